@@ -1,0 +1,26 @@
+find_package(PkgConfig REQUIRED)
+
+# What src/platform/ stands on. No other layer sees these headers.
+add_library(vesk_third_party INTERFACE)
+
+function(vesk_require)
+    foreach(module ${ARGN})
+        pkg_check_modules(${module} REQUIRED QUIET IMPORTED_TARGET GLOBAL ${module})
+        target_link_libraries(vesk_third_party INTERFACE PkgConfig::${module})
+    endforeach()
+endfunction()
+
+# Scripts. With the C build of Lua, an error would skip the destructors of the C++ frames that it leaves.
+vesk_require(lua5.4-c++)
+
+# Text and data
+vesk_require(fmt zlib)
+
+# Network
+vesk_require(libcurl)
+
+# Drawing
+
+# World
+
+# Media
