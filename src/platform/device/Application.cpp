@@ -1,0 +1,35 @@
+#include "platform/device/Application.h"
+
+#include "platform/object/Error.h"
+
+#include <filesystem>
+
+namespace Vesk {
+namespace {
+
+std::string packageFolder;
+std::string persistentFolder;
+
+const std::string& Known(const std::string& folder) {
+    if (folder.empty())
+        throw Error("The application's folders are used before the host has set them");
+    return folder;
+}
+
+} // namespace
+
+void Application::SetFolders(const std::string& package, const std::string& persistent) {
+    std::filesystem::create_directories(persistent);
+    packageFolder = std::filesystem::canonical(package);
+    persistentFolder = std::filesystem::canonical(persistent);
+}
+
+const std::string& Application::packagePath() {
+    return Known(packageFolder);
+}
+
+const std::string& Application::persistentDataPath() {
+    return Known(persistentFolder);
+}
+
+} // namespace Vesk

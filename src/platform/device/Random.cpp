@@ -1,0 +1,37 @@
+#include "platform/device/Random.h"
+
+#include <atomic>
+#include <random>
+
+namespace Vesk {
+namespace {
+
+std::atomic<uint64_t> state = std::random_device()();
+
+/// SplitMix64: its state is a counter, so threads need no lock.
+uint32_t NextBits() {
+    uint64_t bits = state += 0x9E3779B97F4A7C15;
+    bits = (bits ^ bits >> 30) * 0xBF58476D1CE4E5B9;
+    bits = (bits ^ bits >> 27) * 0x94D049BB133111EB;
+    return static_cast<uint32_t>((bits ^ bits >> 31) >> 32);
+}
+
+} // namespace
+
+void Random::InitState(int64_t seed) {
+    state = seed;
+}
+
+float Random::value() {
+    return static_cast<float>(NextBits() >> 8) / 0xFFFFFF;
+}
+
+int Random::Range(int min, int max) {
+    return static_cast<int>(min + (int64_t{max} - min) * (NextBits() >> 1) / (int64_t{1} << 31));
+}
+
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
+
+} // namespace Vesk

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/object/Marks.h"
+
+namespace Vesk {
+
+/// The surface that the player sees: a window, or a picture in memory when headless.
+class SCRIPT_CLASS("Stage") Screen {
+public:
+    /// In pixels.
+    PROPERTY static int width() { return _width; }
+    PROPERTY static int height() { return _height; }
+
+    /// The host reports the surface's size with this.
+    NO_SCRIPT static void SetSize(int width, int height) {
+        _width = width;
+        _height = height;
+    }
+
+private:
+    static inline int _width = 1280;
+    static inline int _height = 720;
+};
+
+} // namespace Vesk

@@ -1,0 +1,106 @@
+#include "platform/io/File.h"
+
+#include "platform/object/Format.h"
+#include "platform/object/Text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace Vesk {
+
+FileError::FileError(std::string_view operation, const std::string& path)
+    : Error(Format("Could not {0} {1}: {2}", operation, path, std::generic_category().message(errno))) {}
+
+File::File(std::string path, Mode mode) : _path(std::move(path)) {
+    if (_path.find('\0') != _path.npos) {
+        errno = EINVAL;
+        throw FileError("open", _path);
+    }
+    int flags = O_RDONLY;
+    if (mode != Mode::Read) {
+        std::error_code reportedByOpen;
+        std::filesystem::create_directories(std::filesystem::path(_path).parent_path(), reportedByOpen);
+        flags = O_WRONLY | O_CREAT | (mode == Mode::Append ? O_APPEND : O_TRUNC);
+    }
+    _descriptor = open(_path.c_str(), flags | O_CLOEXEC, 0666);
+    if (_descriptor < 0)
+        throw FileError("open", _path);
+}
+
+File::~File() {
+    close(_descriptor);
+}
+
+int64_t File::size() const {
+    struct stat status {};
+    if (fstat(_descriptor, &status) != 0)
+        throw FileError("measure", _path);
+    return status.st_size;
+}
+
+size_t File::Read(std::span<uint8_t> buffer) {
+    size_t filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t count = TEMP_FAILURE_RETRY(read(_descriptor, buffer.data() + filled, buffer.size() - filled));
+        if (count < 0)
+            throw FileError("read", _path);
+        if (count == 0)
+            break;
+        filled += count;
+    }
+    return filled;
+}
+
+void File::Write(ByteView bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = TEMP_FAILURE_RETRY(write(_descriptor, bytes.data(), bytes.size()));
+        if (count < 0)
+            throw FileError("write", _path);
+        bytes = bytes.subspan(count);
+    }
+}
+
+void File::Sync() {
+    if (fdatasync(_descriptor) != 0)
+        throw FileError("write", _path);
+}
+
+Bytes ReadFile(const std::string& path) {
+    File file(path, File::Mode::Read);
+    // The size is only a hint: the files under /proc report none.
+    Bytes bytes(file.size() + 1);
+    size_t filled = 0;
+    while ((filled += file.Read(std::span(bytes).subspan(filled))) == bytes.size())
+        bytes.resize(bytes.size() * 2 + 4096);
+    bytes.resize(filled);
+    return bytes;
+}
+
+std::string ReadTextFile(const std::string& path) {
+    return std::string(WithoutByteOrderMark(AsText(ReadFile(path))));
+}
+
+void WriteFileAtomically(const std::string& path, ByteView bytes, std::string_view temporarySuffix) {
+    const std::string temporary = path + std::string(temporarySuffix);
+    File file(temporary, File::Mode::Overwrite);
+    try {
+        file.Write(bytes);
+        file.Sync();
+        if (rename(temporary.c_str(), path.c_str()) != 0)
+            throw FileError("replace", path);
+    } catch (const FileError&) {
+        unlink(temporary.c_str());
+        throw;
+    }
+}
+
+bool IsSafeRelativePath(std::string_view path) {
+    const std::string slashed = Replace(path, "\\", "/");
+    return !slashed.starts_with('/') && slashed.find('\0') == slashed.npos &&
+           ('/' + slashed + '/').find("/../") == slashed.npos;
+}
+
+} // namespace Vesk

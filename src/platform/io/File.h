@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/object/Containers.h"
+#include "platform/object/Error.h"
+
+#include <string>
+
+// Any thread may use these. For folders, sizes and renaming there is std::filesystem.
+
+namespace Vesk {
+
+/// A file operation failed. The message names the path and the system's reason.
+class FileError : public Error {
+public:
+    /// Takes the reason from errno.
+    FileError(std::string_view operation, const std::string& path);
+};
+
+/// An open file, unbuffered. Every failure throws FileError.
+class File {
+public:
+    /// The writing modes create the file and its folders.
+    enum class Mode { Read, Overwrite, Append };
+
+    File(std::string path, Mode mode);
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    int64_t size() const;
+
+    /// Fills the buffer, unless the file ends first, and gives the number of bytes read.
+    size_t Read(std::span<uint8_t> buffer);
+    void Write(ByteView bytes);
+
+    /// Waits until what was written has reached the disk.
+    void Sync();
+
+private:
+    std::string _path;
+    int _descriptor = -1;
+};
+
+Bytes ReadFile(const std::string& path);
+/// Less a leading byte-order mark.
+std::string ReadTextFile(const std::string& path);
+
+/// Writes under `path + temporarySuffix` and renames that over `path`, so that a kill leaves the old file or the new.
+void WriteFileAtomically(const std::string& path, ByteView bytes, std::string_view temporarySuffix = ".tmp");
+
+/// The check that every path from outside passes before it is joined to a folder: it is not absolute, and holds no
+/// ".." segment and no NUL. A backslash counts as a separator.
+bool IsSafeRelativePath(std::string_view path);
+
+} // namespace Vesk

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/math/Color.h"
+#include "platform/object/Object.h"
+
+#include <vector>
+
+namespace Vesk {
+
+struct SCRIPT_CLASS("Stage") GradientColorKey {
+    Color color;
+    float time = 0;
+};
+
+struct SCRIPT_CLASS("Stage") GradientAlphaKey {
+    float alpha = 0;
+    float time = 0;
+};
+
+/// A colour over the times 0 to 1. Colour and alpha have keys of their own, in the order of their times; without any
+/// they are white and opaque.
+class SCRIPT_CLASS("Stage") Gradient : public Record {
+public:
+    Color Evaluate(float time) const;
+
+    std::vector<GradientColorKey> colorKeys;
+    std::vector<GradientAlphaKey> alphaKeys;
+};
+
+} // namespace Vesk
