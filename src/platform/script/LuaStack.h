@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/object/Any.h"
+#include "platform/script/LuaBox.h"
+
+// Moves values between C++ and the Lua stack. Only the platform's own Lua code includes this.
+
+namespace Vesk::Lua {
+
+/// Wraps a function that Lua calls, and turns its exceptions into Lua errors.
+template <int (*Function)(lua_State*)>
+int Entry(lua_State* state) {
+    try {
+        return Function(state);
+    } catch (const std::exception& error) {
+        lua_settop(state, 0);
+        luaL_where(state, 1);
+        lua_pushstring(state, error.what());
+        lua_concat(state, 2);
+    }
+    return lua_error(state);
+}
+
+/// How well a Lua value fits a type, for choosing among overloads.
+enum Fit { NoFit, AnythingFits, LooseFit, CloseFit, ExactFit };
+
+Fit FitOf(lua_State* state, int index, const Type& type);
+
+/// Overwrites the constructed value at `address`. Gives false when the Lua value does not fit.
+bool TryRead(lua_State* state, int index, const Type& type, void* address);
+/// The same, but throws ArgumentError.
+void Read(lua_State* state, int index, const Type& type, void* address);
+
+/// Pushes a copy: a sequence or map becomes a new table.
+void Push(lua_State* state, const Type& type, const void* address);
+
+/// What the value is, for an error message: "nil", "integer", "Vector3".
+std::string DescribeValue(lua_State* state, int index);
+
+template <class T>
+T Get(lua_State* state, int index) {
+    T value{};
+    Read(state, index, TypeOf<T>(), &value);
+    return value;
+}
+
+template <class T>
+void Push(lua_State* state, const T& value) {
+    Push(state, TypeOf<T>(), &value);
+}
+
+} // namespace Vesk::Lua

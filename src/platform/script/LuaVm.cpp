@@ -1,0 +1,159 @@
+#include "platform/script/LuaVm.h"
+
+#include "platform/object/Format.h"
+#include "platform/object/Text.h"
+#include "platform/script/LuaStack.h"
+#include "platform/script/NativeModule.h"
+#include "platform/tasks/Workers.h"
+
+namespace Vesk {
+namespace {
+
+using Body = std::function<void(lua_State*)>;
+
+int RunBody(lua_State* state) {
+    const Body& body = *static_cast<const Body*>(lua_touserdata(state, 1));
+    lua_pop(state, 1);
+    body(state);
+    return 0;
+}
+
+int AddTraceback(lua_State* state) {
+    const char* message = luaL_tolstring(state, 1, nullptr);
+    // An error that has crossed native code on its way out has the fuller traceback already.
+    if (!std::strstr(message, "\nstack traceback:"))
+        luaL_traceback(state, state, message, 1);
+    return 1;
+}
+
+void LoadChunk(lua_State* state, std::string_view code, const std::string& name) {
+    code = WithoutByteOrderMark(code);
+    if (luaL_loadbuffer(state, code.data(), code.size(), name.c_str()) != LUA_OK)
+        lua_error(state);
+}
+
+} // namespace
+
+LuaVm::LuaVm() : _state(luaL_newstate()) {
+    *static_cast<LuaVm**>(lua_getextraspace(_state)) = this;
+    Protected([](lua_State* state) {
+        luaL_openlibs(state);
+        Lua::PrepareState(state);
+
+        lua_getglobal(state, "table");
+        lua_getfield(state, -1, "insert");
+        lua_getglobal(state, "package");
+        lua_getfield(state, -1, "searchers");
+        lua_remove(state, -2);
+        lua_pushinteger(state, 2);
+        lua_pushcfunction(state, Lua::Entry<SearchLoaders>);
+        lua_call(state, 3, 0);
+    });
+    AddModule("native", Lua::Entry<Lua::OpenNativeModule>);
+}
+
+LuaVm::~LuaVm() {
+    Dispose();
+}
+
+void LuaVm::Dispose() {
+    _isDisposed = true;
+    CloseIfIdle();
+}
+
+std::vector<Any> LuaVm::DoString(std::string_view code, const std::string& chunkName) {
+    std::vector<Any> results;
+    Protected([&](lua_State* state) {
+        LoadChunk(state, code, chunkName);
+        lua_call(state, 0, LUA_MULTRET);
+        luaL_checkstack(state, LUA_MINSTACK, nullptr);
+        for (int index = 1; index <= lua_gettop(state); ++index)
+            results.push_back(Lua::Get<Any>(state, index));
+    });
+    return results;
+}
+
+Ref<LuaTable> LuaVm::Globals() {
+    Ref<LuaTable> globals;
+    Protected([&](lua_State* state) {
+        lua_pushglobaltable(state);
+        globals = Lua::Get<Ref<LuaTable>>(state, 1);
+    });
+    return globals;
+}
+
+Ref<LuaTable> LuaVm::NewTable() {
+    return DoString("return {}").front().Get<Ref<LuaTable>>();
+}
+
+void LuaVm::AddLoader(Loader loader) {
+    _loaders.push_back(std::move(loader));
+}
+
+void LuaVm::AddModule(const std::string& name, ModuleOpener open) {
+    Protected([&](lua_State* state) {
+        luaL_getsubtable(state, LUA_REGISTRYINDEX, LUA_PRELOAD_TABLE);
+        lua_pushcfunction(state, open);
+        lua_setfield(state, -2, name.c_str());
+    });
+}
+
+void LuaVm::Tick() {
+    Protected([](lua_State* state) { lua_gc(state, LUA_GCSTEP, 0); });
+}
+
+void LuaVm::CollectGarbage() {
+    Protected([](lua_State* state) { lua_gc(state, LUA_GCCOLLECT); });
+}
+
+void LuaVm::Protected(const Body& body) {
+    if (!IsMainThread())
+        throw LuaError("Lua was called from a worker thread");
+    if (_isDisposed)
+        throw LuaError("The Lua VM has been disposed");
+    if (!lua_checkstack(_state, 3))
+        throw LuaError("stack overflow");
+
+    // Always on the main thread of the state: the coroutine that a callback came from may be long gone.
+    const Ref self(this);
+    const int top = lua_gettop(_state);
+    lua_pushcfunction(_state, AddTraceback);
+    lua_pushcfunction(_state, Lua::Entry<RunBody>);
+    lua_pushlightuserdata(_state, const_cast<Body*>(&body));
+    ++_callDepth;
+    const bool failed = lua_pcall(_state, 1, 0, top + 1) != LUA_OK;
+    --_callDepth;
+
+    const std::string message = failed && lua_type(_state, -1) == LUA_TSTRING ? lua_tostring(_state, -1) : "";
+    lua_settop(_state, top);
+    CloseIfIdle();
+    if (failed)
+        throw LuaError(message);
+}
+
+LuaVm& LuaVm::Of(lua_State* state) {
+    return **static_cast<LuaVm**>(lua_getextraspace(state));
+}
+
+int LuaVm::SearchLoaders(lua_State* state) {
+    const std::string name = luaL_checkstring(state, 1);
+    for (const Loader& loader : std::vector(Of(state)._loaders)) {
+        if (const std::optional<Bytes> source = loader(name)) {
+            LoadChunk(state, AsText(*source), '@' + name);
+            return 1;
+        }
+    }
+    Lua::Push(state, Format("no script '{0}'", name));
+    return 1;
+}
+
+void LuaVm::CloseIfIdle() {
+    if (!_isDisposed || _callDepth > 0 || !_state)
+        return;
+    // Closing frees the objects that scripts held, and one of them may hold the last reference to this VM.
+    const Ref self(this);
+    lua_close(std::exchange(_state, nullptr));
+    _loaders.clear();
+}
+
+} // namespace Vesk

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/script/LuaValue.h"
+
+#include <unordered_map>
+
+struct lua_State;
+
+namespace Vesk {
+
+/// An error raised in Lua, with its traceback.
+class LuaError : public Error {
+public:
+    using Error::Error;
+};
+
+/// A Lua state with the standard libraries and the module "native", which holds every registered class. It and all
+/// values taken from it belong to the main thread.
+class LuaVm final : public Object {
+public:
+    /// Gives the source of a module, or nothing when it does not know the name.
+    using Loader = Delegate<std::optional<Bytes>(const std::string& moduleName)>;
+    using ModuleOpener = int (*)(lua_State* state);
+
+    LuaVm();
+    ~LuaVm() override;
+
+    /// Closes the state as soon as no call into it is running. From now on its callbacks do nothing, and every other
+    /// use throws. Scripts and native objects hold one another, so a VM that is never disposed is never freed.
+    void Dispose();
+    bool IsDisposed() const { return _isDisposed; }
+
+    /// Runs a chunk and gives its results. Throws LuaError.
+    std::vector<Any> DoString(std::string_view code, const std::string& chunkName = "chunk");
+
+    Ref<LuaTable> Globals();
+    Ref<LuaTable> NewTable();
+
+    /// `require` asks the loaders in their order, after the built-in modules and before it searches for files.
+    void AddLoader(Loader loader);
+    /// Makes a native module available to `require`.
+    void AddModule(const std::string& name, ModuleOpener open);
+
+    /// Housekeeping: one step of the collector.
+    void Tick();
+    void CollectGarbage();
+
+    /// For the platform's own Lua code: runs `body` on an empty stack, and turns a Lua error into LuaError.
+    void Protected(const std::function<void(lua_State*)>& body);
+
+    static LuaVm& Of(lua_State* state);
+
+private:
+    friend class LuaValue;
+
+    static int SearchLoaders(lua_State* state);
+    void CloseIfIdle();
+
+    lua_State* _state = nullptr;
+    std::vector<Loader> _loaders;
+    /// The values that native code holds, by their address in Lua.
+    std::unordered_map<const void*, LuaValue*> _held;
+    int _callDepth = 0;
+    bool _isDisposed = false;
+};
+
+} // namespace Vesk
