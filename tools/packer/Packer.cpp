@@ -1,0 +1,130 @@
+#include "packer/Packer.h"
+
+#include "platform/assets/AssetFormat.h"
+#include "platform/assets/Bundle.h"
+#include "platform/assets/ContentReader.h"
+#include "platform/io/File.h"
+#include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
+
+#include <filesystem>
+
+namespace Vesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view OptionsFile = "bundle.json";
+constexpr std::string_view MetaSuffix = ".meta";
+
+using Sources = std::map<std::string, Bytes>;
+
+/// Gives an error the name of the source file that it is about.
+template <class F>
+void About(const std::string& folder, std::string_view file, F work) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        throw ContentError(Format("{0}/{1}: {2}", folder, file, error));
+    }
+}
+
+/// The folder of one bundle, on its way to becoming a file.
+class BundleSource {
+public:
+    BundleSource(std::string folder, const Sources& files) : _folder(std::move(folder)) {
+        file.name = _folder;
+        for (const auto& [path, data] : files)
+            About(_folder, path, [&, &path = path, &data = data] { Add(path, data, files); });
+        About(_folder, OptionsFile, [&] { ApplyNameAndOrder(); });
+        for (BundleEntry& entry : file.entries)
+            if (const AssetFormat* format = AssetFormat::Of(entry); format && format->bake)
+                About(_folder, std::string(entry.path), [&] { format->bake(entry); });
+    }
+
+    Bytes Finish() {
+        for (const Json::Member& option : _options.AsObject())
+            if (const auto apply = BundleOption::Find(option.name))
+                About(_folder, OptionsFile, [&] { apply(file, option.value); });
+        return file.Serialize();
+    }
+
+    BundleFile file;
+
+private:
+    void Add(const std::string& path, const Bytes& data, const Sources& files) {
+        if (path == OptionsFile) {
+            _options = Json::Parse(AsText(data)).AsObject();
+        } else if (!path.ends_with(MetaSuffix)) {
+            const Bytes* meta = FindValue(files, path + std::string(MetaSuffix));
+            file.entries.push_back({path, data, meta ? std::string(AsText(*meta)) : ""});
+        } else if (!files.contains(path.substr(0, path.size() - MetaSuffix.size()))) {
+            throw DataError("the file that it describes is missing");
+        }
+    }
+
+    void ApplyNameAndOrder() {
+        for (const auto& [key, value] : _options.AsObject()) {
+            if (key == "name")
+                file.name = value.AsString();
+            else if (key == "last")
+                MoveToEnd(value.AsString());
+            else if (!BundleOption::Find(key))
+                throw DataError(Format("there is no option \"{0}\"", key));
+        }
+    }
+
+    void MoveToEnd(const std::string& path) {
+        const auto entry = std::ranges::find(file.entries, path, &BundleEntry::path);
+        if (entry == file.entries.end())
+            throw DataError(Format("the bundle has no file \"{0}\"", path));
+        std::rotate(entry, entry + 1, file.entries.end());
+    }
+
+    std::string _folder;
+    Json _options = Json::Members();
+};
+
+} // namespace
+
+void PackedContent::WriteTo(const std::string& folder) const {
+    for (const auto& [path, data] : files)
+        if (const std::string target = folder + '/' + path; !fs::is_regular_file(target) || ReadFile(target) != data)
+            File(target, File::Mode::Overwrite).Write(data);
+}
+
+void Packer::AddFolder(const std::string& folder) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            _sources[entry.path().lexically_relative(folder)] = ReadFile(entry.path());
+}
+
+void Packer::AddFile(const std::string& path, ByteView data) {
+    _sources[path].assign(data.begin(), data.end());
+}
+
+PackedContent Packer::Pack() const {
+    PackedContent content;
+    std::map<std::string, Sources> folders;
+    for (const auto& [path, data] : _sources) {
+        if (const size_t end = path.find(".ab/"); end != path.npos)
+            folders[path.substr(0, end + 3)][path.substr(end + 4)] = data;
+        else
+            content.files[path] = data;
+    }
+
+    std::vector<Ref<Bundle>> opened;
+    const ScopeExit unload([&] {
+        for (const Ref<Bundle>& bundle : opened)
+            bundle->Unload(true);
+    });
+    for (const auto& [folder, files] : folders) {
+        BundleSource source(folder, files);
+        opened.push_back(Bundle::Open(source.file));
+        content.files[folder] = source.Finish();
+    }
+    content.dependencies = Bundle::Verify(opened);
+    return content;
+}
+
+} // namespace Vesk
