@@ -1,0 +1,110 @@
+#include "platform/web/HttpTransfer.h"
+
+#include "platform/object/Text.h"
+
+namespace Vesk {
+namespace {
+
+CURLM* Multi() {
+    static CURLM* const multi = curl_multi_init();
+    return multi;
+}
+
+template <class T>
+T Info(CURL* curl, CURLINFO what) {
+    T value{};
+    curl_easy_getinfo(curl, what, &value);
+    return value;
+}
+
+} // namespace
+
+HttpTransfer::HttpTransfer(const std::string& url, const Headers& headers, const std::optional<Bytes>& body,
+                           std::string file)
+    : _curl(NewCurlHandle(url)), _filePath(std::move(file)) {
+    // Waiting for "100 Continue" would cost a large POST a second with servers that never send it.
+    _requestHeaders = curl_slist_append(nullptr, "Expect:");
+    for (const auto& [name, value] : headers)
+        _requestHeaders = curl_slist_append(_requestHeaders, (name + (value.empty() ? ";" : ": " + value)).c_str());
+
+    CURL* curl = _curl.get();
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, _requestHeaders);
+    curl_easy_setopt(curl, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 512L * 1024);
+    if (body) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+        curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body->empty() ? "" : AsText(*body).data());
+    }
+    curl_multi_add_handle(Multi(), curl);
+}
+
+HttpTransfer::~HttpTransfer() {
+    curl_multi_remove_handle(Multi(), _curl.get());
+    curl_slist_free_all(_requestHeaders);
+}
+
+void HttpTransfer::Pump() {
+    int count = 0;
+    curl_multi_perform(Multi(), &count);
+    while (const CURLMsg* message = curl_multi_info_read(Multi(), &count))
+        if (message->msg == CURLMSG_DONE)
+            Info<HttpTransfer*>(message->easy_handle, CURLINFO_PRIVATE)->End(message->data.result);
+}
+
+int HttpTransfer::status() const {
+    return static_cast<int>(Info<long>(_curl.get(), CURLINFO_RESPONSE_CODE));
+}
+
+int64_t HttpTransfer::ExpectedSize() const {
+    return Info<curl_off_t>(_curl.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
+}
+
+int64_t HttpTransfer::Traffic() const {
+    return _headerSize + receivedSize + Info<curl_off_t>(_curl.get(), CURLINFO_SIZE_UPLOAD_T);
+}
+
+size_t HttpTransfer::OnHeader(char* data, size_t, size_t size, HttpTransfer* self) {
+    const std::string_view line(data, size);
+    self->_headerSize += static_cast<int64_t>(size);
+    if (line.starts_with("HTTP/"))
+        self->responseHeaders.clear();
+    else if (const size_t colon = line.find(':'); colon != line.npos)
+        self->responseHeaders.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
+    return size;
+}
+
+size_t HttpTransfer::OnBody(char* data, size_t, size_t size, HttpTransfer* self) {
+    self->Receive(AsBytes({data, size}));
+    return self->failure.empty() ? size : 0;
+}
+
+void HttpTransfer::Receive(ByteView bytes) {
+    // No exception may pass through libcurl.
+    try {
+        if (!_file && !_filePath.empty() && status() < 400)
+            _file.emplace(_filePath, File::Mode::Overwrite);
+        if (_file)
+            _file->Write(bytes);
+        else
+            received.insert(received.end(), bytes.begin(), bytes.end());
+        receivedSize += std::ssize(bytes);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+}
+
+void HttpTransfer::End(CURLcode result) {
+    // An empty answer still makes its file.
+    if (result == CURLE_OK)
+        Receive({});
+    else if (failure.empty())
+        failure = curl_easy_strerror(result);
+    _file.reset();
+    isDone = true;
+}
+
+} // namespace Vesk

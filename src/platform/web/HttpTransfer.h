@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/io/File.h"
+#include "platform/web/Curl.h"
+
+#include <optional>
+
+namespace Vesk {
+
+/// One HTTP exchange that makes progress whenever `Pump` is called. Destroying it aborts it. Main thread only.
+class HttpTransfer {
+public:
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+
+    /// With a body it is a POST. With a file, a successful answer goes there and not into `received`.
+    HttpTransfer(const std::string& url, const Headers& headers, const std::optional<Bytes>& body, std::string file);
+    HttpTransfer(const HttpTransfer&) = delete;
+    HttpTransfer& operator=(const HttpTransfer&) = delete;
+    ~HttpTransfer();
+
+    /// Moves every transfer on as far as it can go without waiting.
+    static void Pump();
+
+    int status() const;
+    /// Negative while unknown.
+    int64_t ExpectedSize() const;
+    /// Bytes in both directions, headers included: it stands still only when the transfer does.
+    int64_t Traffic() const;
+
+    bool isDone = false;
+    /// Why no whole answer came; empty when one did, whatever its status.
+    std::string failure;
+    Headers responseHeaders;
+    Bytes received;
+    int64_t receivedSize = 0;
+
+private:
+    static size_t OnHeader(char* data, size_t, size_t size, HttpTransfer* self);
+    static size_t OnBody(char* data, size_t, size_t size, HttpTransfer* self);
+
+    void Receive(ByteView bytes);
+    void End(CURLcode result);
+
+    CurlHandle _curl;
+    curl_slist* _requestHeaders = nullptr;
+    std::string _filePath;
+    std::optional<File> _file;
+    int64_t _headerSize = 0;
+};
+
+} // namespace Vesk
