@@ -1,0 +1,88 @@
+#include "core/logging/LogWriter.h"
+
+#include "core/logging/BaseLogger.h"
+#include "platform/device/Application.h"
+#include "platform/device/Clock.h"
+
+#include <filesystem>
+
+namespace Vesk {
+
+namespace fs = std::filesystem;
+
+LogWriter::LogWriter() : _logPath(Application::persistentDataPath() + "/log/") {
+    std::error_code reportedWhenListing;
+    fs::create_directories(_logPath, reportedWhenListing);
+    ClearLogFile(_levelLogFileNum - 1);
+
+    _logFilePath = _logPath + Format("log_game{0}.txt", Clock::FormatLocal("yyMMddHHmmssff"));
+    try {
+        _file.emplace(_logFilePath, File::Mode::Overwrite);
+        Write("\xEF\xBB\xBF");
+    } catch (const FileError& error) {
+        Console::LogError(error.what());
+    }
+}
+
+void LogWriter::WriteLog(const std::string& line, LogLevel level, bool mirror) {
+    try {
+        Write(line + '\n');
+    } catch (const FileError& error) {
+        Console::LogError(error.what());
+    }
+    if (mirror)
+        EngineDebugOutput(line, level);
+}
+
+void LogWriter::EngineDebugOutput(const std::string& text, LogLevel level) {
+    const std::string line = std::string(BaseLogger::LOGGER_PREFIX) + text;
+    if (level == LogLevel::DEBUG || level == LogLevel::INFO)
+        Console::Log(line);
+    else if (level == LogLevel::WARNING)
+        Console::LogWarning(line);
+    else if (level == LogLevel::ERROR || level == LogLevel::EXCEPT || level == LogLevel::CRITICAL)
+        Console::LogError(line);
+}
+
+std::optional<std::vector<std::string>> LogWriter::GetCurLogFilePaths() const {
+    try {
+        return ListLogFiles();
+    } catch (const fs::filesystem_error& error) {
+        Console::LogError(Format("get log filePaths error({0})", error));
+        return std::nullopt;
+    }
+}
+
+void LogWriter::Release() {
+    std::scoped_lock lock(_locker);
+    _file.reset();
+}
+
+std::vector<std::string> LogWriter::ListLogFiles() const {
+    std::vector<std::string> paths;
+    for (const fs::directory_entry& entry : fs::directory_iterator(_logPath))
+        if (const std::string name = entry.path().filename(); name.starts_with("log_game") && name.ends_with(".txt"))
+            paths.push_back(entry.path());
+    std::ranges::sort(paths);
+    return paths;
+}
+
+void LogWriter::ClearLogFile(size_t filesToLeave) const {
+    std::vector<std::string> paths;
+    try {
+        paths = ListLogFiles();
+    } catch (const fs::filesystem_error& error) {
+        Console::LogError(Format("can't get log files ({0})", error));
+    }
+    for (size_t i = 0; i + filesToLeave < paths.size(); ++i)
+        if (std::error_code error; !fs::remove(paths[i], error))
+            Console::LogWarning(Format("delete {0} failed ({1})", paths[i], error.message()));
+}
+
+void LogWriter::Write(std::string_view text) {
+    std::scoped_lock lock(_locker);
+    if (_file)
+        _file->Write(AsBytes(text));
+}
+
+} // namespace Vesk

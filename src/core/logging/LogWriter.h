@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/logging/LogLevel.h"
+#include "platform/io/File.h"
+
+#include <mutex>
+#include <optional>
+
+namespace Vesk {
+
+/// This run's log file. It reports its own failures to the engine's console, and goes on without the file.
+class LogWriter {
+public:
+    /// Deletes all but the newest files of earlier runs, and opens a new one.
+    LogWriter();
+
+    /// Writes a line at once and, with `mirror`, repeats it on the engine's console.
+    void WriteLog(const std::string& line, LogLevel level, bool mirror);
+    static void EngineDebugOutput(const std::string& text, LogLevel level);
+
+    const std::string& GetCurLogFilePath() const { return _logFilePath; }
+    /// Sorted by name, which is by age; nothing when the folder cannot be listed.
+    std::optional<std::vector<std::string>> GetCurLogFilePaths() const;
+
+    void Release();
+
+private:
+    /// How many files exist after the start, the new one included.
+    static constexpr size_t _levelLogFileNum = 3;
+
+    std::vector<std::string> ListLogFiles() const;
+    void ClearLogFile(size_t filesToLeave) const;
+    void Write(std::string_view text);
+
+    const std::string _logPath;
+    std::string _logFilePath;
+    std::mutex _locker;
+    std::optional<File> _file;
+};
+
+} // namespace Vesk

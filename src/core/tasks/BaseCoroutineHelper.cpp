@@ -1,0 +1,71 @@
+#include "core/tasks/BaseCoroutineHelper.h"
+
+#include "core/logging/ZLogger.h"
+
+namespace Vesk {
+
+using CoroutineCore = BaseCoroutineHelper::CoroutineCore;
+
+BaseCoroutineHelper::BaseCoroutineHelper()
+    : _coroutineHelperObj(SceneObject::Create(std::string(COROUTINEHELPER_GONAME))) {
+    SceneObject::DontDestroyOnLoad(_coroutineHelperObj);
+}
+
+Ref<Task> BaseCoroutineHelper::StartCoroutine(std::string_view coreName, const Routine& routine) {
+    // At quit the host can be destroyed before objects that still start a task as they die.
+    return _coroutineHelperObj ? GetOrCreateCoroutineCore(coreName)->StartCoroutine(routine) : nullptr;
+}
+
+void BaseCoroutineHelper::StopCoroutine(std::string_view coreName, const Ref<Task>& task) {
+    if (const Ref<CoroutineCore> core = CoreToStopOn(coreName))
+        core->StopCoroutine(task);
+}
+
+void BaseCoroutineHelper::StopCoroutine(std::string_view coreName, const Routine& routine) {
+    if (const Ref<CoroutineCore> core = CoreToStopOn(coreName))
+        core->StopCoroutine(routine);
+}
+
+void BaseCoroutineHelper::StopAllCoroutines(std::string_view coreName) {
+    if (const Ref<CoroutineCore> core = GetCoroutineCore(coreName))
+        core->StopAllCoroutines();
+    else
+        ZLogger::Error("Not have this coreName:{0}", coreName);
+}
+
+void BaseCoroutineHelper::StopAllCoroutines() {
+    for (const auto& [name, core] : OrderedMap<std::string, Ref<CoroutineCore>>(_cores))
+        core->StopAllCoroutines();
+}
+
+Ref<CoroutineCore> BaseCoroutineHelper::GetCoroutineCore(std::string_view coreName) const {
+    const Ref<CoroutineCore>* core = FindValue(_cores, std::string(coreName));
+    return core ? *core : nullptr;
+}
+
+Ref<CoroutineCore> BaseCoroutineHelper::GetOrCreateCoroutineCore(std::string_view coreName) {
+    const Ref<CoroutineCore> core = GetCoroutineCore(coreName);
+    return core ? core : CreateCoroutineCore(coreName);
+}
+
+Ref<CoroutineCore> BaseCoroutineHelper::CreateCoroutineCore(std::string_view coreName) {
+    const Ref<SceneObject> object = SceneObject::Create(std::string(coreName));
+    object->transform()->SetParent(_coroutineHelperObj->transform());
+    return _cores[std::string(coreName)] = object->AddComponent<CoroutineCore>();
+}
+
+void BaseCoroutineHelper::DestroyCoroutineCore(std::string_view coreName) {
+    const Ref<CoroutineCore> core = GetCoroutineCore(coreName);
+    _cores.erase(std::string(coreName));
+    if (core)
+        DestroyImmediate(core->sceneObject());
+}
+
+Ref<CoroutineCore> BaseCoroutineHelper::CoreToStopOn(std::string_view coreName) const {
+    Ref<CoroutineCore> core = GetCoroutineCore(coreName);
+    if (!core && _coroutineHelperObj)
+        ZLogger::Error("You StopCoroutine with error coreName:{0}", coreName);
+    return core;
+}
+
+} // namespace Vesk

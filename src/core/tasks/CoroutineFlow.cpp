@@ -1,0 +1,79 @@
+#include "core/tasks/CoroutineFlow.h"
+
+#include "core/logging/ZLogger.h"
+#include "core/tasks/BaseCoroutineHelper.h"
+
+namespace Vesk {
+
+void CoroutineFlow::Start() {
+    if (!_flow)
+        return Finished();
+    _curFlowSeqNum = _stepFlowConNum = _curStepFlowConNum = 0;
+    ZLogger::Assert(!_flow->empty());
+    _tasks.clear();
+    RunSeqTask();
+}
+
+void CoroutineFlow::Start(std::optional<Steps> steps, FlowFinishDelegate finished) {
+    SetFlow(std::move(steps));
+    SetFlowFinish(std::move(finished));
+    Start();
+}
+
+void CoroutineFlow::RunSeqTask() {
+    if (!_flow || _curFlowSeqNum >= _flow->size())
+        return Finished();
+    _stepFlowConNum = (*_flow)[_curFlowSeqNum].size();
+    _curStepFlowConNum = 0;
+    ZLogger::Assert(_stepFlowConNum > 0);
+    RunConTask();
+}
+
+void CoroutineFlow::RunConTask() {
+    while (_tasks.size() < _stepFlowConNum)
+        _tasks.push_back(New<Task>());
+
+    // A delegate runs as its task starts, and may give this flow other steps.
+    const Ref self(this);
+    const std::vector<CoroutineDelegate> step = (*_flow)[_curFlowSeqNum];
+    const std::vector<Ref<Task>> tasks = _tasks;
+    for (size_t i = 0; i < step.size(); ++i)
+        tasks[i]->Start(step[i], {this, &CoroutineFlow::ConCoroutineFinished});
+}
+
+void CoroutineFlow::ConCoroutineFinished(CoroutineDelegate) {
+    if (++_curStepFlowConNum == _stepFlowConNum)
+        SeqCoroutineFinished();
+}
+
+void CoroutineFlow::SeqCoroutineFinished() {
+    ++_curFlowSeqNum;
+    RunSeqTask();
+}
+
+void CoroutineFlow::Finished() {
+    // The callback may start this flow again, so the flow is cleared first.
+    const FlowFinishDelegate finished = std::exchange(_finished, {});
+    _tasks.clear();
+    _flow.reset();
+    if (finished)
+        finished();
+}
+
+void CoroutineFlow::Task::Start(CoroutineDelegate coroutine, FinishedHandler finished) {
+    ZLogger::Assert(!_running);
+    _running = true;
+    CoroutineHelper::Instance()->StartCoroutine(CallWrapper(std::move(coroutine), std::move(finished)));
+}
+
+/// The handler may start this very task again, so each run has the delegate and the handler as its own parameters.
+Routine CoroutineFlow::Task::CallWrapper(CoroutineDelegate coroutine, FinishedHandler finished) {
+    const Routine routine = coroutine();
+    co_await (routine ? routine.Current() : NextFrame());
+    while (routine.MoveNext())
+        co_await routine.Current();
+    _running = false;
+    finished(coroutine);
+}
+
+} // namespace Vesk
