@@ -1,0 +1,75 @@
+#include "app/Host.h"
+
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneLoader.h"
+#include "platform/device/Application.h"
+#include "platform/device/Screen.h"
+#include "platform/device/Settings.h"
+#include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
+#include "platform/scene/FrameLoop.h"
+
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+namespace Vesk {
+namespace {
+
+constexpr std::string_view FirstScene = "Driver";
+constexpr int DefaultFrameRate = 60;
+
+void QuitOnSignals() {
+    // The handler runs once, so that a second signal ends a client that hangs.
+    struct sigaction action {};
+    action.sa_handler = [](int) { Application::Quit(); };
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::chrono::nanoseconds FrameLength() {
+    const int rate = Application::targetFrameRate > 0 ? Application::targetFrameRate : DefaultFrameRate;
+    return std::chrono::nanoseconds(std::chrono::seconds(1)) / rate;
+}
+
+} // namespace
+
+Host::Host(HostOptions options) : _options(std::move(options)) {
+    if (!std::filesystem::is_regular_file(std::filesystem::path(_options.package) / Resources::BundleName))
+        throw Error(Format("{0} is not a package: it has no {1}", _options.package, Resources::BundleName));
+    Application::SetFolders(_options.package, _options.data);
+    LoadSettings();
+    Screen::SetSize(_options.width, _options.height);
+}
+
+void Host::Run() {
+    QuitOnSignals();
+    const ScopeExit quit(FrameLoop::Quit);
+    if (!SceneLoader::LoadScene(FirstScene))
+        throw Error(Format("The package's scene \"{0}\" cannot be loaded", FirstScene));
+    RunFrames();
+}
+
+void Host::LoadSettings() const {
+    if (const std::string shipped = Application::packagePath() + "/settings.json"; std::filesystem::exists(shipped))
+        Settings::Load(shipped);
+    if (!_options.settings.empty())
+        Settings::Load(_options.settings);
+}
+
+void Host::RunFrames() const {
+    using Steady = std::chrono::steady_clock;
+    Steady::time_point lastStart = Steady::now() - FrameLength();
+    for (int64_t frame = 0; !Application::IsQuitRequested() && frame != _options.frames; ++frame) {
+        // With a fixed step nobody is watching, so frames run as fast as they can.
+        if (!_options.fixedStep)
+            std::this_thread::sleep_until(lastStart + FrameLength());
+        const Steady::time_point start = Steady::now();
+        const std::chrono::duration<float> elapsed = start - std::exchange(lastStart, start);
+        FrameLoop::Step(_options.fixedStep.value_or(elapsed.count()));
+    }
+}
+
+} // namespace Vesk

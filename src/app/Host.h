@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace Vesk {
+
+/// What the command line says.
+struct HostOptions {
+    std::string package;
+    std::string data;
+    std::string settings;
+    bool headless = false;
+    int width = 1280;
+    int height = 720;
+    std::optional<int> frames;
+    std::optional<float> fixedStep;
+};
+
+/// Runs the client as a device would: opens the package, loads its first scene, runs frames and quits in order.
+class Host {
+public:
+    /// Throws when the package or the settings cannot be used.
+    explicit Host(HostOptions options);
+
+    /// Until the game quits, a signal arrives or the frames that were asked for have run.
+    void Run();
+
+private:
+    void LoadSettings() const;
+    void RunFrames() const;
+
+    HostOptions _options;
+};
+
+} // namespace Vesk

@@ -1,0 +1,34 @@
+#include "app/Host.h"
+
+#include <CLI/CLI.hpp>
+
+int main(int argc, char** argv) {
+    Vesk::HostOptions options;
+    std::vector<int> size = {options.width, options.height};
+
+    CLI::App app("Runs the Vesk client.", "vesk");
+    app.add_option("--package", options.package, "The installed application's files")->type_name("DIR")->required();
+    app.add_option("--data", options.data, "The persistent folder; it is created")->type_name("DIR")->required();
+    app.add_option("--settings", options.settings, "Settings on top of the package's")->check(CLI::ExistingFile);
+    app.add_flag("--headless", options.headless, "Opens no window");
+    app.add_option("--size", size, "The screen in pixels")
+        ->type_name("WxH")
+        ->delimiter('x')
+        ->expected(2)
+        ->check(CLI::Range(1, 8192));
+    app.add_option("--frames", options.frames, "Quits after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--fixed-step", options.fixedStep, "Gives every frame this length, and does not wait between them")
+        ->type_name("SECONDS")
+        ->check(CLI::PositiveNumber);
+    CLI11_PARSE(app, argc, argv);
+    options.width = size[0];
+    options.height = size[1];
+
+    try {
+        Vesk::Host(options).Run();
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "vesk: " << error.what() << '\n';
+        return 1;
+    }
+}

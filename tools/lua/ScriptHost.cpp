@@ -1,0 +1,41 @@
+#include "lua/ScriptHost.h"
+
+#include "packer/Packer.h"
+#include "platform/device/Application.h"
+#include "platform/device/Screen.h"
+#include "platform/device/Settings.h"
+#include "platform/scene/ManualFrames.h"
+
+namespace Vesk {
+
+void ScriptHost::step(int frames, float secondsPerFrame) {
+    StepFrames(frames, secondsPerFrame);
+}
+
+void ScriptHost::run_until(const Delegate<bool()>& condition) {
+    RunUntil(condition);
+}
+
+void ScriptHost::pack(const OrderedMap<std::string, Bytes>& sources, const std::optional<std::string>& folder) {
+    Packer packer;
+    for (const auto& [path, data] : sources)
+        packer.AddFile(path, data);
+    packer.Pack().WriteTo(folder.value_or(Application::packagePath()));
+}
+
+void ScriptHost::pack_folders(const std::vector<std::string>& sources, const std::optional<std::string>& folder) {
+    Packer packer;
+    for (const std::string& source : sources)
+        packer.AddFolder(source);
+    packer.Pack().WriteTo(folder.value_or(Application::packagePath()));
+}
+
+void ScriptHost::setting(std::string_view name, std::string_view json) {
+    Settings::Set(name, Json::Parse(json));
+}
+
+void ScriptHost::resize(int width, int height) {
+    Screen::SetSize(width, height);
+}
+
+} // namespace Vesk

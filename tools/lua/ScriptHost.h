@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/object/Containers.h"
+#include "platform/object/Delegate.h"
+
+#include <optional>
+
+namespace Vesk {
+
+/// The global `host` of vesk-lua: what a device and its player would do. Time stands still between these calls.
+class SCRIPT_CLASS("Tools") ScriptHost {
+public:
+    static void step(int frames = 1, float secondsPerFrame = 1.0f / 60);
+
+    /// Runs frames of a millisecond until the condition holds, for what takes real time: workers and sockets. Throws
+    /// after 30 seconds.
+    static void run_until(const Delegate<bool()>& condition);
+
+    /// Packs sources, given as path and text, into the package or another folder.
+    static void pack(const OrderedMap<std::string, Bytes>& sources, const std::optional<std::string>& folder = {});
+    /// The same for folders of sources, of which a later one replaces files of an earlier one.
+    static void pack_folders(const std::vector<std::string>& sources, const std::optional<std::string>& folder = {});
+
+    /// Gives a setting the value of a JSON text.
+    static void setting(std::string_view name, std::string_view json);
+
+    static void resize(int width, int height);
+};
+
+} // namespace Vesk

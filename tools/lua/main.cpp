@@ -1,0 +1,62 @@
+#include "lua/ScriptHost.h"
+#include "packer/TemporaryFolder.h"
+#include "platform/device/Clock.h"
+#include "platform/io/File.h"
+#include "platform/object/Console.h"
+#include "platform/object/ScopeExit.h"
+#include "platform/scene/FrameLoop.h"
+#include "platform/script/LuaVm.h"
+
+#include <csignal>
+#include <iostream>
+
+using namespace Vesk;
+
+namespace {
+
+constexpr const char* Usage = R"(usage: vesk-lua FILE [ARGUMENT...]
+
+Runs a Lua file headless, with every binding under `require "native"` and the global `host`, on an empty package and
+persistent folder. It fails on a Lua error, also on one that the frame loop caught, unless the script has set the global
+`errors_are_expected`.
+)";
+
+void RunScript(std::span<char*> arguments) {
+    const Ref<LuaVm> vm = New<LuaVm>();
+    const ScopeExit shutDown([&] {
+        FrameLoop::Quit();
+        vm->Dispose();
+    });
+
+    const Ref<LuaTable> arg = vm->NewTable();
+    for (size_t i = 0; i < arguments.size(); ++i)
+        arg->Set(i, static_cast<const char*>(arguments[i]));
+    vm->Globals()->Set("arg", arg);
+    vm->Globals()->Set("host", TypeRef(&TypeOf<ScriptHost>()));
+
+    static std::atomic<int> caughtErrors = 0;
+    Console::AddListener([](const auto&, const auto&, LogType type) { caughtErrors += type == LogType::Exception; });
+    vm->DoString(ReadTextFile(arguments[0]), '@' + std::string(arguments[0]));
+    if (caughtErrors > 0 && vm->Globals()->Get<Any>("errors_are_expected").IsNone())
+        throw Error("the frame loop caught an error");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argv[1] == std::string_view("--help")) {
+        (argc < 2 ? std::cerr : std::cout) << Usage;
+        return argc < 2 ? 2 : 0;
+    }
+    try {
+        std::signal(SIGPIPE, SIG_IGN);
+        const TemporaryFolder scratch;
+        scratch.HostApplication();
+        Clock::Freeze();
+        RunScript({argv + 1, argv + argc});
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "vesk-lua: " << error.what() << '\n';
+        return 1;
+    }
+}
