@@ -1,0 +1,107 @@
+#include "core/logging/ZLogger.h"
+
+#include "platform/device/Application.h"
+#include "platform/io/File.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/LogCapture.h"
+#include "support/Script.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+
+std::vector<std::string> Lines;
+
+void Collect(const std::string& text, LogLevel) {
+    Lines.push_back(text);
+}
+
+int CountInFile(const std::string& path, std::string_view text) {
+    const std::string file = ReadTextFile(path);
+    int count = 0;
+    for (size_t at = 0; (at = file.find(text, at)) != file.npos; ++at)
+        ++count;
+    return count;
+}
+
+TEST(ZLogger, GivesEachLevelItsForm) {
+    ZLogger::RegisterLogMsgCallBack(Collect);
+    ZLogger::Info("a {0}", 1);
+    ZLogger::WarningNoStack("{braces} stay");
+    ZLogger::Test(false);
+    ZLogger::Critical("b");
+    ZLogger::SetShowStackState(false);
+    ZLogger::Debug("{1}", 0);
+    ZLogger::Assert(false, "n={0}", 2);
+    ZLogger::Assert(true);
+    Console::LogWarning("engine");
+    ZLogger::RegisterLogMsgCallBack(Collect);
+
+    EXPECT_THAT(Lines, ElementsAre(" [INFO]: ZLogger.Info(): a 1", " [WARNING]: {braces} stay",
+                                   " [DEBUG]: ZLogger.Test(): Test comparison not pass!! #",
+                                   StartsWith(" [CRITICAL]: b\n  at "), HasSubstr("asks for argument 1"),
+                                   " [ERROR]: Assert n=2 #\n", " [SYS_WARNING]: engine\n", HasSubstr("duplicate")));
+}
+
+TEST(ZLogger, MasksBeforeTheSinksAndFiltersAfterThem) {
+    struct Unprintable {
+        std::string ToString() const { std::abort(); }
+    };
+    ZLogger::SetLogLevels(static_cast<LogLevel>(60));
+    ZLogger::RegisterLogMsgCallBack(Collect);
+    const std::string path = *ZLogger::GetLogFilePath();
+    ZLogger::Info("{0}", Unprintable());
+
+    for (int i = 0; i < 10; ++i) {
+        ZLogger::Warning("again");
+        ZLogger::Warning("other {0}", i);
+    }
+    EXPECT_EQ(CountInFile(path, "again"), 1);
+    ZLogger::Warning("again");
+    EXPECT_EQ(CountInFile(path, "again"), 2) << "a dropped line must not renew its place";
+
+    ZLogger::Release();
+    ZLogger::Warning("late");
+    EXPECT_EQ(Lines.size(), 21u);
+    EXPECT_EQ(CountInFile(path, "late"), 0);
+}
+
+TEST(ZLogger, KeepsTheTwoNewestFilesAndStampsItsLines) {
+    const std::string folder = Application::persistentDataPath() + "/log/";
+    for (const char* name : {"log_game03.txt", "log_game01.txt", "log_game04.txt", "log_game02.txt"})
+        WriteFileAtomically(folder + name, {});
+    ZLogger::InfoNoStack("first");
+
+    const std::string path = *ZLogger::GetLogFilePath();
+    EXPECT_THAT(*ZLogger::GetLogFilePaths(), ElementsAre(EndsWith("03.txt"), EndsWith("04.txt"), path));
+    EXPECT_THAT(path, MatchesRegex(".*/log_game[0-9]{14}\\.txt"));
+    EXPECT_THAT(std::string(AsText(ReadFile(path))),
+                MatchesRegex("\xEF\xBB\xBF[0-9-]{10} [0-9:]{8},[0-9]{3} \\[INFO\\]: first\n"));
+}
+
+TEST(ZLoggerThreadTest, WorkersLogWhileAScriptListensAndTheLoggerIsReleased) {
+    Testing::Script script;
+    script.Run(R"lua(
+        heard = 0
+        native.ZLogger.RegisterLogMsgCallBack(function(text) heard = heard + 1; last = text end)
+        native.ZLogger.InfoNoStack("{0} {1:F1} {2}", "a", 1.25, true)
+        check.equal(last, " [INFO]: a 1.3 True")
+    )lua");
+
+    std::vector<std::jthread> workers;
+    for (int worker = 0; worker < 3; ++worker)
+        workers.emplace_back([worker](std::stop_token stop) {
+            for (int i = 0; i < 20 || (!stop.stop_requested() && i < 2000); ++i)
+                ZLogger::InfoNoStack("{0} {1}", worker, i);
+        });
+    RunUntil([&] { return script.Run("return heard").Get<int>() > 60; });
+    ZLogger::Release();
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,67 @@
+#include "core/tasks/CoroutineFlow.h"
+
+#include "core/tasks/BaseCoroutineHelper.h"
+#include "platform/device/Time.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+namespace {
+
+std::string events;
+
+void Note(const char* what) {
+    events += what + std::to_string(Time::frameCount()) + ' ';
+}
+
+Routine Last(int frames, const char* what) {
+    for (int i = 0; i < frames; ++i)
+        co_await NextFrame();
+    Note(what);
+}
+
+CoroutineFlow::CoroutineDelegate Lasting(int frames, const char* what) {
+    return [=] { return Last(frames, what); };
+}
+
+TEST(BaseCoroutineHelper, StopsAndDestroysCoresApart) {
+    const Testing::LogCapture log;
+    const auto host = CoroutineHelper::Instance();
+    host->StartCoroutine("Loads", Last(1, "stopped"));
+    host->StartCoroutine(Last(1, "default"));
+    const auto core = SceneObject::Find("/CoroutineHelper/Loads");
+
+    host->DestroyCoroutineCore("Loads");
+    host->StopAllCoroutines("Loads");
+    host->StopCoroutine("Loads", Ref<Task>());
+    host->StartCoroutine("Loads", Last(1, "fresh"));
+    StepFrames();
+
+    EXPECT_EQ(events, "default1 fresh1 ");
+    EXPECT_TRUE(core.identity() && !core);
+    EXPECT_EQ(log.Count("Not have this coreName:Loads") + log.Count("error coreName:Loads"), 2);
+}
+
+TEST(CoroutineFlow, RunsStepsInTurnAndCanStartAgainFromItsCallback) {
+    const auto flow = New<CoroutineFlow>();
+    flow->Start({{{Lasting(2, "slow"), Lasting(0, "quick")}, {[] { return Routine(); }}}}, [flow] {
+        Note("done");
+        flow->Start({{{Lasting(0, "x")}, {Lasting(0, "y")}}}, [] { Note("again"); });
+    });
+    StepFrames(10);
+    EXPECT_EQ(events, "quick1 slow3 done4 x5 y6 again6 ");
+}
+
+TEST(CoroutineFlow, AssertsOnEmptySteps) {
+    const Testing::LogCapture log;
+    New<CoroutineFlow>()->Start(CoroutineFlow::Steps(), [] { Note("none"); });
+    New<CoroutineFlow>()->Start(CoroutineFlow::Steps(1), [] { Note("never"); });
+    StepFrames(2);
+    EXPECT_EQ(events, "none0 ");
+    EXPECT_GE(log.Count("Assert comparison not pass!! #"), 1);
+}
+
+} // namespace
+} // namespace Vesk

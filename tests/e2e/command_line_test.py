@@ -1,0 +1,56 @@
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+from project import program
+
+
+def run(name, *arguments):
+    return subprocess.run([program(name), *map(str, arguments)], capture_output=True, text=True, timeout=120)
+
+
+class CommandLineTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = Path(self.enterContext(tempfile.TemporaryDirectory()))
+        self.scene = self.folder / "source/builtin.ab/Driver.scene"
+        self.scene.parent.mkdir(parents=True)
+        self.scene.write_text('{"objects": [{"name": "Empty"}]}')
+        self.assertEqual(self.pack().returncode, 0)
+        self.client = ["--package", self.folder / "package", "--data", self.folder / "data", "--headless"]
+
+    def pack(self):
+        return run("vesk-pack", self.folder / "source", "-o", self.folder / "package")
+
+    def assert_fails(self, result, message):
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn(message, result.stderr)
+
+    def test_runs_its_frames(self):
+        result = run("vesk", *self.client, "--frames", 3, "--size", "64x32")
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+
+    def test_quits_in_order_on_a_signal(self):
+        for number in (signal.SIGINT, signal.SIGTERM):
+            with subprocess.Popen([program("vesk"), *map(str, self.client)]) as client:
+                status = Path(f"/proc/{client.pid}/status")
+                while not int(status.read_text().split("SigCgt:")[1].split()[0], 16) >> signal.SIGTERM - 1 & 1:
+                    time.sleep(0.01)
+                client.send_signal(number)
+                self.assertEqual(client.wait(60), 0)
+
+    def test_explains_what_is_wrong(self):
+        self.assert_fails(run("vesk", *self.client, "--size", "64"), "--size")
+        self.assert_fails(run("vesk", "--package", self.folder, "--data", self.folder), "is not a package")
+
+        self.scene.write_text('{"objects": [{"layer": 40}]}')
+        self.assert_fails(self.pack(), "builtin.ab/Driver.scene, at /objects/0/layer")
+
+        script = self.folder / "script.lua"
+        script.write_text("host.step(2, 0.5); error(arg[1] .. require('native').Time.unscaledTime)")
+        self.assert_fails(run("vesk-lua", script, "at "), "at 1.0")
+
+
+unittest.main()

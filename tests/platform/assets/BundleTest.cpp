@@ -1,0 +1,147 @@
+#include "platform/Samples.h"
+#include "platform/assets/ContentReader.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneLoader.h"
+#include "platform/assets/TextAsset.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/Content.h"
+#include "support/LogCapture.h"
+#include "support/Script.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+using testing::HasSubstr;
+
+Ref<Bundle> Open(const std::string& name) {
+    return Bundle::LoadFromFile(Application::packagePath() + '/' + name);
+}
+
+TEST(Bundle, ATemplateIsPackedInstantiatedTwiceAndDrivenFromLua) {
+    const PackedContent content = Pack({
+        {"Effects.ab/Halo.asset", R"({"$type": "Glow", "strength": 3, "next": "Halo#Echo",
+                                      "$subAssets": [{"$type": "Effect", "$name": "Echo"}]})"},
+        {"Tower.ab/Tower.template", R"({
+            "position": [1, 2, 3],
+            "components": [{
+                "$type": "Turret", "mood": "Angry", "tint": "#ff0000", "secret": 7, "waves": [1, 2],
+                "barrels": [{"muzzle": "@Top/Muzzle", "delays": [0.5]}],
+                "stats": {"ammo": 5, "recoil": {"keys": [[0, 0], [1, 2]]}},
+                "named": {"self": "@", "top": "@Top"}, "partner": "@Top", "effect": "Effects.ab:Halo"
+            }],
+            "children": [{"name": "Top", "active": false, "children": [{"name": "Muzzle"}],
+                          "components": [{"$type": "Turret", "partner": "@", "label": ""}]}]
+        })"},
+    });
+    EXPECT_EQ(content.dependencies.at("Tower.ab"), std::vector<std::string>{"Effects.ab"});
+
+    Script().Run(R"lua(
+        local package = native.Application.packagePath
+        native.Bundle.LoadFromFile(package .. "/Effects.ab")
+        local template = native.Bundle.LoadFromFile(package .. "/Tower.ab"):LoadAsset("Tower")
+        local function spawn() return native.EngineObject.Instantiate(template):GetComponent(native.Turret) end
+        local a, b = spawn(), spawn()
+
+        check.equal({a.name, a.mood, a.secret, a.tint, a.transform.position.z}, {"Tower(Clone)", 4, 7, native.Color.red, 3})
+        check.equal({a.label, a.partner.label}, {nil, ""})
+        assert(a.partner.partner == a and b.named.self == b.sceneObject)
+        assert(b.barrels[1].muzzle == b.transform:Find("Top/Muzzle") and b.barrels[1].delays[1] == 0.5)
+        assert(a.effect == b.effect and a.effect:Describe() == "glow 3" and a.effect.next.name == "Echo")
+
+        a.stats.ammo, a.waves[1] = 0, 9
+        assert(b.stats.ammo == 5 and b.waves[1] == 1 and a.stats.recoil ~= b.stats.recoil)
+        check.near(b.stats.recoil:Evaluate(0.5), 1)
+
+        b.partner.sceneObject:SetActive(true)
+        step(2)
+        check.equal({a.updates, a.partner.updates, b.partner.updates, template:GetComponent("Turret").updates}, {2, 0, 2, 0})
+        assert(a.sceneObject:SendMessage("Receive", "hello") and a.lastMessage == "hello" and a.Receive == nil)
+    )lua");
+}
+
+TEST(Bundle, FindsAssetsByNameAndControlsTheirLife) {
+    Pack({{"A.ab/x.LuaStart.lua", "code"},
+          {"A.ab/z/Other.txt", ""},
+          {"A.ab/bundle.json", R"({"last": "x.LuaStart.lua"})"}});
+    const Ref<Bundle> bundle = Open("A.ab");
+    EXPECT_THAT(bundle->GetAllAssetNames(), testing::ElementsAre("z/Other.txt", "x.LuaStart.lua"));
+
+    const auto first = bundle->LoadAsset<TextAsset>("x.LuaStart");
+    EXPECT_EQ(bundle->LoadAsset("x.LuaStart.lua"), first);
+    EXPECT_NE(Open("A.ab")->LoadAsset("x.LuaStart"), first);
+    EXPECT_FALSE(bundle->LoadAsset<Effect>("x.LuaStart"));
+    DestroyImmediate(first);
+    const auto second = bundle->LoadAsset<TextAsset>("x.LuaStart");
+
+    const int unusedId = bundle->LoadAsset("Other")->GetInstanceID();
+    Resources::UnloadUnusedAssets();
+    StepFrames();
+    EXPECT_NE(bundle->LoadAsset("Other")->GetInstanceID(), unusedId);
+
+    bundle->Unload(false);
+    EXPECT_FALSE(bundle);
+    EXPECT_EQ(second->text(), "code");
+
+    const Ref<Bundle> again = Open("A.ab");
+    const Ref<EngineObject> third = again->LoadAsset("Other");
+    again->Unload(true);
+    EXPECT_FALSE(third);
+}
+
+TEST(Bundle, AnyDamageOpensAsNone) {
+    const LogCapture log;
+    const Bytes intact = Pack({{"A.ab/a.txt", "text"}}).files.at("A.ab");
+    for (size_t i = 0; i < intact.size(); ++i) {
+        Bytes flipped = intact;
+        flipped[i] ^= 1;
+        EXPECT_FALSE(Bundle::LoadFromMemory(flipped));
+        EXPECT_FALSE(Bundle::LoadFromMemory(std::span(intact).first(i)));
+    }
+    EXPECT_FALSE(Open("missing.ab"));
+}
+
+TEST(BundleThreadTest, OpensAndLoadsScenesOffTheFrame) {
+    Pack({{"Map.ab/Maps/Field.scene", R"({"objects": [
+        {"name": "A", "components": [{"$type": "Turret", "partner": "@B"}]},
+        {"name": "B", "components": [{"$type": "Turret"}]}]})"}});
+    const Ref<SceneObject> earlier = SceneObject::Create();
+
+    const Ref<BundleRequest> request = Bundle::LoadFromFileAsync(Application::packagePath() + "/Map.ab");
+    EXPECT_FALSE(request->isDone());
+    RunUntil([&] { return request->isDone(); });
+    EXPECT_THAT(request->bundle()->GetAllScenePaths(), testing::ElementsAre("Maps/Field.scene"));
+
+    const Ref<AsyncOperation> load = SceneLoader::LoadSceneAsync("Field", LoadSceneMode::Additive);
+    RunUntil([&] { return load->isDone(); });
+    EXPECT_EQ(SceneObject::Find("A")->GetComponent<Turret>()->partner->name(), "B");
+    EXPECT_EQ(SceneManager::GetActiveScene(), earlier->scene());
+
+    SceneLoader::LoadScene("Maps/Field.scene");
+    EXPECT_FALSE(earlier);
+    EXPECT_EQ(SceneManager::GetScenes().size(), 1u);
+}
+
+TEST(Packer, NamesTheFileThePlaceAndTheReasonOfAMistake) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\n  \"name\" 1}", "A.ab/T.template: line 2, column 10"},
+        {R"({"children": [{"colour": 1}]})", "at /children/0/colour: a scene object has no such key"},
+        {R"({"components": [{"$type": "Nope"}]})", "at /components/0: there is no class \"Nope\""},
+        {R"({"components": [{"$type": "Turret", "updates": 1}]})", "updates: Turret has no such stored field"},
+        {R"({"components": [{"$type": "Turret", "waves": [1, "2"]}]})", "waves/1: expected an integer, found a text"},
+        {R"({"components": [{"$type": "Turret", "mood": "Sad"}]})", "Mood has no value \"Sad\""},
+        {R"({"components": [{"$type": "Turret", "partner": "@X"}]})", "there is no object \"X\""},
+        {R"({"components": [{"$type": "Turret", "effect": "B.ab:E"}]})", "there is no asset \"B.ab:E\""},
+        {R"({"components": [{"$type": "Turret", "effect": "T"}]})", "\"T\" is not a Effect"},
+    };
+    for (const auto& [source, message] : cases) {
+        const Sources sources = {{"A.ab/T.template", source}};
+        EXPECT_THAT([&] { Pack(sources); }, testing::ThrowsMessage<ContentError>(HasSubstr(message)));
+    }
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,51 @@
+#include "platform/io/File.h"
+
+#include "platform/device/Application.h"
+#include "platform/device/Preferences.h"
+#include "platform/io/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace Vesk {
+namespace {
+
+TEST(File, RefusesPathsThatLeaveTheirFolder) {
+    using namespace std::string_view_literals;
+    for (const auto path : {"/etc"sv, ".."sv, "a/../b"sv, "a/.."sv, "..\\b"sv, "\\a"sv, "a\0b"sv})
+        EXPECT_FALSE(IsSafeRelativePath(path)) << path;
+    for (const auto path : {"a", "a/b..c", "..a/b", "./a"})
+        EXPECT_TRUE(IsSafeRelativePath(path)) << path;
+}
+
+TEST(File, AFailedAtomicWriteLeavesNoTrace) {
+    const std::string folder = Application::persistentDataPath() + "/a/b";
+    WriteFileAtomically(folder + "/file", AsBytes("old"));
+    EXPECT_THROW(WriteFileAtomically(folder, AsBytes("new")), FileError);
+    EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
+    EXPECT_EQ(ReadTextFile(folder + "/file"), "old");
+}
+
+TEST(Json, KeepsOrderAndIntegersAndSurvivesDeepNesting) {
+    const std::string text = R"({"z":9007199254740993,"a":[1.5,"中\n",null,true]})";
+    EXPECT_EQ(Json::Parse(text).ToString(), text);
+    EXPECT_THROW(Json::Parse(std::string(100'000, '[') + std::string(100'000, ']')), DataError);
+}
+
+TEST(Preferences, OutliveTheRun) {
+    const std::string package = Application::packagePath();
+    const std::string data = Application::persistentDataPath();
+    Preferences::SetInt("volume", 3);
+    Preferences::SetFloat("scale", 2);
+
+    Application::SetFolders(package, data + "/other");
+    EXPECT_FALSE(Preferences::HasKey("volume"));
+    Application::SetFolders(package, data);
+    EXPECT_EQ(Preferences::GetInt("volume"), 3);
+    EXPECT_EQ(Preferences::GetFloat("scale"), 2);
+    EXPECT_EQ(Preferences::GetString("volume", "other kind"), "other kind");
+}
+
+} // namespace
+} // namespace Vesk

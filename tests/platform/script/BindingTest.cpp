@@ -1,0 +1,150 @@
+#include "platform/Samples.h"
+#include "support/Script.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+namespace {
+
+using Testing::Script;
+
+TEST(Binding, ChoosesOverloadsAndPassesValuesExactly) {
+    Script().Run(R"lua(
+        local Gadget = native.Gadget
+        assert(Gadget == native.Samples.Gadget and native.NoSuchClass == nil)
+        check.equal({Gadget.Pick(1), Gadget.Pick(1.0), Gadget.Pick(""), Gadget.Pick(nil)}, {"integer", "float", "text", "nil"})
+        check.equal({Gadget.Pick({native.Vector3.up}), Gadget.Pick({}, false)}, {"list", "list!"})
+        check.equal({Gadget.Echo(math.mininteger + 1), Gadget.Echo(4 / 2)}, {math.mininteger + 1, 2})
+        check.equal(Gadget.Reverse("a\0b"), "b\0a")
+        check.equal({Gadget.Divide(7, 2, 10)}, {true, 3, 13})
+        check.equal(native.Turret.Mood.Angry, 4)
+
+        for _, value in ipairs {false, 1, 1.5, "a", {}, print, Gadget, Gadget(), coroutine.create(print)} do
+            assert(rawequal(Gadget.Pass(value), value) and math.type(Gadget.Pass(value) or 0) == math.type(value or 0))
+        end
+        local counted = {count = 1}
+        Gadget.Count(counted)
+        check.equal(counted.count, 2)
+
+        local stack = native.TextStack()
+        stack:Push("a")
+        check.equal(stack.items[1], "a")
+    )lua");
+}
+
+TEST(Binding, ObjectsKeepIdentityAndDynamicTypeWhileValuesAreCopied) {
+    Script().Run(R"lua(
+        local derived = native.Gadget.MakeDerived()
+        check.equal({derived:Kind(), native.Gadget.Kind(derived), native.typeof(derived)}, {"gizmo", "gadget", native.Gizmo})
+
+        local object = native.SceneObject("a")
+        assert(rawequal(object.transform.sceneObject, object))
+        local position = object.transform.position
+        position.x = 1
+        assert(object.transform.position == native.Vector3.zero and position ~= native.Vector2(1, 0))
+
+        native.Gadget.total, derived._hidden = 3, 4
+        check.equal(native.Gadget.total + derived._hidden, 7)
+
+        native.EngineObject.DestroyImmediate(object)
+        assert(object ~= nil and native.isnone(object) and object.name == "a")
+    )lua");
+}
+
+TEST(Binding, ContainerFieldsAreLiveViews) {
+    Script script;
+    const auto gadget = script.Run(R"lua(
+        local gadget = native.Gadget()
+        gadget.grid = {{1, 2}, {3}}
+        local row = gadget.grid[2]
+        for i = 1, 50 do table.insert(gadget.grid, {i}) end
+        table.insert(row, 4)
+        while #gadget.grid > 2 do table.remove(gadget.grid) end
+        gadget.grid[1][1] = 9
+        check.fails("out of range", function() row[4] = 0 end)
+
+        local other = native.Gadget()
+        other.grid = gadget.grid
+        row = other.grid[2]
+        other.grid = {}
+        check.fails("out of range", function() return row[1] end)
+        return gadget
+    )lua");
+    EXPECT_EQ(gadget.Get<Ref<Gadget>>()->grid, (std::vector<std::vector<int>>{{9, 2}, {3, 4}}));
+}
+
+TEST(Binding, FunctionsAndTablesServeAsCallbacks) {
+    Script().Run(R"lua(
+        local gadget, heard = native.Gadget(), 0
+        coroutine.wrap(function() gadget.callback = function(n) return n * 2 end end)()
+        collectgarbage()
+        check.equal({gadget:Fire(4), gadget.callback(5)}, {8, 10})
+
+        local function listen(n) heard = heard + n end
+        gadget.changed:AddListener(listen)
+        gadget.changed:AddListener(listen)
+        gadget.changed:RemoveListener(listen)
+        gadget.changed(3)
+        check.equal(heard, 3)
+
+        local listener = {bonus = 10, Hear = function(self, word) return self.bonus + #word end}
+        check.equal({native.Gadget.Tell(listener), native.Gadget.Tell(gadget)}, {15, 5})
+        gadget.listener = listener
+        assert(rawequal(gadget.listener, listener))
+    )lua");
+}
+
+TEST(Binding, MisuseIsALuaError) {
+    Script script;
+    const auto gadget = New<Gadget>();
+    script.Set("gadget", gadget);
+    script.Run(R"lua(
+        local Gadget = native.Gadget
+        check.fails("Gadget.Echo takes (integer), not (string)", Gadget.Echo, "1")
+        check.fails("not (number 1.5)", Gadget.Echo, 1.5)
+        check.fails("not (integer 256)", Gadget.Narrow, 256)
+        check.fails("not ()", gadget.Kind)
+        check.fails("not (userdata)", gadget.Kind, io.stdout)
+        check.fails("not (Vector3)", gadget.Kind, native.Vector3())
+        check.fails("Listener is none", Gadget.Tell, nil)
+        check.fails("no method 'Hear'", Gadget.Tell, {})
+        check.fails("thrown in C++", Gadget.Throw)
+        check.fails("cannot be constructed", native.Turret)
+        check.fails("has no field 'typo'", function() gadget.typo = 1 end)
+        check.fails("read-only", function() native.Vector3.zero = native.Vector3.one end)
+        check.fails("needs an instance", function() return Gadget.grid end)
+        check.fails("integer expected, got string", function() gadget.grid = {{"a"}} end)
+
+        gadget.callback = function() error("raised in Lua") end
+        check.fails("raised in Lua", gadget.Fire, gadget, 1)
+        gadget.callback = function(n) return gadget:Fire(n) end
+        check.fails("stack overflow", gadget.Fire, gadget, 1)
+
+        local object = native.SceneObject()
+        local transform = object.transform
+        native.EngineObject.DestroyImmediate(object)
+        check.fails("has been destroyed", function() return transform.position end)
+
+        local revived
+        setmetatable({Gadget().grid}, {__gc = function(dead) revived = dead[1] end})
+        collectgarbage()
+        check.fails("cannot be done", function() return #revived end)
+    )lua");
+    EXPECT_EQ(gadget->HolderCount(), 2) << "an error skipped a destructor";
+}
+
+TEST(Binding, AScriptMayDisposeItsOwnVm) {
+    Script script;
+    const auto gadget = New<Gadget>();
+    script.Set("gadget", gadget);
+    script.Set("dispose", Action(script.vm, &LuaVm::Dispose));
+    const Any result = script.Run("gadget.callback = function() dispose() return 1 end; return gadget:Fire(0) + 1");
+
+    EXPECT_EQ(result.Get<int>(), 2);
+    EXPECT_EQ(gadget->HolderCount(), 1);
+    EXPECT_EQ(gadget->Fire(0), 0);
+    EXPECT_THROW(script.Run(""), LuaError);
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,101 @@
+#include "platform/device/Time.h"
+#include "platform/object/ScopeExit.h"
+#include "platform/scene/ManualFrames.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/tasks/Workers.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+namespace {
+
+struct Runner : Component {
+    Routine NoteAfter(Wait wait) {
+        co_await wait;
+        frames.push_back(Time::frameCount());
+    }
+
+    Routine DestroySelf() {
+        const ScopeExit note([this] { frames.push_back(-1); });
+        co_await NextFrame();
+        DestroyImmediate(sceneObject());
+        frames.push_back(1);
+        co_await NextFrame();
+        frames.push_back(2);
+    }
+
+    std::vector<int> frames;
+};
+
+Ref<Runner> NewRunner() {
+    return SceneObject::Create()->AddComponent<Runner>();
+}
+
+TEST(Task, EachWaitEndsInItsFrame) {
+    Time::setTimeScale(0.5f);
+    const auto helper = NewRunner();
+    const std::pair<Wait, int> cases[] = {
+        {NextFrame(), 1},
+        {EndOfFrame(), 1},
+        {WaitSeconds{0}, 1},
+        {Routine(), 1},
+        {WaitSeconds{0.5f}, 10},
+        {WaitRealSeconds{0.5f}, 5},
+        {AsyncOperation::Defer([] {}), 1},
+        {[]() -> Routine { co_return; }(), 0},
+        {helper->NoteAfter(WaitRealSeconds{0.3f}), 3},
+        {helper->StartCoroutine(helper->NoteAfter(WaitRealSeconds{0.4f})), 4},
+    };
+    std::vector<Ref<Runner>> runners;
+    for (const auto& [wait, frame] : cases)
+        runners.emplace_back(NewRunner())->StartCoroutine(runners.back()->NoteAfter(wait));
+    StepFrames(12, 0.1f);
+    for (size_t i = 0; i < runners.size(); ++i)
+        EXPECT_EQ(runners[i]->frames, std::vector{cases[i].second}) << "case " << i;
+}
+
+TEST(Task, StoppedFromInsideRunsToItsNextWaitAndDestroysItsLocals) {
+    const auto runner = NewRunner();
+    runner->StartCoroutine(runner->NoteAfter(runner->DestroySelf()));
+    StepFrames(3);
+    EXPECT_EQ(runner->frames, (std::vector{1, -1}));
+    EXPECT_EQ(runner->HolderCount(), 1);
+}
+
+TEST(Task, StopsWithItsObjectButNotWithItsComponent) {
+    const auto disabled = NewRunner();
+    const auto deactivated = NewRunner();
+    for (const auto& runner : {disabled, deactivated})
+        runner->StartCoroutine(runner->NoteAfter(NextFrame()));
+    disabled->setEnabled(false);
+    deactivated->sceneObject()->SetActive(false);
+    deactivated->sceneObject()->SetActive(true);
+    StepFrames();
+    EXPECT_EQ(disabled->frames.size(), 1u);
+    EXPECT_TRUE(deactivated->frames.empty());
+}
+
+TEST(Task, AnErrorInANestedRoutineEndsTheTask) {
+    const Testing::LogCapture log;
+    const auto runner = NewRunner();
+    const Ref<Task> task = runner->StartCoroutine(runner->NoteAfter([]() -> Routine {
+        co_await NextFrame();
+        throw Error("broken");
+    }()));
+    StepFrames(2);
+    EXPECT_FALSE(task->isRunning());
+    EXPECT_TRUE(runner->frames.empty());
+    EXPECT_EQ(log.Count("broken"), 1);
+}
+
+TEST(WorkersThreadTest, HandResultsToTheMainThread) {
+    int sum = 0;
+    for (int i = 1; i <= 100; ++i)
+        Workers::Run([&sum, i] { PostToMainThread([&sum, i] { sum += i; }); });
+    RunUntil([&] { return sum == 5050; });
+    EXPECT_THROW(Workers::Run([] { throw Error("broken"); }).get(), Error);
+}
+
+} // namespace
+} // namespace Vesk

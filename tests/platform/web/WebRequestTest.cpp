@@ -1,0 +1,97 @@
+#include "platform/web/WebRequest.h"
+
+#include "platform/device/Settings.h"
+#include "platform/io/File.h"
+#include "platform/scene/ManualFrames.h"
+#include "platform/web/BundleCache.h"
+#include "support/ChildProcess.h"
+#include "support/Content.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+class WebRequestThreadTest : public testing::Test {
+protected:
+    /// Without a single frame.
+    static Ref<WebRequest> Finish(const Ref<WebRequest>& request) {
+        request->Send();
+        while (!request->isDone())
+            std::this_thread::yield();
+        return request;
+    }
+
+    const std::string folder = Application::packagePath();
+    ChildProcess server{{"/usr/bin/python3", SourcePath("tests/platform/web/echo_server.py"), folder}};
+    const std::string http = "http://127.0.0.1:" + server.ReadLine();
+    const std::string https = "https://127.0.0.1:" + server.ReadLine();
+};
+
+TEST_F(WebRequestThreadTest, FetchesEveryKindOfAddress) {
+    Pack({{"a b.txt", "\xEF\xBB\xBFhello"}});
+    EXPECT_TRUE(Finish(WebRequest::Get(https + "/a b.txt"))->isNetworkError()) << "the certificate is unknown";
+    Settings::Set("web.certificateFile", folder + "/cert.pem");
+    for (const std::string& base : {http + '/', https + '/', "file://" + folder + '/', folder + '/', std::string()})
+        EXPECT_EQ(Finish(WebRequest::Get(base + "a b.txt"))->text(), "hello") << base;
+
+    const std::string target = Application::persistentDataPath() + "/new/folder/file";
+    Finish(WebRequest::GetFile(http + "/a%20b.txt", target));
+    EXPECT_TRUE(Finish(WebRequest::GetFile(http + "/missing", target))->isHttpError());
+    EXPECT_EQ(ReadTextFile(target), "hello");
+}
+
+TEST_F(WebRequestThreadTest, TellsNetworkErrorsFromErrorStatuses) {
+    const Ref<WebRequest> missing = Finish(WebRequest::Get(http + "/missing"));
+    EXPECT_TRUE(missing->isHttpError() && !missing->isNetworkError() && missing->responseCode() == 404);
+    for (const std::string& url :
+         {http + "/cut", folder + "/missing", std::string("../x"), std::string("ftp://127.0.0.1/")}) {
+        const Ref<WebRequest> request = Finish(WebRequest::Get(url));
+        EXPECT_TRUE(request->isNetworkError() && !request->isHttpError() && !request->error().empty()) << url;
+    }
+}
+
+TEST_F(WebRequestThreadTest, ShowsProgressWithoutALengthAndGivesUpOnAStall) {
+    const Ref<WebRequest> request = WebRequest::Get(http + "/stall")->Send();
+    RunUntil([&] { return request->downloadProgress() > 0; });
+    StepFrames(1, 59);
+    EXPECT_FALSE(request->isDone());
+    StepFrames(1, 2);
+    EXPECT_TRUE(request->isNetworkError());
+}
+
+TEST_F(WebRequestThreadTest, PostsFormsInOrder) {
+    const auto form = New<WebForm>();
+    form->AddField("z", "a&b c");
+    form->AddField("a", "中");
+    EXPECT_EQ(Finish(WebRequest::Post(http, form))->text(), "z=a%26b%20c&a=%E4%B8%AD");
+
+    form->AddBinaryData("log", ToBytes("--VeskFormBoundary00000000"), "a\"\r\n.txt");
+    const Ref<WebRequest> multipart = Finish(WebRequest::Post(http, form));
+    EXPECT_EQ(multipart->GetResponseHeader("x-type"), "multipart/form-data; boundary=VeskFormBoundary00000001");
+    EXPECT_THAT(multipart->text(), testing::HasSubstr("name=\"log\"; filename=\"a%22%0D%0A.txt\"\r\n"));
+    EXPECT_THROW(WebRequest::Get(http)->SetRequestHeader("A", "b\r\nC: d"), ArgumentError);
+}
+
+TEST_F(WebRequestThreadTest, CachesBundlesByVersion) {
+    const auto fetch = [&](int version) {
+        return Finish(WebRequest::GetBundle(http + "/UI/A.ab?v=1", version))->bundle();
+    };
+    Pack({{"UI/A.ab/a.txt", ""}});
+    EXPECT_TRUE(fetch(1) && fetch(-1));
+    WriteFileAtomically(BundleCache::FileOf(http + "/UI/A.ab", 2), AsBytes("damaged"));
+    EXPECT_TRUE(fetch(2));
+
+    std::filesystem::remove(folder + "/UI/A.ab");
+    EXPECT_TRUE(fetch(1) && fetch(2));
+    EXPECT_FALSE(fetch(3) || fetch(-1));
+    BundleCache::ClearAllCachedVersions("ui/a.ab");
+    EXPECT_FALSE(fetch(1));
+}
+
+} // namespace
+} // namespace Vesk

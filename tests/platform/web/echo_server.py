@@ -1,0 +1,48 @@
+"""Serves a folder and a few odd answers on loopback, by http and https. Prints the two ports.
+
+usage: echo_server.py FOLDER    (it writes its certificate to FOLDER/cert.pem)
+"""
+
+import http.server
+import os
+import ssl
+import subprocess
+import sys
+import threading
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def do_GET(self):
+        if self.path not in ("/stall", "/cut"):
+            return super().do_GET()
+        self.send_response(200)
+        if self.path == "/cut":
+            self.send_header("Content-Length", "100")
+        self.end_headers()
+        self.wfile.write(b"some")
+        if self.path == "/stall":
+            threading.Event().wait()
+
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers["Content-Length"]))
+        self.send_response(200)
+        self.send_header("X-Type", self.headers["Content-Type"])
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *_):
+        pass
+
+
+os.chdir(sys.argv[1])
+subprocess.run(
+    "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout key.pem -out cert.pem "
+    "-subj /CN=test -addext subjectAltName=IP:127.0.0.1".split(), check=True, capture_output=True)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain("cert.pem", "key.pem")
+
+plain, secure = (http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler) for _ in range(2))
+secure.socket = context.wrap_socket(secure.socket, server_side=True)
+print(plain.server_port, secure.server_port, sep="\n", flush=True)
+threading.Thread(target=secure.serve_forever).start()
+plain.serve_forever()

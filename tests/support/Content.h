@@ -1,0 +1,18 @@
+#pragma once
+
+#include "packer/Packer.h"
+#include "platform/device/Application.h"
+
+namespace Vesk::Testing {
+
+/// Source files by path, such as {"UI/Panel.ab/Panel.template", R"({...})"}.
+using Sources = std::vector<std::pair<std::string, std::string>>;
+
+/// Packs sources and writes the result, by default into the package.
+PackedContent Pack(const Sources& sources, const std::string& folder = Application::packagePath());
+
+/// A path under the project's root, or under the build folder.
+std::string SourcePath(std::string_view relative);
+std::string BuildPath(std::string_view relative);
+
+} // namespace Vesk::Testing
