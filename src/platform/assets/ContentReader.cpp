@@ -5,6 +5,7 @@
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 #include "platform/scene/Asset.h"
+#include "platform/scene/Layers.h"
 
 namespace Vesk {
 
@@ -160,7 +161,7 @@ void ContentReader::BuildPart(const Ref<SceneObject>& object, std::string_view k
     else if (key == "tag")
         object->tag = value.AsString();
     else if (key == "layer")
-        object->setLayer(as(int()));
+        object->setLayer(value.IsString() ? Layers::NameToLayer(value.AsString()) : as(int()));
     else if (key == "active")
         object->SetActive(value.AsBool());
     else if (key == "position")
