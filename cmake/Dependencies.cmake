@@ -21,6 +21,8 @@ vesk_require(libcurl)
 
 # Drawing
 
-# World
+# World. Only Bullet's collision library is used, and Recast has no pkg-config file.
+target_include_directories(vesk_third_party SYSTEM INTERFACE /usr/include/bullet)
+target_link_libraries(vesk_third_party INTERFACE BulletCollision LinearMath Recast Detour)
 
 # Media
