@@ -1,0 +1,145 @@
+#include "platform/navigation/NavMeshCopy.h"
+
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+namespace Vesk {
+namespace {
+
+constexpr int MostPolygonsPerTile = 4096;
+constexpr int MostSearchNodes = 16384;
+constexpr int LongestCorridor = 2048;
+
+dtQueryFilter FilterOf(int areaMask) {
+    dtQueryFilter filter;
+    filter.setIncludeFlags(static_cast<uint16_t>(areaMask));
+    return filter;
+}
+
+} // namespace
+
+NavMeshCopy::NavMeshCopy(Ref<NavMeshData> data, Vector3 offset) : _data(std::move(data)), _offset(offset) {}
+
+NavMeshCopy::~NavMeshCopy() = default;
+
+void NavMeshCopy::Adapt(const std::vector<NavMeshCarving>& carvings, const std::vector<NavMeshLinkData>& links) {
+    const bool isNew = !_mesh;
+    if (isNew)
+        Create();
+    else if (carvings == _world.carvings && links == _world.links)
+        return;
+    _world = {carvings, links};
+    for (int tile = 0; tile < std::ssize(_tiles); ++tile)
+        if (Changes changes = ChangesOf(tile); isNew || changes != _tiles[tile].changes)
+            Replace(tile, std::move(changes));
+}
+
+void NavMeshCopy::Create() {
+    const NavMeshSource& source = _data->source;
+    const Vector3 origin = source.bounds.min();
+    _tiles.resize(_data->tiles.size());
+    const dtNavMeshParams layout = {{origin.x, origin.y, origin.z},
+                                    source.TileSize(),
+                                    source.TileSize(),
+                                    static_cast<int>(_tiles.size()),
+                                    MostPolygonsPerTile};
+    _mesh = std::make_unique<dtNavMesh>();
+    _query = std::make_unique<dtNavMeshQuery>();
+    if (dtStatusFailed(_mesh->init(&layout)) || dtStatusFailed(_query->init(_mesh.get(), MostSearchNodes)))
+        throw Error("The navigation mesh could not be set up");
+}
+
+NavMeshCopy::Changes NavMeshCopy::ChangesOf(int tile) const {
+    Bounds area = _data->source.TileBounds(tile);
+    area.center += _offset;
+
+    Changes changes;
+    for (NavMeshCarving carving : _world.carvings) {
+        if (!area.Intersects(carving.bounds))
+            continue;
+        carving.bounds.center -= _offset;
+        for (Vector3& corner : carving.outline)
+            corner -= _offset;
+        changes.carvings.push_back(std::move(carving));
+    }
+    for (NavMeshLinkData link : _world.links) {
+        if (!area.Contains(link.startPosition) && !area.Contains(link.endPosition))
+            continue;
+        link.startPosition -= _offset;
+        link.endPosition -= _offset;
+        changes.links.push_back(link);
+    }
+    return changes;
+}
+
+void NavMeshCopy::Replace(int index, Changes changes) {
+    Tile& tile = _tiles[index];
+    Bytes data =
+        changes == Changes() ? _data->tiles[index] : _data->source.BuildTile(index, changes.carvings, changes.links);
+    if (tile.handle)
+        _mesh->removeTile(tile.handle, nullptr, nullptr);
+    tile = {std::move(changes), std::move(data)};
+    if (!tile.data.empty())
+        _mesh->addTile(tile.data.data(), static_cast<int>(tile.data.size()), 0, 0, &tile.handle);
+}
+
+std::optional<NavMeshCopy::Spot> NavMeshCopy::FindSpot(Vector3 point, std::optional<float> maxDistance,
+                                                       int areaMask) const {
+    const NavMeshSource& source = _data->source;
+    const float reach = maxDistance.value_or(source.agentHeight);
+    const float bakingError = 3 * source.cellHeight;
+    const Vector3 local = point - _offset;
+
+    // The library visits every tile position in the box, so the box is kept to the mesh. NaN fails the test.
+    const Bounds wanted(local, Vector3(reach, reach + bakingError, reach) * 2);
+    const Bounds whole(source.bounds.center, source.bounds.size() + Vector3::up() * (2 * bakingError));
+    if (!wanted.Intersects(whole))
+        return std::nullopt;
+    const Bounds box =
+        Bounds::FromMinMax(Vector3::Max(wanted.min(), whole.min()), Vector3::Min(wanted.max(), whole.max()));
+
+    struct Search final : dtPolyQuery {
+        void process(const dtMeshTile*, dtPoly**, dtPolyRef* polygons, int count) override {
+            std::for_each(polygons, polygons + count, consider);
+        }
+        std::function<void(dtPolyRef)> consider;
+    } search;
+
+    std::optional<Spot> best;
+    search.consider = [&](dtPolyRef polygon) {
+        Vector3 closest;
+        _query->closestPointOnPoly(polygon, &local.x, &closest.x, nullptr);
+        Vector3 gap = closest - local;
+        gap.y = Mathf::MoveTowards(gap.y, 0, bakingError);
+        if (const float distance = gap.magnitude(); distance <= reach && (!best || distance < best->distance))
+            best = Spot{polygon, closest + _offset, distance};
+    };
+    const dtQueryFilter filter = FilterOf(areaMask);
+    _query->queryPolygons(&box.center.x, &box.extents.x, &filter, &search);
+    return best;
+}
+
+bool NavMeshCopy::FindPath(const Spot& from, const Spot& to, int areaMask, std::vector<Vector3>& corners) {
+    const Vector3 start = from.point - _offset;
+    Vector3 end = to.point - _offset;
+    const dtQueryFilter filter = FilterOf(areaMask);
+    int length = 0;
+    _corridor.resize(LongestCorridor);
+    _query->findPath(from.polygon, to.polygon, &start.x, &end.x, &filter, _corridor.data(), &length, LongestCorridor);
+    if (length == 0)
+        return false;
+
+    const bool isComplete = _corridor[length - 1] == to.polygon;
+    if (const Vector3 goal = end; !isComplete)
+        _query->closestPointOnPoly(_corridor[length - 1], &goal.x, &end.x, nullptr);
+
+    int count = 0;
+    corners.resize(2 * length + 2);
+    _query->findStraightPath(&start.x, &end.x, _corridor.data(), length, &corners.front().x, nullptr, nullptr, &count,
+                             static_cast<int>(corners.size()));
+    corners.resize(count);
+    for (Vector3& corner : corners)
+        corner += _offset;
+    return isComplete;
+}
+
+} // namespace Vesk
