@@ -14,7 +14,7 @@ endfunction()
 vesk_require(lua5.4-c++)
 
 # Text and data
-vesk_require(fmt zlib)
+vesk_require(fmt zlib libcrypto libpcre2-8)
 
 # Network
 vesk_require(libcurl)

@@ -1,5 +1,6 @@
 #include "platform/device/Application.h"
 
+#include "platform/device/Settings.h"
 #include "platform/object/Error.h"
 
 #include <filesystem>
@@ -30,6 +31,10 @@ const std::string& Application::packagePath() {
 
 const std::string& Application::persistentDataPath() {
     return Known(persistentFolder);
+}
+
+std::string Application::version() {
+    return Settings::GetString("application.version", "1.0.0");
 }
 
 } // namespace Vesk

@@ -18,6 +18,9 @@ public:
     /// What the game writes and keeps between runs.
     PROPERTY static const std::string& persistentDataPath();
 
+    /// The version name of the installed application, such as "1.2.3": the setting "application.version".
+    PROPERTY static std::string version();
+
     /// Ends the program after this frame. Any thread, and a signal handler, may call it.
     static void Quit() { _quitRequested = true; }
     NO_SCRIPT static bool IsQuitRequested() { return _quitRequested; }

@@ -1,0 +1,202 @@
+#include "core/files/FileUtils.h"
+
+#include "core/files/MD5Hash.h"
+#include "core/logging/ZLogger.h"
+#include "platform/io/File.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace Vesk {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t LargestSharedFile = 2147483646;
+
+/// Logs a failure with the path and the reason, and gives false or nothing for it.
+template <class F>
+auto Attempt(std::string_view failure, const std::string& path, F operation) -> decltype(operation()) {
+    try {
+        return operation();
+    } catch (const std::exception& error) {
+        ZLogger::Error(failure, path, error);
+        return {};
+    }
+}
+
+bool Write(std::string_view failure, const std::string& path, File::Mode mode, ByteView bytes) {
+    // A reader that has the old file open keeps its old content.
+    if (mode == File::Mode::Overwrite && !FileUtils::DeleteFile(path))
+        return false;
+    return Attempt(failure, path, [&] {
+        File(path, mode).Write(bytes);
+        return true;
+    });
+}
+
+bool WaitUntilGone(const std::string& dir) {
+    for (int poll = 0; poll < FileUtils::DELETE_WAITTIMES; ++poll) {
+        if (!FileUtils::IsDirExists(dir))
+            return true;
+        ZLogger::Info("DeleteDir deleting, dir: {0}", dir);
+        std::this_thread::sleep_for(std::chrono::milliseconds(FileUtils::DELETE_WAITTIME));
+    }
+    return false;
+}
+
+void MoveWithoutReplacing(const std::string& source, const std::string& destination) {
+    if (!FileUtils::IsFileExists(source))
+        throw Error("The source is not a file");
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    // Between two file systems, or on one that does not know the flag.
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS)
+        throw FileError("move to", destination);
+    fs::copy_file(source, destination);
+    fs::remove(source);
+}
+
+} // namespace
+
+bool FileUtils::IsDirExists(const std::string& dir) {
+    std::error_code ignored;
+    return fs::is_directory(dir, ignored);
+}
+
+bool FileUtils::IsFileExists(const std::string& path) {
+    std::error_code ignored;
+    return fs::is_regular_file(path, ignored);
+}
+
+std::optional<std::string> FileUtils::GetFileDir(const std::string& path) {
+    return Attempt("GetFileDir failed, file: {0}({1})", path, [&] {
+        if (path.empty() || path.find('\0') != std::string::npos)
+            throw ArgumentError("The path is not valid");
+        return std::optional(fs::path(path).parent_path().string());
+    });
+}
+
+float FileUtils::GetFileSize(const std::string& path) {
+    std::error_code error;
+    const uintmax_t size = fs::file_size(path, error);
+    return error ? 0 : static_cast<float>(size);
+}
+
+std::optional<std::string> FileUtils::GenFileMD5(const std::string& path) {
+    if (!IsFileExists(path))
+        return std::nullopt;
+    return Attempt("GenFileMD5 Failed, file: {0}({1})", path, [&] {
+        File file(path, File::Mode::Read);
+        return std::optional(MD5Hash::Get(file));
+    });
+}
+
+bool FileUtils::CreateDir(const std::string& dir) {
+    return Attempt("CreateDir Failed, dir: {0}({1})", dir, [&] {
+        fs::create_directories(dir);
+        return true;
+    });
+}
+
+bool FileUtils::DeleteFile(const std::string& path) {
+    return Attempt("DeleteFile Failed, file: {0}({1})", path, [&] {
+        if (IsFileExists(path))
+            fs::remove(path);
+        return true;
+    });
+}
+
+bool FileUtils::DeleteDir(const std::string& dir, bool isSync) {
+    if (!IsDirExists(dir)) {
+        ZLogger::Warning("DeleteDir not exist dir, dir： {0}", dir);
+        return true;
+    }
+    return Attempt("DeleteDir Failed, dir: {0}({1})", dir, [&] {
+        fs::remove_all(dir);
+        return !isSync || WaitUntilGone(dir);
+    });
+}
+
+bool FileUtils::ClearDir(const std::string& dir) {
+    if (!IsDirExists(dir)) {
+        ZLogger::Warning("ClearDir not exist dir, dir: {0}", dir);
+        return true;
+    }
+    return Attempt("ClearDir Failed, dir: {0}({1})", dir, [&] {
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+            fs::remove_all(entry.path());
+        return true;
+    });
+}
+
+bool FileUtils::MoveFile(const std::string& source, const std::string& destination) {
+    return Attempt("MoveFile Failed, {0}({1})", source + "->" + destination, [&] {
+        MoveWithoutReplacing(source, destination);
+        return true;
+    });
+}
+
+bool FileUtils::CreateTxtFile(const std::string& path, std::string_view text) {
+    return Write("CreateTxtFile Failed, file: {0}({1})", path, File::Mode::Overwrite, AsBytes(text));
+}
+
+bool FileUtils::CreateBinFile(const std::string& path, ByteView bytes) {
+    return Write("CreateBinFile Failed, file: {0}({1})", path, File::Mode::Overwrite, bytes);
+}
+
+bool FileUtils::AppendTextFile(const std::string& path, std::string_view text) {
+    return Write("AppendTextFile Failed, file: {0}({1})", path, File::Mode::Append, AsBytes(text));
+}
+
+bool FileUtils::AppendBinFile(const std::string& path, ByteView bytes) {
+    return Write("AppendBinFile Failed, file: {0}({1})", path, File::Mode::Append, bytes);
+}
+
+std::optional<std::string> FileUtils::ReadTxtFromFile(const std::string& path) {
+    return Attempt("ReadTxtFromFile Failed, file: {0}({1})", path, [&] { return std::optional(ReadTextFile(path)); });
+}
+
+std::optional<Bytes> FileUtils::ReadBinFromFile(const std::string& path) {
+    return Attempt("ReadBinFromFile Failed, file: {0}({1})", path, [&] { return std::optional(ReadFile(path)); });
+}
+
+std::optional<std::string> FileUtils::ReadTxtFromShareRWFile(const std::string& path) {
+    return Attempt("ReadTxtFromShareRWFile Failed, file: {0}({1})", path,
+                   [&] { return std::optional(ReadTextFile(path)); });
+}
+
+std::optional<Bytes> FileUtils::ReadBinFromShareRWFile(const std::string& path) {
+    return Attempt("ReadBinFromShareRWFile Failed, file: {0}({1})", path, [&]() -> std::optional<Bytes> {
+        const int64_t size = File(path, File::Mode::Read).size();
+        if (size == 0 || size > LargestSharedFile)
+            return std::nullopt;
+        return ReadFile(path);
+    });
+}
+
+std::vector<std::string> FileUtils::ListFiles(const std::string& dir, std::string_view pattern, bool descend) {
+    std::string glob;
+    for (const char c : pattern) {
+        if (c == '[' || c == '\\')
+            glob += '\\';
+        glob += c;
+    }
+
+    std::vector<std::string> paths;
+    for (fs::recursive_directory_iterator entry(dir), end; entry != end; ++entry) {
+        if (!descend)
+            entry.disable_recursion_pending();
+        if (entry->is_regular_file() && fnmatch(glob.c_str(), entry->path().filename().c_str(), 0) == 0)
+            paths.push_back(entry->path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+} // namespace Vesk

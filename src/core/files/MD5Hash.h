@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/io/File.h"
+#include "platform/object/Marks.h"
+
+namespace Vesk {
+
+/// MD5 digests as version lists spell them: 32 hexadecimal digits in lower case. Any thread may use it.
+class SCRIPT_CLASS("Brenn.BrennEngine.Base") MD5Hash {
+public:
+    static std::string Get(ByteView bytes);
+    NO_SCRIPT static std::string Get(std::string_view text) { return Get(AsBytes(text)); }
+    /// Of what is left to read.
+    NO_SCRIPT static std::string Get(File& stream);
+
+    /// These ignore case, and log a warning when the digests differ.
+    static bool Verify(ByteView bytes, std::string_view hash) { return Compare(Get(bytes), hash); }
+    NO_SCRIPT static bool Verify(std::string_view text, std::string_view hash) { return Compare(Get(text), hash); }
+    NO_SCRIPT static bool Verify(File& stream, std::string_view hash) { return Compare(Get(stream), hash); }
+
+private:
+    static bool Compare(std::string_view computed, std::string_view expected);
+};
+
+} // namespace Vesk

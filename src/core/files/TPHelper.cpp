@@ -1,0 +1,50 @@
+#include "core/files/TPHelper.h"
+
+#include "core/logging/ZLogger.h"
+#include "platform/io/Json.h"
+#include "platform/object/Text.h"
+
+#include <map>
+
+namespace Vesk {
+
+namespace {
+
+std::map<std::string, std::string, std::less<>> i18nContent;
+
+} // namespace
+
+std::string TPHelper::GetTPPath(std::string_view path, std::string_view variant) {
+    return std::string(THEAMEPARK_PREFIX).append(variant).append("/").append(path);
+}
+
+Routine TPHelper::InitI18NContent() {
+    if (!loadI18NFile)
+        throw Error("The launcher's texts cannot be loaded without the resource layer");
+    ZLogger::Info("Reading the INContent JSON file from the package and the persistent folder");
+    return loadI18NFile(GetTPMapPath("Arbor/Driver/INContent.ab"));
+}
+
+std::string TPHelper::I18NGetContent(std::optional<std::string_view> key) {
+    if (!key)
+        return "";
+    const std::string* text = FindValue(i18nContent, *key);
+    return text ? *text : std::string(*key);
+}
+
+void TPHelper::ClearI18NContent() {
+    i18nContent.clear();
+}
+
+bool TPHelper::SetI18NContent(std::string_view json) {
+    const Json texts = Json::TryParse(WithoutByteOrderMark(json));
+    const auto isText = [](const Json::Member& member) { return member.value.IsString(); };
+    if (!texts.IsObject() || !std::all_of(texts.AsObject().begin(), texts.AsObject().end(), isText))
+        return false;
+    i18nContent.clear();
+    for (const auto& [key, text] : texts.AsObject())
+        i18nContent[key] = text.AsString();
+    return true;
+}
+
+} // namespace Vesk

@@ -1,0 +1,58 @@
+#include "core/events/EventDispatcher.h"
+
+#include "support/LogCapture.h"
+#include "support/Script.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+
+TEST(EventDispatcherTest, AWrongTypeThrowsButAFailingHandlerDoesNot) {
+    const Testing::LogCapture log;
+    std::string calls;
+    Delegate<void(int)> second = [&](int n) { calls += std::to_string(n); };
+    const Delegate<void(int)> first = [&](int) {
+        EventDispatcher::RemoveEventListener("e", second);
+        throw Error("broken handler");
+    };
+    EventDispatcher::AddEventListener("e", first);
+    EventDispatcher::AddEventListener("e", second);
+    EXPECT_THROW(EventDispatcher::AddEventListener("e", Action([] {})), EventException);
+    EXPECT_THROW(EventDispatcher::RemoveEventListener("e", Action([] {})), EventException);
+    EXPECT_THROW(EventDispatcher::TriggerEvent("e", 1.0f), EventException);
+    EXPECT_THROW(EventDispatcher::TriggerEvent("e"), EventException);
+
+    EventDispatcher::TriggerEvent("e", 1);
+    EventDispatcher::TriggerEvent("e", 2);
+    EXPECT_EQ(calls, "1");
+    EXPECT_GE(log.Count("broken handler"), 1);
+
+    EventDispatcher::RemoveEventListener("e", first);
+    EventDispatcher::AddEventListener("e", Action(+[] { FAIL() << "A plain function is skipped"; }));
+    EventDispatcher::TriggerEvent("e");
+}
+
+TEST(EventDispatcherTest, ScriptsAndNativeCodeShareEvents) {
+    float heard = 0;
+    EventDispatcher::AddEventListener("kept", Delegate<void(int, float)>([&](int n, float x) { heard = n + x; }));
+    Testing::Script script;
+    script.Run(R"(
+        E = native.EventDispatcher
+        function record(...) seen = {...} end
+        E.AddEventListener("kept", record)
+        E.AddEventListener("dropped", record)
+        E.MarkAsPermanent("kept")
+        E.Cleanup()
+    )");
+    EventDispatcher::TriggerEvent("kept", 2, 0.5f);
+    script.Run(R"(
+        check.fails("not match", E.TriggerEvent, "kept", "text")
+        E.RemoveEventListener("kept", record)
+        E.TriggerEvent("kept", 7, 0.25)
+        E.TriggerEvent("dropped")
+        check.equal(seen, {2, 0.5})
+    )");
+    EXPECT_EQ(heard, 7.25f);
+}
+
+} // namespace Vesk

@@ -1,0 +1,91 @@
+#include "core/files/FileUtils.h"
+
+#include "core/files/MD5Hash.h"
+#include "core/files/MutexHandle.h"
+#include "core/files/PathUtils.h"
+#include "core/files/TPHelper.h"
+#include "platform/io/Binary.h"
+#include "platform/text/Base64.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+namespace Vesk {
+
+using testing::ElementsAre;
+
+TEST(FileUtilsTest, APersistentFileHidesThePackagesWhileItExists) {
+    const std::string file = PathUtils::GetPDResRealFilePath("a/b.txt");
+    ASSERT_TRUE(FileUtils::CreateTxtFile(file, "\xEF\xBB\xBFx"));
+    ASSERT_TRUE(FileUtils::AppendTextFile(file, "y"));
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(file), "xy");
+    EXPECT_EQ(PathUtils::GetAutoResURI("a/b.txt"), "file://" + file);
+
+    ASSERT_TRUE(FileUtils::ClearDir(PathUtils::resRoot()));
+    EXPECT_TRUE(FileUtils::IsDirExists(PathUtils::resRoot()));
+    EXPECT_EQ(PathUtils::GetAutoResRealFilePath("a/b.txt"), PathUtils::SABasePath() + "a/b.txt");
+}
+
+TEST(FileUtilsTest, FailuresAreLoggedAndLoseNothing) {
+    const Testing::LogCapture log;
+    const std::string a = PathUtils::root() + "/a", b = PathUtils::root() + "/b";
+    EXPECT_TRUE(FileUtils::DeleteFile(a));
+    EXPECT_EQ(FileUtils::GenFileMD5(a), std::nullopt);
+    EXPECT_EQ(FileUtils::GetFileSize(a), 0);
+    EXPECT_TRUE(log.lines().empty());
+
+    FileUtils::CreateTxtFile(a, "first");
+    FileUtils::CreateTxtFile(b, "");
+    EXPECT_FALSE(FileUtils::MoveFile(a, b));
+    EXPECT_EQ(log.Count("MoveFile Failed, " + a + "->" + b + "("), 1);
+    EXPECT_EQ(FileUtils::ReadBinFromShareRWFile(b), std::nullopt);
+    EXPECT_FALSE(FileUtils::CreateTxtFile(a + "/below", "x"));
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(a), "first");
+}
+
+TEST(FileUtilsTest, ListsByPattern) {
+    const std::string root = PathUtils::PDBasePath();
+    for (const char* name : {"[a].dlt1", "a.dlt", "sub/b.dlt6"})
+        FileUtils::CreateTxtFile(root + name, "");
+    EXPECT_THAT(FileUtils::ListFiles(root, "*.dlt?", true), ElementsAre(root + "[a].dlt1", root + "sub/b.dlt6"));
+    EXPECT_THAT(FileUtils::ListFiles(root, "*.dlt?"), ElementsAre(root + "[a].dlt1"));
+    EXPECT_THAT(FileUtils::ListFiles(root, "[a]*"), ElementsAre(root + "[a].dlt1"));
+}
+
+TEST(FileUtilsTest, DigestsAndBase64MatchThePublishedExamples) {
+    EXPECT_TRUE(MD5Hash::Verify("abc", "900150983CD24FB0D6963F7D28E17F72"));
+    const std::string file = PathUtils::root() + "/million";
+    FileUtils::CreateTxtFile(file, std::string(1'000'000, 'a'));
+    EXPECT_EQ(FileUtils::GenFileMD5(file), "7707d6ae4e027c70eea2a935c2296f21");
+
+    for (const auto& [plain, coded] : {std::pair{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foobar", "Zm9vYmFy"}}) {
+        EXPECT_EQ(EncodeBase64(AsBytes(plain)), coded);
+        EXPECT_EQ(DecodeBase64(coded), ToBytes(plain));
+    }
+    for (const char* bad : {"Zg=", "Z===", "Zg=a", "Z*9v"})
+        EXPECT_THROW(DecodeBase64(bad), DataError) << bad;
+}
+
+TEST(FileUtilsTest, AnAbandonedMutexFailsOnce) {
+    const Testing::LogCapture log;
+    std::unique_ptr<NamedMutex> abandoned;
+    std::jthread([&] { abandoned = MutexHandle::MuteWaitOne("abandoned in a test", false); }).join();
+    const std::string key = MutexHandle::EncodeMutexKey("abandoned in a test", false, false);
+    int runs = 0;
+    EXPECT_FALSE(MutexHandle::MutexLock(key, [&] { ++runs; }));
+    EXPECT_TRUE(MutexHandle::MutexLock(key, [&] { ++runs; }));
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(TPHelperTest, ABadTextFileLeavesTheTable) {
+    EXPECT_TRUE(TPHelper::SetI18NContent(R"({"Retry": "Again"})"));
+    for (const char* bad : {"", "[]", R"({"Retry": "x", "n": 1})"})
+        EXPECT_FALSE(TPHelper::SetI18NContent(bad));
+    EXPECT_EQ(TPHelper::I18NGetContent("Retry"), "Again");
+    EXPECT_EQ(TPHelper::I18NGetContent("Exit"), "Exit");
+    EXPECT_EQ(TPHelper::I18NGetContent(std::nullopt), "");
+}
+
+} // namespace Vesk

@@ -1,0 +1,54 @@
+#include "core/game/ScreenResizeHelper.h"
+#include "platform/device/Screen.h"
+#include "support/LogCapture.h"
+#include "support/Script.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+
+TEST(ScreenResizeHelperTest, FitsTheReferenceLayoutAndReportsEachChangeOnce) {
+    int calls = 0;
+    const Action count = [&] { ++calls; };
+    ScreenResizeHelper::AddCallback(count);
+    ScreenResizeHelper::AddCallback(count);
+
+    const struct {
+        int width, height;
+        bool fitsWidth;
+        Vector2 size;
+        float side;
+    } cases[] = {{2400, 1080, false, {2400, 1080}, 2402},
+                 {1440, 1080, true, {1920, 1440}, 1922},
+                 {1920, 1080, true, {1920, 1080}, 1922}};
+    for (const auto& screen : cases) {
+        Screen::SetSize(screen.width, screen.height);
+        ScreenResizeHelper::Update();
+        ScreenResizeHelper::Update();
+        EXPECT_EQ(std::exchange(calls, 0), 2);
+        EXPECT_EQ(ScreenResizeHelper::isFitWidth(), screen.fitsWidth);
+        EXPECT_FLOAT_EQ(ScreenResizeHelper::ScreenSize().x, screen.size.x);
+        EXPECT_FLOAT_EQ(ScreenResizeHelper::ScreenSize().y, screen.size.y);
+        EXPECT_EQ(ScreenResizeHelper::BGSizeDelta().x, screen.side);
+    }
+
+    Screen::SetSize(0, 0);
+    ScreenResizeHelper::Update();
+    EXPECT_EQ(ScreenResizeHelper::BGSizeDelta().x, 2);
+}
+
+TEST(RegexUtilsTest, SurvivesBadPatternsAndLongOrBrokenTexts) {
+    const Testing::LogCapture log;
+    Testing::Script().Run(R"lua(
+        local R = native.RegexUtils
+        check.equal(R.CheckMatch("anything"), false)
+        R.InitPatternList({"(", "^[\\u4e00-\\u9fa5]{2}$", "(a|b)*c", named = "."})
+        check.equal(R.CheckMatch("你好"), true)
+        check.equal(R.CheckMatch("你好吗"), false)
+        check.equal(R.CheckMatch(("ab"):rep(100000) .. "c"), true)
+        check.equal(R.CheckMatch("\xff bad", "bad"), true)
+    )lua");
+    EXPECT_EQ(log.Count("Exception content 你好 pattern ( e.Message"), 1);
+}
+
+} // namespace Vesk

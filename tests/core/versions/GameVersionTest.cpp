@@ -1,0 +1,142 @@
+#include "core/files/FileUtils.h"
+#include "core/files/PathUtils.h"
+#include "core/game/TimeHelper.h"
+#include "core/versions/GameVersionMgr.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+namespace Vesk {
+
+namespace {
+
+using testing::ElementsAre;
+
+std::vector<std::string> Paths(const auto& entries) {
+    std::vector<std::string> paths;
+    for (const auto& entry : entries)
+        paths.push_back(entry->filePath);
+    return paths;
+}
+
+struct GameVersionMgrTest : testing::Test {
+    GameVersionMgrTest() { versions->InitLocalGameVerionFilePath(file); }
+    GameVersionList Saved() const { return GameVersionList::Parse(FileUtils::ReadTxtFromFile(file).value()); }
+
+    const std::string file = PathUtils::GetPDResRealFilePath("list.txt");
+    const Ref<GameVersionMgr> versions = GameVersionMgr::Instance();
+};
+
+using GameVersionThreadTest = GameVersionMgrTest;
+
+} // namespace
+
+TEST(GameVersionListTest, TheLastResourceAndTheFirstHeadLinesWin) {
+    const auto list = GameVersionList::Parse("a,old,1,1\n#version,120,3,b\r\n#config,k:2,bare,x:y:z,last:v\r\n\r\n"
+                                             "#up_c_1_a.zip,m,3000000000,4\nb,m,1,1,word\n#version,121,0,0\n"
+                                             "#config,other:1\na,new, 2 ,+3,21,extra\r\n");
+    EXPECT_EQ(list.FindResource("a")->resType(), 21);
+    EXPECT_EQ(list.FindResource("b")->resType(), 1);
+    EXPECT_EQ(list.ToString(),
+              "a,new,2,3\nb,m,1,1\n#version,120,3,b\n#up_c_1_a.zip,m,3000000000,4\n#config,k:2,last:v\n");
+}
+
+TEST(GameVersionListTest, MalformedAndUnsafeLinesAreLoggedAndSkipped) {
+    const Testing::LogCapture log;
+    for (const std::string line : {"alone", "a,m,1", "a,m,3000000000,1", "a,m,1,x", "../a,m,1,1", "/a,m,1,1",
+                                   "#a/../../b,m,1,1", "#p,m,1,1,1", "#version,1,2"}) {
+        const size_t before = log.lines().size();
+        EXPECT_EQ(GameVersionList::Parse("good,m,1,1\n" + line).ToString(), "good,m,1,1\n") << line;
+        EXPECT_EQ(log.lines().size(), before + 1) << line;
+    }
+    EXPECT_EQ(GameVersionMgr::GetNumByVersion("1.0.12"), 10012);
+    EXPECT_EQ(GameVersionMgr::GetNumByVersion("1.x.3"), 1);
+    EXPECT_EQ(GameVersionMgr::GetNumByVersion("42949673.0"), 4);
+}
+
+TEST_F(GameVersionMgrTest, SelectsPackages) {
+    versions->InitLocalVersion("#version,120,3,0");
+    versions->InitServerVersion(
+        "#version,120,9,0\n#up_c_9_a.zip,m,1,1\n#up_bb_120_a.zip,m,10,1\n#up_c_3_a.zip,m,100,1\n"
+        "#up_c_10_a.zip,m,1000,1\n#up_d_1_a.zip,m,7,1\n#up_bb_12_a.zip,m,7,1");
+    GameVersionMgr::Packages list;
+    int64_t listBytes, total;
+    versions->CollectUpdatePkgs(list, listBytes, total);
+    EXPECT_THAT(Paths(list), ElementsAre("up_bb_120_a.zip", "up_c_10_a.zip", "up_c_9_a.zip"));
+
+    versions->MarkPkgUpdated("up_bb_120_a.zip");
+    versions->MarkPkgUpdated("up_c_10_a.zip");
+    versions->CollectUpdatePkgs(list, listBytes, total);
+    EXPECT_EQ(listBytes, 1);
+    EXPECT_EQ(total, 11);
+
+    versions->UpdateMajorVersion();
+    EXPECT_EQ(Saved().packages.size(), 2u);
+    versions->InitServerVersion("#version,121,0,0");
+    versions->UpdateMajorVersion();
+    EXPECT_EQ(Saved().ToString(), "#version,121,0,0\n");
+}
+
+TEST_F(GameVersionMgrTest, SelectsFilesByTypeAndState) {
+    versions->InitLocalVersion("same,m,1,1\nchanged,old,1,1");
+    versions->InitServerVersion(
+        "t16,m,1,1,16\nt2,m,1,1,2\nt21,m,1,1,21\nt0,m,1,1,0\nt1,m,1,1\nchanged,m,1,1,6\nsame,m,1,1");
+    const auto select = [&](int level, int state) {
+        GameVersionMgr::Resources list;
+        int64_t bytes;
+        versions->CollectNeedToUpdateGameReses(list, bytes, level, state);
+        return Paths(list);
+    };
+    EXPECT_THAT(select(9, GameVersionMgr::DT_NORMAL), ElementsAre("changed", "t1"));
+    EXPECT_THAT(select(1, GameVersionMgr::DT_DLC), ElementsAre("changed", "t1", "t0"));
+    EXPECT_THAT(select(2, GameVersionMgr::DT_DLC), ElementsAre("changed", "t1", "t0", "t21"));
+    EXPECT_THAT(select(0, GameVersionMgr::DT_ALL), ElementsAre("changed", "t1", "t0", "t21", "t2"));
+    EXPECT_EQ(select(0, GameVersionMgr::DT_ALLEX).size(), 6u);
+}
+
+TEST_F(GameVersionMgrTest, AnInstallKeepsOnlyNewerDownloads) {
+    for (const char* path : {"newer", "equal", "extra"})
+        FileUtils::CreateTxtFile(PathUtils::GetPDResRealFilePath(path), "");
+    versions->InitLocalVersion("equal,app,1,40\nnewer,app,1,40\n#version,5,0,0\n#p,app,1,2",
+                               "newer,old,2,50\nequal,old,2,40\nextra,old,2,1\nlost,old,2,1\n#version,4,0,0\n"
+                               "#p,old,1,2\n#q,old,1,1\n#config,a:b");
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(file),
+              "newer,old,2,50\nequal,app,1,40\nextra,old,2,1\n#version,5,0,0\n#p,app,1,2\n#q,old,1,1\n");
+    EXPECT_TRUE(FileUtils::IsFileExists(PathUtils::GetPDResRealFilePath("newer")));
+    EXPECT_FALSE(FileUtils::IsFileExists(PathUtils::GetPDResRealFilePath("equal")));
+
+    versions->InitLocalVersion("#version,5,0,0\n#p,app,1,2", "#version,6,1,0\n#q,old,1,1");
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(file), "#version,6,1,0\n#q,old,1,1\n");
+}
+
+TEST_F(GameVersionMgrTest, RewritesAreThrottledAndAFailedOneKeepsTheList) {
+    const Testing::LogCapture log;
+    versions->InitServerVersion("a,m,1,1\nb,m,1,1");
+    StepFrames(6, 1);
+    TimeHelper::Update();
+    versions->MarkUpdatedDLC("a");
+    versions->MarkUpdatedDLC("b");
+    EXPECT_TRUE(versions->IsLocalResExist("b"));
+    EXPECT_EQ(Saved().resources.size(), 1u);
+
+    FileUtils::CreateTxtFile(file + ".dlt4/in the way", "");
+    versions->FlushLocalVersionFile();
+    EXPECT_EQ(log.Count("CreateBinFile Failed"), 1);
+    EXPECT_EQ(Saved().resources.size(), 1u);
+}
+
+TEST_F(GameVersionThreadTest, AWorkersAppendsSurviveRewrites) {
+    std::jthread worker([&] {
+        for (int i = 0; i < 200; ++i)
+            versions->MarkAppendUpdatedResEntry(New<GameResVerEntry>(std::to_string(i), "m", 1, 1));
+    });
+    for (int i = 0; i < 10; ++i)
+        versions->MarkConfig("round", std::to_string(i));
+    worker.join();
+    EXPECT_EQ(Saved().resources.size(), 200u);
+}
+
+} // namespace Vesk
