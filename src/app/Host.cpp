@@ -3,8 +3,10 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/device/Application.h"
+#include "platform/device/InputScript.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Settings.h"
+#include "platform/io/File.h"
 #include "platform/object/Format.h"
 #include "platform/object/ScopeExit.h"
 #include "platform/scene/FrameLoop.h"
@@ -41,6 +43,8 @@ Host::Host(HostOptions options) : _options(std::move(options)) {
         throw Error(Format("{0} is not a package: it has no {1}", _options.package, Resources::BundleName));
     Application::SetFolders(_options.package, _options.data);
     LoadSettings();
+    if (!_options.input.empty())
+        InputScript::Play(ReadTextFile(_options.input));
     Screen::SetSize(_options.width, _options.height);
 }
 

@@ -10,6 +10,7 @@ struct HostOptions {
     std::string package;
     std::string data;
     std::string settings;
+    std::string input;
     bool headless = false;
     int width = 1280;
     int height = 720;

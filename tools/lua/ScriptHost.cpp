@@ -2,6 +2,8 @@
 
 #include "packer/Packer.h"
 #include "platform/device/Application.h"
+#include "platform/device/Input.h"
+#include "platform/device/InputScript.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Settings.h"
 #include "platform/scene/ManualFrames.h"
@@ -36,6 +38,30 @@ void ScriptHost::setting(std::string_view name, std::string_view json) {
 
 void ScriptHost::resize(int width, int height) {
     Screen::SetSize(width, height);
+}
+
+void ScriptHost::press(float x, float y, int finger) {
+    InputFeed::Press(finger, {x, y});
+}
+
+void ScriptHost::move(float x, float y, int finger) {
+    InputFeed::Move(finger, {x, y});
+}
+
+void ScriptHost::release(int finger) {
+    InputFeed::Release(finger);
+}
+
+void ScriptHost::key(Key key, bool isDown) {
+    InputFeed::SetKey(key, isDown);
+}
+
+void ScriptHost::axis(std::string name, float value) {
+    InputFeed::SetAxis(std::move(name), value);
+}
+
+void ScriptHost::play_input(std::string_view json) {
+    InputScript::Play(json);
 }
 
 } // namespace Vesk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/device/Key.h"
 #include "platform/object/Containers.h"
 #include "platform/object/Delegate.h"
 
@@ -25,6 +26,15 @@ public:
     static void setting(std::string_view name, std::string_view json);
 
     static void resize(int width, int height);
+
+    /// Fingers and keys, which the following frames see. Positions are pixels from the lower left corner.
+    static void press(float x, float y, int finger = 0);
+    static void move(float x, float y, int finger = 0);
+    static void release(int finger = 0);
+    static void key(Key key, bool isDown);
+    static void axis(std::string name, float value);
+    /// Starts an input script, given as its JSON text.
+    static void play_input(std::string_view json);
 };
 
 } // namespace Vesk

@@ -1,0 +1,46 @@
+#include "platform/device/Input.h"
+
+#include "platform/device/InputScript.h"
+#include "platform/io/Binary.h"
+#include "platform/scene/ManualFrames.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+namespace {
+
+TEST(InputTest, ATapWithinOneFrameIsSeenOverTwo) {
+    InputFeed::Press(7, {10, 20});
+    InputFeed::Release(7);
+    for (const TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
+        StepFrames();
+        ASSERT_EQ(Input::touchCount(), 1);
+        EXPECT_EQ(Input::GetTouch(0).phase, phase);
+    }
+    StepFrames();
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_EQ(Input::pointerPosition(), Vector3(10, 20, 0));
+}
+
+TEST(InputTest, AFingerTakesTheLowestFreeId) {
+    InputFeed::Press(INT64_MAX, {});
+    InputFeed::Press(-5, {});
+    InputFeed::Release(INT64_MAX);
+    StepFrames(3);
+    InputFeed::Press(99, {});
+    StepFrames();
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 0);
+}
+
+TEST(InputTest, AScriptPlaysInTheOrderOfItsTimesAndABadOneChangesNothing) {
+    InputScript::Play(R"([{"time": 0.25, "do": "keyUp", "key": "D"}, {"time": 0.15, "do": "keyDown", "key": "D"}])");
+    EXPECT_THROW(InputScript::Play(R"([{"time": 0, "do": "keyDown", "key": "Nope"}])"), DataError);
+    for (const float axis : {0, 1, 0}) {
+        StepFrames(1, 0.1f);
+        EXPECT_EQ(Input::GetAxis("Horizontal"), axis);
+    }
+}
+
+} // namespace
+} // namespace Vesk
