@@ -20,6 +20,7 @@ vesk_require(fmt zlib libcrypto libpcre2-8)
 vesk_require(libcurl)
 
 # Drawing
+vesk_require(egl glesv2 libpng libturbojpeg sdl2)
 
 # World. Only Bullet's collision library is used, and Recast has no pkg-config file.
 target_include_directories(vesk_third_party SYSTEM INTERFACE /usr/include/bullet)
