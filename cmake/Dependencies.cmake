@@ -12,6 +12,9 @@ endfunction()
 
 # Scripts. With the C build of Lua, an error would skip the destructors of the C++ frames that it leaves.
 vesk_require(lua5.4-c++)
+vesk_require(protobuf libffi)
+# By name, since their pkg-config files would bring in the C build of Lua.
+target_link_libraries(vesk_third_party INTERFACE lua5.4-lpeg lua5.4-socket)
 
 # Text and data
 vesk_require(fmt zlib libcrypto libpcre2-8)

@@ -62,6 +62,7 @@ function(vesk_program name)
     add_executable(${name})
     vesk_sources(${name} ${arg_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE ${VESK_LIBRARIES_UP_TO_${arg_UP_TO}} vesk_third_party)
+    add_dependencies(${name} deskey)
     # Stack traces and code patches find functions by name.
     set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
 endfunction()

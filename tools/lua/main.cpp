@@ -6,6 +6,7 @@
 #include "platform/object/ScopeExit.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/script/LuaVm.h"
+#include "platform/script/modules/LuaModules.h"
 
 #include <csignal>
 #include <iostream>
@@ -21,6 +22,22 @@ persistent folder. It fails on a Lua error, also on one that the frame loop caug
 `errors_are_expected`.
 )";
 
+void AddNativeModules(LuaVm& vm) {
+    static constexpr std::pair<const char*, LuaVm::ModuleOpener> modules[] = {
+        {"pb", Lua::OpenPb},
+        {"pb.io", Lua::OpenPbIo},
+        {"pb.conv", Lua::OpenPbConv},
+        {"pb.slice", Lua::OpenPbSlice},
+        {"pb.buffer", Lua::OpenPbBuffer},
+        {"rapidjson", Lua::OpenJson},
+        {"ffi", Lua::OpenFfi},
+        {"lpeg", Lua::OpenLpeg},
+        {"socket.core", Lua::OpenSocketCore},
+    };
+    for (const auto& [name, open] : modules)
+        vm.AddModule(name, open);
+}
+
 void RunScript(std::span<char*> arguments) {
     const Ref<LuaVm> vm = New<LuaVm>();
     const ScopeExit shutDown([&] {
@@ -28,6 +45,7 @@ void RunScript(std::span<char*> arguments) {
         vm->Dispose();
     });
 
+    AddNativeModules(*vm);
     const Ref<LuaTable> arg = vm->NewTable();
     for (size_t i = 0; i < arguments.size(); ++i)
         arg->Set(i, static_cast<const char*>(arguments[i]));

@@ -1,0 +1,120 @@
+#include "platform/script/LuaLeakCheck.h"
+
+#include "platform/object/Format.h"
+#include "platform/script/LuaStack.h"
+
+namespace Vesk {
+namespace {
+
+/// Every table and function that the globals and the registry lead to, found breadth first.
+class Census {
+public:
+    struct Node {
+        const void* address;
+        int parent;
+        /// How the parent leads here.
+        std::string step;
+        size_t size = 0;
+        bool isTable;
+    };
+
+    explicit Census(LuaVm& vm) {
+        vm.CollectGarbage();
+        vm.Protected([&](lua_State* state) {
+            kilobytes = lua_gc(state, LUA_GCCOUNT);
+            lua_newtable(state);
+            lua_pushglobaltable(state);
+            Enqueue(state, -1, "_G");
+            lua_pushvalue(state, LUA_REGISTRYINDEX);
+            Enqueue(state, -1, "registry");
+            for (int index = 0; index < std::ssize(nodes); ++index) {
+                lua_rawgeti(state, queue, index + 1);
+                nodes[index].isTable ? VisitTable(state, index) : VisitFunction(state, index);
+                lua_pop(state, 1);
+            }
+        });
+    }
+
+    std::string PathTo(const Node& node, int maxLevel) const {
+        std::string path = node.step;
+        for (int at = node.parent; at >= 0; at = nodes[at].parent) {
+            if (--maxLevel <= 0)
+                return "..." + path;
+            path = nodes[at].step + '.' + path;
+        }
+        return path;
+    }
+
+    std::vector<Node> nodes;
+    int kilobytes = 0;
+
+private:
+    /// The stack index of the table that holds the values of the nodes.
+    static constexpr int queue = 1;
+
+    /// Pops a value.
+    void Enqueue(lua_State* state, int parent, std::string_view step) {
+        const void* address = lua_topointer(state, -1);
+        if ((!lua_istable(state, -1) && !lua_isfunction(state, -1)) || !_seen.insert(address).second)
+            return lua_pop(state, 1);
+        nodes.push_back({address, parent, std::string(step), 0, lua_istable(state, -1)});
+        lua_rawseti(state, queue, std::ssize(nodes));
+    }
+
+    void VisitTable(lua_State* state, int index) {
+        for (lua_pushnil(state); lua_next(state, -2); ++nodes[index].size) {
+            Enqueue(state, index, lua_type(state, -2) == LUA_TSTRING ? lua_tostring(state, -2) : "(element)");
+            lua_pushvalue(state, -1);
+            Enqueue(state, index, "(key)");
+        }
+        if (lua_getmetatable(state, -1))
+            Enqueue(state, index, "(metatable)");
+    }
+
+    void VisitFunction(lua_State* state, int index) {
+        for (int upvalue = 1; const char* name = lua_getupvalue(state, -1, upvalue); ++upvalue)
+            Enqueue(state, index, Format("(local {0})", name));
+    }
+
+    std::unordered_set<const void*> _seen;
+};
+
+} // namespace
+
+LuaLeakCheck::LuaLeakCheck(LuaVm& vm) {
+    const Census census(vm);
+    _kilobytes = census.kilobytes;
+    for (const Census::Node& node : census.nodes)
+        if (node.isTable)
+            _tables[node.address] = {node.size, node.size};
+}
+
+int LuaLeakCheck::Check(LuaVm& vm) {
+    const Census census(vm);
+    _kilobytes = census.kilobytes;
+    const auto before = std::exchange(_tables, {});
+    for (const Census::Node& node : census.nodes)
+        if (const Sizes* sizes = FindValue(before, node.address); sizes && node.isTable && node.size >= sizes->last)
+            _tables[node.address] = {sizes->first, node.size};
+    return CountGrown();
+}
+
+std::string LuaLeakCheck::Report(LuaVm& vm, int maxLevel) const {
+    const Census census(vm);
+    std::string report = ToString();
+    for (const Census::Node& node : census.nodes)
+        if (const Sizes* sizes = FindValue(_tables, node.address); sizes && sizes->last > sizes->first)
+            report += Format("\n{0} grew from {1} to {2}", census.PathTo(node, maxLevel), sizes->first, sizes->last);
+    return report;
+}
+
+std::string LuaLeakCheck::ToString() const {
+    return Format("memory: {0} KiB, tables: {1}, potential leaks: {2}", _kilobytes, _tables.size(), CountGrown());
+}
+
+int LuaLeakCheck::CountGrown() const {
+    return static_cast<int>(
+        std::ranges::count_if(_tables, [](const auto& table) { return table.second.last > table.second.first; }));
+}
+
+} // namespace Vesk
