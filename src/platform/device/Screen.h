@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/object/Error.h"
 #include "platform/object/Marks.h"
 
 namespace Vesk {
@@ -11,6 +12,16 @@ public:
     PROPERTY static int width() { return _width; }
     PROPERTY static int height() { return _height; }
 
+    PROPERTY static bool fullScreen() { return _isFullScreen; }
+
+    /// Throws ArgumentError for a size below 1.
+    static void SetResolution(int width, int height, bool isFullScreen) {
+        if (width < 1 || height < 1)
+            throw ArgumentError("A resolution is at least 1 by 1");
+        SetSize(width, height);
+        _isFullScreen = isFullScreen;
+    }
+
     /// The host reports the surface's size with this.
     NO_SCRIPT static void SetSize(int width, int height) {
         _width = width;
@@ -20,6 +31,7 @@ public:
 private:
     static inline int _width = 1280;
     static inline int _height = 720;
+    static inline bool _isFullScreen = false;
 };
 
 } // namespace Vesk

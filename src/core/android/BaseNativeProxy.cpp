@@ -1,0 +1,102 @@
+#include "core/android/BaseNativeProxy.h"
+
+#include "core/android/BasePlatformSDKHelper.h"
+#include "core/logging/ZLogger.h"
+#include "platform/io/Binary.h"
+#include "platform/object/Text.h"
+
+namespace Vesk {
+
+std::unordered_map<uint64_t, BaseNativeProxy::Answers> BaseNativeProxy::_showConfirmCallbackDict;
+
+Ref<BaseNativeProxy> BaseNativeProxy::Init(const Ref<SceneObject>& object) {
+    _instance = object->AddComponent<BaseNativeProxy>();
+    _instance->Announce();
+    return _instance;
+}
+
+Any BaseNativeProxy::CsCallNative(const std::string& methodName, const Rest& args) {
+    return BasePlatformSDKHelper::PCallByArgs(methodName, args);
+}
+
+std::string BaseNativeProxy::CommonCallNative(const std::string& methodName, const std::string& argsJson) {
+    return BasePlatformSDKHelper::PCallByJson(methodName, argsJson);
+}
+
+void BaseNativeProxy::CsCallInitConfig() {
+    BasePlatformSDKHelper::InitConfig();
+}
+
+void BaseNativeProxy::ShowConfirm(const std::string& title, const std::string& msg, const std::string& okLabel,
+                                  const std::string& cancelLabel, ShowConfirmCallback okCallback,
+                                  ShowConfirmCallback cancelCallback) {
+    const uint64_t id = ++_showConfirmCallbackId;
+    _showConfirmCallbackDict[id] = {std::move(okCallback), std::move(cancelCallback)};
+    BasePlatformSDKHelper::PCallByArgs("showConfirm", {title, msg, okLabel, cancelLabel, std::to_string(id)});
+}
+
+void BaseNativeProxy::Exit() {
+    CsCallNative("exit");
+}
+
+void BaseNativeProxy::NCallShowConfirm(const std::string& data) {
+    ZLogger::Warning("***** NCallShowConfirm data: {0}", data);
+    if (data.empty())
+        return ZLogger::Error("NCallShowConfirm data is null or empty");
+    const std::vector<std::string> parts = Split(data, '\n');
+    if (parts.size() < 2)
+        return ZLogger::Error("NCallShowConfirm {0} format is error", data);
+
+    ZLogger::Warning("***** ary[0]:{0}, ary[1]:{1}", parts[0], parts[1]);
+    const std::optional<int64_t> id = ParseInt64(parts[0]);
+    if (!id || *id < 0)
+        return ZLogger::Error("NCallShowConfirm {0} format is error ({1})", data, "the id is not a number");
+    ZLogger::Warning("***** callbackID: {0}", *id);
+    AnswerConfirm(*id, parts[1] == "1");
+}
+
+void BaseNativeProxy::NCallInfo(const std::string& text) {
+    ZLogger::Info(text);
+}
+
+void BaseNativeProxy::NCallWarning(const std::string& text) {
+    ZLogger::Warning(text);
+}
+
+void BaseNativeProxy::NCallError(const std::string& text) {
+    ZLogger::Error(text);
+}
+
+void BaseNativeProxy::NCallApmSystem(const std::string& text) {
+    try {
+        const std::vector<std::string> parts = Split(text, '^');
+        sendReport(ParseNumber(parts[0]), At(parts, 1), ParseNumber(At(parts, 2)), At(parts, 3));
+    } catch (const std::exception& error) {
+        ZLogger::Warning("BaseNativeProxy调用ApmSystem失败 str({0}) error({1})", text, error.what());
+    }
+}
+
+int BaseNativeProxy::ParseNumber(std::string_view text) {
+    const std::optional<int> number = ParseInt(text);
+    if (!number)
+        throw DataError(Format("'{0}' is not a number", text));
+    return *number;
+}
+
+void BaseNativeProxy::Announce() {
+    BasePlatformSDKHelper::PCallByArgs("setDefaultCallbackGameObj", {name()});
+}
+
+void BaseNativeProxy::AnswerConfirm(uint64_t id, bool isConfirmed) {
+    const auto request = _showConfirmCallbackDict.extract(id);
+    if (!request)
+        return;
+    try {
+        ZLogger::Warning(isConfirmed ? "***** isConfirmed" : "***** cancel");
+        (isConfirmed ? request.mapped().ok : request.mapped().cancel)();
+    } catch (const std::exception& error) {
+        ZLogger::Error("NCallShowConfirm callback({0}) error ({1})", isConfirmed, error.what());
+    }
+}
+
+} // namespace Vesk

@@ -1,0 +1,44 @@
+#include "core/android/NativeProxy.h"
+
+#include "core/device/DevBaseConfig.h"
+#include "core/device/DeviceInfo.h"
+#include "core/logging/ZLogger.h"
+
+namespace Vesk {
+
+Ref<NativeProxy> NativeProxy::Init(const Ref<SceneObject>& object) {
+    _instance = object->AddComponent<NativeProxy>();
+    _instance->Announce();
+    return _instance;
+}
+
+void NativeProxy::PrepareLuaCall(const Ref<LuaTable>& luaG) {
+    if (!luaG)
+        _luaFunc = nullptr;
+    else if (const auto nativeInterface = luaG->Get<Ref<LuaTable>>("NativeInterface"))
+        _luaFunc = nativeInterface->Get<TextHandler>("HandleNativeCall");
+}
+
+void NativeProxy::HandleNativeCall(const std::string& jsonStr) {
+    if (!_luaFunc)
+        return ZLogger::Error("无法调用lua函数HandleNativeCall(==null) argv={0}", jsonStr);
+    try {
+        _luaFunc(jsonStr);
+    } catch (const std::exception& error) {
+        ZLogger::Error("调用 HandleNativeCall 异常, jsonStr={0} ({1})", jsonStr, error.what());
+    }
+}
+
+void NativeProxy::NCallNetworkChange(const std::string& type) {
+    DeviceInfo::SetNetWorkType(ParseNumber(type));
+}
+
+void NativeProxy::NCallCheckUpdateDownload(const std::string& state) {
+    DevBaseConfig::SetIsDowningApk(state == "1");
+}
+
+void NativeProxy::NCallSetDownloadBBPkgState(const std::string& json) {
+    setPackageDownloadInfo(json);
+}
+
+} // namespace Vesk

@@ -1,0 +1,96 @@
+#include "platform/device/AndroidActivity.h"
+
+#include "platform/device/Application.h"
+#include "platform/device/Settings.h"
+#include "platform/device/SystemInfo.h"
+#include "platform/object/Console.h"
+#include "platform/object/Format.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/tasks/Workers.h"
+
+namespace Vesk {
+namespace {
+
+using Arguments = std::vector<Any>;
+
+std::string TextAt(const Arguments& arguments, int index) {
+    return At(arguments, index).Get<std::string>();
+}
+
+const char* NetworkTypeNumber() {
+    switch (SystemInfo::internetReachability) {
+    case NetworkReachability::LocalNetwork:
+        return "3";
+    case NetworkReachability::CarrierData:
+        return "6";
+    default:
+        return "1";
+    }
+}
+
+} // namespace
+
+AndroidActivity::AndroidActivity() {
+    DefineApplicationMethods();
+    DefineDeviceMethods();
+}
+
+void AndroidActivity::Define(const std::string& name, Method method) {
+    _methods[name] = std::move(method);
+}
+
+void AndroidActivity::DefineJson(const std::string& name, JsonMethod method) {
+    _jsonMethods[name] = std::move(method);
+}
+
+Any AndroidActivity::Call(const std::string& name, const Arguments& arguments) {
+    const Ref self(this);
+    const Method* method = FindValue(_methods, name);
+    if (!method)
+        throw ArgumentError(Format("The activity has no method '{0}'", name));
+    return (*method)(arguments);
+}
+
+void AndroidActivity::Send(std::string message, std::string text) {
+    PostToMainThread(
+        [self = Ref(this), message = std::move(message), text = std::move(text)] { self->Deliver(message, text); });
+}
+
+void AndroidActivity::DefineApplicationMethods() {
+    Define("callByJson", [this](const Arguments& arguments) -> Any {
+        const JsonMethod* method = FindValue(_jsonMethods, TextAt(arguments, 0));
+        return method ? (*method)(TextAt(arguments, 1)) : std::string();
+    });
+    Define("setDefaultCallbackGameObj", [this](const Arguments& arguments) {
+        _receiverName = TextAt(arguments, 0);
+        return Any();
+    });
+    // There is no system dialog to show, so the question is logged and declined.
+    Define("showConfirm", [this](const Arguments& arguments) {
+        Console::LogWarning(Format("{0}: {1}", TextAt(arguments, 0), TextAt(arguments, 1)));
+        Send("NCallShowConfirm", TextAt(arguments, 4) + "\n0");
+        return Any();
+    });
+    Define("exit", [](const Arguments&) {
+        Application::Quit();
+        return Any();
+    });
+    DefineJson("SdkManager.getIsDowningApk", [](const std::string&) { return "0"; });
+    DefineJson("UtilsManager.getVersionName",
+               [](const std::string&) { return Settings::GetString("android.versionName", "1.0.0"); });
+}
+
+void AndroidActivity::DefineDeviceMethods() {
+    DefineJson("UtilsManager.getRotationSetting",
+               [](const std::string&) { return SystemInfo::isAutoRotateOn ? "true" : "false"; });
+    DefineJson("UtilsManager.getWifiInfo", [](const std::string&) { return "unknown:0:0"; });
+    DefineJson("UtilsManager.getNetworkStatus", [](const std::string&) { return NetworkTypeNumber(); });
+}
+
+void AndroidActivity::Deliver(const std::string& message, const std::string& text) {
+    const Ref<SceneObject> receiver = SceneObject::Find(_receiverName);
+    if (!receiver || !receiver->SendMessage(message, text))
+        Console::LogWarning(Format("The message {0} has no receiver on '{1}'", message, _receiverName));
+}
+
+} // namespace Vesk

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/object/Any.h"
+#include "platform/object/Containers.h"
+#include "platform/object/Delegate.h"
+
+#include <unordered_map>
+
+namespace Vesk {
+
+/// The Android side of the application, in process: methods that are called by name, and messages that come back to a
+/// scene object. A new activity knows the methods that the client itself calls; a publisher's SDK defines its own.
+class SCRIPT_CLASS("Stage") AndroidActivity : public Object {
+public:
+    using Method = Delegate<Any(const std::vector<Any>& arguments)>;
+    using JsonMethod = Delegate<std::string(const std::string& arguments)>;
+
+    AndroidActivity();
+
+    /// None when the client runs without an Android side.
+    static inline Ref<AndroidActivity> currentActivity;
+
+    /// These replace a method of the same name. JSON methods are those behind "callByJson".
+    void Define(const std::string& name, Method method);
+    void DefineJson(const std::string& name, JsonMethod method);
+
+    /// Throws ArgumentError for an unknown method. An unknown JSON method answers "".
+    Any Call(const std::string& name, const std::vector<Any>& arguments);
+
+    /// Calls `message(text)` on the object that "setDefaultCallbackGameObj" named last, early in the next frame. Any
+    /// thread may send.
+    void Send(std::string message, std::string text);
+
+    /// The static text fields of the Android classes, under "class.field".
+    OrderedMap<std::string, std::string> staticFields;
+
+private:
+    void DefineApplicationMethods();
+    void DefineDeviceMethods();
+    void Deliver(const std::string& message, const std::string& text);
+
+    std::unordered_map<std::string, Method> _methods;
+    std::unordered_map<std::string, JsonMethod> _jsonMethods;
+    std::string _receiverName;
+};
+
+} // namespace Vesk

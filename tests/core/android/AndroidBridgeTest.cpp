@@ -1,0 +1,136 @@
+#include "core/android/NativeProxy.h"
+#include "core/device/DESCrypto.h"
+#include "core/device/DevBaseConfig.h"
+#include "core/device/DevProperty.h"
+#include "core/device/DeviceInfo.h"
+#include "platform/device/AndroidActivity.h"
+#include "platform/device/ScreenPolicy.h"
+#include "platform/device/Settings.h"
+#include "platform/device/SystemInfo.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/LogCapture.h"
+#include "support/Script.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using testing::ElementsAre;
+
+class AndroidBridgeTest : public testing::Test {
+protected:
+    AndroidBridgeTest() {
+        AndroidActivity::currentActivity = activity;
+        NativeProxy::Init(SceneObject::Create("Main"));
+    }
+
+    void Receive(const std::string& message, const std::string& text) {
+        activity->Send(message, text);
+        StepFrames(1);
+    }
+
+    void Answer(const std::string& method, const std::string& reply) {
+        activity->DefineJson(method, [reply](const std::string&) { return reply; });
+    }
+
+    Testing::LogCapture log;
+    const Ref<AndroidActivity> activity = New<AndroidActivity>();
+};
+
+TEST_F(AndroidBridgeTest, AnswersEachConfirmOnce) {
+    std::vector<std::string> events;
+    activity->Define("showConfirm", [&](const std::vector<Any>& arguments) {
+        events.push_back("asked " + arguments[4].ToString());
+        return Any();
+    });
+    for (int request = 0; request < 2; ++request)
+        NativeProxy::ShowConfirm(
+            "", "", "", "", [&] { events.push_back("ok"); }, [&] { events.push_back("cancel"); });
+    NativeProxy::ShowConfirm("", "", "", "", {}, {});
+
+    for (const char* answer : {"2\n", "1\n1", "1\n1", "3\n1", "9\n1", "x\n1", "1", ""})
+        Receive("NCallShowConfirm", answer);
+    EXPECT_THAT(events, ElementsAre("asked 1", "asked 2", "asked 3", "cancel", "ok"));
+    EXPECT_EQ(log.Count("NCallShowConfirm callback("), 1);
+    EXPECT_EQ(log.Count("format is error"), 2);
+    EXPECT_EQ(log.Count("data is null or empty"), 1);
+}
+
+TEST_F(AndroidBridgeTest, PassesMessagesToLuaOnlyWhileBound) {
+    Testing::Script script;
+    script.Run("NativeInterface = {HandleNativeCall = function(text) assert(text ~= 'bad') heard = text end}");
+    Receive("HandleNativeCall", "early");
+    NativeProxy::PrepareLuaCall(script.vm->Globals());
+    Receive("HandleNativeCall", "{0}");
+    Receive("HandleNativeCall", "bad");
+    NativeProxy::PrepareLuaCall(nullptr);
+    Receive("HandleNativeCall", "late");
+
+    script.Run("check.equal(heard, '{0}')");
+    EXPECT_EQ(log.Count("(==null) argv="), 2);
+    EXPECT_EQ(log.Count("异常, jsonStr=bad"), 1);
+}
+
+TEST_F(AndroidBridgeTest, ParsesReportsAndNetworkChanges) {
+    std::vector<std::string> reports;
+    NativeProxy::sendReport = [&](int server, const std::string& user, int code, const std::string& message) {
+        reports.push_back(fmt::format("{} {} {} {}", server, user, code, message));
+    };
+    for (const char* text : {"7^ann^12^crashed^more", "7^ann^12", "x^ann^12^crashed"})
+        Receive("NCallApmSystem", text);
+    EXPECT_THAT(reports, ElementsAre("7 ann 12 crashed"));
+    EXPECT_EQ(log.Count("调用ApmSystem失败"), 2);
+
+    Receive("NCallNetworkChange", "7");
+    Receive("NCallNetworkChange", "fast");
+    EXPECT_EQ(DeviceInfo::nm, "移动网络:7");
+    Receive("NCallError", "a {0} b {");
+    EXPECT_EQ(log.Count("a {0} b {"), 1);
+}
+
+TEST_F(AndroidBridgeTest, KeepsDeviceFieldsOnMalformedOrMissingAnswers) {
+    Answer("UtilsManager.getWifiInfo", "home:54:3");
+    DevProperty::UpdateDeviceInfo();
+    Answer("UtilsManager.getWifiInfo", "a:b:1:2");
+    Answer("UtilsManager.getNetworkStatus", "6");
+    DevProperty::UpdateDeviceInfo();
+    AndroidActivity::currentActivity = nullptr;
+    DevProperty::UpdateDeviceInfo();
+
+    EXPECT_EQ(std::tuple(DeviceInfo::WifiName, DeviceInfo::WifiSpeed, DeviceInfo::WifiStrength, DeviceInfo::nm),
+              std::tuple("home", 54, 3, "4G"));
+    EXPECT_EQ(log.Count("Android can't call UtilsManager.getNetworkStatus"), 1);
+    EXPECT_EQ(DevProperty::RestartGame(5), -1);
+    Testing::Script().Run("check.equal(native.NativeProxy.CsCallNative('share', 'a', 2), nil)");
+    EXPECT_EQ(log.Count("Android can't call share\n    par: a\n    par: 2"), 1);
+}
+
+TEST_F(AndroidBridgeTest, FollowsTheRotationSettingUnlessACallbackDoes) {
+    DevBaseConfig::ApplyScreenRotationSetting();
+    EXPECT_EQ(ScreenPolicy::orientation, ScreenOrientation::AutoRotation);
+
+    Answer("UtilsManager.getRotationSetting", "TRUE");
+    SystemInfo::deviceOrientation = DeviceOrientation::LandscapeRight;
+    DevBaseConfig::SetScreenRotationFunc([](bool) { return true; });
+    DevBaseConfig::ApplyScreenRotationSetting();
+    EXPECT_EQ(ScreenPolicy::orientation, ScreenOrientation::AutoRotation);
+    DevBaseConfig::SetScreenRotationFunc([](bool) { return false; });
+    DevBaseConfig::ApplyScreenRotationSetting();
+    EXPECT_EQ(ScreenPolicy::orientation, ScreenOrientation::LandscapeRight);
+}
+
+TEST(DESCryptoTest, EncryptsAsOpenSslDoesWithTheLibrarysKey) {
+    Settings::Set("deskey.resource", "12345678");
+    const Bytes key = DESCrypto::GetResNumber();
+    // printf module | openssl enc -des-cbc -provider legacy -K 3132333435363738 -iv 3132333435363738
+    const Bytes encrypted = {0xec, 0x02, 0xf3, 0xba, 0x7b, 0x91, 0xa5, 0x21};
+    EXPECT_EQ(DESCrypto::Encrypt(AsBytes("module"), key), encrypted);
+    EXPECT_EQ(AsText(DESCrypto::Decrypt(encrypted, key)), "module");
+    EXPECT_EQ(DESCrypto::Encrypt({}, key).size(), 8u);
+    EXPECT_THROW(DESCrypto::Decrypt(encrypted, DESCrypto::GetIndexNumber()), DataError);
+    EXPECT_THROW(DESCrypto::Encrypt({}, AsBytes("short")), ArgumentError);
+}
+
+} // namespace
+} // namespace Vesk
