@@ -1,0 +1,71 @@
+#include "platform/particles/ParticleSystem.h"
+
+#include "platform/assets/Resources.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/Allocations.h"
+#include "support/Content.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+
+namespace {
+
+Ref<ParticleSystem> MakeSparks() {
+    Testing::Pack({{"builtin.ab/Sparks.template", R"({"position": [5, 0, 0],
+        "components": [{"$type": "ParticleSystem", "sizeOverLifetime": {"keys": [[0, 1, -1, -1], [1, 0, -1, -1]]},
+            "main": {"duration": 1, "loop": false, "startLifetime": 2, "startSpeed": 3, "startSize": [4, 4],
+                     "simulationSpace": "World", "maxParticles": 6},
+            "emission": {"rateOverTime": 0, "bursts": [[0, 4], [0.5, 4]]},
+            "velocityOverLifetime": {"enabled": true, "y": 1}}],
+        "children": [{"components": [{"$type": "ParticleSystem", "main": {"startLifetime": 0.5}}]}]})"}});
+    return Instantiate(Resources::Load<SceneObject>("Sparks"))->GetComponent<ParticleSystem>();
+}
+
+TEST(ParticleSystem, EmitsUpToItsLimitAndPlaysUntilTheLastParticleIsGone) {
+    const Ref<ParticleSystem> sparks = MakeSparks();
+    StepFrames(61);
+    ASSERT_EQ(sparks->particleCount(), 6);
+    const Particle oldest = sparks->particles().front();
+    EXPECT_NEAR(Vector3::Distance(oldest.position, {5, 1, 3}), 0, 1e-3);
+    EXPECT_EQ(oldest.velocity, Vector3(0, 0, 3));
+    EXPECT_NEAR(sparks->GetCurrentSize(oldest), 2, 1e-3);
+    EXPECT_TRUE(sparks->isPlaying());
+
+    const int64_t before = Testing::AllocationCount();
+    StepFrames(100);
+    EXPECT_EQ(Testing::AllocationCount(), before);
+    EXPECT_FALSE(sparks->isPlaying());
+}
+
+TEST(ParticleSystem, AdvancingByHandStopsTheFramesFromAdvancingIt) {
+    const Ref<ParticleSystem> sparks = MakeSparks();
+    const auto child = sparks->transform()->GetChild(0)->GetComponent<ParticleSystem>();
+    sparks->Simulate(0.25f);
+    StepFrames(10);
+    sparks->Simulate(0.125f, true, false);
+    EXPECT_NEAR(child->time(), 0.375f, 1e-4);
+    EXPECT_EQ(child->particleCount(), 3);
+
+    sparks->Play();
+    StepFrames(1, 0.25f);
+    EXPECT_NEAR(sparks->time(), 0.625f, 1e-4);
+    sparks->Stop();
+    sparks->Play();
+    EXPECT_EQ(sparks->time(), 0);
+}
+
+TEST(ParticleSystem, SheetTilesRunFromTheTopLeft) {
+    ParticleSheet sheet;
+    sheet.enabled = true;
+    sheet.numTilesX = 4;
+    sheet.numTilesY = 2;
+    EXPECT_EQ(sheet.TileAt(0, 0), Rect(0, 0.5f, 0.25f, 0.5f));
+    EXPECT_EQ(sheet.TileAt(0.7f, 0), Rect(0.25f, 0, 0.25f, 0.5f));
+    sheet.numTilesX = 0;
+    EXPECT_EQ(sheet.TileAt(NAN, 0), Rect(0, 0.5f, 1, 0.5f));
+}
+
+} // namespace
+
+} // namespace Vesk
