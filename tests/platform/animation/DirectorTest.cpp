@@ -1,0 +1,98 @@
+#include "platform/animation/timeline/Director.h"
+
+#include "platform/assets/Resources.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/Content.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+
+namespace {
+
+Ref<Director> MakeDirector() {
+    Testing::Pack({
+        {"builtin.ab/Slide.asset", R"({"$type": "AnimationClip", "curves": [
+            {"property": "localPosition.x", "keys": [[0, 1, 4, 4], [1, 5, 4, 4]]}]})"},
+        {"builtin.ab/Intro.asset", R"({"$type": "TimelineAsset", "tracks": [
+            {"$type": "GroupTrack", "children": [{"$type": "AnimationTrack", "name": "Move", "clips": [
+                {"$type": "AnimationTrackClip", "start": 0.5, "duration": 1, "clip": "Slide"}]}]},
+            {"$type": "EventTrack", "clips": [{"$type": "EventClip", "duration": 2, "target": "Bell", "message": "Stop"}]}]})"},
+        {"builtin.ab/Stage.template", R"({
+            "components": [{"$type": "Director", "timeline": "Intro", "bindings": {"Move": "@Box"}}],
+            "children": [{"name": "Box", "components": [{"$type": "Animator"}]},
+                         {"name": "Bell", "components": [{"$type": "Director"}]}]})"},
+    });
+    return Instantiate(Resources::Load<SceneObject>("Stage"))->GetComponent<Director>();
+}
+
+TEST(Director, HoldsPosesAroundAClipSendsEventsOnceARunAndWraps) {
+    const Ref<Director> director = MakeDirector();
+    const Ref<Transform> box = director->transform()->Find("Box");
+    int rings = 0;
+    int stops = 0;
+    director->transform()->Find("Bell")->GetComponent<Director>()->stopped += [&](const Ref<Director>&) { ++rings; };
+    director->stopped += [&](const Ref<Director>& stopping) { ++stops, stopping->Stop(); };
+
+    director->Evaluate();
+    EXPECT_EQ(rings, 0);
+    for (const float x : {1, 1, 2, 3, 4, 5, 5, 5}) {
+        EXPECT_EQ(stops, 0);
+        StepFrames(1, 0.25f);
+        EXPECT_FLOAT_EQ(box->localPosition().x, x);
+    }
+    EXPECT_EQ(std::pair(rings, stops), std::pair(1, 1));
+
+    director->wrapMode = DirectorWrapMode::Loop;
+    director->Play();
+    StepFrames(11, 0.25f);
+    EXPECT_EQ(std::pair(rings, stops), std::pair(3, 1));
+    EXPECT_EQ(director->time(), 0.75);
+
+    director->wrapMode = DirectorWrapMode::Hold;
+    StepFrames(11, 0.25f);
+    EXPECT_EQ(director->time(), 2);
+    EXPECT_TRUE(director->isPlaying());
+}
+
+struct CountedPlayable : Playable {
+    static inline int alive = 0;
+    CountedPlayable() { ++alive; }
+    void OnPlayableDestroy() override { --alive; }
+};
+
+struct CountedClip : TimelineClip {
+    explicit CountedClip(double from) { start = from, duration = 2; }
+    Ref<Playable> CreatePlayable(Director&) override { return New<CountedPlayable>(); }
+};
+
+struct CountedTrack : Track {
+    Ref<Playable> CreateMixer(Director&) override { return mixer = New<CountedPlayable>(); }
+    Ref<Playable> mixer;
+};
+
+TEST(Director, CustomTracksGetBlendWeightsAndTheirPlayablesEndOnce) {
+    const Ref<CountedTrack> track = New<CountedTrack>();
+    track->clips = {New<CountedClip>(0), New<CountedClip>(1)};
+    const Ref<Director> director = SceneObject::Create()->AddComponent<Director>();
+    director->setTimeline(New<TimelineAsset>());
+    director->timeline()->tracks = {track};
+
+    director->setTime(1.25);
+    director->Evaluate();
+    EXPECT_EQ(CountedPlayable::alive, 3);
+    EXPECT_EQ(track->mixer->inputs[0].weight, 0.75f);
+    EXPECT_EQ(track->mixer->inputs[1].weight, 0.25f);
+
+    track->muted = true;
+    director->Evaluate();
+    EXPECT_EQ(CountedPlayable::alive, 0);
+    track->muted = false;
+    director->Evaluate();
+    DestroyImmediate(director);
+    EXPECT_EQ(CountedPlayable::alive, 0);
+}
+
+} // namespace
+
+} // namespace Vesk
