@@ -23,6 +23,7 @@ vesk_require(fmt zlib libcrypto libpcre2-8)
 vesk_require(libcurl)
 
 # Drawing
+vesk_require(freetype2)
 vesk_require(egl glesv2 libpng libturbojpeg sdl2)
 
 # World. Only Bullet's collision library is used, and Recast has no pkg-config file.

@@ -70,6 +70,7 @@ Ref<Shader> FindExisting(std::string_view name) {
 void LoadBuiltinShaders() {
     Shader::unlit();
     Shader::transparent();
+    Resources::Load("UIShader");
     if (const Ref<Bundle> bundle = Resources::BuiltinBundle())
         for (const std::string& path : bundle->GetAllAssetNames())
             if (path.ends_with(".shader"))

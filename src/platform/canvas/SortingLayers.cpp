@@ -1,0 +1,20 @@
+#include "platform/canvas/SortingLayers.h"
+
+#include "platform/device/Settings.h"
+#include "platform/io/Json.h"
+
+#include <algorithm>
+
+namespace Vesk {
+
+int SortingLayers::NameToID(std::string_view name) {
+    const Json setting = Settings::Get("sortingLayers");
+    const Json::Array names = setting.IsNull() ? Json::Array{"Default", "TopLayer"} : setting.AsArray();
+    const auto layer = std::ranges::find(names, name, &Json::AsString);
+    const auto origin = std::ranges::find(names, "Default", &Json::AsString);
+    if (layer == names.end())
+        return 0;
+    return static_cast<int>(origin == names.end() ? layer - names.begin() + 1 : layer - origin);
+}
+
+} // namespace Vesk
