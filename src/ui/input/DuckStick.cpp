@@ -1,0 +1,215 @@
+#include "ui/input/DuckStick.h"
+
+#include "platform/canvas/RectGeometry.h"
+#include "ui/input/EasyDuck.h"
+
+namespace Vesk {
+namespace {
+
+Ref<RectTransform> AddPart(std::string name, const Ref<Transform>& parent, Vector2 size) {
+    const Ref<SceneObject> object = SceneObject::Create(std::move(name));
+    object->setLayer(EasyDuck::PassThroughLayer);
+    const Ref<RectTransform> rect = object->AddComponent<RectTransform>();
+    rect->SetParent(parent, false);
+    rect->setLocalPosition({});
+    rect->setSizeDelta(size);
+    return rect;
+}
+
+} // namespace
+
+Ref<DuckStick> DuckStick::AddDuckStick(int kind, const Ref<Transform>& hook, Report onStart, Report onTouch,
+                                       Action onEnd) {
+    const Ref<SceneObject> hookObject = hook->sceneObject();
+    const Ref<DuckStick> stick = New<DuckStick>();
+    EasyDuck::Instance()->AddDuck(stick);
+    stick->_stickType = static_cast<StickType>(kind);
+    stick->Build(*hookObject);
+    stick->_onStart = std::move(onStart);
+    stick->_onTouch = std::move(onTouch);
+    stick->_onEnd = std::move(onEnd);
+    return stick;
+}
+
+void DuckStick::Dispose() {
+    if (std::exchange(_isDispose, true))
+        return;
+    const Ref self(this);
+    _onStart = _onTouch = nullptr;
+    _onEnd = nullptr;
+    EasyDuck::Instance()->RemoveDuck(self);
+    ReleaseAll();
+    if (_area)
+        DestroyImmediate(_area->sceneObject());
+}
+
+void DuckStick::setBgSize(float size) {
+    _bgSize = size;
+    _background->setSizeDelta({size, size});
+}
+
+void DuckStick::setThumbSize(float size) {
+    _thumbSize = size;
+    _thumb->setSizeDelta({size, size});
+}
+
+void DuckStick::setStickRadius(Vector2 size) {
+    _stickRadius = size;
+    _area->setSizeDelta(size);
+}
+
+void DuckStick::setActived(bool isActive) {
+    const Ref self(this);
+    _actived = isActive;
+    if (!isActive)
+        ReleaseAll();
+    if (!isActive || _stickType == StickType::Static)
+        SetShown(isActive);
+}
+
+void DuckStick::setKeySimc(bool isOn) {
+    _keySimc = isOn;
+    if (!isOn)
+        ReleaseKeys();
+}
+
+void DuckStick::SetSimcDir(float x, float y) {
+    ClearAxis();
+    simcDir = {x, y};
+}
+
+bool DuckStick::Contains(Vector2 screenPoint) {
+    return IsUsable() && RectGeometry::ContainsScreenPoint(_area, screenPoint, _canvas->worldCamera());
+}
+
+void DuckStick::Update() {
+    if (!_keySimc || !_actived || !IsUsable())
+        return;
+    const std::optional<Vector2> direction = SimulatedDirection();
+    if (!direction)
+        return ReleaseKeys();
+
+    _thumb->setAnchoredPosition(direction->normalized() * ThumbRadius);
+    if (std::exchange(_keyUse, true)) {
+        if (_onTouch)
+            _onTouch(stick());
+    } else if (!_touchUse) {
+        ShowAt({});
+        if (_onStart)
+            _onStart(stick());
+    }
+}
+
+bool DuckStick::CanDuck(const Ref<DuckFinger>& finger) {
+    return _actived && !onUse() && Contains(finger->startPosition);
+}
+
+void DuckStick::OnStart(const Ref<DuckFinger>& finger) {
+    if (!IsUsable())
+        return;
+    _touchUse = true;
+    _useID = finger->touchIndex;
+    if (_keyUse)
+        return;
+
+    if (_stickType == StickType::Dynamic) {
+        ShowAt(ToLocal(_area, finger->startPosition));
+        _thumb->setAnchoredPosition({});
+    } else if (_stickType == StickType::Static) {
+        PlaceThumb(finger->startPosition);
+    }
+    if (_onStart)
+        _onStart(stick());
+}
+
+void DuckStick::OnTouch(const Ref<DuckFinger>& finger) {
+    if (!IsHeldBy(*finger) || _keyUse || !IsUsable())
+        return;
+    PlaceThumb(finger->nowPosition);
+    if (_onTouch)
+        _onTouch(stick());
+}
+
+void DuckStick::OnEnd(const Ref<DuckFinger>& finger) {
+    if (!IsHeldBy(*finger))
+        return;
+    _touchUse = false;
+    _useID = -1;
+    if (!_keyUse)
+        End();
+}
+
+void DuckStick::Build(SceneObject& hook) {
+    hockPosition = Vector2(hook.transform()->position());
+    hook.setLayer(EasyDuck::PassThroughLayer);
+    _canvas = hook.GetOrAddComponent<Canvas>();
+
+    _area = AddPart("DuckStick", hook.transform(), _stickRadius);
+    _background = AddPart("duckStick", _area, {_bgSize, _bgSize});
+    _thumb = AddPart("duckThumb", _background, {_thumbSize, _thumbSize});
+    stickImage = _background->sceneObject()->AddComponent<Image>();
+    thumbImage = _thumb->sceneObject()->AddComponent<Image>();
+    SetShown(_stickType != StickType::Dynamic);
+}
+
+bool DuckStick::IsHeldBy(const DuckFinger& finger) const {
+    return _actived && _touchUse && _useID == finger.touchIndex;
+}
+
+std::optional<Vector2> DuckStick::SimulatedDirection() {
+    if (_axes)
+        simcDir = {Input::GetAxis(_axes->first), Input::GetAxis(_axes->second)};
+    if (simcDir != Vector2::zero())
+        return simcDir;
+
+    const bool up = Input::GetKey(upKey), down = Input::GetKey(downKey);
+    const bool left = Input::GetKey(leftKey), right = Input::GetKey(rightKey);
+    if (up || down || left || right)
+        return Vector2(right - left, up - down);
+    return std::nullopt;
+}
+
+Vector2 DuckStick::ToLocal(const Ref<RectTransform>& rect, Vector2 screenPoint) const {
+    Vector2 local;
+    RectGeometry::ScreenToLocal(rect, screenPoint, _canvas->worldCamera(), local);
+    return local;
+}
+
+void DuckStick::PlaceThumb(Vector2 screenPoint) const {
+    const Vector2 offset = ToLocal(_background, screenPoint);
+    _thumb->setAnchoredPosition(offset.magnitude() > ThumbRadius ? offset.normalized() * ThumbRadius : offset);
+}
+
+void DuckStick::ShowAt(Vector2 position) const {
+    _background->setAnchoredPosition(position);
+    SetShown(true);
+}
+
+void DuckStick::SetShown(bool isShown) const {
+    if (_area)
+        _area->sceneObject()->SetActive(isShown);
+}
+
+void DuckStick::ReleaseKeys() {
+    if (std::exchange(_keyUse, false) && !_touchUse)
+        End();
+}
+
+void DuckStick::ReleaseAll() {
+    if (!onUse())
+        return;
+    _touchUse = _keyUse = false;
+    _useID = -1;
+    End();
+}
+
+void DuckStick::End() const {
+    if (_thumb)
+        _thumb->setAnchoredPosition({});
+    if (_stickType == StickType::Dynamic)
+        SetShown(false);
+    if (_onEnd)
+        _onEnd();
+}
+
+} // namespace Vesk

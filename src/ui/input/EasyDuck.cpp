@@ -1,0 +1,130 @@
+#include "ui/input/EasyDuck.h"
+
+#include "platform/canvas/EventSystem.h"
+#include "platform/device/Time.h"
+
+namespace Vesk {
+namespace {
+
+void Report(const Ref<DuckFinger>& finger, void (Duck::*toControl)(const Ref<DuckFinger>&),
+            const Multicast<void(Ref<DuckFinger>)>& listeners) {
+    if (!finger->onDuck)
+        listeners(finger);
+    else if (const Ref<Duck> control = finger->thisDuck)
+        (control.get()->*toControl)(finger);
+}
+
+} // namespace
+
+EasyDuck::EasyDuck() {
+    for (int i = 0; i < maxFingerNum; ++i) {
+        _touches[i] = New<DuckFinger>();
+        _touches[i]->touchIndex = i;
+    }
+}
+
+template <class F>
+Ref<Duck> EasyDuck::FindDuck(F visit) {
+    std::vector<Ref<Duck>> walked = std::move(_spareList);
+    walked = _duckList;
+    const auto found =
+        std::ranges::find_if(walked, [&](const Ref<Duck>& duck) { return Contains(_duckList, duck) && visit(*duck); });
+    const Ref<Duck> result = found == walked.end() ? nullptr : *found;
+    walked.clear();
+    _spareList = std::move(walked);
+    return result;
+}
+
+void EasyDuck::Update() {
+    UpdateCount();
+    for (const Ref<DuckFinger>& finger : _touches)
+        if (finger->phase != DuckPhase::Ended)
+            finger->phase = DuckPhase::Wait;
+
+    for (int i = 0; i < Input::touchCount(); ++i)
+        UpdateFinger(Input::GetTouch(i));
+    for (const Ref<DuckFinger>& finger : _touches)
+        if (finger->phase == DuckPhase::Wait)
+            EndFinger(finger);
+
+    FindDuck([](Duck& duck) {
+        duck.Update();
+        return false;
+    });
+}
+
+void EasyDuck::AddDuck(const Ref<Duck>& duck) {
+    if (!duck)
+        throw ArgumentError("AddDuck needs a control");
+    _duckList.push_back(duck);
+}
+
+bool EasyDuck::IsOverDuck(const Ref<DuckFinger>& finger) {
+    const Ref<Duck> claimant = FindDuck([&](Duck& duck) { return duck.CanDuck(finger); });
+    if (claimant)
+        finger->thisDuck = claimant;
+    return bool(claimant);
+}
+
+bool EasyDuck::IsScreenPositionOverUI(Vector2 position) {
+    return bool(GetFirstUIElement(position));
+}
+
+Ref<SceneObject> EasyDuck::GetFirstUIElement(Vector2 position) {
+    _uiRaycastResultCache.clear();
+    if (const Ref<EventSystem> events = EventSystem::current())
+        events->RaycastAll(position, _uiRaycastResultCache);
+    return GetFirstUIElementFromCache();
+}
+
+Ref<SceneObject> EasyDuck::GetFirstUIElementFromCache() const {
+    for (const PointerHit& hit : _uiRaycastResultCache)
+        if (hit.sceneObject && !(IgnoreLayer >> hit.sceneObject->layer() & 1))
+            return hit.sceneObject;
+    return nullptr;
+}
+
+void EasyDuck::UpdateFinger(const Touch& touch) {
+    if (touch.fingerId < 0 || touch.fingerId >= maxFingerNum)
+        return;
+    const Ref<DuckFinger>& finger = _touches[touch.fingerId];
+    if (finger->phase != DuckPhase::Ended) {
+        if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary)
+            return MoveFinger(finger, touch.position);
+        EndFinger(finger);
+    }
+    if (!touch.hasLifted())
+        StartFinger(finger, touch.position);
+}
+
+void EasyDuck::StartFinger(const Ref<DuckFinger>& finger, Vector2 position) {
+    finger->phase = DuckPhase::Began;
+    finger->startPosition = finger->nowPosition = position;
+    finger->deltaPosition = {};
+    finger->startTime = finger->nowTime = Time::realtimeSinceStartup();
+    finger->deltaTime = finger->useTime = 0;
+
+    finger->uiGO = GetFirstUIElement(position);
+    finger->onGUI = bool(finger->uiGO);
+    finger->thisDuck = nullptr;
+    finger->onDuck = !finger->onGUI && IsOverDuck(finger);
+    Report(finger, &Duck::OnStart, onFingerStart);
+}
+
+void EasyDuck::MoveFinger(const Ref<DuckFinger>& finger, Vector2 position) const {
+    const float now = Time::realtimeSinceStartup();
+    finger->phase = DuckPhase::Touch;
+    finger->deltaPosition = position - std::exchange(finger->nowPosition, position);
+    finger->deltaTime = now - std::exchange(finger->nowTime, now);
+    finger->useTime = now - finger->startTime;
+    Report(finger, &Duck::OnTouch, onFingerTouch);
+}
+
+void EasyDuck::EndFinger(const Ref<DuckFinger>& finger) const {
+    finger->phase = DuckPhase::Ended;
+    finger->deltaPosition = {};
+    finger->deltaTime = 0;
+    Report(finger, &Duck::OnEnd, onFingerEnd);
+}
+
+} // namespace Vesk

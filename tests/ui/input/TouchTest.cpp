@@ -1,0 +1,105 @@
+#include "platform/canvas/Button.h"
+#include "platform/device/InputScript.h"
+#include "support/CanvasFixture.h"
+#include "ui/input/DuckStick.h"
+#include "ui/input/EasyDuck.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+using testing::ElementsAre;
+
+class TouchTest : public testing::Test {
+protected:
+    void AddStick(StickType type) {
+        const auto record = [this](Vector2 direction) { directions.push_back(direction); };
+        stick =
+            DuckStick::AddDuckStick(static_cast<int>(type), AddElement<RectTransform>(root, "Hook", {0, 0, 400, 400}),
+                                    record, record, [this] { ++ends; });
+        stick->setStickRadius({300, 300});
+    }
+
+    void Tick(int frames = 1) {
+        for (; frames > 0; --frames) {
+            StepFrames(1, 0.1f);
+            touches->Update();
+        }
+    }
+
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<EasyDuck> touches = EasyDuck::Instance();
+    Ref<DuckStick> stick;
+    std::vector<Vector2> directions;
+    int ends = 0;
+};
+
+TEST_F(TouchTest, AStickAButtonAndAFreeFingerWorkAtOnceAndTheStickMayGoInMidDrag) {
+    AddStick(StickType::Static);
+    const Ref<SceneObject> button = AddElement<Image>(root, "Fire", {1000, 0, 100, 100})->sceneObject();
+    int clicks = 0;
+    button->AddComponent<Button>()->onClick += [&] { ++clicks; };
+    std::vector<std::string> ended;
+    touches->AddOnEnd([&](Ref<DuckFinger> finger) {
+        ended.push_back(finger->onGUI ? finger->uiGO->name() : finger->nowPosition.ToString("F0"));
+    });
+    InputScript::Play(R"([
+        {"time": 0.05, "do": "press", "finger": 1, "x": 240, "y": 200},
+        {"time": 0.05, "do": "press", "finger": 2, "x": 1050, "y": 50},
+        {"time": 0.05, "do": "press", "finger": 3, "x": 210, "y": 210},
+        {"time": 0.15, "do": "move", "finger": 1, "x": 200, "y": 700},
+        {"time": 0.15, "do": "move", "finger": 3, "x": 700, "y": 500},
+        {"time": 0.15, "do": "release", "finger": 2},
+        {"time": 0.25, "do": "move", "finger": 1, "x": 0, "y": 0},
+        {"time": 0.35, "do": "release", "finger": 1},
+        {"time": 0.35, "do": "release", "finger": 3}])");
+    Tick(2);
+    EXPECT_EQ(clicks, 1);
+
+    std::exchange(stick, {})->Dispose();
+    Tick(3);
+    EXPECT_THAT(directions, ElementsAre(Vector2(0.5f, 0), Vector2(0, 1)));
+    EXPECT_EQ(ends, 0);
+    EXPECT_THAT(ended, ElementsAre("Fire", "(700, 500)"));
+}
+
+TEST_F(TouchTest, KeysTakePrecedenceOverTheFinger) {
+    AddStick(StickType::Dynamic);
+    stick->setKeySimc(true);
+    InputFeed::Press(0, {100, 100});
+    Tick();
+    InputFeed::SetKey(Key::W, true);
+    InputFeed::SetKey(Key::D, true);
+    InputFeed::Release(0);
+    Tick();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(directions.back(), Vector2(1, 1).normalized());
+
+    InputFeed::Press(0, {100, 100});
+    Tick();
+    EXPECT_FALSE(touches->touches()[0]->onDuck);
+    stick->setActived(false);
+    stick->setActived(true);
+    EXPECT_EQ(ends, 2);
+    EXPECT_FALSE(stick->Rt()->sceneObject()->activeSelf());
+}
+
+TEST_F(TouchTest, AnEleventhFingerIsIgnoredAndAMissedEndIsSwept) {
+    int starts = 0;
+    touches->AddOnStart([&](Ref<DuckFinger>) { ++starts; });
+    touches->AddOnEnd([&](Ref<DuckFinger>) { ++ends; });
+    for (int finger = 0; finger < 11; ++finger)
+        InputFeed::Press(finger, {});
+    Tick();
+    EXPECT_EQ(starts, 10);
+
+    InputFeed::CancelAll();
+    StepFrames();
+    Tick();
+    EXPECT_EQ(ends, 10);
+}
+
+} // namespace
+} // namespace Vesk
