@@ -144,6 +144,13 @@ std::string WebRequest::text() const {
     return std::string(WithoutByteOrderMark(AsText(data())));
 }
 
+Ref<Texture2D> WebRequest::texture() {
+    if (!_texture && !hasFailed())
+        if (const auto decoded = New<Texture2D>(2, 2); decoded->LoadImage(data()))
+            _texture = decoded;
+    return _texture;
+}
+
 void WebRequest::PollAll() {
     if (underWay.empty())
         return;

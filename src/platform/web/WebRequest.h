@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/assets/Bundle.h"
+#include "platform/graphics/Texture2D.h"
 #include "platform/web/WebForm.h"
 
 #include <future>
@@ -68,6 +69,8 @@ public:
     PROPERTY std::string text() const;
     /// None when the request failed or the body is no intact bundle; the latter is logged.
     PROPERTY Ref<Bundle> bundle() const { return _bundle; }
+    /// The body as a picture, decoded on first use; it outlives `Dispose`. None unless the body is a PNG or JPEG file.
+    PROPERTY Ref<Texture2D> texture();
 
 private:
     /// What a worker makes of a local file or a downloaded bundle.
@@ -116,6 +119,7 @@ private:
     Headers _responseHeaders;
     Bytes _data;
     Ref<Bundle> _bundle;
+    Ref<Texture2D> _texture;
 };
 
 } // namespace Vesk
