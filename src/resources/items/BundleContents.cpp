@@ -1,0 +1,94 @@
+#include "resources/items/BundleContents.h"
+
+#include "core/logging/ZLogger.h"
+#include "resources/items/AssetBundleExtensions.h"
+#include "resources/manager/ResManager.h"
+#include "resources/manager/ResManagerConfig.h"
+
+namespace Vesk {
+
+void BundleContent::BasicResSet(const std::string& resPath, Ref<EngineObject> basicRes,
+                                BasicResSetFinished brsCallback) {
+    const Ref self(this);
+    _ab = As<Bundle>(basicRes);
+    BaseContent::BasicResSet(resPath, std::move(basicRes), std::move(brsCallback));
+    ZLogger::Assert(_ab != nullptr);
+    if (_ab)
+        TakeObjects(resPath);
+    else
+        Report(contentType() == RIContentType::RICT_AB);
+}
+
+void BundleContent::Destroy() {
+    _curCoroutineInDestroy = _curCoroutine != nullptr;
+    if (_curCoroutineInDestroy)
+        return;
+
+    for (const Ref<EngineObject>& object : std::exchange(_objs, {}))
+        DestroyImmediate(object);
+    if (const Ref<Bundle> bundle = std::exchange(_ab, nullptr))
+        bundle->Unload(true);
+    BaseContent::Destroy();
+}
+
+void BundleContent::Deliver(const std::string& resPath, bool setResult) {
+    // The report may destroy this content, or replace it with a richer one that still needs the bundle.
+    Report(setResult);
+    if (_ab && !_isReplaced && !NeedsOpenBundle() && !ResManager::Instance()->resDepender()->IsDependedRes(resPath))
+        std::exchange(_ab, nullptr)->Unload(false);
+}
+
+void BundleContent::Await(Ref<AssetRequest> request, Action onArrived) {
+    _curCoroutine = ResManagerConfig::StartTask(WaitForObjects(std::move(request), std::move(onArrived)));
+}
+
+Routine BundleContent::WaitForObjects(Ref<AssetRequest> request, Action onArrived) {
+    co_await request;
+    _curCoroutine = nullptr;
+    _objs = request->allAssets();
+    if (_curCoroutineInDestroy)
+        Destroy();
+    else
+        onArrived();
+}
+
+void ABResObjContent::TakeObjects(const std::string& resPath) {
+    TakeMainAsset(resPath, ResVersion::GetMainAssetName(resPath));
+}
+
+void ABResObjContent::TakeMainAsset(const std::string& resPath, const std::string& name) {
+    _objs = {_ab ? AssetBundleExtensions::GetMainAsset(_ab, name) : nullptr};
+    Deliver(resPath, FirstObject() != nullptr);
+}
+
+bool ABResObjContent::NeedsOpenBundle() const {
+    return false;
+}
+
+void ABAsyncResObjContent::TakeObjects(const std::string& resPath) {
+    const std::string name = ResVersion::GetMainAssetName(resPath);
+    Await(_ab->LoadAssetAsync(name), [this, resPath, name] {
+        if (FirstObject())
+            return Deliver(resPath, true);
+        ZLogger::Warning("{0}-{1} ABLoadAsync failed, direct use AB mainAsset", resPath, name);
+        TakeMainAsset(resPath, "");
+    });
+}
+
+void ABResObjsContent::TakeObjects(const std::string& resPath) {
+    if (_ab)
+        _objs = _ab->LoadAllAssets();
+    Deliver(resPath, _ab != nullptr);
+}
+
+void ABAsyncResObjsContent::TakeObjects(const std::string& resPath) {
+    Await(_ab->LoadAllAssetsAsync(), [this, resPath] {
+        if (!_objs.empty())
+            return Deliver(resPath, true);
+        ZLogger::Warning("{0}-{1} ABLoadAsync failed, direct use AB LoadAll", resPath,
+                         ResVersion::GetMainAssetName(resPath));
+        ABResObjsContent::TakeObjects(resPath);
+    });
+}
+
+} // namespace Vesk

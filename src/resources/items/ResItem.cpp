@@ -1,0 +1,97 @@
+#include "resources/items/ResItem.h"
+
+#include "core/game/TimeHelper.h"
+#include "core/logging/ZLogger.h"
+#include "platform/assets/Resources.h"
+
+namespace Vesk {
+
+std::optional<BaseContent::Objects> ResItem::ress() const {
+    return _content ? std::optional(_content->GetObjs()) : std::nullopt;
+}
+
+RIContentType ResItem::GetContentType() const {
+    if (_content)
+        return _content->contentType();
+    ZLogger::Error("[RM.RI.GCT] cur ResItem content is null, return RICT_UNDEFINE");
+    return RIContentType::RICT_UNDEFINE;
+}
+
+void ResItem::AddToTree(int count) {
+    _refCount += count;
+    for (const Ref<ResItem>& dependency : _dependedResItems)
+        dependency->AddToTree(count);
+}
+
+void ResItem::RequestUse() {
+    AddRef();
+    UpdateRequestTime();
+}
+
+void ResItem::UpdateRequestTime() {
+    _requestTime = TimeHelper::curRealTime();
+    for (const Ref<ResItem>& dependency : _dependedResItems)
+        dependency->UpdateRequestTime();
+}
+
+void ResItem::SetDependedResItems(std::vector<Ref<ResItem>> items) {
+    _dependedResItems = std::move(items);
+    for (const Ref<ResItem>& dependency : _dependedResItems)
+        dependency->AddRef();
+}
+
+void ResItem::ResSet(Ref<EngineObject> obj, ResSetParam rsParam, ResSetFinished onResSetted) {
+    const Ref self(this);
+    if (_content)
+        _content->UpdateStop();
+    _rsParam = rsParam;
+    _onResSetted = std::move(onResSetted);
+
+    _content = BaseContent::Create(rsParam.ricType);
+    if (const Ref<BaseContent> content = _content)
+        return content->BasicResSet(rsParam.resPath, std::move(obj), {this, &ResItem::ContentSetFinished});
+
+    ZLogger::Error("ResSet({0}) ricType({1}, {2}) Error", rsParam.resPath, rsParam.ricType, rsParam.isUpRICTypeLoad);
+    ZLogger::Error("{0} _content is null, delete load resource", rsParam.resPath);
+    if (const Ref<Bundle> bundle = As<Bundle>(obj))
+        bundle->Unload(true);
+    else if (obj)
+        Resources::UnloadAsset(obj);
+    ContentSetFinished(false);
+}
+
+void ResItem::ContentSetFinished(bool setResult) {
+    // The callback may begin the next set, so both leave their fields first.
+    ResSetParam rsParam = std::exchange(_rsParam, {});
+    const ResSetFinished onResSetted = std::exchange(_onResSetted, {});
+    if (!setResult) {
+        rsParam.resItem = nullptr;
+        DestroyIfAbandoned();
+    }
+    ZLogger::Assert(static_cast<bool>(onResSetted));
+    if (onResSetted)
+        onResSetted(std::move(rsParam));
+}
+
+void ResItem::Destroy() {
+    if (std::exchange(_isSpent, true))
+        return;
+    const Ref self(this);
+    for (const Ref<ResItem>& dependency : _dependedResItems)
+        dependency->ReleaseRef();
+    _rsParam = {};
+    if (const Ref<BaseContent> content = std::exchange(_content, nullptr))
+        content->Destroy();
+}
+
+void ResItem::ReleaseDestroy() {
+    AddToTree(-std::max(_refCount, 0));
+    Destroy();
+}
+
+void ResItem::DestroyIfAbandoned() {
+    if (!_isCached && _refCount < 1)
+        Destroy();
+}
+
+} // namespace Vesk

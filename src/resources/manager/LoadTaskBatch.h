@@ -1,0 +1,65 @@
+#pragma once
+
+#include "resources/items/LoadParam.h"
+
+#include <deque>
+
+namespace Vesk {
+
+/// The three queues by priority. All requests for one path merge into one task, which keeps the priority and the loader
+/// of the first.
+class LoadTaskBatch {
+public:
+    using Requests = std::vector<Ref<LoadParam>>;
+
+    struct TaskInfo {
+        /// A copy of the first request, which its caller can no longer change.
+        Ref<LoadParam> loadParam;
+        bool isUpRICTypeLoad = false;
+    };
+
+    struct TaskSetInfo {
+        bool isNeedCache = false;
+        /// In the order of their arrival.
+        Requests reqs;
+    };
+
+    void PushTask(const Ref<LoadParam>& loadParam, bool isUpRICType);
+    /// The next task to start. Requests go on merging into it until `PopTaskSetState`.
+    std::optional<TaskInfo> PopTask();
+    std::optional<TaskSetInfo> PopTaskSetState(const std::string& resPath);
+
+    /// The richest content that the path's requests want.
+    RIContentType GetCurUpestRICType(const std::string& resPath) const;
+    bool HasRequest(const std::string& resPath, const LoadFinished& onLoaded) const;
+
+    /// Withdraws the requests with this callback, and gives their number. A task that has started goes on.
+    int CancelTask(const std::string& resPath, const LoadFinished& onLoaded);
+    /// Withdraws a task that has not started and has no other callback. Gives 1 if it did, else 0.
+    int CancelWaitTask(const std::string& resPath, const LoadFinished& onLoaded);
+
+private:
+    struct TaskState {
+        TaskInfo info;
+        bool isNeedLoad = true;
+        bool isPopTask = false;
+    };
+
+    struct TaskSetState : TaskSetInfo {
+        std::shared_ptr<TaskState> pTS;
+        RIContentType curUpestRICType;
+    };
+
+    static void Merge(TaskSetState& set, const Ref<LoadParam>& loadParam);
+    void Withdraw(const std::string& resPath, TaskSetState& set);
+
+    std::array<std::deque<std::shared_ptr<TaskState>>, static_cast<size_t>(LoadPriority::TotalNum)> _taskFlow;
+    std::unordered_map<std::string, TaskSetState> _taskSets;
+};
+
+/// A test for the requests that have a given callback.
+inline auto CallsBack(const LoadFinished& onLoaded) {
+    return [&onLoaded](const Ref<LoadParam>& request) { return request->onLoaded == onLoaded; };
+}
+
+} // namespace Vesk

@@ -1,0 +1,239 @@
+#include "resources/manager/OpTaskDispatcher.h"
+
+#include "core/logging/ZLogger.h"
+#include "platform/object/ScopeExit.h"
+#include "resources/manager/ResCachePool.h"
+#include "resources/manager/ResDepender.h"
+#include "resources/manager/ResUpRICTLoadHelper.h"
+#include "resources/manager/ResVarianter.h"
+
+namespace Vesk {
+
+namespace {
+
+void Answer(const Ref<LoadParam>& request, const Ref<ResItem>& item) {
+    if (!request->onLoaded)
+        return;
+    if (item)
+        item->AddRef();
+    try {
+        request->onLoaded({item, request->param});
+    } catch (const std::exception& error) {
+        ZLogger::Error("{0}: {1}({2}) run error({3})!", request->resPath, request->onLoaded, request->param, error);
+    }
+}
+
+Ref<LoadParam> TakeFirst(std::deque<Ref<LoadParam>>& requests) {
+    Ref<LoadParam> first = std::move(requests.front());
+    requests.pop_front();
+    return first;
+}
+
+void ReleaseAll(const std::vector<Ref<ResItem>>& items) {
+    for (const Ref<ResItem>& item : items)
+        item->ReleaseRef();
+}
+
+/// Each reference on the item is given back through its dependencies too, so they must carry as many. The reference
+/// that each comes with stands for the first.
+void AttachDependencies(ResItem& item, const std::vector<Ref<ResItem>>& dependencies) {
+    if (item.HasDependencies())
+        return ReleaseAll(dependencies);
+    item.SetDependedResItems(dependencies);
+    for (int held = 1; held < item.refCount(); ++held)
+        for (const Ref<ResItem>& dependency : dependencies)
+            dependency->AddRef();
+}
+
+} // namespace
+
+OpTaskDispatcher::OpTaskDispatcher(const ResVarianter& varianter, const ResDepender& depender, LoadTaskBatch& batch,
+                                   ResCachePool& pool)
+    : _resVarianter(varianter), _resDepender(depender), _loadTaskBatch(batch), _cachePool(pool) {}
+
+void OpTaskDispatcher::AddTask(const Ref<LoadParam>& loadParam) {
+    if (loadParam->loadPrior < LoadPriority::BeginIdx || loadParam->loadPrior >= LoadPriority::TotalNum)
+        throw ArgumentError(Format("{0} is no load priority", static_cast<int>(loadParam->loadPrior)));
+    ZLogger::Assert(loadParam->ricType != RIContentType::RICT_UNDEFINE);
+
+    if (const Ref<ResItem> item = _cachePool.OnlyGetResItem(loadParam->resPath))
+        OpCacheResItemTask(loadParam, item);
+    else
+        CheckDepend(loadParam, nullptr);
+}
+
+void OpTaskDispatcher::OpCacheResItemTask(const Ref<LoadParam>& loadParam, const Ref<ResItem>& resItem) {
+    const std::string& path = loadParam->resPath;
+    ResUpRICTLoadHelper& upgrades = *ResUpRICTLoadHelper::Instance();
+
+    if (const RIContentType cached = resItem->GetContentType(); cached < loadParam->ricType) {
+        if (cached == RIContentType::RICT_AB) {
+            ZLogger::Warning("<color=red> {0} cache res need up RICType({1}->{2}) </color>", path, cached,
+                             loadParam->ricType);
+            upgrades.AddUpRICTLoadTask(path, resItem);
+            return _loadTaskBatch.PushTask(loadParam, true);
+        }
+        ZLogger::Error("<color=red> {0} cache res can't up RICType({1}->{2})，direct use cache res </color>", path,
+                       cached, loadParam->ricType);
+    }
+
+    // In mid-upgrade the item has its new type, but no objects yet.
+    if (upgrades.GetUpRICTLoadTaskLoadState(path))
+        _loadTaskBatch.PushTask(loadParam, true);
+    else
+        Answer(loadParam, resItem);
+}
+
+void OpTaskDispatcher::CheckDepend(const Ref<LoadParam>& loadParam, const Waiter& upData) {
+    const std::string& path = loadParam->resPath;
+    if (_dependLoadDatas.contains(path)) {
+        Join(loadParam, upData);
+        return;
+    }
+
+    const auto dependencies = loadParam->isDirectLoad ? std::nullopt : _resDepender.GetResDepList(path);
+    if (!dependencies) {
+        if (upData)
+            Join(loadParam, upData);
+        return _loadTaskBatch.PushTask(loadParam, false);
+    }
+
+    const auto waiter = std::make_shared<DependLoadedData>();
+    waiter->upResLoadParam = LoadParam::CopyOf(loadParam);
+    waiter->upResLoadParam->onLoaded = _onDependTypeResLoaded;
+    waiter->upResLoadParam->param = path;
+    waiter->dependResCount = dependencies->size();
+    Join(loadParam, upData).dnData = waiter;
+    RequestDependencies(waiter, *dependencies);
+}
+
+OpTaskDispatcher::DependTypeLoadData& OpTaskDispatcher::Join(const Ref<LoadParam>& loadParam, const Waiter& upData) {
+    DependTypeLoadData& load = _dependLoadDatas[loadParam->resPath];
+    load.resPath = loadParam->resPath;
+    if (upData)
+        load.upDatas.push_back(upData);
+    else
+        load.requestLoadParams.push_back(loadParam);
+    return load;
+}
+
+void OpTaskDispatcher::RequestDependencies(const Waiter& waiter, const std::vector<std::string>& dependencies) {
+    const Ref<LoadParam> load = waiter->upResLoadParam;
+    std::vector<std::string> missing;
+    for (const std::string& dependency : dependencies) {
+        std::string path = _resVarianter.ResPathCheckVariant(dependency);
+        if (Ref<ResItem> item = _cachePool.RequestResItem(path))
+            waiter->dependResItems.push_back(std::move(item));
+        else
+            missing.push_back(std::move(path));
+    }
+    if (missing.empty())
+        return _loadTaskBatch.PushTask(load, false);
+
+    _expanding.push_back(load->resPath);
+    const ScopeExit leave([this] { _expanding.pop_back(); });
+    for (size_t i = 0; i < missing.size() && !waiter->hasFailed; ++i) {
+        if (Contains(_expanding, missing[i])) {
+            ZLogger::Error("{0} depends on itself through {1}", missing[i], load->resPath);
+            return FailWaiter(*waiter);
+        }
+        const Ref<LoadParam> request = LoadParam::ABLoadParam(missing[i], _onDependTypeResLoaded, missing[i]);
+        request->loadPrior = load->loadPrior;
+        CheckDepend(request, waiter);
+    }
+}
+
+void OpTaskDispatcher::OnDependTypeResLoaded(const LoadResult& result) {
+    const auto path = result.param.Get<std::string>();
+    const auto entry = _dependLoadDatas.extract(path);
+    if (!entry) {
+        ZLogger::Info("{0} has cancel load", path);
+        if (result.item)
+            result.item->ReleaseRef();
+        return;
+    }
+
+    _answering.push_back(&entry.mapped());
+    const ScopeExit leave([this] { _answering.pop_back(); });
+    if (result.item)
+        Succeed(entry.mapped(), result.item);
+    else
+        Fail(entry.mapped());
+}
+
+void OpTaskDispatcher::Succeed(DependTypeLoadData& load, const Ref<ResItem>& item) {
+    auto& requests = load.requestLoadParams;
+    if (load.dnData)
+        AttachDependencies(*item, load.dnData->dependResItems);
+
+    // The load may have been started past the cache, by a request that the others joined.
+    const bool isNeedCache = !load.upDatas.empty() ||
+                             std::ranges::any_of(requests, [](const auto& request) { return request->isNeedCache; });
+    if (isNeedCache && !_cachePool.OnlyGetResItem(load.resPath))
+        _cachePool.AddResItem(load.resPath, item);
+
+    for (const Waiter& parent : load.upDatas)
+        FillSlot(*parent, item);
+
+    // The delivered reference keeps one caller from destroying the item before the next has had its turn. The last
+    // caller finds it gone, and so may destroy the item by giving back its own.
+    while (requests.size() > 1)
+        OpCacheResItemTask(TakeFirst(requests), item);
+    item->ReleaseRef();
+    const bool isWanted = !requests.empty() && requests.front()->onLoaded;
+    if (!requests.empty())
+        OpCacheResItemTask(TakeFirst(requests), item);
+    if (!isWanted)
+        item->DestroyIfAbandoned();
+}
+
+void OpTaskDispatcher::FillSlot(DependLoadedData& waiter, const Ref<ResItem>& dependency) {
+    if (waiter.hasFailed)
+        return;
+    dependency->AddRef();
+    waiter.dependResItems.push_back(dependency);
+    if (waiter.dependResItems.size() < waiter.dependResCount)
+        return;
+
+    const Ref<LoadParam> load = waiter.upResLoadParam;
+    if (const Ref<ResItem> cached = _cachePool.RequestResItem(load->resPath))
+        OnDependTypeResLoaded({cached, load->param});
+    else
+        _loadTaskBatch.PushTask(load, false);
+}
+
+void OpTaskDispatcher::Fail(DependTypeLoadData& load) {
+    if (load.dnData)
+        ReleaseAll(load.dnData->dependResItems);
+    for (const Waiter& parent : load.upDatas)
+        FailWaiter(*parent);
+    while (!load.requestLoadParams.empty())
+        Answer(TakeFirst(load.requestLoadParams), nullptr);
+}
+
+void OpTaskDispatcher::FailWaiter(DependLoadedData& waiter) {
+    // By the time that a second dependency fails, a new load of the same path may be under way.
+    if (!std::exchange(waiter.hasFailed, true))
+        OnDependTypeResLoaded({nullptr, waiter.upResLoadParam->param});
+}
+
+int OpTaskDispatcher::CancelTask(const std::string& resPath, const LoadFinished& onLoaded) {
+    size_t count = 0;
+    DependTypeLoadData* running = FindValue(_dependLoadDatas, resPath);
+    if (running)
+        count += std::erase_if(running->requestLoadParams, CallsBack(onLoaded));
+    for (DependTypeLoadData* load : _answering)
+        if (load->resPath == resPath)
+            count += std::erase_if(load->requestLoadParams, CallsBack(onLoaded));
+
+    // A request may have been queued before its path became a dependency. The batch warns of what it cannot find.
+    if ((!running && count == 0) || _loadTaskBatch.HasRequest(resPath, onLoaded))
+        return static_cast<int>(count) + _loadTaskBatch.CancelTask(resPath, onLoaded);
+    return static_cast<int>(count);
+}
+
+int OpTaskDispatcher::CancelWaitTask(const std::string& resPath, const LoadFinished& onLoaded) {
+    return _dependLoadDatas.contains(resPath) ? 0 : _loadTaskBatch.CancelWaitTask(resPath, onLoaded);
+}
+
+} // namespace Vesk

@@ -1,0 +1,48 @@
+#include "resources/simple/DownloadTries.h"
+
+#include "core/logging/ZLogger.h"
+#include "platform/device/Clock.h"
+
+namespace Vesk {
+
+Routine DownloadTries::Run() {
+    for (int number = 1;; ++number) {
+        co_await RunTry(number);
+        if (hasSucceeded) {
+            ZLogger::Info("{0}: download successful ({1})", number, request->url());
+            co_return;
+        }
+
+        request->Abort();
+        ZLogger::Warning("[{3}] [{0}]: download failed ({1})-({2})", number, request->url(), request->error(), owner);
+        if (number >= maxTries)
+            co_return;
+        request->Dispose();
+        ZLogger::Info("Download wait begin");
+        co_await WaitRealSeconds{pauseBetweenTries};
+        ZLogger::Info("Download wait end");
+    }
+}
+
+Routine DownloadTries::RunTry(int number) {
+    request = createRequest();
+    ZLogger::Info("[{0}]: begin download ({1})", number, request->url());
+    request->Send();
+
+    int64_t received = 0;
+    double receivedAt = Clock::Seconds();
+    while (!request->isDone()) {
+        if (onProgress)
+            onProgress(static_cast<float>(request->downloadProgress()));
+        if (std::exchange(received, request->downloadedBytes()) != request->downloadedBytes()) {
+            receivedAt = Clock::Seconds();
+        } else if (Clock::Seconds() - receivedAt >= stallLimit) {
+            ZLogger::Warning("[{0}]: download timeout ({1})", number, request->url());
+            co_return;
+        }
+        co_await NextFrame();
+    }
+    hasSucceeded = !request->hasFailed();
+}
+
+} // namespace Vesk

@@ -1,0 +1,89 @@
+#include "core/files/FileUtils.h"
+#include "platform/assets/TextAsset.h"
+#include "resources/Answers.h"
+#include "resources/manager/ResManagerConfig.h"
+#include "support/DevServer.h"
+
+using namespace Vesk;
+using namespace Vesk::Testing;
+
+namespace {
+
+class BundleDownloadTest : public testing::Test {
+protected:
+    BundleDownloadTest() {
+        StartResourceManager({});
+        Manager().SetLoaderCount(1);
+        ResManagerConfig::SetUrlPrefix(server.Url());
+        bytes = Pack({{"UI/Hat.ab/Hat.txt", "new"}}, server.root()).files.at("UI/Hat.ab");
+        server.Serve("UI/Hat_7.ab", bytes);
+    }
+
+    void List(const std::string& path, int type) {
+        GameVersionMgr::Instance()->InitServerVersion(
+            Format("{0},{1},{2},7,{3}\n", path, MD5Hash::Get(ByteView(bytes)), bytes.size(), type));
+    }
+
+    /// The text of the bundle's main asset, or "failed". Nothing stays cached.
+    std::string Load(const std::string& path = "UI/Hat") {
+        Answers answers;
+        Manager().LoadRes(path, answers.callback);
+        RunUntil([&] { return !answers.items.empty(); }, 0.005f);
+        Settle();
+        EXPECT_EQ(answers.items.size(), 1);
+        EXPECT_THAT(FileUtils::ListFiles(PathUtils::root(), "*.dlt?", true), testing::IsEmpty());
+        if (!answers.items[0])
+            return "failed";
+        const std::string text = As<TextAsset>(answers.items[0]->res())->text();
+        Manager().DelRes(answers.items[0]);
+        return text;
+    }
+
+    DevServer server;
+    Bytes bytes;
+    const std::string installed = PathUtils::GetPDResRealFilePath("UI/Hat.ab");
+};
+
+TEST_F(BundleDownloadTest, OneRequestReplacesAnOutdatedCopyAndTheNextLoadMakesNone) {
+    Pack({{"UI/Hat.ab/Hat.txt", "old"}}, PathUtils::resRoot());
+    List("UI/Hat.ab", 12);
+    Ref<EngineObject> alongside;
+    Manager().SimLoadAB("UI/Hat", [&](Ref<EngineObject> bundle) { alongside = bundle; });
+    EXPECT_EQ(Load(), "new");
+    EXPECT_TRUE(alongside);
+    EXPECT_EQ(Load(), "new");
+    EXPECT_EQ(server.Requests("/UI").size(), 1);
+    EXPECT_EQ(FileUtils::ReadBinFromFile(installed), bytes);
+}
+
+TEST_F(BundleDownloadTest, EveryFaultAnswersOnceAndFreesTheSlot) {
+    List("UI/Hat.ab", 2);
+    for (const auto& [fault, tries] : {std::pair{"corrupt", 1}, {"404", 3}, {"stall", 3}}) {
+        server.ClearFaults();
+        server.ClearRequests();
+        server.SetFault("*", fault, 10);
+        EXPECT_EQ(Load(), "failed") << fault;
+        EXPECT_EQ(server.Requests("/UI").size(), tries) << fault;
+        EXPECT_FALSE(FileUtils::IsFileExists(installed)) << fault;
+    }
+    server.ClearFaults();
+    server.SetFault("*", "cut", 10, 2);
+    EXPECT_EQ(Load(), "new");
+}
+
+TEST_F(BundleDownloadTest, AMemoryOnlyBundleIsCheckedAndNeverStored) {
+    List("UI/Hat.ab", 4);
+    server.SetFault("*", "corrupt", 10, 1);
+    EXPECT_EQ(Load(), "failed");
+    EXPECT_EQ(Load(), "new");
+    EXPECT_FALSE(FileUtils::IsFileExists(installed));
+}
+
+TEST_F(BundleDownloadTest, AListedPathCannotLeaveTheResourceFolder) {
+    List("../UI/Hat.ab", 2);
+    EXPECT_EQ(Load("../UI/Hat.ab"), "failed");
+    EXPECT_FALSE(Manager().resVersion()->SavePDRes("../UI/Hat.ab", MD5Hash::Get(ByteView(bytes)), bytes));
+    EXPECT_FALSE(FileUtils::IsDirExists(PathUtils::root() + "/UI"));
+}
+
+} // namespace

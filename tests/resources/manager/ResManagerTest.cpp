@@ -1,0 +1,314 @@
+#include "core/logging/ZLogger.h"
+#include "platform/assets/TextAsset.h"
+#include "platform/device/Random.h"
+#include "resources/Answers.h"
+#include "support/Allocations.h"
+#include "support/Script.h"
+
+using namespace Vesk;
+using namespace Vesk::Testing;
+using testing::ElementsAre;
+
+namespace {
+
+/// "Top" needs "Left" and "Right", which both need "Base". "Broken" needs a bundle that does not exist.
+void StartOnDiamond() {
+    Sources sources;
+    for (const char* name : {"Top", "Left", "Right", "Base", "Broken", "Lone", "Loop", "Back"}) {
+        sources.emplace_back(Format("{0}.ab/{0}.txt", name), name);
+        sources.emplace_back(Format("{0}.ab/Zed.txt", name), "last");
+    }
+    StartResourceManager(sources);
+    Manager().resDepender()->SetDependInfo({{"Top.ab", {"Left.ab", "Right.ab"}},
+                                            {"Left.ab", {"Base.ab"}},
+                                            {"Right.ab", {"Base.ab"}},
+                                            {"Broken.ab", {"Missing.ab", "Base.ab", "Lone.ab"}},
+                                            {"Loop.ab", {"Back.ab"}},
+                                            {"Back.ab", {"Base.ab", "Loop.ab"}}});
+}
+
+int CountOf(const std::string& path) {
+    const Ref<ResItem> item = Manager().GetRes(path);
+    item->ReleaseRef();
+    return item->refCount();
+}
+
+std::string TextOf(const Ref<ResItem>& item) {
+    return As<TextAsset>(item->res())->text();
+}
+
+Ref<LoadParam> Request(std::string path, LoadFinished callback, RIContentType type) {
+    Ref<LoadParam> request = LoadParam::ABLoadParam(std::move(path), std::move(callback));
+    request->ricType = type;
+    return request;
+}
+
+TEST(ResManagerTest, RequestsMergeAndTheCacheAnswersAtOnce) {
+    StartOnDiamond();
+    Answers answers;
+    Manager().LoadRes("Lone", [](const LoadResult& result) {
+        result.item->ReleaseRef();
+        throw Error("a broken caller");
+    });
+    Manager().LoadRes("Lone", answers.callback);
+    const Ref<ResItem> item = answers.WaitFor(1);
+    EXPECT_EQ(TextOf(item), "Lone");
+
+    const float requestedAt = item->requestTime();
+    StepFrames(5);
+    Manager().LoadRes("Lone.ab", answers.callback);
+    EXPECT_THAT(answers.items, ElementsAre(item, item));
+    EXPECT_EQ(item->requestTime(), requestedAt);
+
+    EXPECT_EQ(Manager().DelCacheRes("Lone"), 0);
+    EXPECT_EQ(Manager().DelRes("Lone"), 0);
+    EXPECT_EQ(Manager().DelRes("Lone"), 1);
+    EXPECT_EQ(Manager().DelRes("Lone"), -1);
+    EXPECT_FALSE(item->res());
+}
+
+TEST(ResManagerTest, TasksStartByPriorityAndTheFirstRequestRulesAMergedOne) {
+    StartOnDiamond();
+    Manager().SetLoaderCount(0);
+    Answers answers;
+    Manager().LoadRes("Lone", answers.callback, "low", LoadPriority::Low);
+    Manager().LoadRes("Lone", answers.callback, "merged", LoadPriority::High);
+    Manager().LoadRes("Base", answers.callback, "normal", LoadPriority::Normal);
+    Manager().LoadRes("Missing", answers.callback, "high", LoadPriority::High);
+    answers.WaitFor(4);
+    EXPECT_THAT(answers.params, ElementsAre("high", "normal", "low", "merged"));
+    EXPECT_THROW(Manager().LoadRes("Lone", nullptr, {}, LoadPriority::TotalNum), ArgumentError);
+}
+
+TEST(ResManagerTest, ADiamondIsCountedThroughAndSweptAwayWhenIdle) {
+    StartOnDiamond();
+    Answers answers;
+    Manager().LoadRes("Top", answers.callback);
+    answers.WaitFor(1);
+    EXPECT_THAT((std::array{CountOf("Top"), CountOf("Left"), CountOf("Right"), CountOf("Base")}),
+                ElementsAre(1, 2, 2, 6));
+    EXPECT_EQ(Bundle::GetAllLoadedBundles().size(), 3) << "only the bundles that others need stay open";
+
+    answers.ReleaseAll();
+    StepFrames(55, 1);
+    EXPECT_NE(Manager().LogPoolState(), "");
+    StepFrames(45, 1);
+    EXPECT_EQ(Manager().LogPoolState(), "");
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
+TEST(ResManagerTest, AMissingOrCircularDependencyFailsTheLoadOnceAndLeavesNoCount) {
+    StartOnDiamond();
+    Answers answers;
+    Manager().LoadRes("Broken", answers.callback);
+    Manager().LoadRes("Loop", answers.callback);
+    answers.WaitFor(2);
+    RunUntil([] { return Bundle::GetAllLoadedBundles().size() == 2; });
+    EXPECT_THAT(answers.items, ElementsAre(nullptr, nullptr));
+    ExpectNothingLeft();
+}
+
+TEST(ResManagerTest, OnlyABareBundleIsUpgradedAndCancellingThatKeepsTheItemAlive) {
+    StartOnDiamond();
+    Manager().SetLoaderCount(1);
+    Answers answers;
+    Manager().LoadRes(LoadParam::ABLoadParam("Lone", answers.callback));
+    const Ref<ResItem> item = answers.WaitFor(1);
+    answers.ReleaseAll();
+
+    Manager().LoadRes("Lone", answers.callback);
+    Manager().Update();
+    EXPECT_EQ(Manager().CancelLoadRes("Lone", answers.callback), 1);
+    Manager().Clearup();
+    Manager().LoadRes(LoadParam::RessLoadParam("Lone", answers.callback));
+    EXPECT_EQ(answers.WaitFor(1), item);
+    EXPECT_EQ(item->GetContentType(), RIContentType::RICT_AB_ASYNC_RESOBJ);
+    EXPECT_EQ(TextOf(item), "Lone");
+    answers.ReleaseAll();
+    ExpectNothingLeft();
+}
+
+TEST(ResManagerTest, ARicherRequestThatJoinsWhileTheContentIsBuiltHasItBuiltAgain) {
+    StartOnDiamond();
+    Answers answers;
+    Manager().LoadRes("Lone", answers.callback);
+    RunUntil([] { return !Bundle::GetAllLoadedBundles().empty(); });
+    ASSERT_TRUE(answers.items.empty());
+    Manager().LoadRes(LoadParam::RessLoadParam("Lone", answers.callback));
+    EXPECT_EQ(answers.WaitFor(2)->ress()->size(), 2);
+}
+
+TEST(ResManagerTest, ACallbackCanWithdrawALaterRequestOfItsOwnLoad) {
+    StartOnDiamond();
+    for (const std::string path : {"Lone", "Top", "Broken"}) {
+        Answers later;
+        int withdrawn = -1;
+        Manager().LoadRes(path, [&](const LoadResult& result) {
+            withdrawn = Manager().CancelLoadRes(path, later.callback);
+            if (result.item)
+                Manager().DelRes(result.item);
+        });
+        Manager().LoadRes(path, later.callback);
+        RunUntil([&] { return withdrawn >= 0; });
+        EXPECT_EQ(withdrawn, 1) << path;
+        EXPECT_TRUE(later.items.empty()) << path;
+    }
+    Settle();
+    ExpectNothingLeft();
+}
+
+TEST(ResManagerTest, RandomUseAlsoFromCallbacksAnswersEachLiveRequestOnceAndLeavesNothing) {
+    StartOnDiamond();
+    ZLogger::SetLogLevels(LogLevel::NONE);
+    const std::array paths{"Top", "Left", "Right", "Base", "Broken", "Lone", "Missing", "Loop"};
+    std::map<int, std::pair<std::string, LoadFinished>> live;
+    std::vector<Ref<ResItem>> held;
+    std::vector<Ref<ResItem>> seen;
+    int budget = 4000;
+
+    std::function<void()> act;
+    const auto load = [&](int id) {
+        const LoadFinished callback = [&, id](const LoadResult& result) {
+            EXPECT_EQ(live.erase(id), 1) << "answered twice, or after a cancel";
+            if (result.item) {
+                EXPECT_TRUE(result.item->res());
+                held.push_back(result.item);
+                seen.push_back(result.item);
+            }
+            act();
+        };
+        const auto request =
+            Request(paths[Random::Range(0, 8)], callback, static_cast<RIContentType>(std::max(3, Random::Range(0, 8))));
+        request->isNeedCache = Random::Range(0, 3) > 0;
+        request->isDirectLoad = Random::Range(0, 5) == 0;
+        live[id] = {request->resPath, callback};
+        Manager().LoadRes(request);
+    };
+    act = [&] {
+        if (--budget < 0)
+            return;
+        const int choice = Random::Range(0, 10);
+        if (choice < 3) {
+            load(budget);
+        } else if (choice < 4 && !live.empty()) {
+            const auto victim = live.extract(std::next(live.begin(), Random::Range(0, static_cast<int>(live.size()))));
+            EXPECT_EQ(Manager().CancelLoadRes(victim.mapped().first, victim.mapped().second), 1);
+        } else if (choice < 8 && !held.empty()) {
+            const Ref<ResItem> item = held.back();
+            held.pop_back();
+            Manager().DelRes(item);
+        } else if (choice == 8) {
+            Manager().Clearup();
+        } else {
+            Manager().SetLoaderCount(Random::Range(1, 5));
+        }
+    };
+
+    RunUntil([&] {
+        for (int i = 0; i < 3; ++i)
+            act();
+        return budget < 0 && live.empty();
+    });
+    Settle();
+    for (const Ref<ResItem>& item : held)
+        Manager().DelRes(item);
+    ExpectNothingLeft();
+    for (const Ref<ResItem>& item : seen) {
+        ASSERT_EQ(item->refCount(), 0);
+        ASSERT_FALSE(item->content());
+    }
+}
+
+TEST(ResManagerTest, AnIdleUpdateAllocatesNothing) {
+    StartOnDiamond();
+    Answers answers;
+    Manager().LoadRes("Top", answers.callback);
+    answers.WaitFor(1);
+    CoroutineHelper::Instance()->StopAllCoroutines();
+    const Ref<ResManager> manager = ResManager::Instance();
+    for (int second = 0; second < 100; ++second) {
+        StepFrames(1, 1);
+        TimeHelper::Update();
+        const int64_t before = AllocationCount();
+        manager->Update();
+        ASSERT_EQ(AllocationCount(), before);
+    }
+}
+
+TEST(ResManagerTest, TheSweepDestroysABoundedNumberInEachStep) {
+    const auto pool = New<ResCachePool>();
+    for (int i = 0; i < 50; ++i)
+        pool->AddResItem(std::to_string(i), New<ResItem>());
+    pool->OnlyGetResItem("45")->AddRef();
+    const auto tick = [&](float seconds) {
+        StepFrames(1, seconds);
+        TimeHelper::Update();
+        pool->Update();
+        return std::ranges::count(pool->LogPoolState(), '\n');
+    };
+    EXPECT_EQ(tick(61), 50);
+    EXPECT_EQ(tick(0.01), 40);
+    EXPECT_EQ(tick(0.2), 40);
+    EXPECT_TRUE(pool->OnlyGetResItem("38"));
+    EXPECT_FALSE(pool->OnlyGetResItem("39"));
+    for (int i = 0; i < 20; ++i)
+        pool->RemoveResItem(std::to_string(i));
+    EXPECT_EQ(tick(0.2), 10);
+    EXPECT_EQ(tick(0.4), 1);
+}
+
+TEST(ResManagerTest, VariantsFollowTheLevel) {
+    const Ref<ResVarianter> variants = Manager().resVarianter();
+    variants->SetVariantInfo({{"a/b", {"low", "high"}}, {"v1.0/b", {"low"}}, {"none", {}}});
+    for (const auto& [level, expected] : {std::pair{-3, "a/b.low"}, {0, "a/b.low"}, {5, "a/b.high"}}) {
+        Manager().SetResVarLevel(level);
+        EXPECT_EQ(Manager().ResPathVariant("a/b"), expected);
+        EXPECT_EQ(variants->ResPathCheckVariant("a/b.ab"), expected);
+    }
+    EXPECT_EQ(Manager().ResPathVariant("v1.0/b"), "v1.0/b");
+    EXPECT_EQ(Manager().ResPathVariant("none"), "none.ab");
+}
+
+TEST(ResManagerTest, ScriptsLoadThroughTheQueuesAndPastThem) {
+    StartOnDiamond();
+    Script script;
+    script.Run(R"(
+        manager = native.ResManager.Instance
+        assert(manager:SimLoadRes("Lone").text == "last")
+        answers = {}
+        local function cancelled() error("cancelled") end
+        manager:LoadRes("Top", cancelled)
+        manager:LoadRes("Top", function(result) answers.queued = result.item.res.text .. result.param end, 7)
+        assert(manager:CancelLoadRes("Top", cancelled) == 1)
+        manager:SimLoadRes("Left", function(asset, param) answers.simple = asset.text .. param end, "!")
+        local mapped = manager:SimLoadResSeq({"Lone", "Missing", "Base"}, function(all) answers.inTurn = all end)
+        assert(mapped[2] == "Missing.ab")
+        manager:SimLoadResCon({"Right", "Lone"}, function(all) answers.atOnce = all end)
+    )");
+    RunUntil([&] {
+        return !script.Run("return answers.queued and answers.simple and answers.inTurn and answers.atOnce").IsNone();
+    });
+    script.Run(R"(
+        assert(answers.queued == "Top7" and answers.simple == "Left!")
+        assert(answers.inTurn[1]:Contains("Lone") and not answers.inTurn[2] and answers.inTurn[3]:Contains("Base"))
+        assert(answers.atOnce[1]:Contains("Right") and answers.atOnce[2]:Contains("Lone"))
+    )");
+}
+
+TEST(ResManagerTest, BuiltInResourcesLoadAndBadTypesFail) {
+    StartResourceManager({{"builtin.ab/Tips/One.txt", "one"}, {"Lone.ab/Other.txt", "other"}});
+    Answers answers;
+    const auto load = [&](std::string path, int loader, int type) {
+        Manager().LoadRes(New<LoadParam>(path, answers.callback, Any(), LoadPriority::High,
+                                         static_cast<BaseResLoadType>(loader), static_cast<RIContentType>(type), true,
+                                         false));
+        return answers.WaitFor(answers.items.size() + 1);
+    };
+    EXPECT_EQ(TextOf(load("Tips/One.txt", 0, 1)), "one");
+    EXPECT_EQ(load("Tips/One.txt", 0, 2)->ress()->size(), 1);
+    EXPECT_EQ(TextOf(load("Lone", 1, 5)), "other");
+    EXPECT_FALSE(load("Lone", 9, 5));
+    EXPECT_FALSE(load("Lone", 2, 0));
+}
+
+} // namespace

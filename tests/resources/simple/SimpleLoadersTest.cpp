@@ -1,0 +1,65 @@
+#include "platform/web/Uri.h"
+#include "resources/Answers.h"
+#include "resources/simple/SimpleDownloader.h"
+#include "resources/simple/SimpleLoader.h"
+#include "support/DevServer.h"
+
+using namespace Vesk;
+using namespace Vesk::Testing;
+
+namespace {
+
+void RunToEnd(const Routine& routine) {
+    const Ref<Task> task = CoroutineHelper::Instance()->StartCoroutine(routine);
+    RunUntil([&] { return !task->isRunning(); }, 0.005f);
+}
+
+TEST(SimpleLoaderTest, LoadsTheLastAssetOfABundleOrTheRawFileAndPrefersThePersistentCopy) {
+    Pack({{"A.ab/A.txt", "first"}, {"A.ab/B.txt", "last"}, {"note.txt", "package"}});
+    Pack({{"note.txt", "persistent"}}, PathUtils::resRoot());
+    std::vector<std::string> texts;
+    const auto read = [&](Any obj) { texts.push_back(obj.IsNone() ? "none" : *SimpleLoader::GetText(obj)); };
+    const auto brokenProgress = [](float) { throw Error("a broken caller"); };
+    for (const char* path : {"A.ab", "Missing.ab", "note.txt", "missing.txt"})
+        RunToEnd(SimpleLoader::Load(path, read, brokenProgress, true));
+    RunToEnd(SimpleLoader::LoadText(
+        "note.txt", [&](Any text) { texts.push_back(text.Get<std::string>()); }, nullptr, false));
+    EXPECT_THAT(texts, testing::ElementsAre("last", "none", "persistent", "none", "package"));
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
+TEST(SimpleDownloaderTest, NamesAndEscapesAddresses) {
+    for (const auto& [url, expected] : {std::pair{"Arbor/UI/a.ab", "Arbor/UI/a_3.ab"},
+                                        {"s://h.x/p/file", "s://h.x/p/file_3"},
+                                        {"a.txt", "a_3.txt"},
+                                        {"a.b\\c", "a.b\\c_3"},
+                                        {".a", ".a_3"},
+                                        {"", ""}})
+        EXPECT_EQ(SimpleDownloader::UVRFileUrl(url, 3), expected);
+    EXPECT_EQ(SimpleDownloader::UVRFileUrl("h/a.ab?v={0}", "md5", 3), "h/a_3.ab?v=md5");
+    EXPECT_EQ(SimpleDownloader::UVRFileUrl("h/a.ab?v={1}", "md5", 3), "h/a.ab?v={1}");
+    EXPECT_EQ(EscapeUri("http://h/a b%20é%2x%?q=[1]&r#f"), "http://h/a%20b%20%C3%A9%252x%25?q=[1]&r#f");
+}
+
+TEST(SimpleDownloaderTest, TriesThreeTimesWithFreshQueriesAndCallsBackOnce) {
+    DevServer server;
+    const std::string url = server.Serve("list.txt", "body");
+    std::vector<std::string> results;
+    const auto finished = [&](bool ok, Ref<WebRequest> request) { results.push_back(ok ? request->text() : "failed"); };
+
+    server.SetFault("*", "404", 0, 2);
+    RunToEnd(SimpleDownloader::DownloadFile(url, true, finished, nullptr, nullptr, false, {{{"X-Key", "7"}}}));
+    const auto requests = server.Requests("/list");
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[2].fields.at("v").size(), 19);
+    EXPECT_NE(requests[1].query, requests[2].query);
+    EXPECT_EQ(requests[2].headers.at("x-key"), "7");
+
+    SimpleDownloader::timeOutLimit = 0.2f;
+    server.SetFault("*", "silent");
+    RunToEnd(SimpleDownloader::DownloadFile(url, false, finished));
+    EXPECT_FALSE(SimpleDownloader::DownloadURFile("{1}", "v", finished));
+    EXPECT_THAT(results, testing::ElementsAre("body", "failed", "failed"));
+}
+
+} // namespace
