@@ -11,7 +11,11 @@ namespace Vesk {
 namespace {
 
 /// Only sets a pointer: the log file must not be opened before the persistent folder is known.
-[[maybe_unused]] const auto detLogSink = DetLog::Error = [](const std::string& message) { ZLogger::Error(message); };
+[[maybe_unused]] const DetLog::Sink detLogSinks[] = {
+    DetLog::Info = [](const std::string& message) { ZLogger::InfoNoStack(message); },
+    DetLog::Warning = [](const std::string& message) { ZLogger::Warning(message); },
+    DetLog::Error = [](const std::string& message) { ZLogger::Error(message); },
+};
 
 std::string ScriptText(const Any& message, const Rest& args) {
     return BaseLogger::LoggerStringFormat(message.ToString(), std::vector<FormatArg>(args.begin(), args.end()));

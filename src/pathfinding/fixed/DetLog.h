@@ -5,12 +5,16 @@
 
 namespace Vesk {
 
-/// Where deterministic code reports an error. That code builds with the standard library alone, so it cannot see the
-/// logger, which puts itself here.
+/// Where deterministic code logs. That code builds with the standard library alone, so it cannot see the logger, which
+/// puts itself here.
 struct DetLog {
-    static inline void (*Error)(const std::string& message) = [](const std::string& message) {
-        std::fprintf(stderr, "%s\n", message.c_str());
-    };
+    using Sink = void (*)(const std::string& message);
+
+    static void Print(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
+
+    static inline Sink Info = Print;
+    static inline Sink Warning = Print;
+    static inline Sink Error = Print;
 };
 
 } // namespace Vesk

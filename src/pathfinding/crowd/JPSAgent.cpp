@@ -1,0 +1,317 @@
+#include "pathfinding/crowd/JPSAgent.h"
+
+#include "pathfinding/crowd/BattleTrace.h"
+#include "pathfinding/grid/JPSDefine.h"
+#include "pathfinding/grid/JPSUtil.h"
+#include "pathfinding/search/JPSFinder.h"
+
+namespace Vesk {
+namespace {
+
+constexpr float AnimationBlendSeconds = 0.2f;
+
+JPSFinder& OrUnbound(const Ref<JPSFinder>& finder) {
+    if (finder)
+        return *finder;
+    static const Ref<JPSFinder> unbound = New<JPSFinder>(nullptr, nullptr);
+    return *unbound;
+}
+
+} // namespace
+
+JPSFinder& JPSAgent::CrowdFinder() const {
+    return OrUnbound(_finder);
+}
+
+JPSFinder& JPSAgent::StaticFinder() const {
+    return OrUnbound(_finder2);
+}
+
+void JPSAgent::InitAgent(const Ref<IAgentOwner>& cat) {
+    const Ref self(this);
+    IAgentOwner& owner = *cat;
+    Del();
+    _cat = cat;
+    _owner = &owner;
+    _finder2 = New<JPSFinder>(self, nullptr);
+    _finder = New<JPSFinder>(self, _finder2);
+    _pos = owner.GetLogicPos();
+    setDir(owner.GetLogicDir());
+    _moving = false;
+    _path.clear();
+}
+
+void JPSAgent::SetGrid(const Ref<JPSGrid>& grid, const Ref<JPSGrid>& grid2, DetNumber radius) {
+    const Ref self(this);
+    const Ref<JPSGrid> searchGrid = grid2;
+    RemoveStacle();
+    _finder->SetGrid(grid, radius);
+    _finder2->SetGrid(searchGrid, radius);
+    AddStacle();
+    setRepath(true);
+}
+
+void JPSAgent::SetFenceGrid(const Ref<JPSGrid>& gridRealMove, const Ref<JPSGrid>& grid2RealMove) {
+    _finder->SetFenceGrid(gridRealMove);
+    _finder2->SetFenceGrid(grid2RealMove);
+}
+
+void JPSAgent::Del() {
+    const Ref self(this);
+    RemoveStacle();
+    CrowdFinder().Del();
+    StaticFinder().Del();
+}
+
+bool JPSAgent::GridMapValid() const {
+    return CrowdFinder().GridMapValid();
+}
+
+bool JPSAgent::InitedGridMap() const {
+    return CrowdFinder().InitedGridMap();
+}
+
+DetVector3 JPSAgent::gridCenterPos() const {
+    if (!_finder)
+        return DetVector3::zero();
+    int x, y;
+    return IsOnGrid(_pos, x, y) ? _finder->GridToVec(x, y) : _pos;
+}
+
+void JPSAgent::setDest(DetVector3 dest) {
+    if (_moving && JPSUtil::InSamePos(dest, _dest))
+        return;
+    _moving = true;
+    _dest = dest;
+    CalculatePath(true);
+}
+
+void JPSAgent::setUseFinder2(bool isUsed) {
+    _useFinder2 = isUsed;
+    if (_moving)
+        CalculatePath(true);
+}
+
+bool JPSAgent::PlansAlone() const {
+    return _useFinder2 || JPSDefine::useFinder2;
+}
+
+void JPSAgent::CalculatePath(bool recalc) {
+    const Ref self(this);
+    _directArrive = false;
+    Cell start;
+    if (!IsOnGrid(_pos, start.x, start.y))
+        return Stop();
+
+    if (PlansAlone())
+        PlanAlone(start);
+    else
+        PlanInCrowd(start, recalc);
+
+    if (!AcceptPath()) {
+        const JPSFinder& finder = PlansAlone() ? *_finder2 : *_finder;
+        if (!finder.InOtherStacle(start.x, start.y) || !StepAside(finder, _destination))
+            return Stop();
+        _directArrive = true;
+    }
+
+    BeginSegment();
+    BattleTrace::Write("calcpath", _pos, start.x, start.y, _dest, _destination, _path[0], _dir);
+    CalcStacle();
+}
+
+void JPSAgent::PlanAlone(Cell start) {
+    if (JPSDefine::newPathing && JPSDefine::pathVersion == 2)
+        _destination = _dest;
+    _directArrive = _finder2->FindPath(start.x, start.y, _pos, _dest, _path, JPSDefine::bigNum);
+}
+
+void JPSAgent::PlanInCrowd(Cell start, bool recalc) {
+    if (recalc)
+        _destination = _finder->FindTargetDest(_pos, _dest, _finder2, _f);
+    DetVector3 target;
+    _finder->NearestWalkablePosition(_destination, _pos, JPSDefine::findRange, target);
+
+    const DetNumber fLimit = JPSUtil::CalcFLimit(_f);
+    _directArrive = _finder->FindPath(start.x, start.y, _pos, target, _path, fLimit);
+    if (PathLeadsNowhere())
+        _directArrive = _finder2->FindPath(start.x, start.y, _pos, target, _path, fLimit);
+}
+
+bool JPSAgent::PathLeadsNowhere() const {
+    return _path.empty() || (_path.size() == 1 && JPSUtil::InSamePos(_path[0], _pos));
+}
+
+bool JPSAgent::AcceptPath() {
+    if (_path.empty())
+        return false;
+    _myDis = CalcLen(_path);
+    _index = 0;
+    // A short path that ends far from its target would only make the agent shuffle to and fro.
+    const bool shakes = !_directArrive && _myDis < JPSDefine::antiShakeA &&
+                        JPSUtil::Distance(_path.back(), _destination) > JPSDefine::antiShakeB;
+    return !shakes && !PathLeadsNowhere();
+}
+
+bool JPSAgent::StepAside(const JPSFinder& finder, DetVector3& spot) {
+    if (!finder.NearestWalkablePositionExceptMe(_pos, _dest, JPSDefine::NearestLen, spot))
+        return false;
+    _path.assign(1, spot);
+    _index = 0;
+    _myDis = CalcLen(_path);
+    return true;
+}
+
+void JPSAgent::BeginSegment() {
+    const DetVector3 segment = At(_path, _index) - _pos;
+    setDir(segment);
+    _nowFrom = _pos;
+    _nowFrame = DetNumber::zero();
+    _nowNeedFrame = segment.magnitude() / _speed;
+}
+
+void JPSAgent::CalculatePath2() {
+    _path.clear();
+    int x, y;
+    if (!IsOnGrid(_pos, x, y))
+        return Stop();
+
+    DetVector3 target;
+    _finder->NearestWalkablePosition(_dest, _pos, JPSDefine::NearestLen, target);
+    _finder->FindPath(x, y, _pos, target, _path, JPSDefine::bigNum);
+    if (_path.empty() && !StepAside(*_finder, target))
+        return Stop();
+
+    _moving = true;
+    _index = 0;
+    _myDis = CalcLen(_path);
+    setDir(_path[0] - _pos);
+}
+
+DetNumber JPSAgent::CalcLen(const std::vector<DetVector3>& list) const {
+    DetNumber length = JPSUtil::Distance(_pos, At(list, 0));
+    for (size_t i = 1; i < list.size(); ++i)
+        length += JPSUtil::Distance(list[i - 1], list[i]);
+    return length;
+}
+
+DetNumber JPSAgent::DistanceToDest() const {
+    return JPSUtil::Distance(_pos, _dest);
+}
+
+void JPSAgent::Stop() {
+    if (!_moving)
+        return;
+    const Ref self(this);
+    _moving = false;
+    ShowWalking(false);
+    CalcStacle();
+}
+
+void JPSAgent::ShowWalking(bool isWalking) {
+    _agentMoving = isWalking;
+    if (_owner)
+        _owner->SetMixValue(isWalking ? 1 : 0, AnimationBlendSeconds);
+}
+
+void JPSAgent::UpdateAgentPos(int frame) {
+    _UpdateAgentPos(DetNumber(frame));
+}
+
+void JPSAgent::_UpdateAgentPos(DetNumber frame) {
+    const Ref self(this);
+    while (_moving) {
+        ShowWalking(true);
+        const DetVector3 waypoint = At(_path, _index);
+        _nowFrame += frame;
+
+        if (_nowFrame < _nowNeedFrame) {
+            _pos = DetVector3::Lerp(_nowFrom, waypoint, _nowFrame / _nowNeedFrame);
+            _targetPos = waypoint;
+            BattleTrace::Write("updatepos 1", _nowFrom, waypoint, _pos, _nowNeedFrame, _nowFrame);
+            return CalcStacle();
+        }
+
+        BattleTrace::Write("updatepos 1", _nowFrom, waypoint);
+        if (++_index >= std::ssize(_path))
+            return Stop();
+        frame = _nowFrame - _nowNeedFrame;
+        _pos = waypoint;
+        _targetPos = _path[_index];
+        BeginSegment();
+        if (frame <= DetNumber::zero())
+            return;
+    }
+}
+
+bool JPSAgent::IsOnGrid() const {
+    return IsOnGrid(_pos);
+}
+
+bool JPSAgent::IsOnGrid(DetVector3 pos) const {
+    return CrowdFinder().IsOnGrid(pos);
+}
+
+bool JPSAgent::IsOnGrid(DetVector3 pos, int& x, int& y) const {
+    return CrowdFinder().IsOnGrid(pos, x, y);
+}
+
+bool JPSAgent::GetWalkableGrid(DetVector3 pos, int& x, int& y, DetNumber range) const {
+    IsOnGrid(pos, x, y);
+    if (!GridMapValid())
+        return false;
+    const Ref<JPSGrid> fence = _finder->GridMap();
+    if (!fence->IsWall(x, y))
+        return true;
+
+    const int reach = std::clamp(DetNumber::Floor(range * JPSMgr::scale), -1, fence->width() + fence->height());
+    const CellRect square = CellRect{{x - reach, y - reach}, {x + reach, y + reach}}.ClippedTo(fence->extent());
+    for (int column = square.low.x; column <= square.high.x; ++column)
+        for (int row = square.low.y; row <= square.high.y; ++row)
+            if (!fence->WallAt({column, row})) {
+                x = column;
+                y = row;
+                return true;
+            }
+    return false;
+}
+
+bool JPSAgent::NearestWalkablePositionExceptMe(DetVector3 center, DetVector3 refer, DetNumber range,
+                                               DetVector3& pos) const {
+    return CrowdFinder().NearestWalkablePositionExceptMe(center, refer, DetNumber::Min(range, JPSDefine::findRange),
+                                                         pos);
+}
+
+DetVector3 JPSAgent::GetLineWalkable(DetVector3 from, DetVector3 to) const {
+    return CrowdFinder().GetLineWalkable(from, to);
+}
+
+DetVector3 JPSAgent::GetLineWalkable2(DetVector3 from, DetVector3 to) const {
+    return StaticFinder().GetLineWalkable(from, to);
+}
+
+DetVector3 JPSAgent::GetLineInGrid(DetVector3 from, DetVector3 to) const {
+    return StaticFinder().GetLineInGrid(from, to);
+}
+
+DetVector3 JPSAgent::FindJumpWalkable(DetVector3 from, DetVector3 to) const {
+    return CrowdFinder().FindJumpWalkable(from, to);
+}
+
+DetVector3 JPSAgent::FindJumpWalkable2(DetVector3 from, DetVector3 to) const {
+    return StaticFinder().FindJumpWalkable(from, to);
+}
+
+bool JPSAgent::AgainstWall(DetVector3 pos, DetVector3& outVec) const {
+    return StaticFinder().AgainstWall(pos, outVec);
+}
+
+bool JPSAgent::AgainstWall_OLD(DetVector3 pos, DetVector3& outVec) const {
+    return StaticFinder().AgainstWall_OLD(pos, outVec);
+}
+
+bool JPSAgent::BetweenWall(DetVector3 pos, bool& updown, bool& leftright) const {
+    return StaticFinder().BetweenWall(pos, updown, leftright);
+}
+
+} // namespace Vesk

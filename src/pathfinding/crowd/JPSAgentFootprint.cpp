@@ -1,0 +1,88 @@
+#include "pathfinding/crowd/JPSAgent.h"
+#include "pathfinding/grid/JPSDefine.h"
+#include "pathfinding/grid/JPSUtil.h"
+#include "pathfinding/search/JPSFinder.h"
+
+namespace Vesk {
+namespace {
+
+/// Larger than any grid, and small enough to add to a cell.
+constexpr int LongestSide = 1 << 29;
+
+} // namespace
+
+void JPSAgent::setOriginRadius(DetNumber radius) {
+    _originRadius = radius;
+    _isReduced = false;
+    // The finders and the footprint follow even when the current radius happens to be the new one.
+    _radius = DetNumber(-1);
+    setRadius(radius);
+}
+
+void JPSAgent::setRadius(DetNumber radius) {
+    if (radius == _radius)
+        return;
+    _radius = radius;
+    RemoveStacle();
+    _size = {std::clamp(JPSUtil::CalcWidth(radius), 0, LongestSide),
+             std::clamp(JPSUtil::CalcHeight(radius), 0, LongestSide)};
+    AddStacle();
+
+    const DetNumber reduced = _originRadius * JPSDefine::nearWallScale;
+    CrowdFinder().SetRadius(reduced);
+    StaticFinder().SetRadius(reduced);
+}
+
+void JPSAgent::setCalcStacle(bool isStamped) {
+    if (std::exchange(_calcStacle, isStamped) == isStamped || !_isPlaced)
+        return;
+    if (isStamped)
+        _AddStacle();
+    else
+        _RemoveStacle();
+}
+
+void JPSAgent::CalcStacle() {
+    if (!_calcStacle)
+        return;
+    RemoveStacle();
+    AddStacle();
+}
+
+void JPSAgent::AddStacle() {
+    Cell centre;
+    if (_isPlaced || !IsOnGrid(_pos, centre.x, centre.y))
+        return;
+
+    if (const bool isNearWall = _finder->NearWall(centre.x, centre.y, _originRadius); isNearWall != _isReduced) {
+        _isReduced = isNearWall;
+        // A new radius places the footprint.
+        return setRadius(isNearWall ? _originRadius * JPSDefine::nearWallScale : _originRadius);
+    }
+
+    // An even side reaches one cell further toward -x and toward +y.
+    const int left = centre.x - _size.x / 2, top = centre.y + _size.y / 2;
+    _cells = {{left, top - _size.y + 1}, {left + _size.x - 1, top}};
+    _isPlaced = true;
+    if (_calcStacle)
+        _AddStacle();
+}
+
+void JPSAgent::RemoveStacle() {
+    if (!_isPlaced || !InitedGridMap())
+        return;
+    _isPlaced = false;
+    if (_calcStacle)
+        _RemoveStacle();
+}
+
+void JPSAgent::_AddStacle() {
+    _stampedWeight = _speed > DetNumber::zero() ? smallWeight : bigWeight;
+    _finder->grid()->Stamp(_cells, _stampedWeight);
+}
+
+void JPSAgent::_RemoveStacle() {
+    _finder->grid()->Stamp(_cells, -_stampedWeight);
+}
+
+} // namespace Vesk

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "pathfinding/crowd/PairKeySet.h"
+#include "pathfinding/fixed/DetVector3.h"
+#include "platform/object/Object.h"
+
+namespace Vesk {
+
+class JPSAgent;
+
+/// The contact sweep of one grid: it finds the agents whose discs overlap, makes them push one another, and moves all.
+///
+/// Pairs are handled in the order of their left ends along x, and a push that one pair passes on counts in the next.
+/// Nothing but memory is kept from one tick to the next.
+class JPSLine {
+public:
+    /// One tick under the rules of `JPSDefine::pathVersion`. The list may change while the agents move.
+    PATCHABLE void UpdateLine(const std::vector<Ref<JPSAgent>>& agents);
+
+private:
+    /// An agent's disc, seen along one axis.
+    struct Interval {
+        DetNumber left;
+        DetNumber right;
+        /// The disc's ends on the other axis.
+        DetNumber low;
+        DetNumber high;
+        const Ref<JPSAgent>* agent;
+    };
+
+    void CalcForce(const std::vector<Ref<JPSAgent>>& agents, int version);
+    void SortAlong(DetNumber DetVector3::*axis, DetNumber DetVector3::*across,
+                   const std::vector<Ref<JPSAgent>>& agents);
+    bool KeysCanCollide() const;
+    template <class Filter>
+    void Sweep(int version, Filter isHandled);
+
+    std::vector<Interval> _intervals;
+    PairKeySet _used;
+};
+
+} // namespace Vesk

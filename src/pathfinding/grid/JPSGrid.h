@@ -1,0 +1,228 @@
+#pragma once
+
+#include "pathfinding/crowd/JPSLine.h"
+#include "pathfinding/fixed/DetVector3.h"
+#include "pathfinding/grid/CellBits.h"
+#include "pathfinding/grid/JPSMgr.h"
+#include "platform/object/Delegate.h"
+
+#include <span>
+
+namespace Vesk {
+
+class JPSAgent;
+class JPSFinder;
+
+/// Where a cell lies among the walls. An edge is a wall beside a free cell; an outer one is joined to cell (0, 0).
+enum class SCRIPT_CLASS("Brenn.BrennEngine.Base") GridPositionType { Normal, Edge, OuterEdge, Null };
+
+/// Where one can walk on one layer of a map: square cells on the XZ plane, with the agents that stand on them.
+///
+/// Each cell has a wall flag, a ground height, a clearance (the squared distance to the nearest wall) and the sum of
+/// the dynamic weights stamped on it. A radius fits a cell when its square does not exceed the clearance, so a radius
+/// below 0.01 fits walls too. For a cell outside the grid, queries answer false and changes do nothing, unless they say
+/// that they throw. An empty or destroyed grid has no cells.
+class SCRIPT_CLASS("Brenn.BrennEngine.Base") JPSGrid : public Object {
+public:
+    /// Bakes the grid from ground heights `vs[x][y]`, in which `JPSDefine::smallNum` is a wall. `width` and `height`
+    /// are the largest indices, `maxRadius` caps the clearance in world units, and `corner` is the low corner of cell
+    /// (0, 0).
+    PATCHABLE void InitGrid(const std::vector<std::vector<DetNumber>>& vs, int width, int height, int maxRadius,
+                            DetVector3 corner);
+    /// A copy of what was baked, without weights, marks or agents. It does not number its agents until `SetNotCopy`.
+    PATCHABLE Ref<JPSGrid> Clone() const;
+    PATCHABLE void SetNotCopy();
+    /// Drops the cells and the agents. The properties keep their values.
+    PATCHABLE void Destroy();
+    /// Logs a map of the walls.
+    PATCHABLE void Log() const;
+
+    /// The largest indices, not the counts.
+    PROPERTY int width() const { return _width; }
+    PROPERTY int height() const { return _height; }
+    /// Counts bakes, reads and changes of dynamic weight, from 0 to 99999 and round again.
+    PROPERTY int version() const { return _version; }
+    PROPERTY bool loadOK() const { return _loadOK; }
+    /// How many cells carry dynamic weight.
+    PROPERTY int dynamicCount() const { return _dynamicCount; }
+
+    /// Searches use the jump table instead of scanning.
+    bool usePrepare = false;
+
+    // Coordinates
+
+    bool IsInRange(int x, int y) const { return _extent.Contains({x, y}); }
+    /// Gives the cell even when it lies outside.
+    PATCHABLE bool IsOnGrid(DetVector3 pos, OUT int& x, OUT int& y) const;
+    PATCHABLE bool IsOnGrid(DetVector3 pos) const;
+    /// The centre of a cell, at its ground height. Throws outside the grid.
+    PATCHABLE DetVector3 GridToVec(int x, int y) const;
+    /// A number for the cell under another scale, or -1. The top cell of a column shares its number with the bottom
+    /// cell of the next, as it does on peers.
+    PATCHABLE int GetUIDOnGrid(DetVector3 pos, DetNumber scale) const;
+
+    // Walls
+
+    PATCHABLE bool IsWall(int x, int y) const;
+    /// Works out the position types. The three queries do so themselves when they need to.
+    PATCHABLE void CalcEdge();
+    PATCHABLE GridPositionType GetGridPositionType(int x, int y);
+    PATCHABLE bool IsEdge(int x, int y);
+    PATCHABLE bool IsOuterEdge(int x, int y);
+    /// The radius fits.
+    PATCHABLE bool WalkableWidth(int x, int y, DetNumber radius) const;
+    /// The radius fits, with at most `JPSDefine::nearWallDis` to spare.
+    PATCHABLE bool NearWall(int x, int y, DetNumber radius) const;
+    /// Whether walls stand within the radius on both sides, along y or along x.
+    PATCHABLE bool BetweenWall(int x, int y, DetNumber radius, OUT bool& updown, OUT bool& leftright) const;
+    /// For a radius that does not fit, the centre of the nearest cell with more room. The old form looks only at the
+    /// neighbours. Neither asks the finder.
+    PATCHABLE bool AgainstWall(int x, int y, const Ref<JPSFinder>& finder, DetNumber radius,
+                               OUT DetVector3& outVec) const;
+    PATCHABLE bool AgainstWall_OLD(int x, int y, const Ref<JPSFinder>& finder, DetNumber radius,
+                                   OUT DetVector3& outVec) const;
+
+    // Dynamic obstacles ("stacles") and avoid marks
+
+    /// A cell's sum wraps as a byte, so that removing always undoes adding.
+    PATCHABLE void AddDynamic(int x, int y, uint8_t weight);
+    PATCHABLE void RemDynamic(int x, int y, uint8_t weight);
+    /// Reserves a cell for the agent with this number, or ends that agent's reservation.
+    PATCHABLE void AddAvoid(int x, int y, int id);
+    PATCHABLE void RemAvoid(int x, int y, int id);
+    /// -1 for none. Throws outside the grid.
+    PATCHABLE int GetAvoid(int x, int y) const;
+
+    /// The radius fits and the cell carries no weight. The second form takes one cell off the radius first.
+    PATCHABLE bool Walkable(int x, int y, DetNumber radius, bool debug = false) const;
+    PATCHABLE bool Walkable2(int x, int y, DetNumber radius, bool debug = false) const;
+    PATCHABLE bool Walkabledynamic(int x, int y) const;
+    /// The same, where the footprint of the finder's own agent is no obstacle.
+    PATCHABLE bool MyWalkable(int x, int y, const Ref<JPSFinder>& finder, DetNumber radius) const;
+    PATCHABLE bool MyWalkabledynamic(int x, int y, const Ref<JPSFinder>& finder, DetNumber radius) const;
+    /// Both say whether the cell carries weight other than that footprint, and ignore the radius.
+    PATCHABLE bool IsOtherStacle(int x, int y, const Ref<JPSFinder>& finder, DetNumber radius) const;
+    PATCHABLE bool InMyStacle(int x, int y, const Ref<JPSFinder>& finder, float radius) const;
+    /// The radius fits, and nothing that stands still covers the cell.
+    PATCHABLE bool SmallStacle(int x, int y, DetNumber radius) const;
+
+    // Lines and nearest cells. With a finder these ask it whether a cell is walkable, and the radius is not used.
+    // The "Small" forms need one.
+
+    /// Whether every cell of the line is walkable, the first aside.
+    PATCHABLE bool LineWalkable(int x1, int y1, int x2, int y2, DetNumber radius, const Ref<JPSFinder>& finder) const;
+    PATCHABLE bool LineWalkableSmall(int x1, int y1, int x2, int y2, DetNumber radius,
+                                     const Ref<JPSFinder>& finder) const;
+    /// How far a straight walk gets, sampled once to a cell: before it leaves the grid, before a cell that is not
+    /// walkable, or before a cell that another agent has reserved.
+    PATCHABLE DetVector3 GetLineInGrid(DetVector3 from, DetVector3 to) const;
+    PATCHABLE DetVector3 GetLineWalkable(DetVector3 from, DetVector3 to, DetNumber radius,
+                                         const Ref<JPSFinder>& finder) const;
+    PATCHABLE DetVector3 GetLineWalkableSmall(DetVector3 from, DetVector3 to, DetNumber radius,
+                                              const Ref<JPSFinder>& finder) const;
+    PATCHABLE DetVector3 GetAvoidWalkable(DetVector3 from, DetVector3 to, DetNumber radius,
+                                          const Ref<JPSFinder>& finder, OUT Ref<JPSAgent>& agent, bool cross) const;
+    /// Where a jump lands: the centre of the first walkable cell on the way back from `to`, or else `from`.
+    PATCHABLE DetVector3 FindJumpWalkable(DetVector3 from, DetVector3 to, DetNumber radius,
+                                          const Ref<JPSFinder>& finder) const;
+    /// The centre of a walkable cell in the nearest ring around `center`, as close to `refer` as can be.
+    PATCHABLE bool NearestWalkablePosition(DetVector3 center, DetVector3 refer, OUT DetVector3& pos, DetNumber range,
+                                           DetNumber radius, const Ref<JPSFinder>& finder) const;
+    /// The first walkable cell in the rings that lie wholly on the grid, or else the nearest cell of any kind.
+    PATCHABLE void GetNearestWalkable(DetVector3 pos, DetNumber radius, OUT int& x, OUT int& y,
+                                      DetNumber calcLen) const;
+
+    // The jump table (see JumpTableBuilder)
+
+    /// Brings the table up to date with the dynamic weights.
+    PATCHABLE void CalcPrepareGrid();
+    /// These two throw outside the grid.
+    PATCHABLE int GetPrepareGrid(int x, int y, int k) const;
+    PATCHABLE bool PrepareWall(int x, int y) const;
+
+    // Agents
+
+    PATCHABLE void AddJPSAgent(const Ref<JPSAgent>& agent);
+    PATCHABLE void RemoveJPSAgent(const Ref<JPSAgent>& agent);
+    /// One logic tick: the agents whose turn it is plan again, nearest to their goal first, and then all move.
+    PATCHABLE void UpdateFrame(int frame);
+    /// Ticks between two plans of an agent; at least 1.
+    PROPERTY static int jPSInter() { return _jPSInter; }
+    PROPERTY static void setJPSInter(int stride);
+
+    // For searches and agents. What takes a Cell expects it to be in range.
+
+    using JumpSlots = std::array<int32_t, 9>;
+
+    NO_SCRIPT CellExtent extent() const { return _extent; }
+    NO_SCRIPT Cell CellOf(DetVector3 pos, DetNumber scale = JPSMgr::scale) const {
+        return {DetNumber::Floor((pos.x - _corner.x) * scale), DetNumber::Floor((pos.z - _corner.z) * scale)};
+    }
+    NO_SCRIPT bool WallAt(Cell cell) const { return _baked.walls[_extent.IndexOf(cell)]; }
+    NO_SCRIPT DetNumber ClearanceAt(Cell cell) const { return _baked.clearances[_extent.IndexOf(cell)]; }
+    NO_SCRIPT const JumpSlots& JumpsAt(Cell cell) const { return _baked.jumps[_extent.IndexOf(cell)]; }
+    NO_SCRIPT uint8_t WeightAt(Cell cell) const { return _weights[_extent.IndexOf(cell)]; }
+    /// Adds to the weight of each cell of the rectangle that is in range.
+    NO_SCRIPT void Stamp(CellRect cells, int change);
+    /// The cells without dynamic weight.
+    NO_SCRIPT const CellBits& unweightedCells() const { return _unweighted; }
+    /// The cells with at least this clearance. The result is good until the next call.
+    NO_SCRIPT const CellBits& CellsWithClearance(DetNumber clearance) const;
+
+private:
+    /// What a grid file holds for each cell.
+    struct BakedTables {
+        std::vector<uint8_t> walls;
+        std::vector<DetNumber> heights;
+        std::vector<DetNumber> clearances;
+        std::vector<JumpSlots> jumps;
+    };
+
+    /// The answer of `CellsWithClearance` for every clearance above `above` and up to `upTo`.
+    struct ClearanceClass {
+        DetNumber above;
+        DetNumber upTo;
+        CellBits cells;
+    };
+
+    void Install(CellExtent extent, DetVector3 corner, BakedTables tables);
+    void ResetCells(CellExtent extent, BakedTables tables);
+    void AdvanceVersion() { _version = _version == 99999 ? 0 : _version + 1; }
+    Cell Checked(int x, int y) const;
+
+    bool WalkableFinder(Cell cell, DetNumber radius, const JPSFinder* finder) const;
+    bool IsRoomier(Cell candidate, Cell than, DetVector3& centre) const;
+    template <class Test>
+    DetVector3 WalkSegment(DetVector3 from, DetVector3 to, Test mayEnter) const;
+
+    void ReplanDueAgents(int frame);
+    void Push(Ref<JPSAgent> agent);
+    Ref<JPSAgent> Pop();
+
+    static inline int _jPSInter = 10;
+
+    CellExtent _extent;
+    int _width = 0;
+    int _height = 0;
+    DetVector3 _corner;
+    int _version = 0;
+    bool _loadOK = false;
+
+    BakedTables _baked;
+    std::vector<GridPositionType> _positionTypes;
+    mutable std::vector<ClearanceClass> _clearanceClasses;
+
+    std::vector<uint8_t> _weights;
+    CellBits _unweighted;
+    int _dynamicCount = 0;
+    std::vector<int> _avoidMarks;
+
+    bool _notCopy = true;
+    std::vector<Ref<JPSAgent>> _jPSAgents;
+    /// How many of the list the schedule looks at. Copies never count up, and every removal counts down.
+    int _jPSCount = 0;
+    std::vector<Ref<JPSAgent>> _heap;
+    JPSLine _line;
+};
+
+} // namespace Vesk

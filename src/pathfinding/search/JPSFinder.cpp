@@ -1,0 +1,238 @@
+#include "pathfinding/search/JPSFinder.h"
+
+#include "pathfinding/fixed/DetLog.h"
+#include "pathfinding/grid/JPSDefine.h"
+#include "pathfinding/search/OnlineRules.h"
+
+namespace Vesk {
+namespace {
+
+constexpr DetNumber RadiusMargin(1, 100);
+/// Searches may start and end off the grid, but not so far off that the arithmetic on cells would overflow.
+constexpr int FarthestCell = 1 << 29;
+
+Cell Reachable(Cell cell) {
+    if (Cell::Steps(cell, {}) > FarthestCell)
+        throw ArgumentError("A search cannot use a cell that far from the grid");
+    return cell;
+}
+
+int CheckedDirection(int dir) {
+    At(Compass::Steps, dir);
+    return dir;
+}
+
+template <class Rules>
+void ExpandUntilDest(SearchTree& tree, Rules& rules, DetNumber fLimit) {
+    while (tree.HasOpenNodes() && tree.destNode() == SearchTree::NoNode)
+        if (const int node = tree.Pop(); tree[node].cost <= fLimit)
+            rules.FindJumpPoint(node);
+}
+
+} // namespace
+
+JPSFinder::JPSFinder(Ref<JPSAgent> agent, Ref<JPSFinder> overFinder)
+    : _agent(std::move(agent)), _overFinder(std::move(overFinder)) {}
+
+void JPSFinder::SetGrid(Ref<JPSGrid> grid, DetNumber radius) {
+    const Ref self(this);
+    LeaveGrid();
+    _grid = _fenceGrid = grid;
+    _destDis = {};
+    SetRadius(radius);
+    if (grid && _agent)
+        grid->AddJPSAgent(Ref(_agent));
+}
+
+void JPSFinder::SetFenceGrid(Ref<JPSGrid> grid) {
+    _fenceGrid = std::move(grid);
+}
+
+void JPSFinder::SetRadius(DetNumber radius) {
+    _radius = radius + RadiusMargin;
+    _clearance = _radius * _radius;
+}
+
+void JPSFinder::Del() {
+    const Ref self(this);
+    LeaveGrid();
+    _fenceGrid = nullptr;
+    _agent = nullptr;
+}
+
+void JPSFinder::LeaveGrid() {
+    // The grid leaves its field first, since the trace sink may call `Del` again.
+    if (const Ref<JPSGrid> grid = std::exchange(_grid, nullptr); grid && _agent)
+        grid->RemoveJPSAgent(_agent);
+}
+
+CellExtent JPSFinder::SharedExtent() const {
+    const CellExtent a = _grid->extent(), b = _fenceGrid->extent();
+    return {std::min(a.columns, b.columns), std::min(a.rows, b.rows)};
+}
+
+bool JPSFinder::IsInRange(int x, int y) const {
+    return _grid && _grid->IsInRange(x, y);
+}
+
+void JPSFinder::AddDynamic(int x, int y, uint8_t weight) {
+    _grid->AddDynamic(x, y, weight);
+}
+
+void JPSFinder::RemDynamic(int x, int y, uint8_t weight) {
+    _grid->RemDynamic(x, y, weight);
+}
+
+void JPSFinder::AddAvoid(int x, int y, int id) {
+    _fenceGrid->AddAvoid(x, y, id);
+}
+
+void JPSFinder::RemAvoid(int x, int y, int id) {
+    _fenceGrid->RemAvoid(x, y, id);
+}
+
+bool JPSFinder::MyWalkable(int x, int y, bool withinDistance) const {
+    return CanStandOn({x, y}, withinDistance);
+}
+
+bool JPSFinder::InMyStacle(int x, int y, uint8_t weight) const {
+    return _agent && _agent->InMyStacle(x, y, weight);
+}
+
+bool JPSFinder::InOtherStacle(int x, int y) const {
+    const uint8_t weight = IsInRange(x, y) ? _grid->WeightAt({x, y}) : 0;
+    return weight != 0 && !InMyStacle(x, y, weight);
+}
+
+bool JPSFinder::FarStacle(int x, int y) const {
+    if (!IsInRange(x, y))
+        return false;
+    const int64_t dx = Cell::Gap(x, _tree.start().x), dy = Cell::Gap(y, _tree.start().y);
+    return DetNumber::Sqrt(DetNumber(dx * dx + dy * dy)) > JPSDefine::farDis && _grid->SmallStacle(x, y, _radius);
+}
+
+bool JPSFinder::NearWall(int x, int y, DetNumber radius) const {
+    return _fenceGrid && _fenceGrid->NearWall(x, y, radius);
+}
+
+bool JPSFinder::Search(Cell start, Cell dest, DetNumber fLimit) {
+    _tree.Begin(SharedExtent(), Reachable(start), Reachable(dest));
+    _exposed.clear();
+
+    if (_fenceGrid->usePrepare) {
+        TableRules rules(*_grid, *_fenceGrid, _tree);
+        ExpandUntilDest(_tree, rules, fLimit);
+        _destDis = rules.destDis();
+        _lastNode = SearchTree::StartNode;
+    } else {
+        OnlineRules rules(*this, _tree, fLimit);
+        ExpandUntilDest(_tree, rules, fLimit);
+        _lastNode = rules.MakeNearestNode();
+    }
+
+    const bool isReached = _tree.destNode() != SearchTree::NoNode;
+    if (isReached)
+        _lastNode = _tree.destNode();
+    _tree.GetPath(_lastNode, _cellPath);
+    return isReached;
+}
+
+bool JPSFinder::FindPath(int startX, int startY, int destX, int destY, std::vector<Ref<JumpPoint>>& line,
+                         DetNumber fLimit) {
+    const bool isReached = Search({startX, startY}, {destX, destY}, fLimit);
+    line.clear();
+    for (Ref<JumpPoint> point = Expose(_lastNode); point; point = point->parent)
+        line.push_back(point);
+    std::ranges::reverse(line);
+    return isReached;
+}
+
+bool JPSFinder::FindPath(int startX, int startY, int destX, int destY, float, std::vector<Ref<JumpPoint>>& line,
+                         DetNumber fLimit) {
+    return FindPath(startX, startY, destX, destY, line, fLimit);
+}
+
+Ref<JumpPoint> JPSFinder::Expose(int node) const {
+    if (node == SearchTree::NoNode)
+        return nullptr;
+    _exposed.resize(_tree.size());
+    if (!_exposed[node]) {
+        const SearchTree::Node& source = _tree[node];
+        _exposed[node] = New<JumpPoint>(source.cell.x, source.cell.y, source.dir, Expose(source.parent));
+        _exposed[node]->F = source.cost;
+        _exposed[node]->A = _tree.Key(source);
+    }
+    return _exposed[node];
+}
+
+int JPSFinder::NodeOf(const Ref<JumpPoint>& point) {
+    // The script may have made or changed the object, so its fields are taken as they are now.
+    const int node = _tree.Keep({.cell = {point->x, point->y}, .cost = point->F});
+    _exposed.resize(_tree.size());
+    _exposed[node] = point;
+    return node;
+}
+
+bool JPSFinder::CheckCanUse(int x, int y, int dir) {
+    _tree.Resume(SharedExtent());
+    return SearchScratch::Shared().Claim({x, y}, CheckedDirection(dir));
+}
+
+Ref<JumpPoint> JPSFinder::FindHeapJumpPoint(int x, int y) {
+    _tree.Resume(SharedExtent());
+    return Expose(_tree.Find({x, y}));
+}
+
+Ref<JumpPoint> JPSFinder::Add(int x, int y, int dir, const Ref<JumpPoint>& parent) {
+    _tree.Resume(SharedExtent());
+    return Expose(_tree.Add({x, y}, CheckedDirection(dir), NodeOf(parent)));
+}
+
+Ref<JumpPoint> JPSFinder::Pop() {
+    if (!_tree.HasOpenNodes())
+        throw Error("The search has no open nodes");
+    return Expose(_tree.Pop());
+}
+
+std::string JPSFinder::DrawPath(const std::vector<Ref<JumpPoint>>& path) {
+    _tree.Resume(SharedExtent());
+    const CellExtent extent = _fenceGrid->extent();
+
+    std::vector<bool> isOnPath(extent.count());
+    for (size_t i = 1; i < path.size(); ++i) {
+        const Cell end{path[i]->x, path[i]->y}, step = At(Compass::Steps, path[i]->dir);
+        for (Cell cell{path[i]->parent->x, path[i]->parent->y}; cell != end && step != Cell{} && extent.Contains(cell);
+             cell = cell + step)
+            isOnPath[extent.IndexOf(cell)] = true;
+    }
+
+    const auto symbolOf = [&](Cell cell) {
+        if (cell == _tree.dest())
+            return '7';
+        if (cell == _tree.start())
+            return '4';
+        if (_tree.Find(cell) != SearchTree::NoNode)
+            return '2';
+        if (isOnPath[extent.IndexOf(cell)])
+            return '1';
+        if (_fenceGrid->WallAt(cell))
+            return '8';
+        return _fenceGrid->Walkable(cell.x, cell.y, DetNumber::half()) ? '0' : '6';
+    };
+
+    std::string text = "\n";
+    if (_fenceGrid->usePrepare) {
+        for (int dir = Compass::NorthWest; dir <= Compass::West; ++dir)
+            text += std::to_string(dir) + ':' + std::to_string(_destDis[dir]) + ' ';
+        text += '\n';
+    }
+    for (int y = extent.rows - 1; y >= 0; --y) {
+        for (int x = 0; x < extent.columns; ++x)
+            text += symbolOf({x, y});
+        text += '\n';
+    }
+    DetLog::Error(text);
+    return text;
+}
+
+} // namespace Vesk

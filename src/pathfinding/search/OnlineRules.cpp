@@ -1,0 +1,214 @@
+#include "pathfinding/search/OnlineRules.h"
+
+#include "pathfinding/grid/JPSDefine.h"
+#include "pathfinding/search/JPSFinder.h"
+
+#include <bit>
+
+namespace Vesk {
+
+using namespace Compass;
+
+namespace {
+
+int StepsBelow(DetNumber limit, DetNumber cost) {
+    return limit <= cost
+               ? 0
+               : static_cast<int>(std::min<int64_t>((limit.numer() - cost.numer() - 1) / DetNumber::denom(), 1 << 30));
+}
+
+/// What a straight scan looks at: the walkable cells of its line and of the two beside it.
+struct Corridor {
+    const uint64_t* left;
+    const uint64_t* middle;
+    const uint64_t* right;
+};
+
+/// The first position from `from` on at which a scan might end: the cell is claimed or blocked, the one ahead is
+/// blocked, or a wall beside it ends. The edge of the grid is always one.
+template <int Sign>
+int NextEvent(Corridor corridor, const uint64_t* claims, int from) {
+    const auto eventsIn = [&](int word) {
+        const auto ahead = [&](const uint64_t* line) {
+            return Sign > 0 ? line[word] >> 1 | line[word + 1] << 63 : line[word] << 1 | line[word - 1] >> 63;
+        };
+        return claims[word] | ~(corridor.middle[word] & ahead(corridor.middle)) |
+               (ahead(corridor.left) & ~corridor.left[word]) | (ahead(corridor.right) & ~corridor.right[word]);
+    };
+
+    int word = from >> 6;
+    uint64_t events = eventsIn(word) & (Sign > 0 ? ~uint64_t{0} << (from & 63) : ~uint64_t{0} >> (63 - (from & 63)));
+    while (events == 0)
+        events = eventsIn(word += Sign);
+    return word * 64 + (Sign > 0 ? std::countr_zero(events) : 63 - std::countl_zero(events));
+}
+
+} // namespace
+
+OnlineRules::OnlineRules(const JPSFinder& finder, SearchTree& tree, DetNumber fLimit)
+    : _finder(finder), _tree(tree), _roomyCells(finder._fenceGrid->CellsWithClearance(finder._clearance)),
+      _unweightedCells(finder._grid->unweightedCells()), _fLimit(fLimit),
+      // Both are usually the same agent's, and one set of lines then serves the whole search.
+      _nearCost(finder.Walker(true) == finder.Walker(false) ? DetNumber::zero() : JPSDefine::overDistance),
+      _nearest{.distance = Cell::Manhattan(tree.start(), tree.dest())} {
+    for (auto& lines : _scratch.walkable)
+        for (const LineKind kind : {LineKind::Row, LineKind::Column})
+            lines[static_cast<int>(kind)].Reset(_scratch.extent, kind);
+}
+
+void OnlineRules::FillWalkableLine(uint64_t* line, LineKind kind, int index, bool isNear) const {
+    const CellExtent extent = _scratch.extent;
+    const bool isRow = kind == LineKind::Row;
+    if (index < 0 || index >= (isRow ? extent.rows : extent.columns))
+        return;
+
+    const uint64_t* const roomy = _roomyCells.Line(kind, index);
+    const uint64_t* const unweighted = _unweightedCells.Line(kind, index);
+    for (int word = 0; word < CellBits::WordsFor(isRow ? extent.columns : extent.rows); ++word)
+        line[word] = roomy[word] & unweighted[word];
+
+    const JPSAgent* const walker = _finder.Walker(isNear);
+    const CellRect own = walker ? walker->footprint().ClippedTo(extent) : CellRect{};
+    if (own.Contains(isRow ? Cell{own.low.x, index} : Cell{index, own.low.y}))
+        for (int at = isRow ? own.low.x : own.low.y; at <= (isRow ? own.high.x : own.high.y); ++at)
+            if (_finder.CanStandOn(isRow ? Cell{at, index} : Cell{index, at}, isNear))
+                LazyBitLines::Set(line, at);
+}
+
+inline const uint64_t* OnlineRules::WalkableLine(LineKind kind, int index, bool isNear) {
+    return _scratch.walkable[isNear][static_cast<int>(kind)].Line(
+        index, [&](uint64_t* line) { FillWalkableLine(line, kind, index, isNear); });
+}
+
+inline bool OnlineRules::IsWalkable(Cell cell, bool isNear) {
+    return _scratch.extent.Contains(cell) && LazyBitLines::Test(WalkableLine(LineKind::Row, cell.y, isNear), cell.x);
+}
+
+inline void OnlineRules::FindNearest(Cell cell, int dir, Origin origin) {
+    if (const int64_t distance = Cell::Manhattan(cell, _tree.dest()); distance < _nearest.distance)
+        _nearest = {distance, cell, dir, _root, origin};
+}
+
+int OnlineRules::MakeNearestNode() {
+    if (_nearest.parent == SearchTree::NoNode)
+        return SearchTree::StartNode;
+    const auto [turn, diagonalDir] = _nearest.origin;
+    const int parent = diagonalDir == None ? _nearest.parent : _tree.Extend(turn, diagonalDir, _nearest.parent);
+    return _tree.Extend(_nearest.cell, _nearest.dir, parent);
+}
+
+void OnlineRules::FindJumpPoint(int root) {
+    _root = root;
+    _affordableSteps = StepsBelow(_fLimit, _tree[root].cost);
+    _nearSteps = StepsBelow(_nearCost, _tree[root].cost);
+
+    const auto scanUntilDest = [&](std::initializer_list<int> dirs) {
+        for (const int dir : dirs)
+            if (Scan(dir) && _tree.destNode() != SearchTree::NoNode)
+                return;
+    };
+    if (const int dir = _tree[root].dir; dir == None)
+        scanUntilDest({North, East, South, West, NorthWest, NorthEast, SouthEast, SouthWest});
+    else if (IsDiagonal(dir))
+        scanUntilDest({Turn(dir, -1), Turn(dir, 1), dir, Turn(dir, -2), Turn(dir, 2)});
+    else
+        scanUntilDest({dir, Turn(dir, -1), Turn(dir, 1)});
+}
+
+bool OnlineRules::Scan(int dir) {
+    return IsDiagonal(dir) ? FindDiagonalPoint(dir) : FindStraightPoint({_tree[_root].cell}, dir);
+}
+
+template <int Dir>
+bool OnlineRules::FindStraightPoint(Origin origin) {
+    constexpr LineKind Kind = SearchScratch::KindOf(Dir);
+    constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
+    // Swaps between (x, y) and (position on the line, line).
+    const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
+    if (!_scratch.extent.Contains(origin.cell + Steps[Dir]))
+        return false;
+
+    const auto [start, line] = oriented(origin.cell);
+    const auto [destAt, destLine] = oriented(_tree.dest());
+    // The scan halts on the destination, or one step short of it on a line beside it.
+    const int stepsToDest = std::abs(destLine - line) > 1 ? 0 : (destAt - start) * Sign - (destLine != line);
+    uint64_t* const claims = _scratch.Claims(Dir, line);
+
+    // Each round passes over the cells at which nothing can happen, and examines the one after them.
+    for (int steps = 0; steps < _affordableSteps;) {
+        const bool isNear = steps < _nearSteps;
+        const Corridor corridor{WalkableLine(Kind, line - 1, isNear), WalkableLine(Kind, line, isNear),
+                                WalkableLine(Kind, line + 1, isNear)};
+        const int first = start + Sign * (steps + 1);
+        steps = std::min({(NextEvent<Sign>(corridor, claims, first) - start) * Sign, _affordableSteps,
+                          isNear ? _nearSteps : INT32_MAX, stepsToDest > steps ? stepsToDest : INT32_MAX});
+        const int at = start + Sign * steps;
+
+        const bool isBlocked = LazyBitLines::Test(claims, at) || !LazyBitLines::Test(corridor.middle, at);
+        const bool isDest = line == destLine && at == destAt;
+        LazyBitLines::SetRange(claims, std::min(first, at), std::max(first, at));
+        if (const int last = isBlocked || isDest ? at - Sign : at; last != first - Sign)
+            FindNearest(oriented({std::clamp(destAt, std::min(first, last), std::max(first, last)), line}), Dir,
+                        origin);
+        if (isBlocked || (!isDest && !LazyBitLines::Test(corridor.middle, at + Sign)))
+            return false;
+
+        const auto forcesTurn = [&, dest = Cell{destAt, destLine}](const uint64_t* side, int sideLine) {
+            return LazyBitLines::Test(side, at + Sign) &&
+                   (!LazyBitLines::Test(side, at) || Cell{at + Sign, sideLine} == dest);
+        };
+        if (isDest || forcesTurn(corridor.left, line - 1) || forcesTurn(corridor.right, line + 1)) {
+            const int parent = origin.diagonalDir == None ? _root : _tree.Add(origin.cell, origin.diagonalDir, _root);
+            _tree.Add(oriented({at, line}), Dir, parent);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OnlineRules::FindStraightPoint(Origin origin, int dir) {
+    switch (dir) {
+    case North:
+        return FindStraightPoint<North>(origin);
+    case East:
+        return FindStraightPoint<East>(origin);
+    case South:
+        return FindStraightPoint<South>(origin);
+    default:
+        return FindStraightPoint<West>(origin);
+    }
+}
+
+bool OnlineRules::FindDiagonalPoint(int dir) {
+    const int leftDir = Turn(dir, -1), rightDir = Turn(dir, 1);
+    Cell cell = _tree[_root].cell;
+    for (DetNumber cost = _tree[_root].cost + SearchTree::DiagonalCost; cost < _fLimit;
+         cost += SearchTree::DiagonalCost) {
+        const bool isNear = cost < _nearCost;
+        const bool isLeftFree = IsWalkable(cell + Steps[leftDir], isNear);
+        const bool isRightFree = IsWalkable(cell + Steps[rightDir], isNear);
+        if (!isLeftFree && !isRightFree)
+            return false;
+
+        bool found = isLeftFree && _scratch.Claim(cell, leftDir) && FindStraightPoint({cell, dir}, leftDir);
+        found |= isRightFree && _scratch.Claim(cell, rightDir) && FindStraightPoint({cell, dir}, rightDir);
+
+        const Cell next = cell + Steps[dir];
+        if (!_scratch.Claim(next, dir) || !IsWalkable(next, isNear))
+            return found;
+        FindNearest(next, dir, {});
+
+        const auto opensBeyond = [&](Cell side) {
+            return IsWalkable(next + side, isNear) && IsWalkable(cell + side * 2, isNear);
+        };
+        const bool isForced = isLeftFree != isRightFree && opensBeyond(Steps[isLeftFree ? rightDir : leftDir]);
+        if (found || isForced || next == _tree.dest()) {
+            _tree.Add(next, dir, _root);
+            return true;
+        }
+        cell = next;
+    }
+    return false;
+}
+
+} // namespace Vesk

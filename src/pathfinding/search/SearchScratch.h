@@ -1,0 +1,97 @@
+#pragma once
+
+#include "pathfinding/grid/CellBits.h"
+
+namespace Vesk {
+
+/// Lines of flags that are all forgotten at once, and filled only when they are asked for. Each line has a word of
+/// zeros before and after it, and there is a spare line on either side, so a scan may look one cell beyond any edge.
+class LazyBitLines {
+public:
+    static bool Test(const uint64_t* line, int position) { return line[position >> 6] >> (position & 63) & 1; }
+    static void Set(uint64_t* line, int position) { line[position >> 6] |= uint64_t{1} << (position & 63); }
+    static void SetRange(uint64_t* line, int low, int high) {
+        const uint64_t fromLow = ~uint64_t{0} << (low & 63), upToHigh = ~uint64_t{0} >> (63 - (high & 63));
+        for (int word = low >> 6; word <= high >> 6; ++word)
+            line[word] |= (word == low >> 6 ? fromLow : ~uint64_t{0}) & (word == high >> 6 ? upToHigh : ~uint64_t{0});
+    }
+
+    void Reset(CellExtent extent, LineKind kind) {
+        const size_t lines = (kind == LineKind::Row ? extent.rows : extent.columns) + 2;
+        _stride = CellBits::WordsFor(kind == LineKind::Row ? extent.columns : extent.rows) + 2;
+        _stamps.resize(std::max(_stamps.size(), lines));
+        _words.resize(std::max(_words.size(), lines * _stride));
+        ++_generation;
+    }
+
+    /// On first use the line is zeroed and handed to `fill`.
+    template <class Fill>
+    uint64_t* Line(int index, Fill fill) {
+        uint64_t* const line = &_words[(index + 1) * _stride + 1];
+        if (_stamps[index + 1] != _generation) {
+            _stamps[index + 1] = _generation;
+            std::fill_n(line - 1, _stride, 0);
+            fill(line);
+        }
+        return line;
+    }
+
+private:
+    std::vector<uint64_t> _words;
+    std::vector<uint64_t> _stamps;
+    size_t _stride = 0;
+    uint64_t _generation = 0;
+};
+
+/// The tables that a search needs for every cell. Searches run one at a time, so all finders share one set; starting
+/// afresh costs the same on a map of any size.
+class SearchScratch {
+public:
+    static SearchScratch& Shared() {
+        static SearchScratch scratch;
+        return scratch;
+    }
+
+    /// The lines in which the claims of a direction are kept.
+    static constexpr LineKind KindOf(int dir) {
+        return dir == Compass::North || dir == Compass::South ? LineKind::Column : LineKind::Row;
+    }
+
+    void Reset(CellExtent cells) {
+        ++generation;
+        extent = cells;
+        nodeOfCell.resize(std::max(nodeOfCell.size(), cells.count()));
+        for (int dir = 0; dir < std::ssize(_claims); ++dir)
+            _claims[dir].Reset(cells, KindOf(dir));
+    }
+
+    /// The cells of one line that have been scanned in a direction.
+    uint64_t* Claims(int dir, int line) {
+        return _claims[dir].Line(line, [](uint64_t*) {});
+    }
+
+    /// False when the cell is out of range, or has been claimed for this direction before.
+    bool Claim(Cell cell, int dir) {
+        if (!extent.Contains(cell))
+            return false;
+        const bool inRow = KindOf(dir) == LineKind::Row;
+        uint64_t* const line = Claims(dir, inRow ? cell.y : cell.x);
+        const int position = inRow ? cell.x : cell.y;
+        const bool wasClaimed = LazyBitLines::Test(line, position);
+        LazyBitLines::Set(line, position);
+        return !wasClaimed;
+    }
+
+    /// Tells a search whether the tables are still its own.
+    uint64_t generation = 0;
+    CellExtent extent;
+    /// Never cleared: an entry counts only if that node of the current search lies on the cell.
+    std::vector<int> nodeOfCell;
+    /// The walkable cells, far from the start and near it, by rows and by columns.
+    LazyBitLines walkable[2][2];
+
+private:
+    std::array<LazyBitLines, 9> _claims;
+};
+
+} // namespace Vesk

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "pathfinding/fixed/DetNumber.h"
+#include "pathfinding/search/SearchScratch.h"
+
+namespace Vesk {
+
+/// The nodes of one search, with its open list and its index by cell. Nodes are named by number, and their memory is
+/// reused by the next search.
+///
+/// A cell keeps the first node that reaches it, and the key overestimates, so paths are short rather than shortest.
+/// Peers find the same ones, down to how the heap breaks ties.
+class SearchTree {
+public:
+    static constexpr int NoNode = -1;
+    static constexpr int StartNode = 0;
+    static constexpr DetNumber DiagonalCost = DetNumber::FromRaw(14142);
+
+    struct Node {
+        Cell cell;
+        int dir = Compass::None;
+        int parent = NoNode;
+        DetNumber cost;
+        bool isIndexed = false;
+    };
+
+    /// Forgets the last search, and opens the start node. That node is not indexed, so its cell can get a second one.
+    void Begin(CellExtent extent, Cell start, Cell dest);
+    /// Takes the shared tables back, if another search has used them since. The claims are then lost.
+    void Resume(CellExtent extent);
+
+    Cell start() const { return _start; }
+    Cell dest() const { return _dest; }
+    /// The node on the destination, once there is one.
+    int destNode() const { return _destNode; }
+    int size() const { return static_cast<int>(_nodes.size()); }
+    const Node& operator[](int node) const { return _nodes[node]; }
+    /// What the open list is ordered by.
+    DetNumber Key(const Node& node) const { return node.cost + Cell::Manhattan(node.cell, _dest); }
+
+    /// The node of a cell, or NoNode.
+    int Find(Cell cell) const;
+    /// The node of a cell, which is made and opened if there is none yet.
+    int Add(Cell cell, int dir, int parent);
+    /// Both make a node that is neither open nor indexed.
+    int Extend(Cell cell, int dir, int parent);
+    int Keep(Node node);
+
+    bool HasOpenNodes() const { return !_heap.empty(); }
+    int Pop();
+
+    /// Replaces `path` with the nodes from the start to this one.
+    void GetPath(int node, std::vector<Node>& path) const;
+
+private:
+    struct OpenNode {
+        DetNumber key;
+        int node;
+    };
+
+    void Index(int node);
+    void Push(int node);
+
+    SearchScratch& _scratch = SearchScratch::Shared();
+    uint64_t _generation = 0;
+    Cell _start;
+    Cell _dest;
+    int _destNode = NoNode;
+    std::vector<Node> _nodes;
+    std::vector<OpenNode> _heap;
+};
+
+} // namespace Vesk

@@ -1,0 +1,157 @@
+#include "pathfinding/GridMaps.h"
+#include "pathfinding/grid/JPSUtil.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk::Testing {
+namespace {
+
+using namespace Compass;
+
+DetVector3 RawPoint(int64_t x, int64_t z) {
+    return {x, 0, z, true};
+}
+
+TEST(GridTest, PositionsAndCellsConvertByTheScale) {
+    const Ref<JPSGrid> grid = OpenGrid({10, 10});
+    int x, y;
+    EXPECT_FALSE(grid->IsOnGrid(RawPoint(-1, 13000), x, y));
+    EXPECT_EQ(std::pair(x, y), std::pair(-1, 5));
+    EXPECT_TRUE(grid->IsOnGrid(RawPoint(0, 24999)));
+    EXPECT_FALSE(grid->IsOnGrid(RawPoint(0, 25000)));
+    EXPECT_EQ(grid->GridToVec(0, 2), RawPoint(1250, 6250));
+    EXPECT_EQ(grid->GetUIDOnGrid(grid->GridToVec(0, 9), JPSMgr::scale), 9);
+    EXPECT_EQ(grid->GetUIDOnGrid(grid->GridToVec(1, 0), JPSMgr::scale), 9);
+
+    EXPECT_THROW(grid->GridToVec(10, 0), ArgumentError);
+    EXPECT_THROW(grid->GetPrepareGrid(0, 0, 9), ArgumentError);
+    EXPECT_THROW(grid->InitGrid({{DetNumber(0)}}, 0, 1, 2, {}), ArgumentError);
+
+    JPSMgr::scale = DetNumber(2);
+    EXPECT_EQ(grid->GridToVec(1, 0), RawPoint(7500, 2500));
+    EXPECT_EQ(JPSDefine::fMin, DetNumber(32));
+}
+
+TEST(GridTest, ClearanceIsTheSquaredDistanceToAWall) {
+    const Ref<JPSGrid> grid = BakeGrid({60, 60}, [](Cell cell) { return cell.x == 30; });
+    for (const auto& [x, sixteenths] : {std::pair(32, 4), {30, 0}, {15, 64}, {1, 5}, {0, 2}})
+        EXPECT_EQ(grid->ClearanceAt({x, 30}), DetNumber(sixteenths, 16)) << x;
+    EXPECT_TRUE(grid->Walkable(32, 30, DetNumber::half()));
+    EXPECT_FALSE(grid->Walkable(32, 30, DetNumber::FromRaw(5001)));
+    EXPECT_TRUE(grid->Walkable2(32, 30, DetNumber(3, 4)));
+    EXPECT_TRUE(grid->Walkable(30, 30, DetNumber::FromRaw(99)));
+
+    DetVector3 escape;
+    EXPECT_FALSE(grid->AgainstWall(32, 30, nullptr, DetNumber::half(), escape));
+    EXPECT_TRUE(grid->AgainstWall(31, 30, nullptr, DetNumber::half(), escape));
+    EXPECT_EQ(escape, grid->GridToVec(32, 30));
+    EXPECT_TRUE(grid->AgainstWall_OLD(31, 30, nullptr, DetNumber::half(), escape));
+    EXPECT_EQ(escape, grid->GridToVec(32, 29));
+}
+
+TEST(GridTest, WallsAreOuterEdgesWhenJoinedToTheFirstCell) {
+    const Ref<JPSGrid> grid = DrawnGrid({"##....", "##..#.", "##....", "######"});
+    EXPECT_EQ(grid->GetGridPositionType(1, 2), GridPositionType::OuterEdge);
+    EXPECT_EQ(grid->GetGridPositionType(4, 2), GridPositionType::Edge);
+    EXPECT_EQ(grid->GetGridPositionType(0, 2), GridPositionType::Normal);
+    EXPECT_EQ(grid->GetGridPositionType(6, 0), GridPositionType::Null);
+
+    bool updown, leftright;
+    EXPECT_TRUE(grid->BetweenWall(4, 1, DetNumber(1, 4), updown, leftright));
+    EXPECT_EQ(std::pair(updown, leftright), std::pair(true, false));
+
+    LogCapture log;
+    grid->Log();
+    EXPECT_EQ(log.Count("width : 5 height : 3\n8888\n8888\n8000\n8000\n8080\n8000"), 1);
+}
+
+TEST(GridTest, TheJumpTableHoldsFlagsJumpsAndWallDistances) {
+    const Ref<JPSGrid> pillar = BakeGrid({5, 5}, [](Cell cell) { return cell == Cell{2, 2}; });
+    for (const auto [x, y, slot, value] : std::vector<std::array<int, 4>>{{2, 3, 0, 272},
+                                                                          {1, 2, 0, 68},
+                                                                          {1, 1, 0, 0},
+                                                                          {1, 2, NorthEast, 1},
+                                                                          {1, 3, East, 1},
+                                                                          {3, 2, NorthWest, 1},
+                                                                          {1, 2, East, 0},
+                                                                          {1, 3, SouthEast, 0}})
+        EXPECT_EQ(pillar->GetPrepareGrid(x, y, slot), value) << x << y << slot;
+
+    const Ref<JPSGrid> pair = BakeGrid({10, 10}, [](Cell cell) { return cell == Cell{6, 3} || cell == Cell{5, 4}; });
+    EXPECT_EQ(pair->GetPrepareGrid(6, 4, 0), 320);
+    for (int x = 1; x <= 4; ++x)
+        EXPECT_EQ(pair->GetPrepareGrid(x, 4, East), x - 4);
+
+    const Ref<JPSGrid> open = OpenGrid({9, 9});
+    open->AddDynamic(4, 4, 20);
+    open->CalcPrepareGrid();
+    open->RemDynamic(4, 4, 20);
+    open->CalcPrepareGrid();
+    EXPECT_EQ(open->GetPrepareGrid(1, 5, East), 3) << "old values are never cleared";
+}
+
+TEST(GridTest, WeightsWrapSoThatRemovalUndoesAddition) {
+    const Ref<JPSGrid> grid = OpenGrid({4, 4})->Clone();
+    for (int i = 0; i < 13; ++i)
+        grid->AddDynamic(1, 1, 20);
+    grid->AddDynamic(4, 1, 20);
+    EXPECT_EQ(grid->dynamicCount(), 1);
+    for (int i = 0; i < 13; ++i)
+        grid->RemDynamic(1, 1, 20);
+    EXPECT_TRUE(grid->Walkabledynamic(1, 1));
+    EXPECT_EQ(std::pair(grid->dynamicCount(), grid->version()), std::pair(0, 26));
+
+    for (int i = 26; i < 100000; ++i)
+        grid->AddDynamic(0, 0, 1);
+    EXPECT_EQ(grid->version(), 0);
+}
+
+TEST(GridTest, LinesStopBeforeTheFirstBlockedCell) {
+    const Ref<JPSGrid> grid = DrawnGrid({"........", ".#......", "....#..."});
+    const DetNumber thin(1, 100);
+    const auto centre = [&](int x, int y) { return grid->GridToVec(x, y); };
+
+    EXPECT_TRUE(grid->LineWalkable(0, 0, 2, 1, thin, nullptr)) << "row 0.5 is row 0";
+    EXPECT_TRUE(grid->LineWalkable(0, 1, 2, 2, thin, nullptr)) << "row 1.5 is row 2";
+    EXPECT_TRUE(grid->LineWalkable(4, 0, 5, 0, thin, nullptr));
+    EXPECT_FALSE(grid->LineWalkable(0, 0, INT32_MAX, 0, thin, nullptr));
+    EXPECT_EQ(grid->GetLineWalkable(centre(0, 0), centre(5, 0), thin, nullptr), centre(3, 0));
+    EXPECT_EQ(grid->GetLineInGrid(centre(0, 0), centre(0, 0) + DetVector3(5, 0, 0)), centre(7, 0));
+    EXPECT_EQ(grid->FindJumpWalkable(centre(0, 0), centre(4, 0), thin, nullptr), centre(3, 0));
+}
+
+TEST(GridTest, TheNearestCellIsInTheFirstRingUnlessItsLastCandidateWins) {
+    const Ref<JPSGrid> grid = OpenGrid({21, 21});
+    grid->Stamp({{9, 9}, {11, 11}}, 20);
+    const auto nearest = [&](Cell refer, DetNumber range) {
+        DetVector3 pos;
+        grid->NearestWalkablePosition(grid->GridToVec(10, 10), grid->GridToVec(refer.x, refer.y), pos, range, {},
+                                      nullptr);
+        return grid->CellOf(pos);
+    };
+    EXPECT_EQ(nearest({20, 10}, DetNumber(10)), (Cell{12, 10}));
+    EXPECT_EQ(nearest({20, 10}, DetNumber::half()), (Cell{10, 10}));
+    grid->RemDynamic(9, 9, 20);
+    EXPECT_EQ(nearest({8, 9}, DetNumber(10)), (Cell{8, 10}));
+    EXPECT_EQ(nearest({8, 8}, DetNumber(10)), (Cell{9, 8}));
+
+    grid->Stamp({{0, 0}, {20, 20}}, 1);
+    EXPECT_EQ(nearest({0, 0}, DetNumber(100'000'000)), (Cell{10, 10}));
+}
+
+TEST(GridTest, UtilitiesFollowTheirFormulas) {
+    EXPECT_EQ(JPSUtil::CalcRange(DetNumber(24, 100)), 1);
+    EXPECT_EQ(JPSUtil::CalcWidth(DetNumber(3, 10)), 4);
+    for (const auto& [f, limit] : {std::pair(10, 32), {24, 36}, {100, 115}})
+        EXPECT_EQ(JPSUtil::CalcFLimit(DetNumber(f)), DetNumber(limit));
+    EXPECT_FALSE(JPSUtil::InSamePos({}, {})) << "there is no map";
+
+    const Ref<JPSAgent> from = New<JPSAgent>(), to = New<JPSAgent>();
+    EXPECT_EQ(JPSDefine::forceBetweenTwo(from, to).numer(), 600);
+    to->weight = DetNumber(3);
+    EXPECT_EQ(JPSDefine::forceBetweenTwo(from, to).numer(), 3002);
+}
+
+} // namespace
+} // namespace Vesk::Testing

@@ -1,0 +1,317 @@
+#include "pathfinding/Battlefield.h"
+#include "support/Allocations.h"
+
+#include <gmock/gmock.h>
+
+#include <queue>
+#include <set>
+
+namespace Vesk::Testing {
+namespace {
+
+using namespace Compass;
+
+const DetNumber Unlimited(99999);
+
+/// The online rules need one free side cell for a diagonal step, and the table rules none.
+bool IsLegalStep(const JPSFinder& finder, Cell from, Cell step) {
+    return finder.CanStandOn(from + step) &&
+           (finder.GridMap()->usePrepare || finder.CanStandOn(from + Cell{step.x, 0}) ||
+            finder.CanStandOn(from + Cell{0, step.y}));
+}
+
+int64_t CostOf(Cell step) {
+    return step.x && step.y ? 14142 : 10000;
+}
+
+/// The raw cost of the shortest way to each cell, or -1.
+std::vector<int64_t> Dijkstra(const JPSFinder& finder, Cell start) {
+    const CellExtent extent = finder.GridMap()->extent();
+    std::vector<int64_t> costs(extent.count(), -1);
+    std::priority_queue<std::tuple<int64_t, int, int>> open;
+    for (open.emplace(0, start.x, start.y); !open.empty();) {
+        const auto [minusCost, x, y] = open.top();
+        open.pop();
+        if (int64_t& cost = costs[extent.IndexOf({x, y})]; cost < 0) {
+            cost = -minusCost;
+            for (const Cell step : Steps)
+                if (IsLegalStep(finder, {x, y}, step))
+                    open.emplace(minusCost - CostOf(step), x + step.x, y + step.y);
+        }
+    }
+    return costs;
+}
+
+void ExpectLegalPath(const JPSFinder& finder, Cell start) {
+    Cell cell = start;
+    int64_t cost = 0;
+    for (const SearchTree::Node& node : finder.cellPath()) {
+        for (; cell != node.cell; cell = cell + Steps[node.dir]) {
+            ASSERT_TRUE(node.dir != None && IsLegalStep(finder, cell, Steps[node.dir]));
+            cost += CostOf(Steps[node.dir]);
+        }
+        ASSERT_EQ(node.cost.numer(), cost);
+    }
+}
+
+TEST(SearchTest, PathsAreLegalAndCostTheirStepsAndOnlineReachesWhatDijkstraDoes) {
+    Dice dice(1);
+    int reachable = 0, reachedByTable = 0, unreachable = 0;
+    for (int map = 0; map < 24; ++map) {
+        const Ref<JPSGrid> grid = FieldOfBlocks({70, 45}, 30 + map * 4, 2 + map % 7, dice);
+        for (const bool byTable : {false, true}) {
+            grid->usePrepare = byTable;
+            const Ref<JPSFinder> finder = FinderOn(grid, DetNumber(byTable ? 0 : map % 2 * 3, 10));
+            const Cell start = dice.FreeCell(*grid, DetNumber::half());
+            const std::vector<int64_t> shortest = Dijkstra(*finder, start);
+
+            for (int query = 0; query < 40; ++query) {
+                const Cell dest = dice.FreeCell(*grid);
+                if (dest == start)
+                    continue;
+                const int64_t best = shortest[grid->extent().IndexOf(dest)];
+                const bool isReached = finder->Search(start, dest, Unlimited);
+                ASSERT_NO_FATAL_FAILURE(ExpectLegalPath(*finder, start)) << map << ' ' << byTable << ' ' << query;
+                ASSERT_EQ(isReached, finder->cellPath().back().cell == dest);
+                if (isReached)
+                    ASSERT_GE(finder->cellPath().back().cost.numer(), best);
+                if (byTable) {
+                    reachable += best > 0;
+                    reachedByTable += isReached;
+                } else {
+                    ASSERT_EQ(isReached, best > 0) << map << ' ' << query;
+                    unreachable += !isReached;
+                }
+            }
+        }
+    }
+    EXPECT_GT(unreachable, 20);
+    EXPECT_GT(reachedByTable, reachable * 9 / 10);
+}
+
+/// The online rules one cell at a time, as a check on the scans that take 64 at once.
+class PlainSearch {
+public:
+    PlainSearch(const JPSFinder& finder, Cell start, Cell dest, DetNumber limit)
+        : _finder(finder), _dest(dest), _limit(limit), _nearest(Cell::Manhattan(start, dest)) {
+        _tree.Begin(finder.GridMap()->extent(), start, dest);
+        while (_tree.HasOpenNodes() && _tree.destNode() < 0) {
+            _root = _tree.Pop();
+            const int d = _tree[_root].dir;
+            for (const int dir : d == None       ? std::vector{2, 4, 6, 8, 1, 3, 5, 7}
+                                 : IsDiagonal(d) ? std::vector{Turn(d, -1), Turn(d, 1), d, Turn(d, -2), Turn(d, 2)}
+                                                 : std::vector{d, Turn(d, -1), Turn(d, 1)})
+                if (_tree.destNode() < 0)
+                    IsDiagonal(dir) ? Diagonal(dir) : Straight(_tree[_root].cell, dir, None);
+        }
+        _tree.GetPath(_tree.destNode() < 0 ? _fallback : _tree.destNode(), path);
+    }
+
+    std::vector<SearchTree::Node> path;
+
+private:
+    bool Claim(Cell cell, int dir) {
+        return _finder.IsInRange(cell.x, cell.y) && _claims.emplace(cell.x, cell.y, dir).second;
+    }
+    bool Free(Cell cell, DetNumber cost) const { return _finder.CanStandOn(cell, cost < JPSDefine::overDistance); }
+
+    void Offer(Cell cell, int dir, Cell turn, int diagonalDir) {
+        if (Cell::Manhattan(cell, _dest) >= _nearest)
+            return;
+        _nearest = Cell::Manhattan(cell, _dest);
+        _fallback = _tree.Extend(cell, dir, diagonalDir ? _tree.Extend(turn, diagonalDir, _root) : _root);
+    }
+
+    bool Straight(Cell from, int dir, int diagonalDir) {
+        const Cell step = Steps[dir];
+        Cell cell = from + step;
+        for (DetNumber cost = _tree[_root].cost + 1;; ++cost, cell = cell + step) {
+            if (cost >= _limit || !Claim(cell, dir) || !Free(cell, cost))
+                return false;
+            if (cell == _dest)
+                break;
+            Offer(cell, dir, from, diagonalDir);
+            if (!Free(cell + step, cost))
+                return false;
+            const auto forces = [&](Cell side) {
+                return Free(side + step, cost) && (!Free(side, cost) || side + step == _dest);
+            };
+            if (forces(cell + Steps[Turn(dir, 2)]) || forces(cell + Steps[Turn(dir, -2)]))
+                break;
+        }
+        _tree.Add(cell, dir, diagonalDir ? _tree.Add(from, diagonalDir, _root) : _root);
+        return true;
+    }
+
+    bool Diagonal(int dir) {
+        Cell cell = _tree[_root].cell;
+        for (DetNumber cost = _tree[_root].cost; (cost += SearchTree::DiagonalCost) < _limit;) {
+            const Cell first = Steps[Turn(dir, -1)], second = Steps[Turn(dir, 1)], next = cell + Steps[dir];
+            const bool h = Free(cell + first, cost), o = Free(cell + second, cost);
+            if (!h && !o)
+                return false;
+            const bool left = h && Claim(cell, Turn(dir, -1)) && Straight(cell, Turn(dir, -1), dir);
+            const bool right = o && Claim(cell, Turn(dir, 1)) && Straight(cell, Turn(dir, 1), dir);
+            if (!Claim(next, dir) || !Free(next, cost))
+                return false;
+            Offer(next, dir, {}, None);
+            const Cell side = h ? second : first;
+            if (next == _dest || left || right || (!(h && o) && Free(next + side, cost) && Free(cell + side * 2, cost)))
+                return _tree.Add(next, dir, _root) > 0;
+            cell = next;
+        }
+        return false;
+    }
+
+    const JPSFinder& _finder;
+    const Cell _dest;
+    const DetNumber _limit;
+    SearchTree _tree;
+    std::set<std::tuple<int, int, int>> _claims;
+    int _root = 0;
+    int _fallback = 0;
+    int64_t _nearest;
+};
+
+std::string Describe(std::span<const SearchTree::Node> path) {
+    std::string text;
+    for (const SearchTree::Node& node : path)
+        text += testing::PrintToString(std::tuple(node.cell.x, node.cell.y, node.dir, node.cost.numer()));
+    return text;
+}
+
+TEST(SearchTest, WordWideScansGiveTheNodesOfPlainOnes) {
+    Dice dice(2);
+    for (const CellExtent extent : {CellExtent{128, 40}, CellExtent{33, 150}, CellExtent{65, 64}}) {
+        Battlefield field(extent.columns == 128 ? OpenGrid(extent) : FieldOfBlocks(extent, 25, 8, dice));
+        for (int i = 0; i < 12; ++i)
+            field.Spawn(field.FreeSpot(dice));
+        const Ref<JPSFinder> over = New<JPSFinder>(field.agents[1], nullptr);
+
+        for (int query = 0; query < 150; ++query) {
+            const Ref<JPSAgent> agent = field.agents[dice.Below(12)];
+            const Ref<JPSFinder> finder = New<JPSFinder>(agent, query % 2 ? over : nullptr);
+            finder->SetGrid(field.grid, DetNumber(dice.Below(5), 10));
+            const auto anywhere = [&] {
+                return Cell{dice.Below(extent.columns + 2) - 1, dice.Below(extent.rows + 2) - 1};
+            };
+            const Cell start = query % 3 ? field.grid->CellOf(agent->pos()) : anywhere();
+            const Cell dest = query % 25 ? anywhere() : start;
+            const DetNumber limit = query % 4 ? Unlimited : DetNumber(dice.Below(120), 2);
+
+            finder->Search(start, dest, limit);
+            ASSERT_EQ(Describe(finder->cellPath()), Describe(PlainSearch(*finder, start, dest, limit).path)) << query;
+        }
+    }
+}
+
+TEST(SearchTest, TheOpenListKeepsEqualKeysInPlaceAndSiftsToTheRight) {
+    SearchTree tree;
+    tree.Begin({20, 20}, {0, 5}, {19, 5});
+    for (int x = 1; x <= 4; ++x)
+        tree.Add({x, 5}, East, SearchTree::StartNode);
+    std::vector<int> order;
+    while (tree.HasOpenNodes())
+        order.push_back(tree[tree.Pop()].cell.x);
+    EXPECT_EQ(order, (std::vector{0, 4, 3, 2, 1}));
+
+    tree.Begin({20, 20}, {0, 5}, {19, 5});
+    for (const Cell cell : {Cell{1, 5}, Cell{2, 5}, Cell{3, 9}})
+        tree.Add(cell, East, SearchTree::StartNode);
+    tree.Pop();
+    EXPECT_EQ(tree[tree.Pop()].cell.x, 2);
+}
+
+TEST(SearchTest, TableJumpsJoinTheDestinationWithOneTurn) {
+    Dice dice(0);
+    const Ref<JPSGrid> grid = FieldOfBlocks({12, 12}, 0, 1, dice);
+    grid->usePrepare = true;
+    const Ref<JPSFinder> finder = FinderOn(grid);
+
+    EXPECT_TRUE(finder->Search({2, 2}, {9, 4}, DetNumber(0)));
+    EXPECT_EQ(Describe(finder->cellPath()), "(2, 2, 0, 0)(7, 2, 4, 50000)(9, 4, 3, 78284)");
+    EXPECT_TRUE(finder->Search({2, 2}, {2, 2}, Unlimited));
+    EXPECT_EQ(finder->cellPath().size(), 2);
+    EXPECT_FALSE(finder->Search({2, 2}, {9, 4}, DetNumber(-1)));
+
+    grid->AddDynamic(8, 3, 1);
+    EXPECT_TRUE(finder->Search({2, 2}, {9, 4}, Unlimited));
+    EXPECT_EQ(Describe(finder->cellPath()), "(2, 2, 0, 0)(4, 4, 3, 28284)(9, 4, 4, 78284)");
+}
+
+TEST(SearchTest, CellsOutsideEitherGridAreBlocked) {
+    Dice dice(3);
+    for (const bool byTable : {false, true}) {
+        const Ref<JPSGrid> small = OpenGrid({10, 10}), large = FieldOfBlocks({200, 200}, 0, 1, dice);
+        small->usePrepare = large->usePrepare = byTable;
+        for (const auto& [grid, fence] : {std::pair(small, large), std::pair(large, small)}) {
+            const Ref<JPSFinder> finder = FinderOn(grid);
+            finder->SetFenceGrid(fence);
+            EXPECT_FALSE(finder->Search({150, 150}, {5, 5}, Unlimited));
+            EXPECT_FALSE(finder->Search({5, 5}, {150, 20}, Unlimited));
+            EXPECT_FALSE(finder->CheckCanUse(150, 150, North));
+        }
+
+        const Ref<JPSFinder> finder = FinderOn(small);
+        small->InitGrid(std::vector(300, std::vector<DetNumber>(300)), 299, 299, 2, {});
+        EXPECT_EQ(finder->Search({5, 5}, {290, 200}, Unlimited), !byTable);
+        EXPECT_THROW(finder->Search({INT32_MAX, 0}, {}, Unlimited), ArgumentError);
+    }
+}
+
+TEST(SearchTest, WorldPathsArePulledTightAndEndOnTheDestination) {
+    Battlefield field(BakeGrid({60, 40}, [](Cell cell) { return cell.x == 30 && cell.y < 30; }));
+    const Ref<JPSFinder> finder = FinderOn(field.grid);
+    const DetVector3 from(11, 10, 0, 1, 11, 10), near(52, 10, 0, 1, 33, 10), far(131, 10, 0, 1, 11, 10);
+    std::vector<DetVector3> line;
+
+    EXPECT_TRUE(finder->FindPath(4, 4, from, near, line, Unlimited));
+    EXPECT_EQ(line, std::vector{near});
+    EXPECT_FALSE(finder->FindPath(4, 4, from, {99, 0, 0}, line, Unlimited));
+    EXPECT_EQ(line, std::vector{near});
+
+    EXPECT_TRUE(finder->FindPath(4, 4, from, far, line, Unlimited));
+    EXPECT_EQ(line, (std::vector{field.grid->GridToVec(30, 30), far}));
+    EXPECT_EQ(finder->CalcDis(from, far), finder->CalcF(from, far) / 4);
+    EXPECT_EQ(finder->CalcF(from, {99, 0, 0}), JPSDefine::bigNum);
+}
+
+TEST(SearchTest, TheTargetIsTwentyOneStepsOnOrBeyondOtherWalkers) {
+    const Ref<JPSGrid> grid = OpenGrid({60, 10});
+    const Ref<JPSFinder> finder = FinderOn(grid), reference = FinderOn(grid->Clone());
+    DetNumber f;
+    const auto target = [&](int destX) {
+        return grid->CellOf(finder->FindTargetDest(grid->GridToVec(2, 5), grid->GridToVec(destX, 5), reference, f)).x;
+    };
+
+    EXPECT_EQ(target(50), 23);
+    EXPECT_EQ(f, DetNumber(21 + 48));
+    grid->Stamp({{8, 5}, {10, 5}}, 1);
+    EXPECT_EQ(target(50), 11);
+    EXPECT_EQ(target(10), 7);
+    EXPECT_EQ(finder->FindTargetDest({-1, 0, 0}, {1, 0, 1}, reference, f), DetVector3(-1, 0, 0));
+    EXPECT_EQ(f, DetNumber(0));
+}
+
+TEST(SearchTest, AWarmSearchAllocatesNothing) {
+    Dice dice(4);
+    const Ref<JPSGrid> grid = FieldOfBlocks({200, 200}, 120, 12, dice);
+    const Ref<JPSFinder> finder = FinderOn(grid);
+    std::vector<DetVector3> line;
+    const auto searchAll = [&](Dice queries) {
+        for (int i = 0; i < 40; ++i) {
+            grid->usePrepare = i % 2;
+            const Cell from = queries.FreeCell(*grid), to = queries.FreeCell(*grid);
+            finder->FindPath(from.x, from.y, grid->GridToVec(from.x, from.y), grid->GridToVec(to.x, to.y), line,
+                             Unlimited);
+        }
+    };
+
+    searchAll(dice);
+    const int64_t before = AllocationCount();
+    searchAll(dice);
+    EXPECT_EQ(AllocationCount(), before);
+}
+
+} // namespace
+} // namespace Vesk::Testing
