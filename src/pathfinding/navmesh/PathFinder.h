@@ -2,6 +2,7 @@
 
 #include "pathfinding/fixed/DetVector3.h"
 #include "pathfinding/navmesh/AreaType.h"
+#include "pathfinding/search/JPSFinder.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Vector2.h"
 #include "platform/object/Delegate.h"
@@ -17,6 +18,7 @@ namespace Vesk {
 class SCRIPT_CLASS("Vesk.Game.Escape") PathFinder final : public Object {
 public:
     using OnPathVectorDelegate = Delegate<void(const std::vector<Vector3>& p, bool pathCompleted, int index)>;
+    using Grids = std::vector<Ref<JPSGrid>>;
 
     /// How far apart the ground is sampled between two corners, and the step in height that is worth a point.
     static inline float CheckHighDis = 0.5f;
@@ -106,6 +108,36 @@ public:
     PATCHABLE bool RayGround(Vector3 point, OUT Vector3& pos) const;
     PATCHABLE bool RayGround(Vector2 point, OUT Vector3& pos) const;
 
+    /// By layer: the grids that crowd agents move on, and the copies that are searched with jump tables.
+    Grids gridMaps;
+    Grids gridMaps2;
+
+    /// Destroys the grids that are installed, and installs two clones of each of these.
+    PATCHABLE void SetGridMap(const std::optional<Grids>& grids);
+    PROPERTY bool Inited() const { return _inited; }
+    /// None beyond the last layer.
+    PATCHABLE Ref<JPSGrid> GetMap(int index) const;
+    PATCHABLE Ref<JPSGrid> GetMap2(int index) const;
+
+    /// One logic tick of the agents on every layer.
+    PATCHABLE void UpdateFrame(int frame);
+    PATCHABLE void ReCalcPrepare();
+
+    // Without grids these give false, -1, the position itself or `JPSDefine::bigNum`. With them, an unknown layer
+    // throws.
+    PATCHABLE bool GetNearestLPos(DetVector3 point, OUT DetVector3& result, DetNumber maxDis, int layer = 0) const;
+    PATCHABLE DetVector3 GetJPSNearestPos(DetVector3 pos) const;
+    PATCHABLE DetVector3 GetJPSNearestWalkable(DetVector3 pos, DetNumber radius, int layer) const;
+    PATCHABLE int GetUIDOnGrid(DetVector3 pos, int layer, DetNumber scale) const;
+    PATCHABLE bool IsOnGrid(DetVector3 pos, int layer, OUT int& x, OUT int& y) const;
+    PATCHABLE bool GetJPSWalkable(DetVector3 pos, DetNumber radius, int layer) const;
+    /// By `JPSGrid::Walkable2`: the first on the search grid, the second on the movement grid.
+    PATCHABLE bool GetJPSWalkable2(DetVector3 pos, DetNumber radius, int layer) const;
+    PATCHABLE bool GetJPSWalkable3(DetVector3 pos, DetNumber radius, int layer) const;
+    PATCHABLE bool GetLineWalkable_True(DetVector3 from, DetVector3 to, int layer, OUT DetVector3& dest) const;
+    PATCHABLE bool CanReach(DetVector3 from, DetVector3 to, int layer) const;
+    PATCHABLE DetNumber GetTrueDis(DetVector3 from, DetVector3 to, int layer) const;
+
 private:
     /// With its ends in world space.
     struct Link {
@@ -119,6 +151,7 @@ private:
 
     void FollowGround(Vector3 from, Vector3 to, int layer, std::vector<Vector3>& path) const;
     std::optional<Vector3> ScanAt(int x, int z, int pointDis, Vector3 born);
+    bool MoveOntoSearchGrid(DetVector3& from, DetVector3& to, int layer) const;
 
     Ref<NavMeshData> _navMeshData;
     std::vector<Ref<NavMeshPlacement>> _navMeshInstanceList;
@@ -130,6 +163,9 @@ private:
     DetVector3 _navMeshCenter;
     Bounds _navBounds;
     DetVector3 _size;
+
+    bool _inited = false;
+    std::vector<Ref<JPSFinder>> finders;
 };
 
 } // namespace Vesk

@@ -54,6 +54,9 @@ void PathFinder::ClearGraphData() {
     _navMeshDataInstance = nullptr;
     _navMeshData = nullptr;
     _path->corners.clear();
+    _inited = false;
+    gridMaps.clear();
+    gridMaps2.clear();
 }
 
 Vector3 PathFinder::GetNavMeshSize() const {

@@ -1,0 +1,52 @@
+local check = require "check"
+local native = require "native"
+local DetNumber, DetVector3, JPSDefine = native.DetNumber, native.DetVector3, native.JPSDefine
+local finder = native.PathFinder.Instance
+
+-- A room of ten units square, with a wall from x = 5 to 6 that ends at `wallEnd` cells.
+local function grid(wallEnd)
+    local heights = {}
+    for x = 0, 39 do
+        heights[x + 1] = {}
+        for y = 0, 39 do
+            local isWall = x % 39 == 0 or y % 39 == 0 or x // 4 == 5 and y < wallEnd
+            heights[x + 1][y + 1] = isWall and JPSDefine.smallNum or DetNumber(0)
+        end
+    end
+    local made = native.JPSGrid()
+    made:InitGrid(heights, 39, 39, 2, DetVector3.zero)
+    return made
+end
+
+local west, east, half = DetVector3(2, 0, 2), DetVector3(8, 0, 2), DetNumber(1, 2)
+local function checkNeutralAnswers()
+    finder:UpdateFrame(1)
+    check.equal({finder:IsOnGrid(west, 0)}, {false, -1, -1})
+    check.equal({finder.Inited, finder:GetUIDOnGrid(west, 0, half), finder:GetTrueDis(west, east, 0)},
+        {false, -1, JPSDefine.bigNum})
+    assert(not native.JPSUtil.InSamePos(west, west))
+end
+checkNeutralAnswers()
+
+finder:SetGridMap {grid(30), grid(40)}
+assert(finder:GetMap(0) ~= finder:GetMap2(0) and finder:GetMap2(1).usePrepare and finder:GetMap(2) == nil)
+check.equal({finder:CanReach(west, east, 0), finder:CanReach(west, east, 1), finder:CanReach(west, east, 2)},
+    {true, false, false})
+check.near(finder:GetTrueDis(west, east, 0).value, 14, 1.5)
+check.equal(finder:GetTrueDis(west, DetVector3(90, 0, 2), 0), JPSDefine.bigNum)
+
+local isClear, reached = finder:GetLineWalkable_True(west, DetVector3(4, 0, 3), 0)
+assert(isClear and reached.x.value > 3.7)
+local inWall = DetVector3(DetNumber(51, 10), DetNumber(0), DetNumber(2))
+assert(not finder:GetJPSWalkable(inWall, half, 0))
+assert(finder:GetJPSWalkable(finder:GetJPSNearestWalkable(inWall, half, 0), half, 0))
+
+-- Weights on the movement grid leave the search grid alone.
+finder:GetMap(0):AddDynamic(8, 8, 20)
+check.equal({finder:GetJPSWalkable3(west, half, 0), finder:GetJPSWalkable2(west, half, 0)}, {false, true})
+check.fails("out of range", finder.GetJPSWalkable, finder, west, half, 2)
+
+local installed = finder:GetMap(0)
+finder:SetGridMap(nil)
+assert(not installed:IsOnGrid(west))
+checkNeutralAnswers()
