@@ -1,0 +1,42 @@
+#include "ui_presentation/motion/UIMGTLConfigPlayer.h"
+
+#include "platform/assets/Resources.h"
+#include "platform/scene/SceneManager.h"
+
+namespace Vesk {
+
+void UIMGTLConfigPlayer::RecordStatus() {
+    if (m_MGSystem && !targets.empty())
+        m_MGSystem->AddElementData(targets.front());
+}
+
+void UIMGTLConfigPlayer::ResetStatus() {
+    for (const auto& [path, config] : configDict)
+        if (config)
+            config->Stop({});
+
+    const Ref<Transform> target = UIMGConfig::FirstOf(targets);
+    if (const auto data = target && m_MGSystem ? m_MGSystem->GetElementData(target->GetInstanceID()) : nullptr) {
+        target->setLocalPosition(data->position);
+        target->setLocalScale(data->scale);
+        target->setLocalRotation(data->rotation);
+    }
+}
+
+void UIMGTLConfigPlayer::Play(const std::string& path) {
+    if (!configDict.contains(path))
+        configDict[path] = LoadConfig(path);
+    if (const Ref<UIMGConfig> config = configDict[path])
+        config->Play(targets);
+}
+
+Ref<UIMGConfig> UIMGTLConfigPlayer::LoadConfig(const std::string& path) const {
+    return Resources::Load<UIMGConfig>(path);
+}
+
+void UIMGTLConfigPlayer::Awake() {
+    if (const auto systems = SceneManager::FindComponents(&TypeOf<UIMGSystem>()); !systems.empty())
+        m_MGSystem = As<UIMGSystem>(systems.front());
+}
+
+} // namespace Vesk
