@@ -2,6 +2,7 @@
 
 #include "platform/animation/Tween.h"
 #include "platform/scene/Asset.h"
+#include "platform/scene/SceneObject.h"
 
 namespace Vesk {
 
@@ -39,6 +40,12 @@ public:
     /// The transform that counts; none when it is missing or destroyed.
     NO_SCRIPT static Ref<Transform> FirstOf(const Targets& targets) {
         return !targets.empty() && targets.front().transform ? targets.front().transform : nullptr;
+    }
+    /// Its component of a class, or none.
+    template <class T>
+    NO_SCRIPT static Ref<T> FirstOf(const Targets& targets) {
+        const Ref<Transform> target = FirstOf(targets);
+        return target ? target->GetComponent<T>() : nullptr;
     }
 };
 

@@ -1,0 +1,226 @@
+#include "platform/assets/Resources.h"
+#include "platform/canvas/CanvasGroup.h"
+#include "platform/device/Time.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/Content.h"
+#include "support/LogCapture.h"
+#include "support/Script.h"
+#include "ui_presentation/motion/UIMGConfigColorChg.h"
+#include "ui_presentation/motion/UIMGConfigPlayer.h"
+#include "ui_presentation/motion/UIMGConfigTranslate.h"
+#include "ui_presentation/motion/UIMGItemListPreview.h"
+#include "ui_presentation/motion/UIMGTLConfigPlayer.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+
+namespace {
+
+using Translate = UIMGConfigTranslate;
+
+class MotionGraphics : public testing::Test {
+protected:
+    MotionGraphics() {
+        Testing::Pack({
+            {"builtin.ab/Rise.asset", R"({"$type": "UIMGConfigTranslate", "datas": [
+                {"active": true, "tweenType": "Pos", "activeVal": "Y", "isLocal": true, "duration": 1,
+                 "startValue": [9, 10, 9], "endValue": [9, 18, 9], "usingCurve": "selection", "tweenEase": "Linear"},
+                {"active": true, "tweenType": "Scale", "duration": 1, "startValue": [2, 2, 2], "endValue": [3, 3, 3]}]})"},
+            {"builtin.ab/Fade.asset",
+             R"({"$type": "UIMGConfigTweenAlpha", "m_endValue": 1, "m_duration": 1, "m_ease": "Linear"})"},
+            {"builtin.ab/Blush.asset", R"({"$type": "UIMGConfigColorChg", "duration": 0.5,
+                "m_ColorGradient": {"colorKeys": [["#0000FF", 0], ["#FF0000", 1]]}})"},
+            {"builtin.ab/Slide.asset", R"({"$type": "AnimationClip", "curves": [
+                {"property": "localPosition.x", "keys": [[0, 0, 4, 4], [1, 4, 4, 4]]}]})"},
+            {"builtin.ab/Card.template", R"({"components": [
+                {"$type": "UIMGConfigPlayer"},
+                {"$type": "UIMGConfigContent", "m_CONFIGKEYWORD": "open", "m_configs": ["Rise", "Fade", "Blush"],
+                 "delayParamList": [0, 0.5, 1], "targetTranList": [
+                    [0, [{"transform": "@Face"}]], [1, [{"transform": "@Face"}]], [2, [{"transform": "@Face"}]], [0, []]]},
+                {"$type": "UIMGPlayAnimation"}],
+                "children": [{"name": "Face", "components": [{"$type": "RectTransform"}, {"$type": "Stage.UI.Image"}, {"$type": "CanvasGroup"}]},
+                             {"name": "Arm", "components": [{"$type": "ClipAnimation", "clip": "Slide", "playAutomatically": false}]}]})"},
+        });
+        card = Instantiate(Resources::Load<SceneObject>("Card"));
+        content = card->GetComponent<UIMGConfigContent>();
+        clipPlayer = card->GetComponent<UIMGPlayAnimation>();
+        face = card->transform()->Find("Face");
+        arm = card->transform()->Find("Arm");
+        clipPlayer->AddFinishCallback([this] { ++finishes; });
+        Quarters(1);
+    }
+
+    static void Quarters(int count) { StepFrames(count, 0.25f); }
+    float Alpha() const { return face->GetComponent<CanvasGroup>()->alpha(); }
+    Color Tint() const { return face->GetComponent<Image>()->color(); }
+
+    Ref<SceneObject> card;
+    Ref<UIMGConfigContent> content;
+    Ref<UIMGPlayAnimation> clipPlayer;
+    Ref<Transform> face;
+    Ref<Transform> arm;
+    int finishes = 0;
+};
+
+TEST_F(MotionGraphics, ConfigsStartAfterTheirDelaysAndDisablingDropsOnlyThosePending) {
+    std::string heard;
+    content->AddOnPlayListener([&](const std::string& keyword) { heard = keyword; });
+    card->GetComponent<UIMGConfigPlayer>()->Play();
+    EXPECT_EQ(heard, "open");
+    EXPECT_TRUE(content->tweenList.empty());
+
+    Quarters(3);
+    EXPECT_EQ(face->localPosition(), Vector3(0, 16, 0));
+    EXPECT_EQ(Alpha(), 0.5f);
+    content->setEnabled(false);
+    Quarters(8);
+    EXPECT_EQ(face->localScale(), Vector3(3, 3, 3));
+    EXPECT_EQ(Alpha(), 1);
+    EXPECT_EQ(Tint(), Color::white());
+}
+
+TEST_F(MotionGraphics, StopKillsTweensButNotDelaysAndScriptsResetAndSkip) {
+    content->Play();
+    Quarters(1);
+    content->Stop();
+    Quarters(8);
+    EXPECT_EQ(face->localPosition().y, 12);
+    EXPECT_EQ(Tint(), Color::red());
+
+    Testing::Script script;
+    script.Set("player", card->GetComponent<UIMGConfigPlayer>());
+    script.Run("player:ResetContentStatus()");
+    EXPECT_EQ(face->localPosition(), Vector3(0, 10, 0));
+    EXPECT_EQ(Alpha(), 0);
+    script.Run("player:Skip()");
+    EXPECT_EQ(face->localPosition(), Vector3(0, 18, 0));
+    EXPECT_EQ(Alpha(), 1);
+
+    Resources::Load<UIMGConfigColorChg>("Blush")->PlayColorGradient(0, face);
+    Quarters(2);
+    EXPECT_EQ(Tint(), Color::blue());
+}
+
+TEST_F(MotionGraphics, BadIndexesAreLoggedAndMissingPartsPassedOver) {
+    const Testing::LogCapture log;
+    content->m_configs.push_back(nullptr);
+    DestroyImmediate(face->GetComponent<CanvasGroup>());
+    DestroyImmediate(face->GetComponent<Image>());
+    content->Play();
+    content->Stop(5);
+    content->Skip(3);
+    Quarters(4);
+    DestroyImmediate(face->sceneObject());
+    Quarters(4);
+    content->Skip();
+    content->Play(0);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"UIMGConfigContent => Play(), index: 3 no in targetDict",
+                                                     "UIMGConfig => Stop(): index: 5 is out of range",
+                                                     "UIMGConfig => Skip(): config[3] is null"}));
+}
+
+TEST_F(MotionGraphics, RelativeMovesWriteIntoTheAsset) {
+    const Ref<Translate> config = New<Translate>();
+    const Ref<Translate::TweenData> move = config->GetTweenData(Translate::TweenType::Pos);
+    const UIMGConfig::Targets targets{{"", arm}};
+    move->active = move->relativeMove = move->toTheEnd = true;
+    move->endValue = {0, 100, 0};
+    arm->setPosition({5, 5, 0});
+    EXPECT_EQ(config->Play(targets)->size(), 3u);
+    Quarters(4);
+    config->Skip(targets);
+    EXPECT_EQ(arm->position(), Vector3(5, 205, 0));
+    EXPECT_EQ(move->startValue, Vector3(5, 5, 0));
+
+    move->toTheEnd = false;
+    config->Play(targets);
+    EXPECT_EQ(arm->position(), Vector3(10, 210, 0));
+    Quarters(4);
+    EXPECT_EQ(arm->position(), move->endValue);
+}
+
+TEST_F(MotionGraphics, ThePathPlayerReturnsItsTargetToTheSnapshot) {
+    card->AddComponent<UIMGTLConfigPlayer>()->RecordStatus();
+    SceneObject::Create()->AddComponent<UIMGSystem>();
+    const auto player = card->AddComponent<UIMGTLConfigPlayer>();
+    player->targets[0].transform = arm;
+    player->RecordStatus();
+    player->Play("Missing");
+    player->Play("Rise");
+    Quarters(1);
+    EXPECT_EQ(arm->localPosition().y, 12);
+    player->ResetStatus();
+    Quarters(1);
+    EXPECT_EQ(arm->localPosition(), Vector3::zero());
+    EXPECT_EQ(arm->localScale(), Vector3::one());
+}
+
+TEST_F(MotionGraphics, ClipsStepInUnscaledTimeToggleAndNotifyOnce) {
+    Time::setTimeScale(0);
+    clipPlayer->playDirection = Direction::Toggle;
+    clipPlayer->Play();
+    Quarters(3);
+    EXPECT_EQ(arm->localPosition().x, 3);
+    clipPlayer->Play();
+    Quarters(1);
+    EXPECT_EQ(arm->localPosition().x, 2);
+    clipPlayer->SetUseUnscaleTime(false);
+    Quarters(1);
+    EXPECT_EQ(arm->localPosition().x, 2);
+
+    Time::setTimeScale(1);
+    clipPlayer->SkipAni();
+    EXPECT_EQ(finishes, 0);
+    Quarters(3);
+    EXPECT_EQ(arm->localPosition().x, 0);
+    EXPECT_EQ(finishes, 1);
+}
+
+TEST_F(MotionGraphics, ALoopNeverNotifiesAndAnInactiveTargetPlaysOnlyOnRequest) {
+    arm->sceneObject()->SetActive(false);
+    clipPlayer->isloop = true;
+    clipPlayer->Play();
+    EXPECT_FALSE(arm->sceneObject()->activeSelf());
+    clipPlayer->ifDisabledOnPlay = EnableCondition::EnableThenPlay;
+    clipPlayer->Play();
+    Quarters(9);
+    EXPECT_EQ(arm->localPosition().x, 1);
+    clipPlayer->SkipAniStatus(false);
+    Quarters(2);
+    EXPECT_EQ(arm->localPosition().x, 4);
+    EXPECT_EQ(finishes, 0);
+
+    clipPlayer->clipName = "Missing";
+    clipPlayer->ResetAniStatus(true);
+    clipPlayer->SkipAni();
+    EXPECT_EQ(finishes, 1);
+    clipPlayer->target = nullptr;
+    clipPlayer->SkipAniStatus(true);
+}
+
+TEST_F(MotionGraphics, AListFinishesAfterItsLastGap) {
+    const auto list = SceneObject::Create()->AddComponent<UIMGItemListPreview>();
+    for (const int kind : {99, 1, 2, 0})
+        list->AddToPlayList(card, kind);
+    ASSERT_EQ(list->m_playList.size(), 3u);
+
+    int ends = 0;
+    list->AddFinishCallback([&] { ++ends; });
+    list->m_delayTime = -1;
+    list->ExcutePlayList();
+    list->m_delayTime = 0.5f;
+    list->ExcutePlayList();
+    Quarters(5);
+    EXPECT_EQ(ends, 0);
+    EXPECT_GT(arm->localPosition().x, 0);
+    Quarters(1);
+    EXPECT_EQ(ends, 1);
+    list->m_delayTime = 0;
+    list->ExcutePlayList();
+    EXPECT_EQ(ends, 2);
+}
+
+} // namespace
+
+} // namespace Vesk
