@@ -83,6 +83,12 @@ Color32 ParticleSystem::GetCurrentColor(const Particle& particle) const {
     return particle.startColor.ToColor() * colorOverLifetime->Evaluate(particle.normalizedAge());
 }
 
+Vector3 ParticleSystem::GetCurrentVelocity(const Particle& particle) const {
+    if (!velocityOverLifetime->enabled)
+        return particle.velocity;
+    return particle.velocity + velocityOverLifetime->Evaluate(particle.normalizedAge());
+}
+
 void ParticleSystem::OnEnable() {
     PlayerComponent::OnEnable();
     if (main->playOnAwake)
@@ -124,9 +130,8 @@ void ParticleSystem::Run(float seconds) {
 
 void ParticleSystem::Move(Particle& particle, float seconds, Vector3 gravity) const {
     const float age = particle.normalizedAge();
-    const Vector3 drift = velocityOverLifetime->enabled ? velocityOverLifetime->Evaluate(age) : Vector3::zero();
     particle.velocity += gravity * seconds;
-    particle.position += (particle.velocity + drift) * seconds;
+    particle.position += GetCurrentVelocity(particle) * seconds;
     particle.rotation3D.z += rotationOverLifetime.Evaluate(age, (particle.randomSeed & 0xFFFF) / 65535.0f) * seconds;
     particle.remainingLifetime -= seconds;
 }

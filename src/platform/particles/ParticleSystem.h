@@ -57,6 +57,8 @@ public:
 
     float GetCurrentSize(const Particle& particle) const;
     Color32 GetCurrentColor(const Particle& particle) const;
+    /// With `velocityOverLifetime`.
+    Vector3 GetCurrentVelocity(const Particle& particle) const;
 
 private:
     void OnEnable() override;

@@ -1,6 +1,8 @@
 #include "platform/particles/ParticleSystem.h"
 
 #include "platform/assets/Resources.h"
+#include "platform/graphics/Camera.h"
+#include "platform/particles/ParticleRenderer.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Allocations.h"
 #include "support/Content.h"
@@ -53,6 +55,25 @@ TEST(ParticleSystem, AdvancingByHandStopsTheFramesFromAdvancingIt) {
     sparks->Stop();
     sparks->Play();
     EXPECT_EQ(sparks->time(), 0);
+}
+
+TEST(ParticleSystem, QuadsFaceTheCameraOrLieAlongTheVelocity) {
+    const Ref<ParticleSystem> sparks = MakeSparks();
+    const auto renderer = sparks->sceneObject()->AddComponent<ParticleRenderer>();
+    renderer->setSharedMaterial(New<Material>(Resources::Load<Shader>("Transparent")));
+    const auto camera = SceneObject::Create()->AddComponent<Camera>();
+    sparks->Simulate(0.01f);
+    const auto upperLeftCorner = [&] {
+        DrawList draws;
+        renderer->SubmitDraws(*camera, draws);
+        EXPECT_EQ(draws.at(0).mesh->vertexCount(), 16);
+        EXPECT_TRUE(renderer->bounds().Contains(draws[0].mesh->vertices()[1]));
+        return draws[0].mesh->vertices()[1];
+    };
+    EXPECT_EQ(upperLeftCorner(), Vector3(3, 2, 0));
+    renderer->renderMode = ParticleRenderMode::Stretch;
+    sparks->velocityOverLifetime->x = std::exchange(sparks->velocityOverLifetime->y, 0);
+    EXPECT_EQ(upperLeftCorner(), Vector3(9, 2, 0));
 }
 
 TEST(ParticleSystem, SheetTilesRunFromTheTopLeft) {
