@@ -12,6 +12,10 @@ struct SCRIPT_CLASS("Stage") Keyframe {
     float value = 0;
     float inTangent = 0;
     float outTangent = 0;
+    /// Data files carry these, and `Evaluate` ignores them. The mode is none 0, in 1, out 2 or both 3.
+    float inWeight = 0;
+    float outWeight = 0;
+    int weightedMode = 0;
 
     Keyframe() = default;
     Keyframe(float time, float value, float inTangent = 0, float outTangent = 0)
