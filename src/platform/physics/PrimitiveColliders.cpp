@@ -2,7 +2,6 @@
 
 #include "platform/physics/ShapeCast.h"
 
-#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 
 namespace Vesk {
@@ -30,14 +29,31 @@ Vector3 BoxCollider::ClosestPoint(Vector3 point) const {
     return box.Contains(local) ? point : transform()->TransformPoint(box.ClosestPoint(local));
 }
 
+// Worked out face by face: an iterative cast loses its way on a box as wide and flat as a floor.
 std::optional<Collider::Contact> BoxCollider::Intersect(Segment segment) const {
-    if (ClosestPoint(segment.from) == segment.from)
+    const Transform& pose = *transform();
+    const Vector3 half = Abs(Vector3::Scale(_size, pose.lossyScale())) * 0.5f;
+    const Vector3 from = pose.InverseTransformDirection(segment.from - pose.TransformPoint(_center));
+    const Vector3 path = pose.InverseTransformDirection(segment.to - segment.from);
+
+    Contact entry{0, {}};
+    float leave = 1;
+    for (float Vector3::*axis : {&Vector3::x, &Vector3::y, &Vector3::z}) {
+        if (path.*axis == 0) {
+            if (std::abs(from.*axis) > half.*axis)
+                return std::nullopt;
+            continue;
+        }
+        const float side = -Mathf::Sign(path.*axis);
+        leave = std::min(leave, (-side * half.*axis - from.*axis) / path.*axis);
+        if (const float enter = (side * half.*axis - from.*axis) / path.*axis; enter > entry.fraction) {
+            entry = {enter, {}};
+            entry.normal.*axis = side;
+        }
+    }
+    if (entry.fraction == 0 || entry.fraction > leave)
         return std::nullopt;
-    const Vector3 half = Abs(Vector3::Scale(_size, transform()->lossyScale())) * 0.5f;
-    btBoxShape shape({half.x, half.y, half.z});
-    const Matrix4x4 pose =
-        Matrix4x4::TRS(transform()->TransformPoint(_center), transform()->rotation(), Vector3::one());
-    return ShapeCast::Against(shape, pose, segment);
+    return Contact{entry.fraction, pose.TransformDirection(entry.normal)};
 }
 
 void RoundCollider::setCenter(Vector3 center) {
