@@ -149,6 +149,11 @@ bool Input::GetKeyUp(Key key) {
 }
 
 float Input::GetAxis(const std::string& name) {
+    if (name == "Mouse X" || name == "Mouse Y") {
+        constexpr float UnitsPerPixel = 0.1f;
+        const Vector2 drag = touches().empty() ? Vector2() : touches().front().deltaPosition;
+        return (name == "Mouse X" ? drag.x : drag.y) * UnitsPerPixel;
+    }
     const float* reported = FindValue(axes, name);
     const float keys = name == "Horizontal" ? KeyAxis(Key::Left, Key::A, Key::Right, Key::D)
                        : name == "Vertical" ? KeyAxis(Key::Down, Key::S, Key::Up, Key::W)

@@ -39,6 +39,7 @@ public:
     static bool GetKeyUp(Key key);
 
     /// From -1 to 1. "Horizontal" and "Vertical" also follow the arrow keys and W, A, S, D. An unknown axis gives 0.
+    /// "Mouse X" and "Mouse Y" have no limits: they are a tenth of the pixels that the first finger moved.
     static float GetAxis(const std::string& name);
 
     /// In units of gravity.

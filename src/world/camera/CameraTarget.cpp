@@ -1,0 +1,63 @@
+#include "world/camera/CameraTarget.h"
+
+#include "platform/device/Time.h"
+
+namespace Vesk {
+namespace {
+
+constexpr float SnapDistance = 10;
+
+} // namespace
+
+CameraTarget::CameraTarget(std::string name, const Ref<Transform>& parent)
+    : sceneObject(SceneObject::Create(std::move(name))) {
+    sceneObject->transform()->SetParent(parent);
+}
+
+void CameraTarget::setOffSet(Vector3 offset) {
+    _offset = offset;
+    if (_target)
+        SetPosImm(_target->position());
+}
+
+void CameraTarget::SetTarget(const Ref<Transform>& target, bool imm) {
+    _target = target;
+    if (!_target)
+        return;
+    _SetPos(_target->position(), imm ? 0 : DelayTime);
+    sceneObject->transform()->setRotation(_target->rotation());
+}
+
+void CameraTarget::_SetPos(Vector3 pos, float delaytime) {
+    _from = std::exchange(_to, pos);
+    _duration = Vector3::Distance(_from, _to) > SnapDistance ? 0 : delaytime;
+    _startTime = Time::unscaledTime();
+    _movePow = Pow;
+    _isMoving = true;
+}
+
+void CameraTarget::Awkae() {
+    if (!_target)
+        return;
+    _to = _target->position();
+    sceneObject->transform()->setPosition(_to + _offset);
+    sceneObject->transform()->setRotation(_target->rotation());
+}
+
+void CameraTarget::Update() {
+    Transform& anchor = *sceneObject->transform();
+    if (_target) {
+        anchor.setRotation(_target->rotation());
+        if (_target->position() != _to)
+            SetPos(_target->position());
+    }
+    if (!_isMoving)
+        return;
+
+    const float now = Time::unscaledTime();
+    _isMoving = now < _startTime + _duration;
+    const float progress = _isMoving ? std::pow((now - _startTime) / _duration, _movePow) : 1;
+    anchor.setPosition(Vector3::Lerp(_from, _to, progress) + _offset);
+}
+
+} // namespace Vesk

@@ -1,0 +1,183 @@
+#include "world/camera/GameCameraManager.h"
+
+#include "platform/canvas/Canvas.h"
+#include "platform/graphics/Camera.h"
+
+namespace Vesk {
+namespace {
+
+constexpr float NoticeableDistance = 0.1f;
+
+template <class T>
+Ref<T> FindComponentAt(std::string_view path) {
+    const Ref<SceneObject> object = SceneObject::Find(path);
+    return object ? object->GetComponent<T>() : nullptr;
+}
+
+} // namespace
+
+void GameCameraManager::AwakeProc() {
+    _instance = this;
+    SceneObject::DontDestroyOnLoad(transform()->root()->sceneObject());
+
+    const Ref<SceneObject> anchors = SceneObject::Create("_GameCameraTargets_");
+    SceneObject::DontDestroyOnLoad(anchors);
+    _targetAnchor = New<CameraTarget>("CameraTarget", anchors->transform());
+    _casterAnchor = New<CameraTarget>("CameraCaster", anchors->transform());
+    _centerAnchor = New<CameraTarget>("CameraGlobalCenter", anchors->transform());
+
+    SetUICamera();
+    SetMainCamera();
+    DropActionAndMove();
+    EndShake();
+    ResetDefault();
+    SetDelayAndPow(0.5f, 1);
+}
+
+void GameCameraManager::GCMUpdate() {
+    const Ref self(this);
+    const Vector3 startPosition = pos();
+    _casterAnchor->Update();
+    _targetAnchor->Update();
+    _centerAnchor->Update();
+    _state = State;
+
+    AdvanceMove();
+    AdvanceAction();
+    if (!self)
+        return;
+    UpdateMovedFlag(startPosition);
+
+    State = _state;
+    _mainCamera->fieldOfView = _live.fov;
+    _mainCamera->orthographicSize = _size;
+    Place();
+
+    AdvanceShake();
+    setPos(pos() + _shakeOffset);
+}
+
+void GameCameraManager::UpdateMovedFlag(Vector3 startPosition) {
+    _isMovedFlagHeld = needUpdate && !_isMovedFlagHeld;
+    if (!_isMovedFlagHeld)
+        needUpdate = Vector3::Distance(pos(), startPosition) > NoticeableDistance;
+}
+
+void GameCameraManager::Place() {
+    const auto placeAtOffset = [this] {
+        setPos(Caster().position() + (OffsetFrame(_state) * _live.offset).normalized() * _live.distance);
+    };
+    switch (_state) {
+    case CameraState::Default:
+        setDir(Quaternion::Euler(_live.angles));
+        break;
+    case CameraState::Lock:
+        LookAtTarget();
+        break;
+    case CameraState::God:
+        placeAtOffset();
+        setDir(Quaternion::Euler(_live.angles));
+        break;
+    case CameraState::Shoulder:
+        placeAtOffset();
+        setDir(Caster().rotation());
+        break;
+    case CameraState::Focus:
+        if (Target().position() != Caster().position()) {
+            placeAtOffset();
+            LookAtTarget();
+        }
+        break;
+    }
+}
+
+void GameCameraManager::LookAtTarget() {
+    transform()->LookAt(Target().position());
+    _live.angles = transform()->eulerAngles();
+}
+
+Quaternion GameCameraManager::OffsetFrame(CameraState state) const {
+    if (state == CameraState::Shoulder)
+        return Caster().rotation();
+    if (state == CameraState::Focus)
+        return Quaternion::LookRotation(Target().position() - Caster().position());
+    return Quaternion::identity();
+}
+
+void GameCameraManager::SetCameraState(CameraState cs, bool keep) {
+    if (cs == _state)
+        return;
+    SwitchState(cs, keep);
+    GCMUpdate();
+}
+
+void GameCameraManager::SwitchState(CameraState cs, bool keep) {
+    if (keep)
+        _live.offset = Quaternion::Inverse(OffsetFrame(cs)) * (OffsetFrame(_state) * _live.offset);
+    _state = State = cs;
+}
+
+void GameCameraManager::SetDelayAndPow(float delayTime, float pow) {
+    _casterAnchor->DelayTime = delayTime;
+    _casterAnchor->Pow = pow;
+}
+
+void GameCameraManager::SetDefault(Vector3 offsetDir, float distance, float ver, float hor, float rot, float fov,
+                                   float size) {
+    _default = {offsetDir, {ver, hor, rot}, fov, distance};
+    _defaultSize = size;
+}
+
+void GameCameraManager::ResetDefault() {
+    _live = _default;
+    _size = _defaultSize;
+}
+
+void GameCameraManager::SetParam(Vector3 offsetDir, float distance, float ver, float hor, float rot, float fov,
+                                 float size) {
+    DropActionAndMove();
+    _live = {offsetDir, {ver, hor, rot}, fov, distance};
+    _size = size;
+}
+
+void GameCameraManager::DropActionAndMove() {
+    StopCat();
+    _move = nullptr;
+}
+
+void GameCameraManager::setDir(Quaternion rotation) {
+    transform()->setRotation(rotation);
+    _live.angles = transform()->eulerAngles();
+}
+
+void GameCameraManager::LookAt(Vector3 pos) {
+    DropActionAndMove();
+    SetCameraState(CameraState::Default);
+    transform()->LookAt(pos);
+}
+
+void GameCameraManager::SetOrthographic(bool orthographic) {
+    _mainCamera->orthographic = orthographic;
+}
+
+void GameCameraManager::SetMainCameraState(bool enabled) {
+    if (_mainCamera)
+        _mainCamera->setEnabled(enabled);
+}
+
+void GameCameraManager::SetUICamera() {
+    _uiCamera = FindComponentAt<Camera>("URoot/UICamera");
+    const Ref<Canvas> canvas = FindComponentAt<Canvas>("URoot/Canvas/NickLayer");
+    planeDistance = canvas ? canvas->rootCanvas()->planeDistance : 0;
+}
+
+void GameCameraManager::SetMainCamera() {
+    _mainCamera = GetComponent<Camera>();
+}
+
+void GameCameraManager::SetUIModelOrthogonalVP(float size, float aspect) {
+    if (setFakeOrthogonalVP)
+        setFakeOrthogonalVP(size, aspect);
+}
+
+} // namespace Vesk

@@ -1,0 +1,252 @@
+#include "platform/canvas/Canvas.h"
+#include "platform/device/Input.h"
+#include "platform/device/Time.h"
+#include "platform/graphics/Camera.h"
+#include "platform/object/Format.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/Allocations.h"
+#include "support/LogCapture.h"
+#include "support/Script.h"
+#include "world/camera/DragOffsetLimit.h"
+#include "world/camera/GameCameraManager.h"
+
+#include <gtest/gtest.h>
+
+#define EXPECT_AT(actual, ...) EXPECT_LT(Vector3::Distance(actual, Vector3(__VA_ARGS__)), 1e-3f) << ToText(actual, "F3")
+
+namespace Vesk {
+namespace {
+
+class CameraRigTest : public testing::Test {
+protected:
+    CameraRigTest() {
+        rig->SetDefault({0, 0, -1}, 10, 20, 0, 0, 35);
+        rig->AwakeProc();
+        rig->SetCaster(caster, true);
+        rig->SetTarget(target, true);
+    }
+
+    /// Frames of an eighth of a second, which add up exactly.
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            StepFrames(1, 0.125f);
+            rig->GCMUpdate();
+        }
+    }
+
+    const Ref<Camera> camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    const Ref<GameCameraManager> rig = camera->sceneObject()->AddComponent<GameCameraManager>();
+    const Ref<Transform> caster = SceneObject::Create("Caster")->transform();
+    const Ref<Transform> target = SceneObject::Create("Target")->transform();
+    int calls = 0;
+    const Action count = [this] { ++calls; };
+};
+
+TEST_F(CameraRigTest, PlacesTheCameraInEachState) {
+    caster->setPosition({100, 0, 0});
+    caster->setEulerAngles({0, 90, 0});
+    target->setPosition({100, 0, -50});
+    struct Case {
+        CameraState state;
+        Vector3 position, forward;
+    };
+    for (const Case& expected :
+         {Case{CameraState::God, {100, 0, -10}, {0, 0.5f, 0.866f}},
+          Case{CameraState::Default, {100, 0, -10}, {0, 0.5f, 0.866f}},
+          Case{CameraState::Lock, {100, 0, -10}, {0, 0, -1}}, Case{CameraState::Shoulder, {90, 0, 0}, {1, 0, 0}},
+          Case{CameraState::Focus, {100, 0, 10}, {0, 0, -1}}}) {
+        rig->SetParam({0, 0, -2}, 10, -30, 0, 0, 50, 7);
+        rig->State = expected.state;
+        Run(1);
+        EXPECT_AT(rig->pos(), expected.position);
+        EXPECT_AT(rig->forward(), expected.forward);
+        EXPECT_AT(Quaternion::Euler(rig->ver(), rig->hor(), rig->rot()) * Vector3::forward(), expected.forward);
+        EXPECT_GE(rig->ver(), 0);
+        EXPECT_FALSE(rig->needUpdate);
+    }
+    EXPECT_EQ(camera->fieldOfView, 50);
+    EXPECT_EQ(camera->orthographicSize, 7);
+
+    for (const CameraState state : {CameraState::Shoulder, CameraState::God, CameraState::Focus}) {
+        rig->SetCameraState(state, true);
+        EXPECT_AT(rig->pos(), 100, 0, 10);
+    }
+}
+
+TEST_F(CameraRigTest, TheCasterAnchorEasesAfterAStepAndSnapsAfterAJump) {
+    const Ref<Transform> anchor = rig->cameraCasterGo()->transform();
+    rig->SetDelayAndPow(0.5f, 2);
+    caster->setPosition({8, 0, 0});
+    Run(3);
+    EXPECT_AT(anchor->position(), 2, 0, 0);
+    caster->setPosition({9, 0, 0});
+    Run(1);
+    EXPECT_AT(anchor->position(), 8, 0, 0);
+    caster->setPosition({19.5f, 0, 0});
+    Run(1);
+    EXPECT_AT(anchor->position(), 19.5f, 0, 0);
+
+    rig->setCasterOffset({0, 2, 0});
+    DestroyImmediate(caster->sceneObject());
+    Run(1);
+    EXPECT_AT(anchor->position(), 19.5f, 2, 0);
+}
+
+TEST_F(CameraRigTest, EveryActionEasesToItsGoalAndCallsBackOnce) {
+    Testing::LogCapture orbitLines;
+    const Vector3 to(20, 0, 0), offset(0, 1, 0), halfTurned(10.6066f, 0, -10.6066f);
+    struct Case {
+        std::function<void(float)> start;
+        Vector3 halfway, end;
+        float endFov;
+    };
+    const Case cases[] = {
+        {[&](float t) { rig->Translate(to, t, 2, count); }, {5, 0, -7.5f}, to, 35},
+        {[&](float t) { rig->GlobalRotate(to, t, 1, count); }, halfTurned, to, 35},
+        {[&](float t) { rig->GlobalRotateByTransform(to, nullptr, t, 1, count); }, halfTurned, to, 35},
+        {[&](float t) { rig->GlobalRotateByVector3(to, {}, t, 1, count); }, halfTurned, to, 35},
+        {[&](float t) { rig->RotateSelf(offset, 90, 0, 0, 60, 20, t, 1, count); },
+         {0, 10.6066f, -10.6066f},
+         {0, 20, 0},
+         60},
+        {[&](float t) {
+             rig->MoveSlow({0, 0, -1}, 0, 0, 0, 60, 30, t, 1, count);
+         },
+         {0, 0, -20},
+         {0, 0, -30},
+         60},
+        {[&](float t) { rig->Translate_RotateSelf(offset, to, 0, 0, 0, 60, 1, t, 1, count); }, {10, 0, -5}, to, 60},
+        {[&](float t) { rig->GlobalRotate_RotateSelf(to, offset, 0, 0, 0, 60, 1, t, 1, count); }, halfTurned, to, 60},
+        {[&](float t) { rig->GlobalRotate_RotateSelfByTransform(to, offset, caster, 0, 0, 0, 60, 1, t, 1, count); },
+         halfTurned, to, 60},
+        {[&](float t) { rig->GlobalRotate_RotateSelfByVector3(to, offset, {}, 0, 0, 0, 60, 1, t, 1, count); },
+         halfTurned, to, 60},
+    };
+    for (const Case& action : cases) {
+        for (const float seconds : {1.0f, 0.0f}) {
+            SCOPED_TRACE(Format("case {0}, {1} s", &action - cases, seconds));
+            rig->ReSetToGameCamera();
+            calls = 0;
+            action.start(seconds);
+            if (seconds > 0) {
+                Run(4);
+                EXPECT_AT(rig->pos(), action.halfway);
+                EXPECT_EQ(calls, 0);
+                Run(4);
+            }
+            EXPECT_AT(rig->pos(), action.end);
+            EXPECT_EQ(camera->fieldOfView, action.endFov);
+            Run(1);
+            EXPECT_EQ(calls, 1);
+        }
+    }
+    EXPECT_GT(orbitLines.Count(" -90"), 0);
+}
+
+TEST_F(CameraRigTest, DroppedActionsNeverCallBackAndACallbackMayStartTheNext) {
+    rig->Translate(rig->pos(), 0, 1, count);
+    rig->GlobalRotateByVector3({1, 0, 0}, {1, 0, 0}, 0, 1, count);
+    rig->Translate({1, 0, 0}, 0.25f, 1, count);
+    rig->LookAt({0, -5, 0});
+    EXPECT_AT(rig->forward(), 0, -1, 0);
+    Run(4);
+    EXPECT_EQ(calls, 0);
+    EXPECT_NEAR(rig->ver(), 20, 1e-3);
+
+    rig->Translate({5, 0, 0}, 0.125f, 1, [&] { rig->Translate({5, 0, 0.01f}, 0.125f, 1, count); });
+    for (const bool hasMoved : {true, true, false}) {
+        Run(1);
+        EXPECT_EQ(rig->needUpdate, hasMoved);
+    }
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(CameraRigTest, AMoveGoesInHoldsAndReturnsWhateverItsTimes) {
+    for (int zeros = 0; zeros < 8; ++zeros) {
+        const float in = zeros & 1 ? 0 : 0.5f, hold = zeros & 2 ? 0 : 1, out = zeros & 4 ? 0 : 0.5f;
+        rig->MoveCamera(0, {}, 10, 0, 0, 5, 2, in, hold, out);
+        Run(5);
+        if (hold > 0) {
+            EXPECT_NEAR(rig->ver(), 30, 1e-3) << zeros;
+            EXPECT_AT(rig->pos(), 0, 0, -12);
+        }
+        Run(12);
+        EXPECT_NEAR(rig->ver(), 20, 1e-3) << zeros;
+        EXPECT_EQ(rig->fov(), 35);
+    }
+
+    rig->MoveCamera(1, {1, 0, 0}, 0, 0, 0, 50, 3, 0, 100, 0);
+    Run(1);
+    EXPECT_AT(rig->pos(), 3, 0, 0);
+    rig->StopGameCameraAction();
+    Run(1);
+    EXPECT_AT(rig->pos(), 0, 0, -10);
+}
+
+TEST_F(CameraRigTest, AShakeFollowsItsCurvesInGameTime) {
+    rig->SetCameraState(CameraState::God);
+    const Ref<AnimationCurve> ramp = AnimationCurve::Linear(0, 0, 1, 1);
+    rig->StartShake(1, 4, ramp, 2, ramp, 1, nullptr);
+    rig->EndShake(AnimationCurve::Linear(0, 0, 1, 1));
+    Run(4);
+    Time::setTimeScale(0);
+    Run(20);
+    EXPECT_AT(rig->pos(), 2, 1, -10);
+
+    rig->StartShake(0, 4, ramp, 2, ramp, 1, ramp);
+    Run(1);
+    EXPECT_AT(rig->pos(), 0, 0, -10);
+}
+
+TEST_F(CameraRigTest, AnUpdateAllocatesNothing) {
+    rig->SetCameraState(CameraState::Focus);
+    rig->RotateSelf({0, 1, 0}, 45, 0, 0, 60, 20, 10);
+    rig->StartShake(10, 1, AnimationCurve::Linear(0, 0, 1, 1), 0, nullptr, 0, nullptr);
+    Run(1);
+    caster->setPosition({1, 2, 3});
+    const int64_t before = Testing::AllocationCount();
+    rig->GCMUpdate();
+    EXPECT_EQ(Testing::AllocationCount(), before);
+}
+
+TEST_F(CameraRigTest, FindsTheUIWhenThereIsOneAndServesScripts) {
+    EXPECT_FALSE(rig->GetUICamera());
+    const auto child = [](const Ref<SceneObject>& parent, const char* name) {
+        const Ref<SceneObject> object = SceneObject::Create(name);
+        object->transform()->SetParent(parent->transform());
+        return object;
+    };
+    const Ref<SceneObject> root = SceneObject::Create("URoot"), canvas = child(root, "Canvas");
+    child(root, "UICamera")->AddComponent<Camera>();
+    canvas->AddComponent<Canvas>()->planeDistance = 42;
+    child(canvas, "NickLayer")->AddComponent<Canvas>();
+    rig->SetUICamera();
+
+    Testing::Script().Run(R"(
+        local rig, done = native.GameCameraManager.Instance, false
+        check.equal({rig.planeDistance, rig:GetUICamera().sceneObject.name}, {42, "UICamera"})
+        rig.State = native.CameraState.God
+        rig.distance = 3
+        rig:GCMUpdate()
+        check.near(rig.transform.position.z, -3)
+        rig:Translate(native.Vector3(1, 2, 3), 0, 1, function() done = true end)
+        check.equal({done, rig.State}, {true, native.CameraState.Default})
+    )");
+}
+
+TEST(DragOffsetLimitTest, DragsWithinItsLimitsWhileThePointerIsDown) {
+    const Ref<DragOffsetLimit> dragger = SceneObject::Create()->AddComponent<DragOffsetLimit>();
+    dragger->transform()->setPosition({1, 2, 3});
+    dragger->Init();
+    dragger->EditActive = true;
+    InputFeed::Move(0, {50, 50});
+    StepFrames();
+    InputFeed::Press(0, {100, 100});
+    StepFrames();
+    InputFeed::Move(0, {400, 60});
+    StepFrames(2);
+    EXPECT_AT(dragger->transform()->position(), 11, 2, -1);
+}
+
+} // namespace
+} // namespace Vesk
