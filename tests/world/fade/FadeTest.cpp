@@ -1,0 +1,154 @@
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/physics/PrimitiveColliders.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/Allocations.h"
+#include "world/fade/FadeTweens.h"
+#include "world/fade/OccluderFader.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+namespace {
+
+/// A unit box whose look lies on a child.
+struct Wall {
+    explicit Wall(Vector3 position) {
+        object->transform()->setPosition(position);
+        object->AddComponent<BoxCollider>();
+        renderer->transform()->SetParent(object->transform(), false);
+        renderer->setSharedMaterial(shared);
+    }
+
+    float alpha() const { return renderer->sharedMaterial()->color().a; }
+    bool isDithered() const { return renderer->sharedMaterial()->IsKeywordEnabled("DITHERING_ON"); }
+
+    const Ref<Material> shared = New<Material>(Shader::unlit());
+    const Ref<SceneObject> object = SceneObject::Create("Wall");
+    const Ref<MeshRenderer> renderer = SceneObject::Create("Look")->AddComponent<MeshRenderer>();
+};
+
+TEST(TweenerTest, EasesByEachMethod) {
+    // The values at a quarter and at three quarters, in the order of the methods.
+    const float expected[][2] = {
+        {0.25f, 0.75f},     {0.0761f, 0.6173f},  {0.3827f, 0.9239f},  {0.0908f, 0.9092f}, {0.4727f, 0.9727f},
+        {0.0273f, 0.5273f}, {0.1172f, 0.8828f},  {-0.0641f, 0.1826f}, {0.8174f, 1.0641f}, {-0.0997f, 1.0997f},
+        {0.0318f, 0.3386f}, {0.6614f, 0.9682f},  {0.0670f, 0.9330f},  {0.0156f, 0.4219f}, {0.5781f, 0.9844f},
+        {0.0625f, 0.9375f}, {-0.0055f, 0.0884f}, {0.9116f, 1.0055f},  {0.0120f, 0.9880f}, {0.0045f, 0.1758f},
+        {0.8232f, 0.9945f}, {0.0156f, 0.9844f},  {0.0625f, 0.5625f},  {0.4375f, 0.9375f}, {0.125f, 0.875f}};
+    for (int method = 0; method < 25; ++method) {
+        const auto ease = [=](float t) { return ApplyTweenMethod(TweenMethod(method), t, false); };
+        EXPECT_NEAR(ease(0.25f), expected[method][0], 2e-4) << method;
+        EXPECT_NEAR(ease(0.75f), expected[method][1], 2e-4) << method;
+        EXPECT_NEAR(ease(0), 0, 1e-4) << method;
+        EXPECT_NEAR(ease(1), 1, 1.1e-3) << method;
+    }
+}
+
+TEST(TweenerTest, LoopsTurnsRoundAndWaitsOutItsDelay) {
+    const Wall wall({});
+    for (const auto& [style, factor] : {std::pair{TweenStyle::Loop, 0.25f}, {TweenStyle::PingPong, 0.75f}}) {
+        const Ref<TweenDitherNoMono> tween = TweenDitherNoMono::Begin(wall.object, 1, 0, true);
+        tween->style = style;
+        tween->delay = 0.5f;
+        for (int frame = 0; frame < 7; ++frame) {
+            StepFrames(1, 0.25f);
+            tween->Update();
+        }
+        EXPECT_FLOAT_EQ(tween->tweenFactor(), factor);
+        EXPECT_FLOAT_EQ(wall.alpha(), 1 - factor);
+    }
+    TweenDitherNoMono::Begin(wall.object, 0, 0.5f, true);
+    EXPECT_EQ(wall.alpha(), 0.5f);
+}
+
+TEST(TweenerTest, EachEndRunsItsOwnCallbacksOnce) {
+    StepFrames();
+    const Ref<TweenDitherNoMono> outer = New<TweenDitherNoMono>(), inner = New<TweenDitherNoMono>();
+    std::string calls;
+    const Action last = [&] { calls += TweenerNoMono::Current() == outer ? "c" : "?"; };
+    inner->AddFinishedCallback([&] { calls += "b"; });
+    outer->AddFinishedCallback([&] {
+        calls += "a";
+        inner->PlayReverse();
+    });
+    outer->AddFinishedCallback(last);
+    outer->AddFinishedCallback(last);
+    outer->PlayReverse();
+    outer->PlayReverse();
+    EXPECT_EQ(calls, "abc");
+    EXPECT_FALSE(outer->enabled());
+    EXPECT_FALSE(TweenerNoMono::Current());
+}
+
+class OccluderFaderTest : public testing::Test {
+protected:
+    OccluderFaderTest() { camera->transform()->setPosition({0, 0, -10}); }
+
+    const Ref<Camera> camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    const Ref<Transform> hero = SceneObject::Create("Hero")->transform();
+    const Wall between{{0, 0, -5}};
+    const Wall beside{{5, 0, -5}};
+};
+
+TEST_F(OccluderFaderTest, AWallInTheWayFadesAndReturns) {
+    const auto fader = New<WallTransparentNoMonoUtils>(camera);
+    fader->AddTarget(hero);
+    fader->AddTarget(hero);
+    int64_t allocations = 0;
+    const auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            StepFrames(1, 0.05f);
+            allocations -= Testing::AllocationCount();
+            fader->LateUpdate();
+            fader->Update();
+            allocations += Testing::AllocationCount();
+        }
+    };
+    run(3);
+    EXPECT_NEAR(between.alpha(), 0.85f, 1e-4);
+    allocations = 0;
+    run(5);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_FLOAT_EQ(between.alpha(), 0.7f);
+    EXPECT_TRUE(between.isDithered());
+    EXPECT_EQ(between.renderer->sharedMaterial()->renderQueue(), 2450);
+    EXPECT_EQ(between.shared->color().a, 1);
+    EXPECT_EQ(beside.alpha(), 1);
+
+    hero->setPosition({10, 0, 0});
+    run(8);
+    EXPECT_EQ(between.alpha(), 1);
+    EXPECT_FALSE(between.isDithered());
+    EXPECT_TRUE(beside.isDithered());
+
+    DestroyImmediate(hero->sceneObject());
+    run(2);
+    DestroyImmediate(beside.object);
+    run(8);
+}
+
+TEST_F(OccluderFaderTest, TheComponentFaderFiltersByTagAndRestoresOnDispose) {
+    const Wall untagged({0, 0, -3});
+    between.object->tag = "Roof";
+    for (const bool blends : {true, false}) {
+        const auto fader = New<WallTransparentUtils>(camera);
+        fader->_useBlend = blends;
+        fader->_tag = "Roof";
+        fader->AddTarget(hero);
+        fader->LateUpdate();
+        StepFrames(10, 0.05f);
+        EXPECT_FLOAT_EQ(between.alpha(), 0.7f);
+        EXPECT_EQ(between.isDithered(), !blends);
+        EXPECT_EQ(untagged.alpha(), 1);
+
+        fader->Dispose();
+        StepFrames(10, 0.05f);
+        EXPECT_EQ(between.alpha(), 1);
+        EXPECT_FALSE(between.isDithered());
+    }
+}
+
+} // namespace
+} // namespace Vesk
