@@ -5,7 +5,7 @@
 namespace Vesk {
 
 /// Draws a ribbon through a list of points, turned towards the camera. Its texture is stretched along it.
-class SCRIPT_CLASS("Stage") LineRenderer final : public Renderer {
+class SCRIPT_CLASS("Stage") LineRenderer : public Renderer {
 public:
     LineRenderer() { SkipFrameCalls(); }
 
@@ -27,10 +27,16 @@ public:
     NO_SCRIPT Bounds bounds() const override;
     NO_SCRIPT void SubmitDraws(const Camera& camera, DrawList& draws) override;
 
+protected:
+    /// For a line that moves its own points each frame.
+    struct Animated {};
+    explicit LineRenderer(Animated) {}
+
+    STORED std::vector<Vector3> _positions;
+
 private:
     Vector3 WorldPoint(int index) const;
 
-    STORED std::vector<Vector3> _positions;
     Ref<Mesh> _ribbon;
 };
 
