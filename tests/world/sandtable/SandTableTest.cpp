@@ -1,0 +1,83 @@
+#include "support/Content.h"
+#include "support/LogCapture.h"
+#include "support/Script.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+namespace {
+
+TEST(SandTableTest, TheVirtualCameraMovesTheRenderingOneAndBlendsToTheNext) {
+    Testing::LogCapture log;
+    Testing::Script().Run(R"(
+        local helper = native.SandTableLuaVirtualCameraHelper.Instance
+        local control, eye = native.SceneObject("Control"), native.SceneObject("Eye")
+        local camera = eye:AddComponent(native.Camera)
+        eye:AddComponent(native.CameraBlender)
+        control:AddComponent(native.VirtualCamera)
+        helper:Load(control, eye)
+        helper:SetOffset(0, 0, -5)
+        check.equal(helper:GetZoom(), 0)
+
+        control:AddComponent(native.CameraOffset)
+        helper:Load(control, eye)
+        helper:SetVirtualCameraPos(0, 10, 0)
+        helper:SetVirtualCameraRot(0.70710678, 0, 0, 0.70710678)
+        helper:SetOffset(0, 0, -5)
+        helper:SetFOV(30)
+        helper:SetFarPlane(300)
+        helper:ManualUpdate()
+        check.near(eye.transform.position.y, 15)
+        check.equal({camera.fieldOfView, camera.farClipPlane}, {30, 300})
+
+        helper:SetBlendTime(1)
+        local other = native.SceneObject("Other"):AddComponent(native.VirtualCamera)
+        helper:ManualUpdate()
+        step(30)
+        check.near(eye.transform.position.y, 7.5, 0.01)
+        other.enabled = false
+        helper:SetPreviousStateIsValid(false)
+        step(1)
+        check.near(eye.transform.position.y, 15)
+        check.equal(helper:GetPreviousStateIsValid(), true)
+
+        helper:Unload()
+        check.equal({helper:GetZoom(), helper:GetVirtualCameraPos().y, helper:GetFOV()}, {-5, 10, 0})
+    )");
+    EXPECT_EQ(log.Count("CameraOffset component is null"), 1);
+}
+
+TEST(SandTableTest, ScriptsReachTheLightAndTheTerrain) {
+    Testing::Pack({{"builtin.ab/Table.template", R"({"position": [100, 7, 0], "components": [{"$type": "Light"},
+        {"$type": "Terrain", "terrainData": {"size": [10, 4, 10], "heights": [[0, 1], [0, 1]]}}]})"}});
+    Testing::Script().Run(R"(
+        local table = native.EngineObject.Instantiate(native.Resources.Load("Table"))
+        local light, terrain = native.SandTableLuaLightHelper.Instance, native.SandTableLuaTerrainHelper.Instance
+        check.equal(terrain:SampleHeight(105, 0, 5), 0)
+        terrain:Load(table)
+        check.near(terrain:SampleHeight(105, 0, 5), 2)
+
+        light:Load(table)
+        light:SetColor(1, 0.5, 0, 1)
+        light:SetShadowType(2)
+        light:SetShadowType(3)
+        check.equal({table:GetComponent(native.Light).color.g, light:GetShadowType()}, {0.5, 2})
+        native.EngineObject.DestroyImmediate(table)
+        check.equal({light:GetColor().g, light:GetIntensity(), terrain:SampleHeight(105, 0, 5)}, {0.5, 0, 0})
+    )");
+}
+
+TEST(SandTableTest, ExportedValuesLoadAsLua) {
+    Testing::Script().Run(R"(
+        local export = native.SandTableConvertToLua.GetLuaContent
+        check.equal(export({}), "{}")
+        check.equal(export({2.5, 3, native.Vector2(0, 1), native.Vector3(1, -2, 1000)}),
+                    "{2.500,3,{x =0.000,y=1.000},{x=1.000,y=-2.000,z=1000.000},}")
+        local text = "it's\\ two\r\nlines"
+        check.equal(load("return " .. export({text, native.Color(1, 0, 0.5, 1), native.Quaternion(0, 0, 0, 1)}))(),
+                    {text, {r = 1, g = 0, b = 0.5, a = 1}, {x = 0, y = 0, z = 0, w = 1}})
+    )");
+}
+
+} // namespace
+} // namespace Vesk
