@@ -1,0 +1,76 @@
+#include "fuzz/Readers.h"
+
+#include "core/versions/GameVersionMgr.h"
+#include "platform/assets/BundleFile.h"
+#include "platform/io/Json.h"
+#include "platform/io/Nrbf.h"
+#include "resources/data/LuaReader.h"
+#include "resources/data/LuaWriter.h"
+#include "resources/data/SerializerUtils.h"
+#include "resources/data/XorCode.h"
+
+namespace Vesk::Testing {
+namespace {
+
+void ReadVersionList(ByteView input) {
+    GameVersionMgr versions;
+    versions.InitLocalVersion(GameVersionList::Parse(AsText(input)).ToString());
+    versions.InitServerVersion(AsText(input));
+    GameVersionMgr::Packages packages;
+    int64_t listBytes, totalBytes;
+    versions.CollectUpdatePkgs(packages, listBytes, totalBytes);
+}
+
+Bytes VersionListSeed() {
+    return ToBytes("a/b.ab,0f,12,3,21\r\n#version,1,2,0\n#up_c_3_a.zip,0f,30,1\n#up_bb_1_a.zip,0f,9,1\n#config,k:v\n");
+}
+
+void ReadSerializedList(ByteView input) {
+    const Any value = Nrbf::Read(input);
+    SerializerUtils::ToTextLists(value);
+    Nrbf::Write(value);
+}
+
+Bytes SerializedListSeed() {
+    return Nrbf::Write(Nrbf::TextMap{{"a", Nrbf::Sequence{"b", "c"}},
+                                     {"d", Nrbf::Sequence{1, 0.5, nullptr, Bytes{1, 2}, Nrbf::IntegerMap{{1, true}}}}});
+}
+
+void ReadDataFile(ByteView input) {
+    XorCode::Decode(input, 7, static_cast<int>(input.size() % 9) + 1);
+    LuaReader reader({input.begin(), input.end()});
+    reader.ReadString();
+    reader.ReadChars(reader.ReadInt());
+    reader.ReadBytes(reader.ReadInt());
+    reader.ReadCurve()->Evaluate(0.5f);
+}
+
+Bytes DataFileSeed() {
+    LuaWriter writer;
+    writer.WriteString("name");
+    writer.WriteInt(2);
+    writer.WriteChars({'a', 0x4F60});
+    writer.WriteInt(0);
+    writer.WriteCurve(AnimationCurve::Linear(0, 0, 1, 1));
+    return writer.bytes();
+}
+
+const FuzzedReader readers[] = {
+    {"version-list", ReadVersionList, VersionListSeed},
+    {"serialized-list", ReadSerializedList, SerializedListSeed},
+    {"data-file", ReadDataFile, DataFileSeed},
+    {"bundle", [](ByteView input) { BundleFile::Parse(input); },
+     [] {
+         return BundleFile{"a.ab", {{"b.txt", {1, 2}, "{}"}}}.Serialize();
+     }},
+    {"json", [](ByteView input) { Json::Parse(AsText(input)).ToString(); },
+     [] { return ToBytes(R"({"a": [1, -2.5e3, "\u4f60", null]})"); }},
+};
+
+} // namespace
+
+std::span<const FuzzedReader> FuzzedReaders() {
+    return readers;
+}
+
+} // namespace Vesk::Testing
