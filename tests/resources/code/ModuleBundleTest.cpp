@@ -1,0 +1,36 @@
+#include "core/versions/GameVersionMgr.h"
+#include "platform/scene/ManualFrames.h"
+#include "resources/code/LuaFileManager.h"
+#include "support/Content.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+
+TEST(ModuleBundleTest, APlainBundleMayFollowAScrambledOne) {
+    GameVersionMgr::Instance()->InitLocalVersion("Arbor/Lua/lua.ab,m,1,1");
+    GameVersionMgr::Instance()->InitServerVersion("Arbor/Lua/lua.ab,m,1,1");
+    const auto scripts = LuaFileManager::Instance();
+    const std::string source = "return 'plain'";
+
+    for (const bool isScrambled : {true, false}) {
+        const PackedContent packed =
+            Testing::Pack({{"Arbor/Lua/lua.ab/x.A.lua", source},
+                           {"Arbor/Lua/lua.ab/bundle.json", isScrambled ? R"({"scramble": true})" : "{}"}});
+        EXPECT_EQ(AsText(BundleFile::Parse(packed.files.begin()->second).entries[0].data) != source, isScrambled);
+
+        bool isOpen = false;
+        scripts->Init([] { FAIL() << "The second callback replaces this one"; });
+        scripts->Init([&] { isOpen = true; });
+        RunUntil([&] { return isOpen; });
+        EXPECT_EQ(scripts->GetLuaBytes("x.A"), ToBytes(source));
+        EXPECT_EQ(scripts->GetLuaBytes("x.A"), ToBytes(source));
+        scripts->RemoveLuaBytes("x.A");
+        EXPECT_EQ(scripts->GetLuaBytes("x.A"), ToBytes(source));
+        EXPECT_EQ(scripts->GetLuaBytes("x.B"), std::nullopt);
+        scripts->RemoveAllLuaBytes();
+        EXPECT_EQ(scripts->GetLuaBytes("x.A"), std::nullopt);
+    }
+}
+
+} // namespace Vesk
