@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/lua/LuaModule.h"
+#include "app/modules/AppBase.h"
+#include "app/modules/BaseModule.h"
+
+namespace Vesk {
+
+/// The main component, which stands on the main camera's object. It creates the modules, brings the game up in a fixed
+/// order (UMainStartUp.cpp) and tears it down. No step of the start stops the next: a failure is logged.
+class SCRIPT_CLASS("Vesk") UMain final : public AppBase {
+public:
+    static constexpr std::string_view KEEPME_NAME = "keepme";
+    static constexpr std::string_view PKGDOWNLOAD_TMPEXT = ".dlt6";
+
+    /// Tears the game down and returns to the launcher's scene.
+    void RestartDriver();
+    /// Reopens the script and schema bundles, and starts the scripts anew.
+    void RestartLua();
+
+private:
+    void AwakeProc() override;
+    void StartProc() override;
+    void OnLowMemoryProc() override;
+    void OnApplicationFocusProc(bool focusStatus) override;
+    void OnApplicationPauseProc(bool pauseStatus) override;
+    void Destroy() override;
+
+    void CreateModules();
+    void SetUpCanvas();
+    Routine ReturnToLauncher();
+    Routine ReloadScripts();
+
+    Routine HandleGameStart();
+    Routine InitGameVersionMgr();
+    Routine GamePrepare();
+
+    /// A step of the loading chain as a callback that does nothing after the teardown, which it may outlive.
+    template <class... Args>
+    Delegate<void(Args...)> Next(void (UMain::*step)(Args...)) {
+        return [self = Ref(this), step](Args... args) {
+            if (!self->IsTornDown())
+                (*self.*step)(args...);
+        };
+    }
+
+    void GameInitLoad();
+    void OnShaderLoaded();
+    void LoadSchemas();
+    void OnPBLoadHandler();
+    void OnLuaLoadHandler();
+    void GameLuaInit();
+    void ProcessBarUpdate(float progress);
+    void GameBaseInit();
+
+    void ReopenScriptBundle();
+    void RestartLuaModule();
+
+    Ref<BaseModule> _baseModule;
+    Ref<LuaModule> _luaModule;
+    /// The application has changed since a run that left an installed version list.
+    bool _isAppGRV = false;
+};
+
+} // namespace Vesk

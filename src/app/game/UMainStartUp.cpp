@@ -1,0 +1,200 @@
+#include "app/game/UMain.h"
+#include "app/game/UMainHelper.h"
+#include "core/android/NativeProxy.h"
+#include "core/device/DevBaseConfig.h"
+#include "core/device/DevProperty.h"
+#include "core/events/EventDispatcher.h"
+#include "core/files/FileUtils.h"
+#include "core/files/PathUtils.h"
+#include "core/files/TPHelper.h"
+#include "core/game/GameDefine.h"
+#include "core/game/UMainData.h"
+#include "core/logging/ZLogger.h"
+#include "core/versions/GameVersionMgr.h"
+#include "platform/assets/TextAsset.h"
+#include "resources/code/LuaFileManager.h"
+#include "resources/code/PBFileManager.h"
+#include "resources/code/ShaderManager.h"
+#include "resources/data/SerializerUtils.h"
+#include "resources/manager/ResManager.h"
+#include "resources/simple/SimpleLoader.h"
+#include "ui_presentation/loading/GameLoadingTaskType.h"
+
+namespace Vesk {
+
+namespace {
+
+using enum GameLoadingTaskType;
+using TextLists = SerializerUtils::TextLists;
+
+/// The launcher leaves this file when the installed application has changed.
+constexpr std::string_view NewApplicationMarker = "appGRV_local.txt";
+/// The share of the game's start that "StepInit" has.
+constexpr float ScriptShare = 0.9f;
+
+void Report(GameLoadingTaskType task, float progress) {
+    EventDispatcher::TriggerEvent(GameLoadingEvent::TaskProgUpdated, task, progress);
+}
+
+/// Leaves `text` alone when there is no list.
+Routine LoadVersionList(bool prefersDownloaded, std::shared_ptr<std::string> text) {
+    const auto take = [text](Any result) {
+        if (result.IsNone())
+            return;
+        if (auto list = SimpleLoader::GetText(result))
+            *text = std::move(*list);
+        else
+            ZLogger::Error("GameVersion文件数据获取错误 ({0})", result.TypeName());
+        SimpleLoader::DestroyTextAsset(result);
+    };
+    return SimpleLoader::Load(TPHelper::GetTPPath(GameCommPaths::GameVersionFilePath), take, nullptr,
+                              prefersDownloaded);
+}
+
+/// Empty for a list that is missing or damaged.
+TextLists ReadLists(const Any& asset, std::string_view wrongKind) {
+    const auto file = As<TextAsset>(asset.object());
+    if (!file) {
+        if (!asset.IsNone())
+            ZLogger::Error(wrongKind, asset.TypeName());
+        return {};
+    }
+    const Any lists = SerializerUtils::BinaryDerialize(file->bytes());
+    SimpleLoader::DestroyTextAsset(asset);
+    return SerializerUtils::ToTextLists(lists).value_or(TextLists());
+}
+
+void TakeVariantList(Any asset) {
+    ResManager::Instance()->resVarianter()->SetVariantInfo(ReadLists(asset, "资源变种文件数据获取错误 ({0})"));
+}
+
+void TakeDependencyList(Any asset) {
+    ResManager::Instance()->resDepender()->SetDependInfo(ReadLists(asset, "资源依赖文件数据获取错误 ({0})"));
+}
+
+void OfferStoreUpdate(const std::string& storeVersion) {
+    // The publisher's texts may hold escapes already, so they go in as they are.
+    std::string texts = Format("[\"{0}\"", GameVersionMgr::GetNumByVersion(storeVersion));
+    for (const char* key :
+         {"AndroidUpdateTitile", "AndroidUpdateContent", "AndroidUpdateOkTxt", "AndroidUpdateCancelTxt"})
+        texts += Format(",\"{0}\"", TPHelper::I18NGetContent(key));
+    NativeProxy::CommonCallNative("SdkManager.HaiWaiCheckAppVersion", texts + ']');
+}
+
+/// `gameVersion` is the number of the installed update, or 0 when updates are not checked.
+void PublishVersion(int gameVersion) {
+    const std::string application = NativeProxy::CommonCallNative("UtilsManager.getVersionName", "");
+    GameDefine::GAME_VERSION = Format("{0}.{1}", application.empty() ? "9.0.0" : application, gameVersion);
+    ZLogger::WarningNoStack("GameVersion: {0}", GameDefine::GAME_VERSION);
+}
+
+} // namespace
+
+Routine UMain::HandleGameStart() {
+    co_await InitGameVersionMgr();
+    if (const auto storeVersion = GameVersionMgr::Instance()->GetServerConfigValue("checkASU")) {
+        OfferStoreUpdate(*storeVersion);
+        co_await NextFrame();
+    }
+    while (DevBaseConfig::GetIsDowningApk())
+        co_await NextFrame();
+    co_await GamePrepare();
+    GameInitLoad();
+}
+
+Routine UMain::InitGameVersionMgr() {
+    const auto versions = GameVersionMgr::Instance();
+    const std::string listPath =
+        PathUtils::GetPDResRealFilePath(TPHelper::GetTPPath(GameCommPaths::GameVersionFilePath_local));
+    const std::string markerPath = PathUtils::GetPDResRealFilePath(NewApplicationMarker);
+    versions->InitLocalGameVerionFilePath(listPath);
+    const bool hasList = FileUtils::IsFileExists(listPath);
+    const std::string installed = hasList ? FileUtils::ReadTxtFromFile(listPath).value_or("") : "";
+
+    const auto shipped = std::make_shared<std::string>();
+    if (FileUtils::IsFileExists(markerPath)) {
+        _isAppGRV = hasList;
+        co_await LoadVersionList(false, shipped);
+        versions->InitLocalVersion(*shipped, installed);
+        FileUtils::DeleteFile(markerPath);
+    } else if (hasList) {
+        versions->InitLocalVersion(installed);
+    } else {
+        co_await LoadVersionList(false, shipped);
+        if (!shipped->empty())
+            FileUtils::CreateTxtFile(listPath, *shipped);
+        versions->InitLocalVersion(*shipped);
+    }
+
+    const auto newest = std::make_shared<std::string>();
+    co_await LoadVersionList(true, newest);
+    versions->InitServerVersion(*newest);
+}
+
+Routine UMain::GamePrepare() {
+    ZLogger::Info("Begin Load VarFile");
+    co_await SimpleLoader::Load(TPHelper::GetTPPath(GameCommPaths::ABVarListFilePath), TakeVariantList, nullptr, true);
+    ZLogger::Info("Begin Load DepFile");
+    co_await SimpleLoader::Load(TPHelper::GetTPPath(GameCommPaths::ABDepListFilePath), TakeDependencyList, nullptr,
+                                true);
+    ResManager::Instance()->AddDependedRes(GameCommPaths::ShaderListFileResPath);
+    ResManager::Instance()->SetResVarLevel(UMainHelper::CheckResVarLevel());
+    UMainData::extraResType = UMainHelper::CheckExtraResType();
+}
+
+void UMain::GameInitLoad() {
+    PublishVersion(0);
+    Report(ShaderList, 0);
+    ZLogger::Info("Begin Load Shader");
+    ShaderManager::Instance()->Init(Next(&UMain::OnShaderLoaded));
+}
+
+void UMain::OnShaderLoaded() {
+    Report(ShaderList, 1);
+    Report(GameCritRes, 0);
+    LoadSchemas();
+}
+
+void UMain::LoadSchemas() {
+    Report(GameCritRes, 0.65f);
+    ZLogger::Info("Begin Load PB");
+    PBFileManager::Instance()->Init(Next(&UMain::OnPBLoadHandler));
+}
+
+void UMain::OnPBLoadHandler() {
+    Report(GameCritRes, 0.7f);
+    ZLogger::Info("Begin Load Lua");
+    LuaFileManager::Instance()->Init(Next(&UMain::OnLuaLoadHandler));
+}
+
+void UMain::OnLuaLoadHandler() {
+    Report(GameCritRes, 1);
+    Report(GameInit, 0);
+    GameLuaInit();
+}
+
+void UMain::GameLuaInit() {
+    ZLogger::Info("Begin GameLuaInit");
+    const auto lua = _luaModule = New<LuaModule>();
+    lua->Init(Next(&UMain::GameBaseInit), Next(&UMain::ProcessBarUpdate));
+    if (!IsTornDown())
+        AddModule(lua, true, true, true);
+}
+
+void UMain::ProcessBarUpdate(float progress) {
+    Report(GameInit, progress * ScriptShare);
+}
+
+void UMain::GameBaseInit() {
+    Report(GameInit, ScriptShare);
+    ZLogger::Info("Begin GameBaseInit");
+    ResManager::Instance()->Clearup();
+    Report(GameInit, 0.98f);
+    ZLogger::Info("DeviceInfo Update");
+    DevProperty::UpdateDeviceInfo();
+    Report(GameInit, 1);
+    if (const auto lua = _luaModule)
+        lua->StartGame();
+}
+
+} // namespace Vesk

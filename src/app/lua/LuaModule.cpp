@@ -1,0 +1,180 @@
+#include "app/lua/LuaModule.h"
+
+#include "app/lua/LuaModuleHelper.h"
+#include "core/android/NativeProxy.h"
+#include "core/logging/ZLogger.h"
+#include "core/tasks/BaseCoroutineHelper.h"
+#include "platform/device/Input.h"
+#include "platform/device/Time.h"
+#include "platform/script/modules/LuaModules.h"
+#include "resources/code/LuaFileManager.h"
+#include "resources/code/PBFileManager.h"
+
+namespace Vesk {
+
+namespace {
+
+constexpr int MaxInitSteps = 100;
+
+/// Gives false, after logging the message, when the call fails.
+template <class F>
+bool TryScript(F call, std::string_view failure = "{0}") {
+    try {
+        call();
+        return true;
+    } catch (const std::exception& error) {
+        ZLogger::Error(failure, error);
+        return false;
+    }
+}
+
+} // namespace
+
+void LuaModule::Init(Action onInitFinished, ProgressHandler processBarUpdate) {
+    if (_luaEnv)
+        throw Error("The scripts are running already");
+    const Ref self(this);
+    const Ref<LuaVm> vm = _curLuaEnv = _luaEnv = New<LuaVm>();
+    vm->AddLoader(LuaLoader);
+    RegisterLuaDll(*vm);
+    vm->Globals()->Set("CS_luaHelper", New<LuaModuleHelper>(vm));
+
+    const bool hasRun = TryScript([&] { vm->DoString("require 'x.LuaStart'"); });
+    if (vm != _luaEnv)
+        return;
+    if (hasRun) {
+        CoroutineHelper::Instance()->StartCoroutine(StepInitCoroutine(vm, onInitFinished, processBarUpdate));
+        return;
+    }
+    Fail("Lua Init failed");
+    if (onInitFinished)
+        onInitFinished();
+}
+
+std::optional<Bytes> LuaModule::LuaLoader(const std::string& luaModule) {
+    return LuaFileManager::Instance()->GetLuaBytes(luaModule);
+}
+
+void LuaModule::RegisterLuaDll(LuaVm& vm) {
+    vm.AddModule("pb", Lua::OpenPb);
+    vm.AddModule("rapidjson", Lua::OpenJson);
+    vm.AddModule("ffi", Lua::OpenFfi);
+}
+
+Routine LuaModule::StepInitCoroutine(Ref<LuaVm> vm, Action onInitFinished, ProgressHandler processBarUpdate) {
+    // This runs on the shared host and so can outlive its VM, which any call and any frame may tear down.
+    StepInitD stepInit;
+    float progress = 0;
+    for (int step = 1; step <= MaxInitSteps && vm == _luaEnv; ++step) {
+        const bool hasRun = TryScript([&] {
+            if (step == 1 && !(stepInit = vm->Globals()->Get<StepInitD>("StepInit")))
+                throw LuaError("The scripts define no StepInit");
+            progress = stepInit(step);
+        });
+        if (!hasRun || progress >= 1 || std::isnan(progress) || vm != _luaEnv)
+            break;
+        if (processBarUpdate)
+            processBarUpdate(progress);
+        co_await NextFrame();
+    }
+    if (vm != _luaEnv)
+        co_return;
+
+    if (progress >= 1 && TryScript([&] { BindGlobals(); })) {
+        LuaFileManager::Instance()->RemoveUsedLuaBytes();
+        PBFileManager::Instance()->RemoveUsedPBBytes();
+        _prepared = true;
+    } else {
+        Fail("StepInitCoroutine failed");
+    }
+    if (onInitFinished)
+        onInitFinished();
+}
+
+void LuaModule::BindGlobals() {
+    const Ref<LuaTable> globals = _luaEnv->Globals();
+    const auto bind = [&]<class D>(D& function, const char* name) {
+        function = globals->Get<Any>(name).TryGet<D>().value_or(nullptr);
+        ZLogger::Assert(static_cast<bool>(function));
+    };
+    bind(_globals.update, "Update");
+    bind(_globals.fixedUpdate, "FixedUpdate");
+    bind(_globals.lateUpdate, "LateUpdate");
+    bind(_globals.onLowMemory, "OnLowMemoryProc");
+    bind(_globals.onFocus, "OnApplicationFocusProc");
+    bind(_globals.onPause, "OnApplicationPauseProc");
+    NativeProxy::PrepareLuaCall(globals);
+}
+
+void LuaModule::Fail(std::string_view reason) {
+    Destroy();
+    ZLogger::Error(reason);
+}
+
+void LuaModule::Destroy() {
+    _prepared = false;
+    // The VM leaves its field first, since "DestroyGame" may come back here.
+    if (const Ref<LuaVm> vm = std::exchange(_luaEnv, nullptr)) {
+        _globals = {};
+        CallGlobal(vm, "DestroyGame", "DestroyGame failed {0}");
+        NativeProxy::PrepareLuaCall(nullptr);
+        TryScript([&] { vm->Tick(); });
+        vm->Dispose();
+        _curLuaEnv = nullptr;
+    }
+    LuaFileManager::Instance()->RemoveAllLuaBytes();
+    PBFileManager::Instance()->RemoveAllPBBytes();
+}
+
+void LuaModule::CallGlobal(Ref<LuaVm> vm, const char* name, std::string_view failure) {
+    const auto call = [&] {
+        const Action function = vm ? vm->Globals()->Get<Action>(name) : nullptr;
+        if (!function)
+            throw LuaError(vm ? Format("The scripts define no {0}", name) : "The scripts are not running");
+        function();
+    };
+    TryScript(call, failure);
+}
+
+void LuaModule::CallWithTimes(const UpdateD& function) {
+    function(Time::time(), Time::unscaledTime(), Time::deltaTime(), Time::unscaledDeltaTime());
+}
+
+void LuaModule::Update() {
+    if (!_prepared)
+        return;
+    CallWithTimes(_globals.update);
+    if (_prepared && ++_stepCount >= TICK_COUNT) {
+        _stepCount = 0;
+        _luaEnv->Tick();
+    }
+}
+
+void LuaModule::FixedUpdate() {
+    if (_prepared)
+        _globals.fixedUpdate(Time::fixedDeltaTime());
+}
+
+void LuaModule::LateUpdate() {
+    if (_prepared)
+        CallWithTimes(_globals.lateUpdate);
+    if (_prepared && Input::GetKeyDown(Key::Escape))
+        ExitGame();
+}
+
+void LuaModule::OnLowMemoryProc() {
+    if (_prepared)
+        _globals.onLowMemory();
+}
+
+void LuaModule::OnApplicationFocusProc(bool focus) {
+    if (_prepared)
+        _globals.onFocus(focus);
+}
+
+void LuaModule::OnApplicationPauseProc(bool pause) {
+    if (_prepared)
+        _globals.onPause(pause);
+}
+
+} // namespace Vesk

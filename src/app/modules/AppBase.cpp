@@ -1,0 +1,62 @@
+#include "app/modules/AppBase.h"
+
+#include "core/logging/ZLogger.h"
+#include "platform/object/ScopeExit.h"
+
+namespace Vesk {
+
+void AppBase::AddModule(const Ref<CAppModule>& m, bool needUpdate, bool needLateUpdate, bool needFixedUpdate) {
+    if (!m)
+        throw ArgumentError("AddModule needs a module");
+    ZLogger::Assert(!IsModuleAlreadyExist(_allModules, m));
+    _allModules.push_back(m);
+    if (needUpdate)
+        _updateModules.push_back(m);
+    if (needLateUpdate)
+        _lateUpdateModules.push_back(m);
+    if (needFixedUpdate)
+        _fixedUpdateModules.push_back(m);
+}
+
+void AppBase::RemoveModule(const Ref<CAppModule>& m) {
+    for (Modules* modules : {&_allModules, &_updateModules, &_lateUpdateModules, &_fixedUpdateModules})
+        RemoveFirst(*modules, m);
+}
+
+void AppBase::CallEach(const Modules& modules, void (CAppModule::*call)()) {
+    // A script may add a module, which waits for the next pass, or tear everything down, which empties the list.
+    const Ref self(this);
+    for (size_t i = 0, count = modules.size(); i < count && i < modules.size(); ++i) {
+        const Ref<CAppModule> running = modules[i];
+        (*running.*call)();
+    }
+}
+
+void AppBase::OnApplicationQuitProc() {
+    ZLogger::Info("[AppBase] OnApplicationQuit");
+    const ScopeExit release(ZLogger::Release);
+    TearDownOnce();
+}
+
+void AppBase::OnDestroy() {
+    ZLogger::Info("[AppBase] OnDestroy");
+    TearDownOnce();
+}
+
+void AppBase::TearDownOnce() {
+    // The flag comes first, since "DestroyGame" may destroy this component in turn.
+    const Ref self(this);
+    if (!std::exchange(_isDestroy, true))
+        Destroy();
+}
+
+void AppBase::Destroy() {
+    const Modules modules = std::exchange(_allModules, {});
+    for (auto module = modules.rbegin(); module != modules.rend(); ++module)
+        Guarded([&] { (*module)->Destroy(); });
+    _updateModules.clear();
+    _fixedUpdateModules.clear();
+    _lateUpdateModules.clear();
+}
+
+} // namespace Vesk

@@ -1,0 +1,64 @@
+#include "resources/code/ShaderManager.h"
+
+#include "core/files/GameCommPaths.h"
+#include "core/logging/ZLogger.h"
+#include "core/scene/ShaderUtils.h"
+#include "resources/manager/ResManager.h"
+
+namespace Vesk {
+
+namespace {
+
+constexpr const char* DefaultShaderName = "Q5/Unlit/Texture";
+constexpr const char* AllShaderPath = "Arbor/Shaders/AllShader";
+
+} // namespace
+
+ShaderManager::ShaderManager() {
+    ShaderUtils::SetShaderFind({this, &ShaderManager::FindShader});
+}
+
+void ShaderManager::Init(Action onLoaded) {
+    _onLoaded = std::move(onLoaded);
+    ResManager::Instance()->SimLoadAB(AllShaderPath, {this, &ShaderManager::OnShaderLoaded});
+}
+
+void ShaderManager::OnShaderLoaded(Ref<EngineObject> asset) {
+    _allShaders = As<Bundle>(asset);
+    if (!_allShaders)
+        ZLogger::Error("Load AllShader Error!");
+    _shaderDict->Load(GameCommPaths::ShaderListFileResPath, {this, &ShaderManager::OnShaderListLoaded});
+}
+
+void ShaderManager::OnShaderListLoaded(bool, Any) {
+    try {
+        if (const auto onLoaded = std::exchange(_onLoaded, {}))
+            onLoaded();
+    } catch (const std::exception& error) {
+        ZLogger::Error("ShaderManager OnShaderListLoaded onLoaded callback error {0}", error);
+    }
+}
+
+void ShaderManager::Destroy() {
+    _onLoaded = nullptr;
+    _shaderDict->Destroy();
+    if (_allShaders)
+        _allShaders->Unload(true);
+}
+
+Ref<Shader> ShaderManager::FindShader(const std::string& shaderName) const {
+    if (const auto listed = _shaderDict->GetAsset<Shader>(shaderName))
+        return listed;
+    ZLogger::Warning("在ShaderList中找不到shader：{0}", shaderName);
+    if (const auto builtin = Shader::Find(shaderName))
+        return builtin;
+
+    const auto fallback = _shaderDict->GetAsset<Shader>(DefaultShaderName);
+    if (fallback)
+        ZLogger::Warning("找不到shader：{0}，使用默认的shader【{1}】代替", shaderName, DefaultShaderName);
+    else
+        ZLogger::Error("找不到shader：{0}，默认的shader也找不到：{1}", shaderName, DefaultShaderName);
+    return fallback;
+}
+
+} // namespace Vesk

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/assets/Bundle.h"
+#include "platform/graphics/Shader.h"
+#include "resources/data/AssetLoadDict.h"
+
+namespace Vesk {
+
+/// Keeps the shader bundle open and finds its shaders by name. Once it exists, `ShaderUtils::Find` asks it.
+class SCRIPT_CLASS("Vesk") ShaderManager final : public Object {
+public:
+    NO_SCRIPT ShaderManager();
+
+    PROPERTY static Ref<ShaderManager> Instance() { return SharedInstance<ShaderManager>(); }
+
+    /// Opens the bundle and loads the shader list. It calls back whatever the outcome.
+    void Init(Action onLoaded);
+    void Destroy();
+
+    /// A listed shader, or else a built-in one, or else the default shader, or else none. Each fall-back is logged.
+    Ref<Shader> FindShader(const std::string& shaderName) const;
+    /// Does nothing. Scripts call it on what they instantiate.
+    void RefreshShaders(const Ref<SceneObject>&) {}
+
+private:
+    void OnShaderLoaded(Ref<EngineObject> asset);
+    void OnShaderListLoaded(bool success, Any param);
+
+    const Ref<AssetLoadDict> _shaderDict = New<AssetLoadDict>();
+    Action _onLoaded;
+    Ref<Bundle> _allShaders;
+};
+
+} // namespace Vesk

@@ -1,0 +1,179 @@
+#include "app/game/UMain.h"
+#include "core/events/EventDispatcher.h"
+#include "core/files/FileUtils.h"
+#include "core/files/PathUtils.h"
+#include "core/game/GameDefine.h"
+#include "core/game/StrForCS.h"
+#include "core/game/UMainData.h"
+#include "core/scene/ShaderUtils.h"
+#include "platform/device/AndroidActivity.h"
+#include "platform/device/Input.h"
+#include "platform/graphics/Camera.h"
+#include "platform/object/Format.h"
+#include "platform/scene/FrameLoop.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/Content.h"
+#include "support/LogCapture.h"
+#include "ui_presentation/loading/GameLoadingTaskType.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+
+namespace {
+
+using testing::ElementsAre;
+
+const std::string Variant = "ArborThemePark/mmo/";
+
+constexpr const char* Scripts = R"(
+    native = require "native"
+    note = native.StrForCS.AddStr
+    function StepInit(step) return step / 2 end
+    for _, name in ipairs {"StartGame", "DestroyGame", "ExitGame", "OnLowMemoryProc", "OnApplicationFocusProc", "OnApplicationPauseProc"} do
+        _G[name] = function() note(name) end
+    end
+    function Update() end
+    FixedUpdate, LateUpdate = Update, Update
+    function destroyMain() native.EngineObject.DestroyImmediate(native.SceneObject.Find("Main")) end
+)";
+
+struct StartUpTest : testing::Test {
+    void PackGame(const std::string& moreScript = "") {
+        Testing::Sources sources = {
+            {Variant + "abVarList.ab/list.lists", "{}"},
+            {Variant + "abDepList.ab/list.lists", "{}"},
+            {"Arbor/Shaders/AllShader.ab/empty.txt", ""},
+            {"Arbor/Shaders/ShaderList.ab/ShaderList.template", R"({"components": [{"$type": "AssetList"}]})"},
+            {"Arbor/PB/pb.ab/login.pb", "schema"},
+            {"Arbor/Lua/lua.ab/bundle.json", R"({"scramble": true})"},
+            {"Arbor/Lua/lua.ab/x.LuaStart.lua", Scripts + moreScript},
+        };
+        std::string list = "#version,10000,0,0\n#config,checkASU:1.2\n";
+        for (const auto& [path, content] : sources)
+            list += path.substr(0, path.find(".ab/")) + ".ab,md5,1,1\n";
+        sources.emplace_back(Variant + "GameVersion.ab/GameVersion.txt", list);
+        Testing::Pack(sources);
+    }
+
+    void Launch() {
+        EventDispatcher::AddEventListener(
+            GameLoadingEvent::TaskProgUpdated,
+            Delegate<void(GameLoadingTaskType, float)>([this](GameLoadingTaskType task, float value) {
+                progress.push_back(Format("{0} {1:0.##}", task, value));
+            }));
+        const auto object = SceneObject::Create("Main");
+        object->tag = "MainCamera";
+        object->AddComponent<Camera>();
+        main = object->AddComponent<UMain>();
+        RunUntil([&] { return !main || Contains(progress, "GameInit 1"); }, 0.05f);
+    }
+
+    const Testing::LogCapture log;
+    std::vector<std::string> progress;
+    Ref<UMain> main;
+};
+
+struct Fault {
+    std::string name;
+    /// A file to spoil, or a script to add.
+    std::string subject;
+    std::string line;
+    std::vector<std::string> calls;
+};
+
+std::string NameOf(const testing::TestParamInfo<Fault>& info) {
+    return info.param.name;
+}
+
+struct ScriptFaultTest : StartUpTest, testing::WithParamInterface<Fault> {};
+struct FileFaultTest : StartUpTest, testing::WithParamInterface<std::tuple<Fault, bool, bool>> {};
+
+} // namespace
+
+TEST_F(StartUpTest, ReachesStartGameRunsAndTearsDownOnce) {
+    std::string offer;
+    AndroidActivity::currentActivity = New<AndroidActivity>();
+    AndroidActivity::currentActivity->DefineJson("SdkManager.HaiWaiCheckAppVersion",
+                                                 [&](const std::string& texts) { return offer = texts; });
+    PackGame(R"lua(
+        assert(native.PBFileManager.Instance:GetPBBytes("login") == "schema")
+        assert(CS_luaHelper:DoString("native.Console.Log('said') return 1, 'a'", true) == " [Log]: said\n( 1  a )")
+        CS_luaHelper:RegisterLPEG()
+        assert(require "lpeg" and require "pb" and require "rapidjson" and require "ffi")
+    )lua");
+    EXPECT_EQ(AsText(*FileUtils::ReadBinFromFile(PathUtils::GetSAResRealFilePath("Arbor/Lua/lua.ab"))).find("StepInit"),
+              std::string::npos);
+    FrameLoop::NotifyLowMemory();
+    Launch();
+    EXPECT_THAT(progress, ElementsAre("ShaderList 0", "ShaderList 1", "GameCritRes 0", "GameCritRes 0.65",
+                                      "GameCritRes 0.7", "GameCritRes 1", "GameInit 0", "GameInit 0.45", "GameInit 0.9",
+                                      "GameInit 0.98", "GameInit 1"));
+    EXPECT_THAT(offer, testing::StartsWith(R"(["102","AndroidUpdateTitile",)"));
+    EXPECT_THAT(GameDefine::GAME_VERSION, testing::EndsWith(".0"));
+    EXPECT_EQ(log.Count("AllShader"), 0);
+
+    FrameLoop::NotifyPause(true);
+    InputFeed::SetKey(Key::Escape, true);
+    StepFrames(120);
+    main->RestartLua();
+    RunUntil([] { return StrForCS::GetAllStr().size() == 5; });
+    FrameLoop::Quit();
+    EXPECT_THAT(StrForCS::GetAllStr(), ElementsAre("StartGame", "OnApplicationPauseProc", "ExitGame", "DestroyGame",
+                                                   "StartGame", "DestroyGame"));
+    EXPECT_FALSE(UMainData::keepme());
+}
+
+TEST_P(ScriptFaultTest, EndsInOrder) {
+    PackGame(GetParam().subject);
+    Launch();
+    StepFrames(5);
+    EXPECT_EQ(StrForCS::GetAllStr(), GetParam().calls);
+    EXPECT_GE(log.Count(GetParam().line), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ScriptFaultTest,
+    testing::Values(
+        Fault{"EntryFails", "error 'broken'", "Lua Init failed", {"DestroyGame"}},
+        Fault{"NoStepInit", "StepInit = nil", "StartGame failed", {"DestroyGame"}},
+        Fault{"NotANumber", "function StepInit() return 0/0 end", "StepInitCoroutine failed", {"DestroyGame"}},
+        Fault{"NeverDone",
+              "function StepInit(i) if i >= 100 then note(tostring(i)) end return 0.99 end",
+              "StepInitCoroutine failed",
+              {"100", "DestroyGame"}},
+        Fault{"NoUpdate", "Update = nil", "comparison not pass!!", {"StartGame"}},
+        Fault{"DestroyedInStepInit",
+              "function StepInit() destroyMain() return 1 end",
+              "GameVersion: 9.0.0.0",
+              {"DestroyGame"}},
+        Fault{"DestroyedInUpdate", "Update = destroyMain", "GameVersion: 9.0.0.0", {"StartGame", "DestroyGame"}}),
+    NameOf);
+
+TEST_P(FileFaultTest, TheChainGoesOn) {
+    const auto& [fault, isMissing, hasActivity] = GetParam();
+    AndroidActivity::currentActivity = hasActivity ? New<AndroidActivity>() : nullptr;
+    PackGame();
+    const std::string file = PathUtils::GetSAResRealFilePath(fault.subject);
+    ASSERT_TRUE(isMissing ? FileUtils::DeleteFile(file) : FileUtils::CreateTxtFile(file, "damaged"));
+    Launch();
+    EXPECT_EQ(StrForCS::GetAllStr(), fault.calls);
+    EXPECT_GE(log.Count(fault.line), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , FileFaultTest,
+    testing::Combine(
+        testing::Values(Fault{"Variants", Variant + "abVarList.ab", "abVarList.ab)", {"StartGame"}},
+                        Fault{"Dependencies", Variant + "abDepList.ab", "abDepList.ab)", {"StartGame"}},
+                        Fault{"Shaders", "Arbor/Shaders/AllShader.ab", "Load AllShader Error!", {"StartGame"}},
+                        Fault{"ShaderList", "Arbor/Shaders/ShaderList.ab", "ShaderList", {"StartGame"}},
+                        Fault{"Schemas", "Arbor/PB/pb.ab", "Arbor/PB/pb", {"StartGame"}},
+                        Fault{"Scripts", "Arbor/Lua/lua.ab", "StartGame failed", {}}),
+        testing::Bool(), testing::Bool()),
+    [](const auto& info) {
+        return Format("{0}_{1}_{2}", std::get<0>(info.param).name, std::get<1>(info.param) ? "Missing" : "Damaged",
+                      std::get<2>(info.param) ? "Activity" : "Alone");
+    });
+
+} // namespace Vesk

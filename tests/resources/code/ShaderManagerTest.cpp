@@ -1,0 +1,45 @@
+#include "resources/code/ShaderManager.h"
+
+#include "core/scene/ShaderUtils.h"
+#include "core/versions/GameVersionMgr.h"
+#include "platform/scene/ManualFrames.h"
+#include "resources/manager/ResManager.h"
+#include "support/Content.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+
+TEST(ShaderManagerTest, AnUnknownNameGivesTheDefaultShader) {
+    const Testing::LogCapture log;
+    Testing::Pack({
+        {"Arbor/Shaders/AllShader.ab/Plain.shader", R"({"name": "Q5/Unlit/Texture"}
+#glsl
+#ifdef VERTEX
+void main() { gl_Position = ObjectToClip(inPosition); }
+#else
+void main() { outColor = vec4(1); }
+#endif
+)"},
+        {"Arbor/Shaders/ShaderList.ab/ShaderList.template",
+         R"({"components": [{"$type": "AssetList", "list": [null, "Arbor/Shaders/AllShader.ab:Plain"]}]})"},
+    });
+    const std::string list = "Arbor/Shaders/AllShader.ab,m,1,1\nArbor/Shaders/ShaderList.ab,m,1,1";
+    GameVersionMgr::Instance()->InitLocalVersion(list);
+    GameVersionMgr::Instance()->InitServerVersion(list);
+
+    bool isLoaded = false;
+    ShaderManager::Instance()->Init([&] { isLoaded = true; });
+    RunUntil([&] { return ResManager::Instance()->Update(), isLoaded; });
+    EXPECT_EQ(log.Count("AssetList idx:0 is null!"), 1);
+    EXPECT_EQ(ShaderUtils::Find("Unknown")->name(), "Q5/Unlit/Texture");
+    EXPECT_EQ(log.Count("找不到shader：Unknown"), 2);
+    EXPECT_EQ(log.lines().size(), 3u);
+
+    ShaderManager::Instance()->Destroy();
+    EXPECT_FALSE(ShaderUtils::Find("Unknown"));
+    EXPECT_EQ(log.Count("默认的shader也找不到"), 1);
+}
+
+} // namespace Vesk
