@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/assets/Bundle.h"
+#include "platform/graphics/Texture2D.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/LogCapture.h"
 #include "support/ResourceManager.h"
+#include "support/Script.h"
 
 #include <gmock/gmock.h>
 
@@ -39,6 +41,27 @@ public:
 inline void Settle() {
     int frames = 0;
     RunUntil([&] { return ++frames > 60; });
+}
+
+/// Runs frames until a Lua expression is true.
+inline void RunUntilTrue(Script& script, const std::string& condition) {
+    RunUntil([&] { return script.Run("return not not (" + condition + ")").Get<bool>(); });
+}
+
+/// The file of a square picture.
+inline std::string Png(int size) {
+    return std::string(AsText(New<Texture2D>(size, size)->EncodeToPNG()));
+}
+
+/// The sources of an atlas of the default content variant, with these two sprites.
+inline Sources AtlasSources(const std::string& name, const std::string& first, const std::string& second) {
+    const std::string folder = "ArborThemePark/cn/Arbor/UI/Atlas/" + name + ".ab/";
+    return {{folder + "Sheet.png", Png(8)},
+            {folder + name + ".asset",
+             Format(R"({{"$type": "SpriteAtlas", "texture": "Sheet", "sprites": ["{0}#{1}", "{0}#{2}"], "$subAssets": [
+                           {{"$type": "Sprite", "$name": "{1}", "rect": [0, 0, 1, 1]}},
+                           {{"$type": "Sprite", "$name": "{2}", "rect": [0, 0, 2, 2]}}]}})",
+                    name, first, second)}};
 }
 
 inline void ExpectNothingLeft() {

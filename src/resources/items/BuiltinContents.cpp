@@ -1,13 +1,16 @@
 #include "resources/items/BuiltinContents.h"
 
+#include "platform/animation/timeline/TimelineAsset.h"
 #include "platform/assets/Resources.h"
+#include "platform/canvas/SpriteAtlas.h"
 
 namespace Vesk {
 
 namespace {
 
+/// Atlases and timelines stay, since what shows or plays them holds no reference on their item.
 void UnloadUObj(const Ref<EngineObject>& uobj) {
-    if (uobj)
+    if (uobj && !As<SpriteAtlas>(uobj) && !As<TimelineAsset>(uobj))
         Resources::UnloadAsset(uobj);
 }
 

@@ -1,6 +1,7 @@
 #include "resources/items/BundleContents.h"
 
 #include "core/logging/ZLogger.h"
+#include "platform/canvas/SpriteAtlas.h"
 #include "resources/items/AssetBundleExtensions.h"
 #include "resources/manager/ResManager.h"
 #include "resources/manager/ResManagerConfig.h"
@@ -62,7 +63,7 @@ void ABResObjContent::TakeMainAsset(const std::string& resPath, const std::strin
 }
 
 bool ABResObjContent::NeedsOpenBundle() const {
-    return false;
+    return As<SpriteAtlas>(FirstObject()) != nullptr;
 }
 
 void ABAsyncResObjContent::TakeObjects(const std::string& resPath) {

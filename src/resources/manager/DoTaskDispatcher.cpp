@@ -3,6 +3,7 @@
 #include "core/logging/ZLogger.h"
 #include "platform/object/ScopeExit.h"
 #include "platform/object/StackTrace.h"
+#include "platform/object/TakeFirst.h"
 #include "resources/loaders/ResLoadConfig.h"
 #include "resources/manager/ResCachePool.h"
 #include "resources/manager/ResUpRICTLoadHelper.h"
@@ -116,8 +117,7 @@ void DoTaskDispatcher::AnswerAll(const std::string& resPath, const LoadTaskBatch
     _completions.push_back(&completion);
     const ScopeExit leave([this] { _completions.pop_back(); });
     while (!completion.reqs.empty()) {
-        const Ref<LoadParam> request = std::move(completion.reqs.front());
-        completion.reqs.pop_front();
+        const Ref<LoadParam> request = TakeFirst(completion.reqs);
         try {
             if (request->onLoaded) {
                 request->onLoaded({item, request->param});

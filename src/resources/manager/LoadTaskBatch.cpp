@@ -1,6 +1,7 @@
 #include "resources/manager/LoadTaskBatch.h"
 
 #include "core/logging/ZLogger.h"
+#include "platform/object/TakeFirst.h"
 #include "resources/manager/ResUpRICTLoadHelper.h"
 
 namespace Vesk {
@@ -39,8 +40,7 @@ void LoadTaskBatch::Merge(TaskSetState& set, const Ref<LoadParam>& loadParam) {
 std::optional<LoadTaskBatch::TaskInfo> LoadTaskBatch::PopTask() {
     for (auto& queue : _taskFlow) {
         while (!queue.empty()) {
-            const std::shared_ptr<TaskState> task = std::move(queue.front());
-            queue.pop_front();
+            const std::shared_ptr<TaskState> task = TakeFirst(queue);
             if (task->isNeedLoad) {
                 task->isPopTask = true;
                 return task->info;

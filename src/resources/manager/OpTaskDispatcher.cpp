@@ -2,6 +2,7 @@
 
 #include "core/logging/ZLogger.h"
 #include "platform/object/ScopeExit.h"
+#include "platform/object/TakeFirst.h"
 #include "resources/manager/ResCachePool.h"
 #include "resources/manager/ResDepender.h"
 #include "resources/manager/ResUpRICTLoadHelper.h"
@@ -21,12 +22,6 @@ void Answer(const Ref<LoadParam>& request, const Ref<ResItem>& item) {
     } catch (const std::exception& error) {
         ZLogger::Error("{0}: {1}({2}) run error({3})!", request->resPath, request->onLoaded, request->param, error);
     }
-}
-
-Ref<LoadParam> TakeFirst(std::deque<Ref<LoadParam>>& requests) {
-    Ref<LoadParam> first = std::move(requests.front());
-    requests.pop_front();
-    return first;
 }
 
 void ReleaseAll(const std::vector<Ref<ResItem>>& items) {

@@ -3,7 +3,6 @@
 #include "platform/device/Random.h"
 #include "resources/Answers.h"
 #include "support/Allocations.h"
-#include "support/Script.h"
 
 using namespace Vesk;
 using namespace Vesk::Testing;
@@ -285,9 +284,7 @@ TEST(ResManagerTest, ScriptsLoadThroughTheQueuesAndPastThem) {
         assert(mapped[2] == "Missing.ab")
         manager:SimLoadResCon({"Right", "Lone"}, function(all) answers.atOnce = all end)
     )");
-    RunUntil([&] {
-        return !script.Run("return answers.queued and answers.simple and answers.inTurn and answers.atOnce").IsNone();
-    });
+    RunUntilTrue(script, "answers.queued and answers.simple and answers.inTurn and answers.atOnce");
     script.Run(R"(
         assert(answers.queued == "Top7" and answers.simple == "Left!")
         assert(answers.inTurn[1]:Contains("Lone") and not answers.inTurn[2] and answers.inTurn[3]:Contains("Base"))

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/object/Object.h"
+
+#include <optional>
+#include <vector>
+
+namespace Vesk {
+
+/// The index of a disk cache: the names of its files, least recently used first. On disk that is a 32-bit count and the
+/// names, each after its length as a variable integer. Failures are logged, never thrown.
+class SCRIPT_CLASS("Brenn.BrennEngine.Base") ResFileInfo final : public Object {
+public:
+    /// Reads the index, which lies in a sub-folder of the cache's. A damaged one gives the names before the damage.
+    ResFileInfo(std::string resFileDir, const std::string& resFileInfoDirName, const std::string& resFileInfoName,
+                int maxFileNum);
+
+    void Save() const;
+    /// Reconciles the index with the folder, and trims that to the maximum by the files' access times.
+    void RealFileClean();
+
+    /// Nothing for a name that would lead out of the cache's folder.
+    std::optional<std::string> GetCombineFilePath(const std::string& name) const;
+    /// Makes the name the most recent one if its file exists, and else drops it.
+    std::optional<std::string> GetExistFilePath(const std::string& name);
+    bool CheckFileState(const std::string& name);
+    /// Makes the name the most recent one, listed or not.
+    std::optional<std::string> GetAddFilePath(const std::string& name);
+
+    void AddFileInfo(const std::string& name);
+    void DelFileInfo(const std::string& name);
+    void DelFileAndInfo(const std::string& name);
+    /// Makes a listed name the most recent one.
+    void UpdateFileInfo(const std::string& name);
+
+    /// Deletes all files, or the oldest beyond the maximum, and gives their number.
+    int RemoveFiles(bool isAll);
+    /// The same, and saves if that changed anything.
+    void Clean(bool isAll);
+
+private:
+    void Load();
+    bool DropMissingNames();
+    bool DeleteSurplus(std::vector<std::string>& files);
+    bool AdoptUnlisted(const std::vector<std::string>& files);
+
+    std::string _resFileDir;
+    /// Empty when its names could not be combined.
+    std::string _resFileInfoPath;
+    std::vector<std::string> _resFileList;
+    size_t _maxFileNum;
+};
+
+} // namespace Vesk

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/assets/Bundle.h"
+#include "platform/assets/TextAsset.h"
+#include "resources/handles/LoadObjItem.h"
+
+#include <deque>
+
+namespace Vesk {
+
+/// Hands over the bundle itself, and loads single assets from it. Without a success callback it never takes the bundle,
+/// and so has no assets to give.
+class SCRIPT_CLASS("Brenn.BrennEngine.Utils") LoadABItem final : public LoadObjItem {
+public:
+    /// With `needDict` the handle remembers the assets that it gave out, and destroys them when it is disposed.
+    CONSTRUCTOR static Ref<LoadABItem> Create(std::string path, Success successCallback, Action failCallBack,
+                                              bool needDict);
+
+    /// Any asset, a template or a text asset. None before the bundle has arrived, and for one of another kind.
+    Ref<EngineObject> GetO(const std::string& name) { return Get(name, TypeOf<EngineObject>()); }
+    Ref<SceneObject> GetGO(const std::string& name) { return As<SceneObject>(Get(name, TypeOf<SceneObject>())); }
+    Ref<TextAsset> GetTA(const std::string& name) { return As<TextAsset>(Get(name, TypeOf<TextAsset>())); }
+
+    /// The same, asynchronously. These wait for the bundle, and are dropped unanswered when it fails or is disposed of.
+    void GetO(std::string name, Success getFinished) { Get({&TypeOf<EngineObject>(), name, getFinished}); }
+    void GetGO(std::string name, Success getFinished) { Get({&TypeOf<SceneObject>(), name, getFinished}); }
+    void GetTA(std::string name, Success getFinished) { Get({&TypeOf<TextAsset>(), name, getFinished}); }
+
+    /// Forgets a remembered asset without destroying it.
+    void ReleaseO(const std::string& name) { _abContents.erase(name); }
+    void ReleaseO(const Ref<EngineObject>& obj);
+
+    void Dispose() override;
+
+private:
+    struct GetTObjData {
+        const Type* ttype;
+        std::string name;
+        Success getFinished;
+    };
+
+    LoadABItem(std::string path, Success success, Action fail, bool needDict)
+        : LoadObjItem(path, success, fail), _needDict(needDict) {}
+
+    void StartLoad() override { Request(LoadParam::ABLoadParam); }
+    void OnLoadedSuccess() override;
+    void DisposeInner() override;
+
+    Ref<EngineObject> Get(const std::string& name, const Type& type);
+    void Get(GetTObjData request);
+    Routine LoadAsset(GetTObjData request);
+
+    Ref<Bundle> _ab;
+    bool _needDict;
+    OrderedMap<std::string, Ref<EngineObject>> _abContents;
+    std::vector<Ref<Task>> _assetLoads;
+    /// Those that came before the bundle.
+    std::deque<GetTObjData> _getTObjDataTasks;
+};
+
+} // namespace Vesk

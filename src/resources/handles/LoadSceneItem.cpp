@@ -1,0 +1,168 @@
+#include "resources/handles/LoadSceneItem.h"
+
+#include "core/logging/ZLogger.h"
+#include "core/tasks/BaseCoroutineHelper.h"
+#include "platform/assets/Bundle.h"
+#include "platform/assets/SceneLoader.h"
+#include "resources/manager/ResManager.h"
+
+namespace Vesk {
+
+namespace {
+
+std::string SceneNameOf(const std::string& scenePath) {
+    const std::string fileName = scenePath.substr(scenePath.rfind('/') + 1);
+    return fileName.substr(0, fileName.rfind(".scene"));
+}
+
+Ref<AsyncOperation> BeginLoading(const std::string& sceneName) {
+    try {
+        return SceneLoader::LoadSceneAsync(sceneName, LoadSceneMode::Additive);
+    } catch (const std::exception& error) {
+        ZLogger::Error("load {0} failed ({1})", sceneName, error);
+        return nullptr;
+    }
+}
+
+} // namespace
+
+LoadSceneItem::LoadSceneItem(std::string path, Success success, Action fail)
+    : _path(std::move(path)), _bundlePath(ResManager::Instance()->ResPathVariant(_path)), _success(std::move(success)),
+      _fail(std::move(fail)) {}
+
+Ref<LoadSceneItem> LoadSceneItem::Create(std::string path, Success successCallback, Action failCallBack) {
+    auto handle = Ref<LoadSceneItem>::Adopt(
+        new LoadSceneItem(std::move(path), std::move(successCallback), std::move(failCallBack)));
+    const Ref<LoadParam> request = LoadParam::ABLoadParam(handle->_bundlePath, {handle, &LoadSceneItem::SceneABLoadOK});
+    request->isNeedCache = _useCacheMode;
+    handle->_loadState = LoadSate::LS_LOADINGAB;
+    ResManager::Instance()->LoadRes(request);
+    return handle;
+}
+
+bool LoadSceneItem::PreloadSceneItem(const std::string& path) {
+    if (_useCacheMode)
+        ResManager::Instance()->LoadRes(LoadParam::ABLoadParam(path, nullptr));
+    return _useCacheMode;
+}
+
+void LoadSceneItem::SetSceneActiveState(bool) {
+    if (!_sceneName)
+        return;
+    if (const Ref<Scene> scene = SceneManager::GetSceneByName(*_sceneName))
+        SceneManager::SetActiveScene(scene);
+    else
+        ZLogger::Error("{0} is not valid", _sceneName);
+}
+
+void LoadSceneItem::SceneABLoadOK(const LoadResult& result) {
+    _item = result.item;
+    _loadState = LoadSate::LS_NOLOAD;
+    if (_isDispose) {
+        _path.clear();
+        ReleaseBundle();
+        return ReportUnloaded(true);
+    }
+    if (!_item) {
+        ZLogger::Warning("{0} SceneABLoad Failed, item is null", _path);
+        return Fail();
+    }
+
+    const Ref<Bundle> bundle = As<Bundle>(_item->res());
+    const std::vector<std::string> scenes = bundle ? bundle->GetAllScenePaths() : std::vector<std::string>();
+    if (scenes.empty()) {
+        ZLogger::Warning("{0} sceneNames is empty!", _path);
+        return Fail();
+    }
+    ZLogger::Assert(scenes.size() == 1);
+    _sceneName = SceneNameOf(scenes.front());
+    CoroutineHelper::Instance()->StartCoroutine(LoadScene());
+}
+
+Routine LoadSceneItem::LoadScene() {
+    _loadState = LoadSate::LS_LOADINGSCENE;
+    const Ref<AsyncOperation> loading = BeginLoading(*_sceneName);
+    if (loading)
+        co_await loading;
+    _loadState = LoadSate::LS_NOLOAD;
+
+    // The operation also ends when the scene could not be built.
+    if (!loading || !SceneManager::GetSceneByName(*_sceneName)) {
+        ZLogger::Warning(loading ? "{0} LoadSceneAsync Failed, ao not done" : "{0} LoadSceneAsync Failed, ao is null",
+                         _sceneName);
+        Fail();
+        ReportUnloaded(false);
+    } else if (_isDispose) {
+        co_await UnloadScene();
+    } else {
+        _ok = true;
+        _fail = nullptr;
+        if (const Success success = std::exchange(_success, {}))
+            success(_item->res());
+    }
+}
+
+Routine LoadSceneItem::UnloadScene() {
+    _loadState = LoadSate::LS_UNLOADINGSCENE;
+    const Ref<Scene> scene = SceneManager::GetSceneByName(*_sceneName);
+    const Ref<AsyncOperation> unloading = scene ? SceneManager::UnloadSceneAsync(scene) : nullptr;
+    co_await unloading;
+
+    _loadState = LoadSate::LS_NOLOAD;
+    if (!unloading)
+        ZLogger::Error("async unload error ({0})", _sceneName);
+    _sceneName.reset();
+    ReleaseBundle();
+    ReportUnloaded(unloading != nullptr);
+}
+
+void LoadSceneItem::Fail() {
+    ReleaseBundle();
+    _sceneName.reset();
+    _success = nullptr;
+    if (const Action fail = std::exchange(_fail, {}))
+        fail();
+}
+
+void LoadSceneItem::ReleaseBundle() {
+    const Ref<ResItem> item = std::exchange(_item, nullptr);
+    if (!item)
+        return;
+    if (_useCacheMode) {
+        item->ReleaseRef();
+        // It is not in the cache if the mode was off when it was loaded.
+        item->DestroyIfAbandoned();
+    } else {
+        ResManager::Instance()->DelRes(item);
+    }
+}
+
+void LoadSceneItem::ReportUnloaded(bool ok) {
+    if (const Unloaded callback = std::exchange(_unloadScene, {}))
+        callback(ok);
+}
+
+void LoadSceneItem::Dispose(Unloaded unloadCB) {
+    const Ref self(this);
+    if (std::exchange(_isDispose, true)) {
+        if (unloadCB)
+            unloadCB(true);
+        return;
+    }
+    _unloadScene = std::move(unloadCB);
+    _success = nullptr;
+    _fail = nullptr;
+
+    if (_loadState == LoadSate::LS_LOADINGAB &&
+        ResManager::Instance()->CancelLoadResOnWaitTask(_bundlePath, {this, &LoadSceneItem::SceneABLoadOK}) > 0)
+        _loadState = LoadSate::LS_NOLOAD;
+    // In any other state, the step that is under way finds the handle disposed of when it ends.
+    if (_loadState != LoadSate::LS_NOLOAD)
+        return;
+    if (std::exchange(_ok, false))
+        CoroutineHelper::Instance()->StartCoroutine(UnloadScene());
+    else
+        ReportUnloaded(true);
+}
+
+} // namespace Vesk

@@ -1,0 +1,98 @@
+#include "core/files/FileUtils.h"
+#include "resources/Answers.h"
+#include "resources/disk_cache/ResFileHelper.h"
+#include "resources/disk_cache/ResNetFileHelper.h"
+#include "support/DevServer.h"
+
+#include <utime.h>
+
+using namespace Vesk;
+using namespace Vesk::Testing;
+using namespace std::string_literals;
+using testing::ElementsAre;
+
+namespace {
+
+class DiskCacheTest : public testing::Test {
+protected:
+    Ref<ResFileHelper> Open() const { return New<ResFileHelper>(folder, 2, "info", "info.dat"); }
+    void Write(const std::string& name, const std::string& text) const {
+        FileUtils::CreateTxtFile(folder + name, text);
+    }
+    bool Has(const std::string& name) const { return FileUtils::IsFileExists(folder + name); }
+    std::optional<std::string> Index() const { return FileUtils::ReadTxtFromFile(folder + "info/info.dat"); }
+
+    const std::string folder = PathUtils::root() + "/cache/";
+};
+
+TEST_F(DiskCacheTest, EvictsTheLeastRecentlyUsedAndSavesOnlyWhenItsTimeHasCome) {
+    const Ref<ResFileHelper> cache = Open();
+    cache->AddFileContent("x", AsBytes("1"));
+    cache->AddFileContent("y", AsBytes("2"));
+    EXPECT_EQ(cache->GetFileContent("x"), ToBytes("1"));
+    cache->AddFileContent("z", AsBytes("3"));
+    EXPECT_FALSE(cache->GetFileContent("y"));
+
+    for (const auto& expected : {std::optional<std::string>(), std::optional("\2\0\0\0\1x\1z"s)}) {
+        StepFrames(1, 16);
+        TimeHelper::Update();
+        cache->Update();
+        EXPECT_EQ(Index(), expected);
+    }
+    cache->Clean();
+    EXPECT_EQ(Index(), "\0\0\0\0"s);
+    EXPECT_FALSE(Has("x") || Has("z"));
+}
+
+TEST_F(DiskCacheTest, ReconcilesADamagedIndexWithTheFolder) {
+    Write("info/info.dat", "\xff\xff\xff\x7f\1z\4gone\1y\xff\xff\xff\xff\7cut"s);
+    for (const char* name : {"x", "y", "z"})
+        Write(name, name);
+    const utimbuf longAgo{1, 1};
+    utime((folder + "y").c_str(), &longAgo);
+    Open();
+    EXPECT_EQ(Index(), "\2\0\0\0\1z\1x"s);
+    EXPECT_FALSE(Has("y"));
+}
+
+TEST_F(DiskCacheTest, NoNameLeadsOutOfTheFolder) {
+    Write("info/info.dat", "\1\0\0\0\7../save"s);
+    Write("../save", "precious");
+    const Ref<ResFileHelper> cache = Open();
+    for (const std::string& name : {"../save"s, PathUtils::root() + "/save", "x\0y"s, ""s}) {
+        EXPECT_FALSE(cache->GetFileContent(name));
+        EXPECT_FALSE(cache->AddFileContent(name, AsBytes("spoilt")));
+        cache->DelFileContent(name);
+    }
+    cache->Clean();
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(folder + "../save"), "precious");
+}
+
+TEST(ResNetFileHelperTest, CallersShareAFetchAndCanWithdrawUntilTheirTurn) {
+    DevServer server;
+    server.Serve("f/one", "1");
+    const auto fetcher = New<ResNetFileHelper>(server.Url("f/"), 1);
+    std::vector<std::string> got;
+    const ResNetFileHelper::OnResNetFileLoaded record = [&](const std::optional<Bytes>& content) {
+        got.emplace_back(content ? AsText(*content) : "failed");
+    };
+    const ResNetFileHelper::OnResNetFileLoaded withdrawn = [&](const auto&) { got.push_back("withdrawn"); };
+
+    fetcher->GetFileContent("one", [&](const auto&) {
+        fetcher->CancelGetFileContent("one", withdrawn);
+        throw Error("a broken caller");
+    });
+    fetcher->GetFileContent("one", withdrawn);
+    fetcher->GetFileContent("one", record);
+    fetcher->GetFileContent("unwanted", withdrawn);
+    fetcher->GetFileContent("missing", record);
+    fetcher->CancelGetFileContent("unwanted", withdrawn);
+    RunUntil([&] {
+        fetcher->Update();
+        return fetcher->GetAllTaskNum() == 0;
+    });
+    EXPECT_THAT(got, ElementsAre("1", "failed"));
+    EXPECT_EQ(server.Requests("/f/").size(), 2);
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+#include "platform/scene/SceneManager.h"
+#include "resources/Answers.h"
+#include "resources/handles/LoadSceneItem.h"
+#include "support/DevServer.h"
+
+using namespace Vesk;
+using namespace Vesk::Testing;
+using testing::ElementsAre;
+
+namespace {
+
+class HandlesTest : public testing::Test {
+protected:
+    HandlesTest() {
+        StartResourceManager({{"Tree.ab/Tree.template", "{}"},
+                              {"Tree.ab/Note.txt", "note"},
+                              {"Bark.ab/Bark.png", Png(4)},
+                              {"Icons.ab/Icons.png", Png(4)},
+                              {"Icons.ab/Icons.png.meta", R"({"$subAssets": [
+                                  {"$type": "Sprite", "$name": "First", "texture": "Icons"},
+                                  {"$type": "Sprite", "$name": "Last", "texture": "Icons"}]})"},
+                              {"Paint.ab/Paint.asset", R"({"$type": "Material"})"},
+                              {"Walk.ab/Walk.asset", R"({"$type": "AnimatorController", "states": [{"name": "a"}]})"},
+                              {"plain.png", Png(2)},
+                              {"plain.txt", "plain"}});
+        script.Run(R"(
+            got, count = {}, 0
+            function into(key) return function(object) got[key] = object or "none"; count = count + 1 end end
+            function never() error("no callback was expected") end
+        )");
+    }
+    ~HandlesTest() override { EXPECT_EQ(log.Count("no callback was expected"), 0); }
+
+    LogCapture log;
+    Script script;
+};
+
+TEST_F(HandlesTest, EachKindHandsOverItsObjectAndGivesEverythingBack) {
+    script.Run(R"(handles = {
+        native.LoadGoItem("Tree", into "instance", never, true),
+        native.LoadGoItem("Tree", into "template", never, false),
+        native.LoadSpriteItem("Bark", into "madeSprite", never),
+        native.LoadTextureItem("Bark", into "texture", never),
+        native.LoadSpriteItem("Icons", into "lastSprite", never),
+        native.LoadMaterialItem("Paint", into "copy", never),
+        native.LoadObjItem("Paint", into "material", never),
+        native.LoadAniControllerItem("Walk", into "controller", never),
+        native.LoadMaterialItem("Walk", into "wrongKind", never),
+        native.LoadObjItem("Missing", never, into "failed"),
+    })");
+    RunUntilTrue(script, "count == 10");
+    script.Run(R"(
+        check.equal({got.template.name, got.lastSprite.name}, {"Tree", "Last"})
+        assert(got.instance ~= got.template and native.typeof(got.instance) == native.SceneObject)
+        check.equal({got.wrongKind, got.failed, got.controller.name}, {"none", "none", "Walk"})
+        assert(got.madeSprite.texture == got.texture and got.madeSprite.rect.width == 4)
+        assert(got.copy ~= got.material and native.typeof(got.copy) == native.Material)
+
+        native.LoadTextureItem("Bark", into "cached", never):Dispose()
+        assert(got.cached == got.texture)
+
+        for _, handle in ipairs(handles) do handle:Dispose(); handle:Dispose() end
+        assert(native.isnone(got.instance) and native.isnone(got.madeSprite))
+        assert(not native.isnone(got.template) and not native.isnone(got.copy))
+    )");
+    ExpectNothingLeft();
+}
+
+TEST_F(HandlesTest, DisposingCancelsButAUIHandleWaitsForItsLoad) {
+    script.Run(R"(
+        native.LoadObjItem("Paint", never, never):Dispose()
+        native.LoadUIItem("Tree", never, never, into "unstarted", true, false):Dispose()
+        native.LoadUIItem("Tree", never, never, into "running", true, true):Dispose()
+        assert(got.unstarted and not got.running)
+        native.LoadObjItem("Bark", into "dropped", never)
+        collectgarbage()
+    )");
+    RunUntilTrue(script, "got.running and got.dropped");
+    EXPECT_EQ(Manager().DelRes("Bark"), 1);
+    EXPECT_EQ(Manager().LogPoolState(), "");
+}
+
+TEST_F(HandlesTest, ABundleHandleAnswersEarlyRequestsInOrderAndOwnsWhatItRemembers) {
+    script.Run(R"(
+        order = {}
+        local function note(what) return function(asset) order[#order + 1] = what .. "=" .. (asset and asset.name or "") end end
+        handle = native.LoadABItem("Tree", function() error("a broken caller") end, never, true)
+        assert(handle:GetO("Tree") == nil)
+        handle:GetTA("Note", note "text")
+        handle:GetGO("Tree", note "template")
+        handle:GetTA("Missing", note "missing")
+    )");
+    RunUntilTrue(script, "#order == 3");
+    script.Run(R"(
+        check.equal(order, {"text=Note", "template=Tree", "missing="})
+        assert(handle:GetGO("Note") == nil)
+        local kept, owned = handle:GetTA("Note"), handle:GetO("Tree")
+        handle:ReleaseO(kept)
+        handle:GetO("Note", never)
+        handle:Dispose()
+        assert(kept.text == "note" and native.isnone(owned))
+    )");
+    StepFrames(3);
+    ExpectNothingLeft();
+}
+
+TEST_F(HandlesTest, ARawHandleReadsAndDownloads) {
+    DevServer server;
+    script.Set("url", server.Serve("face.png", Png(8)));
+    script.Run(R"(
+        local Item = native.LoadUWRDataItem
+        text, texture = Item("plain.txt", 1, into(1), true, false), Item("plain.png", 3, into(3), false, false)
+        online, missing = Item(url, 6, into(6), false, true), Item("missing.txt", 2, into(2), false, false)
+        Item(url, 5, never, false, false):Dispose()
+        check.fails("needs a callback", Item, url, 5, nil, false, false)
+    )");
+    RunUntilTrue(script, "count == 4");
+    script.Run(R"(
+        assert(text:GetText() == "plain" and text:GetBytes() == nil and missing:GetBytes() == nil)
+        local small, large = texture:GetTexture2D(), online:GetTexture2D()
+        assert(small.width == 2 and large.width == 8)
+        texture:Dispose(); online:Dispose()
+        assert(native.isnone(small) and not native.isnone(large))
+    )");
+}
+
+class LoadSceneItemTest : public testing::Test {
+protected:
+    LoadSceneItemTest() {
+        StartResourceManager(
+            {{"Town.ab/Maps/Town.scene", R"({"objects": [{"name": "Well"}]})"}, {"Empty.ab/a.txt", ""}});
+    }
+
+    Ref<LoadSceneItem> Load(const std::string& path = "Town") {
+        return LoadSceneItem::Create(
+            path, [this](Ref<EngineObject>) { events.push_back("loaded"); }, [this] { events.push_back("failed"); });
+    }
+
+    void DisposeAndWait(const Ref<LoadSceneItem>& handle) {
+        events.clear();
+        handle->Dispose([this](bool ok) { events.push_back(ok && !SceneObject::Find("Well") ? "gone" : "left"); });
+        bool isSecondAnswered = false;
+        handle->Dispose([&](bool ok) { isSecondAnswered = ok; });
+        EXPECT_TRUE(isSecondAnswered);
+        RunUntil([&] { return !events.empty(); });
+        StepFrames(3);
+        EXPECT_THAT(events, ElementsAre("gone"));
+    }
+
+    std::vector<std::string> events;
+};
+
+TEST_F(LoadSceneItemTest, DisposingAtAnyPointReportsOnceAndLeavesNothing) {
+    Ref<LoadSceneItem> handle;
+    const std::function<void()> points[] = {
+        [] {},
+        [] { Manager().Update(); },
+        [&] { RunUntil([&] { return handle->GetRes() != nullptr; }); },
+        [&] {
+            RunUntil([&] { return !events.empty(); });
+            handle->SetSceneActiveState(false);
+            EXPECT_EQ(SceneManager::GetActiveScene()->name, "Town");
+        },
+    };
+    for (const auto& reachPoint : points) {
+        events.clear();
+        handle = Load();
+        reachPoint();
+        DisposeAndWait(handle);
+        EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+    }
+}
+
+TEST_F(LoadSceneItemTest, AMissingBundleOrOneWithoutScenesFails) {
+    Load("Missing");
+    Load("Empty");
+    RunUntil([&] { return events.size() == 2; });
+    EXPECT_THAT(events, ElementsAre("failed", "failed"));
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
+TEST_F(LoadSceneItemTest, APreloadedBundleIsUsedAtOnceAndIsNotDestroyedUnderAnotherHolder) {
+    EXPECT_FALSE(LoadSceneItem::PreloadSceneItem("Town"));
+    LoadSceneItem::SetCacheMode(true);
+    EXPECT_TRUE(LoadSceneItem::PreloadSceneItem("Town"));
+    RunUntil([] { return !Manager().LogPoolState().empty(); });
+    const Ref<LoadSceneItem> handle = Load();
+    EXPECT_EQ(handle->GetSceneName(), "Town");
+    DisposeAndWait(handle);
+
+    const Ref<ResItem> held = Manager().GetRes("Town");
+    LoadSceneItem::SetCacheMode(false);
+    DisposeAndWait(Load());
+    EXPECT_TRUE(held->res());
+    EXPECT_EQ(Manager().DelRes(held), 1);
+}
+
+} // namespace
