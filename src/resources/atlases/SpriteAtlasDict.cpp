@@ -1,0 +1,54 @@
+#include "resources/atlases/SpriteAtlasDict.h"
+
+#include "resources/manager/ResManager.h"
+
+namespace Vesk {
+
+void SpriteAtlasDict::Load(const std::string& atlasResPath, InnerLoadHandle onSALoaded, Any param) {
+    Destroy();
+    _resPath = ResManager::Instance()->ResPathVariant(atlasResPath);
+    _onSALoaded = std::move(onSALoaded);
+    ResManager::Instance()->LoadRes(
+        LoadParam::DirectNoCacheLoadParam(_resPath, {this, &SpriteAtlasDict::OnLoaded}, std::move(param)));
+}
+
+void SpriteAtlasDict::CancelLoad() {
+    _onSALoaded = nullptr;
+    ResManager::Instance()->CancelLoadRes(_resPath, {this, &SpriteAtlasDict::OnLoaded});
+}
+
+void SpriteAtlasDict::OnLoaded(const LoadResult& result) {
+    const InnerLoadHandle onSALoaded = std::exchange(_onSALoaded, {});
+    _item = result.item;
+    _sa = _item ? As<SpriteAtlas>(_item->res()) : nullptr;
+    if (!_sa || !onSALoaded)
+        Destroy();
+    if (onSALoaded)
+        onSALoaded(_sa != nullptr, result.param);
+}
+
+Ref<Sprite> SpriteAtlasDict::GetSprite(const std::string& name) {
+    if (!_sa)
+        return nullptr;
+    if (!_needCache)
+        return _sa->GetSprite(name);
+    const auto [entry, isNew] = _spriteDict.try_emplace(name);
+    if (isNew)
+        entry->second = _sa->GetSprite(name);
+    return entry->second;
+}
+
+void SpriteAtlasDict::Clear() {
+    _onSALoaded = nullptr;
+    for (const auto& [name, sprite] : std::exchange(_spriteDict, {}))
+        DestroyImmediate(sprite);
+    _sa = nullptr;
+}
+
+void SpriteAtlasDict::Destroy() {
+    Clear();
+    if (const Ref<ResItem> item = std::exchange(_item, nullptr))
+        ResManager::Instance()->DelRes(item);
+}
+
+} // namespace Vesk

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/canvas/SpriteAtlas.h"
+#include "resources/items/LoadParam.h"
+
+namespace Vesk {
+
+/// One atlas, loaded past the cache, and the sprites that were taken from it.
+class SpriteAtlasDict final : public Object {
+public:
+    using InnerLoadHandle = Delegate<void(bool result, Any param)>;
+
+    /// With `needCache` each sprite is taken once, and is destroyed with the atlas.
+    explicit SpriteAtlasDict(bool needCache) : _needCache(needCache) {}
+
+    void Load(const std::string& atlasResPath, InnerLoadHandle onSALoaded, Any param);
+    /// No callback follows.
+    void CancelLoad();
+
+    Ref<SpriteAtlas> GetSpriteAtlas() const { return _sa; }
+    /// None without the atlas, and for an unknown name.
+    Ref<Sprite> GetSprite(const std::string& name);
+
+    /// Destroys the sprites and forgets the atlas.
+    void Clear();
+    /// The same, and gives the atlas back: it is destroyed unless somebody else holds its item.
+    void Destroy();
+
+private:
+    void OnLoaded(const LoadResult& result);
+
+    bool _needCache;
+    std::string _resPath;
+    InnerLoadHandle _onSALoaded;
+    Ref<ResItem> _item;
+    Ref<SpriteAtlas> _sa;
+    std::unordered_map<std::string, Ref<Sprite>> _spriteDict;
+};
+
+} // namespace Vesk

@@ -1,0 +1,81 @@
+#include "resources/avatars/LoadHeadTextureItem.h"
+
+#include "core/logging/ZLogger.h"
+#include "platform/object/TakeFirst.h"
+#include "platform/object/Text.h"
+#include "resources/avatars/LoadHeadMgr.h"
+
+namespace Vesk {
+
+Ref<LoadHeadTextureItem> LoadHeadTextureItem::Create(std::string fileName, Callback successCallback) {
+    auto item = New<LoadHeadTextureItem>(std::move(fileName));
+    item->DoListenerOrCallback(std::move(successCallback));
+    return item;
+}
+
+void LoadHeadTextureItem::DoListenerOrCallback(Callback callback) {
+    ++refCount;
+    _callBackList.push_back(std::move(callback));
+    if (_loaded)
+        LoadCallBack();
+    else if (!_url)
+        StartLoad();
+}
+
+void LoadHeadTextureItem::StartLoad() {
+    const std::string cacheName = LoadHeadMgr::GetLocalPath(_key);
+    if (const auto stored = cacheName.empty() ? std::nullopt : LoadHeadMgr::fileHelper->GetFileContent(cacheName)) {
+        LoadImgData(*stored);
+        _loaded = true;
+        return LoadCallBack();
+    }
+    _url = cacheName.empty() ? std::string(LoadHeadMgr::UPLOAD_IMAGE_EXFILENAME_JPG)
+                             : Replace(_key, LoadHeadMgr::UPLOAD_IMAGE_URL_HEAD(), "");
+    LoadHeadMgr::netHelper->GetFileContent(*_url, {this, &LoadHeadTextureItem::NetOnLoaded});
+}
+
+void LoadHeadTextureItem::NetOnLoaded(const std::optional<Bytes>& imgData) {
+    _url.reset();
+    if (imgData && !imgData->empty()) {
+        LoadImgData(*imgData);
+        if (const std::string cacheName = LoadHeadMgr::GetLocalPath(_key); !cacheName.empty())
+            LoadHeadMgr::fileHelper->AddFileContent(cacheName, *imgData);
+    } else {
+        ZLogger::Error("Net Load {0} content is null", _key);
+        DestroyImmediate(std::exchange(_go, nullptr));
+    }
+    _loaded = true;
+    LoadCallBack();
+}
+
+void LoadHeadTextureItem::LoadImgData(ByteView imgData) {
+    const auto texture = New<Texture2D>(2, 2);
+    if (texture->LoadImage(imgData)) {
+        _go = texture;
+    } else {
+        DestroyImmediate(texture);
+        ZLogger::Error("{0} tex LoadImage failed", _key);
+    }
+}
+
+void LoadHeadTextureItem::LoadCallBack() {
+    const Ref self(this);
+    while (_loaded && !_callBackList.empty())
+        if (const Callback callback = TakeFirst(_callBackList))
+            Guarded([&] { callback(self); });
+}
+
+void LoadHeadTextureItem::RemoveCallback(const Callback& callback) {
+    const bool wasWaiting = RemoveFirst(_callBackList, callback);
+    ZLogger::Assert(_loaded || wasWaiting);
+    if (_callBackList.empty() && _url)
+        LoadHeadMgr::netHelper->CancelGetFileContent(*std::exchange(_url, {}),
+                                                     {this, &LoadHeadTextureItem::NetOnLoaded});
+}
+
+void LoadHeadTextureItem::Dispose() {
+    _loaded = false;
+    DestroyImmediate(std::exchange(_go, nullptr));
+}
+
+} // namespace Vesk

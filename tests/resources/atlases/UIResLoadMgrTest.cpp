@@ -1,0 +1,179 @@
+#include "resources/atlases/UIResLoadMgr.h"
+
+#include "platform/io/File.h"
+#include "resources/Answers.h"
+
+using namespace Vesk;
+using namespace Vesk::Testing;
+using testing::ElementsAre;
+
+namespace {
+
+class UIResLoadMgrTest : public testing::Test {
+protected:
+    /// "Shop" needs "Left" and "Right", which share the texture of "Base".
+    UIResLoadMgrTest() {
+        Sources sources{
+            {"Shop.ab/Shop.template", R"({"children": [
+                {"name": "L", "components": [{"$type": "Image", "sprite": "Left.ab:Left"}]},
+                {"name": "R", "components": [{"$type": "Image", "sprite": "Right.ab:Right"}]},
+                {"name": "T", "components": [{"$type": "Image", "sprite": "Coin"}]}]})"},
+            {"Shop.ab/Coin.asset", R"({"$type": "Sprite", "atlasTag": "Items"})"},
+            {"Left.ab/Left.asset", R"({"$type": "Sprite", "texture": "Base.ab:Base"})"},
+            {"Right.ab/Right.asset", R"({"$type": "Sprite", "texture": "Base.ab:Base"})"},
+            {"Base.ab/Base.png", Png(4)},
+            {"Bag.ab/Bag.template", "{}"},
+            {"Bare.ab/Bare.template", "{}"},
+        };
+        std::ranges::copy(AtlasSources("Items", "Coin", "Gem"), std::back_inserter(sources));
+        std::ranges::copy(AtlasSources("Frames", "Thin", "Thick"), std::back_inserter(sources));
+        StartResourceManager(sources);
+        ui->SetUISADepends(
+            {{"Shop", {"Items", "Frames"}}, {"Bag", {"Items", "Lost"}}, {"Missing", {"Items"}}, {"Bare", {}}});
+        ui->InitUISAManager();
+    }
+
+    Ref<LoadUIItem> Load(const std::string& path) {
+        return ui->Load(
+            path, [this, path](Ref<EngineObject>) { events.push_back(path); }, Note("failed"), Note("disposed"));
+    }
+    Action Note(std::string event) {
+        return [this, event] { events.push_back(event); };
+    }
+    void WaitFor(size_t count) {
+        RunUntil([&] { return events.size() >= count; });
+    }
+    static Ref<Image> NewImage() { return SceneObject::Create()->AddComponent<Image>(); }
+
+    const Ref<UIResLoadMgr> ui = UIResLoadMgr::Instance();
+    std::vector<std::string> events;
+};
+
+TEST_F(UIResLoadMgrTest, AScriptLoadsAndDisposesOfATemplateAndNothingIsLeft) {
+    Script script;
+    script.Run(R"(
+        ui = native.UIResLoadMgr.Instance
+        handle = ui:Load("Shop", function(instance) shop = instance end, nil, function() isDisposed = true end)
+    )");
+    RunUntilTrue(script, "shop");
+    script.Run(R"(
+        local function textureOf(child) return shop.transform:Find(child):GetComponent(native.Image).sprite.texture end
+        assert(textureOf "L" == textureOf "R" and textureOf "T" == ui:GetSprite("Items", "Gem").texture)
+        everything = {shop, textureOf "L", textureOf "T", ui:GetSprite("Frames", "Thin")}
+        base = native.ResManager.Instance:GetRes("Base")
+        base:ReleaseRef()
+        assert(base.refCount == 6 and ui:CheckCleanAtlas() == 0)
+        handle:Dispose()
+        assert(isDisposed and ui:CheckCleanAtlas() == 2)
+    )");
+    StepFrames(100, 1);
+    script.Run("assert(base.refCount == 0); for _, object in ipairs(everything) do assert(native.isnone(object)) end");
+    EXPECT_EQ(Manager().LogPoolState(), "");
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
+TEST_F(UIResLoadMgrTest, AnAtlasStaysWhileAnyTemplateCountsForIt) {
+    const Ref<LoadUIItem> bag = Load("Bag");
+    WaitFor(1);
+    const Ref<LoadUIItem> missing = Load("Missing");
+    WaitFor(2);
+    missing->Dispose();
+    EXPECT_EQ(ui->CheckCleanAtlas(), 0);
+
+    bag->Dispose();
+    const Ref<LoadUIItem> shop = Load("Shop");
+    EXPECT_EQ(ui->CheckCleanAtlas(), 1) << "only the one that failed to load";
+    EXPECT_TRUE(ui->GetSprite("Items", "Coin"));
+    const Ref<LoadUIItem> bare = Load("Bare");
+    WaitFor(5);
+    EXPECT_THAT(events, ElementsAre("Bag", "failed", "disposed", "Bare", "Shop"));
+
+    ui->ReleaseAllRes();
+    shop->Dispose();
+    bare->Dispose();
+    EXPECT_EQ(ui->CheckCleanAtlas(), 0);
+    ExpectNothingLeft();
+}
+
+TEST_F(UIResLoadMgrTest, ATemplateGivenUpWhileItsAtlasesLoadIsNeverLoaded) {
+    Load("Shop")->Dispose();
+    EXPECT_EQ(ui->CheckCleanAtlas(), 0);
+    RunUntil([&] { return ui->GetSprite("Items", "Coin") && ui->GetSprite("Frames", "Thin"); });
+    EXPECT_EQ(ui->CheckCleanAtlas(), 2);
+    EXPECT_THAT(events, ElementsAre("disposed"));
+    ExpectNothingLeft();
+}
+
+TEST_F(UIResLoadMgrTest, ImagesShowTheDefaultUntilTheirAtlasComesAndTheLastRequestWins) {
+    ui->PrepareAtlas("Arbor/UI/Atlas/", {"Frames", "Lost"}, Note("all"), Note("one"));
+    WaitFor(3);
+    const Ref<Image> changed = NewImage(), withdrawn = NewImage(), unknown = NewImage(), destroyed = NewImage();
+    ui->SetImageSprite("cn-Items", "Coin", changed, "Frames", "Thin", Note("replaced"));
+    ui->SetImageSprite("cn-Items", "Coin", withdrawn, "Frames", "Thin", Note("withdrawn"));
+    ui->SetImageSprite("cn-Items", "Nothing", unknown, "Frames", "Thin", Note("unknown"));
+    ui->SetImageSprite("cn-Items", "Coin", destroyed, "Frames", "Thin", Note("destroyed"));
+    ui->SetImageSprite("cn-Items", "Gem", changed, "Frames", "Thin", [&] {
+        ui->CancelSetImageSprite(withdrawn);
+        events.push_back("shown");
+    });
+    DestroyImmediate(destroyed->sceneObject());
+    WaitFor(4);
+    EXPECT_THAT(events, ElementsAre("one", "one", "all", "shown"));
+    EXPECT_EQ(changed->sprite(), ui->GetSprite("cn-Items", "Gem"));
+    EXPECT_EQ(withdrawn->sprite(), ui->GetSprite("Frames", "Thin"));
+    EXPECT_EQ(unknown->sprite(), withdrawn->sprite());
+}
+
+TEST_F(UIResLoadMgrTest, ACancelledAtlasLoadsAgainAndTwoNamesCanShareOne) {
+    const Ref<Image> image = NewImage();
+    ui->SetImageSprite("Items", "Coin", image, {}, {}, Note("cancelled"));
+    ui->uSpriteMgr()->CancelAllLoadingAtlas();
+    ui->SetImageSprite("Items", "Gem", image, {}, {}, Note("shown"));
+    ui->uSpriteMgr()->LoadAtlas("cn-Items", nullptr);
+    WaitFor(1);
+    EXPECT_THAT(events, ElementsAre("shown"));
+    ui->DestroyAtlas("cn-Items");
+    EXPECT_TRUE(image->sprite()->texture());
+    ui->DestroyAtlas("Items");
+    EXPECT_FALSE(image->sprite());
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
+TEST_F(UIResLoadMgrTest, ASpriteGetsItsAtlasOnRequest) {
+    ui->PrepareAtlas("Arbor/UI/Atlas/", {}, Note("all"), Note("one"));
+    EXPECT_THAT(events, ElementsAre("one", "all"));
+    const auto coin = Bundle::LoadFromFile(PathUtils::GetSAResRealFilePath("Shop.ab"))->LoadAsset<Sprite>("Coin");
+    EXPECT_FALSE(coin->texture());
+    RunUntil([&] { return coin->texture() != nullptr; });
+}
+
+TEST_F(UIResLoadMgrTest, TheFontAndTheLoadingViewLoadAndGoAtShutdown) {
+    Pack({{"UFont.ab/U-SourceHanSansCN-Normal.ttc", ReadTextFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc")}});
+    Ref<Transform> layer;
+    for (const char* name : {"URoot", "Canvas", "TopLayer"}) {
+        const Ref<Transform> child = SceneObject::Create(name)->transform();
+        child->SetParent(std::exchange(layer, child));
+    }
+    UIResLoadMgr::addBackground = [](Ref<Transform> parent) { return parent->sceneObject(); };
+    UIResLoadMgr::bindLoadingView = [&](Ref<SceneObject> view, Ref<SceneObject> background) {
+        events.push_back(view->name() + (background ? " with background" : ""));
+    };
+    const auto run = [](const Routine& routine) {
+        const Ref<Task> task = CoroutineHelper::Instance()->StartCoroutine(routine);
+        RunUntil([&] { return !task->isRunning(); });
+    };
+    run(ui->IEPrepareFont("UFont.ab"));
+    for (const char* path : {"Bag.ab", "Bare.ab", "Missing.ab"})
+        run(ui->IEPrepareLoadView(path));
+    EXPECT_THAT(events, ElementsAre("Bag(Clone) with background", "Bare(Clone) with background", "Bare(Clone)"));
+    EXPECT_EQ(layer->childCount(), 1);
+
+    const Ref<Font> font = ui->font();
+    ASSERT_TRUE(font);
+    ui->ReleaseAllRes();
+    EXPECT_FALSE(font);
+    EXPECT_EQ(layer->childCount(), 0);
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "core/files/FileUtils.h"
+#include "core/scene/ShaderUtils.h"
+#include "platform/device/Settings.h"
+#include "resources/Answers.h"
+#include "resources/atlases/UIResLoadMgr.h"
+#include "resources/avatars/HeadTexture.h"
+#include "resources/avatars/LoadHeadMgr.h"
+#include "support/DevServer.h"
+
+using namespace Vesk;
+using namespace Vesk::Testing;
+
+namespace {
+
+class AvatarsTest : public testing::Test {
+protected:
+    AvatarsTest() {
+        Sources sources = AtlasSources("Icon_HeadIcon", "head_icon_1", "head_icon_2");
+        sources.emplace_back("ArborThemePark/cn/Arbor/UI/Texture/mask01.ab/mask01.png", Png(2));
+        StartResourceManager(sources);
+        Settings::Set("avatars.urlPrefix", Json(server.Url("up")));
+        LoadHeadMgr::InitResFile();
+    }
+
+    std::string Upload(int number, const std::string& content) {
+        return server.Serve(Format("up/{0:D11}/123456789012.png", number), content);
+    }
+
+    static Ref<HeadTexture> NewWidget() {
+        const auto widget = SceneObject::Create()->AddComponent<HeadTexture>();
+        widget->icon = SceneObject::Create()->AddComponent<Image>();
+        widget->customHead = SceneObject::Create()->AddComponent<RawImage>();
+        return widget;
+    }
+
+    static void FinishFetches() {
+        RunUntil([] {
+            LoadHeadMgr::Update();
+            return LoadHeadMgr::netHelper->GetAllTaskNum() == 0;
+        });
+    }
+
+    DevServer server;
+    const Ref<LoadHeadMgr> heads = LoadHeadMgr::Instance();
+};
+
+TEST_F(AvatarsTest, CacheNamesTellVersionsApartAndOnlyUploadsHaveOne) {
+    const std::string key = server.Url("up/abcdefghijk/123456789012");
+    EXPECT_EQ(LoadHeadMgr::GetLocalPath(key + "~118x118.jpg"), "abcdefghijk123456789012.jpg");
+    EXPECT_EQ(LoadHeadMgr::GetLocalPath(key), "abcdefghijk123456789012_origin.png");
+    EXPECT_EQ(LoadHeadMgr::GetLocalPath(server.Url("up/short")), "");
+    EXPECT_EQ(LoadHeadMgr::GetLocalPath(server.Url("up.elsewhere/abcdefghijk/123456789012")), "");
+}
+
+TEST_F(AvatarsTest, WidgetsShareOneFetchAndLaterFindThePictureOnDisk) {
+    const std::string key = Upload(1, Png(16));
+    const Ref<HeadTexture> first = NewWidget(), second = NewWidget();
+    first->SetHead(key);
+    second->SetHead(key);
+    EXPECT_FALSE(first->customHead->enabled());
+    FinishFetches();
+    const Ref<Texture> texture = first->customHead->texture();
+    EXPECT_EQ(texture->width(), 16);
+    EXPECT_EQ(second->customHead->texture(), texture);
+
+    first->SetHead("");
+    RunUntil([&] { return first->icon->sprite() != nullptr; });
+    EXPECT_EQ(first->icon->sprite(), UIResLoadMgr::Instance()->GetSprite("Icon_HeadIcon", "head_icon_1"));
+    heads->ClearCache();
+    EXPECT_TRUE(texture);
+    DestroyImmediate(second->customHead->sceneObject());
+    heads->ClearCache();
+    EXPECT_FALSE(texture);
+
+    first->SetHead(key);
+    EXPECT_EQ(first->customHead->texture()->width(), 16);
+    EXPECT_EQ(server.Requests("/up").size(), 1);
+}
+
+TEST_F(AvatarsTest, ACancelledFetchStartsAgainAndFailuresStillAnswer) {
+    const std::string good = Upload(1, Png(2)), undecodable = Upload(2, "no picture");
+    heads->ReleaseHeadTexture(heads->GetHeadTexture(good, nullptr), nullptr);
+    EXPECT_EQ(LoadHeadMgr::netHelper->GetAllTaskNum(), 0);
+
+    std::map<std::string, bool> hasPicture;
+    for (const std::string& key : {good, undecodable, std::string("elsewhere")})
+        heads->GetHeadTexture(key, [&](Ref<LoadHeadTextureItem> item) { hasPicture[item->key()] = !!item->GetGo(); });
+    FinishFetches();
+    EXPECT_EQ(hasPicture, (std::map<std::string, bool>{{good, true}, {undecodable, false}, {"elsewhere", false}}));
+    EXPECT_EQ(FileUtils::ListFiles(LoadHeadMgr::LOCAL_IMAGE_DIR).size(), 2);
+    heads->ClearLocalCache();
+    EXPECT_EQ(FileUtils::ListFiles(LoadHeadMgr::LOCAL_IMAGE_DIR).size(), 0);
+}
+
+TEST_F(AvatarsTest, MemoryIsTrimmedOnlyAboveItsLimit) {
+    std::vector<Ref<LoadHeadTextureItem>> items;
+    for (int i = 0; i < 16; ++i)
+        items.push_back(heads->GetHeadTexture(Upload(i, Png(2)), nullptr));
+    FinishFetches();
+    heads->ReleaseHeadTexture(items[5], nullptr);
+    heads->ReleaseHeadTexture(items[3], nullptr);
+    EXPECT_FALSE(items[5]->GetGo());
+    EXPECT_TRUE(items[3]->GetGo());
+}
+
+TEST_F(AvatarsTest, TheMaskMaterialGetsItsTextureAndGivesItBack) {
+    ShaderUtils::SetShaderFind([](const std::string&) { return Shader::Find("UI/Default"); });
+    LoadHeadMgr::InitMaskMat();
+    const Ref<HeadTexture> widget = NewWidget();
+    widget->SetHead(Upload(1, Png(2)));
+    RunUntil([&] { return widget->customHead->material()->GetTexture("_ETCTex") != nullptr; });
+    LoadHeadMgr::ReleaseMaskMat();
+    EXPECT_FALSE(widget->customHead->material());
+    ExpectNothingLeft();
+}
+
+} // namespace
