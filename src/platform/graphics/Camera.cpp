@@ -1,6 +1,7 @@
 #include "platform/graphics/Camera.h"
 
 #include "platform/device/Screen.h"
+#include "platform/graphics/Graphics.h"
 
 namespace Vesk {
 namespace {
@@ -95,6 +96,10 @@ void Camera::SetReplacementShader(const Ref<Shader>& shader, std::string tag) {
 
 void Camera::ResetReplacementShader() {
     SetReplacementShader(nullptr, {});
+}
+
+void Camera::Render() {
+    Graphics::RenderCamera(this);
 }
 
 void Camera::CopyFrom(const Ref<Camera>& other) {

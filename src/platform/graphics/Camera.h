@@ -129,6 +129,9 @@ public:
     NO_SCRIPT const Ref<Shader>& replacementShader() const { return _replacementShader; }
     NO_SCRIPT const std::string& replacementTag() const { return _replacementTag; }
 
+    /// Renders now, enabled or not.
+    void Render();
+
     /// Takes the other's settings and pose, but not its target or buffers.
     void CopyFrom(const Ref<Camera>& other);
 

@@ -24,6 +24,8 @@ struct DrawItem {
     int queue = -1;
     /// In world space. Opaque items are drawn from near to far, and the others from far to near.
     Vector3 center;
+
+    bool IsDrawable() const { return mesh && material && material->shader; }
 };
 
 using DrawList = std::vector<DrawItem>;

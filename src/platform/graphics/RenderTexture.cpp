@@ -1,6 +1,7 @@
 #include "platform/graphics/RenderTexture.h"
 
 #include "platform/device/Time.h"
+#include "platform/graphics/gles/Device.h"
 #include "platform/tasks/FrameHook.h"
 
 namespace Vesk {
@@ -61,6 +62,12 @@ Ref<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthB
 void RenderTexture::ReleaseTemporary(const Ref<RenderTexture>& texture) {
     if (texture && std::exchange(texture->_isOnLoan, false))
         spares.push_back({texture, Time::frameCount()});
+}
+
+void RenderTexture::Create() {
+    EnsureAlive();
+    if (Device::IsOpen())
+        Device::Create(*this);
 }
 
 void RenderTexture::setAntiAliasing(int samples) {

@@ -63,6 +63,8 @@ public:
     /// Drops the contents when the count changes.
     PROPERTY void setAntiAliasing(int samples);
 
+    /// Makes the storage now, if the device is open.
+    void Create();
     bool IsCreated() const { return gpu().resource != nullptr; }
     /// Frees the storage. The texture stays usable, and gets new storage when it is next used.
     void Release() { gpu().Free(); }

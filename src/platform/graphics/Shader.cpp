@@ -2,8 +2,8 @@
 
 #include "platform/assets/AssetFormat.h"
 #include "platform/assets/Resources.h"
+#include "platform/graphics/ShaderFile.h"
 #include "platform/graphics/Texture2D.h"
-#include "platform/io/Json.h"
 #include "platform/object/Format.h"
 
 #include <deque>
@@ -12,7 +12,6 @@
 namespace Vesk {
 namespace {
 
-constexpr std::string_view SourceMark = "\n#glsl";
 constexpr size_t MostKeywords = 32;
 
 struct Names {
@@ -80,20 +79,14 @@ void LoadBuiltinShaders() {
 } // namespace
 
 Shader::Shader(std::string_view text) {
-    const size_t mark = text.find(SourceMark);
-    if (mark == text.npos)
-        throw DataError("a shader needs a line \"#glsl\" between its description and its source");
-    const Json description = Json::Parse(text.substr(0, mark));
-    for (const Json::Member& member : description.AsObject())
+    ShaderFile file(text);
+    for (const Json::Member& member : file.description.AsObject())
         ReadPart(member.name, member.value);
     if (_declaredName.empty())
         throw DataError("a shader needs a name");
     if (_keywords.size() > MostKeywords)
         throw DataError(Format("a shader has at most {0} keywords", MostKeywords));
-
-    // The compiler's messages then count lines as the file does.
-    const auto markLine = std::ranges::count(text.substr(0, mark), '\n') + 2;
-    _source = Format("#line {0}\n", markLine) + std::string(text.substr(mark + SourceMark.size()));
+    _source = std::move(file.source);
     existing.push_back(this);
 }
 

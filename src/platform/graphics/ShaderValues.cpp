@@ -30,6 +30,13 @@ void ShaderValues::SetColor(int id, Color value) {
     SetNumbers(id, std::array{value.r, value.g, value.b, value.a}, true);
 }
 
+void ShaderValues::Overlay(const ShaderValues& other) {
+    for (const Entry& entry : other._entries) {
+        SetNumbers(entry.id, other.NumbersOf(entry), entry.isColor);
+        SetObject(entry.id, entry.object);
+    }
+}
+
 const ShaderValues::Entry* ShaderValues::Find(int id) const {
     const auto found = std::ranges::lower_bound(_entries, id, {}, &Entry::id);
     return found != _entries.end() && found->id == id ? &*found : nullptr;

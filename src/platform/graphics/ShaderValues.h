@@ -30,6 +30,9 @@ public:
     NO_SCRIPT void SetMatrix(int id, const Matrix4x4& value) { SetVectors(id, value.columns); }
     NO_SCRIPT void SetObject(int id, const Ref<Object>& object) { FindOrAdd(id).object = object; }
 
+    /// Sets every value that the other has.
+    NO_SCRIPT void Overlay(const ShaderValues& other);
+
     /// Null when it was never set.
     NO_SCRIPT const Entry* Find(int id) const;
     NO_SCRIPT std::span<const float> NumbersOf(const Entry& entry) const {

@@ -2,6 +2,7 @@
 
 #include "platform/assets/AssetFormat.h"
 #include "platform/assets/Resources.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/object/Format.h"
 
 namespace Vesk {
@@ -132,6 +133,22 @@ void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
     CheckCount(colors.size(), count);
     for (size_t i = 0; i < count; ++i)
         Store(i, colors[i].ToColor());
+}
+
+void Texture2D::ReadPixels(Rect source, int x, int y) {
+    EnsureAlive();
+    const Ref<Texture2D> picture = Graphics::Capture(RenderTexture::active);
+    const int64_t left = Mathf::FloorToInt(source.x);
+    const int64_t bottom = Mathf::FloorToInt(source.y);
+    const Rect block(float(left), float(bottom), std::floor(source.width), std::floor(source.height));
+    const Rect available(0, 0, float(picture->width()), float(picture->height()));
+    for (int row = 0; row < height(); ++row) {
+        for (int column = 0; column < width(); ++column) {
+            const Vector2 from(float(left + column - x), float(bottom + row - y));
+            if (block.Contains(from) && available.Contains(from))
+                SetPixel(column, row, picture->GetPixel(int(from.x), int(from.y)));
+        }
+    }
 }
 
 void Texture2D::Resize(int width, int height) {

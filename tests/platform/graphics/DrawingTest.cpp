@@ -1,0 +1,134 @@
+#include "platform/device/Screen.h"
+#include "platform/graphics/CommandBuffer.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/LineRenderer.h"
+#include "platform/graphics/gles/Device.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/LogCapture.h"
+#include "support/Pictures.h"
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+class DrawingTest : public testing::Test {
+protected:
+    DrawingTest() { Screen::SetSize(64, 64); }
+
+    static Ref<Texture2D> Frame() {
+        StepFrames();
+        return Graphics::Capture();
+    }
+
+    static Ref<CommandBuffer> Attach(const Ref<Camera>& camera, CameraEvent event) {
+        const Ref<CommandBuffer> buffer = New<CommandBuffer>();
+        camera->commandBuffers.Add(event, buffer);
+        return buffer;
+    }
+
+    static Ref<Material> Paint(const std::string& description, const std::string& fragment) {
+        return New<Material>(New<Shader>(R"({"name": "Test", )" + description + "}\n#glsl\n#ifdef VERTEX\n" +
+                                         "void main() { gl_Position = ObjectToClip(inPosition); }\n#else\n" + fragment +
+                                         "\n#endif\n"));
+    }
+};
+
+TEST_F(DrawingTest, SortsBlendsAndCulls) {
+    MakeCamera("Main", Color::blue())->cullingMask = 1;
+    MakeSquare({0.5f, 0.5f, -1}, 0.5f, {0, 1, 0, 0.5f});
+    MakeSquare({0.5f, 0.5f, 0}, 1, Color::red());
+    MakeSquare({0.5f, 0.5f, 1}, 1, Color::white());
+    MakeSquare({-0.5f, 0.5f, 0}, 1, Color::red())->transform()->setEulerAngles({0, 180, 0});
+    MakeSquare({-0.5f, -0.5f, 0}, 1, Color::red())->sceneObject()->setLayer(3);
+    const Ref<MeshRenderer> outside = MakeSquare({5, 0, 0}, 1, Color::red());
+    const Ref<LineRenderer> line = SceneObject::Create()->AddComponent<LineRenderer>();
+    line->setSharedMaterial(New<Material>(Shader::unlit()));
+    line->setPositionCount(2);
+    line->SetPositions({{0, -0.5f, 0}, {1, -0.5f, 0}});
+    line->widthMultiplier = 0.2f;
+
+    const Ref<Texture2D> picture = Frame();
+    EXPECT_TRUE(Shows(picture, {0.55f, 0.55f}, Color::red()));
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.75f}, {0.5f, 0.5f, 0}));
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.75f}, Color::blue()));
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.25f}, Color::blue()));
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.25f}, Color::white()));
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_FALSE(outside->isVisible());
+}
+
+TEST_F(DrawingTest, NothingIsDrawnUntilPixelsAreAskedFor) {
+    SceneObject::Create()->AddComponent<Camera>()->backgroundColor = Color::green();
+    StepFrames();
+    EXPECT_FALSE(Device::IsOpen());
+    EXPECT_TRUE(Shows(Graphics::Capture(), {0.5f, 0.5f}, Color::green()));
+}
+
+TEST_F(DrawingTest, ABlockIsCopiedWhenRecordedAndWinsOverMaterialAndGlobal) {
+    const Ref<Material> material =
+        Paint(R"("keywords": ["ON"])", "uniform float _R, _G, _B;\n#ifdef ON\n"
+                                       "void main() { outColor = vec4(_R, _G, _B, 1.0); }\n#endif");
+    const Ref<MaterialPropertyBlock> block = New<MaterialPropertyBlock>();
+    const Ref<CommandBuffer> buffer = Attach(MakeCamera("Main"), CameraEvent::AfterEverything);
+    for (const char* name : {"_R", "_G", "_B"})
+        buffer->SetGlobalFloat(Shader::PropertyToID(name), 0.25f);
+    buffer->EnableShaderKeyword("ON");
+    block->SetFloat("_R", 1);
+    buffer->DrawMesh(Mesh::quad(), Matrix4x4::identity(), material, 0, 0, block);
+    block->SetFloat("_R", 0);
+    buffer->DrawMesh(Mesh::quad(), Matrix4x4::identity(), material, 0, 7);
+    const Ref<Material> destroyed = New<Material>(Shader::unlit());
+    buffer->DrawMesh(Mesh::quad(), Matrix4x4::identity(), destroyed);
+    DestroyImmediate(destroyed);
+    material->SetFloat("_R", 0.5f);
+    material->SetFloat("_G", 0.5f);
+
+    EXPECT_TRUE(Shows(Frame(), {0.5f, 0.5f}, {1, 0.5f, 0.25f}));
+}
+
+TEST_F(DrawingTest, TemporariesSpanBuffersAndTheDepthTextureIsReadyFirst) {
+    const Ref<Camera> camera = MakeCamera("Main");
+    camera->depthTextureMode = DepthTextureMode::Depth;
+    MakeSquare({0, 0, -5}, 1, Color::green());
+    const int copy = Shader::PropertyToID("_Copy");
+    const Ref<CommandBuffer> first = Attach(camera, CameraEvent::BeforeForwardOpaque);
+    first->GetTemporaryRT(copy, 64, 64, 0, FilterMode::Point, RenderTextureFormat::RHalf);
+    first->Blit({}, copy,
+                Paint(R"("queue": 2000)", "uniform sampler2D _CameraDepthTexture;\n"
+                                          "void main() { outColor = texture(_CameraDepthTexture, gl_FragCoord.xy / 64.0); }"));
+    Attach(camera, CameraEvent::AfterEverything)->Blit(copy, RenderTargetId::Kind::CameraTarget);
+
+    const Ref<Texture2D> picture = Frame();
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, {0.25f, 0, 0}));
+    EXPECT_TRUE(Shows(picture, {0.1f, 0.1f}, Color::red()));
+    EXPECT_FALSE(Shader::GetGlobalTexture(copy));
+}
+
+TEST_F(DrawingTest, AKernelFillsTheArgumentsOfAnIndirectDraw) {
+    const Ref<ComputeShader> compute = New<ComputeShader>(R"({"kernels": {"Count": [4, 1, 1]}}
+#glsl
+layout(std430, binding = 1) buffer _Arguments { uint numbers[]; };
+void Count() { numbers[0] = 6u; atomicAdd(numbers[1], 1u); })");
+    const Ref<ComputeBuffer> arguments = New<ComputeBuffer>(5, 4);
+    const Ref<CommandBuffer> buffer = Attach(MakeCamera("Main"), CameraEvent::AfterEverything);
+    buffer->SetComputeBufferParam(compute, Shader::PropertyToID("_Arguments"), arguments);
+    buffer->DispatchCompute(compute, compute->FindKernel("Count"), 1, 1, 1);
+    buffer->DrawMeshInstancedIndirect(
+        Mesh::quad(), 0, Paint(R"("passes": [{"dstBlend": "One"}])", "void main() { outColor = vec4(0.125); }"), 0,
+        arguments);
+
+    EXPECT_TRUE(Shows(Frame(), {0.5f, 0.5f}, Color::gray()));
+    EXPECT_EQ(arguments->GetData()[4], 4);
+}
+
+TEST_F(DrawingTest, AShaderThatDoesNotCompileIsReportedOnce) {
+    const LogCapture log;
+    MakeCamera("Main");
+    MakeSquare({}, 1, Color::red())->setSharedMaterial(Paint(R"("queue": 2000)", "nonsense"));
+    StepFrames(3);
+    EXPECT_EQ(log.Count("does not compile"), 1);
+}
+
+} // namespace
+} // namespace Vesk
