@@ -6,6 +6,8 @@
 #include "platform/device/InputScript.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Settings.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Window.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
 #include "platform/object/ScopeExit.h"
@@ -50,10 +52,16 @@ Host::Host(HostOptions options) : _options(std::move(options)) {
 
 void Host::Run() {
     QuitOnSignals();
+    if (!_options.headless)
+        Window::Open();
+    else if (!_options.screenshot.empty())
+        Graphics::Open();
     const ScopeExit quit(FrameLoop::Quit);
     if (!SceneLoader::LoadScene(FirstScene))
         throw Error(Format("The package's scene \"{0}\" cannot be loaded", FirstScene));
     RunFrames();
+    if (!_options.screenshot.empty())
+        Graphics::SaveScreenshot(_options.screenshot);
 }
 
 void Host::LoadSettings() const {

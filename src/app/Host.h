@@ -11,6 +11,7 @@ struct HostOptions {
     std::string data;
     std::string settings;
     std::string input;
+    std::string screenshot;
     bool headless = false;
     int width = 1280;
     int height = 720;

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     app.add_option("--data", options.data, "The persistent folder; it is created")->type_name("DIR")->required();
     app.add_option("--settings", options.settings, "Settings on top of the package's")->check(CLI::ExistingFile);
     app.add_option("--input", options.input, "Timed touches and keys to play")->check(CLI::ExistingFile);
+    app.add_option("--screenshot", options.screenshot, "Writes the last frame as a PNG file")->type_name("FILE");
     app.add_flag("--headless", options.headless, "Opens no window");
     app.add_option("--size", size, "The screen in pixels")
         ->type_name("WxH")

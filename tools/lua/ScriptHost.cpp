@@ -6,6 +6,7 @@
 #include "platform/device/InputScript.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Settings.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/scene/ManualFrames.h"
 
 namespace Vesk {
@@ -38,6 +39,10 @@ void ScriptHost::setting(std::string_view name, std::string_view json) {
 
 void ScriptHost::resize(int width, int height) {
     Screen::SetSize(width, height);
+}
+
+void ScriptHost::screenshot(const std::string& path) {
+    Graphics::SaveScreenshot(path);
 }
 
 void ScriptHost::press(float x, float y, int finger) {

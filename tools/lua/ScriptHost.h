@@ -26,6 +26,8 @@ public:
     static void setting(std::string_view name, std::string_view json);
 
     static void resize(int width, int height);
+    /// Writes the last frame as a PNG file.
+    static void screenshot(const std::string& path);
 
     /// Fingers and keys, which the following frames see. Positions are pixels from the lower left corner.
     static void press(float x, float y, int finger = 0);
