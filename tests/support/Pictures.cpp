@@ -1,10 +1,6 @@
 #include "support/Pictures.h"
 
 #include "platform/graphics/Graphics.h"
-#include "platform/io/File.h"
-#include "support/Content.h"
-
-#include <filesystem>
 
 namespace Vesk::Testing {
 
@@ -37,13 +33,6 @@ testing::AssertionResult Shows(const Ref<Texture2D>& picture, Vector2 place, Col
     if (std::max({std::abs(error.r), std::abs(error.g), std::abs(error.b)}) <= tolerance)
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "the pixel is " << found.ToString("F2");
-}
-
-void PackSampleShaders() {
-    Sources sources;
-    for (const auto& file : std::filesystem::directory_iterator(SourcePath("sample/content/builtin.ab/Shaders")))
-        sources.emplace_back("builtin.ab/" + file.path().filename().string(), ReadTextFile(file.path()));
-    Pack(sources);
 }
 
 } // namespace Vesk::Testing

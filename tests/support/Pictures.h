@@ -17,7 +17,4 @@ Ref<MeshRenderer> MakeSquare(Vector3 center, float side, Color color);
 /// Whether the pixel at a place from 0 to 1 has this red, green and blue.
 testing::AssertionResult Shows(const Ref<Texture2D>& picture, Vector2 place, Color color, float tolerance = 0.03f);
 
-/// Puts the shaders of the sample into the package's built-in bundle.
-void PackSampleShaders();
-
 } // namespace Vesk::Testing

@@ -11,18 +11,18 @@ const int viewId = Shader::PropertyToID("_MatrixV");
 const int projectionId = Shader::PropertyToID("_MatrixP");
 const int viewProjectionId = Shader::PropertyToID("_MatrixVP");
 
-struct Temporary {
+struct Loan {
     int id;
     Ref<RenderTexture> texture;
     const CommandRunner* owner;
 };
 
-std::vector<Temporary> temporaries;
+std::vector<Loan> temporaries;
 bool invertsCulling = false;
 
 template <class F>
 void ReleaseTemporaries(F isMeant) {
-    std::erase_if(temporaries, [&](const Temporary& temporary) {
+    std::erase_if(temporaries, [&](const Loan& temporary) {
         if (!isMeant(temporary))
             return false;
         if (Shader::GetGlobalTexture(temporary.id) == temporary.texture)
@@ -47,7 +47,7 @@ CommandRunner::CommandRunner(TargetSet home, Rect viewport, Ref<Camera> camera)
 }
 
 CommandRunner::~CommandRunner() {
-    ReleaseTemporaries([&](const Temporary& temporary) { return temporary.owner == this; });
+    ReleaseTemporaries([&](const Loan& temporary) { return temporary.owner == this; });
     Device::SetTarget(_outerTarget, _outerViewport);
 }
 
@@ -115,7 +115,7 @@ void CommandRunner::Execute(const Commands::GetTemporary& command) {
 }
 
 void CommandRunner::Execute(const Commands::ReleaseTemporary& command) {
-    ReleaseTemporaries([&](const Temporary& temporary) { return temporary.id == command.id && temporary.owner == this; });
+    ReleaseTemporaries([&](const Loan& temporary) { return temporary.id == command.id && temporary.owner == this; });
 }
 
 void CommandRunner::Execute(const Commands::SetTarget& command) {
@@ -194,7 +194,7 @@ TargetSet CommandRunner::DestinationOf(const RenderTargetId& id) const {
     case RenderTargetId::Kind::Temporary:
         break;
     }
-    const auto found = std::ranges::find(temporaries.rbegin(), temporaries.rend(), id.temporary, &Temporary::id);
+    const auto found = std::ranges::find(temporaries.rbegin(), temporaries.rend(), id.temporary, &Loan::id);
     return found == temporaries.rend() ? TargetSet() : found->texture;
 }
 
