@@ -28,7 +28,8 @@ Ref<MeshRenderer> MakeSquare(Vector3 center, float side, Color color) {
 }
 
 testing::AssertionResult Shows(const Ref<Texture2D>& picture, Vector2 place, Color color, float tolerance) {
-    const Color found = picture->GetPixel(int(place.x * float(picture->width())), int(place.y * float(picture->height())));
+    const Color found =
+        picture->GetPixel(int(place.x * float(picture->width())), int(place.y * float(picture->height())));
     const Color error = found - color;
     if (std::max({std::abs(error.r), std::abs(error.g), std::abs(error.b)}) <= tolerance)
         return testing::AssertionSuccess();

@@ -4,9 +4,9 @@
 
 namespace Vesk {
 
-/// A list of drawing commands that runs at an event of a camera or light, in every frame until it is emptied, or at once
-/// through Graphics. Property blocks are copied when a draw is recorded; materials and globals are read when it runs. A
-/// draw with something destroyed, or with a pass that its shader lacks, is skipped. Emptying keeps the memory.
+/// A list of drawing commands that runs at an event of a camera or light, in every frame until it is emptied, or at
+/// once through Graphics. Property blocks are copied when a draw is recorded; materials and globals are read when it
+/// runs. A draw with something destroyed, or with a pass that its shader lacks, is skipped. Emptying keeps the memory.
 class CommandBuffer final : public Object {
 public:
     static constexpr int AllPasses = -1;

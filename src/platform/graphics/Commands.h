@@ -98,10 +98,10 @@ struct Dispatch {
 
 } // namespace Commands
 
-using Command = std::variant<Commands::SetGlobals, Commands::SetGlobalTexture, Commands::SetKeyword,
-                             Commands::GetTemporary, Commands::ReleaseTemporary, Commands::SetTarget,
-                             Commands::SetViewport, Commands::Clear, Commands::DrawMesh, Commands::DrawRenderer,
-                             Commands::Blit, Commands::InvertCulling, Commands::Sample, Commands::SetComputeValues,
-                             Commands::SetComputeTexture, Commands::Dispatch>;
+using Command =
+    std::variant<Commands::SetGlobals, Commands::SetGlobalTexture, Commands::SetKeyword, Commands::GetTemporary,
+                 Commands::ReleaseTemporary, Commands::SetTarget, Commands::SetViewport, Commands::Clear,
+                 Commands::DrawMesh, Commands::DrawRenderer, Commands::Blit, Commands::InvertCulling, Commands::Sample,
+                 Commands::SetComputeValues, Commands::SetComputeTexture, Commands::Dispatch>;
 
 } // namespace Vesk

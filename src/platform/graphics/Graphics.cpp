@@ -112,7 +112,8 @@ Ref<Texture2D> Graphics::Capture(const Ref<RenderTexture>& source) {
     if (!target)
         throw MissingObjectError("The texture to read has been destroyed");
     const std::vector<Color> pixels = Device::ReadPixels(*target);
-    const bool isPlain = target->format() == RenderTextureFormat::Default || target->format() == RenderTextureFormat::ARGB32;
+    const bool isPlain =
+        target->format() == RenderTextureFormat::Default || target->format() == RenderTextureFormat::ARGB32;
     const Ref<Texture2D> copy =
         New<Texture2D>(target->width(), target->height(), isPlain ? TextureFormat::RGBA32 : TextureFormat::RGBAFloat);
     copy->SetPixels(pixels);

@@ -9,8 +9,8 @@ namespace Vesk {
 /// Immediate drawing, reading pixels back, and what the device can do.
 ///
 /// Frames are drawn once the device is open; until then cameras only cull and make their calls, so that a headless run
-/// which nobody watches costs nothing. The window opens it, and so does whatever here needs it. A call that needs pixels
-/// and finds it closed draws the last frame first.
+/// which nobody watches costs nothing. The window opens it, and so does whatever here needs it. A call that needs
+/// pixels and finds it closed draws the last frame first.
 class SCRIPT_CLASS("Stage") Graphics {
 public:
     static void Open();

@@ -44,8 +44,8 @@ public:
     NO_SCRIPT std::span<uint8_t> rawPixels() { return _pixels; }
     NO_SCRIPT ByteView rawPixels() const { return _pixels; }
 
-    /// Copies a block of `RenderTexture::active`, or of the screen, to a place in this texture. What lies outside either
-    /// is left out.
+    /// Copies a block of `RenderTexture::active`, or of the screen, to a place in this texture. What lies outside
+    /// either is left out.
     void ReadPixels(Rect source, int x, int y);
 
     void Apply() { gpu().isStale = true; }

@@ -17,9 +17,9 @@ namespace {
 constexpr int64_t MouseSource = -1;
 
 constexpr std::pair<SDL_Keycode, Key> SpecialKeys[] = {
-    {SDLK_UP, Key::Up}, {SDLK_DOWN, Key::Down}, {SDLK_LEFT, Key::Left}, {SDLK_RIGHT, Key::Right},
-    {SDLK_HOME, Key::Home}, {SDLK_END, Key::End}, {SDLK_LSHIFT, Key::Shift}, {SDLK_RSHIFT, Key::Shift},
-    {SDLK_LCTRL, Key::Control}, {SDLK_RCTRL, Key::Control}, {SDLK_LALT, Key::Alt}, {SDLK_RALT, Key::Alt}};
+    {SDLK_UP, Key::Up},         {SDLK_DOWN, Key::Down},     {SDLK_LEFT, Key::Left},    {SDLK_RIGHT, Key::Right},
+    {SDLK_HOME, Key::Home},     {SDLK_END, Key::End},       {SDLK_LSHIFT, Key::Shift}, {SDLK_RSHIFT, Key::Shift},
+    {SDLK_LCTRL, Key::Control}, {SDLK_RCTRL, Key::Control}, {SDLK_LALT, Key::Alt},     {SDLK_RALT, Key::Alt}};
 
 SDL_Window* window = nullptr;
 

@@ -95,8 +95,9 @@ TEST_F(DrawingTest, TemporariesSpanBuffersAndTheDepthTextureIsReadyFirst) {
     const Ref<CommandBuffer> first = Attach(camera, CameraEvent::BeforeForwardOpaque);
     first->GetTemporaryRT(copy, 64, 64, 0, FilterMode::Point, RenderTextureFormat::RHalf);
     first->Blit({}, copy,
-                Paint(R"("queue": 2000)", "uniform sampler2D _CameraDepthTexture;\n"
-                                          "void main() { outColor = texture(_CameraDepthTexture, gl_FragCoord.xy / 64.0); }"));
+                Paint(R"("queue": 2000)",
+                      "uniform sampler2D _CameraDepthTexture;\n"
+                      "void main() { outColor = texture(_CameraDepthTexture, gl_FragCoord.xy / 64.0); }"));
     Attach(camera, CameraEvent::AfterEverything)->Blit(copy, RenderTargetId::Kind::CameraTarget);
 
     const Ref<Texture2D> picture = Frame();

@@ -93,8 +93,8 @@ void GlMesh::UploadIndices(const Mesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indices.Get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(total), nullptr, GL_STATIC_DRAW);
     for (int i = 0; i < mesh.subMeshCount(); ++i)
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(_ranges[i].offset), GLsizeiptr(_ranges[i].count * sizeof(int)),
-                        mesh.GetIndices(i).data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(_ranges[i].offset),
+                        GLsizeiptr(_ranges[i].count * sizeof(int)), mesh.GetIndices(i).data());
 }
 
 } // namespace Vesk::Gles

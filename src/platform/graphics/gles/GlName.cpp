@@ -17,7 +17,8 @@ const Lifetime Lifetimes[] = {
     {glGenFramebuffers, glDeleteFramebuffers},
     {glGenBuffers, glDeleteBuffers},
     {glGenVertexArrays, glDeleteVertexArrays},
-    {[](GLsizei, GLuint* name) { *name = glCreateProgram(); }, [](GLsizei, const GLuint* name) { glDeleteProgram(*name); }},
+    {[](GLsizei, GLuint* name) { *name = glCreateProgram(); },
+     [](GLsizei, const GLuint* name) { glDeleteProgram(*name); }},
 };
 
 } // namespace

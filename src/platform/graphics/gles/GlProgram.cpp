@@ -151,9 +151,9 @@ GlProgram* GlProgram::For(const Shader& shader, int pass, const Material& materi
         const std::string& source = shader.source();
         const bool hasMask = source.find("outMask") != source.npos;
         std::unique_ptr<GlProgram> program = Build(
-            shader.name(),
-            {{GL_VERTEX_SHADER, Concatenate({Prelude, VertexPrelude, defines, source})},
-             {GL_FRAGMENT_SHADER, Concatenate({Prelude, FragmentPrelude, hasMask ? SecondOutput : "", defines, source})}});
+            shader.name(), {{GL_VERTEX_SHADER, Concatenate({Prelude, VertexPrelude, defines, source})},
+                            {GL_FRAGMENT_SHADER,
+                             Concatenate({Prelude, FragmentPrelude, hasMask ? SecondOutput : "", defines, source})}});
         if (program)
             program->_writesSecondColor = hasMask;
         return program;

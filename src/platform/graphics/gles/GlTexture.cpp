@@ -194,7 +194,8 @@ void GlTexture::Upload(const Texture3D& texture) {
 void GlTexture::Allocate(const RenderTexture& texture) {
     const Device::Capabilities& device = Device::capabilities();
     const RenderTextureDescriptor wanted = texture.descriptor();
-    ColorFormat color = Device::Supports(wanted.colorFormat) ? *ColorFormatOf(wanted.colorFormat) : ColorFormat{GL_RGBA8};
+    ColorFormat color =
+        Device::Supports(wanted.colorFormat) ? *ColorFormatOf(wanted.colorFormat) : ColorFormat{GL_RGBA8};
     if (color.storage == GL_RGBA8 && wanted.sRGB && device.isLinear)
         color.storage = GL_SRGB8_ALPHA8;
 

@@ -9,8 +9,8 @@ class Texture3D;
 
 namespace Vesk::Gles {
 
-/// The storage of any kind of texture. A multisampled target is drawn into a renderbuffer, and resolved into the texture
-/// when that is read.
+/// The storage of any kind of texture. A multisampled target is drawn into a renderbuffer, and resolved into the
+/// texture when that is read.
 class GlTexture final : public GpuResource {
 public:
     ~GlTexture() override { attachmentsChanged = true; }
