@@ -1,0 +1,47 @@
+#include "pathfinding/tiles/BaseGrid.h"
+
+#include "core/logging/ZLogger.h"
+
+namespace Vesk {
+
+bool BaseGrid::Reachable() const {
+    throw Error("BaseGrid.Reachable is not implemented");
+}
+
+float BaseGrid::HValue(const Ref<BaseGrid>&) const {
+    throw Error("BaseGrid.HValue is not implemented");
+}
+
+void BaseGrid::UpdateData(int key, Vector3 center, bool walkable) {
+    _key = key;
+    _center = center;
+    _walkable = walkable;
+    _neighbors.clear();
+}
+
+void BaseGrid::UpdateSpecData(bool isGridShow) {
+    _isGridShow = isGridShow;
+    ClearForbidDir();
+}
+
+void BaseGrid::UpdateNeighbor(int dir, int id) {
+    if (!_neighbors.insert_or_assign(dir, id).second)
+        ZLogger::Error("Has more than one neighbor with dir {0}", dir);
+}
+
+int BaseGrid::GetNeighborKey(int dir) const {
+    const int* id = FindValue(_neighbors, dir);
+    return id ? *id : -1;
+}
+
+float GridMapUtil::Distance(const Ref<BaseGrid>& tile1, const Ref<BaseGrid>& tile2) {
+    const Vector3 gap = tile1->GetCenter() - tile2->GetCenter();
+    return std::sqrt(gap.x * gap.x + gap.z * gap.z);
+}
+
+int GridMapUtil::ManhattanDis(const Ref<BaseGrid>& tile1, const Ref<BaseGrid>& tile2) {
+    const Vector3 gap = tile1->GetCenter() - tile2->GetCenter();
+    return Mathf::FloorToInt(std::abs(gap.x) + std::abs(gap.z));
+}
+
+} // namespace Vesk

@@ -1,0 +1,154 @@
+#include "pathfinding/tiles/NewPathFinder.h"
+
+#include "core/logging/ZLogger.h"
+#include "platform/object/StackTrace.h"
+
+namespace Vesk {
+namespace {
+
+int Opposite(int side) {
+    return side % 2 ? side + 1 : side - 1;
+}
+
+template <class TileKind>
+Ref<NewPathFinder> FinderOf() {
+    static const Ref<NewPathFinder> finder = New<NewPathFinder>([]() -> Ref<BaseGrid> { return New<TileKind>(); });
+    return finder;
+}
+
+} // namespace
+
+Ref<NewPathFinder> HexagonPathFinder::Instance() {
+    return FinderOf<HexagonGrid>();
+}
+
+Ref<NewPathFinder> SquarePathFinder::Instance() {
+    return FinderOf<SquareGrid>();
+}
+
+void NewPathFinder::SetGraph(const Ref<LuaTable>& graph) {
+    ClearGraph();
+    try {
+        for (const Any& key : graph->Keys())
+            if (key.TryGet<int64_t>())
+                AddTile(*graph->Get<Ref<LuaTable>>(key));
+        _graphReady = true;
+    } catch (const std::exception& error) {
+        ClearGraph();
+        ZLogger::Error("{0}, {1}", error, CaptureStackTrace());
+    }
+}
+
+void NewPathFinder::AddTile(const LuaTable& description) {
+    const Ref<BaseGrid> tile = _makeTile();
+    tile->UpdateData(description.Get<int>("id"), description.Get<Vector3>("pos"),
+                     description.Get<std::optional<bool>>("walkable").value_or(false));
+    tile->UpdateSpecData(description.Get<std::optional<bool>>("isGridShow").value_or(false));
+
+    const auto forbidList = description.Get<Ref<LuaTable>>("forbidList");
+    for (const Any& key : forbidList->Keys())
+        tile->UpdateForbidDirList(forbidList->Get<int>(key));
+    if (!_gridDict.emplace(tile->GetKey(), Tile{tile}).second)
+        throw ArgumentError(Format("Two tiles have the id {0}", tile->GetKey()));
+
+    const auto nearList = description.Get<Ref<LuaTable>>("nearList");
+    const std::vector<Any> keys = nearList->Keys();
+    for (const Any& key : keys) {
+        const auto neighbour = nearList->Get<Ref<LuaTable>>(key);
+        tile->UpdateNeighbor(neighbour->Get<int>("dir"), neighbour->Get<int>("id"));
+    }
+    _edgeCount = std::max(_edgeCount, static_cast<int>(keys.size()));
+}
+
+void NewPathFinder::ClearGraph() {
+    _graphReady = false;
+    _queue.Clear();
+    _gridDict.clear();
+}
+
+BaseGrid* NewPathFinder::TileToUpdate(int id) {
+    if (const Tile* tile = FindValue(_gridDict, id))
+        return tile->grid.get();
+    ZLogger::Error("not find node data with id {0}", id);
+    return nullptr;
+}
+
+void NewPathFinder::UpdateGraphNode(int id, bool walkable, bool isShowGrid) {
+    if (BaseGrid* tile = TileToUpdate(id)) {
+        tile->UpdateWalkalbe(walkable);
+        tile->UpdateSpecData(isShowGrid);
+    }
+}
+
+void NewPathFinder::UpdateGraphForbidList(int id, int dir) {
+    if (BaseGrid* tile = TileToUpdate(id))
+        tile->UpdateForbidDirList(dir);
+}
+
+bool NewPathFinder::Walkable(int key) const {
+    const Tile* tile = FindValue(_gridDict, key);
+    return tile && tile->grid->Walkable();
+}
+
+bool NewPathFinder::Reachable(int key) const {
+    const Tile* tile = FindValue(_gridDict, key);
+    return tile && tile->grid->Reachable();
+}
+
+std::vector<int> NewPathFinder::GetPath(int originKey, int targetKey, bool isNotForbid) {
+    if (!_graphReady || !_gridDict.contains(originKey) || !_gridDict.contains(targetKey)) {
+        ZLogger::Error("graphReady is {0} not ready, fromId is {1}, toId is {2}", _graphReady, originKey, targetKey);
+        return {};
+    }
+
+    const Ref<BaseGrid> target = _gridDict[targetKey].grid;
+    const GraphNode* node = Search(_gridDict[originKey], target, isNotForbid);
+    if (node && !isNotForbid && target->IsForbidDir(Opposite(node->Dir())))
+        node = Search(_gridDict[originKey], target, true);
+    if (node && !target->Walkable())
+        node = node->Parent();
+
+    std::vector<int> path;
+    for (; node; node = node->Parent())
+        path.push_back(node->Grid()->GetKey());
+    std::ranges::reverse(path);
+    return path;
+}
+
+void NewPathFinder::ClearData() {
+    _queue.Clear();
+    for (auto& [id, tile] : _gridDict)
+        tile.nodes.assign(_edgeCount + 1, {});
+}
+
+const GraphNode* NewPathFinder::Search(Tile& origin, const Ref<BaseGrid>& target, bool isNotForbid) {
+    ClearData();
+    origin.nodes[0] = {origin.grid.get(), nullptr, 0, 1, origin.grid->HValue(target), origin.grid->GetKey()};
+    _queue.Push(&origin.nodes[0]);
+    while (!_queue.Empty()) {
+        const GraphNode* node = _queue.Pop();
+        if (node->Grid() == target.get())
+            return node;
+        Expand(*node, target, isNotForbid);
+    }
+    return nullptr;
+}
+
+void NewPathFinder::Expand(const GraphNode& node, const Ref<BaseGrid>& target, bool isNotForbid) {
+    for (int side = 1; side <= _edgeCount; ++side) {
+        const int key = node.Grid()->GetNeighborKey(side);
+        Tile* next = FindValue(_gridDict, key);
+        if (!next || (next->grid != target && !next->grid->Walkable()))
+            continue;
+        if (isNotForbid ? next->grid->IsForbidDir(Opposite(side)) : !next->grid->IsGridShow())
+            continue;
+
+        const GraphNode candidate(next->grid.get(), &node, side, node.GValue() + 1, next->grid->HValue(target), key);
+        if (GraphNode& stored = next->nodes[side]; !stored.HasData() || stored.CompareTo(candidate) > 0) {
+            stored = candidate;
+            _queue.Push(&stored);
+        }
+    }
+}
+
+} // namespace Vesk

@@ -1,0 +1,211 @@
+#include "pathfinding/Battlefield.h"
+#include "pathfinding/crowd/BattleTrace.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk::Testing {
+namespace {
+
+/// In hundredths.
+DetVector3 Spot(int x, int z) {
+    return {x, 100, 0, 1, z, 100};
+}
+
+Ref<JPSGrid> Yard() {
+    Dice dice(0);
+    return FieldOfBlocks({120, 120}, 0, 1, dice);
+}
+
+TEST(CrowdTest, AnAgentWalksAroundAWallAndStopsNearItsDestination) {
+    for (const auto& [newPathing, version] : {std::pair(true, 2), {true, 1}, {false, 2}}) {
+        JPSDefine::newPathing = newPathing;
+        JPSDefine::pathVersion = version;
+        const CellRect inside{{1, 1}, {78, 58}}, wall{{38, 0}, {42, 40}};
+        Battlefield field(BakeGrid({80, 60}, [&](Cell cell) { return !inside.Contains(cell) || wall.Contains(cell); }));
+        JPSAgent& agent = field.Spawn(Spot(300, 300));
+
+        agent.setDest(Spot(1700, 300));
+        while (agent.moving() && field.frame < 400) {
+            field.Tick();
+            ASSERT_FALSE(field.grid->WallAt(field.grid->CellOf(agent.pos())));
+        }
+        EXPECT_FALSE(agent.moving());
+        EXPECT_LT(agent.DistanceToDest(), DetNumber(4, 10)) << newPathing << version;
+    }
+}
+
+TEST(CrowdTest, FollowingByTicksStopsShortOfTheLastWaypoint) {
+    Battlefield field(Yard());
+    JPSAgent& agent = field.Spawn(Spot(500, 500), DetNumber::half(), DetNumber(1));
+    agent.setUseFinder2(true);
+    agent.setDest(Spot(750, 500));
+    for (const int x : {600, 700, 700}) {
+        EXPECT_TRUE(agent.moving());
+        agent.UpdateAgentPos(1);
+        EXPECT_EQ(agent.pos(), Spot(x, 500));
+    }
+    EXPECT_FALSE(agent.moving());
+}
+
+TEST(CrowdTest, TheFootprintShrinksNearWallsAndWeighsMoreWithoutSpeed) {
+    Battlefield field(BakeGrid({60, 60}, [](Cell cell) { return cell.x == 5; }));
+    // The usual cap on clearances is within 1.5 of any radius that is not small.
+    JPSDefine::nearWallDis = DetNumber::half();
+    JPSAgent& agent = field.Spawn(field.grid->GridToVec(30, 30), DetNumber(625, 1000), DetNumber(0));
+    EXPECT_EQ(std::pair(agent.footprint().low, agent.footprint().high), std::pair(Cell{27, 28}, Cell{32, 33}));
+    EXPECT_EQ(field.grid->WeightAt({27, 28}), 20);
+
+    agent.setSpeed(DetNumber(1));
+    agent.setPos(field.grid->GridToVec(9, 30));
+    agent.CalcStacle();
+    EXPECT_EQ(agent.radius().numer(), 4687);
+    EXPECT_EQ(field.grid->dynamicCount(), 25);
+    EXPECT_TRUE(agent.InMyStacle(7, 32, field.grid->WeightAt({7, 32})));
+
+    agent.setCalcStacle(false);
+    EXPECT_EQ(field.grid->dynamicCount(), 0);
+    agent.setCalcStacle(true);
+    agent.Del();
+    EXPECT_EQ(field.grid->dynamicCount(), 0);
+}
+
+TEST(CrowdTest, AnAgentWithNowhereToGoStepsOffAnothersFootprintOrStops) {
+    Battlefield field(Yard());
+    JPSAgent& agent = field.Spawn(Spot(1010, 1010));
+    agent.setDest(Spot(1012, 1012));
+    EXPECT_FALSE(agent.moving());
+
+    field.Spawn(Spot(1010, 1010));
+    agent.setDest({-5, 0, -5});
+    EXPECT_TRUE(agent.moving() && agent.directArrive());
+
+    agent.setPos({-1, 0, 0});
+    agent.CalculatePath2();
+    EXPECT_FALSE(agent.moving());
+}
+
+TEST(CrowdTest, OverlappingAgentsPartAlongASkewedLine) {
+    const struct {
+        int gap;
+        bool firstCanPush, secondCanForce;
+        bool firstMoves, secondMoves;
+    } cases[] = {{50, false, true, true, true},
+                 {50, true, true, true, false},
+                 {50, false, false, true, false},
+                 {88, false, true, false, false},
+                 {0, false, true, false, false}};
+    JPSDefine::nearWallDis = DetNumber(0);
+    for (const auto& test : cases) {
+        Battlefield field(Yard());
+        JPSAgent &first = field.Spawn(Spot(1000, 1000)), &second = field.Spawn(Spot(1000 + test.gap, 1000));
+        first.canPush = test.firstCanPush;
+        second.canForce = test.secondCanForce;
+        field.Tick();
+        EXPECT_EQ(first.pos().x < DetNumber(10), test.firstMoves) << test.gap;
+        EXPECT_EQ(second.pos().z > DetNumber(10), test.secondMoves) << test.gap;
+        // The direction (0.9952, 0.0995), times a depth of 0.75, times the pair's factor of 0.06.
+        if (test.secondMoves)
+            EXPECT_EQ(second.realForce, DetVector3(447, 0, 44, true));
+    }
+}
+
+TEST(CrowdTest, APushTravelsDownAChainWithinOneTick) {
+    Battlefield field(Yard());
+    JPSDefine::nearWallDis = DetNumber(0);
+    for (const int x : {1180, 1090, 1000})
+        field.Spawn(Spot(x, 1000));
+    field.agents[2]->pushForce = {2, 0, 0};
+    field.Tick();
+    EXPECT_EQ(field.agents[1]->pushForce.x.numer(), 4500);
+    EXPECT_EQ(field.agents[0]->pushForce.x.numer(), 2025);
+}
+
+TEST(CrowdTest, APairWhoseKeyIsTakenIsSkippedUnlessTheOtherAxisMeetsItReversed) {
+    JPSDefine::nearWallDis = DetNumber(0);
+    for (const int dz : {10, -10}) {
+        Battlefield field(Yard());
+        for (const DetVector3 pos :
+             {Spot(500, 500), Spot(1000, 1000), Spot(1050, 1000 + dz), {}, {}, {}, Spot(550, 500)})
+            field.Spawn(pos).setCalcStacle(pos != DetVector3());
+        // With four agents listed, 0 * 4 + 6 is also the key of agents 1 and 2.
+        field.Tick();
+        EXPECT_NE(field.agents[0]->realForce, DetVector3());
+        EXPECT_EQ(field.agents[1]->realForce != DetVector3(), dz < 0);
+    }
+}
+
+TEST(CrowdTest, DueAgentsPlanInOrderOfTheirRemainingPaths) {
+    Battlefield field(Yard());
+    for (int i = 0; i < 25; ++i)
+        field.Spawn(Spot(200 + i % 10 * 250, 200 + i / 10 * 800)).setUseFinder2(true);
+    for (const Ref<JPSAgent>& agent : field.agents)
+        agent->setDest(agent->pos() + DetVector3(0, 0, agent->uid() == 3 ? 5 : 2));
+
+    std::string order;
+    BattleTrace::zhan_log_func = [&](const std::vector<std::string>& items) {
+        if (items[0] == "UpdateFrame")
+            order += items[2] + ' ';
+    };
+    field.grid->UpdateFrame(13);
+    BattleTrace::zhan_log_func = nullptr;
+    EXPECT_EQ(order, "13 23 3 ");
+
+    field.agents[2]->Del();
+    EXPECT_EQ(field.agents[24]->uid(), 23);
+    EXPECT_THROW(field.grid->UpdateFrame(-1), ArgumentError);
+    EXPECT_THROW(JPSGrid::setJPSInter(0), ArgumentError);
+}
+
+TEST(CrowdTest, TheTraceSinkMayDeleteAgentsAndDestroyGrids) {
+    for (int fatalLine = 1; fatalLine < 40; ++fatalLine) {
+        JPSDefine::newPathing = fatalLine % 2;
+        Dice dice(5);
+        Battlefield field(FieldOfBlocks({50, 50}, 5, 5, dice));
+        for (int i = 0; i < 12; ++i)
+            field.Spawn(field.FreeSpot(dice));
+        field.grid->AddJPSAgent(New<JPSAgent>());
+        field.KeepBusy(dice);
+
+        int lines = 0;
+        BattleTrace::zhan_log_func = [&](const std::vector<std::string>&) {
+            if (++lines != fatalLine)
+                return;
+            if (fatalLine % 3 == 0)
+                field.grid->Destroy();
+            for (const Ref<JPSAgent>& agent : std::exchange(field.agents, {}))
+                agent->Del();
+        };
+        field.Tick(60);
+        BattleTrace::zhan_log_func = nullptr;
+        EXPECT_TRUE(field.agents.empty());
+        EXPECT_EQ(field.grid->dynamicCount(), 0);
+    }
+}
+
+TEST(CrowdTest, AgentsOutliveTheirGridsAndDelFreesThem) {
+    Battlefield next(Yard());
+    const Ref<JPSAgent> agent = New<JPSAgent>();
+    const Ref<Puppet> actor = New<Puppet>(Spot(500, 500));
+    agent->InitAgent(actor);
+    agent->setSpeed(DetNumber(1, 10));
+    agent->setOriginRadius(DetNumber::half());
+
+    const Ref<JPSGrid> old = Yard();
+    agent->SetGrid(old, old->Clone(), DetNumber::half());
+    agent->setDest(Spot(900, 500));
+    old->UpdateFrame(1);
+    EXPECT_EQ(actor->mix, 1);
+    old->Destroy();
+    agent->CalcStacle();
+    agent->CalculatePath(true);
+    EXPECT_EQ(actor->mix, 0);
+    EXPECT_TRUE(old->loadOK());
+
+    agent->SetGrid(next.grid, next.searchGrid, DetNumber::half());
+    EXPECT_GT(next.grid->dynamicCount(), 0);
+    agent->Del();
+    EXPECT_EQ(std::pair(agent->HolderCount(), old->HolderCount()), std::pair(1, 1));
+}
+
+} // namespace
+} // namespace Vesk::Testing

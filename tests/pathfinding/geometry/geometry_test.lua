@@ -1,0 +1,31 @@
+local check = require "check"
+local native = require "native"
+local V, Polygons, Line, RVOMath = native.Vector2, native.PolygonUtils, native.LineConfig, native.RVOMath
+
+local function polygon(...)
+    local numbers, points = {...}, {}
+    for i = 1, #numbers, 2 do points[#points + 1] = V(numbers[i], numbers[i + 1]) end
+    return points
+end
+local function square(x, y) return polygon(x, y, x + 1, y + 1, x + 1, y, x, y + 1) end
+
+check.equal(Polygons.SortClockWise(square(0, 0)), polygon(0, 0, 0, 1, 1, 1, 1, 0))
+check.equal(#Polygons.SortClockWise(polygon(0, 0, 2, 0, 0, 0, 1, 1, 0, 0)), 5)
+
+check.equal(Polygons.IsOverlerp(square(0, 0), square(1, 0)), false)
+check.equal(Polygons.IsOverlerp(square(0, 0), square(0.5, 0)), true)
+-- Only the triangle's slanted edge separates these.
+check.equal(Polygons.IsOverlerp(square(2.5, 2.5), polygon(0, 0, 4, 0, 0, 4)), false)
+check.equal(Polygons.IsOverlerp(square(1.5, 1.5), polygon(0, 0, 4, 0, 0, 4)), true)
+
+local bisector = Polygons.GetMiddleVerticalLine(V(0, 0), V(2, 2))
+check.equal({bisector.k, bisector.b}, {-1, 2})
+check.equal(Line(V(1, 1), V(1, 5)):Evaluate(3), -math.huge)
+check.equal(Polygons.GetIntersection(Line(2), Line(1, 0)), V(2, 2))
+check.equal(Polygons.GetIntersection(Line(1, 0), Line(2)), V(2, 2))
+check.equal({Line(0, 0.2):IsInLine(V(0, 0.25)), Line(0, 0.7):IsInLine(V(0, 0.75))}, {true, false})
+
+local origin, right = native.Vector3.zero, native.Vector3.right
+check.equal(RVOMath.LeftOf(V(0, 0), V(1, 0), V(0, 1)), 1)
+check.equal(RVOMath.ClosestPointOnSegment(origin, origin, right), origin)
+check.equal(RVOMath.SqrDistancePointSegment(origin, right, right * 4), 9)

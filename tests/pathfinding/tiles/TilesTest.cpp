@@ -1,0 +1,75 @@
+#include "pathfinding/tiles/NewPathFinder.h"
+#include "support/LogCapture.h"
+#include "support/Script.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk::Testing {
+namespace {
+
+// 7 8 9
+// 4 5 6    Sides 1 to 4 are east, west, north and south.
+// 1 2 3
+constexpr std::string_view Board = R"(
+    finder, board = native.SquarePathFinder.Instance, {}
+    for id = 1, 9 do
+        local x, y, near = (id - 1) % 3, (id - 1) // 3, {}
+        for dir, next in pairs {x < 2 and id + 1, x > 0 and id - 1, y < 2 and id + 3, y > 0 and id - 3} do
+            if next then table.insert(near, {dir = dir, id = next}) end
+        end
+        board[id] = {id = id, pos = native.Vector3(x, 0, y), walkable = true, isGridShow = true, forbidList = {},
+                     nearList = near}
+    end
+    finder:SetGraph(board)
+)";
+
+TEST(TilesTest, PathsKeepToShownTilesUntilTheTargetForbidsTheirSide) {
+    Script script;
+    script.Run(Board);
+    script.Run(R"(
+        check.equal(finder:GetPath(1, 1, false), {1})
+        check.equal(finder:GetPath(1, 5, false), {1, 2, 5}) -- The larger side wins the tie.
+
+        finder:UpdateGraphNode(2, true, false)
+        check.equal(finder:GetPath(1, 3, false), {1, 4, 5, 6, 3})
+        finder:UpdateGraphForbidList(3, 3)
+        check.equal(finder:GetPath(1, 3, false), {1, 2, 3})
+        finder:UpdateGraphForbidList(3, 2)
+        check.equal(finder:GetPath(1, 3, false), {})
+
+        finder:UpdateGraphNode(7, false, true)
+        check.equal(finder:GetPath(1, 7, false), {1, 4})
+        check.equal(finder:GetPath(7, 7, false), {})
+        check.fails("not implemented", finder.Reachable, finder, 1)
+    )");
+}
+
+TEST(TilesTest, AFaultyBoardIsLoggedAndLeavesNone) {
+    LogCapture log;
+    Script script;
+    script.Run(Board);
+    script.Run(R"(
+        board[9].id = 1
+        finder:SetGraph(board)
+        check.equal({finder.GraphReady, finder:Walkable(1), finder:GetPath(1, 2, false)}, {false, false, {}})
+        finder:UpdateGraphForbidList(1, 1)
+    )");
+    EXPECT_EQ(log.Count("Two tiles have the id 1"), 1);
+    EXPECT_EQ(log.Count("graphReady is False not ready, fromId is 1, toId is 2"), 1);
+    EXPECT_EQ(log.Count("not find node data with id 1"), 1);
+}
+
+TEST(TilesTest, HeapsSortDescendingAndRefuseWhatIsNotThere) {
+    const GraphNode one(nullptr, nullptr, 0, 1, 0), two(nullptr, nullptr, 0, 2, 0), three(nullptr, nullptr, 0, 3, 0);
+    using Heap = HeapUtility<const GraphNode*>;
+    std::vector nodes{&three, &one, &two};
+    Heap::HeapSort(nodes);
+    EXPECT_EQ(nodes, (std::vector{&three, &two, &one}));
+    Heap::RemoveFirst(nodes, 1);
+    EXPECT_EQ(nodes, (std::vector{&two, &one, &three}));
+    EXPECT_THROW(Heap::RemoveFirst(nodes, 2), RangeError);
+    EXPECT_THROW(PriorityQueue<const GraphNode*>().Pop(), Error);
+}
+
+} // namespace
+} // namespace Vesk::Testing
