@@ -123,6 +123,27 @@ void Count() { numbers[0] = 6u; atomicAdd(numbers[1], 1u); })");
     EXPECT_EQ(arguments->GetData()[4], 4);
 }
 
+TEST_F(DrawingTest, MultisampledHdrTargetsResolveAndLeaveNoObjectBehind) {
+    const Ref<Camera> camera = MakeCamera("Main");
+    // Its left edge runs through the middle of a column of pixels.
+    MakeSquare({0.5f + 1.0f / 16, 0, 0}, 1, {4, 0, 0});
+    int liveAfterFirst = 0;
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        const Ref<RenderTexture> target = New<RenderTexture>(16, 16, 24, RenderTextureFormat::DefaultHDR);
+        target->setAntiAliasing(4);
+        camera->setTargetTexture(target);
+        StepFrames();
+        const Ref<Texture2D> picture = Graphics::Capture(target);
+        ASSERT_TRUE(Shows(picture, {0.75f, 0.5f}, {4, 0, 0}));
+        ASSERT_TRUE(Shows(picture, {0.5f, 0.5f}, {2, 0, 0}));
+        DestroyImmediate(target);
+        if (cycle == 0)
+            liveAfterFirst = Device::statistics().liveObjects;
+    }
+    EXPECT_EQ(Device::statistics().liveObjects, liveAfterFirst);
+    EXPECT_EQ(Device::statistics().programsCompiled, 1);
+}
+
 TEST_F(DrawingTest, AShaderThatDoesNotCompileIsReportedOnce) {
     const LogCapture log;
     MakeCamera("Main");
