@@ -43,7 +43,8 @@ struct StartUpTest : testing::Test {
         Testing::Sources sources = {
             {Variant + "abVarList.ab/list.lists", "{}"},
             {Variant + "abDepList.ab/list.lists", "{}"},
-            {"Arbor/Shaders/AllShader.ab/empty.txt", ""},
+            {Variant + "saDepList.ab/list.lists", "{}"},
+            {"Arbor/Shaders/AllShader.ab/CurShaderVariants.asset", R"({"$type": "ShaderVariantCollection"})"},
             {"Arbor/Shaders/ShaderList.ab/ShaderList.template", R"({"components": [{"$type": "AssetList"}]})"},
             {"Arbor/PB/pb.ab/login.pb", "schema"},
             {"Arbor/Lua/lua.ab/bundle.json", R"({"scramble": true})"},
@@ -106,9 +107,10 @@ TEST_F(StartUpTest, ReachesStartGameRunsAndTearsDownOnce) {
               std::string::npos);
     FrameLoop::NotifyLowMemory();
     Launch();
-    EXPECT_THAT(progress, ElementsAre("ShaderList 0", "ShaderList 1", "GameCritRes 0", "GameCritRes 0.65",
-                                      "GameCritRes 0.7", "GameCritRes 1", "GameInit 0", "GameInit 0.45", "GameInit 0.9",
-                                      "GameInit 0.98", "GameInit 1"));
+    EXPECT_THAT(progress, ElementsAre("UISADepFile 0", "UISADepFile 1", "ShaderList 0", "ShaderList 1", "GameCritRes 0",
+                                      "GameCritRes 0.2", "GameCritRes 0.4", "GameCritRes 0.6", "GameCritRes 0.6",
+                                      "GameCritRes 0.65", "GameCritRes 0.7", "GameCritRes 1", "GameInit 0",
+                                      "GameInit 0.45", "GameInit 0.9", "GameInit 0.98", "GameInit 1"));
     EXPECT_THAT(offer, testing::StartsWith(R"(["102","AndroidUpdateTitile",)"));
     EXPECT_THAT(GameDefine::GAME_VERSION, testing::EndsWith(".0"));
     EXPECT_EQ(log.Count("AllShader"), 0);
@@ -166,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(
         testing::Values(Fault{"Variants", Variant + "abVarList.ab", "abVarList.ab)", {"StartGame"}},
                         Fault{"Dependencies", Variant + "abDepList.ab", "abDepList.ab)", {"StartGame"}},
+                        Fault{"AtlasList", Variant + "saDepList.ab", "saDepList", {"StartGame"}},
                         Fault{"Shaders", "Arbor/Shaders/AllShader.ab", "Load AllShader Error!", {"StartGame"}},
                         Fault{"ShaderList", "Arbor/Shaders/ShaderList.ab", "ShaderList", {"StartGame"}},
                         Fault{"Schemas", "Arbor/PB/pb.ab", "Arbor/PB/pb", {"StartGame"}},

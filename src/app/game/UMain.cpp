@@ -9,6 +9,7 @@
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/graphics/LightmapSettings.h"
+#include "resources/atlases/UIResLoadMgr.h"
 #include "resources/code/LuaFileManager.h"
 #include "resources/code/PBFileManager.h"
 #include "resources/code/ShaderManager.h"
@@ -88,6 +89,9 @@ void UMain::Destroy() {
     _baseModule = nullptr;
     ZLogger::Info("[UMain] base Destroy Finished");
 
+    UIResLoadMgr::Instance()->UnRegAtlasRequestOP();
+    UIResLoadMgr::Instance()->ReleaseAllRes();
+    ZLogger::Info("[UMain] UIResLoadMgr Destroy Finished");
     ShaderManager::Instance()->Destroy();
     ZLogger::Info("[UMain] ShaderManager Destroy Finished");
     DestroyImmediate(UMainData::keepme());

@@ -45,8 +45,12 @@ private:
     }
 
     void GameInitLoad();
+    void OnUISADepFileLoaded(Ref<EngineObject> asset);
     void OnShaderLoaded();
-    void LoadSchemas();
+    void LoadAtlas();
+    void OnSingleAtlasLoaded();
+    void OnAtlasLoaded();
+    void OnJPSLoaded();
     void OnPBLoadHandler();
     void OnLuaLoadHandler();
     void GameLuaInit();
@@ -60,6 +64,8 @@ private:
     Ref<LuaModule> _luaModule;
     /// The application has changed since a run that left an installed version list.
     bool _isAppGRV = false;
+    int _atlasTotalCount = 0;
+    int _atlasCount = 0;
 };
 
 } // namespace Vesk

@@ -11,7 +11,7 @@
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
 #include "core/versions/GameVersionMgr.h"
-#include "platform/assets/TextAsset.h"
+#include "resources/atlases/UIResLoadMgr.h"
 #include "resources/code/LuaFileManager.h"
 #include "resources/code/PBFileManager.h"
 #include "resources/code/ShaderManager.h"
@@ -29,6 +29,8 @@ using TextLists = SerializerUtils::TextLists;
 
 /// The launcher leaves this file when the installed application has changed.
 constexpr std::string_view NewApplicationMarker = "appGRV_local.txt";
+/// The share of the critical resources that the common atlases have.
+constexpr float AtlasShare = 0.6f;
 /// The share of the game's start that "StepInit" has.
 constexpr float ScriptShare = 0.9f;
 
@@ -98,6 +100,7 @@ Routine UMain::HandleGameStart() {
     }
     while (DevBaseConfig::GetIsDowningApk())
         co_await NextFrame();
+    co_await UIResLoadMgr::Instance()->IEPrepareFont(TPHelper::GetTPMapPath(GameCommPaths::FontFilePath));
     co_await GamePrepare();
     GameInitLoad();
 }
@@ -144,6 +147,17 @@ Routine UMain::GamePrepare() {
 
 void UMain::GameInitLoad() {
     PublishVersion(0);
+
+    ZLogger::Info("Begin Load SADepFile");
+    Report(UISADepFile, 0);
+    ResManager::Instance()->SimLoadRes(TPHelper::GetTPPath(GameCommPaths::SADepListFileResPath),
+                                       Next(&UMain::OnUISADepFileLoaded));
+}
+
+void UMain::OnUISADepFileLoaded(Ref<EngineObject> asset) {
+    UIResLoadMgr::Instance()->SetUISADepends(ReadLists(asset, "界面图集依赖文件数据获取错误 ({0})"));
+    UIResLoadMgr::Instance()->InitUISAManager();
+    Report(UISADepFile, 1);
     Report(ShaderList, 0);
     ZLogger::Info("Begin Load Shader");
     ShaderManager::Instance()->Init(Next(&UMain::OnShaderLoaded));
@@ -152,10 +166,28 @@ void UMain::GameInitLoad() {
 void UMain::OnShaderLoaded() {
     Report(ShaderList, 1);
     Report(GameCritRes, 0);
-    LoadSchemas();
+    ZLogger::Info("Begin Load Atlas");
+    LoadAtlas();
 }
 
-void UMain::LoadSchemas() {
+void UMain::LoadAtlas() {
+    _atlasTotalCount = static_cast<int>(GameCommPaths::PartAtlasNames.size());
+    _atlasCount = 0;
+    UIResLoadMgr::Instance()->PrepareAtlas(GameCommPaths::AtlasBasePath, GameCommPaths::PartAtlasNames,
+                                           Next(&UMain::OnAtlasLoaded), Next(&UMain::OnSingleAtlasLoaded));
+}
+
+void UMain::OnSingleAtlasLoaded() {
+    Report(GameCritRes, static_cast<float>(++_atlasCount) / _atlasTotalCount * AtlasShare);
+}
+
+void UMain::OnAtlasLoaded() {
+    Report(GameCritRes, AtlasShare);
+    ZLogger::Info("Begin Load JPS");
+    OnJPSLoaded();
+}
+
+void UMain::OnJPSLoaded() {
     Report(GameCritRes, 0.65f);
     ZLogger::Info("Begin Load PB");
     PBFileManager::Instance()->Init(Next(&UMain::OnPBLoadHandler));

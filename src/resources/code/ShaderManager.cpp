@@ -3,6 +3,7 @@
 #include "core/files/GameCommPaths.h"
 #include "core/logging/ZLogger.h"
 #include "core/scene/ShaderUtils.h"
+#include "platform/graphics/ShaderVariantCollection.h"
 #include "resources/manager/ResManager.h"
 
 namespace Vesk {
@@ -11,6 +12,7 @@ namespace {
 
 constexpr const char* DefaultShaderName = "Q5/Unlit/Texture";
 constexpr const char* AllShaderPath = "Arbor/Shaders/AllShader";
+constexpr const char* VariantsName = "CurShaderVariants";
 
 } // namespace
 
@@ -27,6 +29,8 @@ void ShaderManager::OnShaderLoaded(Ref<EngineObject> asset) {
     _allShaders = As<Bundle>(asset);
     if (!_allShaders)
         ZLogger::Error("Load AllShader Error!");
+    else if (const auto variants = _allShaders->LoadAsset<ShaderVariantCollection>(VariantsName))
+        variants->WarmUp();
     _shaderDict->Load(GameCommPaths::ShaderListFileResPath, {this, &ShaderManager::OnShaderListLoaded});
 }
 

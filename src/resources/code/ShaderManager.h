@@ -13,7 +13,7 @@ public:
 
     PROPERTY static Ref<ShaderManager> Instance() { return SharedInstance<ShaderManager>(); }
 
-    /// Opens the bundle and loads the shader list. It calls back whatever the outcome.
+    /// Opens the bundle, warms its variants up and loads the shader list. It calls back whatever the outcome.
     void Init(Action onLoaded);
     void Destroy();
 

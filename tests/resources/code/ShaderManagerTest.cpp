@@ -22,6 +22,8 @@ void main() { gl_Position = ObjectToClip(inPosition); }
 void main() { outColor = vec4(1); }
 #endif
 )"},
+        {"Arbor/Shaders/AllShader.ab/CurShaderVariants.asset",
+         R"({"$type": "ShaderVariantCollection", "variants": [{"shader": "Plain"}]})"},
         {"Arbor/Shaders/ShaderList.ab/ShaderList.template",
          R"({"components": [{"$type": "AssetList", "list": [null, "Arbor/Shaders/AllShader.ab:Plain"]}]})"},
     });

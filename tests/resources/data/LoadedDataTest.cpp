@@ -2,6 +2,7 @@
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "core/versions/GameVersionMgr.h"
 #include "platform/scene/ManualFrames.h"
+#include "resources/data/AggregateFile.h"
 #include "resources/data/LuaFile.h"
 #include "resources/data/XorCode.h"
 #include "resources/manager/ResManager.h"
@@ -43,6 +44,18 @@ TEST_F(LoadedDataTest, ADataFileCallsBackUnlessDisposed) {
     LuaFile::LoadFromFile("missing", record);
     LoadUntil([&] { return read.size() >= 3; });
     EXPECT_EQ(read, (std::vector<std::string>{"hi", "hi", "none"}));
+}
+
+TEST_F(LoadedDataTest, AnAggregateFileAlwaysCallsBack) {
+    int calls = 0;
+    const auto file = AggregateFileAssist::Load("many", [&] { ++calls; });
+    const auto missing = AggregateFileAssist::Load("missing", [&] { ++calls; });
+    LoadUntil([&] { return calls == 2; });
+    EXPECT_EQ(file->GetText("text"), "words");
+    EXPECT_EQ(file->GetBytes("object"), std::nullopt);
+    EXPECT_EQ(missing->GetText("text"), std::nullopt);
+    file->Dispose();
+    EXPECT_EQ(file->GetText("text"), std::nullopt);
 }
 
 TEST_F(LoadedDataTest, TheLaunchersTextsComeFromTheirVariant) {
