@@ -201,7 +201,7 @@ ThreadResData SWDownloadFile::Job::Save(std::stop_token stop, HttpStream& conten
     for (;;) {
         const int control = this->control.load();
         if (control == _SWT_PAUSE) {
-            WaitSeconds(stop, THREAD_SLEEPTIME / 1000.0);
+            SleepFor(stop, THREAD_SLEEPTIME / 1000.0);
             continue;
         }
         if (control != _SWT_DEFAULT) {
@@ -220,7 +220,7 @@ ThreadResData SWDownloadFile::Job::Save(std::stop_token stop, HttpStream& conten
             startPos = written;
         downloadSize += static_cast<int64_t>(size);
         if (const int sleep = sleepMilliseconds.load(); sleep > 0)
-            WaitSeconds(stop, sleep / 1000.0);
+            SleepFor(stop, sleep / 1000.0);
     }
 
     file.reset();

@@ -8,7 +8,7 @@
 
 namespace Vesk {
 
-bool WaitSeconds(std::stop_token stop, double seconds) {
+bool SleepFor(std::stop_token stop, double seconds) {
     // The clock may be frozen and moved by another thread, which no condition can announce; so look at it often.
     constexpr double longestNap = 0.005;
     const double end = Clock::Seconds() + seconds;
