@@ -75,6 +75,17 @@ TEST(GridFileTest, AnEntryReadsBackAsItWasBaked) {
     EXPECT_EQ(read->EntryBytes(), entry);
     EXPECT_EQ(PathsOn(read, 5), PathsOn(baked, 5));
 
+    // A finder's visit flags follow its grid to the extent of the entry read last.
+    const Ref<JPSGrid> grown = OpenGrid({2, 2});
+    const Ref<JPSFinder> finder = FinderOn(grown), reference = FinderOn(read);
+    ASSERT_TRUE(grown->_ReadFromFile(*LuaFile::ReadFromData(entry)));
+    grown->usePrepare = read->usePrepare;
+    for (int query = 0; query < 20; ++query) {
+        const Cell from = dice.FreeCell(*baked), to = dice.FreeCell(*baked);
+        ASSERT_EQ(finder->Search(from, to, DetNumber(99999)), reference->Search(from, to, DetNumber(99999)));
+        ASSERT_EQ(finder->cellPath().size(), reference->cellPath().size());
+    }
+
     Bytes single = OpenGrid({1, 1})->EntryBytes();
     ASSERT_EQ(single.size(), 85);
     single[32] = 2;
