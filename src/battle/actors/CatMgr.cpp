@@ -1,9 +1,12 @@
 #include "battle/actors/CatMgr.h"
 
+#include "battle/actors/AnimLeg.h"
 #include "battle/actors/Cat.h"
 #include "battle/actors/Fish.h"
 #include "battle/actors/JumpLeg.h"
+#include "battle/actors/Lion.h"
 #include "battle/actors/Lynx.h"
+#include "battle/actors/MoveLeg.h"
 #include "core/game/UMainData.h"
 #include "platform/scene/SceneObject.h"
 
@@ -22,6 +25,8 @@ void CatMgr::Destroy() {
     _fish.clear();
     for (std::deque<Ref<Cat>>& list : _cats)
         list.clear();
+    _animLegs.clear();
+    _moveLegs.clear();
     _jumpLegs.clear();
     if (_root)
         DestroyImmediate(_root);
@@ -40,12 +45,30 @@ void CatMgr::RecycleFish(const Ref<Fish>& fish) {
 Ref<Cat> CatMgr::GenCat(uint8_t catType) {
     Ref<Cat> cat = Take(At(_cats, catType));
     if (!cat)
-        cat = catType == 2 ? New<Lynx>() : catType == 1 ? New<Cat>() : New<Cat>();
+        cat = catType == 2 ? Ref<Cat>(New<Lynx>()) : catType == 1 ? Ref<Cat>(New<Lion>()) : New<Cat>();
     return cat->SetInfo();
 }
 
 void CatMgr::RecycleCAT(const Ref<Cat>& cat) {
     At(_cats, cat->GetCatType()).push_back(cat);
+}
+
+Ref<AnimLeg> CatMgr::GenAnimFlag(const Ref<Cat>& owner) {
+    Ref<AnimLeg> leg = Take(_animLegs);
+    return (leg ? leg : New<AnimLeg>())->SetInfo(owner);
+}
+
+void CatMgr::RecycleAnimFlag(const Ref<AnimLeg>& leg) {
+    _animLegs.push_back(leg);
+}
+
+Ref<MoveLeg> CatMgr::GenMoveLeg(const Ref<Lion>& cat) {
+    Ref<MoveLeg> leg = Take(_moveLegs);
+    return (leg ? leg : New<MoveLeg>())->SetInfo(cat);
+}
+
+void CatMgr::RecycleMoveLeg(const Ref<MoveLeg>& leg) {
+    _moveLegs.push_back(leg);
 }
 
 Ref<JumpLeg> CatMgr::GenJumpLeg(const Ref<Cat>& cat) {

@@ -7,9 +7,12 @@
 
 namespace Vesk {
 
+class AnimLeg;
 class Cat;
 class Fish;
 class JumpLeg;
+class Lion;
+class MoveLeg;
 class Transform;
 class SceneObject;
 
@@ -36,6 +39,10 @@ public:
     Ref<Cat> GenCat(uint8_t catType);
     /// Appends the actor to the list of the kind that it says it is. Scripts give actors back with `Cat.Del`.
     void RecycleCAT(const Ref<Cat>& cat);
+    Ref<AnimLeg> GenAnimFlag(const Ref<Cat>& owner);
+    void RecycleAnimFlag(const Ref<AnimLeg>& leg);
+    Ref<MoveLeg> GenMoveLeg(const Ref<Lion>& cat);
+    void RecycleMoveLeg(const Ref<MoveLeg>& leg);
     Ref<JumpLeg> GenJumpLeg(const Ref<Cat>& cat);
     void RecycleJumpLeg(const Ref<JumpLeg>& leg);
 
@@ -59,6 +66,8 @@ private:
     Ref<Transform> _catPool;
     std::deque<Ref<Fish>> _fish;
     std::array<std::deque<Ref<Cat>>, 3> _cats;
+    std::deque<Ref<AnimLeg>> _animLegs;
+    std::deque<Ref<MoveLeg>> _moveLegs;
     std::deque<Ref<JumpLeg>> _jumpLegs;
 };
 
