@@ -20,6 +20,8 @@ public:
             throw ArgumentError("A resolution is at least 1 by 1");
         SetSize(width, height);
         _isFullScreen = isFullScreen;
+        if (_resizeSurface)
+            _resizeSurface(width, height, isFullScreen);
     }
 
     /// The host reports the surface's size with this.
@@ -28,7 +30,13 @@ public:
         _height = height;
     }
 
+    /// What shows the surface installs this, so that a new resolution reaches it. Headless, there is none.
+    NO_SCRIPT static void SetSurfaceResizer(void (*resize)(int width, int height, bool isFullScreen)) {
+        _resizeSurface = resize;
+    }
+
 private:
+    static inline void (*_resizeSurface)(int width, int height, bool isFullScreen) = nullptr;
     static inline int _width = 1280;
     static inline int _height = 720;
     static inline bool _isFullScreen = false;
