@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/math/Rect.h"
 #include "platform/object/Error.h"
 #include "platform/object/Marks.h"
 
@@ -13,6 +14,9 @@ public:
     PROPERTY static int height() { return _height; }
 
     PROPERTY static bool fullScreen() { return _isFullScreen; }
+    /// The part that no notch or rounded corner covers, in pixels from the lower left corner: the whole screen on a
+    /// desktop.
+    PROPERTY static Rect safeArea() { return {0, 0, float(_width), float(_height)}; }
 
     /// Throws ArgumentError for a size below 1.
     static void SetResolution(int width, int height, bool isFullScreen) {
