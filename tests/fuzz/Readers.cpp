@@ -1,9 +1,11 @@
 #include "fuzz/Readers.h"
 
 #include "core/versions/GameVersionMgr.h"
+#include "pathfinding/GridMaps.h"
 #include "platform/assets/BundleFile.h"
 #include "platform/io/Json.h"
 #include "platform/io/Nrbf.h"
+#include "resources/data/LuaFile.h"
 #include "resources/data/LuaReader.h"
 #include "resources/data/LuaWriter.h"
 #include "resources/data/SerializerUtils.h"
@@ -55,10 +57,21 @@ Bytes DataFileSeed() {
     return writer.bytes();
 }
 
+void ReadPathGrid(ByteView input) {
+    const Ref<JPSGrid> grid = New<JPSGrid>();
+    if (grid->_ReadFromFile(*LuaFile::ReadFromData({input.begin(), input.end()})))
+        grid->EntryBytes();
+}
+
+Bytes PathGridSeed() {
+    return DrawnGrid({"#..", ".#.", "..."})->EntryBytes();
+}
+
 const FuzzedReader readers[] = {
     {"version-list", ReadVersionList, VersionListSeed},
     {"serialized-list", ReadSerializedList, SerializedListSeed},
     {"data-file", ReadDataFile, DataFileSeed},
+    {"path-grid", ReadPathGrid, PathGridSeed},
     {"bundle", [](ByteView input) { BundleFile::Parse(input); },
      [] {
          return BundleFile{"a.ab", {{"b.txt", {1, 2}, "{}"}}}.Serialize();
