@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
-#include <queue>
 #include <sstream>
 
 // The jump-point searches against a plain A*, on generated maps and on a public map with its queries. Give that map
@@ -46,12 +45,13 @@ public:
     /// The raw cost of the shortest way, or -1.
     int64_t Search(Cell start, Cell goal) {
         ++_generation;
-        _open = {};
+        _open.clear();
         Reach(_extent.IndexOf(start), 0, goal, start);
         const size_t target = _extent.IndexOf(goal);
         while (!_open.empty()) {
-            const auto [key, index] = _open.top();
-            _open.pop();
+            std::ranges::pop_heap(_open, std::greater<>());
+            const size_t index = _open.back().second;
+            _open.pop_back();
             if (_closed[index] == _generation)
                 continue;
             _closed[index] = _generation;
@@ -80,7 +80,8 @@ private:
         _cost[index] = cost;
         const int64_t dx = Cell::Gap(cell.x, goal.x), dy = Cell::Gap(cell.y, goal.y);
         const int64_t estimate = 10000 * std::max(dx, dy) + 4142 * std::min(dx, dy);
-        _open.emplace(cost + estimate, index);
+        _open.emplace_back(cost + estimate, index);
+        std::ranges::push_heap(_open, std::greater<>());
     }
 
     CellExtent _extent;
@@ -89,8 +90,7 @@ private:
     std::vector<uint32_t> _stamp;
     std::vector<uint32_t> _closed;
     uint32_t _generation = 0;
-    using Entry = std::pair<int64_t, size_t>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> _open;
+    std::vector<std::pair<int64_t, size_t>> _open;
 };
 
 std::vector<Query> RandomQueries(const JPSGrid& grid, int count, Dice& dice) {
