@@ -152,5 +152,37 @@ TEST_F(CameraStackTest, PassesSwitchWithTheirSettingAndLeaveWithThePipeline) {
     EXPECT_FALSE(RenderCameraManager::Instance()->enabled());
 }
 
+/// Stands in for the managers that plug into the frame, and counts what it is asked.
+struct CountingStages final : UltraPipelineStages {
+    void PreparePostEffectSystem(bool& needsDepth, const Ref<Transform>&) override { needsDepth |= wantsDepth; }
+    void RenderPostEffect(bool setTargetBuffer) override { postEffects += setTargetBuffer; }
+    void RenderLightCulling() override { ++lightCullings; }
+
+    bool wantsDepth = false;
+    int postEffects = 0;
+    int lightCullings = 0;
+};
+
+TEST_F(CameraStackTest, PostEffectsTakeOverAboveAWeightOfOneHundredth) {
+    CountingStages counting;
+    UltraRenderPipeline::stages = &counting;
+    StartPipeline();
+    const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::black());
+    pipeline->postEffectWeight = 0.01f;
+    counting.wantsDepth = true;
+    StepFrames();
+    EXPECT_EQ(counting.postEffects, 0);
+    EXPECT_EQ(counting.lightCullings, 1);
+    EXPECT_EQ(pipeline->context()->renderDepthMode, RenderDepthMode::NativeDepth);
+    EXPECT_FALSE(DataOf(camera)->legacyCommanderFinalBlit->commands().empty());
+
+    pipeline->postEffectWeight = 0.02f;
+    StepFrames();
+    EXPECT_EQ(counting.postEffects, 1);
+    // The post effects draw the output, so the plain pass records nothing.
+    EXPECT_TRUE(DataOf(camera)->legacyCommanderFinalBlit->commands().empty());
+    UltraRenderPipeline::stages = nullptr;
+}
+
 } // namespace
 } // namespace Vesk
