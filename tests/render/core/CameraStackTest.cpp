@@ -131,6 +131,23 @@ TEST_F(CameraStackTest, TheSecondOutputReachesTheFinalBuffer) {
     EXPECT_TRUE(Shows(picture, {0.05f, 0.5f}, Color::blue()));
 }
 
+TEST_F(CameraStackTest, TheToonShaderCastsIntoAndReadsTheShadowMap) {
+    StartPipeline();
+    MakePipelineCamera("Main", 0, Color::blue());
+    const Ref<Light> light = SceneObject::Create("Sun")->AddComponent<Light>();
+    light->type = LightType::Directional;
+    light->shadows = LightShadows::Hard;
+    const Ref<Material> toon = New<Material>(Shader::Find("Q5/Toon/Lumo_Toon"));
+    MakeSquare({0, 0, 0}, 4, Color::white())->setSharedMaterial(toon);
+    const Ref<MeshRenderer> caster = MakeSquare({-1, 0, -2}, 1, Color::white());
+    caster->setSharedMaterial(toon);
+    caster->shadowCastingMode = ShadowCastingMode::ShadowsOnly;
+
+    const Ref<Texture2D> picture = Frame();
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, toon->GetColor("_ShadeColor")));
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::white()));
+}
+
 TEST_F(CameraStackTest, PassesSwitchWithTheirSettingAndLeaveWithThePipeline) {
     StartPipeline();
     MakePipelineCamera("Main", 0, Color::black());
