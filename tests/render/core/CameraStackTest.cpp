@@ -65,6 +65,21 @@ TEST_F(CameraStackTest, OnlyCamerasInThePipelineRenderIntoTheSharedTarget) {
     EXPECT_FALSE(SharedTarget()->isRenderTextureCreate);
 }
 
+TEST_F(CameraStackTest, DestroyedCamerasLeaveTheStack) {
+    StartPipeline();
+    const Ref<Camera> back = MakePipelineCamera("Back", 0, Color::blue());
+    const Ref<Camera> front = MakePipelineCamera("Front", 1, Color::black());
+    front->clearFlags = CameraClearFlags::Depth;
+    MakeSquare({-1, 0, 0}, 1, Color::red());
+    StepFrames();
+    Destroy(front->sceneObject());
+    DestroyImmediate(back);
+    StepFrames(2);
+    EXPECT_EQ(Manager()->cameraDatas().size(), 1u);
+    EXPECT_FALSE(pipeline->context()->mainRenderCameraData);
+    EXPECT_FALSE(SharedTarget()->isRenderTextureCreate);
+}
+
 TEST_F(CameraStackTest, ALoneCameraThatClearsOnlyDepthStartsFromBlack) {
     StartPipeline();
     const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::blue());
