@@ -163,6 +163,20 @@ TEST_F(CameraStackTest, TheToonShaderCastsIntoAndReadsTheShadowMap) {
     EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::white()));
 }
 
+TEST_F(CameraStackTest, ActivePassesRunAroundThePipelinesOwnCamera) {
+    const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::black());
+    pipeline = camera->sceneObject()->AddComponent<UltraRenderPipeline>();
+    const Ref<DepthAskingPass> pass = New<DepthAskingPass>();
+    pipeline->AddUltraRenderer(pass);
+    StepFrames();
+    EXPECT_EQ(pass->preRenders, 0);
+    volume->sharedProfile = New<UltraRendererProfile>();
+    volume->sharedProfile->shadowSetting->setEnabled(true);
+    StepFrames(2);
+    EXPECT_EQ(pass->preRenders, 2);
+    EXPECT_EQ(pass->postRenders, 2);
+}
+
 TEST_F(CameraStackTest, PassesSwitchWithTheirSettingAndLeaveWithThePipeline) {
     StartPipeline();
     MakePipelineCamera("Main", 0, Color::black());
@@ -176,6 +190,8 @@ TEST_F(CameraStackTest, PassesSwitchWithTheirSettingAndLeaveWithThePipeline) {
     StepFrames(2);
     EXPECT_EQ(pass->enables, 1);
     EXPECT_EQ(pass->updates, 2);
+    // The pipeline's object has no camera of its own.
+    EXPECT_EQ(pass->preRenders, 0);
     EXPECT_EQ(pass->_rendererSetting, RenderSettingManager::Instance()
                                           ->UpdateRenderPipelineSettings(*New<UltraRenderPipelineContext>())
                                           ->shadowSetting);

@@ -149,6 +149,18 @@ TEST_F(PipelineTest, TheOwnDepthTargetFallsBackToFxaa) {
     EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_DEPETH"));
 }
 
+TEST_F(PipelineTest, ARenderScaleOfZeroStillGivesATarget) {
+    StartPipeline();
+    MakeStack();
+    volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
+    volume->renderScale = 0;
+    // The single texel is the colour at the middle of the picture.
+    const Ref<Texture2D> picture = Frame();
+    EXPECT_EQ(SharedTarget()->colorHandle->width(), 1);
+    EXPECT_EQ(SharedTarget()->colorHandle->height(), 1);
+    EXPECT_EQ(picture->GetPixel(0, 0), picture->GetPixel(63, 31));
+}
+
 TEST_F(PipelineTest, AResizeRebuildsTheSharedTarget) {
     StartPipeline();
     MakeStack();
