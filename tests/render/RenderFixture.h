@@ -21,11 +21,15 @@ public:
     void OnEnable() override { ++enables; }
     void OnDisable() override { ++disables; }
     void ExcuteUpdate() override { ++updates; }
+    void ExcutePreRender() override { ++preRenders; }
+    void ExcutePostRender() override { ++postRenders; }
 
     bool wantsDepth = false;
     int enables = 0;
     int disables = 0;
     int updates = 0;
+    int preRenders = 0;
+    int postRenders = 0;
 };
 
 /// A 64 by 32 screen, with the content's shaders in the built-in bundle, a pipeline and a quality volume.

@@ -53,6 +53,40 @@ TEST_F(PipelineTest, TwoStackedCamerasComposeAtFullAndHalfScale) {
     EXPECT_EQ(pipeline->context()->mainRenderCameraData->dataName, "Front");
 }
 
+TEST_F(PipelineTest, TwoStackedCamerasComposeInEveryMode) {
+    struct Mode {
+        float scale;
+        bool hdr;
+        Antialiasing antialiasing;
+        bool ownDepth;
+    };
+    StartPipeline();
+    MakeStack();
+    const Ref<DepthAskingPass> pass = New<DepthAskingPass>();
+    pipeline->AddUltraRenderer(pass);
+    volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
+    for (const Mode& mode :
+         {Mode{1, true, Antialiasing::None, false}, Mode{0.5f, true, Antialiasing::MutilSamplerAntialiasing4x, false},
+          Mode{1, false, Antialiasing::MutilSamplerAntialiasing2x, false},
+          Mode{1, true, Antialiasing::MutilSamplerAntialiasing4x, true},
+          Mode{0.5f, false, Antialiasing::FastApproximateAntialiasing, true}}) {
+        SCOPED_TRACE(testing::Message() << mode.scale << " " << mode.hdr << " " << int(mode.antialiasing) << " "
+                                        << mode.ownDepth);
+        volume->renderScale = mode.scale;
+        volume->hdr = mode.hdr;
+        volume->antialiasing = mode.antialiasing;
+        pipeline->lowPowerMode = pass->wantsDepth = mode.ownDepth;
+        for (const Vector2 size : {Vector2(64, 32), Vector2(96, 48)}) {
+            Screen::SetSize(int(size.x), int(size.y));
+            const Ref<Texture2D> picture = Frame();
+            EXPECT_EQ(SharedTarget()->colorHandle->width(), int(size.x * mode.scale));
+            EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::red()));
+            EXPECT_TRUE(Shows(picture, {0.9f, 0.2f}, Color::blue()));
+            EXPECT_TRUE(Shows(picture, {0.75f, 0.75f}, Color::green()));
+        }
+    }
+}
+
 TEST_F(PipelineTest, HdrKeepsBrightValuesInTheSharedTarget) {
     StartPipeline();
     MakePipelineCamera("Main", 0, Color::black());
@@ -113,6 +147,18 @@ TEST_F(PipelineTest, TheOwnDepthTargetFallsBackToFxaa) {
     EXPECT_EQ(pipeline->context()->antialiasing, Antialiasing::MutilSamplerAntialiasing4x);
     EXPECT_EQ(SharedTarget()->colorHandle->antiAliasing(), 4);
     EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_DEPETH"));
+}
+
+TEST_F(PipelineTest, ARenderScaleOfZeroStillGivesATarget) {
+    StartPipeline();
+    MakeStack();
+    volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
+    volume->renderScale = 0;
+    // The single texel is the colour at the middle of the picture.
+    const Ref<Texture2D> picture = Frame();
+    EXPECT_EQ(SharedTarget()->colorHandle->width(), 1);
+    EXPECT_EQ(SharedTarget()->colorHandle->height(), 1);
+    EXPECT_EQ(picture->GetPixel(0, 0), picture->GetPixel(63, 31));
 }
 
 TEST_F(PipelineTest, AResizeRebuildsTheSharedTarget) {
