@@ -33,6 +33,7 @@ private:
 
     Routine HandleGameStart();
     Routine InitGameVersionMgr();
+    Routine HandleGameLoadingViewShow();
     Routine GamePrepare();
 
     /// A step of the loading chain as a callback that does nothing after the teardown, which it may outlive.

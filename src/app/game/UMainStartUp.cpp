@@ -101,6 +101,7 @@ Routine UMain::HandleGameStart() {
     while (DevBaseConfig::GetIsDowningApk())
         co_await NextFrame();
     co_await UIResLoadMgr::Instance()->IEPrepareFont(TPHelper::GetTPMapPath(GameCommPaths::FontFilePath));
+    co_await HandleGameLoadingViewShow();
     co_await GamePrepare();
     GameInitLoad();
 }
@@ -132,6 +133,10 @@ Routine UMain::InitGameVersionMgr() {
     const auto newest = std::make_shared<std::string>();
     co_await LoadVersionList(true, newest);
     versions->InitServerVersion(*newest);
+}
+
+Routine UMain::HandleGameLoadingViewShow() {
+    co_await UIResLoadMgr::Instance()->IEPrepareLoadView(TPHelper::GetTPMapPath(GameCommPaths::FirstLoadViewFilePath));
 }
 
 Routine UMain::GamePrepare() {

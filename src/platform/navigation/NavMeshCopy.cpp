@@ -12,6 +12,9 @@ constexpr int LongestCorridor = 2048;
 dtQueryFilter FilterOf(int areaMask) {
     dtQueryFilter filter;
     filter.setIncludeFlags(static_cast<uint16_t>(areaMask));
+    const std::span<const float> linkCosts = NavMeshSource::LinkCosts();
+    for (size_t i = 0; i < linkCosts.size(); ++i)
+        filter.setAreaCost(NavMeshSource::FirstLinkCostArea + static_cast<int>(i), linkCosts[i]);
     return filter;
 }
 

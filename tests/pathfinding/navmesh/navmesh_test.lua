@@ -52,6 +52,17 @@ finder:AddNavMeshLink(bundle:LoadAsset("Links").bytes)
 assert(select(2, path(start, island)) and not finder:Reachable(island, start))
 check.equal({finder:IsNavMeshLinkPos2(Vector3(33, 2, 2.5))}, {true, Vector3(39, 2, 2)})
 
+-- A link that costs more than its length is taken only where going round costs more still.
+local function crossesAt(z)
+    local points = path(Vector3(32, 2, 8), Vector3(40, 2, 8))
+    for _, point in ipairs(points) do if point.x > 34 and point.x < 38 then return false end end
+    return math.abs(points[2].z - z) < 0.6
+end
+finder:AddNavMeshLink(Vector3(33, 2, 8), Vector3(39, 2, 8), 0, 0, 0, 50)
+assert(crossesAt(2))
+finder:AddNavMeshLink(Vector3(33, 2, 8), Vector3(39, 2, 8), 0, 0, 0, 2)
+assert(crossesAt(8))
+
 -- An obstacle bends the path while it is there, and closes it when it is wide enough.
 local obstacle = native.SceneObject():AddComponent(native.NavMeshObstacle)
 obstacle.transform.position = Vector3(10, 0, 5)

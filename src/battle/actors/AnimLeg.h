@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/object/Object.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace Vesk {
+
+class Animator;
+class AnimatorController;
+class Cat;
+class SceneObject;
+
+/// `AnimLeg`: drives the animator of a walking actor's body. It picks states through the integer parameter "trigger",
+/// blends standing and walking through the float parameter "speed" over a number of ticks, plays other states in
+/// place of requested or reached ones, shows and hides objects by state, and plays a requested state at 1 / speed.
+/// What is asked before the animator is bound is remembered and played when it is. An animator that is destroyed
+/// counts as unbound; so do listed objects that are destroyed.
+class SCRIPT_CLASS("Brenn.BrennEngine.Base") AnimLeg final : public Object {
+public:
+    /// The reset when the factory hands the driver out: owner, no state, no blend.
+    Ref<AnimLeg> SetInfo(const Ref<Cat>& owner);
+
+    /// Puts the controller on the animator, with warnings and root motion off, and plays the remembered state from its
+    /// start. Without either, logs an error and tells the owner that a part failed.
+    NO_SCRIPT void Bind(const Ref<Animator>& animator, const Ref<AnimatorController>& controller);
+    /// Takes the controller off the animator and forgets both; a running blend jumps to its end.
+    void _Knock();
+    void Dispose();
+    /// Unbinds, shows every listed object, empties the lists and goes back to the factory.
+    void Del();
+
+    /// Asks the controller's transitions for a state; the current one restarts. A speed of -1 means 1.
+    void SetAnim(int newHash, float speed, bool record);
+    /// Jumps into a state from the normalised time `rate`.
+    void PlayAnim(int newHash, float rate, float speed);
+    /// Back to the stand state, when `hash` is the current or the pending state.
+    void QuitAnim(int hash);
+    void SetReplace(int originHash, int newHash);
+    void RemReplace(int hash, int toChangeHash);
+    void ClearReplace() { _replacements.clear(); }
+
+    /// Blends toward standing (0) or walking (1) over `time` seconds, in ticks of `CatDefine::framePerSecond`.
+    void SetMixValue(float value, float time);
+    void SetAnimSpeed(float speed);
+    void FreezeSpeed();
+    void ResetSpeed();
+    void RefreshMix();
+
+    /// Objects that are active only while a state is current, or only while it is not.
+    void SetShowGo(int hash, const Ref<SceneObject>& object);
+    void RemShowGo(int hash, const Ref<SceneObject>& object);
+    void SetUnshowGo(int hash, const Ref<SceneObject>& object);
+    void RemUnshowGo(int hash, const Ref<SceneObject>& object);
+    /// Objects that are active only in the stand state, while standing, or while walking.
+    void SetStandShow(const Ref<SceneObject>& object);
+    void SetMoveShow(const Ref<SceneObject>& object);
+    void RemoveStandShow(const Ref<SceneObject>& object);
+    void RemoveMoveShow(const Ref<SceneObject>& object);
+    /// Empties the lists; the objects stay as they are.
+    void ClearShowAndUnShowGo();
+
+    PROPERTY bool loopAnim() const;
+    PROPERTY bool canPlayHit() const;
+    PROPERTY bool canChangeState() const;
+    PROPERTY bool animReady() const { return _animReady; }
+    PROPERTY int hash() const { return _hash; }
+    /// The value last sent to "speed".
+    PROPERTY float mixValue() const { return _cMixValue; }
+
+    /// One logic tick: the blend, then what the animator has reached.
+    void Update();
+    /// One frame step, `deltaTime` ticks after the last.
+    void UpdateShow(float deltaTime);
+
+private:
+    using Objects = std::vector<Ref<SceneObject>>;
+
+    /// The animator while it is bound and alive; null otherwise, so that nothing is sent to one that is gone.
+    Animator* Live() const;
+    void SendMix();
+    void SetTrigger(int value);
+    int ReplacementOf(int hash) const;
+    bool IsStanding(int hash) const;
+    void SwitchObjects(int from, int to);
+    void UpdateStandMove(int state);
+    bool BlendRuns() const { return _mixValue != -1; }
+
+    Ref<Cat> _owner;
+    Ref<Animator> _animator;
+    bool _animReady = false;
+    int _hash = 0;
+    int _nexthash = 0;
+    int _playHash = 0;
+    bool _stateSet = false;
+    int _fromChangeHash = 0;
+    int _toChangeHash = 0;
+    float _speed = 1;
+    int _speedHash = 0;
+    bool _speedSet = false;
+    int _lastSpeedHash = 0;
+    float _fromMixValue = 0;
+    float _mixValue = -1;
+    float _cMixValue = 0;
+    float _mixTime = 0;
+    float _mixTimer = 0;
+    float _mixFakeTimer = 0;
+    bool _currentLoops = false;
+    int _nextInfoHash = 0;
+    std::unordered_map<int, Objects> _showLists;
+    std::unordered_map<int, Objects> _unshowLists;
+    Objects _standObjects;
+    Objects _moveObjects;
+    std::unordered_map<int, int> _replacements;
+};
+
+} // namespace Vesk

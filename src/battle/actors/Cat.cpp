@@ -1,0 +1,484 @@
+#include "battle/actors/Cat.h"
+
+#include "battle/actors/ActorObjects.h"
+#include "battle/actors/CatDefine.h"
+#include "battle/actors/CatMgr.h"
+#include "battle/actors/Fish.h"
+#include "battle/combat/CatUtil.h"
+#include "pathfinding/fixed/DetMath.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Renderer.h"
+#include "platform/physics/PrimitiveColliders.h"
+#include "world/camera/GameCameraManager.h"
+
+#include <charconv>
+
+namespace Vesk {
+
+namespace {
+
+/// Plain digits for a whole number, whatever the locale, so that a ray's hit reads back as the same uid.
+std::string UidText(double uid) {
+    char text[64];
+    const bool isWhole = std::isfinite(uid) && uid == std::floor(uid) && std::abs(uid) < 9e18;
+    const auto end = isWhole ? std::to_chars(text, text + sizeof text, static_cast<int64_t>(uid)).ptr
+                             : std::to_chars(text, text + sizeof text, uid).ptr;
+    return {text, end};
+}
+
+} // namespace
+
+Ref<Cat> Cat::SetInfo() {
+    ++_generation;
+    _pooled = false;
+    _go = ActorObjects::TakeEmpty();
+    Transform& tr = *_go->transform();
+    tr.SetParent(CatMgr::Instance()->catPool(), false);
+    tr.setLocalPosition(Vector3::zero());
+    tr.setLocalRotation(Quaternion::identity());
+    _go->setLayer(0);
+
+    _collider = nullptr;
+    _lpos = DetVector3::zero();
+    _ldir = {0, 0, -1};
+    _height = DetNumber::one();
+    _colliderScale = DetNumber(2);
+    _pos = _shakeVec = Vector3::zero();
+    _flyHeight = 0;
+    _visible = true;
+    _visibleFactor = 1;
+    fixPos = true;
+    forceLoad = false;
+    _faceCamera = nullptr;
+    _cameraAngle = _bodyHeight = 0;
+    _layer = 0;
+    _held = nullptr;
+    _clearRenderMaterial = false;
+    _sharedMaterials.clear();
+    _crash = false;
+
+    setRadius(DetNumber::half());
+    setScale(DetNumber::one());
+    _dir = Vector3::zero();
+    setDir({0, 0, -1});
+    return Ref(this);
+}
+
+void Cat::setLdir(DetVector3 dir) {
+    const DetVector3 normal = dir.Normalize();
+    if (dir.magnitude() > DetNumber::zero() && normal != _ldir)
+        _ldir = normal;
+}
+
+int Cat::langle() const {
+    return DetMath::DirToAngle(_ldir);
+}
+
+void Cat::setLangle(int angle) {
+    setLdir(DetMath::AngleToDir(angle));
+}
+
+void Cat::setRadius(DetNumber radius) {
+    _radius = radius;
+    if (_collider)
+        _collider->setRadius((_radius * _colliderScale).value());
+}
+
+void Cat::setHeight(DetNumber height) {
+    _height = height;
+    if (_headGo)
+        _headGo->transform()->setLocalPosition({0, _height.value(), 0});
+    if (_collider) {
+        _collider->setHeight((_height * _colliderScale).value());
+        _collider->setCenter({0, -_height.value() / 2, 0});
+    }
+}
+
+void Cat::setScale(DetNumber scale) {
+    _scale = _scaleY = scale;
+    RefreshScale();
+}
+
+void Cat::SetScaleExcludeY(DetNumber value) {
+    _scale = value;
+    _scaleY = DetNumber::one();
+    RefreshScale();
+}
+
+void Cat::setColliderScale(DetNumber scale) {
+    if (scale == _colliderScale)
+        return;
+    _colliderScale = scale;
+    if (_collider) {
+        _collider->setRadius((_radius * _colliderScale).value());
+        _collider->setHeight((_height * _colliderScale).value());
+    }
+}
+
+void Cat::PosTo(DetVector3 pos) {
+    _lpos = pos;
+    setPos(_lpos.value());
+}
+
+void Cat::AngleTo(int angle) {
+    setLangle(angle);
+    setAngle(static_cast<float>(langle()));
+}
+
+void Cat::DirTo(DetVector3 dir) {
+    setLdir(dir);
+    setDir(_ldir.value());
+}
+
+void Cat::setPos(Vector3 pos) {
+    if (pos == _pos)
+        return;
+    _pos = pos;
+    FaceToCamera(true);
+}
+
+void Cat::setDir(Vector3 dir) {
+    if (dir.magnitude() == 0 || dir == _dir)
+        return;
+    Transform& tr = BodyTransform();
+    tr.setForward(dir);
+    _dir = tr.forward();
+    _angle = tr.eulerAngles().y;
+    FaceToCamera(true);
+}
+
+void Cat::setAngle(float angle) {
+    if (angle == _angle)
+        return;
+    Transform& tr = BodyTransform();
+    tr.setEulerAngles({0, angle, 0});
+    _dir = tr.forward();
+    _angle = tr.eulerAngles().y;
+    FaceToCamera(true);
+}
+
+void Cat::setShakeVec(Vector3 shake) {
+    _shakeVec = shake;
+    FaceToCamera(false);
+}
+
+void Cat::SetFlyHeight(float flyHeight, bool atOnce) {
+    if (atOnce) {
+        _flyHeight = flyHeight;
+        _toFlyHeight = -1;
+    } else {
+        _toFlyHeight = flyHeight;
+    }
+    FaceToCamera(false);
+}
+
+void Cat::SetFaceCamera(const Ref<Camera>& camera, float cameraAngle, float bodyHeight) {
+    _faceCamera = camera;
+    _cameraAngle = cameraAngle;
+    _bodyHeight = bodyHeight;
+    FaceToCamera(false);
+}
+
+void Cat::SetBodyHeight(float bodyHeight) {
+    _bodyHeight = bodyHeight;
+    FaceToCamera(false);
+}
+
+bool Cat::isFaceCamera() const {
+    return fixPos && _faceCamera;
+}
+
+void Cat::setVisible(bool visible) {
+    _visible = visible;
+    _visibleFactor = visible ? 1 : 0.001f;
+    RefreshScale();
+}
+
+void Cat::RotateUp(float angle) {
+    if (angle < 0)
+        return;
+    Transform& tr = BodyTransform();
+    tr.setRotation(tr.rotation() * Quaternion::AngleAxis(angle, Vector3::right()));
+}
+
+void Cat::setLayer(int layer) {
+    _layer = layer & 31;
+    ActorObjects::ApplyLayer(Body().transform(), _layer);
+}
+
+std::string Cat::name() const {
+    return Body().name();
+}
+
+void Cat::setName(const std::string& name) {
+    Body().setName(name);
+}
+
+Ref<Transform> Cat::GetMount(const std::string& name) const {
+    return ActorObjects::FindTr(Body().transform(), name);
+}
+
+void Cat::SetHold(const Ref<Transform>& tr, int angle, Vector3 pos) {
+    LetGo();
+    if (tr) {
+        _held = tr;
+        _heldLocalRotation = tr->localRotation();
+        _heldLocalPosition = tr->localPosition();
+        _heldRotation = tr->rotation();
+        _heldPosition = tr->position();
+    }
+    const float remembered = _angle;
+    setAngle(static_cast<float>(angle));
+    setAngle(remembered);
+    setPos(pos);
+}
+
+void Cat::LetGo() {
+    if (const Ref<Transform> held = std::exchange(_held, nullptr)) {
+        held->setLocalRotation(_heldLocalRotation);
+        held->setLocalPosition(_heldLocalPosition);
+    }
+}
+
+void Cat::setClearRenderMaterial(bool clear) {
+    if (clear == _clearRenderMaterial)
+        return;
+    _clearRenderMaterial = clear;
+    const std::vector<Ref<Renderer>> renderers = Body().GetComponentsInChildren<Renderer>(true);
+    if (clear) {
+        _sharedMaterials.clear();
+        for (const Ref<Renderer>& renderer : renderers) {
+            _sharedMaterials[renderer->sceneObject()] = renderer->sharedMaterials();
+            renderer->materials();
+        }
+        return;
+    }
+    // Only renderers that were recorded hold copies of ours; any other keeps what it shares.
+    for (const Ref<Renderer>& renderer : renderers) {
+        const auto recorded = _sharedMaterials.find(renderer->sceneObject());
+        if (recorded == _sharedMaterials.end())
+            continue;
+        for (const Ref<Material>& copy : std::vector(renderer->sharedMaterials()))
+            if (copy && !Contains(recorded->second, copy))
+                DestroyImmediate(copy);
+        renderer->setSharedMaterials(recorded->second);
+    }
+    _sharedMaterials.clear();
+}
+
+void Cat::CopyTr(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
+    DetVector3 lpos, ldir;
+    Vector3 pos, dir;
+    CatUtil::BindTrOffsetPosAndDir(tr, Ref(this), posFix, dirFix, lpos, ldir, pos, dir);
+    _lpos = lpos;
+    setLdir(ldir);
+    setPos(CatUtil::posFunc(pos));
+    setDir(CatUtil::dirFunc(dir));
+}
+
+void Cat::CopyTr2(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
+    DetVector3 lpos, ldir;
+    Vector3 pos;
+    Quaternion rotation;
+    CatUtil::BindTrOffsetPosAndDirNew(tr, Ref(this), posFix, dirFix, lpos, ldir, pos, rotation);
+    _lpos = lpos;
+    setLdir(ldir);
+    Transform& body = BodyTransform();
+    body.setPosition(pos);
+    body.setRotation(rotation);
+    StoreView(CatUtil::posFunc(body.position()), CatUtil::dirFunc(body.forward()));
+}
+
+void Cat::CopyTrWithoutRotation(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
+    DetVector3 lpos, ldir;
+    Vector3 pos;
+    Quaternion rotation;
+    CatUtil::BindTrOffsetPosAndDirNew(tr, Ref(this), posFix, dirFix, lpos, ldir, pos, rotation);
+    _lpos = lpos;
+    Transform& body = BodyTransform();
+    body.setPosition(pos);
+    _pos = CatUtil::posFunc(body.position());
+}
+
+void Cat::CopyTr4(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
+    const DetVector3 lpos =
+        _lpos + _ldir * posFix.z + DetVector3::up() * posFix.y + DetVector3(_ldir.z, DetNumber(), -_ldir.x) * posFix.x;
+    const DetVector3 ldir = DetMath::AngleAxis(dirFix, DetVector3::up(), _ldir);
+    const Vector3 fix = posFix.value();
+    const Vector3 pos = tr->position() + tr->right() * fix.x + tr->up() * fix.y + tr->forward() * fix.z;
+    const Quaternion rotation = Quaternion::AngleAxis(static_cast<float>(dirFix), tr->up()) *
+                                Quaternion::Euler(0, tr->rotation().eulerAngles().y, 0);
+    _lpos = lpos;
+    setLdir(ldir);
+    Transform& body = BodyTransform();
+    body.setPosition(pos);
+    body.setRotation(rotation);
+    StoreView(CatUtil::posFunc(body.position()), CatUtil::dirFunc(body.forward()));
+}
+
+void Cat::BindCollider(double uid) {
+    if (!_collider) {
+        _headGo = ActorObjects::TakeEmpty();
+        Transform& head = *_headGo->transform();
+        head.SetParent(Body().transform(), false);
+        head.setLocalPosition({0, _height.value(), 0});
+        head.setLocalRotation(Quaternion::identity());
+        head.setLocalScale(Vector3::one());
+        _collider = _headGo->AddComponent<CapsuleCollider>();
+        _collider->setRadius((_radius * _colliderScale).value());
+        _collider->setHeight((_height * _colliderScale).value());
+        _collider->setCenter({0, -_height.value() / 2, 0});
+    }
+    _headGo->setName(UidText(uid));
+}
+
+float Cat::GetLen(const Ref<Transform>& tr) const {
+    if (forceLoad || !tr || !_go)
+        return 0;
+    return Vector3::Distance(_go->transform()->position(), tr->position());
+}
+
+void Cat::OK() {
+    _OK();
+}
+
+void Cat::ReadyToWork(const Ref<Fish>& fish) {
+    if (!fish)
+        throw ArgumentError("An actor needs a descriptor to load");
+    _callback = fish->callback;
+    _fishHeight = fish->height;
+    _fishRadius = fish->radius;
+    CatMgr::Instance()->RecycleFish(fish);
+    _Done();
+}
+
+void Cat::_Combine() {
+    const Ref self(this);
+    const uint32_t generation = _generation;
+    ActorObjects::ApplyLayer(Body().transform(), _layer);
+    if (const Action callback = std::exchange(_callback, {}))
+        callback();
+    // The callback may have given the actor back, and even taken it out again for another spawn.
+    if (_pooled || generation != _generation)
+        return;
+    if (_crash) {
+        _crash = false;
+        _Dispose();
+    }
+}
+
+void Cat::_Dispose() {
+    LetGo();
+    setHeight(DetNumber(2));
+    setRadius(DetNumber::one());
+    _callback = {};
+}
+
+void Cat::Del() {
+    if (_pooled)
+        return;
+    const Ref self(this);
+    _Del();
+}
+
+void Cat::_Del() {
+    LetGo();
+    _callback = {};
+    if (const Ref<CapsuleCollider> collider = std::exchange(_collider, nullptr))
+        DestroyImmediate(collider);
+    ActorObjects::GiveBack(std::exchange(_headGo, nullptr));
+    ActorObjects::GiveBack(std::exchange(_go, nullptr));
+    _faceCamera = nullptr;
+    _sharedMaterials.clear();
+    _pooled = true;
+    CatMgr::Instance()->RecycleCAT(Ref(this));
+}
+
+void Cat::Update() {
+    MoveToFlyHeight();
+    CameraRefresh();
+}
+
+void Cat::UpdateShow(float deltaTime) {
+    CameraRefresh();
+}
+
+void Cat::CameraRefresh() {
+    const Ref<GameCameraManager>& rig = GameCameraManager::Instance();
+    if (rig && rig->needUpdate && _faceCamera)
+        FaceToCamera(false);
+}
+
+void Cat::MoveToFlyHeight() {
+    if (_toFlyHeight < 0)
+        return;
+    const float step = CatDefine::landSpeed;
+    if (_toFlyHeight > _flyHeight) {
+        if ((_toFlyHeight - _flyHeight) / step > 1)
+            _flyHeight += step;
+        else
+            _flyHeight = std::exchange(_toFlyHeight, -1);
+    } else if (_toFlyHeight < _flyHeight) {
+        if ((_toFlyHeight - _flyHeight) / -step > 1)
+            _flyHeight -= step;
+        else
+            _flyHeight = std::exchange(_toFlyHeight, -1);
+    } else {
+        _toFlyHeight = -1;
+    }
+}
+
+void Cat::RefreshScale() {
+    BodyTransform().setLocalScale(
+        {_visibleFactor * _scale.value(), _visibleFactor * _scaleY.value(), _visibleFactor * _scale.value()});
+}
+
+void Cat::FaceToCamera(bool force) {
+    if (!fixPos && !force)
+        return;
+    Transform& tr = BodyTransform();
+    const Vector3 placed = _pos + _shakeVec + Vector3::up() * _flyHeight;
+    tr.setPosition(placed);
+    tr.setForward(_dir);
+    const bool billboard = CatDefine::faceCamera && _faceCamera;
+    if (billboard)
+        Billboard(tr, placed, _angle);
+    _transPos = tr.position();
+    _up = tr.up();
+    _forward = tr.forward();
+    _right = tr.right();
+
+    if (CatUtil::isMirror() && useMirror) {
+        const Vector3 mirrored = CatUtil::MirrorPos(placed);
+        tr.setPosition(mirrored);
+        tr.setForward(CatUtil::MirrorDir(_dir));
+        if (billboard)
+            Billboard(tr, mirrored, 360 - _angle);
+    }
+    if (_held) {
+        _held->setPosition(_heldPosition);
+        _held->setRotation(_heldRotation);
+    }
+}
+
+void Cat::Billboard(Transform& tr, Vector3 placed, float lastAngle) {
+    const Vector3 d = placed - _faceCamera->transform()->position();
+    const float yAngle = CatUtil::CalcYAngle(d);
+    const float pitch = CatUtil::CalcYDeep(d);
+    const float rate = CatDefine::faceCameraRate;
+    tr.setRotation(Quaternion::Euler(0, yAngle, 0) * Quaternion::Euler((_cameraAngle - pitch) * rate, 0, 0) *
+                   Quaternion::Euler(0, lastAngle - yAngle, 0));
+    tr.setPosition(tr.position() - d.normalized() * (_bodyHeight * rate));
+}
+
+SceneObject& Cat::Body() const {
+    if (!_go)
+        throw Error("The actor has been given back, or has lost its object");
+    return *_go;
+}
+
+Transform& Cat::BodyTransform() const {
+    return *Body().transform();
+}
+
+} // namespace Vesk

@@ -1,0 +1,83 @@
+#include "battle/actors/CatMgr.h"
+
+#include "battle/actors/AnimLeg.h"
+#include "battle/actors/Cat.h"
+#include "battle/actors/Fish.h"
+#include "battle/actors/JumpLeg.h"
+#include "battle/actors/Lion.h"
+#include "battle/actors/Lynx.h"
+#include "battle/actors/MoveLeg.h"
+#include "core/game/UMainData.h"
+#include "platform/scene/SceneObject.h"
+
+namespace Vesk {
+
+void CatMgr::Init() {
+    const Ref factory = New<CatMgr>();
+    factory->_root = SceneObject::Create("catPool");
+    factory->_catPool = factory->_root->transform();
+    factory->_catPool->SetParent(UMainData::keepme_tr());
+    factory->_catPool->setPosition(Vector3::zero());
+    _instance = factory;
+}
+
+void CatMgr::Destroy() {
+    _fish.clear();
+    for (std::deque<Ref<Cat>>& list : _cats)
+        list.clear();
+    _animLegs.clear();
+    _moveLegs.clear();
+    _jumpLegs.clear();
+    if (_root)
+        DestroyImmediate(_root);
+}
+
+Ref<Fish> CatMgr::GenFish() {
+    Ref<Fish> fish = Take(_fish);
+    return (fish ? fish : New<Fish>())->SetInfo();
+}
+
+void CatMgr::RecycleFish(const Ref<Fish>& fish) {
+    fish->callback = {};
+    _fish.push_back(fish);
+}
+
+Ref<Cat> CatMgr::GenCat(uint8_t catType) {
+    Ref<Cat> cat = Take(At(_cats, catType));
+    if (!cat)
+        cat = catType == 2 ? Ref<Cat>(New<Lynx>()) : catType == 1 ? Ref<Cat>(New<Lion>()) : New<Cat>();
+    return cat->SetInfo();
+}
+
+void CatMgr::RecycleCAT(const Ref<Cat>& cat) {
+    At(_cats, cat->GetCatType()).push_back(cat);
+}
+
+Ref<AnimLeg> CatMgr::GenAnimFlag(const Ref<Cat>& owner) {
+    Ref<AnimLeg> leg = Take(_animLegs);
+    return (leg ? leg : New<AnimLeg>())->SetInfo(owner);
+}
+
+void CatMgr::RecycleAnimFlag(const Ref<AnimLeg>& leg) {
+    _animLegs.push_back(leg);
+}
+
+Ref<MoveLeg> CatMgr::GenMoveLeg(const Ref<Lion>& cat) {
+    Ref<MoveLeg> leg = Take(_moveLegs);
+    return (leg ? leg : New<MoveLeg>())->SetInfo(cat);
+}
+
+void CatMgr::RecycleMoveLeg(const Ref<MoveLeg>& leg) {
+    _moveLegs.push_back(leg);
+}
+
+Ref<JumpLeg> CatMgr::GenJumpLeg(const Ref<Cat>& cat) {
+    Ref<JumpLeg> leg = Take(_jumpLegs);
+    return (leg ? leg : New<JumpLeg>())->SetInfo(cat);
+}
+
+void CatMgr::RecycleJumpLeg(const Ref<JumpLeg>& leg) {
+    _jumpLegs.push_back(leg);
+}
+
+} // namespace Vesk

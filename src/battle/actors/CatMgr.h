@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/object/Object.h"
+
+#include <array>
+#include <deque>
+
+namespace Vesk {
+
+class AnimLeg;
+class Cat;
+class Fish;
+class JumpLeg;
+class Lion;
+class MoveLeg;
+class Transform;
+class SceneObject;
+
+/// The actor factory. It hands out actors, their drivers and spawn descriptors, and takes them back, each kind from a
+/// first-in first-out free list; a new one is made only when that list is empty. Live actors' objects hang under
+/// `catPool`. The order of the lists is part of the battle's state: a recycled walking actor's agent starts from where
+/// the actor last stood.
+class SCRIPT_CLASS("Brenn.BrennEngine.Base") CatMgr final : public Object {
+public:
+    /// Makes the factory and its root under "keepme".
+    static void Init();
+    /// Set by `Init`, and left pointing at the factory after `Destroy`.
+    PROPERTY static const Ref<CatMgr>& Instance() { return _instance; }
+
+    PROPERTY const Ref<Transform>& catPool() const { return _catPool; }
+
+    /// Empties the free lists and destroys the root together with every live actor's objects.
+    void Destroy();
+
+    /// A cleared descriptor.
+    Ref<Fish> GenFish();
+    void RecycleFish(const Ref<Fish>& fish);
+    /// 0 a plain actor, 1 a walking one, 2 a jumping one, each prepared by its `SetInfo`. Throws RangeError above 2.
+    Ref<Cat> GenCat(uint8_t catType);
+    /// Appends the actor to the list of the kind that it says it is. Scripts give actors back with `Cat.Del`.
+    void RecycleCAT(const Ref<Cat>& cat);
+    Ref<AnimLeg> GenAnimFlag(const Ref<Cat>& owner);
+    void RecycleAnimFlag(const Ref<AnimLeg>& leg);
+    Ref<MoveLeg> GenMoveLeg(const Ref<Lion>& cat);
+    void RecycleMoveLeg(const Ref<MoveLeg>& leg);
+    Ref<JumpLeg> GenJumpLeg(const Ref<Cat>& cat);
+    void RecycleJumpLeg(const Ref<JumpLeg>& leg);
+
+    /// How many of each kind wait to be handed out, for tests and statistics.
+    NO_SCRIPT size_t FreeCats(uint8_t catType) const { return At(_cats, catType).size(); }
+    NO_SCRIPT size_t FreeFish() const { return _fish.size(); }
+
+private:
+    template <class T>
+    static Ref<T> Take(std::deque<Ref<T>>& list) {
+        if (list.empty())
+            return nullptr;
+        Ref<T> taken = std::move(list.front());
+        list.pop_front();
+        return taken;
+    }
+
+    static inline Ref<CatMgr> _instance;
+
+    Ref<SceneObject> _root;
+    Ref<Transform> _catPool;
+    std::deque<Ref<Fish>> _fish;
+    std::array<std::deque<Ref<Cat>>, 3> _cats;
+    std::deque<Ref<AnimLeg>> _animLegs;
+    std::deque<Ref<MoveLeg>> _moveLegs;
+    std::deque<Ref<JumpLeg>> _jumpLegs;
+};
+
+} // namespace Vesk

@@ -1,0 +1,81 @@
+#include "battle/actors/JumpLeg.h"
+
+#include "battle/actors/Cat.h"
+#include "battle/actors/CatMgr.h"
+#include "platform/scene/Transform.h"
+
+namespace Vesk {
+
+Ref<JumpLeg> JumpLeg::SetInfo(const Ref<Cat>& cat) {
+    _owner = cat;
+    return Ref(this);
+}
+
+void JumpLeg::StartToJump(float speed, float up_a, float time, float down_a, const Ref<Transform>& tr,
+                          Action callback) {
+    _a1 = up_a;
+    _t1 = time;
+    _tr = tr;
+    _a2 = down_a;
+    _jump = true;
+    const float rise = speed * time + up_a * 0.5f * time * time;
+    _v1 = speed;
+    // A rise below the start, or 0 / 0, has no fall to come rather than a NaN one.
+    const float fall = std::sqrt(2 * rise / down_a);
+    _t2 = std::isnan(fall) ? 0 : fall;
+    _height = 0;
+    _pos = _owner->pos();
+    _timer = 0;
+    _t = _t1 + _t2;
+    _callback = std::move(callback);
+}
+
+void JumpLeg::Update(float frame) {
+    float step = frame;
+    while (_jump) {
+        _timer += step;
+        const Ref<Transform> target = _tr;
+        if (_timer < _t1) {
+            if (target) {
+                _pos = Vector3::Lerp(_pos, target->position(), step / _t);
+                _t -= step;
+            }
+            _owner->setPos(_pos + Vector3::up() * (_height + _v1 * _timer + _a1 * _timer * _timer / 2));
+            return;
+        }
+
+        Vector3 ground = _pos;
+        if (target && _height != 0) {
+            ground = _pos = target->position();
+        } else if (target) {
+            ground = _pos = Vector3::Lerp(_pos, target->position(), step / _t);
+            _t -= step;
+        }
+        const float top = _v1 * _t1 + _a1 * _t1 * _t1 / 2;
+        _owner->setPos(ground + Vector3::up() * (_height + top));
+        if (!(_t2 > 0)) {
+            _jump = false;
+            if (const Action callback = std::exchange(_callback, {}))
+                callback();
+            return;
+        }
+
+        step = _timer - _t1;
+        _height = top;
+        _t1 = _t2;
+        _v1 = 0;
+        _a1 = -_a2;
+        _timer = 0;
+        _t2 = 0;
+    }
+}
+
+void JumpLeg::Del() {
+    _jump = false;
+    _owner = nullptr;
+    _callback = {};
+    _tr = nullptr;
+    CatMgr::Instance()->RecycleJumpLeg(Ref(this));
+}
+
+} // namespace Vesk

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/math/Vector3.h"
+#include "platform/object/Delegate.h"
+#include "platform/object/Object.h"
+
+namespace Vesk {
+
+class Cat;
+class Transform;
+
+/// `JumpLeg`: the arc of a jumping actor, in two phases. The rise lasts a given number of ticks from a vertical speed
+/// under an acceleration; the fall starts at rest at the top and lasts until the height is back to 0. With a target
+/// the ground point closes in on it so as to land on it; a target that is destroyed counts as none. Only the owner's
+/// view position moves.
+class SCRIPT_CLASS("Brenn.BrennEngine.Base") JumpLeg final : public Object {
+public:
+    /// Sets the owner, and nothing else.
+    Ref<JumpLeg> SetInfo(const Ref<Cat>& cat);
+    /// Times in ticks. A new jump replaces a running one, whose callback is then never called. A rise that ends below
+    /// its start, or one of height 0 with a `down_a` of 0, lands at the end of the rise; with a `down_a` of 0 any
+    /// other never lands.
+    void StartToJump(float speed, float up_a, float time, float down_a, const Ref<Transform>& tr, Action callback);
+    /// Advances the arc by `frame` ticks.
+    void Update(float frame);
+    /// Stops, forgets the owner and the callback, and goes back to the factory.
+    void Del();
+
+    PROPERTY bool jumping() const { return _jump; }
+
+private:
+    Ref<Cat> _owner;
+    Vector3 _pos;
+    float _height = 0;
+    float _v1 = 0;
+    float _a1 = 0;
+    float _t1 = 0;
+    float _a2 = 0;
+    float _t2 = 0;
+    Ref<Transform> _tr;
+    float _t = 0;
+    bool _jump = false;
+    float _timer = 0;
+    Action _callback;
+};
+
+} // namespace Vesk

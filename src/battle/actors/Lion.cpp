@@ -1,0 +1,286 @@
+#include "battle/actors/Lion.h"
+
+#include "battle/actors/AnimLeg.h"
+#include "battle/actors/CatMgr.h"
+#include "battle/actors/MoveLeg.h"
+#include "pathfinding/crowd/JPSAgent.h"
+#include "pathfinding/navmesh/PathFinder.h"
+#include "platform/scene/SceneObject.h"
+
+namespace Vesk {
+
+Ref<Cat> Lion::SetInfo() {
+    CatMgr& factory = *CatMgr::Instance();
+    _animLeg = factory.GenAnimFlag(Ref(this));
+    _moveLeg = factory.GenMoveLeg(Ref(this));
+    _agent = New<JPSAgent>();
+    _pathLayer = -1;
+    _agent->InitAgent(Ref<IAgentOwner>(Ref(this)));
+    _moveLeg->SetAgent(_agent);
+    _agentScale = DetNumber(5, 4);
+    _agent->setOriginRadius(radius() * _agentScale);
+    return Cat::SetInfo();
+}
+
+void Lion::RefreshAgentRadius() {
+    if (_agent)
+        _agent->setOriginRadius(radius() * _agentScale);
+}
+
+void Lion::setRadius(DetNumber radius) {
+    Cat::setRadius(radius);
+    RefreshAgentRadius();
+}
+
+void Lion::setScale(DetNumber scale) {
+    Cat::setScale(scale);
+    RefreshAgentRadius();
+}
+
+void Lion::setAgentScale(DetNumber scale) {
+    if (scale == _agentScale)
+        return;
+    _agentScale = scale;
+    RefreshAgentRadius();
+}
+
+void Lion::setDir(Vector3 dir) {
+    Cat::setDir({dir.x, 0, dir.z});
+}
+
+void Lion::PosTo(DetVector3 pos) {
+    Move().Stop();
+    Cat::PosTo(pos);
+    Move().CalcStacle();
+}
+
+void Lion::RecordMoveDistance(bool record) {
+    Move().RecordMoveDistance(record);
+}
+
+bool Lion::recordMove() const {
+    return Move().recordMoveDistance();
+}
+
+DetNumber Lion::moveDistance() const {
+    return Move().moveDistance();
+}
+
+void Lion::setPathLayer(int layer) {
+    if (layer == _pathLayer)
+        return;
+    _pathLayer = layer;
+    const Ref<PathFinder> finder = PathFinder::Instance();
+    Agent().SetGrid(finder->GetMap(layer), finder->GetMap2(layer), radius());
+}
+
+void Lion::SetAgentFenceGrid(int finderLayer) {
+    const Ref<PathFinder> finder = PathFinder::Instance();
+    Agent().SetFenceGrid(finder->GetMap(finderLayer), finder->GetMap2(finderLayer));
+}
+
+bool Lion::useFinder2() const {
+    return Agent().useFinder2();
+}
+void Lion::setUseFinder2(bool use) {
+    Agent().setUseFinder2(use);
+}
+bool Lion::calcStacle() const {
+    return Agent().calcStacle();
+}
+void Lion::setCalcStacle(bool stamp) {
+    Agent().setCalcStacle(stamp);
+}
+DetNumber Lion::kickSpeed() const {
+    return Agent().kickSpeed();
+}
+void Lion::setKickSpeed(DetNumber speed) {
+    Agent().setKickSpeed(speed);
+}
+DetNumber Lion::weight() const {
+    return Agent().weight;
+}
+void Lion::setWeight(DetNumber weight) {
+    Agent().weight = weight;
+}
+bool Lion::canPush() const {
+    return Agent().canPush;
+}
+void Lion::setCanPush(bool can) {
+    Agent().canPush = can;
+}
+bool Lion::canInWall() const {
+    return Agent().canInWall;
+}
+void Lion::setCanInWall(bool can) {
+    Agent().canInWall = can;
+}
+bool Lion::canForce() const {
+    return Agent().canForce;
+}
+void Lion::setCanForce(bool can) {
+    Agent().canForce = can;
+}
+
+DetVector3 Lion::GetLineWalkable(DetVector3 from, DetVector3 to) const {
+    return Agent().GetLineWalkable(from, to);
+}
+DetVector3 Lion::GetLineWalkable2(DetVector3 from, DetVector3 to) const {
+    return Agent().GetLineWalkable2(from, to);
+}
+DetVector3 Lion::FindJumpWalkable(DetVector3 from, DetVector3 to) const {
+    return Agent().FindJumpWalkable(from, to);
+}
+DetVector3 Lion::FindJumpWalkable2(DetVector3 from, DetVector3 to) const {
+    return Agent().FindJumpWalkable2(from, to);
+}
+
+bool Lion::NearestWalkablePositionExceptMe(DetVector3 center, DetVector3 refer, DetNumber range,
+                                           DetVector3& pos) const {
+    return Move().NearestWalkablePositionExceptMe(center, refer, range, pos);
+}
+
+void Lion::Stop() {
+    Move().Stop();
+}
+void Lion::CalcStacle() {
+    Move().CalcStacle();
+}
+void Lion::SetMoveSpeed(DetNumber speed) {
+    Move().ChangeSpeed(speed);
+}
+void Lion::ChangeAngleSpeed(int angleSpeed) {
+    Move().ChangeAngleSpeed(angleSpeed);
+}
+void Lion::Shift(DetVector3 dest, int time, Action callback) {
+    Move().Shift(dest, time, std::move(callback));
+}
+void Lion::MoveTo(DetVector3 dest, Action callback) {
+    Move().MoveTo(dest, std::move(callback));
+}
+void Lion::MoveList(const std::vector<DetVector3>& dest, Action callback) {
+    Move().MoveList(dest, std::move(callback));
+}
+bool Lion::AgentTo(DetVector3 dest, Action callback) {
+    return Move().AgentTo(dest, std::move(callback));
+}
+bool Lion::moving() const {
+    return Move().moving();
+}
+bool Lion::shift() const {
+    return Move().shift();
+}
+
+void Lion::SetMixValue(float value, float time) {
+    if (_animLeg)
+        _animLeg->SetMixValue(value, time);
+}
+
+void Lion::FreezeSpeed() {
+    Anim().FreezeSpeed();
+}
+void Lion::ResetSpeed() {
+    Anim().ResetSpeed();
+}
+void Lion::SetAnimSpeed(float speed) {
+    Anim().SetAnimSpeed(speed);
+}
+void Lion::PlayAnim(int newHash, float rate, float speed) {
+    Anim().PlayAnim(newHash, rate, speed);
+}
+void Lion::SetAnim(int newHash, float speed) {
+    Anim().SetAnim(newHash, speed, true);
+}
+void Lion::QuitAnim(int hash) {
+    Anim().QuitAnim(hash);
+}
+void Lion::SetReplace(int originHash, int newHash) {
+    Anim().SetReplace(originHash, newHash);
+}
+void Lion::RemReplace(int hash, int toChangeHash) {
+    Anim().RemReplace(hash, toChangeHash);
+}
+void Lion::ClearReplace() {
+    Anim().ClearReplace();
+}
+void Lion::SetShowGo(int hash, const Ref<SceneObject>& object) {
+    Anim().SetShowGo(hash, object);
+}
+void Lion::RemShowGo(int hash, const Ref<SceneObject>& object) {
+    Anim().RemShowGo(hash, object);
+}
+void Lion::SetUnshowGo(int hash, const Ref<SceneObject>& object) {
+    Anim().SetUnshowGo(hash, object);
+}
+void Lion::RemUnshowGo(int hash, const Ref<SceneObject>& object) {
+    Anim().RemUnshowGo(hash, object);
+}
+void Lion::SetStandShow(const Ref<SceneObject>& object) {
+    Anim().SetStandShow(object);
+}
+void Lion::SetMoveShow(const Ref<SceneObject>& object) {
+    Anim().SetMoveShow(object);
+}
+void Lion::ClearShowAndUnShowGo() {
+    Anim().ClearShowAndUnShowGo();
+}
+bool Lion::canPlayHit() const {
+    return Anim().canPlayHit();
+}
+bool Lion::canChangeState() const {
+    return Anim().canChangeState();
+}
+bool Lion::loopAnim() const {
+    return Anim().loopAnim();
+}
+
+void Lion::Update() {
+    const Ref self(this);
+    const uint32_t spawn = generation();
+    Anim().Update();
+    Move().Update();
+    // An arrival callback may have given the actor back.
+    if (isPooled() || spawn != generation())
+        return;
+    Cat::Update();
+}
+
+void Lion::UpdateShow(float deltaTime) {
+    Cat::UpdateShow(deltaTime);
+    Move().UpdateShow(deltaTime);
+    Anim().UpdateShow(deltaTime);
+}
+
+std::string Lion::GetOwnerName() const {
+    return _go ? _go->name() : std::string();
+}
+
+void Lion::_Del() {
+    if (const Ref<AnimLeg> anim = std::exchange(_animLeg, nullptr))
+        anim->Del();
+    if (const Ref<MoveLeg> move = std::exchange(_moveLeg, nullptr))
+        move->Del();
+    if (const Ref<JPSAgent> agent = std::exchange(_agent, nullptr))
+        agent->Del();
+    Cat::_Del();
+}
+
+JPSAgent& Lion::Agent() const {
+    if (!_agent)
+        throw Error("The walking actor has been given back");
+    return *_agent;
+}
+
+MoveLeg& Lion::Move() const {
+    if (!_moveLeg)
+        throw Error("The walking actor has been given back");
+    return *_moveLeg;
+}
+
+AnimLeg& Lion::Anim() const {
+    if (!_animLeg)
+        throw Error("The walking actor has been given back");
+    return *_animLeg;
+}
+
+} // namespace Vesk

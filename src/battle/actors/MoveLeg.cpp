@@ -1,0 +1,356 @@
+#include "battle/actors/MoveLeg.h"
+
+#include "battle/actors/CatMgr.h"
+#include "battle/actors/Lion.h"
+#include "pathfinding/crowd/BattleTrace.h"
+#include "pathfinding/crowd/JPSAgent.h"
+#include "pathfinding/grid/JPSDefine.h"
+#include "pathfinding/grid/JPSUtil.h"
+
+namespace Vesk {
+
+namespace {
+
+constexpr float BlendSeconds = 0.2f;
+
+} // namespace
+
+const MoveLeg::Step MoveLeg::TickSteps[4] = {&MoveLeg::UpdateMove, &MoveLeg::UpdateMoveList, &MoveLeg::UpdateShift,
+                                             &MoveLeg::UpdateAgent};
+const MoveLeg::Step MoveLeg::StopSteps[4] = {&MoveLeg::StopNormal, &MoveLeg::StopNormal, &MoveLeg::StopNormal,
+                                             &MoveLeg::StopAgent};
+
+Ref<MoveLeg> MoveLeg::SetInfo(const Ref<Lion>& cat) {
+    _cat = cat;
+    _move = false;
+    _angleSpeed = 20;
+    _agent = nullptr;
+    _speed = DetNumber(6, 5);
+    return Ref(this);
+}
+
+void MoveLeg::ChangeSpeed(DetNumber speed) {
+    _speed = speed;
+    Agent().setSpeed(DetNumber::Max(speed, DetNumber::zero()));
+}
+
+bool MoveLeg::directArrive() const {
+    return Agent().directArrive();
+}
+
+void MoveLeg::CalcStacle() {
+    JPSAgent& agent = Agent();
+    agent.setPos(Owner().lpos());
+    agent.CalcStacle();
+}
+
+void MoveLeg::Stop() {
+    if (!_move)
+        return;
+    _move = false;
+    Owner().SetMixValue(0, BlendSeconds);
+    (this->*StopSteps[_moveState])();
+}
+
+void MoveLeg::StopNormal() {
+    _callback = {};
+    Lion& owner = Owner();
+    JPSAgent& agent = Agent();
+    agent.setPos(owner.lpos());
+    owner.setPos(owner.lpos().value());
+    agent.CalcStacle();
+}
+
+void MoveLeg::StopAgent() {
+    Agent().Stop();
+    _callback = {};
+}
+
+void MoveLeg::MoveTo(DetVector3 dest, Action callback) {
+    Stop();
+    Lion& owner = Owner();
+    _move = true;
+    _moveState = MoveState_Move;
+    _nowPos = owner.lpos();
+    _nowFrame = DetNumber::zero();
+    _nowNeedFrame = (dest - _nowPos).magnitude() / _speed;
+    _targetPos = dest;
+    _delta = DetNumber::zero();
+    owner.setPos(owner.lpos().value());
+    _dest = dest;
+    Agent().setPos(_nowPos);
+    Agent().CalcStacle();
+    _callback = std::move(callback);
+    Face(dest - _nowPos);
+    owner.SetMixValue(1, BlendSeconds);
+}
+
+void MoveLeg::MoveList(const std::vector<DetVector3>& list, Action callback) {
+    if (list.empty())
+        throw ArgumentError("A walk along waypoints needs at least one of them");
+    Stop();
+    Lion& owner = Owner();
+    _move = true;
+    _moveState = MoveState_MoveList;
+    _nowPos = owner.lpos();
+    _nowFrame = DetNumber::zero();
+    _nowNeedFrame = (list[0] - _nowPos).magnitude() / _speed;
+    _targetPos = list[0];
+    _delta = DetNumber::zero();
+    owner.setPos(owner.lpos().value());
+    Agent().setPos(_nowPos);
+    Agent().CalcStacle();
+    _list = list;
+    _callback = std::move(callback);
+    _index = 0;
+    _length = static_cast<int>(list.size()) - 1;
+    Face(list[0] - _nowPos);
+    owner.SetMixValue(1, BlendSeconds);
+}
+
+void MoveLeg::Shift(DetVector3 dest, int time, Action callback) {
+    Stop();
+    Lion& owner = Owner();
+    if (time <= 0) {
+        owner.setLpos(dest);
+        Agent().setPos(owner.lpos());
+        owner.setPos(owner.lpos().value());
+        if (callback)
+            callback();
+        return;
+    }
+    _move = true;
+    _moveState = MoveState_Shift;
+    _shiftTimer = DetNumber(time);
+    _shiftDest = dest;
+    _nowPos = owner.lpos();
+    _nowFrame = DetNumber::zero();
+    _nowNeedFrame = _shiftTimer;
+    _targetPos = _shiftDest;
+    _delta = DetNumber::zero();
+    owner.setPos(owner.lpos().value());
+    Agent().setPos(_nowPos);
+    _callback = std::move(callback);
+}
+
+bool MoveLeg::AgentTo(DetVector3 dest, Action callback) {
+    BattleTrace::Write("agentto", dest);
+    Lion& owner = Owner();
+    JPSAgent& agent = Agent();
+    if (!_move || _moveState != MoveState_AgentMove) {
+        Stop();
+        _move = true;
+        _moveState = MoveState_AgentMove;
+        agent.setPos(owner.lpos());
+        owner.setPos(owner.lpos().value());
+        agent.setDir(owner.ldir());
+        agent.CalcStacle();
+    }
+    _nowPos = _targetPos = owner.lpos();
+    _delta = DetNumber::zero();
+    _callback = std::move(callback);
+    agent.setDest(dest);
+    _dest = dest;
+    return agent.directArrive();
+}
+
+bool MoveLeg::NearestWalkablePositionExceptMe(DetVector3 center, DetVector3 refer, DetNumber range,
+                                              DetVector3& pos) const {
+    return Agent().NearestWalkablePositionExceptMe(center, refer, range, pos);
+}
+
+void MoveLeg::Update() {
+    const Ref self(this);
+    if (_move) {
+        (this->*TickSteps[_moveState])();
+        return;
+    }
+    if (Agent().realForce != DetVector3::zero()) {
+        UpdateAgent();
+        if (!_cat)
+            return;
+    }
+    if (!JPSUtil::InSamePos(Agent().pos(), Owner().lpos()))
+        Sync();
+}
+
+void MoveLeg::UpdateMove() {
+    if (_speed <= DetNumber::zero())
+        return;
+    _nowFrame += DetNumber::one();
+    if (_nowFrame >= _nowNeedFrame) {
+        Arrive(_dest);
+        return;
+    }
+    const DetVector3 p = DetVector3::Lerp(_nowPos, _targetPos, _nowFrame / _nowNeedFrame);
+    Record(p);
+    Owner().setLpos(p);
+    _delta = _nowFrame;
+    Sync();
+}
+
+void MoveLeg::UpdateMoveList() {
+    WaypointStep(DetNumber::one());
+}
+
+void MoveLeg::WaypointStep(DetNumber step) {
+    if (_speed <= DetNumber::zero())
+        return;
+    // A tick may cross several short segments; each carries what is left of it into the next.
+    while (true) {
+        _nowFrame += step;
+        if (_nowFrame < _nowNeedFrame)
+            break;
+        if (_index >= _length) {
+            Arrive(_targetPos);
+            return;
+        }
+        const DetNumber leftover = _nowFrame - _nowNeedFrame;
+        _nowPos = At(_list, _index);
+        ++_index;
+        _targetPos = At(_list, _index);
+        _nowNeedFrame = (_targetPos - _nowPos).magnitude() / _speed;
+        _nowFrame = DetNumber::zero();
+        _delta = DetNumber::zero();
+        Face(_targetPos - _nowPos);
+        if (leftover <= DetNumber::zero())
+            return;
+        step = leftover;
+    }
+    const DetVector3 p = DetVector3::Lerp(_nowPos, _targetPos, _nowFrame / _nowNeedFrame);
+    Record(p);
+    Owner().setLpos(p);
+    _delta = _nowFrame;
+    Sync();
+}
+
+void MoveLeg::UpdateShift() {
+    _nowFrame += DetNumber::one();
+    if (_nowFrame >= _nowNeedFrame) {
+        Arrive(_shiftDest);
+        return;
+    }
+    const DetVector3 p = DetVector3::Lerp(_nowPos, _shiftDest, _nowFrame / _nowNeedFrame);
+    Record(p);
+    Owner().setLpos(p);
+    _delta = _nowFrame;
+    Sync();
+}
+
+void MoveLeg::UpdateAgent() {
+    Lion& owner = Owner();
+    JPSAgent& agent = Agent();
+    if (_recordMoveDistance)
+        _moveDistance += DetVector3::Distance(agent.pos(), owner.lpos());
+    if (JPSDefine::newPathing) {
+        _delta = DetNumber::zero();
+        owner.setLpos(agent.pos());
+        owner.setPos(owner.lpos().value());
+        agent.CalcStacle();
+        if (!_move)
+            return;
+        owner.setLdir(agent.dir());
+        owner.setDir(owner.ldir().value());
+        if (!agent.moving())
+            Finish();
+        return;
+    }
+    if (agent.moving()) {
+        BattleTrace::Write("_AgentMove 1", owner.lpos(), owner.ldir());
+        owner.setLpos(agent.pos());
+        owner.setPos(owner.lpos().value());
+        _nowPos = agent.nowFrom();
+        _targetPos = agent.targetPos();
+        _delta = agent.nowFrame();
+        _nowNeedFrame = agent.nowNeedFrame();
+        owner.setLdir(DetVector3::RotateTowards(owner.ldir(), agent.dir(), _angleSpeed));
+        owner.setDir(owner.ldir().value());
+        BattleTrace::Write("_AgentMove 2", owner.lpos(), owner.ldir());
+        return;
+    }
+    owner.setLpos(agent.pos());
+    owner.setPos(owner.lpos().value());
+    owner.setLdir(agent.dir());
+    owner.setDir(owner.ldir().value());
+    Finish();
+}
+
+void MoveLeg::UpdateShow(float deltaTime) {
+    if (!_cat)
+        return;
+    const DetNumber step = DetNumber::FromRaw(static_cast<int64_t>(std::floor(deltaTime * DetNumber::denom())));
+    Lion& owner = Owner();
+    if (JPSDefine::newPathing) {
+        const DetVector3 movingSpeed = Agent().movingSpeed;
+        if (!owner.updateMoveShow || movingSpeed == DetVector3::zero())
+            return;
+        _delta = DetNumber::Min(_delta + step, DetNumber::one());
+        owner.setPos(owner.lpos().value() + (movingSpeed * _delta).value());
+        return;
+    }
+    if (!_move)
+        return;
+    _delta += step;
+    owner.setPos(_delta >= _nowNeedFrame ? _targetPos.value()
+                                         : DetVector3::Lerp(_nowPos, _targetPos, _delta / _nowNeedFrame).value());
+}
+
+void MoveLeg::Del() {
+    _cat = nullptr;
+    _agent = nullptr;
+    _list.clear();
+    _callback = {};
+    _move = false;
+    CatMgr::Instance()->RecycleMoveLeg(Ref(this));
+}
+
+void MoveLeg::Sync() {
+    Lion& owner = Owner();
+    JPSAgent& agent = Agent();
+    agent.setPos(owner.lpos());
+    owner.setPos(owner.lpos().value());
+    agent.CalcStacle();
+}
+
+void MoveLeg::Face(DetVector3 v) {
+    if (_nowNeedFrame <= DetNumber::zero())
+        return;
+    Lion& owner = Owner();
+    owner.setLdir(v);
+    owner.setDir(owner.ldir().value());
+}
+
+void MoveLeg::Record(DetVector3 p) {
+    if (_recordMoveDistance)
+        _moveDistance += DetVector3::Distance(p, Owner().lpos());
+}
+
+void MoveLeg::Arrive(DetVector3 p) {
+    _move = false;
+    Record(p);
+    Owner().setLpos(p);
+    Sync();
+    Finish();
+}
+
+void MoveLeg::Finish() {
+    _move = false;
+    Owner().SetMixValue(0, BlendSeconds);
+    // Taken out first: the callback may order the next move, whose callback must survive.
+    if (const Action callback = std::exchange(_callback, {}))
+        callback();
+}
+
+Lion& MoveLeg::Owner() const {
+    if (!_cat)
+        throw Error("The walking actor has been given back");
+    return *_cat;
+}
+
+JPSAgent& MoveLeg::Agent() const {
+    if (!_agent)
+        throw Error("The walking actor has no agent");
+    return *_agent;
+}
+
+} // namespace Vesk

@@ -1,0 +1,53 @@
+#include "battle/actors/StateLegUtil.h"
+
+#include "core/logging/ZLogger.h"
+#include "platform/animation/Animator.h"
+#include "platform/object/Format.h"
+#include "platform/script/LuaValue.h"
+
+namespace Vesk {
+
+Ref<LuaTable> StateLegUtil::Init(const Ref<LuaTable>& table) {
+    if (!table)
+        throw ArgumentError("StateLegUtil.Init needs a table of state names and ids");
+    Clear();
+    for (const Any& key : table->Keys()) {
+        if (key.type() != &TypeOf<std::string>())
+            continue;
+        const std::string name = key.Get<std::string>();
+        const int id = table->Get<int>(key);
+        const int hash = Add(name, id);
+        table->Set(key, hash);
+        table->Set(id, hash);
+        ZLogger::Info("{0} : {1} => {2}", name, id, hash);
+    }
+    return table;
+}
+
+int StateLegUtil::Add(const std::string& name, int id) {
+    const int hash = Animator::StringToHash("Base Layer." + name);
+    if (_idToHash.contains(id))
+        throw ArgumentError(Format("The state id {0} is used twice", id));
+    if (_hashToId.contains(hash))
+        throw ArgumentError(Format("The state {0} has the hash of another", name));
+    _hashToId.emplace(hash, id);
+    _idToHash.emplace(id, hash);
+    return hash;
+}
+
+void StateLegUtil::Clear() {
+    _hashToId.clear();
+    _idToHash.clear();
+}
+
+int StateLegUtil::Hash2ID(int hash) {
+    const auto found = _hashToId.find(hash);
+    return found == _hashToId.end() ? -1 : found->second;
+}
+
+int StateLegUtil::ID2Hash(int id) {
+    const auto found = _idToHash.find(id);
+    return found == _idToHash.end() ? -1 : found->second;
+}
+
+} // namespace Vesk

@@ -1,0 +1,179 @@
+#include "battle/actors/AnimLeg.h"
+
+#include "battle/actors/CatMgr.h"
+#include "battle/actors/Lion.h"
+#include "battle/actors/StateLegUtil.h"
+#include "platform/animation/Animator.h"
+#include "platform/scene/SceneObject.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+namespace {
+
+AnimatorState State(std::string name, std::vector<AnimatorTransition> transitions = {}) {
+    AnimatorState state;
+    state.name = std::move(name);
+    state.transitions = std::move(transitions);
+    return state;
+}
+
+AnimatorTransition On(std::string to, int trigger) {
+    return {.to = std::move(to), .parameter = "trigger", .equals = trigger};
+}
+
+class AnimLegTest : public testing::Test {
+protected:
+    AnimLegTest() {
+        StateLegUtil::Clear();
+        StateLegUtil::StandID = StateLegUtil::Add("stand", 0);
+        attack = StateLegUtil::Add("attack", 1);
+        hit = StateLegUtil::Add("hit", 2);
+        skill = StateLegUtil::Add("skill", 3);
+        AnimatorState stand = State("stand");
+        stand.blendParameter = "speed";
+        controller =
+            New<AnimatorController>(std::vector<AnimatorParameter>{{"trigger", -1}, {"speed", 0}},
+                                    std::vector<AnimatorState>{stand, State("attack", {{.to = "stand", .exitTime = 1}}),
+                                                               State("hit"), State("skill")},
+                                    std::vector<AnimatorTransition>{On("attack", 1), On("hit", 2), On("skill", 3)});
+        animator = body->AddComponent<Animator>();
+    }
+
+    /// A logic tick, with the animator advanced as the frames would have.
+    void Tick() {
+        if (animator)
+            animator->Step(0.05f);
+        leg->Update();
+    }
+
+    int Trigger() const { return animator->GetInteger("trigger"); }
+    int Current() const { return animator->GetCurrentAnimatorStateInfo().fullPathHash; }
+
+    const Ref<CatMgr> factory = (CatMgr::Init(), CatMgr::Instance());
+    const Ref<Lion> lion = As<Lion>(factory->GenCat(1));
+    const Ref<AnimLeg> leg = lion->animLeg();
+    const Ref<SceneObject> body = SceneObject::Create("body");
+    Ref<AnimatorController> controller;
+    Ref<Animator> animator;
+    int attack = 0, hit = 0, skill = 0;
+};
+
+TEST_F(AnimLegTest, BlendsInWholeTicksAndShowsTheFramesBetween) {
+    leg->Bind(animator, controller);
+    leg->SetMixValue(1, 0.2f);
+    std::vector<float> values;
+    for (int tick = 0; tick < 4; ++tick) {
+        leg->Update();
+        values.push_back(animator->GetFloat("speed"));
+        if (tick == 0) {
+            leg->SetMixValue(1, 0.2f);
+            leg->UpdateShow(1 / 3.0f);
+            EXPECT_NEAR(animator->GetFloat("speed"), 1 / 3.0f, 1e-5f);
+        }
+    }
+    EXPECT_EQ(values, (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
+    leg->SetMixValue(0, 0);
+    EXPECT_EQ(animator->GetFloat("speed"), 0);
+}
+
+TEST_F(AnimLegTest, AStateAskedForEarlyPlaysWhenBound) {
+    lion->SetAnim(attack, 2);
+    lion->SetMixValue(1, 0.2f);
+    EXPECT_EQ(leg->hash(), attack);
+    leg->Bind(animator, controller);
+    EXPECT_EQ(Current(), attack);
+    EXPECT_EQ(animator->GetFloat("speed"), 1);
+    Tick();
+    EXPECT_EQ(Trigger(), -1);
+    EXPECT_EQ(animator->speed, 1) << "the early request's speed is not kept";
+
+    // Another state goes through the controller's transitions, at 1 / speed once reached.
+    lion->SetAnim(hit, 2);
+    EXPECT_EQ(Trigger(), 2);
+    Tick();
+    EXPECT_EQ(leg->hash(), hit);
+    EXPECT_EQ(Trigger(), -1);
+    EXPECT_EQ(animator->speed, 0.5f);
+    animator->Step(0.3f);
+    lion->SetAnim(hit, -1);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo().normalizedTime, 0) << "the current state restarts";
+}
+
+TEST_F(AnimLegTest, ReplacementsRedirectRequestsAndReachedStates) {
+    leg->Bind(animator, controller);
+    lion->SetReplace(skill, hit);
+    lion->SetAnim(skill, -1);
+    EXPECT_EQ(Trigger(), 2);
+    Tick();
+    EXPECT_EQ(Current(), hit);
+
+    lion->PlayAnim(StateLegUtil::StandID, 0, -1);
+    Tick();
+    EXPECT_EQ(Current(), StateLegUtil::StandID);
+    animator->SetInteger("trigger", 3);
+    Tick();
+    EXPECT_EQ(leg->hash(), skill);
+    EXPECT_EQ(Trigger(), 2) << "sent on to the replacement";
+    Tick();
+    EXPECT_EQ(Current(), hit);
+
+    lion->QuitAnim(attack);
+    EXPECT_EQ(Current(), hit);
+    lion->QuitAnim(hit);
+    EXPECT_EQ(Trigger(), 0);
+}
+
+TEST_F(AnimLegTest, ObjectsFollowTheStandAndWalkBlend) {
+    leg->Bind(animator, controller);
+    Tick();
+    const Ref<SceneObject> walking = SceneObject::Create("walking");
+    const Ref<SceneObject> standing = SceneObject::Create("standing");
+    const Ref<SceneObject> attacking = SceneObject::Create("attacking");
+    const Ref<SceneObject> gone = SceneObject::Create("gone");
+    lion->SetMoveShow(walking);
+    lion->SetStandShow(standing);
+    lion->SetShowGo(attack, attacking);
+    lion->SetUnshowGo(attack, gone);
+    EXPECT_FALSE(walking->activeSelf());
+    EXPECT_TRUE(standing->activeSelf());
+    EXPECT_FALSE(attacking->activeSelf());
+    lion->SetMixValue(1, 0.2f);
+    leg->Update();
+    EXPECT_TRUE(walking->activeSelf());
+    EXPECT_FALSE(standing->activeSelf());
+
+    lion->SetAnim(attack, -1);
+    Tick();
+    EXPECT_TRUE(attacking->activeSelf());
+    EXPECT_FALSE(walking->activeSelf());
+    DestroyImmediate(gone);
+    lion->Del();
+    for (const Ref<SceneObject>& object : {walking, standing, attacking})
+        EXPECT_TRUE(object->activeSelf()) << object->name();
+}
+
+TEST_F(AnimLegTest, NothingIsSentToAnAnimatorThatIsGone) {
+    leg->Bind(animator, controller);
+    lion->SetMixValue(1, 0.2f);
+    leg->Update();
+    DestroyImmediate(body);
+    leg->UpdateShow(0.5f);
+    leg->Update();
+    leg->Update();
+    EXPECT_FALSE(leg->animReady());
+    lion->SetAnim(attack, -1);
+    lion->SetAnimSpeed(2);
+    lion->Del();
+}
+
+TEST_F(AnimLegTest, WithoutAnAnimatorThePartFails) {
+    Testing::LogCapture log;
+    leg->Bind(nullptr, controller);
+    EXPECT_FALSE(leg->animReady());
+    EXPECT_EQ(log.Count("no animator"), 1);
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,185 @@
+#include "battle/actors/Cat.h"
+
+#include "battle/actors/CatDefine.h"
+#include "battle/actors/CatMgr.h"
+#include "battle/actors/Fish.h"
+#include "battle/combat/CatUtil.h"
+#include "platform/physics/PrimitiveColliders.h"
+#include "platform/scene/SceneObject.h"
+
+#include <gtest/gtest.h>
+
+#define EXPECT_AT(actual, ...) EXPECT_LT(Vector3::Distance(actual, Vector3(__VA_ARGS__)), 1e-3f)
+
+namespace Vesk {
+namespace {
+
+class CatTest : public testing::Test {
+protected:
+    ~CatTest() override { CatUtil::setIsMirror(false); }
+
+    const Ref<CatMgr> factory = (CatMgr::Init(), CatMgr::Instance());
+    const Ref<Cat> cat = factory->GenCat(0);
+};
+
+TEST_F(CatTest, AFreshActorFacesBackOnBothSides) {
+    EXPECT_AT(cat->dir(), 0, 0, -1);
+    EXPECT_NEAR(cat->angle(), 180, 1e-3f);
+    EXPECT_EQ(cat->langle(), 180);
+    EXPECT_AT(cat->sceneObject()->transform()->forward(), 0, 0, -1);
+    EXPECT_TRUE(cat->sceneObject()->transform()->parent() == factory->catPool());
+    EXPECT_EQ(cat->radius(), DetNumber(1, 2));
+    EXPECT_EQ(cat->height(), DetNumber(1));
+}
+
+TEST_F(CatTest, DirectionsOfLengthZeroAreIgnoredAndOthersNormalised) {
+    cat->setLdir({0, 0, 0});
+    EXPECT_EQ(cat->ldir(), DetVector3(0, 0, -1));
+    cat->setLdir({3, 0, 4});
+    EXPECT_EQ(cat->ldir(), DetVector3(3, 0, 4).Normalize());
+    cat->setDir({0, 0, 0});
+    EXPECT_AT(cat->dir(), 0, 0, -1);
+    cat->setDir({0, 1, 0});
+    EXPECT_FALSE(std::isnan(cat->angle()));
+    EXPECT_FALSE(std::isnan(cat->sceneObject()->transform()->position().x));
+}
+
+TEST_F(CatTest, WithoutFixPosOnlyForcedPlacementsShow) {
+    const Ref<Transform> tr = cat->sceneObject()->transform();
+    cat->fixPos = false;
+    cat->setShakeVec({1, 0, 0});
+    cat->SetFlyHeight(5, true);
+    EXPECT_AT(tr->position(), 0, 0, 0);
+    cat->setPos({0, 0, 2});
+    EXPECT_AT(tr->position(), 1, 5, 2);
+}
+
+TEST_F(CatTest, TheFlyHeightEasesByTheLandingSpeed) {
+    const Ref<Transform> tr = cat->sceneObject()->transform();
+    cat->SetFlyHeight(200, false);
+    std::vector<float> heights;
+    for (int tick = 0; tick < 4; ++tick) {
+        cat->Update();
+        cat->SetBodyHeight(0);
+        heights.push_back(tr->position().y);
+    }
+    EXPECT_EQ(heights, (std::vector<float>{90, 180, 200, 200}));
+    cat->SetFlyHeight(200, false);
+    cat->Update();
+    cat->SetFlyHeight(100, false);
+    cat->Update();
+    cat->SetBodyHeight(0);
+    EXPECT_EQ(tr->position().y, 110);
+}
+
+TEST_F(CatTest, TheColliderIsMadeOnceAndSizedFromTheUnscaledBody) {
+    cat->setScale(DetNumber(2));
+    cat->BindCollider(7);
+    cat->BindCollider(1001);
+    EXPECT_EQ(cat->headGo()->name(), "1001");
+    EXPECT_EQ(cat->headGo()->GetComponents<CapsuleCollider>().size(), 1u);
+    const Ref<CapsuleCollider> capsule = cat->headGo()->GetComponent<CapsuleCollider>();
+    EXPECT_EQ(capsule->radius(), 1.0f);
+    EXPECT_EQ(cat->radius(), DetNumber(1));
+    cat->setColliderScale(DetNumber(4));
+    EXPECT_EQ(capsule->radius(), 2.0f);
+    EXPECT_EQ(capsule->height(), 4.0f);
+    cat->setHeight(DetNumber(3));
+    EXPECT_AT(cat->headGo()->transform()->localPosition(), 0, 3, 0);
+    EXPECT_AT(capsule->center(), 0, -1.5f, 0);
+}
+
+TEST_F(CatTest, HidingShrinksAndShowingRestoresTheScale) {
+    const Ref<Transform> tr = cat->sceneObject()->transform();
+    cat->SetScaleExcludeY(DetNumber(3));
+    cat->setVisible(false);
+    EXPECT_AT(tr->localScale(), 0.003f, 0.001f, 0.003f);
+    cat->setVisible(true);
+    EXPECT_EQ(tr->localScale(), Vector3(3, 1, 3));
+}
+
+TEST_F(CatTest, TheMirrorMovesTheObjectButNotWhatItRecords) {
+    CatUtil::setIsMirror(true);
+    cat->setPos({2, 0, 1});
+    const Ref<Transform> tr = cat->sceneObject()->transform();
+    EXPECT_AT(tr->position(), -2, 0, 1);
+    EXPECT_AT(cat->transPos(), 2, 0, 1);
+    cat->useMirror = false;
+    cat->setPos({3, 0, 1});
+    EXPECT_AT(tr->position(), 3, 0, 1);
+}
+
+TEST_F(CatTest, AHeldTransformStaysPinnedUntilReleased) {
+    const Ref<Transform> held = SceneObject::Create("held")->transform();
+    held->setLocalPosition({5, 0, 0});
+    cat->SetHold(held, 90, {0, 0, 3});
+    held->setPosition({9, 9, 9});
+    cat->setPos({1, 0, 0});
+    EXPECT_AT(held->position(), 5, 0, 0);
+    held->setLocalPosition({7, 0, 0});
+    cat->Dispose();
+    EXPECT_AT(held->localPosition(), 5, 0, 0);
+
+    // A held transform that is destroyed counts as none.
+    cat->SetHold(held, 0, {0, 0, 0});
+    DestroyImmediate(held->sceneObject());
+    cat->setPos({2, 0, 0});
+    cat->Del();
+}
+
+TEST_F(CatTest, TheCallbackRunsOnceAlsoWhenAPartFailed) {
+    int calls = 0;
+    const Ref<Fish> fish = factory->GenFish();
+    fish->callback = [&] { ++calls; };
+    fish->height = DetNumber(9);
+    cat->setScale(DetNumber(2));
+    cat->Crash("no model");
+    cat->ReadyToWork(fish);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(cat->height(), DetNumber(4));
+    EXPECT_EQ(cat->radius(), DetNumber(2));
+    EXPECT_FALSE(fish->callback) << "the descriptor went back cleared";
+    EXPECT_EQ(factory->GenFish(), fish);
+    EXPECT_EQ(fish->height, DetNumber());
+}
+
+TEST_F(CatTest, ACallbackMayGiveTheActorBackAndTakeItAgain) {
+    Ref<Cat> again;
+    const Ref<Fish> fish = factory->GenFish();
+    fish->callback = [&] {
+        cat->Del();
+        again = factory->GenCat(0);
+    };
+    cat->Crash("");
+    cat->ReadyToWork(fish);
+    ASSERT_EQ(again, cat);
+    EXPECT_EQ(again->height(), DetNumber(1)) << "the new spawn was not disposed";
+    EXPECT_TRUE(again->sceneObject());
+}
+
+TEST_F(CatTest, ASecondDelDoesNothing) {
+    const Ref<SceneObject> object = cat->sceneObject();
+    cat->Del();
+    cat->Del();
+    EXPECT_FALSE(object);
+    EXPECT_EQ(factory->FreeCats(0), 1u);
+    EXPECT_EQ(factory->GenCat(0), cat);
+    EXPECT_NE(factory->GenCat(0), cat);
+    EXPECT_EQ(factory->FreeCats(1), 0u);
+}
+
+TEST_F(CatTest, AGivenBackActorRefusesWhatNeedsItsObject) {
+    cat->Del();
+    EXPECT_THROW(cat->setPos({1, 2, 3}), Error);
+    EXPECT_THROW(cat->setLayer(3), Error);
+    EXPECT_EQ(cat->lpos(), DetVector3(0, 0, 0));
+}
+
+TEST_F(CatTest, DestroyingTheFactoryTakesTheLiveActorsObjects) {
+    const Ref<SceneObject> object = cat->sceneObject();
+    factory->Destroy();
+    EXPECT_FALSE(object);
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,206 @@
+#include "battle/actors/CatMgr.h"
+#include "battle/actors/JumpLeg.h"
+#include "battle/actors/Lion.h"
+#include "battle/actors/Lynx.h"
+#include "pathfinding/crowd/JPSAgent.h"
+#include "pathfinding/grid/JPSDefine.h"
+#include "platform/scene/SceneObject.h"
+
+#include <gtest/gtest.h>
+
+#define EXPECT_AT(actual, ...) EXPECT_LT(Vector3::Distance(actual, Vector3(__VA_ARGS__)), 1e-3f)
+
+namespace Vesk {
+namespace {
+
+class WalkingTest : public testing::Test {
+protected:
+    const Ref<CatMgr> factory = (CatMgr::Init(), CatMgr::Instance());
+    const Ref<Lion> lion = As<Lion>(factory->GenCat(1));
+};
+
+TEST_F(WalkingTest, TheAgentsRadiusFollowsTheActors) {
+    ASSERT_TRUE(lion);
+    EXPECT_EQ(lion->agent()->originRadius(), DetNumber::FromRaw(6250));
+    lion->setRadius(DetNumber(1));
+    EXPECT_EQ(lion->agent()->originRadius(), DetNumber(5, 4));
+    lion->setScale(DetNumber(2));
+    EXPECT_EQ(lion->agent()->originRadius(), DetNumber(5, 2));
+    lion->setAgentScale(DetNumber(1));
+    EXPECT_EQ(lion->agent()->originRadius(), DetNumber(2));
+    lion->SetScaleExcludeY(DetNumber(3));
+    EXPECT_EQ(lion->agent()->originRadius(), DetNumber(2));
+    lion->setDir({1, 5, 0});
+    EXPECT_AT(lion->dir(), 1, 0, 0);
+}
+
+TEST_F(WalkingTest, AStraightMoveTakesWholeTicksAndRecordsItsDistance) {
+    lion->RecordMoveDistance(true);
+    int arrived = 0;
+    lion->MoveTo({6, 0, 0}, [&] { ++arrived; });
+    EXPECT_EQ(lion->ldir(), DetVector3(1, 0, 0));
+    for (int tick = 1; tick <= 4; ++tick) {
+        lion->Update();
+        EXPECT_EQ(lion->lpos(), DetVector3(DetNumber(6 * tick, 5), DetNumber(), DetNumber()));
+        // Following agents, the view shows only where the agent moves.
+        lion->UpdateShow(0.5f);
+        EXPECT_AT(lion->pos(), 1.2f * tick, 0, 0);
+    }
+    EXPECT_EQ(arrived, 0);
+    lion->Update();
+    EXPECT_EQ(arrived, 1);
+    EXPECT_FALSE(lion->moving());
+    EXPECT_EQ(lion->lpos(), DetVector3(6, 0, 0));
+    EXPECT_EQ(lion->agent()->pos(), DetVector3(6, 0, 0));
+    EXPECT_LE(DetNumber::Abs(lion->moveDistance() - DetNumber(6)), DetNumber::FromRaw(5));
+
+    // Moving to where it stands arrives at the first tick without turning.
+    lion->MoveTo({6, 0, 0}, [&] { ++arrived; });
+    lion->Update();
+    EXPECT_EQ(arrived, 2);
+    EXPECT_EQ(lion->ldir(), DetVector3(1, 0, 0));
+}
+
+TEST_F(WalkingTest, TheOldPathingRunsTheViewAheadOfTheLogic) {
+    JPSDefine::newPathing = false;
+    lion->MoveTo({6, 0, 0}, {});
+    lion->Update();
+    lion->UpdateShow(0.5f);
+    EXPECT_AT(lion->pos(), 1.8f, 0, 0);
+    lion->UpdateShow(9);
+    EXPECT_AT(lion->pos(), 6, 0, 0);
+    JPSDefine::newPathing = true;
+}
+
+TEST_F(WalkingTest, WaypointsCloserThanATickAreCrossedInOne) {
+    bool arrived = false;
+    const DetNumber tenth(1, 10);
+    lion->MoveList({{tenth, DetNumber(), DetNumber()}, {tenth * 2, DetNumber(), DetNumber()}, {3, 0, 0}},
+                   [&] { arrived = true; });
+    lion->Update();
+    EXPECT_LE(DetNumber::Abs(lion->lpos().x - DetNumber(6, 5)), DetNumber::FromRaw(5));
+    lion->Update();
+    lion->Update();
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(lion->lpos(), DetVector3(3, 0, 0));
+}
+
+TEST_F(WalkingTest, ACallbackCanOrderTheNextMove) {
+    int legs = 0;
+    lion->MoveTo({1, 0, 0}, [&] {
+        ++legs;
+        lion->MoveTo({2, 0, 0}, [&] { ++legs; });
+    });
+    for (int tick = 0; tick < 4; ++tick)
+        lion->Update();
+    EXPECT_EQ(legs, 2);
+    EXPECT_EQ(lion->lpos(), DetVector3(2, 0, 0));
+}
+
+TEST_F(WalkingTest, ACallbackCanGiveTheActorBack) {
+    lion->MoveTo({1, 0, 0}, [&] { lion->Del(); });
+    lion->Update();
+    EXPECT_TRUE(lion->isPooled());
+    EXPECT_THROW(lion->Update(), Error);
+    EXPECT_EQ(factory->FreeCats(1), 1u);
+}
+
+TEST_F(WalkingTest, StoppingAndPlacingDropTheCallback) {
+    bool called = false;
+    lion->MoveTo({6, 0, 0}, [&] { called = true; });
+    lion->Update();
+    lion->PosTo({0, 0, 3});
+    EXPECT_FALSE(lion->moving());
+    EXPECT_EQ(lion->agent()->pos(), DetVector3(0, 0, 3));
+    for (int tick = 0; tick < 10; ++tick)
+        lion->Update();
+    EXPECT_FALSE(called);
+}
+
+TEST_F(WalkingTest, AShiftIgnoresTheSpeedAndOneOfTimeZeroEndsAtOnce) {
+    bool done = false;
+    lion->Shift({4, 0, 0}, 0, [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(lion->lpos(), DetVector3(4, 0, 0));
+
+    done = false;
+    lion->SetMoveSpeed(DetNumber());
+    lion->Shift({0, 0, 0}, 2, [&] { done = true; });
+    EXPECT_TRUE(lion->shift());
+    lion->Update();
+    EXPECT_EQ(lion->lpos(), DetVector3(2, 0, 0));
+    lion->Update();
+    EXPECT_TRUE(done);
+}
+
+TEST_F(WalkingTest, ANewSpawnStartsItsAgentWhereTheOldOneStood) {
+    lion->PosTo({5, 0, 5});
+    lion->Del();
+    const Ref<Lion> again = As<Lion>(factory->GenCat(1));
+    ASSERT_EQ(again, lion);
+    EXPECT_EQ(again->lpos(), DetVector3(0, 0, 0));
+    EXPECT_EQ(again->agent()->pos(), DetVector3(5, 0, 5));
+}
+
+class JumpTest : public WalkingTest {
+protected:
+    const Ref<Lynx> lynx = As<Lynx>(factory->GenCat(2));
+};
+
+TEST_F(JumpTest, ARiseAndAFallInPlace) {
+    int landed = 0;
+    lynx->StartToJump(4, 0, 5, 2, nullptr, [&] { ++landed; });
+    std::vector<float> heights;
+    for (int tick = 0; tick < 10; ++tick) {
+        lynx->Update();
+        heights.push_back(lynx->pos().y);
+        EXPECT_EQ(landed, tick == 9 ? 1 : 0);
+    }
+    const float expected[] = {4, 8, 12, 16, 20, 19, 16, 11, 4, 0};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR(heights[i], expected[i], 1e-3f) << "tick " << i + 1;
+    EXPECT_AT(lynx->pos(), 0, 0, 0);
+}
+
+TEST_F(JumpTest, ATargetIsMetAtTheLanding) {
+    const Ref<Transform> target = SceneObject::Create("target")->transform();
+    target->setPosition({10, 0, 0});
+    lynx->StartToJump(4, 0, 5, 2, target, {});
+    for (int tick = 0; tick < 10; ++tick) {
+        target->setPosition(target->position() + Vector3(0, 0, 1));
+        lynx->Update();
+    }
+    EXPECT_AT(lynx->pos(), 10, 0, 10);
+}
+
+TEST_F(JumpTest, DegenerateJumpsLandWithoutNaN) {
+    int landed = 0;
+    lynx->StartToJump(0, 0, 3, 2, nullptr, [&] { ++landed; });
+    for (int tick = 0; tick < 3; ++tick)
+        lynx->Update();
+    EXPECT_EQ(landed, 1);
+
+    const Ref<Transform> target = SceneObject::Create("target")->transform();
+    target->setPosition({4, 0, 0});
+    lynx->StartToJump(-1, 0, 2, 2, target, [&] { ++landed; });
+    lynx->Update();
+    DestroyImmediate(target->sceneObject());
+    lynx->Update();
+    EXPECT_EQ(landed, 2);
+    EXPECT_FALSE(std::isnan(lynx->pos().x) || std::isnan(lynx->pos().y));
+
+    lynx->StartToJump(0, 0, 0, 0, nullptr, [&] { ++landed; });
+    lynx->Update();
+    EXPECT_EQ(landed, 3);
+    EXPECT_FALSE(std::isnan(lynx->pos().y));
+}
+
+TEST_F(JumpTest, AJumpLandingOnAGivenBackActorStops) {
+    lynx->StartToJump(1, 0, 1, 1, nullptr, [&] { lynx->Del(); });
+    for (int tick = 0; tick < 3; ++tick)
+        lynx->Update();
+    EXPECT_TRUE(lynx->isPooled());
+}
+
+} // namespace
+} // namespace Vesk
