@@ -11,6 +11,10 @@
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
 #include "core/versions/GameVersionMgr.h"
+#include "diagnostics/telemetry/ApmSystem.h"
+#include "launcher/driver/DriverConfig.h"
+#include "launcher/update/GameUpdateRun.h"
+#include "launcher/update/GameUpdater.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "resources/code/LuaFileManager.h"
 #include "resources/code/PBFileManager.h"
@@ -103,6 +107,11 @@ Routine UMain::HandleGameStart() {
     co_await UIResLoadMgr::Instance()->IEPrepareFont(TPHelper::GetTPMapPath(GameCommPaths::FontFilePath));
     co_await HandleGameLoadingViewShow();
     co_await GamePrepare();
+    if (DriverConfig::isCheckUpdate) {
+        GameUpdater::simLogRespond = [](int code, const std::string& message) { ApmSystem::SendAP(code, message); };
+        co_await GameUpdateRun::UpdateGameReses(_isAppGRV);
+        GameUpdater::simLogRespond = nullptr;
+    }
     GameInitLoad();
 }
 
