@@ -8,6 +8,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "pathfinding/fixed/DetMath.h"
 #include "pathfinding/navmesh/PathFinder.h"
+#include "platform/canvas/EventSystem.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/Texture.h"
@@ -385,6 +386,22 @@ Any CatUtil::RayCastOneHit(Ray ray, int layer) {
     if (!Physics::Raycast(ray, hit, Mathf::Infinity, layer))
         return Any(false);
     return Any(hit);
+}
+
+bool CatUtil::UIPosition(Vector2 mousePosition, const std::string& name, Vector2& position) {
+    position = Vector2(0, 0);
+    const Ref<EventSystem> events = EventSystem::current();
+    if (!events)
+        return false;
+    for (const PointerHit& hit : events->RaycastAll(mousePosition)) {
+        if (hit.sceneObject && hit.sceneObject->layer() == ignoreLayer())
+            continue;
+        if (!hit.sceneObject || hit.sceneObject->name() != name)
+            return false;
+        position = mousePosition;
+        return true;
+    }
+    return false;
 }
 
 void CatUtil::setIsMirror(bool isMirror) {

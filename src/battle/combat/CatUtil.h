@@ -128,6 +128,9 @@ public:
     PATCHABLE static std::string RayCastOneName(Vector2 mousePosition);
     /// `layer` is a mask here. Gives the hit, or false.
     PATCHABLE static Any RayCastOneHit(Ray ray, int layer);
+    /// Whether the topmost UI element under the pointer, past those on `ignoreLayer`, is named `name`; `position` is
+    /// then the pointer's, else (0, 0).
+    PATCHABLE static bool UIPosition(Vector2 mousePosition, const std::string& name, OUT Vector2& position);
 
     // The mirrored battlefield: the view is reflected about the plane x = `centerXVec`; the logic never is.
 

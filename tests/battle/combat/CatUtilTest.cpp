@@ -4,10 +4,12 @@
 #include "battle/actors/CatMgr.h"
 #include "core/game/StrForCS.h"
 #include "core/layers/LayerType.h"
+#include "platform/canvas/Image.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/io/Binary.h"
 #include "platform/scene/SceneObject.h"
+#include "support/CanvasFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +243,20 @@ TEST_F(CatUtilTest, AMaterialEditHandsBackWhatUndoesIt) {
     object->transform()->SetParent(cat->sceneObject()->transform());
     EXPECT_EQ(CatUtil::FindMats(cat, StrForCS::AddStr("Tinted")), (std::vector<Ref<Material>>{material}));
     EXPECT_TRUE(CatUtil::FindMats(cat, StrForCS::AddStr("Glow")).empty());
+}
+
+TEST_F(CatUtilTest, UIPositionLooksPastTheIgnoredLayer) {
+    Vector2 position;
+    EXPECT_FALSE(CatUtil::UIPosition({50, 50}, "Button", position)) << "without an event system";
+    const Ref<SceneObject> canvas = Testing::MakeCanvas();
+    Testing::AddElement<Image>(canvas, "Button");
+    const Ref<Image> veil = Testing::AddElement<Image>(canvas, "Veil");
+    EXPECT_FALSE(CatUtil::UIPosition({50, 50}, "Button", position));
+    EXPECT_EQ(position, Vector2(0, 0));
+    veil->sceneObject()->setLayer(CatUtil::ignoreLayer());
+    EXPECT_TRUE(CatUtil::UIPosition({50, 50}, "Button", position));
+    EXPECT_EQ(position, Vector2(50, 50));
+    EXPECT_FALSE(CatUtil::UIPosition({500, 500}, "Button", position));
 }
 
 } // namespace
