@@ -1,8 +1,12 @@
 #include "battle/appearance/MatUtil.h"
 
 #include "battle/appearance/ExchangeMat.h"
+#include "platform/graphics/CommandBuffer.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/graphics/Material.h"
+#include "platform/graphics/Mesh.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
 #include "platform/object/Format.h"
 
@@ -185,6 +189,54 @@ Ref<MaterialPropertyBlock> MatUtil::GenMaterialPropertyBlockForTexture(const std
 void MatUtil::SetMaterialPropertyBlock(const Ref<MaterialPropertyBlock>& mpb, const Ref<SceneObject>& go) {
     if (const Ref<MeshRenderer> renderer = go->GetComponent<MeshRenderer>())
         renderer->SetPropertyBlock(mpb);
+}
+
+void MatUtil::SetHeatMaterial(const Ref<Material>& material) {
+    _matHeat = material;
+    _matHeatOK = static_cast<bool>(material);
+}
+
+Ref<RenderTexture> MatUtil::GenHeatMap(int width, int height, const std::vector<Vector4>& heatPoints) {
+    if (!_matHeatOK || !_matHeat)
+        return nullptr;
+    if (width <= 0 || height <= 0)
+        throw ArgumentError(Format("A heat map of {0} by {1} pixels cannot be made", width, height));
+
+    std::vector<Vector3> vertices;
+    std::vector<Vector2> uv;
+    std::vector<Vector2> weights;
+    std::vector<int> triangles;
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    for (const Vector4& point : heatPoints) {
+        const int first = static_cast<int>(vertices.size());
+        const float left = (point.x - point.z) / w, right = (point.x + point.z) / w;
+        const float bottom = (point.y - point.z) / h, top = (point.y + point.z) / h;
+        vertices.insert(vertices.end(), {{left, bottom, 0}, {left, top, 0}, {right, top, 0}, {right, bottom, 0}});
+        uv.insert(uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        weights.insert(weights.end(), 4, Vector2(point.w, 0));
+        triangles.insert(triangles.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+
+    const Ref<RenderTexture> sum = RenderTexture::GetTemporary(width, height, 0, RenderTextureFormat::RHalf);
+    CommandBuffer draw;
+    draw.SetRenderTarget(sum);
+    // A temporary target may hold what its last user drew.
+    draw.ClearRenderTarget(false, true, Color(0, 0, 0, 0));
+    if (!vertices.empty()) {
+        const Ref quads = New<Mesh>();
+        quads->setVertices(vertices);
+        quads->setUv(uv);
+        quads->setUv2(weights);
+        quads->setTriangles(triangles);
+        draw.DrawMesh(quads, Matrix4x4::identity(), _matHeat, 0, 0);
+    }
+    Graphics::ExecuteCommandBuffer(draw);
+
+    const Ref result = New<RenderTexture>(width, height, 0, RenderTextureFormat::ARGB32);
+    Graphics::Blit(sum, result, _matHeat, 1);
+    RenderTexture::ReleaseTemporary(sum);
+    return result;
 }
 
 } // namespace Vesk

@@ -13,6 +13,7 @@ class ExchangeMat;
 class Material;
 class MaterialPropertyBlock;
 class Renderer;
+class RenderTexture;
 class SceneObject;
 class SkinnedMeshRenderer;
 class Texture;
@@ -68,6 +69,13 @@ public:
     /// On the object's mesh renderer.
     static void SetMaterialPropertyBlock(const Ref<MaterialPropertyBlock>& mpb, const Ref<SceneObject>& go);
 
+    /// Sums soft discs (x, y, radius in pixels, weight) and colours the sum into a new texture that the caller owns.
+    /// None until the heat-map material has loaded.
+    static Ref<RenderTexture> GenHeatMap(int width, int height, const std::vector<Vector4>& heatPoints);
+
+    /// The heat-map material, once loaded; for the loader and for tests.
+    NO_SCRIPT static void SetHeatMaterial(const Ref<Material>& material);
+
     /// The exchange materials, one for each path; for the loader and for tests.
     NO_SCRIPT static inline std::vector<Ref<ExchangeMat>> exchangeList;
 
@@ -76,6 +84,8 @@ private:
     static ExchangeMat& Exchange(int index);
 
     static inline OrderedMap<std::string, std::deque<Ref<Material>>> _originDict;
+    static inline Ref<Material> _matHeat;
+    static inline bool _matHeatOK = false;
 };
 
 } // namespace Vesk

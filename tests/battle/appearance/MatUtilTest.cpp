@@ -2,11 +2,15 @@
 
 #include "battle/appearance/ExchangeMat.h"
 #include "battle/appearance/ExchangeParticle.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/graphics/Material.h"
+#include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
 #include "platform/graphics/Texture2D.h"
+#include "platform/io/File.h"
 #include "platform/particles/ParticleRenderer.h"
 #include "platform/scene/SceneObject.h"
+#include "support/Content.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +168,30 @@ TEST_F(MatUtilTest, ParticlesAreRecolouredThroughTheirOwnBlock) {
     EXPECT_EQ(block->GetColor("_TintColor"), Color(0.5f, 0.25f, 0, 1));
     particle->Dispose();
     EXPECT_EQ(spark->GetColor("_TintColor"), Color(0.5f, 0.25f, 0, 1));
+}
+
+TEST_F(MatUtilTest, TheHeatMapStartsFromAClearTarget) {
+    EXPECT_FALSE(MatUtil::GenHeatMap(8, 8, {{4, 4, 2, 1}})) << "before the material has loaded";
+    const Ref<Shader> heat =
+        New<Shader>(ReadTextFile(Testing::SourcePath("sample/content/Arbor/Shaders/AllShader.ab/HeatMap.shader")));
+    MatUtil::SetHeatMaterial(New<Material>(heat));
+
+    // Leave something in the temporary that the heat map will be given.
+    const Ref<RenderTexture> used = RenderTexture::GetTemporary(16, 16, 0, RenderTextureFormat::RHalf);
+    Graphics::Blit(Texture2D::whiteTexture(), used);
+    RenderTexture::ReleaseTemporary(used);
+
+    const Ref<RenderTexture> empty = MatUtil::GenHeatMap(16, 16, {});
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(Graphics::Capture(empty)->GetPixel(8, 8).a, 0);
+
+    const Ref<RenderTexture> map = MatUtil::GenHeatMap(16, 16, {{4, 4, 4, 1}});
+    EXPECT_EQ(map->format(), RenderTextureFormat::ARGB32);
+    const Ref<Texture2D> pixels = Graphics::Capture(map);
+    EXPECT_GT(pixels->GetPixel(4, 4).a, 0.5f);
+    EXPECT_GT(pixels->GetPixel(4, 4).r, 0.5f) << "hot";
+    EXPECT_EQ(pixels->GetPixel(12, 12).a, 0);
+    EXPECT_THROW(MatUtil::GenHeatMap(0, 16, {}), ArgumentError);
 }
 
 } // namespace
