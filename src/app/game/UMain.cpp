@@ -1,6 +1,7 @@
 #include "app/game/UMain.h"
 
 #include "app/modules/CameraModule.h"
+#include "app/modules/CatModule.h"
 #include "app/modules/DuckModule.h"
 #include "core/android/NativeProxy.h"
 #include "core/device/DevBaseConfig.h"
@@ -51,6 +52,9 @@ void UMain::CreateModules() {
     const auto actors = New<DuckModule>();
     actors->Init();
     AddModule(actors, true, false, false);
+    const auto factory = New<CatModule>();
+    factory->Init();
+    AddModule(factory, true, false, false);
 }
 
 void UMain::SetUpCanvas() {
