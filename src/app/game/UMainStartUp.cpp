@@ -157,10 +157,6 @@ Routine UMain::InitGameVersionMgr() {
     versions->InitServerVersion(*newest);
 }
 
-Routine UMain::HandleGameLoadingViewShow() {
-    co_await UIResLoadMgr::Instance()->IEPrepareLoadView(TPHelper::GetTPMapPath(GameCommPaths::FirstLoadViewFilePath));
-}
-
 Routine UMain::GamePrepare() {
     ZLogger::Info("Begin Load VarFile");
     co_await SimpleLoader::Load(TPHelper::GetTPPath(GameCommPaths::ABVarListFilePath), TakeVariantList, nullptr, true);
