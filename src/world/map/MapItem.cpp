@@ -131,7 +131,9 @@ void MapItem::StartLoad(const Ref<MapData>& MD, Any param) {
 
 void MapItem::Dispose(bool disposeMap, Action unloadSceneCallBack) {
     const Ref self(this);
-    const MapData& md = RequestOf(_md);
+    // Held, since a callback may replace the request meanwhile.
+    const Ref<MapData> request = _md;
+    const MapData& md = RequestOf(request);
     const Ref<ResManager>& resources = ResManager::Instance();
     if (_loading) {
         _loading = false;
@@ -212,7 +214,9 @@ void MapItem::UnLoadSceneCallBack() {
 
 void MapItem::DoLoad() {
     const Ref self(this);
-    const MapData& md = RequestOf(_md);
+    // Held, since a callback may replace the request meanwhile.
+    const Ref<MapData> request = _md;
+    const MapData& md = RequestOf(request);
     // Asked first, since it throws while the grid container has not been read.
     const bool hasGrids = !md.JPSDataPath.empty() && JPSMgr::HasName(md.JPSDataPath);
     const unsigned serial = ++_loadSerial;
@@ -348,7 +352,9 @@ void MapItem::_JobDone() {
 
 void MapItem::_Combine() {
     const Ref self(this);
-    const MapData& md = RequestOf(_md);
+    // Held, since a callback may replace the request meanwhile.
+    const Ref<MapData> request = _md;
+    const MapData& md = RequestOf(request);
     _loading = false;
     _done = true;
     const Ref<PathFinder>& paths = PathFinder::Instance();
