@@ -22,6 +22,12 @@ void CatMgr::Init() {
 }
 
 void CatMgr::Destroy() {
+    const Ref self(this);
+    if (_root)
+        DestroyImmediate(_root);
+    for (const Ref<Cat>& cat : std::vector(_live.begin(), _live.end()))
+        cat->Del();
+    _live.clear();
     _fish.clear();
     for (std::deque<Ref<Cat>>& list : _cats)
         list.clear();
@@ -46,11 +52,13 @@ Ref<Cat> CatMgr::GenCat(uint8_t catType) {
     Ref<Cat> cat = Take(At(_cats, catType));
     if (!cat)
         cat = catType == 2 ? Ref<Cat>(New<Lynx>()) : catType == 1 ? Ref<Cat>(New<Lion>()) : New<Cat>();
+    _live.insert(cat);
     return cat->SetInfo();
 }
 
 void CatMgr::RecycleCAT(const Ref<Cat>& cat) {
     At(_cats, cat->GetCatType()).push_back(cat);
+    _live.erase(cat);
 }
 
 Ref<AnimLeg> CatMgr::GenAnimFlag(const Ref<Cat>& owner) {

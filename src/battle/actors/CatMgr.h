@@ -4,6 +4,7 @@
 
 #include <array>
 #include <deque>
+#include <unordered_set>
 
 namespace Vesk {
 
@@ -29,7 +30,8 @@ public:
 
     PROPERTY const Ref<Transform>& catPool() const { return _catPool; }
 
-    /// Empties the free lists and destroys the root together with every live actor's objects.
+    /// Destroys the root together with every live actor's objects, gives those actors back so that nothing of theirs
+    /// is left holding them, and empties the free lists.
     void Destroy();
 
     /// A cleared descriptor.
@@ -66,6 +68,8 @@ private:
     Ref<Transform> _catPool;
     std::deque<Ref<Fish>> _fish;
     std::array<std::deque<Ref<Cat>>, 3> _cats;
+    /// Handed out and not yet given back.
+    std::unordered_set<Ref<Cat>> _live;
     std::deque<Ref<AnimLeg>> _animLegs;
     std::deque<Ref<MoveLeg>> _moveLegs;
     std::deque<Ref<JumpLeg>> _jumpLegs;

@@ -41,6 +41,8 @@ protected:
         animator = body->AddComponent<Animator>();
     }
 
+    ~AnimLegTest() override { factory->Destroy(); }
+
     /// A logic tick, with the animator advanced as the frames would have.
     void Tick() {
         if (animator)

@@ -16,7 +16,10 @@ namespace {
 
 class CatTest : public testing::Test {
 protected:
-    ~CatTest() override { CatUtil::setIsMirror(false); }
+    ~CatTest() override {
+        CatUtil::setIsMirror(false);
+        factory->Destroy();
+    }
 
     const Ref<CatMgr> factory = (CatMgr::Init(), CatMgr::Instance());
     const Ref<Cat> cat = factory->GenCat(0);

@@ -15,6 +15,8 @@ namespace {
 
 class WalkingTest : public testing::Test {
 protected:
+    ~WalkingTest() override { factory->Destroy(); }
+
     const Ref<CatMgr> factory = (CatMgr::Init(), CatMgr::Instance());
     const Ref<Lion> lion = As<Lion>(factory->GenCat(1));
 };

@@ -26,7 +26,10 @@ DetVector3 At(int x, int y, int z) {
 class CatUtilTest : public testing::Test {
 protected:
     CatUtilTest() { CatMgr::Init(); }
-    ~CatUtilTest() override { CatUtil::setIsMirror(false); }
+    ~CatUtilTest() override {
+        CatUtil::setIsMirror(false);
+        CatMgr::Instance()->Destroy();
+    }
 
     Ref<Cat> ActorAt(DetVector3 lpos) {
         const Ref<Cat> cat = CatMgr::Instance()->GenCat(0);
