@@ -17,7 +17,7 @@ vesk_require(protobuf libffi)
 target_link_libraries(vesk_third_party INTERFACE lua5.4-lpeg lua5.4-socket)
 
 # Text and data
-vesk_require(fmt zlib libcrypto libpcre2-8)
+vesk_require(fmt zlib libzip libcrypto libpcre2-8)
 
 # Network
 vesk_require(libcurl)

@@ -8,6 +8,9 @@ import project
 client = project.program("vesk")
 symbols = subprocess.run(["llvm-nm-16", "--undefined-only", "--demangle", client], capture_output=True, text=True,
                          check=True).stdout
-missing = [line.strip() for line in symbols.splitlines() if " Vesk::" in line]
+# A thread_local defined elsewhere is reached through a weak reference to its initialisation routine, which is left
+# undefined when the variable needs none.
+missing = [line.strip() for line in symbols.splitlines()
+           if " Vesk::" in line and "thread-local initialization routine" not in line]
 if missing:
     sys.exit("Declared, but defined nowhere:\n" + "\n".join(missing))

@@ -2,6 +2,7 @@
 """Serves a folder, collects telemetry and speaks the game protocol, on loopback only. See README.md."""
 
 import argparse
+import base64
 import json
 import runpy
 import threading
@@ -18,7 +19,7 @@ class DevServer:
         settings = settings or {}
         self.content = ContentServer(root, port)
         self.game = GameServer(game_port, settings.get("net.openingMarker", DEFAULT_MARKER),
-                               bytes.fromhex(settings.get("net.scrambleTable", "")) or DEFAULT_TABLE)
+                               base64.b64decode(settings.get("net.scrambleTable", "")) or DEFAULT_TABLE)
         self.port = self.content.server_port
         self.game_port = self.game.server_address[1]
 

@@ -2,7 +2,9 @@
 
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/device/AndroidActivity.h"
 #include "platform/device/Application.h"
+#include "platform/device/Clock.h"
 #include "platform/device/InputScript.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Settings.h"
@@ -11,6 +13,7 @@
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
 #include "platform/object/ScopeExit.h"
+#include "platform/object/Text.h"
 #include "platform/scene/FrameLoop.h"
 
 #include <csignal>
@@ -33,6 +36,17 @@ void QuitOnSignals() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+/// The delay of a restart, in milliseconds, from its argument list "[delay]".
+std::optional<int64_t> RestartDelay(std::string_view arguments) {
+    arguments = Trim(arguments);
+    if (arguments.size() < 2 || arguments.front() != '[' || arguments.back() != ']')
+        return {};
+    const std::optional<int64_t> delay = ParseInt64(Trim(arguments.substr(1, arguments.size() - 2)));
+    if (!delay || *delay < 0)
+        return {};
+    return delay;
+}
+
 std::chrono::nanoseconds FrameLength() {
     const int rate = Application::targetFrameRate > 0 ? Application::targetFrameRate : DefaultFrameRate;
     return std::chrono::nanoseconds(std::chrono::seconds(1)) / rate;
@@ -50,18 +64,36 @@ Host::Host(HostOptions options) : _options(std::move(options)) {
     Screen::SetSize(_options.width, _options.height);
 }
 
-void Host::Run() {
+bool Host::Run() {
     QuitOnSignals();
     if (!_options.headless)
         Window::Open();
     else if (!_options.screenshot.empty())
         Graphics::Open();
-    const ScopeExit quit(FrameLoop::Quit);
+    const ScopeExit quit([] {
+        FrameLoop::Quit();
+        AndroidActivity::currentActivity = nullptr;
+    });
+    if (!_options.withoutAndroid)
+        StartActivity();
     if (!SceneLoader::LoadScene(FirstScene))
         throw Error(Format("The package's scene \"{0}\" cannot be loaded", FirstScene));
     RunFrames();
     if (!_options.screenshot.empty())
         Graphics::SaveScreenshot(_options.screenshot);
+    return _restartAt.has_value();
+}
+
+void Host::StartActivity() {
+    const auto activity = AndroidActivity::currentActivity = New<AndroidActivity>();
+    // A restart ends this run in order once its delay has passed; the caller then starts the next.
+    activity->DefineJson("UtilsManager.restartGame", [this](const std::string& arguments) -> std::string {
+        const std::optional<int64_t> delay = RestartDelay(arguments);
+        if (!delay)
+            return "-1";
+        _restartAt = Clock::Seconds() + static_cast<double>(*delay) / 1000;
+        return "0";
+    });
 }
 
 void Host::LoadSettings() const {
@@ -71,10 +103,12 @@ void Host::LoadSettings() const {
         Settings::Load(_options.settings);
 }
 
-void Host::RunFrames() const {
+void Host::RunFrames() {
     using Steady = std::chrono::steady_clock;
     Steady::time_point lastStart = Steady::now() - FrameLength();
     for (int64_t frame = 0; !Application::IsQuitRequested() && frame != _options.frames; ++frame) {
+        if (_restartAt && Clock::Seconds() >= *_restartAt)
+            break;
         // With a fixed step nobody is watching, so frames run as fast as they can.
         if (!_options.fixedStep)
             std::this_thread::sleep_until(lastStart + FrameLength());

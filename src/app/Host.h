@@ -13,6 +13,8 @@ struct HostOptions {
     std::string input;
     std::string screenshot;
     bool headless = false;
+    /// Runs as on a device without an Android side.
+    bool withoutAndroid = false;
     int width = 1280;
     int height = 720;
     std::optional<int> frames;
@@ -25,14 +27,18 @@ public:
     /// Throws when the package or the settings cannot be used.
     explicit Host(HostOptions options);
 
-    /// Until the game quits, a signal arrives or the frames that were asked for have run.
-    void Run();
+    /// Until the game quits, a signal arrives or the frames that were asked for have run. True when the game asked to
+    /// be restarted: the caller then runs the client anew.
+    bool Run();
 
 private:
     void LoadSettings() const;
-    void RunFrames() const;
+    void StartActivity();
+    void RunFrames();
 
     HostOptions _options;
+    /// When the restart that the game asked for is due, in the clock's seconds.
+    std::optional<double> _restartAt;
 };
 
 } // namespace Vesk

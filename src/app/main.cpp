@@ -1,6 +1,10 @@
 #include "app/Host.h"
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 int main(int argc, char** argv) {
     Vesk::HostOptions options;
@@ -13,6 +17,7 @@ int main(int argc, char** argv) {
     app.add_option("--input", options.input, "Timed touches and keys to play")->check(CLI::ExistingFile);
     app.add_option("--screenshot", options.screenshot, "Writes the last frame as a PNG file")->type_name("FILE");
     app.add_flag("--headless", options.headless, "Opens no window");
+    app.add_flag("--no-android", options.withoutAndroid, "Runs without an Android side");
     app.add_option("--size", size, "The screen in pixels")
         ->type_name("WxH")
         ->delimiter('x')
@@ -27,7 +32,11 @@ int main(int argc, char** argv) {
     options.height = size[1];
 
     try {
-        Vesk::Host(options).Run();
+        if (Vesk::Host(options).Run()) {
+            // A restart is a new process, so that nothing of this run's state is left.
+            execv("/proc/self/exe", argv);
+            throw std::runtime_error(std::string("the restart failed: ") + std::strerror(errno));
+        }
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "vesk: " << error.what() << '\n';

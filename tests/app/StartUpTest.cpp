@@ -1,7 +1,9 @@
 #include "app/game/UMain.h"
 #include "core/events/EventDispatcher.h"
 #include "core/files/FileUtils.h"
+#include "core/files/GameCommPaths.h"
 #include "core/files/PathUtils.h"
+#include "core/files/TPHelper.h"
 #include "core/game/GameDefine.h"
 #include "core/game/StrForCS.h"
 #include "core/game/UMainData.h"
@@ -9,9 +11,11 @@
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/Input.h"
 #include "platform/graphics/Camera.h"
+#include "platform/io/File.h"
 #include "platform/object/Format.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
+#include "resources/atlases/UIResLoadMgr.h"
 #include "support/Content.h"
 #include "support/LogCapture.h"
 #include "ui_presentation/loading/GameLoadingTaskType.h"
@@ -49,6 +53,9 @@ struct StartUpTest : testing::Test {
             {"Arbor/PB/pb.ab/login.pb", "schema"},
             {"Arbor/Lua/lua.ab/bundle.json", R"({"scramble": true})"},
             {"Arbor/Lua/lua.ab/x.LuaStart.lua", Scripts + moreScript},
+            {TPHelper::GetTPMapPath(GameCommPaths::FontFilePath) + "/U-SourceHanSansCN-Normal.ttf",
+             ReadTextFile("/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf")},
+            {TPHelper::GetTPMapPath(GameCommPaths::FirstLoadViewFilePath) + "/UFirstLoadView.template", "{}"},
         };
         std::string list = "#version,10000,0,0\n#config,checkASU:1.2\n";
         for (const auto& [path, content] : sources)
@@ -58,6 +65,11 @@ struct StartUpTest : testing::Test {
     }
 
     void Launch() {
+        Ref<Transform> layer;
+        for (const char* name : {"URoot", "Canvas", "TopLayer"}) {
+            const Ref<Transform> child = SceneObject::Create(name)->transform();
+            child->SetParent(std::exchange(layer, child));
+        }
         EventDispatcher::AddEventListener(
             GameLoadingEvent::TaskProgUpdated,
             Delegate<void(GameLoadingTaskType, float)>([this](GameLoadingTaskType task, float value) {
@@ -114,6 +126,8 @@ TEST_F(StartUpTest, ReachesStartGameRunsAndTearsDownOnce) {
     EXPECT_THAT(offer, testing::StartsWith(R"(["102","AndroidUpdateTitile",)"));
     EXPECT_THAT(GameDefine::GAME_VERSION, testing::EndsWith(".0"));
     EXPECT_EQ(log.Count("AllShader"), 0);
+    EXPECT_TRUE(UIResLoadMgr::Instance()->font());
+    EXPECT_TRUE(UIResLoadMgr::Instance()->loadViewGO());
 
     FrameLoop::NotifyPause(true);
     InputFeed::SetKey(Key::Escape, true);
@@ -166,13 +180,20 @@ TEST_P(FileFaultTest, TheChainGoesOn) {
 INSTANTIATE_TEST_SUITE_P(
     , FileFaultTest,
     testing::Combine(
-        testing::Values(Fault{"Variants", Variant + "abVarList.ab", "abVarList.ab)", {"StartGame"}},
-                        Fault{"Dependencies", Variant + "abDepList.ab", "abDepList.ab)", {"StartGame"}},
-                        Fault{"AtlasList", Variant + "saDepList.ab", "saDepList", {"StartGame"}},
-                        Fault{"Shaders", "Arbor/Shaders/AllShader.ab", "Load AllShader Error!", {"StartGame"}},
-                        Fault{"ShaderList", "Arbor/Shaders/ShaderList.ab", "ShaderList", {"StartGame"}},
-                        Fault{"Schemas", "Arbor/PB/pb.ab", "Arbor/PB/pb", {"StartGame"}},
-                        Fault{"Scripts", "Arbor/Lua/lua.ab", "StartGame failed", {}}),
+        testing::Values(
+            Fault{"Versions", Variant + "GameVersion.ab", "GameVersion.ab)", {"StartGame"}},
+            Fault{"Font", TPHelper::GetTPMapPath(GameCommPaths::FontFilePath), "Font load error", {"StartGame"}},
+            Fault{"View",
+                  TPHelper::GetTPMapPath(GameCommPaths::FirstLoadViewFilePath),
+                  "UFirstLoadView.ab)",
+                  {"StartGame"}},
+            Fault{"Variants", Variant + "abVarList.ab", "abVarList.ab)", {"StartGame"}},
+            Fault{"Dependencies", Variant + "abDepList.ab", "abDepList.ab)", {"StartGame"}},
+            Fault{"AtlasList", Variant + "saDepList.ab", "saDepList", {"StartGame"}},
+            Fault{"Shaders", "Arbor/Shaders/AllShader.ab", "Load AllShader Error!", {"StartGame"}},
+            Fault{"ShaderList", "Arbor/Shaders/ShaderList.ab", "ShaderList", {"StartGame"}},
+            Fault{"Schemas", "Arbor/PB/pb.ab", "Arbor/PB/pb", {"StartGame"}},
+            Fault{"Scripts", "Arbor/Lua/lua.ab", "StartGame failed", {}}),
         testing::Bool(), testing::Bool()),
     [](const auto& info) {
         return Format("{0}_{1}_{2}", std::get<0>(info.param).name, std::get<1>(info.param) ? "Missing" : "Damaged",

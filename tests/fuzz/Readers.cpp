@@ -1,9 +1,14 @@
 #include "fuzz/Readers.h"
 
 #include "core/versions/GameVersionMgr.h"
+#include "net/connection/SNFrameSplitter.h"
+#include "net/connection/SNPacketData.h"
+#include "pathfinding/GridMaps.h"
 #include "platform/assets/BundleFile.h"
 #include "platform/io/Json.h"
 #include "platform/io/Nrbf.h"
+#include "platform/io/Zlib.h"
+#include "resources/data/LuaFile.h"
 #include "resources/data/LuaReader.h"
 #include "resources/data/LuaWriter.h"
 #include "resources/data/SerializerUtils.h"
@@ -55,10 +60,49 @@ Bytes DataFileSeed() {
     return writer.bytes();
 }
 
+void ReadPathGrid(ByteView input) {
+    const Ref<JPSGrid> grid = New<JPSGrid>();
+    if (grid->_ReadFromFile(*LuaFile::ReadFromData({input.begin(), input.end()})))
+        grid->EntryBytes();
+}
+
+Bytes PathGridSeed() {
+    return DrawnGrid({"#..", ".#.", "..."})->EntryBytes();
+}
+
+/// The received stream, cut into reads by its own bytes, and each packet decoded.
+void ReadGameStream(ByteView input) {
+    SNFrameSplitter splitter;
+    SNQueue<Ref<SNBuffer>> incoming;
+    SNPacketData codec;
+    for (size_t at = 0; at < input.size();) {
+        const size_t size = std::min<size_t>(input.size() - at, 1 + input[at] % 97);
+        splitter.ProcessBuffer(input.subspan(at, size), incoming);
+        at += size;
+        while (auto packet = incoming.Dequeue()) {
+            uint8_t section, method;
+            codec.ProcessS2CPacket(**packet, section, method);
+            (*packet)->Recycle();
+        }
+    }
+}
+
+Bytes GameStreamSeed() {
+    const Bytes compressed = ZlibDeflate(ToBytes("hello hello hello"));
+    Bytes stream{0, 3, 1, 2, 0, 0, 0};
+    stream.push_back(static_cast<uint8_t>((compressed.size() + 3) >> 8));
+    stream.push_back(static_cast<uint8_t>(compressed.size() + 3));
+    stream.insert(stream.end(), {4, 5, 1});
+    stream.insert(stream.end(), compressed.begin(), compressed.end());
+    return stream;
+}
+
 const FuzzedReader readers[] = {
+    {"game-stream", ReadGameStream, GameStreamSeed},
     {"version-list", ReadVersionList, VersionListSeed},
     {"serialized-list", ReadSerializedList, SerializedListSeed},
     {"data-file", ReadDataFile, DataFileSeed},
+    {"path-grid", ReadPathGrid, PathGridSeed},
     {"bundle", [](ByteView input) { BundleFile::Parse(input); },
      [] {
          return BundleFile{"a.ab", {{"b.txt", {1, 2}, "{}"}}}.Serialize();

@@ -70,7 +70,11 @@ void BaseNativeProxy::NCallError(const std::string& text) {
 void BaseNativeProxy::NCallApmSystem(const std::string& text) {
     try {
         const std::vector<std::string> parts = Split(text, '^');
-        sendReport(ParseNumber(parts[0]), At(parts, 1), ParseNumber(At(parts, 2)), At(parts, 3));
+        const int serverId = ParseNumber(parts[0]);
+        const int code = ParseNumber(At(parts, 2));
+        // Without a sender there is nobody to report to, as in a build without telemetry.
+        if (sendReport)
+            sendReport(serverId, At(parts, 1), code, At(parts, 3));
     } catch (const std::exception& error) {
         ZLogger::Warning("BaseNativeProxy调用ApmSystem失败 str({0}) error({1})", text, error.what());
     }

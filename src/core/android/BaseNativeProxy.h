@@ -37,7 +37,7 @@ public:
     /// A number that the Android side sent as text. Throws DataError for anything else.
     NO_SCRIPT static int ParseNumber(std::string_view text);
 
-    /// Where telemetry reports go. The application fills it in.
+    /// Where telemetry reports go. The application fills it in; while it is none, a well-formed report is dropped.
     NO_SCRIPT static inline ReportSender sendReport;
 
 protected:

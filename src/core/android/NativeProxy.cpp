@@ -38,6 +38,8 @@ void NativeProxy::NCallCheckUpdateDownload(const std::string& state) {
 }
 
 void NativeProxy::NCallSetDownloadBBPkgState(const std::string& json) {
+    if (!setPackageDownloadInfo)
+        return ZLogger::Warning("NCallSetDownloadBBPkgState has no package downloader to tell ({0})", json);
     setPackageDownloadInfo(json);
 }
 

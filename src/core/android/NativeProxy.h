@@ -23,7 +23,8 @@ public:
     void NCallCheckUpdateDownload(const std::string& state);
     void NCallSetDownloadBBPkgState(const std::string& json);
 
-    /// Where the states of the Android side's package downloads go. The application fills it in.
+    /// Where the states of the Android side's package downloads go. The application fills it in; while it is none, a
+    /// state is logged as a warning and dropped.
     NO_SCRIPT static inline TextHandler setPackageDownloadInfo;
 
 private:

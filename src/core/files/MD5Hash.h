@@ -17,6 +17,10 @@ public:
     static bool Verify(ByteView bytes, std::string_view hash) { return Compare(Get(bytes), hash); }
     NO_SCRIPT static bool Verify(std::string_view text, std::string_view hash) { return Compare(Get(text), hash); }
     NO_SCRIPT static bool Verify(File& stream, std::string_view hash) { return Compare(Get(stream), hash); }
+    /// For a digest computed in pieces.
+    NO_SCRIPT static bool VerifyDigest(std::string_view computed, std::string_view hash) {
+        return Compare(computed, hash);
+    }
 
 private:
     static bool Compare(std::string_view computed, std::string_view expected);

@@ -12,7 +12,7 @@ class JPSAgent;
 ///
 /// Pairs are handled in the order of their left ends along x, and a push that one pair passes on counts in the next.
 /// Nothing but memory is kept from one tick to the next.
-class JPSLine {
+class SCRIPT_CLASS("Brenn.BrennEngine.Base") JPSLine {
 public:
     /// One tick under the rules of `JPSDefine::pathVersion`. The list may change while the agents move.
     PATCHABLE void UpdateLine(const std::vector<Ref<JPSAgent>>& agents);

@@ -15,6 +15,11 @@ constexpr size_t MostClearanceClasses = 64;
 
 } // namespace
 
+JPSGrid::~JPSGrid() {
+    if (const Action cancel = std::exchange(_cancelLoad, {}))
+        cancel();
+}
+
 void JPSGrid::InitGrid(const std::vector<std::vector<DetNumber>>& vs, int width, int height, int maxRadius,
                        DetVector3 corner) {
     if (width < 0 || height < 0)

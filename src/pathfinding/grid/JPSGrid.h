@@ -12,6 +12,7 @@ namespace Vesk {
 
 class JPSAgent;
 class JPSFinder;
+class LuaReader;
 
 /// Where a cell lies among the walls. An edge is a wall beside a free cell; an outer one is joined to cell (0, 0).
 enum class SCRIPT_CLASS("Brenn.BrennEngine.Base") GridPositionType { Normal, Edge, OuterEdge, Null };
@@ -24,6 +25,9 @@ enum class SCRIPT_CLASS("Brenn.BrennEngine.Base") GridPositionType { Normal, Edg
 /// that they throw. An empty or destroyed grid has no cells.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") JPSGrid : public Object {
 public:
+    /// Cancels a read that has not finished.
+    ~JPSGrid() override;
+
     /// Bakes the grid from ground heights `vs[x][y]`, in which `JPSDefine::smallNum` is a wall. `width` and `height`
     /// are the largest indices, `maxRadius` caps the clearance in world units, and `corner` is the low corner of cell
     /// (0, 0).
@@ -36,6 +40,25 @@ public:
     PATCHABLE void Destroy();
     /// Logs a map of the walls.
     PATCHABLE void Log() const;
+
+    // Grid files. An entry holds the corner, the largest indices, and then per cell, x outer, the walls, the ground
+    // heights, the clearances and the nine jump-table slots; docs/content.md has the bytes.
+
+    /// Reads the grid from the entry of that name in the grid container that `JPSMgr::LoadTotal` opened. A missing,
+    /// short or malformed entry leaves the grid as it was and `loadOK` as it was.
+    PATCHABLE void ReadFromFile(const std::string& name);
+    /// Reads the grid from a text resource, later or at once. `loadOK` is false until then, and stays false when
+    /// there was nothing to read; `action` is called with the grid either way.
+    PATCHABLE void LoadFromFile(std::string fileName, Delegate<void(Ref<JPSGrid> grid)> action = {});
+    /// Cancels a `LoadFromFile` that has not finished, which then calls nothing, and gives `loadOK` back its value.
+    PATCHABLE void CloseLoad();
+    /// Writes the grid's entry to a file. A failed write is logged, not reported. Throws for a grid without cells.
+    PATCHABLE void WriteToFile(const std::string& fileName) const;
+    /// The entry's bytes, as `WriteToFile` writes them.
+    NO_SCRIPT Bytes EntryBytes() const;
+    /// Reads an entry from the reader's position. False, with nothing changed but the version, when it is short or
+    /// has a negative extent.
+    NO_SCRIPT bool _ReadFromFile(LuaReader& reader);
 
     /// The largest indices, not the counts.
     PROPERTY int width() const { return _width; }
@@ -146,6 +169,7 @@ public:
     PATCHABLE void RemoveJPSAgent(const Ref<JPSAgent>& agent);
     /// One logic tick: the agents whose turn it is plan again, nearest to their goal first, and then all move.
     PATCHABLE void UpdateFrame(int frame);
+    NO_SCRIPT std::span<const Ref<JPSAgent>> agents() const { return _jPSAgents; }
     /// Ticks between two plans of an agent; at least 1.
     PROPERTY static int jPSInter() { return _jPSInter; }
     PROPERTY static void setJPSInter(int stride);
@@ -223,6 +247,11 @@ private:
     int _jPSCount = 0;
     std::vector<Ref<JPSAgent>> _heap;
     JPSLine _line;
+
+    /// Withdraws the pending `LoadFromFile`; empty when none is pending.
+    Action _cancelLoad;
+    bool _isLoading = false;
+    bool _loadOKBeforeLoad = false;
 };
 
 } // namespace Vesk

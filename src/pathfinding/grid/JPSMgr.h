@@ -1,10 +1,17 @@
 #pragma once
 
 #include "pathfinding/fixed/DetNumber.h"
+#include "platform/object/Containers.h"
+#include "platform/object/Delegate.h"
+
+#include <optional>
 
 namespace Vesk {
 
-/// The scale of all path grids.
+/// The scale of all path grids, and the container that holds the grids of every map.
+///
+/// The container is a bundle of raw entries: "jps_total" lists the names of the maps, and each map M has the grids of
+/// its two layers in "jps_M_0" and "jps_M_1". docs/content.md has the bytes.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") JPSMgr {
 public:
     NO_SCRIPT static constexpr DetNumber DefaultScale{4};
@@ -13,6 +20,16 @@ public:
     static inline DetNumber scale = DefaultScale;
     /// For scripts alone.
     static inline bool debug = false;
+
+    /// Opens the container and calls back once its name index is read, a frame after the load has ended. A container
+    /// that is missing or has a broken index is logged and lists no maps; the callback runs all the same.
+    PATCHABLE static void LoadTotal(Action onLoaded);
+    /// Whether the index lists the map. Throws before `LoadTotal` has called back.
+    PATCHABLE static bool HasName(const std::string& name);
+    /// The bytes of an entry, or none; the container keeps no copy. Throws while no container is open.
+    PATCHABLE static std::optional<Bytes> GetJpsData(const std::string& name);
+    /// Lets go of the container. The index stays.
+    PATCHABLE static void CloseLoad();
 };
 
 } // namespace Vesk

@@ -1,42 +1,60 @@
 #pragma once
 
+#include "pathfinding/tiles/BaseGrid.h"
+
 #include <limits>
 #include <string>
 
 namespace Vesk {
 
-class BaseGrid;
-
-/// A tile as a search has entered it by one of its sides. It owns neither the tile nor its parent.
-class GraphNode {
+/// A tile as a search has entered it by one of its sides. Finders keep one for each side of each tile, and reuse it
+/// from one search to the next.
+class SCRIPT_CLASS("Brenn.BrennEngine.Base") GraphNode : public Object {
 public:
+    /// Holds no data.
     GraphNode() = default;
-    GraphNode(const BaseGrid* grid, const GraphNode* parent, int dir, float GValue, float HValue, int key = 0);
+    GraphNode(Ref<BaseGrid> grid, Ref<GraphNode> parent, int dir, float GValue, float HValue) {
+        SetData(std::move(grid), std::move(parent), dir, GValue, HValue, 0);
+    }
 
-    bool HasData() const { return _grid; }
-    const BaseGrid* Grid() const { return _grid; }
-    const GraphNode* Parent() const { return _parent; }
+    /// Counts a turn where `dir` differs from the parent's side.
+    void SetData(Ref<BaseGrid> grid, Ref<GraphNode> parent, int dir, float GValue, float HValue, int key);
+    void Reset();
+
+    PROPERTY bool HasData() const { return _hasData; }
+    PROPERTY Ref<BaseGrid> Grid() const { return _grid; }
+    PROPERTY Ref<GraphNode> Parent() const { return _parent; }
     /// The side by which the move left the parent's tile; 0 for the origin.
-    int Dir() const { return _dir; }
+    PROPERTY int Dir() const { return _fromParentDir; }
     /// How often that side changes on the way here.
-    int Turns() const { return _turns; }
+    PROPERTY int Turns() const { return _turns; }
     /// The cost so far, the estimate of the rest, and their sum.
-    float GValue() const { return _GValue; }
-    float HValue() const { return _HValue; }
-    float FValue() const { return _GValue + _HValue; }
+    PROPERTY float GValue() const { return _GValue; }
+    PROPERTY void setGValue(float value) { _GValue = value; }
+    PROPERTY float HValue() const { return _HValue; }
+    PROPERTY float FValue() const { return _GValue + _HValue; }
 
     /// By F, and where that is all but equal, the larger side first.
-    int CompareTo(const GraphNode& other) const;
-    std::string ToString() const;
+    SCRIPT_NAME("CompareTo") int CompareToNode(const Ref<GraphNode>& other) const { return CompareTo(*other); }
+    NO_SCRIPT int CompareTo(const GraphNode& other) const {
+        return Compare(FValue(), _fromParentDir, other.FValue(), other._fromParentDir);
+    }
+    NO_SCRIPT static int Compare(float f, int dir, float otherF, int otherDir);
+    /// "(key,dir,F)".
+    std::string ToString() const override;
+
+    NO_SCRIPT const BaseGrid* tile() const { return _grid.get(); }
+    NO_SCRIPT const GraphNode* parent() const { return _parent.get(); }
 
 private:
-    const BaseGrid* _grid = nullptr;
-    const GraphNode* _parent = nullptr;
-    int _dir = 0;
-    int _turns = 0;
-    int _key = 0;
+    Ref<BaseGrid> _grid;
+    Ref<GraphNode> _parent;
+    int _fromParentDir = 0;
     float _GValue = 0;
     float _HValue = std::numeric_limits<float>::max();
+    int _turns = 0;
+    bool _hasData = false;
+    int _key = 0;
 };
 
 } // namespace Vesk

@@ -62,7 +62,7 @@ void NewPathFinder::AddTile(const LuaTable& description) {
 
 void NewPathFinder::ClearGraph() {
     _graphReady = false;
-    _queue.Clear();
+    ClearData();
     _gridDict.clear();
 }
 
@@ -102,51 +102,58 @@ std::vector<int> NewPathFinder::GetPath(int originKey, int targetKey, bool isNot
     }
 
     const Ref<BaseGrid> target = _gridDict[targetKey].grid;
-    const GraphNode* node = Search(_gridDict[originKey], target, isNotForbid);
+    const GraphNode* node = Search(_gridDict[originKey], target, isNotForbid).get();
     if (node && !isNotForbid && target->IsForbidDir(Opposite(node->Dir())))
-        node = Search(_gridDict[originKey], target, true);
+        node = Search(_gridDict[originKey], target, true).get();
     if (node && !target->Walkable())
-        node = node->Parent();
+        node = node->parent();
 
     std::vector<int> path;
-    for (; node; node = node->Parent())
-        path.push_back(node->Grid()->GetKey());
+    for (; node; node = node->parent())
+        path.push_back(node->tile()->GetKey());
     std::ranges::reverse(path);
     return path;
 }
 
 void NewPathFinder::ClearData() {
     _queue.Clear();
-    for (auto& [id, tile] : _gridDict)
-        tile.nodes.assign(_edgeCount + 1, {});
+    // The nodes are made once per side and reset for every search, which also breaks the parent chains.
+    for (auto& [id, tile] : _gridDict) {
+        for (const Ref<GraphNode>& node : tile.nodes)
+            node->Reset();
+        while (std::ssize(tile.nodes) <= _edgeCount)
+            tile.nodes.push_back(New<GraphNode>());
+    }
 }
 
-const GraphNode* NewPathFinder::Search(Tile& origin, const Ref<BaseGrid>& target, bool isNotForbid) {
+Ref<GraphNode> NewPathFinder::Search(Tile& origin, const Ref<BaseGrid>& target, bool isNotForbid) {
     ClearData();
-    origin.nodes[0] = {origin.grid.get(), nullptr, 0, 1, origin.grid->HValue(target), origin.grid->GetKey()};
-    _queue.Push(&origin.nodes[0]);
+    origin.nodes[0]->SetData(origin.grid, nullptr, 0, 1, origin.grid->HValue(target), origin.grid->GetKey());
+    _queue.Push(origin.nodes[0]);
     while (!_queue.Empty()) {
-        const GraphNode* node = _queue.Pop();
-        if (node->Grid() == target.get())
+        Ref<GraphNode> node = _queue.Pop();
+        if (node->tile() == target.get())
             return node;
-        Expand(*node, target, isNotForbid);
+        Expand(node, target, isNotForbid);
     }
     return nullptr;
 }
 
-void NewPathFinder::Expand(const GraphNode& node, const Ref<BaseGrid>& target, bool isNotForbid) {
+void NewPathFinder::Expand(const Ref<GraphNode>& node, const Ref<BaseGrid>& target, bool isNotForbid) {
     for (int side = 1; side <= _edgeCount; ++side) {
-        const int key = node.Grid()->GetNeighborKey(side);
+        const int key = node->tile()->GetNeighborKey(side);
         Tile* next = FindValue(_gridDict, key);
         if (!next || (next->grid != target && !next->grid->Walkable()))
             continue;
         if (isNotForbid ? next->grid->IsForbidDir(Opposite(side)) : !next->grid->IsGridShow())
             continue;
 
-        const GraphNode candidate(next->grid.get(), &node, side, node.GValue() + 1, next->grid->HValue(target), key);
-        if (GraphNode& stored = next->nodes[side]; !stored.HasData() || stored.CompareTo(candidate) > 0) {
-            stored = candidate;
-            _queue.Push(&stored);
+        // A node that is bettered changes in place, and may then stand in the open list twice, as it does on peers.
+        const float GValue = node->GValue() + 1, HValue = next->grid->HValue(target);
+        if (const Ref<GraphNode>& stored = next->nodes[side];
+            !stored->HasData() || GraphNode::Compare(stored->FValue(), stored->Dir(), GValue + HValue, side) > 0) {
+            stored->SetData(next->grid, node, side, GValue, HValue, key);
+            _queue.Push(stored);
         }
     }
 }

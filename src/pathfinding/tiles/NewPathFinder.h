@@ -37,18 +37,18 @@ private:
     struct Tile {
         Ref<BaseGrid> grid;
         /// By the side of the move that enters.
-        std::vector<GraphNode> nodes;
+        std::vector<Ref<GraphNode>> nodes;
     };
 
     void AddTile(const LuaTable& description);
     BaseGrid* TileToUpdate(int id);
     void ClearData();
-    const GraphNode* Search(Tile& origin, const Ref<BaseGrid>& target, bool isNotForbid);
-    void Expand(const GraphNode& node, const Ref<BaseGrid>& target, bool isNotForbid);
+    Ref<GraphNode> Search(Tile& origin, const Ref<BaseGrid>& target, bool isNotForbid);
+    void Expand(const Ref<GraphNode>& node, const Ref<BaseGrid>& target, bool isNotForbid);
 
     const TileFactory _makeTile;
     std::unordered_map<int, Tile> _gridDict;
-    PriorityQueue<const GraphNode*> _queue;
+    PriorityQueue<Ref<GraphNode>> _queue;
     /// The most neighbours that any tile of any board has had. Sides with higher numbers are never followed.
     int _edgeCount = 0;
     bool _graphReady = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pathfinding/tiles/GraphNode.h"
 #include "pathfinding/tiles/HeapUtility.h"
 
 #include <vector>
@@ -41,5 +42,10 @@ public:
 private:
     std::vector<T> _buffer;
 };
+
+/// The open list of the tile finders, and its heap functions, for scripts.
+using GraphNodeQueue SCRIPT_CLASS("Brenn.BrennEngine.Base")
+    SCRIPT_NAME("PriorityQueue") = PriorityQueue<Ref<GraphNode>>;
+using GraphNodeHeap SCRIPT_CLASS("Brenn.BrennEngine.Base") SCRIPT_NAME("HeapUtility") = HeapUtility<Ref<GraphNode>>;
 
 } // namespace Vesk

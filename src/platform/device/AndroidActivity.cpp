@@ -75,6 +75,11 @@ void AndroidActivity::DefineApplicationMethods() {
         Application::Quit();
         return Any();
     });
+    // The application is always ready; the answer comes on a later frame, as the real side's does.
+    Define("checkAppReady", [this](const Arguments& arguments) {
+        Send(TextAt(arguments, 1), "");
+        return Any();
+    });
     DefineJson("SdkManager.getIsDowningApk", [](const std::string&) { return "0"; });
     DefineJson("UtilsManager.getVersionName",
                [](const std::string&) { return Settings::GetString("android.versionName", "1.0.0"); });

@@ -80,6 +80,8 @@ public:
     void EnableKeyword(std::string_view keyword) { _values.SetKeyword(Shader::PropertyToID(keyword), true); }
     void DisableKeyword(std::string_view keyword) { _values.SetKeyword(Shader::PropertyToID(keyword), false); }
     bool IsKeywordEnabled(std::string_view keyword) const { return _values.HasKeyword(Shader::PropertyToID(keyword)); }
+    /// Switches every keyword off; it keeps the memory of the list.
+    void ClearKeywords() { _values.ClearKeywords(); }
     PROPERTY std::vector<std::string> shaderKeywords() const;
     PROPERTY void setShaderKeywords(const std::vector<std::string>& keywords);
 

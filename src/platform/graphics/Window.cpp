@@ -98,6 +98,15 @@ void Present() {
     SDL_GL_SwapWindow(window);
 }
 
+void Resize(int width, int height, bool isFullScreen) {
+    if (!window)
+        return;
+    // Full screen takes the desktop's size, which the window then reports as the screen's.
+    SDL_SetWindowFullscreen(window, isFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!isFullScreen)
+        SDL_SetWindowSize(window, width, height);
+}
+
 void Require(bool hasWorked) {
     if (!hasWorked)
         throw Error(Format("No window can be opened: {0}", std::string_view(SDL_GetError())));
@@ -127,6 +136,7 @@ void Window::Open() {
     window = SDL_CreateWindow("Vesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Screen::width(), Screen::height(),
                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     Require(window && SDL_GL_CreateContext(window));
+    Screen::SetSurfaceResizer(Resize);
     Device::Open();
 }
 

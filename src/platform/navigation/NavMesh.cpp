@@ -68,6 +68,7 @@ Ref<NavMeshPlacement> NavMesh::AddNavMeshData(const Ref<NavMeshData>& data, Vect
 Ref<NavMeshPlacement> NavMesh::AddLink(NavMeshLinkData link, Vector3 position, Quaternion rotation) {
     link.startPosition = position + rotation * link.startPosition;
     link.endPosition = position + rotation * link.endPosition;
+    NavMeshSource::LinkAreaOf(link);
     const Ref<PlacedLink> placed = New<PlacedLink>(link);
     if (!std::isfinite((link.startPosition - link.endPosition).sqrMagnitude() + link.width))
         placed->Remove();

@@ -118,7 +118,7 @@ public:
             ends.insert(ends.end(), {link.startPosition, link.endPosition});
             radii.push_back(std::max(link.width / 2, 2 * _source.agentRadius));
             flags.push_back(static_cast<uint16_t>(1u << (link.area & 31)));
-            areas.push_back(link.area & 31);
+            areas.push_back(static_cast<uint8_t>(NavMeshSource::LinkAreaOf(link)));
             directions.push_back(link.bidirectional);
         }
 
@@ -186,7 +186,30 @@ private:
     Owned<rcPolyMeshDetail> _detail{rcAllocPolyMeshDetail(), rcFreePolyMeshDetail};
 };
 
+/// Once a cost has an area it keeps it, so that the tiles that are built already stay right.
+std::vector<float>& linkCosts() {
+    static std::vector<float> costs;
+    return costs;
+}
+
 } // namespace
+
+int NavMeshSource::LinkAreaOf(const NavMeshLinkData& link) {
+    if (!(link.costModifier > 0))
+        return link.area & 31;
+    std::vector<float>& costs = linkCosts();
+    auto found = std::ranges::find(costs, link.costModifier);
+    if (found == costs.end()) {
+        if (costs.size() == MostLinkCosts)
+            throw ArgumentError(Format("Links can have at most {0} different costs", MostLinkCosts));
+        found = costs.insert(costs.end(), link.costModifier);
+    }
+    return FirstLinkCostArea + static_cast<int>(found - costs.begin());
+}
+
+std::span<const float> NavMeshSource::LinkCosts() {
+    return linkCosts();
+}
 
 NavMeshSource NavMeshSource::Parse(const Json& description) {
     NavMeshSource source;

@@ -23,7 +23,8 @@ struct SCRIPT_CLASS("Stage") NavMeshLinkData {
     Vector3 endPosition;
     /// Widens the search for the mesh at both ends.
     float width = 0;
-    /// These two are kept for scripts. A link costs its length, and there is one kind of agent.
+    /// Above 0, crossing costs the link's length times this; otherwise its length. The agent type is kept for
+    /// scripts: there is one kind of agent.
     float costModifier = 0;
     int agentTypeID = 0;
     int area = 0;
@@ -38,6 +39,15 @@ struct NavMeshSource {
     /// The areas, by index. A mask has one bit for each.
     static constexpr std::array<std::string_view, 6> AreaNames = {"Walkable", "Not Walkable", "Jump",
                                                                   "Safe",     "Flyable",      "Walkable Border"};
+
+    /// Links with a cost of their own get an area of the navigation library from here on, one for each cost.
+    static constexpr int FirstLinkCostArea = 32;
+    static constexpr int MostLinkCosts = 32;
+
+    /// The navigation library's area of a link. Throws when more costs are in use than there are areas for them.
+    static int LinkAreaOf(const NavMeshLinkData& link);
+    /// By area, from `FirstLinkCostArea` on.
+    static std::span<const float> LinkCosts();
 
     float agentRadius = 0.5f;
     float agentHeight = 2;

@@ -73,6 +73,11 @@ TEST_F(AndroidBridgeTest, PassesMessagesToLuaOnlyWhileBound) {
 }
 
 TEST_F(AndroidBridgeTest, ParsesReportsAndNetworkChanges) {
+    Receive("NCallApmSystem", "7^ann^12^nobody hears this");
+    Receive("NCallSetDownloadBBPkgState", "{}");
+    EXPECT_EQ(log.Count("调用ApmSystem失败"), 0) << "a report without a sender is not malformed";
+    EXPECT_EQ(log.Count("has no package downloader to tell ({})"), 1);
+
     std::vector<std::string> reports;
     NativeProxy::sendReport = [&](int server, const std::string& user, int code, const std::string& message) {
         reports.push_back(fmt::format("{} {} {} {}", server, user, code, message));

@@ -195,7 +195,9 @@ TEST(CrowdTest, AgentsOutliveTheirGridsAndDelFreesThem) {
     agent->setDest(Spot(900, 500));
     old->UpdateFrame(1);
     EXPECT_EQ(actor->mix, 1);
+    const int width = old->width(), version = old->version();
     old->Destroy();
+    EXPECT_EQ(std::tuple(old->width(), old->version(), old->IsInRange(0, 0)), std::tuple(width, version, false));
     agent->CalcStacle();
     agent->CalculatePath(true);
     EXPECT_EQ(actor->mix, 0);

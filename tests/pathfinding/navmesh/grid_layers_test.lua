@@ -46,6 +46,35 @@ finder:GetMap(0):AddDynamic(8, 8, 20)
 check.equal({finder:GetJPSWalkable3(west, half, 0), finder:GetJPSWalkable2(west, half, 0)}, {false, true})
 check.fails("out of range", finder.GetJPSWalkable, finder, west, half, 2)
 
+-- Agents outlive the grids of a map that is replaced under them, and move on to the new ones.
+local function walker(x)
+    local actor = {GetOwnerName = function() return "walker" end, GetLogicDir = function() return DetVector3(0, 0, 1) end,
+                   GetLogicPos = function() return DetVector3(x, 0, 2) end, SetMixValue = function() end}
+    local agent = native.JPSAgent()
+    agent:InitAgent(actor)
+    agent.speed, agent.calcStacle = DetNumber(1, 5), true
+    agent:SetGrid(finder:GetMap(0), finder:GetMap2(0), half)
+    agent.originRadius, agent.dest = half, east
+    return agent
+end
+finder:GetMap(0):RemDynamic(8, 8, 20)
+local walkers = {walker(1), walker(2), walker(3)}
+for frame = 1, 20 do finder:UpdateFrame(frame) end
+assert(walkers[1].moving and finder:GetMap(0).dynamicCount > 0)
+local replaced = finder:GetMap(0)
+finder:SetGridMap {grid(30), grid(30)}
+for frame = 21, 30 do finder:UpdateFrame(frame) end
+assert(not replaced:IsOnGrid(west) and finder:GetMap(0).dynamicCount == 0)
+walkers[1]:Del()
+walkers[2]:CalculatePath(true)
+walkers[3]:SetGrid(finder:GetMap(0), finder:GetMap2(0), half)
+walkers[3].dest = west
+for frame = 31, 400 do finder:UpdateFrame(frame) end
+check.near(walkers[3].pos.x.value, 2, 0.5)
+check.near(walkers[3].pos.z.value, 2, 0.5)
+for _, agent in ipairs(walkers) do agent:Del() end
+check.equal(finder:GetMap(0).dynamicCount, 0)
+
 local installed = finder:GetMap(0)
 finder:SetGridMap(nil)
 assert(not installed:IsOnGrid(west))

@@ -60,15 +60,46 @@ TEST(TilesTest, AFaultyBoardIsLoggedAndLeavesNone) {
 }
 
 TEST(TilesTest, HeapsSortDescendingAndRefuseWhatIsNotThere) {
-    const GraphNode one(nullptr, nullptr, 0, 1, 0), two(nullptr, nullptr, 0, 2, 0), three(nullptr, nullptr, 0, 3, 0);
-    using Heap = HeapUtility<const GraphNode*>;
-    std::vector nodes{&three, &one, &two};
+    const auto node = [](float GValue) { return New<GraphNode>(nullptr, nullptr, 0, GValue, 0); };
+    const Ref<GraphNode> one = node(1), two = node(2), three = node(3);
+    using Heap = HeapUtility<Ref<GraphNode>>;
+    std::vector nodes{three, one, two};
     Heap::HeapSort(nodes);
-    EXPECT_EQ(nodes, (std::vector{&three, &two, &one}));
+    EXPECT_EQ(nodes, (std::vector{three, two, one}));
     Heap::RemoveFirst(nodes, 1);
-    EXPECT_EQ(nodes, (std::vector{&two, &one, &three}));
+    EXPECT_EQ(nodes, (std::vector{two, one, three}));
     EXPECT_THROW(Heap::RemoveFirst(nodes, 2), RangeError);
-    EXPECT_THROW(PriorityQueue<const GraphNode*>().Pop(), Error);
+    EXPECT_THROW(PriorityQueue<Ref<GraphNode>>().Pop(), Error);
+}
+
+TEST(TilesTest, ScriptsReachTheNodesQueuesAndHeaps) {
+    Script script;
+    script.Run(Board);
+    script.Run(R"lua(
+        local GraphNode, Queue, Heap = native.GraphNode, native.PriorityQueue, native.HeapUtility
+        local tile = native.SquareGrid()
+        local origin = GraphNode(tile, nil, 0, 1, 0)
+        local node = GraphNode()
+        assert(not node.HasData)
+        node:SetData(tile, origin, 3, 2, 0.5, 7)
+        check.equal({node.HasData, node.Parent == origin, node.Grid == tile, node.Dir, node.Turns, node.FValue},
+                    {true, true, true, 3, 1, 2.5})
+        check.equal(tostring(node), "(7,3,2.5)")
+        node.GValue = 0.5
+        check.equal({node:CompareTo(origin), origin:CompareTo(node)}, {-1, 1}) -- A tie: the larger side first.
+
+        local queue = Queue()
+        for _, g in ipairs {3, 1, 2} do queue:Push(GraphNode(tile, nil, 0, g, 0)) end
+        check.equal({queue:CurHeapSize(), queue:Pop().GValue, queue:Top().GValue, queue:Empty()}, {3, 1, 2, false})
+        queue:Clear()
+        check.fails("优先队列为空", queue.Pop, queue)
+
+        local sorted = Heap.HeapSort({GraphNode(tile, nil, 0, 1, 0), GraphNode(tile, nil, 0, 3, 0)})
+        check.equal({sorted[1].GValue, sorted[2].GValue, Heap.LeftChildID(2), Heap.ParentID(5)}, {3, 1, 5, 2})
+
+        local line = native.JPSLine()
+        line:UpdateLine({})
+    )lua");
 }
 
 } // namespace

@@ -1,0 +1,254 @@
+#include "diagnostics/telemetry/ApmSystem.h"
+
+#include "core/device/DeviceInfo.h"
+#include "core/files/FileUtils.h"
+#include "core/tasks/BaseCoroutineHelper.h"
+#include "diagnostics/telemetry/ApmSystemHelper.h"
+#include "diagnostics/telemetry/LogRespondData.h"
+#include "platform/device/Clock.h"
+#include "platform/device/Settings.h"
+#include "platform/device/Time.h"
+#include "platform/object/Format.h"
+#include "platform/tasks/FrameHook.h"
+#include "platform/tasks/Workers.h"
+#include "platform/web/WebRequest.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vesk {
+namespace {
+
+/// A report that nobody answers must not hold up a frame or the quit: posts run on their own, and whatever is still
+/// under way at the quit is aborted.
+constexpr float postTimeout = 20;
+std::vector<Ref<WebRequest>> posts;
+
+void DropFinishedPosts() {
+    std::erase_if(posts, [](const Ref<WebRequest>& post) { return post->isDone(); });
+}
+
+const FrameHook abortPostsAtQuit(FramePhase::Quit, [] { posts.clear(); });
+
+/// A worker's lines are reported early in the next frame, through the same steps as the main thread's.
+const FrameHook drainLines(FramePhase::Operations, [] {
+    if (ApmSystem::PendingCrossThreadLines() > 0)
+        ApmSystem::SendLog({}, LogLevel::NONE);
+});
+
+std::string LookUp(const std::string& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* address = found->ai_family == AF_INET6
+                              ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(found->ai_addr)->sin6_addr)
+                              : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr);
+    const bool converted = inet_ntop(found->ai_family, address, text, sizeof text) != nullptr;
+    freeaddrinfo(found);
+    return converted ? text : std::string();
+}
+
+} // namespace
+
+std::string ApmSystem::GetConfiguredURL() {
+    const std::string host = Settings::GetString("telemetry.apmHost");
+    const std::string key = Settings::GetString("telemetry.apmKey");
+    if (host.empty() || key.empty())
+        return {};
+    return "http://" + host + "/api/apm/" + key;
+}
+
+std::string ApmSystem::GetUrlAddress(std::string_view text) {
+    const size_t scheme = text.find("://");
+    if (scheme == text.npos)
+        return {};
+    const std::string_view rest = text.substr(scheme + 3);
+    std::string_view host = rest.substr(0, rest.find_first_of("/ \t\r\n?#"));
+    if (host.starts_with('[')) {
+        const size_t close = host.find(']');
+        return close == host.npos ? std::string() : std::string(host.substr(1, close - 1));
+    }
+    return std::string(host.substr(0, host.find(':')));
+}
+
+void ApmSystem::Send(int code, const std::string& message) {
+    Send(_serverId, _uid, code, message, std::nullopt);
+}
+
+void ApmSystem::Send(int serverId, const std::string& uid, int code, const std::string& message,
+                     const std::optional<std::string>& filePath) {
+    std::string url = ApmSystemHelper::GetNewURL();
+    if (url.empty())
+        url = GetConfiguredURL();
+    if (url.empty())
+        return;
+
+    const Ref form = New<WebForm>();
+    form->AddField("server_id", std::to_string(serverId));
+    form->AddField("uid", uid);
+    form->AddField("log_time", std::to_string(std::llround(Clock::UnixMilliseconds() / 1000.0)));
+    form->AddField("code", std::to_string(code));
+    if (!message.empty())
+        form->AddField("code_msg", message);
+    if (filePath && !filePath->empty()) {
+        std::optional<Bytes> bytes = FileUtils::ReadBinFromShareRWFile(*filePath);
+        if (bytes && !bytes->empty())
+            form->AddBinaryData("code_file", std::move(*bytes), filePath->substr(filePath->find_last_of("/\\") + 1),
+                                "text/plain");
+    }
+    form->AddField("did", DeviceInfo::device_id());
+    form->AddField("device", DeviceInfo::os_name);
+    form->AddField("device_name", DeviceInfo::device_name());
+    form->AddField("game_version", gameVersion);
+    form->AddField("os", DeviceInfo::os);
+    form->AddField("os_version", DeviceInfo::os_version);
+    form->AddField("Mno", DeviceInfo::mno);
+    form->AddField("Nm", DeviceInfo::nm);
+
+    DropFinishedPosts();
+    const Ref post = WebRequest::Post(std::move(url), form);
+    post->timeout = postTimeout;
+    post->stallLimit = postTimeout;
+    posts.push_back(post->Send());
+}
+
+void ApmSystem::Send(const std::string& url, int code, const std::string& message) {
+    ResolveThen(GetUrlAddress(url), [url, code, message](const std::string& address) {
+        Send(code, Format("ip={0} url={1} {2}", address, url, message));
+    });
+}
+
+void ApmSystem::SendAP(int code, const std::string& message) {
+    if (code != LogRespondData::RES_DOWNLOAD_FAILED && code != LogRespondData::RES_MD5CHECK_FAILED &&
+        code != LogRespondData::RES_VERSION_ERROR)
+        return Send(code, message);
+    if (!cdnIP.empty())
+        return Send(code, Format("ip={0} {1}", cdnIP, message));
+    const std::string host = GetUrlAddress(message);
+    if (host.empty())
+        return Send(code, message);
+    ResolveThen(host, [code, message](const std::string& address) {
+        cdnIP = address;
+        Send(code, Format("ip={0} {1}", address, message));
+    });
+}
+
+void ApmSystem::ResolveThen(const std::string& host, Delegate<void(const std::string&)> answer) {
+    if (host.empty())
+        return answer({});
+    if (resolveAddress)
+        return resolveAddress(host, std::move(answer));
+    // The answer is wrapped so that the worker never holds the only reference to a delegate of the main thread.
+    auto shared = std::make_shared<Delegate<void(const std::string&)>>(std::move(answer));
+    Workers::Run([host, shared] {
+        std::string address = LookUp(host);
+        PostToMainThread([shared, address = std::move(address)] { (*shared)(address); });
+    });
+}
+
+size_t ApmSystem::PendingCrossThreadLines() {
+    const std::scoped_lock lock(_crossMutex);
+    return _crossThreadLines.size();
+}
+
+void ApmSystem::SendLog(const std::string& message, LogLevel level) {
+    const int bits = static_cast<int>(level);
+    if (!IsMainThread()) {
+        if ((bits & ~_sendLogLevels.load()) != 0 || message.empty())
+            return;
+        const std::scoped_lock lock(_crossMutex);
+        if (_crossThreadLines.size() >= static_cast<size_t>(SendLogPoolNum))
+            _crossThreadLines.pop_front();
+        _crossThreadLines.push_back({message, level});
+        return;
+    }
+    DrainCrossThreadLines();
+    if (level != LogLevel::NONE || !message.empty())
+        ProcessLog(message, level);
+}
+
+void ApmSystem::DrainCrossThreadLines() {
+    std::deque<SendLogData> lines;
+    {
+        const std::scoped_lock lock(_crossMutex);
+        lines.swap(_crossThreadLines);
+    }
+    for (const SendLogData& line : lines)
+        ProcessLog(line.msg, line.level);
+}
+
+void ApmSystem::ProcessLog(const std::string& message, LogLevel level) {
+    // The filter may be a script's and may log, so nothing is locked around it or around a send.
+    if ((static_cast<int>(level) & ~_sendLogLevels.load()) != 0 || ApmSystemHelper::MsgFilter(message))
+        return;
+
+    if (std::ranges::find(_hashqueue, message) != _hashqueue.end())
+        return;
+    _hashqueue.push_back(message);
+    if (_hashqueue.size() > static_cast<size_t>(SendLogHashNum))
+        _hashqueue.pop_front();
+
+    const uint64_t second = CurrentSecond();
+    if (second != _curSecValue) {
+        _curSecValue = second;
+        _curSendNum = 1;
+    } else if (_curSendNum < SendMaxNumPreSec) {
+        ++_curSendNum;
+    } else {
+        bool startTask = false;
+        {
+            const std::scoped_lock lock(_poolMutex);
+            if (_sendLogPool.size() >= static_cast<size_t>(SendLogPoolNum))
+                _sendLogPool.pop_front();
+            _sendLogPool.push_back({message, level});
+            startTask = !std::exchange(_isPoolTaskRunning, true);
+        }
+        if (startTask)
+            BaseCoroutineHelper::Instance()->StartCoroutine(SendLogPoolTask());
+        return;
+    }
+    ReportLog(message, level);
+}
+
+void ApmSystem::ReportLog(const std::string& message, LogLevel level) {
+    Send(level == LogLevel::WARNING ? AS_LOG_WARN : AS_LOG_ERR, message);
+}
+
+Routine ApmSystem::SendLogPoolTask() {
+    uint64_t lastSecond = 0;
+    while (true) {
+        const uint64_t second = CurrentSecond();
+        if (second > lastSecond) {
+            std::optional<SendLogData> oldest;
+            {
+                const std::scoped_lock lock(_poolMutex);
+                if (_sendLogPool.empty()) {
+                    _isPoolTaskRunning = false;
+                    co_return;
+                }
+                oldest = std::move(_sendLogPool.front());
+                _sendLogPool.pop_front();
+            }
+            lastSecond = second;
+            ReportLog(oldest->msg, oldest->level);
+        }
+        co_await NextFrame();
+    }
+}
+
+uint64_t ApmSystem::CurrentSecond() {
+    return static_cast<uint64_t>(std::max(0.0f, Time::unscaledTime()));
+}
+
+void ApmSystem::SendLogFile(const std::string& logFilePath) {
+    Send(_serverId, _uid, AS_LOG_FILE, {}, logFilePath);
+}
+
+} // namespace Vesk

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/logging/LogLevel.h"
+#include "platform/object/Delegate.h"
+#include "platform/tasks/Routine.h"
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace Vesk {
+
+/// Sends short reports to the application-monitoring endpoint: warnings and errors of the log, failures of the launcher
+/// and the update flow, messages of the Android side, log files. Every report is one form post, sent and forgotten.
+///
+/// The endpoint is "http://" + the setting "telemetry.apmHost" + "/api/apm/" + the setting "telemetry.apmKey". While
+/// either is empty nothing is sent. `SendLog` takes lines from any thread; everything else is for the main thread.
+class SCRIPT_CLASS("Vesk") ApmSystem {
+public:
+    static constexpr int AS_LOG_ERR = 5000;
+    static constexpr int AS_LOG_WARN = 5001;
+    static constexpr int AS_LOG_FILE = 5002;
+    /// Log reports sent at once in one second of unscaled time; the others wait in a pool of at most this many.
+    static constexpr int SendMaxNumPreSec = 10;
+    static constexpr int SendLogPoolNum = 100;
+    /// How many of the last texts a repeated log line is compared with.
+    static constexpr int SendLogHashNum = 10;
+
+    static inline std::string gameVersion = "<unknown>";
+    /// The address of the content server, put in front of download reports. Empty: not known yet.
+    static inline std::string cdnIP;
+
+    static void SetServerID(int serverId) { _serverId = serverId; }
+    static void SetUID(std::string uid) { _uid = std::move(uid); }
+
+    /// With the stored ids and no file.
+    PATCHABLE static void Send(int code, const std::string& message);
+    /// A file that is missing or empty is left out.
+    PATCHABLE static void Send(int serverId, const std::string& uid, int code, const std::string& message,
+                               const std::optional<std::string>& filePath);
+    /// Puts "ip=<address of the url's host> url=<url> " in front of the message.
+    PATCHABLE static void Send(const std::string& url, int code, const std::string& message);
+    /// A download report: for 1001, 1003 and 1004 the content server's address goes in front of the message, which
+    /// names the server in its address.
+    PATCHABLE static void SendAP(int code, const std::string& message);
+    /// Forgets the content server's address, after a switch of servers.
+    static void ResetCDNIP() { cdnIP.clear(); }
+
+    static void SetSendLogLevel(LogLevel mask) { _sendLogLevels = static_cast<int>(mask); }
+    static LogLevel GetSendLogLevel() { return static_cast<LogLevel>(_sendLogLevels.load()); }
+    /// The log sink. Drops lines outside the mask, those that the filter rejects and repeats of the last ten texts;
+    /// sends at most ten a second and pools the rest. Another thread only queues its line for the next frame.
+    static void SendLog(const std::string& message, LogLevel level);
+    static void SendLogFile(const std::string& logFilePath);
+
+    /// The configured endpoint, or "" while it is not configured.
+    NO_SCRIPT static std::string GetConfiguredURL();
+    /// The part of a text after "://" up to the next "/", blank or port; "" without one.
+    NO_SCRIPT static std::string GetUrlAddress(std::string_view text);
+    /// Finds the address of a host off the main thread and answers on it, with "" when there is none. Tests replace
+    /// it.
+    NO_SCRIPT static inline Delegate<void(const std::string& host, Delegate<void(const std::string&)> answer)>
+        resolveAddress;
+    /// Lines of other threads that wait for the main thread, and how many of them were dropped.
+    NO_SCRIPT static size_t PendingCrossThreadLines();
+
+private:
+    struct SendLogData {
+        std::string msg;
+        LogLevel level;
+    };
+
+    friend struct ApmSystemFrame;
+
+    static void ProcessLog(const std::string& message, LogLevel level);
+    static void ReportLog(const std::string& message, LogLevel level);
+    static void DrainCrossThreadLines();
+    static void ResolveThen(const std::string& host, Delegate<void(const std::string&)> answer);
+    static Routine SendLogPoolTask();
+    static uint64_t CurrentSecond();
+
+    static inline int _serverId = 0;
+    static inline std::string _uid;
+    static inline std::atomic<int> _sendLogLevels = 60;
+
+    static inline std::mutex _poolMutex;
+    static inline std::deque<SendLogData> _sendLogPool;
+    static inline bool _isPoolTaskRunning = false;
+    static inline int _curSendNum = 0;
+    static inline uint64_t _curSecValue = 0;
+    static inline std::deque<std::string> _hashqueue;
+
+    static inline std::mutex _crossMutex;
+    static inline std::deque<SendLogData> _crossThreadLines;
+};
+
+} // namespace Vesk

@@ -1,0 +1,402 @@
+#include "launcher/driver/Driver.h"
+
+#include "core/android/BaseNativeProxy.h"
+#include "core/device/DeviceInfo.h"
+#include "core/files/FileUtils.h"
+#include "core/files/PathUtils.h"
+#include "core/files/TPHelper.h"
+#include "core/game/ScreenResizeHelper.h"
+#include "core/logging/ZLogger.h"
+#include "diagnostics/telemetry/ApmSystem.h"
+#include "launcher/driver/DriverCommPaths.h"
+#include "launcher/driver/DriverConfig.h"
+#include "launcher/driver/DriverConfirmView.h"
+#include "launcher/driver/DriverLoadView.h"
+#include "launcher/driver/DriverUpdater.h"
+#include "launcher/driver/DriverVersionMgr.h"
+#include "launcher/driver/SplitHoldFiles.h"
+#include "platform/assets/ObjectTemplate.h"
+#include "platform/assets/SceneLoader.h"
+#include "platform/assets/TextAsset.h"
+#include "platform/canvas/CanvasScaler.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/device/AndroidActivity.h"
+#include "platform/device/Application.h"
+#include "platform/graphics/Camera.h"
+#include "platform/io/File.h"
+#include "platform/object/Type.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/web/BundleCache.h"
+#include "resources/data/AssetList.h"
+#include "resources/simple/SimpleDownloader.h"
+#include "resources/simple/SimpleLoader.h"
+
+#include <filesystem>
+
+namespace Vesk {
+namespace {
+
+constexpr std::string_view DriverSceneName = "Driver";
+constexpr std::string_view StartSceneName = "UGameStart";
+
+/// What a simple load handed over, kept until the routine that waits for it goes on.
+struct Loaded {
+    bool isDone = false;
+    Any value;
+};
+
+/// Loads a file with the simple loader, persistent folder first unless told otherwise, and waits for it.
+Routine LoadInto(std::string path, std::shared_ptr<Loaded> result, bool persistentFirst, int kind) {
+    const auto take = [result](Any value) {
+        result->value = std::move(value);
+        result->isDone = true;
+    };
+    if (kind == SimpleLoader::UD_BYTES)
+        co_await SimpleLoader::LoadBytes(std::move(path), take, nullptr, persistentFirst);
+    else if (kind == SimpleLoader::UD_AB)
+        co_await SimpleLoader::LoadAB(std::move(path), take, nullptr, persistentFirst);
+    else
+        co_await SimpleLoader::Load(std::move(path), take, nullptr, persistentFirst);
+    while (!result->isDone)
+        co_await NextFrame();
+}
+
+std::optional<Bytes> BytesOf(const Any& value) {
+    if (value.IsNone())
+        return std::nullopt;
+    if (const auto bytes = value.TryGet<Bytes>())
+        return *bytes;
+    if (const Ref text = As<TextAsset>(value.object()))
+        return text->bytes();
+    return std::nullopt;
+}
+
+void CallAndroid(const std::string& method, const std::vector<Any>& arguments) {
+    if (AndroidActivity::currentActivity)
+        AndroidActivity::currentActivity->Call(method, arguments);
+    else
+        ZLogger::Error("[Driver] no Android side for {0}", method);
+}
+
+} // namespace
+
+float Driver::progress() const {
+    return DriverLoadView::Instance()->progress();
+}
+
+void Driver::SetProgress(float percent) {
+    DriverLoadView::Instance()->SetProgress(percent);
+}
+
+void Driver::Awake() {
+    TPHelper::themeParkName = themeParkName;
+    TPHelper::themeParkMapContent = themeParkMapContent;
+    TPHelper::themeParkCustomContent = themeParkCustomContent;
+    if (isClearPersistentData) {
+        std::error_code ignored;
+        std::filesystem::remove_all(Application::persistentDataPath(), ignored);
+        BundleCache::ClearCache();
+    }
+
+    BaseLogger::SetLogLevels(static_cast<LogLevel>(60));
+    BaseLogger::RegisterLogMsgCallBack(ApmSystem::SendLog);
+    ApmSystem::SetSendLogLevel(static_cast<LogLevel>(60));
+    BaseNativeProxy::sendReport = [](int serverId, const std::string& uid, int code, const std::string& message) {
+        ApmSystem::Send(serverId, uid, code, message, std::nullopt);
+    };
+
+    // The package's address list tells whether the files that the scene carries are needed.
+    const Ref request = WebRequest::Get(PathUtils::GetSAResURI(DriverCommPaths::UrlListFilePath))->Send();
+    while (!request->isDone()) {
+    }
+    SplitHoldFiles::Decide(request->hasFailed() ? std::nullopt : std::optional<Bytes>(request->data()));
+    request->Dispose();
+
+    DriverConfig::isCheckUpdate = isCheckUpdate;
+    if (isLoadDll && !isCheckUpdate)
+        FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath(DriverCommPaths::DllFilePath));
+    ScreenResizeHelper::Init();
+
+    if (!uDriverRoot) {
+        ZLogger::Error("uDriverRoot not set!!!");
+    } else {
+        _uDriverRootTrans = uDriverRoot->GetComponent<RectTransform>();
+        _uDriverRootCanvasScaler = uDriverRoot->GetComponent<CanvasScaler>();
+        _hasRoot = true;
+        if (!_uDriverRootTrans || !_uDriverRootCanvasScaler) {
+            ZLogger::Error("uDriverRoot not have canvas component!!!");
+        } else {
+            if (_isPlayingVP)
+                uDriverRoot->SetActive(false);
+            if (const Ref background = uDriverRoot->FindChild("PreBG"))
+                _preBGTrans = background->GetComponent<RectTransform>();
+            UpdateCanvasScale();
+            ScreenResizeHelper::AddCallback({this, &Driver::UpdateCanvasScale});
+        }
+    }
+    SceneObject::DontDestroyOnLoad(sceneObject());
+}
+
+void Driver::UpdateCanvasScale() {
+    if (_uDriverRootCanvasScaler)
+        _uDriverRootCanvasScaler->matchWidthOrHeight = ScreenResizeHelper::isFitWidth() ? 0.0f : 1.0f;
+    if (_preBGTrans)
+        _preBGTrans->setSizeDelta(ScreenResizeHelper::BGSizeDelta());
+}
+
+void Driver::Start() {
+    if (_hasRoot)
+        StartCoroutine(OnStart());
+}
+
+void Driver::Update() {
+    ScreenResizeHelper::Update();
+}
+
+Routine Driver::OnStart() {
+    uDriverRoot->SetActive(false);
+    while (_isPlayingVP)
+        co_await NextFrame();
+    uDriverRoot->SetActive(true);
+    Application::targetFrameRate = DriverConfig::defaultFrame;
+    StartCoroutine(ShowDriverLoadUI());
+    StartCoroutine(ShowDriverConfirmUI());
+    BaseNativeProxy::Init(sceneObject());
+    co_await HandleDrive();
+    CallAndroid("checkAppReady", {Any(Application::persistentDataPath()), Any(std::string("callback_checkAppReady"))});
+}
+
+void Driver::callback_checkAppReady(const std::string&) {
+    StartCoroutine(HandleDrive_Step2());
+}
+
+Routine Driver::HandleDrive() {
+    ZLogger::Info("InitI18NContent");
+    co_await TPHelper::InitI18NContent();
+    BaseNativeProxy::CsCallInitConfig();
+    SetProgress(2);
+    ZLogger::Info("LoadUrlList");
+    co_await LoadUrlList();
+    ApmSystem::ResetCDNIP();
+    SetProgress(5);
+    if (!isCheckUpdate) {
+        SetProgress(86);
+        co_return;
+    }
+    ZLogger::Info("CheckAndHandleClearPDRes");
+    co_await CheckAndHandleClearPDRes();
+    SetProgress(20);
+
+    const std::string textTable =
+        PathUtils::GetPDResRealFilePath(TPHelper::GetTPMapPath(DriverCommPaths::I18NDriverFilePath));
+    const bool hadTextTable = FileUtils::IsFileExists(textTable);
+    ZLogger::Info("HandleExtractDriverVerFile");
+    co_await HandleExtractDriverVerFile();
+    if (hadTextTable && !FileUtils::IsFileExists(textTable))
+        co_await TPHelper::InitI18NContent();
+    SetProgress(25);
+    ZLogger::Info("DownloadDriverVersionFile");
+    co_await DownloadDriverVersionFile();
+    SetProgress(36);
+    ZLogger::Info("DriverVersionMgr.Init");
+    DriverVersionMgr::Instance()->Init();
+    SetProgress(40);
+    ZLogger::Info("UpdateDriverReses");
+    DriverUpdater::simLogRespond = [](int code, const std::string& message) { ApmSystem::SendAP(code, message); };
+    co_await UpdateDriverReses(40, 32);
+    SetProgress(72);
+    ZLogger::Info("VerifyCritFiles");
+    co_await VerifyCritFiles();
+    SetProgress(86);
+    DriverUpdater::simLogRespond = nullptr;
+}
+
+Routine Driver::LoadUrlList() {
+    ZLogger::Info("UrlList文件从内置资源或包体目录中读取");
+    const auto loaded = std::make_shared<Loaded>();
+    co_await LoadInto(DriverCommPaths::UrlListFilePath, loaded, true, SimpleLoader::UD_BYTES);
+    if (!loaded->value.IsNone()) {
+        DriverConfig::urlListContent = BytesOf(loaded->value);
+        const Ref list =
+            DriverConfig::urlListContent ? UrlList::FromJson(AsText(*DriverConfig::urlListContent)) : nullptr;
+        if (list) {
+            DriverConfig::urlList = list;
+            ZLogger::Info("UrlList文件成功，Paths.urlList初始化完毕");
+        } else {
+            DriverConfig::urlList = UrlList::Create();
+            ZLogger::Error("UrlList文件数据获取错误 ({0})， UrlList中的值将使用初始化的空值", loaded->value.TypeName());
+        }
+    } else {
+        DriverConfig::urlList = UrlList::Create();
+        ZLogger::Error("UrlList文件加载失败，UrlList中的值将使用初始化的空值");
+    }
+    if (!isCheckUpdate) {
+        DriverConfig::urlList->LoadConfig("");
+        co_return;
+    }
+
+    ZLogger::Info("下载UrlList的config文件");
+    DriverDownloadStatusUtil::SetDownloadConfigData(_downloadTypeDataAry[DOWNLOADTYPE_CONFIG]);
+    const auto text = std::make_shared<std::optional<std::string>>();
+    // The retry refers to itself through the shared slot, which the end of this routine empties.
+    const auto retry = std::make_shared<Action>();
+    *retry = [self = Ref(this), text, weak = std::weak_ptr<Action>(retry)] {
+        Routine download = SimpleDownloader::DownloadURFile(
+            DriverConfig::urlList->configFileUrl, std::nullopt, [text, weak](bool ok, Ref<WebRequest> request) {
+                if (ok) {
+                    *text = request->text();
+                    DriverDownloadStatusUtil::OnDownLoadSuccess();
+                } else if (const auto again = weak.lock()) {
+                    DriverDownloadStatusUtil::OnDownLoadFailed(*again, request, "");
+                }
+            });
+        if (download)
+            self->StartCoroutine(download);
+    };
+    (*retry)();
+    while (!*text)
+        co_await NextFrame();
+    DriverConfig::urlList->LoadConfig(**text);
+}
+
+Routine Driver::CheckAndHandleClearPDRes() {
+    ZLogger::Info("检查游戏发布标识，若持久化路径中有版本标识、且与发布包中的版本标识不同，则整理持久化路径");
+    const std::string persistentCopy = PathUtils::GetPDResRealFilePath(DriverCommPaths::UrlListFilePath);
+    std::string oldVersion = "0";
+    bool tidy = false, extract = false;
+    std::optional<Bytes> packageBytes = DriverConfig::urlListContent;
+
+    if (!DriverConfig::urlListContent) {
+        tidy = true;
+    } else if (!FileUtils::IsFileExists(persistentCopy)) {
+        extract = true;
+    } else {
+        const auto persistent = std::make_shared<Loaded>();
+        co_await LoadInto(DriverCommPaths::UrlListFilePath, persistent, true, SimpleLoader::UD_BYTES);
+        const std::optional<Bytes> persistentBytes = BytesOf(persistent->value);
+        if (!persistentBytes) {
+            ZLogger::Error("持久化目录下的UrlList文件数据获取错误 ({0})", persistent->value.TypeName());
+        } else {
+            if (const Ref old = UrlList::FromJson(AsText(*persistentBytes)))
+                oldVersion = old->gameReleaseVersion;
+            const auto shipped = std::make_shared<Loaded>();
+            co_await LoadInto(DriverCommPaths::UrlListFilePath, shipped, false, SimpleLoader::UD_BYTES);
+            packageBytes = BytesOf(shipped->value);
+            const Ref packageList = packageBytes ? UrlList::FromJson(AsText(*packageBytes)) : nullptr;
+            const std::string newVersion =
+                packageList ? packageList->gameReleaseVersion : DriverConfig::urlList->gameReleaseVersion;
+            tidy = extract = oldVersion != newVersion;
+        }
+    }
+
+    if (tidy) {
+        ZLogger::Warning("Caching Clean State: {0}", BundleCache::ClearCache());
+        WriteFileAtomically(PathUtils::GetPDResRealFilePath(DriverCommPaths::LocalAppChangeFilePath),
+                            AsBytes(oldVersion), DriverCommPaths::DriverVerTmpSuffix);
+        ZLogger::Info("游戏发布版本更新，写文件表明需要整理持久化目录版本资源");
+    } else if (extract) {
+        ZLogger::Info("持久化目录中无UrlList文件，不进行游戏发布版本对比，不处理持久化目录中的资源");
+    } else {
+        ZLogger::Info("游戏发布版本不变，不处理持久化目录中的资源");
+    }
+    if (extract && packageBytes) {
+        WriteFileAtomically(persistentCopy, *packageBytes, DriverCommPaths::DriverVerTmpSuffix);
+        ZLogger::Info("将包中的UrlList提取到持久化路径");
+    }
+    DriverConfig::urlListContent.reset();
+}
+
+Routine Driver::HandleDrive_Step2() {
+    ZLogger::Info("DeviceInfo Init");
+    DeviceInfo::Init();
+    if (isLoadDll) {
+        co_await LoadDll();
+        SetProgress(92);
+    } else {
+        SetProgress(92);
+        if (isCheckUpdate)
+            co_await MendLoad(DriverCommPaths::MendFilePath);
+    }
+    co_await GameStart();
+}
+
+Routine Driver::GameStart() {
+    if (const Ref events = sceneObject()->FindChild("EventSystem"))
+        events->SetActive(false);
+    ZLogger::Info("开始启动游戏");
+    co_await SceneLoader::LoadSceneAsync(std::string(StartSceneName), LoadSceneMode::Additive);
+    if (const Ref own = SceneManager::GetSceneByName(DriverSceneName))
+        co_await SceneManager::UnloadSceneAsync(own);
+
+    const auto loaded = std::make_shared<Loaded>();
+    co_await LoadInto(DriverCommPaths::GameStartDataFilePath, loaded, true, SimpleLoader::UD_DH);
+    const Ref startData = As<ObjectTemplate>(loaded->value.object());
+    if (!startData) {
+        ZLogger::Error("GameStartData Load Type Error, ({0})", loaded->value.TypeName());
+    } else if (const Ref list = startData->GetComponent<AssetList>(); !list) {
+        ZLogger::Error("GameStartData Load Error, AssetList missing");
+    } else if (const Ref scene = SceneManager::GetSceneByName(StartSceneName)) {
+        SceneManager::SetActiveScene(scene);
+        for (const Ref<EngineObject>& entry : list->list) {
+            if (!entry)
+                continue;
+            for (const Ref<SceneObject>& root : scene->GetRootObjects())
+                if (root->name() == entry->name()) {
+                    EngineObject::DestroyImmediate(root);
+                    break;
+                }
+            const Ref copy = EngineObject::Instantiate(entry);
+            copy->setName(entry->name());
+        }
+    }
+
+    const Type* main = Type::Find(STARTGAME_NAME);
+    const Ref camera = Camera::main();
+    if (!main || !camera)
+        ZLogger::Error("[Driver] cannot start {0} (camera: {1})", STARTGAME_NAME, camera ? "yes" : "no");
+    else
+        camera->sceneObject()->AddComponent(TypeRef(main));
+    co_await EndOfFrame();
+
+    if (const Ref view = DriverConfirmView::Instance())
+        view->Destroy();
+    DriverLoadView::Instance()->Destroy();
+    ScreenResizeHelper::RemoveCallback({this, &Driver::UpdateCanvasScale});
+    if (uDriverRoot)
+        EngineObject::Destroy(uDriverRoot);
+    EngineObject::Destroy(sceneObject());
+}
+
+Routine Driver::ShowDriverLoadUI() {
+    ZLogger::Info("显示DriverLoad UI");
+    const auto loaded = std::make_shared<Loaded>();
+    co_await LoadInto(DriverCommPaths::DriverLoadViewFilePath, loaded, true, SimpleLoader::UD_DH);
+    if (const Ref view = As<ObjectTemplate>(loaded->value.object())) {
+        const Ref copy = As<SceneObject>(EngineObject::Instantiate(view));
+        DriverLoadView::Instance()->Init(copy);
+        if (uDriverRoot)
+            DriverLoadView::Instance()->SetParent(uDriverRoot->transform());
+    } else {
+        ZLogger::Error("LoadView文件数据获取错误 ({0})", loaded->value.TypeName());
+    }
+}
+
+Routine Driver::ShowDriverConfirmUI() {
+    ZLogger::Info("显示DriverConfirm UI");
+    const auto loaded = std::make_shared<Loaded>();
+    co_await LoadInto(TPHelper::GetTPMapPath(DriverCommPaths::DriverConfirmViewFilePath), loaded, true,
+                      SimpleLoader::UD_DH);
+    if (const Ref view = As<ObjectTemplate>(loaded->value.object())) {
+        const Ref copy = As<SceneObject>(EngineObject::Instantiate(view));
+        if (uDriverRoot) {
+            copy->transform()->SetParent(uDriverRoot->transform(), false);
+            copy->transform()->SetAsLastSibling();
+        }
+        DriverConfirmView::Init(copy);
+    } else {
+        ZLogger::Error("DriverConfirmView文件数据获取错误 ({0})", loaded->value.TypeName());
+    }
+}
+
+} // namespace Vesk

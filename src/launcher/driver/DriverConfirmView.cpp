@@ -1,0 +1,121 @@
+#include "launcher/driver/DriverConfirmView.h"
+
+#include "core/files/TPHelper.h"
+#include "platform/canvas/Button.h"
+#include "platform/canvas/Text.h"
+#include "platform/device/Time.h"
+#include "platform/scene/SceneObject.h"
+
+#include <cmath>
+
+namespace Vesk {
+
+Ref<DriverConfirmView> DriverConfirmView::Init(const Ref<SceneObject>& object) {
+    _instance = object->AddComponent<DriverConfirmView>();
+    return _instance;
+}
+
+void DriverConfirmView::Awake() {
+    const Ref<SceneObject> panel = sceneObject()->FindChild("ConfirmPanel");
+    if (panel) {
+        if (const Ref title = panel->FindChild("Title"))
+            _confirmTitle = title->GetComponent<Text>();
+        if (const Ref msg = panel->FindChild("Msg"))
+            _confirmMsg = msg->GetComponent<Text>();
+        if (const Ref label = panel->FindChild("Btns/OkBtn/Text"))
+            _confirmBtnOkText = label->GetComponent<Text>();
+        if (const Ref button = panel->FindChild("Btns/OkBtn"))
+            _confirmBtnOk = button->GetComponent<Button>();
+    }
+    sceneObject()->SetActive(false);
+    _isActive = false;
+}
+
+void DriverConfirmView::ShowConfirmView(std::string title, std::string msg, std::string okLabel, Action okCb,
+                                        float okTime) {
+    _confirmQueue.push_back({std::move(title), std::move(msg), std::move(okLabel), okTime, std::move(okCb)});
+    ShowNext();
+}
+
+void DriverConfirmView::ShowNext() {
+    if (_isActive || _confirmQueue.empty())
+        return;
+    sceneObject()->SetActive(true);
+    _isActive = true;
+    _checkTime = _startTime = Time::time();
+    _confirmData = std::move(_confirmQueue.front());
+    _confirmQueue.pop_front();
+
+    if (_confirmTitle)
+        _confirmTitle->setText(_confirmData->title);
+    if (_confirmMsg)
+        _confirmMsg->setText(_confirmData->msg);
+    _label = _confirmData->okTime != 0 ? CountdownLabel(std::trunc(_confirmData->okTime)) : _confirmData->okLabel;
+    if (_confirmBtnOkText)
+        _confirmBtnOkText->setText(_label);
+    if (_confirmBtnOk)
+        _confirmBtnOk->onClick += [self = Ref(this)] { self->Confirm(); };
+}
+
+std::string DriverConfirmView::CountdownLabel(float remaining) const {
+    return _confirmData->okLabel + "(" + std::to_string(static_cast<int64_t>(remaining)) +
+           TPHelper::I18NGetContent("Second") + ")";
+}
+
+std::string DriverConfirmView::buttonLabel() const {
+    return _label;
+}
+
+void DriverConfirmView::Confirm() {
+    if (_isActive && _confirmData)
+        InvokeEvent(_confirmData->okCb);
+}
+
+void DriverConfirmView::Update() {
+    if (!_isActive || !_confirmData || _confirmData->okTime == 0)
+        return;
+    const float now = Time::time();
+    if (now - _checkTime < 1)
+        return;
+    _checkTime = now;
+    _label = CountdownLabel(std::ceil(std::max(0.0f, _confirmData->okTime - (now - _startTime))));
+    if (_confirmBtnOkText)
+        _confirmBtnOkText->setText(_label);
+    if (now - _startTime >= _confirmData->okTime) {
+        _startTime = now;
+        InvokeEvent(_confirmData->okCb);
+    }
+}
+
+void DriverConfirmView::InvokeEvent(Action callback) {
+    // The callback may queue the next dialog or destroy this view.
+    const Ref self(this);
+    if (callback)
+        callback();
+    if (!self)
+        return;
+    Hide();
+    ShowNext();
+}
+
+void DriverConfirmView::Hide() {
+    if (!_isActive)
+        return;
+    sceneObject()->SetActive(false);
+    _isActive = false;
+    if (_confirmBtnOk)
+        _confirmBtnOk->onClick.Clear();
+    _confirmData.reset();
+}
+
+void DriverConfirmView::Destroy() {
+    _isActive = false;
+    _confirmQueue.clear();
+    _confirmData.reset();
+    if (_instance.identity() == this)
+        _instance = nullptr;
+    if (const Ref self = Ref(this))
+        EngineObject::DestroyImmediate(sceneObject());
+}
+
+} // namespace Vesk

@@ -1,0 +1,74 @@
+#include "launcher/driver/DriverDownloadStatusUtil.h"
+
+#include "core/files/TPHelper.h"
+#include "core/logging/ZLogger.h"
+#include "core/tasks/BaseCoroutineHelper.h"
+#include "diagnostics/telemetry/ApmSystem.h"
+#include "diagnostics/telemetry/LogRespondData.h"
+#include "launcher/driver/DriverConfig.h"
+#include "launcher/driver/DriverConfirmView.h"
+#include "platform/object/Format.h"
+
+namespace Vesk {
+DriverDownloadStatusUtil::DownLoadTypeData DriverDownloadStatusUtil::useData;
+
+namespace {
+
+Routine RunAfter(float seconds, Action callback) {
+    co_await WaitSeconds{seconds};
+    callback();
+}
+
+} // namespace
+
+void DriverDownloadStatusUtil::SetDownloadConfigData(const DownLoadTypeData& data) {
+    useData = data;
+    isInited = true;
+}
+
+void DriverDownloadStatusUtil::OnDownLoadFailed(Action retry, const Ref<WebRequest>& request,
+                                                const std::string& filePath) {
+    if (!isInited)
+        ZLogger::Error("下载之前未初始化下载类型数据");
+    if (request) {
+        ZLogger::Error(useData.errorInfo, request->url(), request->error());
+        ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED,
+                          Format("url={0} error={1} 目标资源ip信息:{2}", request->url(), request->error(),
+                                 LogRespondData::GetRespHeaderInfo(request)));
+    } else if (!filePath.empty()) {
+        ZLogger::Error(useData.errorInfo, filePath);
+        ApmSystem::Send(LogRespondData::RES_DOWNLOAD_FAILED, Format("filePath={0}", filePath));
+    }
+    if (SwitchCdnState() == DriverConfig::UL_SCS_TOBAKCDN)
+        retry();
+    else
+        ShowConfirm(useData.errorContentKey, useData.errorCode, std::move(retry));
+}
+
+int DriverDownloadStatusUtil::SwitchCdnState() {
+    if (!DriverConfig::urlList)
+        return DriverConfig::UL_SCS_NOSWITCH;
+    const int result = DriverConfig::urlList->SwitchCdnState();
+    if (result != DriverConfig::UL_SCS_NOSWITCH)
+        ApmSystem::ResetCDNIP();
+    if (result == DriverConfig::UL_SCS_TOBAKCDN)
+        ApmSystem::Send(LogRespondData::CDN_SWITCH_TO_BACKUP, DriverConfig::urlList->baseUrl);
+    return result;
+}
+
+void DriverDownloadStatusUtil::ShowConfirm(const std::string& contentKey, int errorCode, Action retry) {
+    ShowDialog(TPHelper::I18NGetContent("Prompt"), Format("{0}({1})", TPHelper::I18NGetContent(contentKey), errorCode),
+               TPHelper::I18NGetContent("Retry"), std::move(retry), RetryConfirmSeconds);
+}
+
+void DriverDownloadStatusUtil::ShowDialog(std::string title, std::string msg, std::string okLabel, Action okCb,
+                                          float okTime) {
+    if (const Ref view = DriverConfirmView::Instance())
+        return view->ShowConfirmView(std::move(title), std::move(msg), std::move(okLabel), std::move(okCb), okTime);
+    // Without a view nobody could press the button, so the countdown alone decides.
+    ZLogger::Warning("[DriverConfirm] {0}: {1}", title, msg);
+    if (okTime > 0 && okCb)
+        BaseCoroutineHelper::Instance()->StartCoroutine(RunAfter(okTime, std::move(okCb)));
+}
+
+} // namespace Vesk

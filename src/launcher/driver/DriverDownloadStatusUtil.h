@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/object/Delegate.h"
+#include "platform/web/WebRequest.h"
+
+namespace Vesk {
+
+/// What the launcher does when one of its downloads fails: it reports the failure, moves to another content server,
+/// and retries at once on a backup server or offers a retry dialog that confirms itself after 5 seconds. There is no
+/// limit to the retries. Main thread only.
+class SCRIPT_CLASS("Vesk") DriverDownloadStatusUtil {
+public:
+    /// The texts and codes of one kind of download.
+    struct SCRIPT_CLASS() DownLoadTypeData {
+        int switchRetryTime = 1;
+        int errorCode = 0;
+        int bakErrorCode = 0;
+        std::string errorContentKey;
+        /// With the request: {0} its address and {1} its error. Without one: {0} the file's path.
+        std::string errorInfo;
+    };
+
+    static constexpr float RetryConfirmSeconds = 5;
+
+    static void SetDownloadConfigData(const DownLoadTypeData& data);
+    static void OnDownLoadSuccess() { isInited = false; }
+    static void OnDownLoadFailed(Action retry, const Ref<WebRequest>& request, const std::string& filePath);
+    /// The content-server switch, with its reports.
+    static int SwitchCdnState();
+    /// The retry dialog. Without a confirm view the message is logged and the retry runs after the countdown.
+    static void ShowConfirm(const std::string& contentKey, int errorCode, Action retry);
+    /// Any launcher dialog, with the same fallback.
+    static void ShowDialog(std::string title, std::string msg, std::string okLabel, Action okCb, float okTime);
+
+    static DownLoadTypeData useData;
+    static inline bool isInited = false;
+};
+
+} // namespace Vesk

@@ -1,0 +1,348 @@
+// The launcher's own files: the merge after an application change, the server's list, the downloads, the checks of
+// the critical files, and the code that comes with them.
+
+#include "core/android/BaseNativeProxy.h"
+#include "core/device/DESCrypto.h"
+#include "core/files/FileUtils.h"
+#include "core/files/PathUtils.h"
+#include "core/files/TPHelper.h"
+#include "core/logging/ZLogger.h"
+#include "diagnostics/telemetry/ApmSystem.h"
+#include "launcher/driver/Driver.h"
+#include "launcher/driver/DriverCommPaths.h"
+#include "launcher/driver/DriverConfig.h"
+#include "launcher/driver/DriverUpdater.h"
+#include "launcher/driver/DriverVersionMgr.h"
+#include "platform/assets/Bundle.h"
+#include "platform/assets/TextAsset.h"
+#include "platform/io/File.h"
+#include "platform/object/CodePatch.h"
+#include "platform/object/Format.h"
+#include "platform/web/BundleCache.h"
+#include "resources/simple/SimpleDownloader.h"
+#include "resources/simple/SimpleLoader.h"
+
+namespace Vesk {
+namespace {
+
+struct Loaded {
+    bool isDone = false;
+    Any value;
+};
+
+Routine LoadBytesInto(std::string path, std::shared_ptr<Loaded> result, bool persistentFirst) {
+    co_await SimpleLoader::LoadBytes(
+        std::move(path),
+        [result](Any value) {
+            result->value = std::move(value);
+            result->isDone = true;
+        },
+        nullptr, persistentFirst);
+    while (!result->isDone)
+        co_await NextFrame();
+}
+
+std::optional<Bytes> BytesOf(const Any& value) {
+    if (const auto bytes = value.TryGet<Bytes>())
+        return *bytes;
+    if (const Ref text = As<TextAsset>(value.object()))
+        return text->bytes();
+    return std::nullopt;
+}
+
+bool WriteInPlace(const std::string& path, ByteView bytes) {
+    try {
+        WriteFileAtomically(path, bytes, ".dlt3");
+        return true;
+    } catch (const std::exception& error) {
+        ZLogger::Error("CreateBinFile Failed, file: {0}({1})", path, error.what());
+        return false;
+    }
+}
+
+void DeleteInstalled(const std::string& path) {
+    FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath(path));
+    BundleCache::ClearAllCachedVersions(ToLower(path));
+}
+
+/// A one-shot flag and a retry that refers to itself, kept alive by the routine that waits.
+struct RetryLoop {
+    bool isDone = false;
+    Action retry;
+};
+
+} // namespace
+
+Routine Driver::HandleExtractDriverVerFile() {
+    const std::string localList =
+        PathUtils::GetPDResRealFilePath(TPHelper::GetTPPath(DriverCommPaths::LocalDriverVerFilePath));
+    const std::string marker = PathUtils::GetPDResRealFilePath(DriverCommPaths::LocalAppChangeFilePath);
+    const bool hadList = FileUtils::IsFileExists(localList);
+    if (!FileUtils::IsFileExists(marker) && hadList)
+        co_return;
+
+    ZLogger::Info("从包体目录中提取DriverVersion.txt到持久化目录");
+    const auto shipped = std::make_shared<Loaded>();
+    co_await LoadBytesInto(TPHelper::GetTPPath(DriverCommPaths::ServerDriverVerFilePath), shipped, false);
+    if (shipped->value.IsNone())
+        co_return;
+    const std::optional<Bytes> bytes = BytesOf(shipped->value);
+    if (!bytes) {
+        ZLogger::Error("Driver文件数据获取错误 ({0})", shipped->value.TypeName());
+        co_return;
+    }
+    if (!WriteInPlace(marker, *bytes))
+        co_return;
+
+    const Ref versions = DriverVersionMgr::Instance();
+    DriverVersionMgr::Table package = versions->LoadVersionsInfoFromFile(DriverCommPaths::LocalAppChangeFilePath);
+    if (hadList) {
+        DriverVersionMgr::Table installed =
+            versions->LoadVersionsInfoFromFile(TPHelper::GetTPPath(DriverCommPaths::LocalDriverVerFilePath));
+        for (auto& [path, entry] : package) {
+            if (!FileUtils::IsFileExists(PathUtils::GetPDResRealFilePath(path)))
+                continue;
+            const Ref<DriverVersionEntry>* mine = FindValue(installed, path);
+            if (mine && (*mine)->svnVersion() > entry->svnVersion())
+                package[path] = (*mine)->Clone(); // the downloaded file is newer than the package's and stays
+            else
+                DeleteInstalled(path);
+            installed.erase(path);
+        }
+        for (const auto& [path, entry] : installed)
+            if (FileUtils::IsFileExists(PathUtils::GetPDResRealFilePath(path)))
+                DeleteInstalled(path);
+    } else {
+        for (const auto& [path, entry] : package)
+            DeleteInstalled(path);
+    }
+    WriteInPlace(localList, AsBytes(DriverVersionMgr::GenVersionsContentByDict(package)));
+}
+
+Routine Driver::DownloadDriverVersionFile() {
+    ZLogger::Info("下载DriverVersion文件");
+    const std::string path = TPHelper::GetTPPath(DriverCommPaths::ServerDriverVerFilePath);
+    const std::string local = PathUtils::GetPDResRealFilePath(path);
+    DriverDownloadStatusUtil::SetDownloadConfigData(_downloadTypeDataAry[DOWNLOADTYPE_DRIVERVERSION]);
+    const auto loop = std::make_shared<RetryLoop>();
+    loop->retry = [self = Ref(this), path, local, weak = std::weak_ptr<RetryLoop>(loop)] {
+        const std::string url = DriverUpdater::GetResBaseUrl(path);
+        Routine download =
+            SimpleDownloader::DownloadURFile(url, std::nullopt, [url, local, weak](bool ok, Ref<WebRequest> request) {
+                const auto loop = weak.lock();
+                if (!loop)
+                    return;
+                if (!ok)
+                    return DriverDownloadStatusUtil::OnDownLoadFailed(loop->retry, request, "");
+                DriverDownloadStatusUtil::OnDownLoadSuccess();
+                if (WriteInPlace(local, request->data())) {
+                    loop->isDone = true;
+                    ZLogger::Info("下载DriverVersion并写入到本地成功");
+                    return;
+                }
+                ApmSystem::Send(LogRespondData::RES_WRITE_FAILED,
+                                Format("url={0} localFilePath={1} 目标资源ip信息:{2}", url, local,
+                                       LogRespondData::GetRespHeaderInfo(request)));
+                ZLogger::Error("下载DriverVersion成功、但写入本地失败，写入地址：{0}", local);
+                DriverDownloadStatusUtil::ShowDialog(
+                    TPHelper::I18NGetContent("Prompt"),
+                    Format("{0}(526)", TPHelper::I18NGetContent("WriteFileFailedInfo")),
+                    TPHelper::I18NGetContent("Retry"), loop->retry, DriverDownloadStatusUtil::RetryConfirmSeconds);
+            });
+        if (download)
+            self->StartCoroutine(download);
+    };
+    loop->retry();
+    while (!loop->isDone)
+        co_await NextFrame();
+}
+
+Routine Driver::UpdateDriverReses(float baseProg, float updateProg) {
+    ZLogger::Info("更新driver下的所有资源");
+    const Ref versions = DriverVersionMgr::Instance();
+    const bool background = versions->IsNeedToUpdate(TPHelper::GetTPPath(DriverCommPaths::DriverLoadingBGFilePath));
+    const bool texts = versions->IsNeedToUpdate(TPHelper::GetTPMapPath(DriverCommPaths::I18NDriverFilePath));
+    std::vector<Ref<DriverVersionEntry>> list;
+    int64_t total = 0;
+    versions->CollectNeedToUpdateFiles(list, total);
+    const auto done = std::make_shared<double>(0);
+    const auto fraction = [total](double bytes) { return total > 0 ? bytes / static_cast<double>(total) : 0.0; };
+
+    for (const Ref<DriverVersionEntry>& entry : list) {
+        DriverDownloadStatusUtil::SetDownloadConfigData(_downloadTypeDataAry[DOWNLOADTYPE_DRIVERRES]);
+        const auto loop = std::make_shared<RetryLoop>();
+        loop->retry = [self = Ref(this), entry, done, baseProg, updateProg, fraction,
+                       weak = std::weak_ptr<RetryLoop>(loop)] {
+            const auto onDownloaded = [self, entry, done, baseProg, updateProg, fraction, weak](const Bytes& bytes) {
+                DriverDownloadStatusUtil::OnDownLoadSuccess();
+                if (const auto loop = weak.lock())
+                    loop->isDone = true;
+                if (static_cast<int64_t>(bytes.size()) != entry->byteSize())
+                    ZLogger::Warning("DownloadFile Size Not Consistent ({0}({1}/{2})", entry->filePath(), bytes.size(),
+                                     entry->byteSize());
+                *done += entry->byteSize();
+                self->SetProgress(baseProg + updateProg * static_cast<float>(fraction(*done)));
+            };
+            const auto onFailed = [entry, weak] {
+                if (const auto loop = weak.lock())
+                    DriverDownloadStatusUtil::OnDownLoadFailed(loop->retry, nullptr, entry->filePath());
+            };
+            const auto onProgress = [self, entry, done, baseProg, updateProg, fraction](float part) {
+                self->SetProgress(baseProg +
+                                  updateProg * static_cast<float>(fraction(*done + entry->byteSize() * double(part))));
+            };
+            self->StartCoroutine(DriverUpdater::UpdateFile(entry->filePath(), onDownloaded, onFailed, onProgress));
+        };
+        loop->retry();
+        while (!loop->isDone)
+            co_await NextFrame();
+    }
+    if (background)
+        ZLogger::Info("[Driver] the loading background was updated");
+    if (texts)
+        co_await TPHelper::InitI18NContent();
+}
+
+Routine Driver::VerifyCritFiles() {
+    ZLogger::Info("检查关键资源的版本是否为服务器版本");
+    co_await VerifyFileVersion(TPHelper::GetTPPath(DriverCommPaths::GameVersionFilePath));
+    if (isLoadDll)
+        co_await VerifyFileVersion(DriverCommPaths::DllFilePath);
+    co_await VerifyFileVersion(DriverCommPaths::ArborJarFilePath);
+    const std::string jar = PathUtils::GetPDResRealFilePath(DriverCommPaths::ArborJarFilePath);
+    if (!FileUtils::IsFileExists(jar))
+        co_await ExtractFileToPD(DriverCommPaths::ArborJarFilePath, jar);
+}
+
+Routine Driver::VerifyFileVersion(std::string path) {
+    const Ref versions = DriverVersionMgr::Instance();
+    const auto loaded = std::make_shared<Loaded>();
+    co_await LoadBytesInto(path, loaded, true);
+    bool valid = false;
+    if (const std::optional<Bytes> bytes = BytesOf(loaded->value)) {
+        const std::string md5 = DriverVersionEntry::GenVersion(*bytes);
+        valid = versions->IsTheSameVersionWithServer(path, md5);
+        if (valid)
+            ZLogger::Info("检查了一次版本，确认了本地文件跟服务器上的版本是一致的，filePath：{0}", path);
+        else
+            ZLogger::Warning(
+                "检查了一次版本，本地文件跟服务器上的版本不一致（本地版本：{0}，服务器版本：{1}），filePath：{2}", md5,
+                versions->GetServerVersion(path).value_or(""), path);
+    } else if (!loaded->value.IsNone()) {
+        ZLogger::Error("{0} 数据文件数据获取错误 ({1})", path, loaded->value.TypeName());
+    }
+    if (valid)
+        co_return;
+
+    ZLogger::Warning("本地文件跟服务器上的版本不一致，强制下载更新，url：{0}", path);
+    DriverDownloadStatusUtil::SetDownloadConfigData(_downloadTypeDataAry[DOWNLOADTYPE_DRIVERRES]);
+    const auto loop = std::make_shared<RetryLoop>();
+    loop->retry = [self = Ref(this), path, weak = std::weak_ptr<RetryLoop>(loop)] {
+        self->StartCoroutine(DriverUpdater::UpdateFile(
+            path,
+            [weak](const Bytes&) {
+                DriverDownloadStatusUtil::OnDownLoadSuccess();
+                if (const auto loop = weak.lock())
+                    loop->isDone = true;
+            },
+            [path, weak] {
+                if (const auto loop = weak.lock())
+                    DriverDownloadStatusUtil::OnDownLoadFailed(loop->retry, nullptr, path);
+            },
+            nullptr));
+    };
+    loop->retry();
+    while (!loop->isDone)
+        co_await NextFrame();
+}
+
+Routine Driver::ExtractFileToPD(std::string path, std::string persistentPath) {
+    const auto loaded = std::make_shared<Loaded>();
+    co_await LoadBytesInto(path, loaded, true);
+    bool written = false;
+    if (const std::optional<Bytes> bytes = BytesOf(loaded->value))
+        written = WriteInPlace(persistentPath, *bytes);
+    else if (loaded->value.IsNone())
+        ZLogger::Error("{0} 数据文件不存在", path);
+    else
+        ZLogger::Error("{0} 数据文件数据获取错误 ({1})", path, loaded->value.TypeName());
+    if (!written)
+        DriverDownloadStatusUtil::ShowDialog(TPHelper::I18NGetContent("Prompt"),
+                                             Format("{0}(517)", TPHelper::I18NGetContent("WriteFileFailedInfo")),
+                                             TPHelper::I18NGetContent("Exit"), BaseNativeProxy::Exit, 0);
+}
+
+Routine Driver::LoadDll() {
+    ZLogger::Info("加载dll");
+    const std::string path = DriverCommPaths::DllFilePath;
+    const auto loop = std::make_shared<RetryLoop>();
+    loop->retry = [self = Ref(this), path, weak = std::weak_ptr<RetryLoop>(loop)] {
+        const auto take = [path, weak](Any value) {
+            const auto loop = weak.lock();
+            if (!loop)
+                return;
+            const Ref text = As<TextAsset>(value.object());
+            if (text) {
+                Bytes bytes = text->bytes();
+                try {
+                    // "XX" in front marks a module that the resource key encrypts.
+                    if (bytes.size() >= 2 && bytes[0] == 'X' && bytes[1] == 'X')
+                        bytes = DESCrypto::Decrypt(ByteView(bytes).subspan(2), DESCrypto::GetResNumber());
+                    CodePatch::Load(bytes);
+                    loop->isDone = true;
+                } catch (const std::exception& error) {
+                    ZLogger::Error("[Driver] the code module does not load: {0}", error.what());
+                }
+                EngineObject::DestroyImmediate(text);
+            } else {
+                ApmSystem::Send(LogRespondData::DLL_LOAD_FAILED,
+                                Format("DLL文件数据获取错误 dllFilePath={0} type={1}", path, value.TypeName()));
+                ZLogger::Error("DLL文件数据获取错误 ({0})", value.TypeName());
+            }
+            if (loop->isDone)
+                return;
+            ApmSystem::Send(LogRespondData::DLL_LOAD_FAILED, Format("DLL文件加载失败 dllFilePath={0}", path));
+            ZLogger::Error("DLL文件加载失败，filePath：{0}", path);
+            DriverDownloadStatusUtil::ShowDialog(
+                TPHelper::I18NGetContent("Prompt"), Format("{0}(530)", TPHelper::I18NGetContent("DLLLoadedFailedInfo")),
+                TPHelper::I18NGetContent("Retry"), loop->retry, DriverDownloadStatusUtil::RetryConfirmSeconds);
+        };
+        self->StartCoroutine(SimpleLoader::Load(path, take, nullptr, true));
+    };
+    loop->retry();
+    while (!loop->isDone)
+        co_await NextFrame();
+}
+
+Routine Driver::MendLoad(std::string path) {
+    if (!FileUtils::IsFileExists(PathUtils::GetPDResRealFilePath(path)))
+        co_return;
+    if (!DriverVersionMgr::Instance()->GetServerVersion(path))
+        co_return;
+    co_await VerifyFileVersion(path);
+
+    // The bundle is read from the bytes that were just checked, so that no other copy can slip in between.
+    const std::optional<Bytes> bytes = FileUtils::ReadBinFromFile(PathUtils::GetPDResRealFilePath(path));
+    if (!bytes ||
+        !DriverVersionMgr::Instance()->IsTheSameVersionWithServer(path, DriverVersionEntry::GenVersion(*bytes)))
+        co_return;
+    const Ref bundle = Bundle::LoadFromMemory(*bytes);
+    if (!bundle)
+        co_return;
+    for (const std::string_view name : {"MendP", "MendM"}) {
+        const std::string asset = Format("{0}_{1}.bytes", name, MEND_VERSION);
+        const Ref text = bundle->LoadAsset<TextAsset>(asset);
+        if (!text)
+            continue;
+        try {
+            CodePatch::Load(text->bytes());
+        } catch (const std::exception& error) {
+            ZLogger::Error("Load {0} error", asset);
+            ZLogger::Warning("[Driver] {0}: {1}", asset, error.what());
+        }
+        EngineObject::DestroyImmediate(text);
+    }
+    bundle->Unload(true);
+}
+
+} // namespace Vesk

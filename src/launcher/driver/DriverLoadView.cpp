@@ -1,0 +1,45 @@
+#include "launcher/driver/DriverLoadView.h"
+
+#include "platform/canvas/Text.h"
+#include "platform/object/Format.h"
+#include "platform/scene/SceneObject.h"
+
+namespace Vesk {
+
+Ref<DriverLoadView> DriverLoadView::Instance() {
+    return SharedInstance<DriverLoadView>();
+}
+
+void DriverLoadView::Init(const Ref<SceneObject>& view) {
+    Destroy();
+    if (!view)
+        return;
+    _viewGO = view;
+    if (const Ref info = view->FindChild("ProgInfo"))
+        _progInfoText = info->GetComponent<Text>();
+    Show();
+}
+
+void DriverLoadView::SetProgress(float percent) {
+    _progress = percent;
+    Show();
+}
+
+void DriverLoadView::Show() {
+    if (_progInfoText)
+        _progInfoText->setText(Format("{0:F2}%", _progress));
+}
+
+void DriverLoadView::SetParent(const Ref<Transform>& parent) {
+    if (_viewGO)
+        _viewGO->transform()->SetParent(parent, false);
+}
+
+void DriverLoadView::Destroy() {
+    if (_viewGO)
+        EngineObject::DestroyImmediate(_viewGO);
+    _viewGO = nullptr;
+    _progInfoText = nullptr;
+}
+
+} // namespace Vesk

@@ -1,0 +1,261 @@
+#include "launcher/driver/UrlList.h"
+
+#include "core/android/BaseNativeProxy.h"
+#include "core/logging/ZLogger.h"
+#include "launcher/driver/DriverConfig.h"
+#include "platform/device/Random.h"
+#include "platform/io/Json.h"
+#include "platform/object/Format.h"
+#include "platform/object/Text.h"
+
+namespace Vesk {
+namespace {
+
+std::string TextMember(const Json& json, std::string_view name, std::string fallback) {
+    const Json& member = json[name];
+    return member.IsString() ? member.AsString() : fallback;
+}
+
+/// One line of the configuration as a range "#first-last value".
+std::optional<UrlList::ConfigVersionDataPair> ParseRange(std::string_view name, const std::string& value) {
+    const std::vector<std::string> bounds = Split(name.substr(1), '-');
+    if (bounds.size() != 2 || bounds[0].empty() || bounds[1].empty())
+        return std::nullopt;
+    return UrlList::ConfigVersionDataPair{UrlList::ConfigVersionData(bounds[0]), UrlList::ConfigVersionData(bounds[1]),
+                                          value};
+}
+
+} // namespace
+
+UrlList::ConfigVersionData::ConfigVersionData(std::string_view text) {
+    const std::vector<std::string> parts = Split(text, '.');
+    for (size_t i = 0; i < parts.size() && i < VER_COUNT; ++i) {
+        const std::optional<int32_t> number = ParseInt(parts[i]);
+        if (!number) {
+            ZLogger::Error("Version 为非法的版本信息字符串（文件版本格式出错{0})", text);
+            return;
+        }
+        verNums[i] = *number;
+    }
+}
+
+std::string UrlList::ConfigVersionData::ToString() const {
+    return Format("{0}.{1}.{2}", verNums[0], verNums[1], verNums[2]);
+}
+
+bool UrlList::ConfigVersionData::IsAtLeast(const ConfigVersionData& other) const {
+    for (int i = 0; i < VER_COUNT; ++i)
+        if (verNums[i] < other.verNums[i])
+            return false;
+    return true;
+}
+
+bool UrlList::ConfigVersionData::IsAtMost(const ConfigVersionData& other) const {
+    for (int i = 0; i < VER_COUNT; ++i)
+        if (verNums[i] > other.verNums[i])
+            return false;
+    return true;
+}
+
+Ref<UrlList> UrlList::FromJson(std::string_view json) {
+    const Json root = Json::TryParse(json);
+    if (!root.IsObject())
+        return nullptr;
+    const Ref list = New<UrlList>();
+    list->baseUrl = TextMember(root, "baseUrl", list->baseUrl);
+    list->configFileUrl = TextMember(root, "configFileUrl", list->configFileUrl);
+    list->updateUrl = TextMember(root, "updateUrl", list->updateUrl);
+    list->updatePackageUrl = TextMember(root, "updatePackageUrl", list->updatePackageUrl);
+    list->versionCustomContent = TextMember(root, "versionCustomContent", list->versionCustomContent);
+    list->gameReleaseVersion = TextMember(root, "gameReleaseVersion", list->gameReleaseVersion);
+    list->useBackup = TextMember(root, "useBackup", list->useBackup);
+    if (const Json& type = root["switchCdnType"]; type.IsInteger())
+        list->switchCdnType = static_cast<int>(type.AsInteger());
+    return list;
+}
+
+void UrlList::LoadConfig(const std::string& configContent) {
+    if (std::exchange(_isFirstLoadConfig, false)) {
+        _updateUrlRaw = updateUrl;
+        _updatePackageUrlRaw = updatePackageUrl;
+    }
+
+    OrderedMap<std::string, std::string> values;
+    std::vector<ConfigVersionDataPair> ranges;
+    for (const std::string& line : Split(configContent, '\n')) {
+        if (line.empty())
+            continue;
+        const std::vector<std::string> parts = Split(line, ' ');
+        std::optional<ConfigVersionDataPair> range;
+        if (parts.size() == 2 && parts[0].starts_with('#'))
+            range = ParseRange(parts[0], parts[1]);
+        if (range)
+            ranges.push_back(std::move(*range));
+        else if (parts.size() == 2 && !parts[0].empty() && !parts[0].starts_with('#'))
+            values[parts[0]] = parts[1];
+        else
+            ZLogger::Error("非法的UrlList配置条目：{0}", line);
+    }
+
+    ChooseUpdateValue(values, ranges);
+    if (const std::string* base = FindValue(values, "baseUrl"); base && !base->empty() && *base != baseUrl)
+        ChangeCdn(*base);
+    if (const std::string* backup = FindValue(values, "useBackup")) {
+        useBackup = *backup;
+        ProcUseBackup();
+    }
+    if (const std::string* type = FindValue(values, "switchCdnType"))
+        if (const std::optional<int32_t> number = ParseInt(*type))
+            switchCdnType = *number;
+    if (const std::string* wait = FindValue(values, "scWaitTime"))
+        if (const std::optional<float> seconds = ParseFloat(*wait))
+            _scWaitTime = *seconds;
+    if (const std::string* watch = FindValue(values, "scWatchTime"))
+        if (const std::optional<float> seconds = ParseFloat(*watch))
+            _scWatchTime = *seconds;
+}
+
+void UrlList::ChooseUpdateValue(const OrderedMap<std::string, std::string>& values,
+                                const std::vector<ConfigVersionDataPair>& ranges) {
+    std::string version = BaseNativeProxy::CommonCallNative("UtilsManager.getVersionName", "");
+    if (version.empty())
+        version = "9.0.0";
+
+    std::optional<std::string> value;
+    if (const std::string* own = FindValue(values, version))
+        value = *own;
+    if (!value) {
+        const ConfigVersionData installed(version);
+        for (const ConfigVersionDataPair& range : ranges)
+            if (installed.IsAtLeast(range.begin) && installed.IsAtMost(range.end)) {
+                value = range.value;
+                break;
+            }
+    }
+    if (!value) {
+        const std::string* fallback = FindValue(values, "default");
+        value = fallback ? *fallback : "public";
+        ZLogger::Info("config中没有【{0}】版本的记录，使用默认指向：{1}", version, *value);
+    }
+
+    try {
+        std::string update = Format(_updateUrlRaw, "{0}", *value);
+        std::string package = Format(_updatePackageUrlRaw, "{0}", *value);
+        updateUrl = std::move(update);
+        updatePackageUrl = std::move(package);
+    } catch (const std::exception& error) {
+        ZLogger::Error("由配置更新 Url 失败: {0}", error.what());
+    }
+}
+
+void UrlList::ChangeCdn(const std::string& newBaseUrl) {
+    const std::string oldBaseUrl = baseUrl;
+    const std::string replacement = newBaseUrl;
+    ReplaceEntry(oldBaseUrl, replacement);
+    baseUrl = replacement;
+}
+
+void UrlList::ChangeCdn(std::string newBaseUrl, std::string newConfigFileUrl, std::string newUpdateUrl,
+                        std::string newUpdatePackageUrl) {
+    baseUrl = std::move(newBaseUrl);
+    configFileUrl = std::move(newConfigFileUrl);
+    updateUrl = std::move(newUpdateUrl);
+    updatePackageUrl = std::move(newUpdatePackageUrl);
+}
+
+void UrlList::ProcUseBackup() {
+    if (!useBackup.empty()) {
+        std::vector<std::string> entries = Split(useBackup, '|');
+        // An empty entry would wipe the host out of every address at a switch.
+        std::erase(entries, std::string());
+        if (entries.size() >= 2)
+            _cdnStrArray = std::move(entries);
+        for (size_t i = 0; i < _cdnStrArray.size(); ++i)
+            if (baseUrl.find(_cdnStrArray[i]) != baseUrl.npos) {
+                _curCdnUseIdx = static_cast<int>(i);
+                break;
+            }
+    }
+    // An index kept from an earlier, longer list would point past this one.
+    if (_curCdnUseIdx >= static_cast<int>(_cdnStrArray.size()))
+        _curCdnUseIdx = -1;
+    if (_curCdnUseIdx < 0)
+        ZLogger::Warning("useBackup format error({0})(can't switch cdn)", useBackup);
+    EndBGTask();
+    _hasProcUseBackup = true;
+}
+
+bool UrlList::HasCdnBackup() {
+    if (!_hasProcUseBackup)
+        ProcUseBackup();
+    return _curCdnUseIdx >= 0;
+}
+
+int UrlList::SwitchCdnState() {
+    if (!_hasProcUseBackup)
+        ProcUseBackup();
+    return ChangeCdnInner(false);
+}
+
+void UrlList::EndBGTask() {
+    _hasAutoChangeCdnUseIdx = false;
+}
+
+int UrlList::ChangeCdnInner(bool isAutoChange) {
+    const int count = static_cast<int>(_cdnStrArray.size());
+    const int current = _curCdnUseIdx;
+    if (current < 0 || current >= count)
+        return DriverConfig::UL_SCS_NOSWITCH;
+    const auto next = [count](int index) { return index + 1 >= count ? 0 : index + 1; };
+    const auto entryOf = [this](const std::string& host) {
+        for (size_t i = 0; i < _cdnStrArray.size(); ++i)
+            if (_cdnStrArray[i].find(host) != std::string::npos)
+                return static_cast<int>(i);
+        return -1;
+    };
+
+    int chosen = current;
+    if (switchCdnType == DriverConfig::UL_SCT_AUTOPINGSELECT && isAutoChange) {
+        if (!_curSortedAddresses.empty())
+            if (const int fastest = entryOf(_curSortedAddresses.front()); fastest >= 0)
+                chosen = fastest;
+        if (!_hasAutoChangeCdnUseIdx) {
+            if (chosen == current)
+                return DriverConfig::UL_SCS_NOSWITCH;
+            _hasAutoChangeCdnUseIdx = true;
+        }
+    } else if (switchCdnType == DriverConfig::UL_SCT_AUTOPINGSELECT) {
+        // The server that the ping task just chose gets the retry.
+        if (std::exchange(_hasAutoChangeCdnUseIdx, false))
+            return DriverConfig::UL_SCS_NOSWITCH;
+        chosen = -1;
+        for (const std::string& host : _curSortedAddresses)
+            if (const int entry = entryOf(host); entry >= 0 && entry != current) {
+                chosen = entry;
+                break;
+            }
+        if (chosen < 0)
+            chosen = next(current);
+    } else if (switchCdnType == DriverConfig::UL_SCT_RANDOM) {
+        const int drawn = Random::Range(0, count);
+        chosen = drawn != current ? drawn : next(drawn);
+    } else {
+        chosen = next(current);
+    }
+    if (chosen == current)
+        return DriverConfig::UL_SCS_NOSWITCH;
+
+    const std::string from = _cdnStrArray[current], to = _cdnStrArray[chosen];
+    ReplaceEntry(from, to);
+    _curCdnUseIdx = chosen;
+    return chosen == 0 ? DriverConfig::UL_SCS_TOCOMCDN : DriverConfig::UL_SCS_TOBAKCDN;
+}
+
+void UrlList::ReplaceEntry(const std::string& from, const std::string& to) {
+    baseUrl = Replace(baseUrl, from, to);
+    configFileUrl = Replace(configFileUrl, from, to);
+    updateUrl = Replace(updateUrl, from, to);
+    updatePackageUrl = Replace(updatePackageUrl, from, to);
+}
+
+} // namespace Vesk

@@ -1,0 +1,165 @@
+#include "launcher/update/GameUpdateRun.h"
+
+#include "core/files/FileUtils.h"
+#include "core/files/PathUtils.h"
+#include "core/logging/ZLogger.h"
+#include "core/versions/GameVersionMgr.h"
+#include "diagnostics/telemetry/ApmSystem.h"
+#include "launcher/driver/DriverConfig.h"
+#include "launcher/driver/DriverVersionMgr.h"
+#include "launcher/update/GameUpdater.h"
+#include "launcher/update/UMainUpdateHelper.h"
+#include "net/download/SWDownloadFile.h"
+#include "platform/device/Time.h"
+#include "platform/object/Format.h"
+
+#include <filesystem>
+
+namespace Vesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A package already in place is taken by its size, within this many bytes.
+constexpr int64_t PackageSizeTolerance = 5;
+
+bool IsUpdatePackage(const std::string& path) {
+    return path.starts_with("up_bb_") || path.starts_with("up_c_");
+}
+
+/// Deletes what the folder holds of packages that this run does not list. Partial downloads stay for resuming.
+void CleanPackageFolder(const GameVersionMgr::Packages& packages) {
+    const std::string folder = PathUtils::upRoot();
+    if (!fs::is_directory(folder))
+        return;
+    std::string filter;
+    for (const Ref<GameUpdatePkgVerEntry>& package : packages) {
+        const std::string name = fs::path(package->filePath).filename().string();
+        filter += name + " " + name + ".dlt3 ";
+    }
+    for (const std::string& file : FileUtils::ListFiles(folder)) {
+        const std::string name = fs::path(file).filename().string();
+        if (filter.find(name.substr(0, name.find('.'))) == std::string::npos) {
+            ZLogger::Warning("更新文件夹中的文件({0})不需要，删除, 过滤的文件有：({1})", file, filter);
+            FileUtils::DeleteFile(file);
+        }
+    }
+}
+
+} // namespace
+
+bool GameUpdateRun::SwitchCdn() {
+    if (!DriverConfig::urlList)
+        return true;
+    const int result = DriverConfig::urlList->SwitchCdnState();
+    if (result == DriverConfig::UL_SCS_NOSWITCH)
+        return true;
+    ApmSystem::ResetCDNIP();
+    if (result == DriverConfig::UL_SCS_TOBAKCDN) {
+        ApmSystem::Send(LogRespondData::CDN_SWITCH_TO_BACKUP, DriverConfig::urlList->baseUrl);
+        return false;
+    }
+    return true;
+}
+
+Routine GameUpdateRun::UpdateGameReses(bool isAppGRV) {
+    _progress = 0;
+    GameVersionMgr::Instance()->ClearServerResVers();
+    co_await UpdatePackages();
+    co_await UpdateSingleFiles();
+    GameVersionMgr::Instance()->UpdateMajorVersion();
+    DriverVersionMgr::Instance()->UpdateLocalGVVersion();
+    _progress = 1;
+}
+
+Routine GameUpdateRun::UpdatePackages() {
+    const Ref versions = GameVersionMgr::Instance();
+    GameVersionMgr::Packages packages;
+    int64_t listBytes = 0, totalBytes = 0;
+    versions->CollectUpdatePkgs(packages, listBytes, totalBytes);
+    CleanPackageFolder(packages);
+
+    for (const Ref<GameUpdatePkgVerEntry>& package : packages) {
+        if (!IsUpdatePackage(package->filePath))
+            continue;
+        const std::string local = PathUtils::upRoot() + "/" + fs::path(package->filePath).filename().string();
+        bool inPlace = fs::is_regular_file(local) &&
+                       std::abs(static_cast<int64_t>(fs::file_size(local)) - package->byteSize) <= PackageSizeTolerance;
+        for (int attempt = 0; !inPlace && attempt < PackageTries; ++attempt) {
+            const std::string url = (DriverConfig::urlList ? DriverConfig::urlList->updatePackageUrl : std::string()) +
+                                    "/" + package->filePath;
+            const auto result = std::make_shared<std::optional<int>>();
+            const Ref download = New<SWDownloadFile>(url, package->version, local, true, package->byteSize);
+            download->Start([result](int code, std::string) { *result = code; });
+            while (!*result) {
+                download->Update();
+                co_await NextFrame();
+            }
+            inPlace = **result == SWDownloadFile::SWDF_SUCCESS;
+            if (!inPlace)
+                ApmSystem::SendAP(LogRespondData::PKG_DOWNLOAD_FAILED,
+                                  Format("url={0} result={1} try={2}", url, **result, attempt + 1));
+        }
+        if (inPlace)
+            co_await GameUpdater::UnzipAndUpdate(package->filePath, local, nullptr);
+        else
+            ZLogger::Warning("[GameUpdateRun] package {0} left to single files", package->filePath);
+    }
+}
+
+Routine GameUpdateRun::UpdateSingleFiles() {
+    const Ref versions = GameVersionMgr::Instance();
+    GameVersionMgr::Resources files;
+    int64_t totalBytes = 0;
+    versions->CollectNeedToUpdateGameReses(files, totalBytes, 0, GameVersionMgr::DT_NORMAL);
+    if (files.empty())
+        co_return;
+
+    std::vector<Ref<UMainUpdateHelper>> slots;
+    int next = 0;
+    int64_t doneBytes = 0;
+    const auto handOut = [&](const Ref<UMainUpdateHelper>& slot) {
+        slot->StartLoad(files[next]->filePath, next);
+        ++next;
+    };
+    for (int i = 0; i < UMainUpdateHelper::umainUpdateThreadNum && next < static_cast<int>(files.size()); ++i) {
+        slots.push_back(New<UMainUpdateHelper>());
+        handOut(slots.back());
+    }
+    std::vector<float> retryAt(slots.size(), -1);
+    while (!slots.empty()) {
+        int64_t running = 0;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            const Ref<UMainUpdateHelper>& slot = slots[i];
+            if (retryAt[i] >= 0) {
+                if (Time::time() >= retryAt[i]) {
+                    retryAt[i] = -1;
+                    slot->StartLoad(files[slot->index()]->filePath, slot->index());
+                }
+                continue;
+            }
+            running += slot->Update();
+            if (!slot->done())
+                continue;
+            if (slot->result() == SWDownloadFile::SWDF_SUCCESS) {
+                doneBytes += files[slot->index()]->byteSize;
+                if (next < static_cast<int>(files.size())) {
+                    handOut(slot);
+                } else {
+                    slots.erase(slots.begin() + static_cast<ptrdiff_t>(i));
+                    retryAt.erase(retryAt.begin() + static_cast<ptrdiff_t>(i));
+                    --i;
+                }
+            } else if (slot->result() == SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED && !SwitchCdn()) {
+                slot->StartLoad(files[slot->index()]->filePath, slot->index());
+            } else {
+                // Single files are retried without limit: the game cannot start without them.
+                retryAt[i] = Time::time() + retryDelay;
+            }
+        }
+        _progress = totalBytes > 0 ? static_cast<float>(static_cast<double>(doneBytes + running) / totalBytes) : 0.0f;
+        co_await NextFrame();
+    }
+}
+
+} // namespace Vesk

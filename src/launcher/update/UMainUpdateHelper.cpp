@@ -1,0 +1,46 @@
+#include "launcher/update/UMainUpdateHelper.h"
+
+#include "core/files/FileUtils.h"
+#include "core/files/PathUtils.h"
+#include "core/logging/ZLogger.h"
+#include "launcher/update/GameUpdater.h"
+#include "net/download/SWDownloadFile.h"
+
+#include <filesystem>
+
+namespace Vesk {
+
+void UMainUpdateHelper::StartLoad(const std::string& filePath, int index) {
+    _index = index;
+    _done = false;
+    _loading = false;
+    if (!GameUpdater::supportBreakPointResume) {
+        const std::filesystem::path local = PathUtils::GetPDResRealFilePath(filePath);
+        try {
+            if (std::filesystem::is_directory(local.parent_path()))
+                for (const std::string& stale :
+                     FileUtils::ListFiles(local.parent_path().string(), local.filename().string() + "*.dlt?"))
+                    FileUtils::DeleteFile(stale);
+        } catch (const std::exception& error) {
+            ZLogger::Error("Try to clear {0}*.dlt failed.({1})", local.string(), error.what());
+        }
+    }
+    _loading = true;
+    _nowLoader = GameUpdater::UpdateFile(filePath, [self = Ref(this)](int result) {
+        self->_done = true;
+        self->_result = result;
+    });
+}
+
+int64_t UMainUpdateHelper::Update() {
+    return _loading && _nowLoader ? _nowLoader->Update() : 0;
+}
+
+void UMainUpdateHelper::Stop() {
+    if (_nowLoader)
+        _nowLoader->Cancel();
+    _nowLoader = nullptr;
+    _loading = false;
+}
+
+} // namespace Vesk

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/object/Object.h"
+
+namespace Vesk {
+
+class SWDownloadFile;
+
+/// One single-file download slot of the game update; the run keeps three.
+class SCRIPT_CLASS("Vesk") UMainUpdateHelper final : public Object {
+public:
+    static constexpr int umainUpdateThreadNum = 3;
+    /// After a failure dialog is confirmed, failures within this time restart without a dialog.
+    static constexpr float dontConfirmTime = 1.0f;
+
+    /// Starts the resumable download of a file, at `index` in the run's list.
+    PATCHABLE void StartLoad(const std::string& filePath, int index);
+    /// Drives the download once a frame and gives its bytes so far; delivers its result.
+    PATCHABLE int64_t Update();
+    /// Stops the download without a result.
+    void Stop();
+
+    PROPERTY int index() const { return _index; }
+    PROPERTY bool done() const { return _done; }
+    PROPERTY int result() const { return _result; }
+
+private:
+    int _index = -1;
+    bool _done = false;
+    int _result = 0;
+    Ref<SWDownloadFile> _nowLoader;
+    bool _loading = false;
+};
+
+} // namespace Vesk

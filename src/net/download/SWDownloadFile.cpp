@@ -1,0 +1,394 @@
+#include "net/download/SWDownloadFile.h"
+
+#include "core/files/FileUtils.h"
+#include "core/files/MD5Hash.h"
+#include "core/logging/ZLogger.h"
+#include "net/download/SWDownloader.h"
+#include "platform/crypto/Md5.h"
+#include "platform/io/File.h"
+#include "platform/net/Waiting.h"
+#include "platform/object/StackTrace.h"
+#include "platform/web/HttpStream.h"
+#include "resources/simple/GuardedCall.h"
+
+#include <climits>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+
+namespace Vesk {
+
+namespace {
+
+// Codes that only the worker and the poll know.
+constexpr int SWDF_THREAD_BEGINGCHECK_ERROR = 1;
+constexpr int SWDF_ABORT = 2;
+constexpr int SWDF_THREAD_DOWNLOADFAILED_ERROR = 3;
+
+// What the main thread tells the worker.
+constexpr int _SWT_DEFAULT = 0;
+constexpr int _SWT_PAUSE = 1;
+constexpr int _SWT_ABORT = 2;
+
+struct ThreadResData {
+    int res;
+    std::string msg;
+    std::string drInfo;
+};
+
+/// Thrown on the worker once its download has let it go, or when it is told to stop while it checks a file.
+struct Abandoned {};
+
+} // namespace
+
+/// What the worker shares with its download. A worker that does not end in time is let go with it, so it holds
+/// nothing else.
+struct SWDownloadFile::Job {
+    std::string url;
+    std::string md5;
+    std::string filePath;
+    std::string tmpPath;
+    bool isResumable;
+    int64_t expectedSize;
+
+    std::atomic<int> control = _SWT_DEFAULT;
+    std::atomic<int> sleepMilliseconds = 0;
+    std::atomic<int64_t> downloadSize = 0;
+
+    std::mutex queueLock;
+    std::deque<ThreadResData> records;
+
+    // Every change to the files is made under this lock, and only until the download lets the worker go.
+    std::mutex fileLock;
+    bool isAbandoned = false;
+
+    std::mutex endLock;
+    std::condition_variable ended;
+    bool hasEnded = false;
+
+    /// The worker's own, so that a stalled download holds up no other.
+    Bytes buffer = Bytes(_buffKSize * 1024);
+    int64_t startPos = 0;
+
+    void Queue(int res, std::string msg = {}, std::string drInfo = {}) {
+        std::scoped_lock lock(queueLock);
+        records.push_back({res, std::move(msg), std::move(drInfo)});
+    }
+
+    bool IsAborted() const { return control.load() != _SWT_DEFAULT && control.load() != _SWT_PAUSE; }
+
+    /// Runs a change to the files, unless the worker has been let go; then it throws Abandoned.
+    template <class F>
+    auto OnFiles(F change) {
+        std::scoped_lock lock(fileLock);
+        if (isAbandoned)
+            throw Abandoned();
+        return change();
+    }
+
+    void DeleteTemporary() {
+        OnFiles([&] { std::filesystem::remove(tmpPath); });
+    }
+
+    /// Renames over the target in one step, so that a failure leaves the old target.
+    void MoveToTarget() {
+        OnFiles([&] { std::filesystem::rename(tmpPath, filePath); });
+    }
+
+    /// Whether the temporary file's digest is the expected one. Throws Abandoned when told to stop halfway.
+    bool HasExpectedMD5() {
+        File file(tmpPath, File::Mode::Read);
+        Md5 digest;
+        while (const size_t size = file.Read(buffer)) {
+            if (IsAborted())
+                throw Abandoned();
+            digest.Add({buffer.data(), size});
+        }
+        return MD5Hash::VerifyDigest(digest.Finish(), md5);
+    }
+
+    /// Whether the temporary file is the whole file, which it then has moved over the target; otherwise sets the
+    /// position to resume from.
+    bool CheckDownloadTmpFile();
+    ThreadResData ThreadSaveContent(std::stop_token stop, HttpStream& content, const DownloaderResponseHelper& info,
+                                    int code);
+    ThreadResData Save(std::stop_token stop, HttpStream& content, int code);
+};
+
+bool SWDownloadFile::Job::CheckDownloadTmpFile() {
+    startPos = 0;
+    try {
+        if (!std::filesystem::exists(tmpPath))
+            return false;
+        if (!isResumable) {
+            downloadSize = 0;
+            DeleteTemporary();
+            return false;
+        }
+        const auto length = static_cast<int64_t>(std::filesystem::file_size(tmpPath));
+        startPos = length;
+        downloadSize = length;
+        bool isComplete = false;
+        if (!md5.empty()) {
+            isComplete = HasExpectedMD5();
+        } else if (expectedSize > 0) {
+            isComplete = length == expectedSize;
+            if (length > expectedSize) {
+                DeleteTemporary();
+                startPos = 0;
+                downloadSize = 0;
+            }
+        }
+        if (isComplete)
+            MoveToTarget();
+        return isComplete;
+    } catch (const Abandoned&) {
+        throw;
+    } catch (const std::exception& error) {
+        Queue(SWDF_THREAD_BEGINGCHECK_ERROR, Format("[SWDownloadFile] begin tmpfile check error({0})({1})\n{2}",
+                                                    error.what(), tmpPath, CaptureStackTrace()));
+        return false;
+    }
+}
+
+ThreadResData SWDownloadFile::Job::ThreadSaveContent(std::stop_token stop, HttpStream& content,
+                                                     const DownloaderResponseHelper& info, int code) {
+    try {
+        ThreadResData record = Save(stop, content, code);
+        if (record.res != SWDF_SUCCESS && record.res != SWDF_ABORT)
+            record.drInfo = info.Info();
+        return record;
+    } catch (const Abandoned&) {
+        throw;
+    } catch (const std::exception& error) {
+        if (!isResumable)
+            DeleteTemporary();
+        // Stopping breaks off the read that was waiting.
+        if (IsAborted())
+            return {SWDF_ABORT};
+        return {SWDF_ERROR_SAVEFAILED,
+                Format("[SWDownloadFile] SaveContent error({0}:{1})({2})", error.what(), CaptureStackTrace(), filePath),
+                info.Info()};
+    }
+}
+
+ThreadResData SWDownloadFile::Job::Save(std::stop_token stop, HttpStream& content, int code) {
+    OnFiles([&] { std::filesystem::create_directories(std::filesystem::path(tmpPath).parent_path()); });
+
+    // A server that ignores the range sends the whole file, which must not land behind the part that is there.
+    const bool isWholeFile =
+        code == SWSinDownloader::SWSD_CODE_NOTSUPPORT_RANGE || (startPos > 0 && content.status() != 206);
+    auto mode = File::Mode::Append;
+    if (!std::filesystem::exists(tmpPath) || !isResumable) {
+        mode = File::Mode::Overwrite;
+    } else if (isWholeFile) {
+        mode = File::Mode::Overwrite;
+        startPos = 0;
+        downloadSize = 0;
+    } else if (const auto length = static_cast<int64_t>(std::filesystem::file_size(tmpPath)); length != startPos) {
+        DeleteTemporary();
+        const int64_t expected = std::exchange(startPos, 0);
+        downloadSize = 0;
+        return {SWDF_ERROR_DOWNLOADFAILED,
+                Format("[SWDownloadFile] tmpFile({0}) len not equal starPos ({1}:{2})", tmpPath, length, expected)};
+    } else {
+        downloadSize = length;
+    }
+
+    std::optional<File> file = OnFiles([&] { return std::optional<File>(std::in_place, tmpPath, mode); });
+    int64_t written = mode == File::Mode::Append ? startPos : 0;
+    for (;;) {
+        const int control = this->control.load();
+        if (control == _SWT_PAUSE) {
+            SleepFor(stop, THREAD_SLEEPTIME / 1000.0);
+            continue;
+        }
+        if (control != _SWT_DEFAULT) {
+            file.reset();
+            if (!isResumable)
+                DeleteTemporary();
+            return {SWDF_ABORT};
+        }
+
+        const size_t size = content.Read(buffer, SWSinDownloader::SW_WS_TIMEOUT_MS / 1000.0);
+        if (size == 0)
+            break;
+        OnFiles([&] { file->Write({buffer.data(), size}); });
+        written += static_cast<int64_t>(size);
+        if (isResumable)
+            startPos = written;
+        downloadSize += static_cast<int64_t>(size);
+        if (const int sleep = sleepMilliseconds.load(); sleep > 0)
+            SleepFor(stop, sleep / 1000.0);
+    }
+
+    file.reset();
+    if (!md5.empty()) {
+        if (!HasExpectedMD5()) {
+            DeleteTemporary();
+            return {SWDF_ERROR_MD5FAILED, Format("[SWDownloadFile] MD5 error({0})", tmpPath)};
+        }
+    } else if (expectedSize > 0 && written != expectedSize) {
+        throw Error(Format("The file has {0} bytes, not the {1} expected", written, expectedSize));
+    }
+    MoveToTarget();
+    return {SWDF_SUCCESS};
+}
+
+SWDownloadFile::SWDownloadFile(std::string url, std::string fileMD5, std::string filePath, bool isBreakPointResume,
+                               int64_t fileSize)
+    : _url(std::move(url)), _fileMD5(std::move(fileMD5)), _filePath(std::move(filePath)),
+      _tmpFilePath(_filePath + TMP_DOWNLOAD_SUFFIX), _isBreakPointResume(isBreakPointResume),
+      _exceptFileSize(fileSize) {}
+
+SWDownloadFile::~SWDownloadFile() {
+    EndSWThread();
+}
+
+void SWDownloadFile::Start(FileSaved saved) {
+    EndSWThread();
+    _saved = std::move(saved);
+    _job = std::make_shared<Job>();
+    _job->url = _url;
+    _job->md5 = _fileMD5;
+    _job->filePath = _filePath;
+    _job->tmpPath = _tmpFilePath;
+    _job->isResumable = _isBreakPointResume;
+    _job->expectedSize = _exceptFileSize;
+    _job->sleepMilliseconds = _swThreadLSSleepTime;
+    _swThread = std::jthread(ThreadSWDownload, _job);
+}
+
+void SWDownloadFile::ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job> job) {
+    Job& self = *job;
+    SWSinDownloader::logRecord = [&self](const std::string& msg) { self.Queue(SWDF_THREAD_DOWNLOADFAILED_ERROR, msg); };
+    try {
+        if (self.CheckDownloadTmpFile()) {
+            self.Queue(SWDF_SUCCESS);
+        } else {
+            SWDownloader downloader(
+                self.url, [&](HttpStream* content, const DownloaderResponseHelper& info, int code, int) {
+                    if (!content) {
+                        self.Queue(SWDF_ERROR_DOWNLOADFAILED,
+                                   Format("[SWDownloadFile] inner downloaed failed(code:{0})", code));
+                        return;
+                    }
+                    ThreadResData record = self.ThreadSaveContent(stop, *content, info, code);
+                    self.Queue(record.res, std::move(record.msg), std::move(record.drInfo));
+                });
+            // The tries share the position, which a refused range and the copying move.
+            downloader.startPos = self.startPos;
+            downloader.onRangeRefused = [&] {
+                self.DeleteTemporary();
+                self.startPos = 0;
+                downloader.startPos = 0;
+                self.downloadSize = 0;
+            };
+            downloader.Start(stop);
+        }
+    } catch (const Abandoned&) {
+        // Its download has let it go, and nobody reads its messages.
+    }
+    SWSinDownloader::logRecord = {};
+    std::scoped_lock lock(self.endLock);
+    self.hasEnded = true;
+    self.ended.notify_all();
+}
+
+int64_t SWDownloadFile::Update() {
+    if (!_job)
+        return 0;
+    ThreadResData record;
+    {
+        std::scoped_lock lock(_job->queueLock);
+        if (_job->records.empty())
+            return _job->downloadSize;
+        record = std::move(_job->records.front());
+        _job->records.pop_front();
+    }
+
+    // The callback may free this download, or start it again.
+    const Ref self(this);
+    switch (record.res) {
+    case SWDF_SUCCESS:
+        OPFileSaved(SWDF_SUCCESS, record.drInfo);
+        break;
+    case SWDF_ERROR_DOWNLOADFAILED:
+    case SWDF_ERROR_MD5FAILED:
+    case SWDF_ERROR_SAVEFAILED:
+        ZLogger::Error(record.msg);
+        OPFileSaved(record.res, record.drInfo);
+        break;
+    case SWDF_THREAD_BEGINGCHECK_ERROR:
+    case SWDF_THREAD_DOWNLOADFAILED_ERROR:
+        ZLogger::Error(record.msg);
+        break;
+    case SWDF_ABORT:
+        ZLogger::Info("[SWDownloadFile] abort download({0})", _filePath);
+        break;
+    default:
+        ZLogger::Error("[SWDownloadFile] unknow thread res({0})({1})", record.res, record.msg);
+        OPFileSaved(SWDF_ERROR_EXCEPTION, record.drInfo);
+        break;
+    }
+    return GetDownloadSize();
+}
+
+int64_t SWDownloadFile::GetDownloadSize() const {
+    return _job ? _job->downloadSize.load() : 0;
+}
+
+void SWDownloadFile::SetPauseState(bool pause) {
+    if (!_job)
+        return;
+    int expected = pause ? _SWT_DEFAULT : _SWT_PAUSE;
+    _job->control.compare_exchange_strong(expected, pause ? _SWT_PAUSE : _SWT_DEFAULT);
+}
+
+void SWDownloadFile::SetSpeedLimit(float kilobytesPerSecond) {
+    const double sleep = kilobytesPerSecond > 0 ? _buffKSize * 1000.0 / kilobytesPerSecond : 0;
+    _swThreadLSSleepTime = sleep >= INT_MAX ? INT_MAX : static_cast<int>(sleep);
+    if (_job)
+        _job->sleepMilliseconds = _swThreadLSSleepTime;
+}
+
+void SWDownloadFile::Cancel() {
+    EndSWThread();
+    _saved = {};
+}
+
+void SWDownloadFile::Destroy() {
+    OPFileSaved(SWDF_ERROR_EXCEPTION, "");
+}
+
+void SWDownloadFile::OPFileSaved(int res, const std::string& drInfo) {
+    EndSWThread();
+    if (const FileSaved saved = std::exchange(_saved, {}))
+        if (const auto error = GuardedCall(saved, res, drInfo))
+            ZLogger::Error("[SWDownloadFile] op FileSaved error({0})({1})", *error, _url);
+}
+
+void SWDownloadFile::EndSWThread() {
+    if (!_swThread.joinable())
+        return;
+    _job->control = _SWT_ABORT;
+    _swThread.request_stop();
+    std::unique_lock lock(_job->endLock);
+    const bool hasEnded =
+        _job->ended.wait_for(lock, std::chrono::milliseconds(THREAD_TIMEOUT), [&] { return _job->hasEnded; });
+    lock.unlock();
+    if (hasEnded) {
+        _swThread.join();
+        return;
+    }
+    ZLogger::Error("[SWDownloadFile] EndSWThread error({0})({1}", "The worker did not end in time", _filePath);
+    {
+        // Waits for a change that is under way; after it the worker changes no file.
+        std::scoped_lock files(_job->fileLock);
+        _job->isAbandoned = true;
+    }
+    _swThread.detach();
+}
+
+} // namespace Vesk

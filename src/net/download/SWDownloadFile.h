@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/object/Delegate.h"
+#include "platform/object/Marks.h"
+
+#include <memory>
+#include <thread>
+
+namespace Vesk {
+
+class HttpStream;
+class DownloaderResponseHelper;
+
+/// One file downloaded on a worker thread of its own. A resumable download goes on from its temporary file (the
+/// target's path plus ".dlt3") and keeps it after a failure; the finished file is checked by its MD5, or else by its
+/// length, and renamed over the target in one step, so that the target is either the old file or the new one.
+///
+/// The owner polls `Update` once a frame on the main thread; the completion callback runs from there, exactly once.
+/// A download is not restarted: a new one picks up the temporary file.
+class SCRIPT_CLASS("Brenn.Plugins.Net") SWDownloadFile : public Object {
+public:
+    // What the completion callback receives.
+    static constexpr int SWDF_SUCCESS = 0;
+    /// No answer after three tries, or the temporary file did not match the position to resume from.
+    static constexpr int SWDF_ERROR_DOWNLOADFAILED = -1;
+    /// The temporary file has been deleted.
+    static constexpr int SWDF_ERROR_MD5FAILED = -2;
+    /// Receiving or writing failed, or the file has the wrong length.
+    static constexpr int SWDF_ERROR_SAVEFAILED = -3;
+    /// Destroyed before the end.
+    static constexpr int SWDF_ERROR_EXCEPTION = -4;
+    /// For owners that keep a status of their own; never reported.
+    static constexpr int SWDF_RUNNING = 10;
+
+    static inline const std::string TMP_DOWNLOAD_SUFFIX = ".dlt3";
+    /// Milliseconds between two looks of a paused worker, and the longest wait for a worker to end.
+    static constexpr int THREAD_SLEEPTIME = 4;
+    static constexpr int THREAD_TIMEOUT = 2000;
+
+    using FileSaved = Delegate<void(int res, std::string downloaderResponseInfo)>;
+
+    /// `fileMD5` may be empty: then a `fileSize` above 0 checks the length. Starts nothing.
+    SWDownloadFile(std::string url, std::string fileMD5, std::string filePath, bool isBreakPointResume,
+                   int64_t fileSize);
+    /// Stops the worker, without calling back.
+    ~SWDownloadFile() override;
+
+    PATCHABLE void Start(FileSaved saved);
+    /// Handles at most one message of the worker, and gives the number of bytes of the file so far.
+    PATCHABLE int64_t Update();
+    PATCHABLE int64_t GetDownloadSize() const;
+    /// Holds the copying between two chunks. It cannot undo a `Cancel` or `Destroy`.
+    PATCHABLE void SetPauseState(bool pause);
+    /// In KiB per second; 0 or less is no limit.
+    PATCHABLE void SetSpeedLimit(float kilobytesPerSecond);
+    /// Stops the worker and drops the callback unheard.
+    PATCHABLE void Cancel();
+    /// Stops the worker and calls back with -4, unless that has happened.
+    PATCHABLE void Destroy();
+
+private:
+    struct Job;
+
+    /// The size of each chunk, in KiB.
+    static constexpr int _buffKSize = 8;
+
+    static void ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job> job);
+    void OPFileSaved(int res, const std::string& drInfo);
+    void EndSWThread();
+
+    std::string _url;
+    std::string _fileMD5;
+    std::string _filePath;
+    std::string _tmpFilePath;
+    bool _isBreakPointResume;
+    int64_t _exceptFileSize;
+    int _swThreadLSSleepTime = 0;
+
+    std::shared_ptr<Job> _job;
+    std::jthread _swThread;
+    FileSaved _saved;
+};
+
+} // namespace Vesk

@@ -1,0 +1,37 @@
+#include "net/download/SWSinDownloader.h"
+
+#include "platform/object/Format.h"
+#include "platform/object/StackTrace.h"
+#include "platform/web/HttpStream.h"
+
+namespace Vesk {
+
+thread_local SWSinDownloader::LogRecord SWSinDownloader::logRecord;
+
+void SWSinDownloader::OPLogRecord(const std::string& msg) {
+    if (logRecord && !msg.empty())
+        logRecord(msg);
+}
+
+void SWSinDownloader::Start(const std::string& url, const StreamDownloaded& downloaded, int64_t startPos,
+                            std::stop_token stop) {
+    std::unique_ptr<HttpStream> stream;
+    int refusedStatus = 0;
+    try {
+        stream = std::make_unique<HttpStream>(url, startPos, SW_HWR_TIMEOUT_MS / 1000.0, stop);
+    } catch (const HttpStreamError& error) {
+        if (stop.stop_requested())
+            return;
+        refusedStatus = error.status;
+        OPLogRecord(
+            Format("[SWSinDownloader] op StartDownload error({0})({1})\n{2}", error.what(), url, CaptureStackTrace()));
+    }
+
+    try {
+        downloaded(stream.get(), DownloaderResponseHelper(stream.get()), SWSD_CODE_DEFAULT, refusedStatus);
+    } catch (const std::exception& error) {
+        OPLogRecord(Format("[SWSinDownloader] op downloaed error({0})({1})", error.what(), url));
+    }
+}
+
+} // namespace Vesk

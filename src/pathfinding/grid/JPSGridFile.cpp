@@ -1,0 +1,108 @@
+#include "pathfinding/grid/JPSGrid.h"
+#include "resources/data/LuaFile.h"
+
+namespace Vesk {
+namespace {
+
+constexpr size_t HeaderBytes = 32;
+constexpr size_t BytesPerCell = 1 + 8 + 8 + 9 * 4;
+
+} // namespace
+
+void JPSGrid::ReadFromFile(const std::string& name) {
+    if (std::optional<Bytes> bytes = JPSMgr::GetJpsData(name))
+        _ReadFromFile(*LuaFile::ReadFromData(std::move(*bytes)));
+}
+
+bool JPSGrid::_ReadFromFile(LuaReader& reader) {
+    AdvanceVersion();
+    if (reader.remaining() < HeaderBytes)
+        return false;
+    const DetVector3 corner = reader.ReadDetVector3();
+    const int32_t width = reader.ReadInt();
+    const int32_t height = reader.ReadInt();
+    // The extent comes from outside, so it is checked against what the entry holds before anything is allocated.
+    if (width < 0 || height < 0)
+        return false;
+    const uint64_t cells = (uint64_t{uint32_t(width)} + 1) * (uint64_t{uint32_t(height)} + 1);
+    if (cells > reader.remaining() / BytesPerCell)
+        return false;
+
+    const CellExtent extent{width + 1, height + 1};
+    BakedTables tables;
+    tables.walls.resize(cells);
+    tables.heights.resize(cells);
+    tables.clearances.resize(cells);
+    tables.jumps.resize(cells);
+    for (uint8_t& wall : tables.walls)
+        wall = reader.ReadByte() != 0;
+    for (DetNumber& ground : tables.heights)
+        ground = reader.ReadDetNumber();
+    for (DetNumber& clearance : tables.clearances)
+        clearance = reader.ReadDetNumber();
+    for (JumpSlots& slots : tables.jumps)
+        for (int32_t& slot : slots)
+            slot = reader.ReadInt();
+    reader.ReadDone();
+
+    Install(extent, corner, std::move(tables));
+    _line = {};
+    return true;
+}
+
+Bytes JPSGrid::EntryBytes() const {
+    if (_extent.count() == 0)
+        throw Error("A grid that is empty or destroyed cannot be written");
+    const Ref<LuaWriter> writer = LuaFile::WriteToFile(std::nullopt);
+    writer->WriteDetVector3(_corner);
+    writer->WriteInt(_width);
+    writer->WriteInt(_height);
+    for (const uint8_t wall : _baked.walls)
+        writer->WriteBool(wall);
+    for (const DetNumber ground : _baked.heights)
+        writer->WriteDetNumber(ground);
+    for (const DetNumber clearance : _baked.clearances)
+        writer->WriteDetNumber(clearance);
+    for (const JumpSlots& slots : _baked.jumps)
+        for (const int32_t slot : slots)
+            writer->WriteInt(slot);
+    return writer->bytes();
+}
+
+void JPSGrid::WriteToFile(const std::string& fileName) const {
+    const Ref<LuaWriter> writer = LuaFile::WriteToFile(fileName);
+    writer->WriteBytes(EntryBytes());
+    Bytes written;
+    writer->WriteDone(written);
+}
+
+void JPSGrid::LoadFromFile(std::string fileName, Delegate<void(Ref<JPSGrid> grid)> action) {
+    CloseLoad();
+    _loadOKBeforeLoad = _loadOK;
+    _loadOK = false;
+    _isLoading = true;
+    // The grid cancels the load when it goes, so the completion never outlives it.
+    const Ref<LuaFile::FileParam> load =
+        LuaFile::LoadFromFile(std::move(fileName), [this, action = std::move(action)](Ref<LuaReader> reader) {
+            const Ref self(this);
+            _isLoading = false;
+            _cancelLoad = {};
+            if (reader)
+                _ReadFromFile(*reader);
+            if (action)
+                action(self);
+        });
+    // A cached resource has called back already.
+    if (_isLoading)
+        _cancelLoad = [load] { load->Dispose(); };
+}
+
+void JPSGrid::CloseLoad() {
+    if (!std::exchange(_isLoading, false))
+        return;
+    _loadOK = _loadOKBeforeLoad;
+    if (const Action cancel = std::exchange(_cancelLoad, {}))
+        cancel();
+}
+
+} // namespace Vesk

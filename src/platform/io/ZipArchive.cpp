@@ -1,0 +1,164 @@
+#include "platform/io/ZipArchive.h"
+
+#include "platform/object/Format.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace Vesk {
+namespace {
+
+std::string Describe(zip_error_t& error) {
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+std::string Describe(zip_t* archive) {
+    return zip_strerror(archive);
+}
+
+/// Closes an entry on every path out.
+struct OpenEntry {
+    zip_file_t* file;
+    ~OpenEntry() {
+        if (file)
+            zip_fclose(file);
+    }
+};
+
+} // namespace
+
+ZipArchive::ZipArchive(const std::string& path) : _path(path) {
+    if (!std::filesystem::is_regular_file(path)) {
+        errno = ENOENT;
+        throw FileError("open", path);
+    }
+    int code = 0;
+    _archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!_archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        throw DataError(Format("{0} is no intact zip archive: {1}", path, Describe(error)));
+    }
+}
+
+ZipArchive::~ZipArchive() {
+    if (_archive)
+        zip_discard(_archive);
+}
+
+size_t ZipArchive::size() const {
+    return static_cast<size_t>(std::max<zip_int64_t>(0, zip_get_num_entries(_archive, 0)));
+}
+
+ZipArchive::Entry ZipArchive::At(size_t index) const {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (index >= size() || zip_stat_index(_archive, index, 0, &stat) != 0)
+        throw DataError(Format("{0} has no entry {1}", _path, index));
+    Entry entry;
+    entry.name = stat.name ? stat.name : "";
+    entry.size = (stat.valid & ZIP_STAT_SIZE) ? static_cast<int64_t>(stat.size) : 0;
+    entry.isFolder = entry.name.ends_with('/');
+    return entry;
+}
+
+std::optional<size_t> ZipArchive::Find(std::string_view name) const {
+    const zip_int64_t index = zip_name_locate(_archive, std::string(name).c_str(), 0);
+    if (index < 0)
+        return std::nullopt;
+    return static_cast<size_t>(index);
+}
+
+Bytes ZipArchive::Read(size_t index) const {
+    const Entry entry = At(index);
+    OpenEntry open{zip_fopen_index(_archive, index, 0)};
+    if (!open.file)
+        throw DataError(Format("{0}: {1} cannot be opened: {2}", _path, entry.name, Describe(_archive)));
+    Bytes bytes(static_cast<size_t>(entry.size));
+    zip_int64_t total = 0;
+    while (total < entry.size) {
+        const zip_int64_t read =
+            zip_fread(open.file, bytes.data() + total, static_cast<zip_uint64_t>(entry.size - total));
+        if (read <= 0)
+            throw DataError(Format("{0}: {1} is damaged: {2}", _path, entry.name, zip_file_strerror(open.file)));
+        total += read;
+    }
+    // Reading on to the end is what checks the entry's checksum.
+    uint8_t extra;
+    if (zip_fread(open.file, &extra, 1) != 0)
+        throw DataError(Format("{0}: {1} is damaged: {2}", _path, entry.name, zip_file_strerror(open.file)));
+    return bytes;
+}
+
+int64_t ZipArchive::ExtractTo(size_t index, File& destination) const {
+    const Entry entry = At(index);
+    OpenEntry open{zip_fopen_index(_archive, index, 0)};
+    if (!open.file)
+        throw DataError(Format("{0}: {1} cannot be opened: {2}", _path, entry.name, Describe(_archive)));
+    std::vector<uint8_t> buffer(256 * 1024);
+    int64_t total = 0;
+    while (true) {
+        const zip_int64_t read = zip_fread(open.file, buffer.data(), buffer.size());
+        if (read < 0)
+            throw DataError(Format("{0}: {1} is damaged: {2}", _path, entry.name, zip_file_strerror(open.file)));
+        if (read == 0)
+            break;
+        destination.Write(ByteView(buffer.data(), static_cast<size_t>(read)));
+        total += read;
+    }
+    if (total != entry.size)
+        throw DataError(Format("{0}: {1} gave {2} of {3} bytes", _path, entry.name, total, entry.size));
+    return total;
+}
+
+ZipWriter::ZipWriter(const std::string& path) : _path(path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    int code = 0;
+    _archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!_archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        throw DataError(Format("{0} cannot be created: {1}", path, Describe(error)));
+    }
+}
+
+ZipWriter::~ZipWriter() {
+    if (_archive)
+        zip_discard(_archive);
+}
+
+void ZipWriter::Add(const std::string& name, ByteView bytes) {
+    // The archive reads its sources only at the commit.
+    _held.emplace_back(bytes.begin(), bytes.end());
+    zip_source_t* source = zip_source_buffer(_archive, _held.back().data(), _held.back().size(), 0);
+    if (!source || zip_file_add(_archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        if (source)
+            zip_source_free(source);
+        throw DataError(Format("{0}: {1} cannot be added: {2}", _path, name, Describe(_archive)));
+    }
+}
+
+void ZipWriter::Commit() {
+    if (zip_close(_archive) != 0)
+        throw DataError(Format("{0} cannot be written: {1}", _path, Describe(_archive)));
+    _archive = nullptr;
+    _held.clear();
+}
+
+void ZipWriter::CreateFromFolder(const std::string& folder, const std::string& path) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder))
+        if (item.is_regular_file())
+            files.push_back(item.path());
+    std::ranges::sort(files);
+    ZipWriter writer(path);
+    for (const std::filesystem::path& file : files)
+        writer.Add(std::filesystem::relative(file, folder).generic_string(), ReadFile(file.string()));
+    writer.Commit();
+}
+
+} // namespace Vesk

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/io/Binary.h"
+#include "platform/io/File.h"
+
+#include <memory>
+#include <optional>
+
+struct zip;
+
+namespace Vesk {
+
+/// A zip archive opened for reading. Entry names are as the archive spells them and are not checked: a caller that
+/// joins one to a folder passes it through `IsSafeRelativePath` first. One archive is for one thread at a time.
+class ZipArchive {
+public:
+    struct Entry {
+        std::string name;
+        /// Uncompressed.
+        int64_t size = 0;
+        bool isFolder = false;
+    };
+
+    /// Throws FileError for a file that cannot be read, and DataError for one that is no intact archive.
+    explicit ZipArchive(const std::string& path);
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+    ~ZipArchive();
+
+    size_t size() const;
+    Entry At(size_t index) const;
+    /// By the exact name.
+    std::optional<size_t> Find(std::string_view name) const;
+
+    /// Throws DataError when the entry is damaged, its checksum included.
+    Bytes Read(size_t index) const;
+    /// Streams the entry into a file, and gives its size. Throws DataError for damage and FileError for a failed write.
+    int64_t ExtractTo(size_t index, File& destination) const;
+
+private:
+    ::zip* _archive = nullptr;
+    std::string _path;
+};
+
+/// Writes a zip archive, deflating each entry. Throws FileError or DataError when it cannot.
+class ZipWriter {
+public:
+    explicit ZipWriter(const std::string& path);
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+    /// Drops what was not committed.
+    ~ZipWriter();
+
+    void Add(const std::string& name, ByteView bytes);
+    /// Writes the archive out.
+    void Commit();
+
+    /// Every file below a folder, named by its path relative to that folder with "/" between segments.
+    static void CreateFromFolder(const std::string& folder, const std::string& path);
+
+private:
+    ::zip* _archive = nullptr;
+    std::string _path;
+    std::vector<Bytes> _held;
+};
+
+} // namespace Vesk

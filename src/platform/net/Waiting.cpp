@@ -1,0 +1,27 @@
+#include "platform/net/Waiting.h"
+
+#include "platform/device/Clock.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+namespace Vesk {
+
+bool SleepFor(std::stop_token stop, double seconds) {
+    // The clock may be frozen and moved by another thread, which no condition can announce; so look at it often.
+    constexpr double longestNap = 0.005;
+    const double end = Clock::Seconds() + seconds;
+    std::mutex mutex;
+    std::condition_variable_any stopped;
+    std::unique_lock lock(mutex);
+    while (!stop.stop_requested()) {
+        const double left = end - Clock::Seconds();
+        if (left <= 0)
+            return true;
+        stopped.wait_for(lock, stop, std::chrono::duration<double>(std::min(left, longestNap)), [] { return false; });
+    }
+    return false;
+}
+
+} // namespace Vesk

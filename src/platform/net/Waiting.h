@@ -1,0 +1,11 @@
+#pragma once
+
+#include <stop_token>
+
+namespace Vesk {
+
+/// Waits for that many seconds of the Clock, so that a test that advances the clock ends the wait. False when a stop
+/// was asked for first; a stop ends the wait within a few milliseconds. For worker threads.
+bool SleepFor(std::stop_token stop, double seconds);
+
+} // namespace Vesk

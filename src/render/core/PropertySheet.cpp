@@ -1,0 +1,32 @@
+#include "render/core/PropertySheet.h"
+
+#include "core/scene/ShaderUtils.h"
+#include "platform/object/Format.h"
+
+namespace Vesk {
+
+void PropertySheet::Release() {
+    if (material)
+        DestroyImmediate(material);
+    material = nullptr;
+}
+
+const Ref<PropertySheet>& UltraPropertySheetFactory::Get(std::string_view shaderName) {
+    if (const auto found = _sheets.find(shaderName); found != _sheets.end())
+        return found->second;
+    std::string name(shaderName);
+    const Ref<Shader> shader = ShaderUtils::Find(name);
+    if (!shader)
+        throw ArgumentError(Format("Invalid shader ({0})", name));
+    const Ref<Material> material = New<Material>(shader);
+    material->setName("UltraRenderPipeline - " + name.substr(name.rfind('/') + 1));
+    return _sheets.emplace(std::move(name), New<PropertySheet>(material)).first->second;
+}
+
+void UltraPropertySheetFactory::Dispose() {
+    for (auto& [name, sheet] : _sheets)
+        sheet->Release();
+    _sheets.clear();
+}
+
+} // namespace Vesk

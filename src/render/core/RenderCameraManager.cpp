@@ -1,0 +1,315 @@
+#include "render/core/RenderCameraManager.h"
+
+#include "platform/graphics/Graphics.h"
+#include "platform/object/Console.h"
+#include "platform/object/Format.h"
+#include "render/core/LumoUniforms.h"
+#include "render/core/UltraRuntimeUtilities.h"
+
+namespace Vesk {
+namespace {
+
+constexpr std::string_view DepthKeyword = "Lumo_DEPETH";
+
+int WholeDepth(const Ref<UltraCameraData>& data) {
+    return int(data->depth());
+}
+
+void ClearTarget(UltraCameraData& data) {
+    if (const Ref<Camera> camera = data.renderCamera())
+        camera->setTargetTexture(nullptr);
+}
+
+int Scaled(float scale, int side) {
+    return std::max(int(scale * float(side)), 1);
+}
+
+} // namespace
+
+void RenderCameraManager::InitContext(const Ref<UltraRenderPipelineContext>& context) {
+    UltraManager::InitContext(context);
+    setEnabled(true);
+}
+
+void RenderCameraManager::OnEnable() {
+    for (int i = 0; i < std::ssize(_pyramid); ++i)
+        _pyramid[i] = {Shader::PropertyToID(Format("_CaptureBlurMipDown{0}", i)),
+                       Shader::PropertyToID(Format("_CaptureBlurMipUp{0}", i))};
+}
+
+void RenderCameraManager::OnDisable() {
+    for (const Ref<UltraCameraData>& data : _ultraCameraDatas) {
+        if (const Ref<Camera> camera = data->renderCamera()) {
+            camera->setTargetTexture(nullptr);
+            camera->depthTextureMode = DepthTextureMode::None;
+        }
+        data->ClearBuffers();
+    }
+    if (_ultraRPContext)
+        _ultraRPContext->ultraRenderTargetHandle->ReleaseTemporary();
+    CleanCapture();
+    Shader::DisableKeyword(DepthKeyword);
+}
+
+void RenderCameraManager::Register(const Ref<UltraCameraData>& data) {
+    _ultraCameraDatas.push_back(data);
+    _ultraCameraOverrideStateBuffers[data.get()] = data->activeBufferInUltraRP();
+}
+
+void RenderCameraManager::Deregister(const Ref<UltraCameraData>& data) {
+    RemoveFirst(_ultraCameraDatas, data);
+    _ultraCameraOverrideStateBuffers.erase(data.get());
+}
+
+float RenderCameraManager::SortCameraDatas() {
+    if (_ultraCameraDatas.size() < 2)
+        return -1;
+    std::ranges::sort(_ultraCameraDatas, {}, WholeDepth);
+    return _ultraCameraDatas.front()->depth();
+}
+
+void RenderCameraManager::ResetCameraDatasOverrideInRP() {
+    for (const Ref<UltraCameraData>& data : _ultraCameraDatas)
+        data->overrideInUltraRP = false;
+}
+
+void RenderCameraManager::SetCameraDatasOverrideInRP(const std::vector<std::string>& names, bool value) {
+    for (const Ref<UltraCameraData>& data : _ultraCameraDatas)
+        if (Contains(names, data->dataName))
+            data->overrideInUltraRP = value;
+}
+
+void RenderCameraManager::SetFakeOrthogonalVP(float size, float aspect) {
+    if (size <= 0 || aspect <= 0)
+        return;
+    _orthogonalSize = size;
+    _orthogonalAspect = aspect;
+}
+
+void RenderCameraManager::SetCaptureTexConfig(float captureScale, CaptureCallback afterCaptureCallBack, bool useBlur,
+                                              int blurTimes, float blurRadius, int ovrriedCaptureCameraIndex) {
+    _needCapture = true;
+    const float scale = std::clamp(captureScale, 0.0f, 1.0f);
+    _ovrriedCaptureCameraIndex = ovrriedCaptureCameraIndex;
+    _needUpdateCaptureTex = _captureScale != scale || _needUpdateCaptureTex;
+    _captureScale = std::max(scale, 0.1f);
+    // The pyramid has no more levels than this.
+    _blurTimes = std::min(blurTimes, UltraRuntimeUtilities::kMaxPyramidSize);
+    _blurRadius = blurRadius;
+    _useBlur = useBlur;
+    _afterCaptureCallBack = std::move(afterCaptureCallBack);
+}
+
+void RenderCameraManager::CleanCapture() {
+    _needCapture = _needUpdateCaptureTex = _lastActiveIsCapture = false;
+    _ovrriedCaptureCameraIndex = -1;
+    UltraRuntimeUtilities::Destroy(std::exchange(_captureTexture, nullptr));
+}
+
+Ref<RenderTexture> RenderCameraManager::GetDuplicateTex() const {
+    if (!_captureTexture)
+        return nullptr;
+    const Ref<RenderTexture> copy = New<RenderTexture>(_captureTexture->descriptor());
+    Graphics::Blit(_captureTexture, copy);
+    return copy;
+}
+
+int RenderCameraManager::GetCameraIndexDataIndex(const Ref<Camera>& camera) {
+    if (!camera)
+        return -1;
+    SortCameraDatas();
+    for (int i = 0; i < std::ssize(_ultraCameraDatas); ++i)
+        if (_ultraCameraDatas[i]->renderCamera() == camera)
+            return i;
+    return -2;
+}
+
+Ref<UltraCameraData> RenderCameraManager::RenderCameraStack() {
+    const Ref self(this);
+    if (_onCapture)
+        FinishCapture();
+    // The callback may have disabled the pipeline, which takes its context back.
+    const Ref<UltraRenderPipelineContext> context = _ultraRPContext;
+    if (!context || !_enabled)
+        return nullptr;
+    if (_needCapture)
+        StartCapture(*context);
+
+    bool anyInPipeline = false;
+    int mainIndex = -1;
+    int renderingCount = 0;
+    for (int i = 0; i < std::ssize(_ultraCameraDatas); ++i) {
+        UltraCameraData& data = *_ultraCameraDatas[i];
+        const bool isInPipeline = data.activeBufferInUltraRP();
+        anyInPipeline |= isInPipeline;
+        if (_onCapture ? data.vaildInRendering() : isInPipeline) {
+            mainIndex = i;
+            ++renderingCount;
+        }
+        if (_lastActiveIsCapture)
+            ClearTarget(data);
+    }
+
+    UltraRenderTargetHandle& handle = *context->ultraRenderTargetHandle;
+    if (_onCapture || anyInPipeline) {
+        context->ultraRenderTargetDescChange |= !handle.isRenderTextureCreate;
+        context->ultraRenderTargetDescChange |= _onCapture || _lastActiveIsCapture;
+        if (context->ultraRenderTargetDescChange)
+            RebuildSharedTarget(*context);
+    } else if (handle.isRenderTextureCreate) {
+        for (const Ref<UltraCameraData>& data : _ultraCameraDatas)
+            ClearTarget(*data);
+        handle.ReleaseTemporary();
+    }
+
+    for (const Ref<UltraCameraData>& data : _ultraCameraDatas) {
+        if (const Ref<Camera> camera = data->renderCamera())
+            camera->opaqueSortMode = data->sourceOpaqueSortMode;
+        data->ClearBuffers();
+        data->drawLensFlare = context->drawLensFlare;
+        data->onCapture = _onCapture;
+        const bool isInPipeline = data->activeBufferInUltraRP();
+        bool& wasInPipeline = _ultraCameraOverrideStateBuffers[data.get()];
+        const bool hasChanged = std::exchange(wasInPipeline, isInPipeline) != isInPipeline;
+        if (hasChanged || context->ultraRenderTargetDescChange)
+            Bind(*data, *context, isInPipeline, handle.isRenderTextureCreate);
+    }
+
+    Publish3DView();
+    _lastActiveIsCapture = false;
+    if (mainIndex < 0)
+        return nullptr;
+
+    const Ref<UltraCameraData> main = _ultraCameraDatas[mainIndex];
+    const Ref<Camera> camera = main->renderCamera();
+    if (renderingCount <= 1 && main->cameraFlag() == CameraClearFlags::Depth) {
+        // Else the shared target would show the previous frame wherever nothing is drawn.
+        camera->opaqueSortMode = OpaqueSortMode::NoDistanceSort;
+        main->legacyCommanderBeforeOpaque->ClearRenderTarget(true, true, Color::black());
+    }
+    camera->depthTextureMode =
+        context->renderDepthMode == RenderDepthMode::NativeDepth ? DepthTextureMode::Depth : DepthTextureMode::None;
+    if (_onCapture)
+        RecordCapture(*context, mainIndex);
+    return main;
+}
+
+void RenderCameraManager::FinishCapture() {
+    // A copy, since the callback may replace itself; the state changes come after it, so that a callback that cleans
+    // the capture up does not stop the targets being restored.
+    const CaptureCallback callback = _afterCaptureCallBack;
+    if (callback)
+        Guarded([&] { callback(_captureRecorded); });
+    _lastActiveIsCapture = true;
+    _ovrriedCaptureCameraIndex = -1;
+    _onCapture = false;
+    _captureRecorded = false;
+}
+
+void RenderCameraManager::StartCapture(const UltraRenderPipelineContext& context) {
+    if (_needUpdateCaptureTex || !_captureTexture || context.resolutionChange) {
+        UltraRuntimeUtilities::Destroy(std::exchange(_captureTexture, nullptr));
+        _captureTexture = New<RenderTexture>(Scaled(_captureScale, context.screenWidth),
+                                             Scaled(_captureScale, context.screenHeight), 0);
+    }
+    _needUpdateCaptureTex = _needCapture = false;
+    _onCapture = true;
+}
+
+void RenderCameraManager::RebuildSharedTarget(UltraRenderPipelineContext& context) {
+    UltraRenderTargetHandle& handle = *context.ultraRenderTargetHandle;
+    handle.ReleaseTemporary();
+    const int width = _onCapture ? context.screenWidth : int(std::floor(context.width * context.renderScale));
+    const int height = _onCapture ? context.screenHeight : int(std::floor(context.height * context.renderScale));
+    const int samples = context.antialiasing == Antialiasing::MutilSamplerAntialiasing2x   ? 2
+                        : context.antialiasing == Antialiasing::MutilSamplerAntialiasing4x ? 4
+                                                                                           : 1;
+    handle.GetTemporary("UltraRP-CustomRenderHandle", width, height, 24,
+                        context.hdr ? UltraRuntimeUtilities::defaultHDRRenderTextureFormat()
+                                    : RenderTextureFormat::Default,
+                        RenderTextureReadWrite::Default, samples, context.renderDepthMode,
+                        _onCapture ? RenderTargetMode::NomralNoBindMS : context.renderTargetMode);
+    if (context.renderDepthMode == RenderDepthMode::UltraDepth)
+        Shader::EnableKeyword(DepthKeyword);
+    else
+        Shader::DisableKeyword(DepthKeyword);
+}
+
+void RenderCameraManager::Bind(UltraCameraData& data, const UltraRenderPipelineContext& context, bool isInPipeline,
+                               bool exists) {
+    const Ref<Camera> camera = data.renderCamera();
+    if (!camera)
+        return;
+    if (!exists || (!isInPipeline && !(data.vaildInRendering() && _onCapture)))
+        return camera->setTargetTexture(nullptr);
+    const UltraRenderTargetHandle& handle = *context.ultraRenderTargetHandle;
+    const bool hasSecond = context.renderTargetMode == RenderTargetMode::MultiRenderTarget && handle.hasMrt();
+    camera->SetTargetBuffers(handle.colorHandle, hasSecond ? handle.mrtColorHandle : nullptr,
+                             context.renderDepthMode == RenderDepthMode::UltraDepth ? handle.depthHandle
+                                                                                    : handle.colorHandle);
+}
+
+void RenderCameraManager::Publish3DView() {
+    if (_ultraCameraDatas.empty())
+        return;
+    const Ref<Camera> camera = _ultraCameraDatas.front()->renderCamera();
+    if (!camera)
+        return;
+    Matrix4x4 projection = camera->projectionMatrix();
+    if (!camera->orthographic) {
+        const float near = camera->nearClipPlane;
+        const float far = camera->farClipPlane;
+        projection = Matrix4x4::identity();
+        projection.Set(0, 0, 1 / (_orthogonalAspect * _orthogonalSize));
+        projection.Set(1, 1, 1 / _orthogonalSize);
+        projection.Set(2, 2, -2 / (far - near));
+        projection.Set(2, 3, -(far + near) / (far - near));
+    }
+    // OpenGL's conventions are the ones that projections are made in, so there is nothing to convert.
+    Shader::SetGlobalMatrix(LumoUniforms::_Lumo_3DVIEW_MATRIX_VP, projection * camera->worldToCameraMatrix());
+}
+
+void RenderCameraManager::RecordCapture(UltraRenderPipelineContext& context, int mainIndex) {
+    const int captured =
+        _ovrriedCaptureCameraIndex == -1 ? mainIndex : std::clamp(_ovrriedCaptureCameraIndex, 0, mainIndex);
+    UltraCameraData& data = *_ultraCameraDatas[captured];
+    if (_useBlur)
+        RecordBlur(context, *data.legacyCommanderPost);
+    else if (captured == mainIndex && context.enablePostEffect()) {
+        context.captureAfterPostEffect = true;
+        context.ultraTargetCapture = _captureTexture;
+    } else {
+        data.ultraRPFinalBlit()->Blit(context.ultraRenderTargetHandle->GetShaderResource(), _captureTexture);
+    }
+    _captureRecorded = true;
+}
+
+void RenderCameraManager::RecordBlur(UltraRenderPipelineContext& context, CommandBuffer& buffer) {
+    PropertySheet& sheet = *context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName);
+    sheet.properties->SetFloat(LumoUniforms::_BlurRadius, _blurRadius);
+    int width = Scaled(_captureScale, context.screenWidth);
+    int height = Scaled(_captureScale, context.screenHeight);
+    RenderTargetId source = context.ultraRenderTargetHandle->GetShaderResource();
+    const auto draw = [&](const RenderTargetId& destination, int pass) {
+        UltraRuntimeUtilities::BlitFullscreenMesh(buffer, source, destination, sheet, pass, FullScreenMesh::Triangle);
+    };
+    for (int k = 0; k < _blurTimes; ++k) {
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+        buffer.GetTemporaryRT(_pyramid[k].down, width, height, 0, FilterMode::Bilinear);
+        buffer.GetTemporaryRT(_pyramid[k].up, width, height, 0, FilterMode::Bilinear);
+        draw(_pyramid[k].down, 0);
+        source = _pyramid[k].down;
+    }
+    for (int k = _blurTimes - 2; k >= 0; --k) {
+        draw(_pyramid[k].up, 1);
+        source = _pyramid[k].up;
+    }
+    draw(_captureTexture, 1);
+    for (int k = 0; k < _blurTimes; ++k) {
+        buffer.ReleaseTemporaryRT(_pyramid[k].down);
+        buffer.ReleaseTemporaryRT(_pyramid[k].up);
+    }
+}
+
+} // namespace Vesk

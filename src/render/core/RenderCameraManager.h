@@ -1,0 +1,88 @@
+#pragma once
+
+#include "render/core/UltraCameraData.h"
+#include "render/core/UltraManager.h"
+
+#include <unordered_map>
+
+namespace Vesk {
+
+/// The stack of pipeline cameras. Each frame it sorts them by depth, chooses the one that renders last and so carries
+/// the frame's passes, rebuilds and binds the shared target, empties the cameras' buffers, publishes the view of the
+/// lowest camera for UI models, and records screen captures, optionally blurred.
+class RenderCameraManager final : public UltraManager {
+public:
+    using CaptureCallback = Delegate<void(bool captured)>;
+
+    /// The shader property ids of one level of the capture blur.
+    struct CaptureBlurLevel {
+        int down = 0;
+        int up = 0;
+    };
+
+    static const Ref<RenderCameraManager>& Instance() { return SharedInstance<RenderCameraManager>(); }
+
+    /// Stores the context and switches the manager on.
+    void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
+    void OnEnable() override;
+    /// Detaches every camera from the shared target, releases it and drops any capture.
+    void OnDisable() override;
+
+    /// A camera data joins at the end of the list.
+    void Register(const Ref<UltraCameraData>& data);
+    void Deregister(const Ref<UltraCameraData>& data);
+    /// Sorts by the whole part of the depth, and gives the first camera's depth; -1 for fewer than two cameras.
+    float SortCameraDatas();
+    void ResetCameraDatasOverrideInRP();
+    void SetCameraDatasOverrideInRP(const std::vector<std::string>& names, bool value);
+    /// The fake orthographic view of the UI models. Sizes of 0 or less are ignored.
+    void SetFakeOrthogonalVP(float size, float aspect);
+
+    /// Asks for a capture in the next frame. The scale is clamped to 0.1 to 1, and at most 16 blur levels are used.
+    /// The callback is told, a frame later, whether anything was captured; a camera index of -1 captures the last.
+    void SetCaptureTexConfig(float captureScale, CaptureCallback afterCaptureCallBack, bool useBlur, int blurTimes,
+                             float blurRadius, int ovrriedCaptureCameraIndex);
+    /// Drops a pending capture and destroys the capture texture.
+    void CleanCapture();
+    /// Still owned by the manager.
+    Ref<RenderTexture> GetCaptureTex() const { return _captureTexture; }
+    /// A copy that the caller owns, or none.
+    Ref<RenderTexture> GetDuplicateTex() const;
+    /// -1 for none, -2 for a camera that is not registered, else its place in depth order.
+    int GetCameraIndexDataIndex(const Ref<Camera>& camera);
+
+    /// The frame's camera work; gives the camera that renders last, or none.
+    Ref<UltraCameraData> RenderCameraStack();
+
+    NO_SCRIPT const std::vector<Ref<UltraCameraData>>& cameraDatas() const { return _ultraCameraDatas; }
+
+private:
+    void FinishCapture();
+    void StartCapture(const UltraRenderPipelineContext& context);
+    void RebuildSharedTarget(UltraRenderPipelineContext& context);
+    void Bind(UltraCameraData& data, const UltraRenderPipelineContext& context, bool isInPipeline, bool rebuilt);
+    void Publish3DView();
+    void RecordCapture(UltraRenderPipelineContext& context, int mainIndex);
+    void RecordBlur(UltraRenderPipelineContext& context, CommandBuffer& buffer);
+
+    std::vector<Ref<UltraCameraData>> _ultraCameraDatas;
+    std::unordered_map<const UltraCameraData*, bool> _ultraCameraOverrideStateBuffers;
+    float _orthogonalSize = 5;
+    float _orthogonalAspect = 1.7f;
+    bool _needCapture = false;
+    bool _onCapture = false;
+    bool _needUpdateCaptureTex = false;
+    bool _lastActiveIsCapture = false;
+    /// Whether the capturing frame had a camera to capture.
+    bool _captureRecorded = false;
+    std::array<CaptureBlurLevel, 16> _pyramid{};
+    int _ovrriedCaptureCameraIndex = -1;
+    float _captureScale = 1;
+    bool _useBlur = true;
+    int _blurTimes = 2;
+    float _blurRadius = 1;
+    CaptureCallback _afterCaptureCallBack;
+    Ref<RenderTexture> _captureTexture;
+};
+
+} // namespace Vesk

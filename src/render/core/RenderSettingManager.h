@@ -1,0 +1,56 @@
+#pragma once
+
+#include "render/core/RenderSettingsVolume.h"
+#include "render/core/UltraRenderPipelineContext.h"
+
+namespace Vesk {
+
+/// Resolves each frame's quality from the scene's quality volumes and the scripts' global limits, which can only
+/// lower what a volume asks for, and writes it into the pipeline's context.
+class RenderSettingManager final : public Object {
+public:
+    RenderSettingManager();
+
+    static const Ref<RenderSettingManager>& Instance() { return SharedInstance<RenderSettingManager>(); }
+
+    /// Finds every settings class again, each globally allowed.
+    void ReloadAllRendererType();
+    void Register(const Ref<RenderSettingsVolume>& volume);
+    void Deregister(const Ref<RenderSettingsVolume>& volume);
+
+    /// Throws ArgumentError for a type that is not a settings class.
+    void SetRendererGlobalLimitState(const Type& type, bool state);
+    bool GetRendererGlobalLimitState(const Type& type) const;
+    template <class T>
+    void SetRendererGlobalLimitState(bool state) {
+        SetRendererGlobalLimitState(TypeOf<T>(), state);
+    }
+    template <class T>
+    bool GetRendererGlobalLimitState() const {
+        return GetRendererGlobalLimitState(TypeOf<T>());
+    }
+
+    /// The frame's quality, into the context; gives the working profile that the passes get.
+    const Ref<UltraRendererProfile>& UpdateRenderPipelineSettings(UltraRenderPipelineContext& context);
+
+    std::vector<const Type*> rendererTypes;
+    float globalMaxRenderScale = 1;
+    bool globalHDREnable = true;
+    Antialiasing globalAntialiasing = Antialiasing::MutilSamplerAntialiasing4x;
+    bool mutliLight = true;
+    bool visualEffect = true;
+    int distortionDownScaleFactor = 1;
+    UltraShadowMode globalShadowMode = UltraShadowMode::Mix;
+
+    NO_SCRIPT const Ref<UltraRendererProfile>& defaultRendererProfile() const { return _defaultRendererProfile; }
+
+private:
+    /// In registration order.
+    std::vector<Ref<RenderSettingsVolume>> _ultraRenderSettingVolumes;
+    const Ref<UltraRendererProfile> _defaultRendererProfile = New<UltraRendererProfile>();
+    const Ref<UltraRendererProfile> _internalRendererProfile = New<UltraRendererProfile>();
+    /// By settings class, in the order in which they were found.
+    std::vector<std::pair<const Type*, bool>> _renderersGlobalState;
+};
+
+} // namespace Vesk

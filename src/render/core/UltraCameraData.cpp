@@ -1,0 +1,95 @@
+#include "render/core/UltraCameraData.h"
+
+#include "render/core/RenderCameraManager.h"
+
+namespace Vesk {
+namespace {
+
+struct BufferSlot {
+    Ref<CommandBuffer> UltraCameraData::*field;
+    const char* name;
+    CameraEvent event;
+};
+
+const BufferSlot Slots[UltraCameraData::BufferCount] = {
+    {&UltraCameraData::legacyCommanderBeforeOpaque, "UltraRP-BeforeOpaque", CameraEvent::BeforeForwardOpaque},
+    {&UltraCameraData::legacyCommanderAfterOpaque, "UltraRP-AfterOpaque", CameraEvent::AfterForwardOpaque},
+    {&UltraCameraData::legacyCommanderBeforeAlpha, "UltraRP-BeforeAlpha", CameraEvent::BeforeForwardAlpha},
+    {&UltraCameraData::legacyCommanderAfterAlpha, "UltraRP-AfterAlpha", CameraEvent::AfterForwardAlpha},
+    {&UltraCameraData::legacyCommanderAfterLensFlare, "UltraRP-AfterLensFlare", CameraEvent::AfterHaloAndLensFlares},
+    {&UltraCameraData::legacyCommanderPost, "UltraRP-Post", CameraEvent::BeforeImageEffects},
+    {&UltraCameraData::legacyCommanderFinalBlit, "UltraRP-FinalBlit", CameraEvent::AfterEverything},
+};
+
+} // namespace
+
+Ref<Camera> UltraCameraData::renderCamera() {
+    if (!_renderCamera)
+        _renderCamera = GetComponent<Camera>();
+    return _renderCamera;
+}
+
+bool UltraCameraData::activeBufferInUltraRP() {
+    return overrideInUltraRP && vaildInRendering();
+}
+
+bool UltraCameraData::vaildInRendering() {
+    const Ref<Camera> camera = renderCamera();
+    return camera && camera->isActiveAndEnabled();
+}
+
+float UltraCameraData::depth() {
+    const Ref<Camera> camera = renderCamera();
+    return camera ? camera->depth : 0;
+}
+
+CameraClearFlags UltraCameraData::cameraFlag() {
+    const Ref<Camera> camera = renderCamera();
+    return camera ? camera->clearFlags : CameraClearFlags::SolidColor;
+}
+
+const Ref<CommandBuffer>& UltraCameraData::ultraRPFinalBlit() {
+    return onCapture || activeBufferInUltraRP() ? legacyCommanderFinalBlit : legacyCommanderPost;
+}
+
+std::array<CommandBuffer*, UltraCameraData::BufferCount> UltraCameraData::buffers() const {
+    std::array<CommandBuffer*, BufferCount> all{};
+    for (int i = 0; i < BufferCount; ++i)
+        all[i] = (this->*Slots[i].field).get();
+    return all;
+}
+
+void UltraCameraData::ClearBuffers() {
+    for (CommandBuffer* buffer : buffers())
+        if (buffer)
+            buffer->Clear();
+}
+
+void UltraCameraData::OnEnable() {
+    const Ref<Camera> camera = renderCamera();
+    for (const BufferSlot& slot : Slots) {
+        Ref<CommandBuffer>& buffer = this->*slot.field;
+        buffer = New<CommandBuffer>(slot.name);
+        if (camera)
+            camera->commandBuffers.Add(slot.event, buffer);
+    }
+    if (camera)
+        sourceOpaqueSortMode = camera->opaqueSortMode;
+    RenderCameraManager::Instance()->Register(this);
+    dataName = sceneObject()->name();
+}
+
+void UltraCameraData::OnDisable() {
+    RenderCameraManager::Instance()->Deregister(this);
+    overrideInUltraRP = false;
+    const Ref<Camera> camera = renderCamera();
+    if (!camera)
+        return;
+    camera->opaqueSortMode = sourceOpaqueSortMode;
+    for (const BufferSlot& slot : Slots)
+        camera->commandBuffers.Remove(slot.event, this->*slot.field);
+    camera->setTargetTexture(nullptr);
+    camera->depthTextureMode = DepthTextureMode::None;
+}
+
+} // namespace Vesk

@@ -1,0 +1,216 @@
+#include "render/core/UltraRenderPipeline.h"
+
+#include "platform/device/Screen.h"
+#include "platform/device/Time.h"
+#include "render/core/LumoUniforms.h"
+#include "render/core/UltraRuntimeUtilities.h"
+
+namespace Vesk {
+
+const Ref<UltraRendererBase>& UltraRenderPipeline::AddUltraRenderer(const Ref<UltraRendererBase>& renderer) {
+    _ultraRenderers.push_back(renderer);
+    _ultraRendererStates.emplace_back(renderer, false);
+    return renderer;
+}
+
+const Ref<UltraManager>& UltraRenderPipeline::AddUltraManager(const Ref<UltraManager>& manager) {
+    _ultraRPManagers.push_back(manager);
+    return manager;
+}
+
+void UltraRenderPipeline::OnEnable() {
+    _ultraRPContext = New<UltraRenderPipelineContext>();
+    _ultraPropertySheetFactory = New<UltraPropertySheetFactory>();
+    for (const auto renderer : defaultRenderers)
+        AddUltraRenderer(renderer());
+    _renderSettingManager = RenderSettingManager::Instance();
+    _renderCameraManager = RenderCameraManager::Instance();
+    AddUltraManager(_renderCameraManager);
+    for (const auto manager : defaultManagers)
+        AddUltraManager(manager());
+    _rendererToEnable.reserve(_ultraRenderers.size());
+    _rendererToDisable.reserve(_ultraRenderers.size());
+    _instance = this;
+}
+
+void UltraRenderPipeline::OnDisable() {
+    const Ref self(this);
+    const Ref<UltraRenderPipelineContext> context = std::exchange(_ultraRPContext, nullptr);
+    for (const Ref<UltraManager>& manager : std::exchange(_ultraRPManagers, {}))
+        manager->Detach(*context);
+    for (const auto& [renderer, isOn] : std::exchange(_ultraRendererStates, {})) {
+        if (isOn)
+            renderer->OnDisable();
+        renderer->Detach(*context);
+    }
+    _ultraRenderers.clear();
+    _renderSettingManager = nullptr;
+    _renderCameraManager = nullptr;
+    if (const Ref<UltraPropertySheetFactory> factory = std::exchange(_ultraPropertySheetFactory, nullptr))
+        factory->Dispose();
+}
+
+void UltraRenderPipeline::Update() {
+    // A capture callback may disable this component, or destroy it, in the middle of the frame.
+    const Ref self(this);
+    const Ref<UltraRenderPipelineContext> keep = _ultraRPContext;
+    UltraRenderPipelineContext& context = *keep;
+    SetTimeGlobals();
+
+    context.Reset().flip = true;
+    context.currentCameraMinDepth = _renderCameraManager->SortCameraDatas();
+    context.ultraPropertySheetFactory = _ultraPropertySheetFactory;
+    context.resources = resources;
+    context.uberSheet = _ultraPropertySheetFactory->Get(UltraRuntimeUtilities::uberShaderName);
+    context.uberSheet->ClearKeywords();
+    context.uberSheet->properties->Clear();
+    context.lowPowerMode = lowPowerMode;
+    context.useGlobalLimit = useGlobalLimit;
+    context.postEffectWeight = postEffectWeight;
+
+    const Ref<UltraRendererProfile>& profile = _renderSettingManager->UpdateRenderPipelineSettings(context);
+    if (useGlobalLimit) {
+        _renderCameraManager->ResetCameraDatasOverrideInRP();
+        if (context.hasCameraOverrideInRPNames)
+            _renderCameraManager->SetCameraDatasOverrideInRP(context.cameraOverrideInRPNames, true);
+    }
+    for (size_t i = 0; i < _ultraRPManagers.size(); ++i)
+        _ultraRPManagers[i]->InitContext(keep);
+    for (size_t i = 0; i < _ultraRenderers.size(); ++i)
+        _ultraRenderers[i]->InitSettingsFrom(*profile, keep);
+    SwitchRenderers();
+
+    bool needsDepth = false;
+    if (stages)
+        stages->PreparePostEffectSystem(needsDepth, postEffectVolumeTrigger);
+    for (size_t i = 0; i < _ultraRenderers.size(); ++i)
+        needsDepth |= _ultraRenderers[i]->isCameraDepthTextureEnable();
+    const RenderDepthMode depthMode = !needsDepth    ? RenderDepthMode::None
+                                      : lowPowerMode ? RenderDepthMode::UltraDepth
+                                                     : RenderDepthMode::NativeDepth;
+    if (depthMode != context.renderDepthMode) {
+        context.renderDepthMode = depthMode;
+        context.ultraRenderTargetDescChange = true;
+    }
+
+    if (stages) {
+        stages->ExcuteUIUpdate();
+        stages->ExcuteVFXUpdate();
+    }
+
+    // Multisampling cannot go with a second colour output or the own depth target, so FXAA stands in for it.
+    const bool isMultisampled = context.antialiasing == Antialiasing::MutilSamplerAntialiasing2x ||
+                                context.antialiasing == Antialiasing::MutilSamplerAntialiasing4x;
+    if ((context.renderTargetMode == RenderTargetMode::MultiRenderTarget ||
+         context.renderDepthMode == RenderDepthMode::UltraDepth) &&
+        isMultisampled)
+        context.antialiasing = Antialiasing::FastApproximateAntialiasing;
+    else
+        context.ultraRenderTargetDescChange |= context.antialiasingChanging;
+
+    context.mainRenderCameraData = _renderCameraManager->RenderCameraStack();
+    if (_ultraRPContext != keep)
+        return;
+    Render(context);
+}
+
+void UltraRenderPipeline::SetTimeGlobals() const {
+    const float t = std::fmod(Time::time(), 65504.0f);
+    const float dt = Time::deltaTime();
+    // The frame loop keeps no smoothed delta, so the plain one serves for it.
+    const float smooth = dt;
+    Shader::SetGlobalVector(LumoUniforms::_Lumo_Time, {0.05f * t, t, 2 * t, 3 * t});
+    Shader::SetGlobalVector(LumoUniforms::_Lumo_SinTime,
+                            {std::sin(t / 8), std::sin(t / 4), std::sin(t / 2), std::sin(t)});
+    Shader::SetGlobalVector(LumoUniforms::_Lumo_CosTime,
+                            {std::cos(t / 8), std::cos(t / 4), std::cos(t / 2), std::cos(t)});
+    Shader::SetGlobalVector(LumoUniforms::_Lumo_DeltaTime, {dt, 1 / dt, smooth, 1 / smooth});
+    Shader::SetGlobalVector(LumoUniforms::_Lumo_TimeParameters, {t, std::sin(t), std::cos(t), 0});
+}
+
+void UltraRenderPipeline::SwitchRenderers() {
+    for (const auto& [renderer, isOn] : _ultraRendererStates) {
+        const UltraRendererSetting* setting = renderer->GetSetting();
+        const bool wanted = setting && setting->enabled();
+        if (wanted != isOn)
+            (wanted ? _rendererToEnable : _rendererToDisable).push_back(renderer.get());
+    }
+    const auto record = [&](UltraRendererBase* renderer, bool isOn) {
+        for (auto& [known, state] : _ultraRendererStates)
+            if (known.get() == renderer)
+                state = isOn;
+    };
+    for (UltraRendererBase* renderer : _rendererToDisable) {
+        record(renderer, false);
+        renderer->OnDisable();
+    }
+    for (UltraRendererBase* renderer : _rendererToEnable) {
+        record(renderer, true);
+        renderer->OnEnable();
+    }
+    _rendererToEnable.clear();
+    _rendererToDisable.clear();
+}
+
+void UltraRenderPipeline::Render(UltraRenderPipelineContext& context) {
+    const Ref<UltraCameraData> main = context.mainRenderCameraData;
+    if (!main)
+        return;
+    UltraRenderTargetHandle& handle = *context.ultraRenderTargetHandle;
+    main->legacyCommanderBeforeOpaque->SetGlobalTexture(LumoUniforms::_UltraDepthTexture, handle.GetDepthResource());
+    if (const Ref<Camera> camera = main->renderCamera())
+        main->legacyCommanderBeforeOpaque->SetGlobalMatrix(LumoUniforms::_ViewPortRay,
+                                                           UltraRuntimeUtilities::GetViewPortRay(*camera));
+    for (size_t i = 0; i < _ultraRenderers.size(); ++i)
+        if (_ultraRenderers[i]->active())
+            _ultraRenderers[i]->ExcuteUpdate();
+    if (stages)
+        stages->RenderLightCulling();
+    handle.ApplyResloveDepth(*main->legacyCommanderAfterOpaque);
+    if (context.renderTargetMode == RenderTargetMode::MultiRenderTarget)
+        main->ultraRPFinalBlit()->SetGlobalTexture(LumoUniforms::_MainTex_MRT, handle.GetMRTShaderResource());
+    if (stages)
+        stages->RenderVFX();
+
+    if (postEffectWeight > 0.01f && stages) {
+        stages->RequestMonitors(lightMeter, histogram);
+        stages->RenderPostEffect(true);
+    } else {
+        handle.ApplyResloveAA(*main->ultraRPAfterAlpha());
+        context.uberSheet->properties->SetVector(LumoUniforms::_UVTransform, {1, 1, 0, 0});
+        UltraRuntimeUtilities::ApplyAntialiasing(*main->ultraRPFinalBlit(), context.antialiasing,
+                                                 handle.GetShaderResource(), RenderTargetId(), *context.uberSheet, 0);
+    }
+
+    for (const int id : context.tempBufferToReleaseNameIDs)
+        main->ultraRPFinalBlit()->ReleaseTemporaryRT(id);
+    context.tempBufferToReleaseNameIDs.clear();
+}
+
+void UltraRenderPipeline::OnPreRender() {
+    if (!_ultraRPContext || !_ultraRPContext->IsValid())
+        return;
+    for (size_t i = 0; i < _ultraRenderers.size(); ++i)
+        if (_ultraRenderers[i]->active())
+            _ultraRenderers[i]->ExcutePreRender();
+}
+
+void UltraRenderPipeline::OnPostRender() {
+    if (!_ultraRPContext || !_ultraRPContext->IsValid())
+        return;
+    for (size_t i = 0; i < _ultraRenderers.size(); ++i)
+        if (_ultraRenderers[i]->active())
+            _ultraRenderers[i]->ExcutePostRender();
+}
+
+void UltraRenderPipeline::LateUpdate() {
+    if (stages)
+        stages->ExcuteUILateUpate();
+}
+
+void UltraRenderPipeline::FixedUpdate() {
+    if (stages)
+        stages->ExcuteUIFixedUpdate();
+}
+
+} // namespace Vesk

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/graphics/Camera.h"
+#include "render/core/PropertySheet.h"
+#include "render/core/RenderCameraManager.h"
+#include "render/core/RenderSettingManager.h"
+#include "render/core/UltraRendererBase.h"
+
+namespace Vesk {
+
+/// The frame's calls into the multi-light, effect, UI-graphic and post-effect managers. Those managers install one
+/// implementation; without it each call does nothing, and the plain output pass stands in for the post effects.
+class UltraPipelineStages {
+public:
+    /// May raise `needsDepth`.
+    virtual void PreparePostEffectSystem(bool& needsDepth, const Ref<Transform>& volumeTrigger) {}
+    virtual void RenderPostEffect(bool setTargetBuffer) {}
+    virtual void RequestMonitors(bool lightMeter, bool histogram) {}
+    virtual void RenderLightCulling() {}
+    virtual void ExcuteVFXUpdate() {}
+    virtual void RenderVFX() {}
+    virtual void ExcuteUIUpdate() {}
+    virtual void ExcuteUILateUpate() {}
+    virtual void ExcuteUIFixedUpdate() {}
+
+protected:
+    ~UltraPipelineStages() = default;
+};
+
+/// The render pipeline: every frame it resolves the quality, lays out the camera stack and its shared target, switches
+/// and runs the scene passes, and records the frame's output into the cameras' buffers. Its managers and passes are
+/// singletons, which it collects while it is enabled.
+class SCRIPT_CLASS("Brenn.Plugins.Extend") UltraRenderPipeline final : public Component, public CameraListener {
+public:
+    /// The last one enabled; it stays set after that one is disabled.
+    PROPERTY static Ref<UltraRenderPipeline> instance() { return _instance; }
+
+    /// What the managers of the frame's stages install.
+    NO_SCRIPT static inline UltraPipelineStages* stages = nullptr;
+    /// The scene passes and the managers after the camera manager that each enabled pipeline collects, in order.
+    NO_SCRIPT static inline std::vector<Ref<UltraRendererBase> (*)()> defaultRenderers;
+    NO_SCRIPT static inline std::vector<Ref<UltraManager> (*)()> defaultManagers;
+
+    Ref<UltraResources> resources;
+    /// Uses the pipeline's own depth target, rather than the camera's depth texture, when a frame needs depth.
+    bool lowPowerMode = false;
+    /// Applies the scripts' global limits and the volumes' camera names.
+    bool useGlobalLimit = false;
+    Ref<Transform> postEffectVolumeTrigger;
+    /// Post effects record only above 0.01.
+    float postEffectWeight = 0;
+    bool lightMeter = false;
+    bool histogram = false;
+
+    /// Adds to this pipeline's lists, and gives the argument.
+    NO_SCRIPT const Ref<UltraRendererBase>& AddUltraRenderer(const Ref<UltraRendererBase>& renderer);
+    NO_SCRIPT const Ref<UltraManager>& AddUltraManager(const Ref<UltraManager>& manager);
+
+    /// None while disabled.
+    NO_SCRIPT const Ref<UltraRenderPipelineContext>& context() const { return _ultraRPContext; }
+    NO_SCRIPT const Ref<UltraPropertySheetFactory>& sheetFactory() const { return _ultraPropertySheetFactory; }
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void LateUpdate() override;
+    void FixedUpdate() override;
+    void OnPreRender() override;
+    void OnPostRender() override;
+
+    void SetTimeGlobals() const;
+    void SwitchRenderers();
+    void Render(UltraRenderPipelineContext& context);
+
+    static inline Ref<UltraRenderPipeline> _instance;
+
+    std::vector<Ref<UltraRendererBase>> _ultraRenderers;
+    /// By pass, in the order of adding, whether it was switched on.
+    std::vector<std::pair<Ref<UltraRendererBase>, bool>> _ultraRendererStates;
+    std::vector<Ref<UltraManager>> _ultraRPManagers;
+    Ref<RenderSettingManager> _renderSettingManager;
+    Ref<RenderCameraManager> _renderCameraManager;
+    Ref<UltraRenderPipelineContext> _ultraRPContext;
+    Ref<UltraPropertySheetFactory> _ultraPropertySheetFactory;
+    std::vector<UltraRendererBase*> _rendererToEnable;
+    std::vector<UltraRendererBase*> _rendererToDisable;
+};
+
+} // namespace Vesk

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "render/core/UltraRenderPipelineContext.h"
+
+namespace Vesk {
+
+/// A scene pass. Passes are singletons that serve whichever pipeline is enabled; each frame the pipeline hands one the
+/// context and its setting, switches it on or off by that setting, and has it record.
+class UltraRendererBase : public Object {
+public:
+    virtual void InitContext(const Ref<UltraRenderPipelineContext>& context) { _ultraRPContext = context; }
+    /// Whether it records this frame.
+    virtual bool active() const = 0;
+    /// Whether this frame needs a scene depth texture for it. Asked also while it is not active.
+    virtual bool isCameraDepthTextureEnable() const = 0;
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual UltraRendererSetting* GetSetting() const = 0;
+    /// Records into the main camera's buffers.
+    virtual void ExcuteUpdate() {}
+    /// Just before and after the pipeline's own camera renders.
+    virtual void ExcutePreRender() {}
+    virtual void ExcutePostRender() {}
+
+    /// Takes the setting of its own class from the frame's profile, and the context.
+    NO_SCRIPT virtual void InitSettingsFrom(const UltraRendererProfile& profile,
+                                            const Ref<UltraRenderPipelineContext>& context) = 0;
+
+    /// Forgets the context if it is that one.
+    void Detach(const UltraRenderPipelineContext& context) {
+        if (_ultraRPContext.get() == &context)
+            _ultraRPContext = nullptr;
+    }
+
+protected:
+    Ref<UltraRenderPipelineContext> _ultraRPContext;
+};
+
+/// A scene pass over its settings class.
+template <std::derived_from<UltraRendererSetting> T>
+class UltraRenderer : public UltraRendererBase {
+public:
+    UltraRendererSetting* GetSetting() const override { return _rendererSetting.get(); }
+
+    void InitSettings(const Ref<T>& setting, const Ref<UltraRenderPipelineContext>& context) {
+        _rendererSetting = setting;
+        InitContext(context);
+    }
+    void InitSettings(const Ref<T>& setting) { _rendererSetting = setting; }
+    bool IsCameraDepthTextureEnable() const { return false; }
+
+    void InitSettingsFrom(const UltraRendererProfile& profile,
+                          const Ref<UltraRenderPipelineContext>& context) override {
+        InitSettings(Ref<T>(static_cast<T*>(profile.Find(typeid(T)))), context);
+    }
+
+    /// The setting handed in this frame; it belongs to a profile.
+    Ref<T> _rendererSetting;
+};
+
+} // namespace Vesk

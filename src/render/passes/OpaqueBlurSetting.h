@@ -1,0 +1,20 @@
+#pragma once
+
+#include "render/core/UltraRendererSetting.h"
+
+namespace Vesk {
+
+/// The opaque blur pass has nothing to tune but its enabled flag.
+class SCRIPT_CLASS("Brenn.Plugins.Extend") OpaqueBlurSetting final : public UltraRendererSetting {
+public:
+    struct SCRIPT_CLASS() Settings {};
+
+    PROPERTY static Settings defaultSettings() { return {}; }
+    PROPERTY Settings settings() const { return {}; }
+
+    void LerpSetting(const Ref<UltraRendererSetting>& from, float t) override;
+    NO_SCRIPT void LerpSettingValues(const OpaqueBlurSetting& other, float t) {}
+    void Reset() override {}
+};
+
+} // namespace Vesk

@@ -1,0 +1,70 @@
+#include "app/Host.h"
+
+#include "core/device/DevProperty.h"
+#include "platform/device/AndroidActivity.h"
+#include "platform/device/Clock.h"
+#include "platform/tasks/FrameHook.h"
+#include "support/Content.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+
+namespace {
+
+/// The delay that the game asks to be restarted after on its second frame; none asks nothing.
+std::optional<int64_t> requestedDelay;
+std::vector<int> answers;
+int frames = 0;
+
+void PlayGame() {
+    if (++frames == 2 && requestedDelay)
+        answers.push_back(DevProperty::RestartGame(*requestedDelay));
+    Clock::Advance(0.1);
+}
+
+const FrameHook gameHook(FramePhase::AfterUpdate, PlayGame);
+
+HostOptions Options(bool withoutAndroid) {
+    Testing::Pack({{"builtin.ab/Driver.scene", R"({"objects": [{"name": "Empty"}]})"}});
+    HostOptions options;
+    options.package = Application::packagePath();
+    options.data = Application::persistentDataPath();
+    options.headless = true;
+    options.withoutAndroid = withoutAndroid;
+    options.frames = 20;
+    options.fixedStep = 0.1f;
+    return options;
+}
+
+} // namespace
+
+TEST(HostTest, RestartsWhenTheGameAsksAfterItsDelay) {
+    requestedDelay = 500;
+    EXPECT_TRUE(Host(Options(false)).Run());
+    EXPECT_EQ(answers, std::vector<int>{0});
+    EXPECT_EQ(frames, 6) << "the run ends once half a second has passed";
+    EXPECT_FALSE(AndroidActivity::currentActivity);
+}
+
+TEST(HostTest, RefusesAMalformedRestart) {
+    Host host(Options(false));
+    const Ref<AndroidActivity> activity = AndroidActivity::currentActivity;
+    EXPECT_FALSE(activity) << "the activity starts with the run";
+    requestedDelay = -5;
+    EXPECT_FALSE(host.Run());
+    EXPECT_EQ(answers, std::vector<int>{-1});
+    EXPECT_EQ(frames, 20);
+}
+
+TEST(HostTest, RunsWithoutAnAndroidSide) {
+    const Testing::LogCapture log;
+    requestedDelay = 0;
+    EXPECT_FALSE(Host(Options(true)).Run());
+    EXPECT_EQ(answers, std::vector<int>{-1});
+    EXPECT_EQ(log.Count("Android can't call UtilsManager.restartGame"), 1);
+    EXPECT_EQ(log.Count("RestartGame Error"), 1);
+}
+
+} // namespace Vesk

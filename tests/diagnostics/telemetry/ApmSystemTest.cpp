@@ -1,0 +1,197 @@
+#include "diagnostics/telemetry/ApmSystem.h"
+
+#include "core/logging/ZLogger.h"
+#include "diagnostics/telemetry/ApmSystemHelper.h"
+#include "diagnostics/telemetry/LogRespondData.h"
+#include "platform/device/Application.h"
+#include "platform/device/Settings.h"
+#include "platform/io/File.h"
+#include "platform/scene/ManualFrames.h"
+#include "platform/tasks/Workers.h"
+#include "support/DevServer.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+using Testing::DevServer;
+
+/// The collector's view: each report as its code and message, in no particular order, since posts run side by side.
+class ApmSystemTest : public Test {
+protected:
+    void SetUp() override {
+        std::string host = server.Url();
+        host = host.substr(host.find("://") + 3);
+        host.pop_back();
+        Settings::Set("telemetry.apmHost", host);
+        Settings::Set("telemetry.apmKey", "0123456789abcdef0");
+        ApmSystem::resolveAddress = [](const std::string& host, Delegate<void(const std::string&)> answer) {
+            ++lookUps;
+            answer(host == "cdn.test" ? "10.0.0.7" : "");
+        };
+    }
+
+    std::vector<DevServer::Request> Reports() const { return server.Requests("/api/apm/0123456789abcdef0"); }
+
+    std::vector<std::string> Collected(size_t count, float secondsPerFrame = 0) {
+        RunUntil([&] { return Reports().size() >= count; }, secondsPerFrame);
+        std::vector<std::string> texts;
+        for (const DevServer::Request& report : Reports())
+            texts.push_back(report.fields.at("code") + " " +
+                            (report.fields.contains("code_msg") ? report.fields.at("code_msg") : ""));
+        return texts;
+    }
+
+    DevServer server;
+    static inline int lookUps = 0;
+};
+
+TEST_F(ApmSystemTest, PostsTheFormAndNothingWithoutAnEndpoint) {
+    Settings::Set("telemetry.apmKey", "");
+    ApmSystem::Send(1002, "not configured");
+    EXPECT_EQ(ApmSystem::GetConfiguredURL(), "");
+    Settings::Set("telemetry.apmKey", "0123456789abcdef0");
+
+    const std::string log = Application::persistentDataPath() + "/log/a.txt";
+    WriteFileAtomically(log, AsBytes(std::string_view("line one\n")));
+    ApmSystem::gameVersion = "1.2.3(45)";
+    ApmSystem::SetServerID(7);
+    ApmSystem::SetUID("u9");
+    ApmSystem::SendLogFile(log);
+
+    ASSERT_THAT(Collected(1), ElementsAre("5002 "));
+    const DevServer::Request report = Reports()[0];
+    EXPECT_EQ(report.method, "POST");
+    EXPECT_THAT(report.fields, IsSupersetOf({Pair("server_id", "7"), Pair("uid", "u9"), Pair("code_file", "line one\n"),
+                                             Pair("game_version", "1.2.3(45)"), Pair("Nm", "WIFI")}));
+    EXPECT_THAT(report.fields, testing::Contains(Key("log_time")));
+    EXPECT_THAT(report.fields, Not(testing::Contains(Key("code_msg"))));
+    EXPECT_THAT(report.headers.at("content-type"), StartsWith("multipart/form-data"));
+}
+
+TEST_F(ApmSystemTest, FiltersByMaskSubstringsAndRepeats) {
+    ApmSystemHelper::AddANDFilterData({"foo", "bar"});
+    ApmSystemHelper::AddANDFilterData({});
+    ApmSystem::SetSendLogLevel(static_cast<LogLevel>(60));
+    ApmSystem::SendLog("info", LogLevel::INFO);
+    ApmSystem::SendLog("warn", LogLevel::WARNING);
+    ApmSystem::SendLog("except", LogLevel::EXCEPT);
+    ApmSystem::SendLog("GameVersion: 3", LogLevel::WARNING);
+    ApmSystem::SendLog("[SN](1) closed", LogLevel::ERROR);
+    ApmSystem::SendLog("foo and bar", LogLevel::ERROR);
+    ApmSystem::SendLog("only foo", LogLevel::ERROR);
+    ApmSystem::SendLog("", LogLevel::ERROR);
+    ApmSystem::SendLog("warn", LogLevel::WARNING);
+
+    EXPECT_THAT(Collected(3), UnorderedElementsAre("5001 warn", "5000 except", "5000 only foo"));
+}
+
+TEST_F(ApmSystemTest, ReportsARepeatAfterTenOtherTexts) {
+    ApmSystem::SendLog("again", LogLevel::ERROR);
+    for (int i = 0; i < 9; ++i)
+        ApmSystem::SendLog("other " + std::to_string(i), LogLevel::ERROR);
+    ApmSystem::SendLog("again", LogLevel::ERROR);
+    StepFrames(1, 1);
+    ApmSystem::SendLog("other 9", LogLevel::ERROR);
+    ApmSystem::SendLog("again", LogLevel::ERROR);
+
+    const std::vector<std::string> texts = Collected(12, 0);
+    EXPECT_EQ(std::ranges::count(texts, "5000 again"), 2);
+}
+
+TEST_F(ApmSystemTest, SendsTenASecondAndDrainsThePoolOnePerSecond) {
+    for (int i = 0; i <= 110; ++i)
+        ApmSystem::SendLog("e" + std::to_string(i), LogLevel::ERROR);
+    EXPECT_EQ(Collected(10).size(), 10u);
+    StepFrames(10, 0.01f);
+    EXPECT_EQ(Reports().size(), 10u) << "the pool waits for the next second";
+
+    StepFrames(1, 1);
+    EXPECT_THAT(Collected(11), testing::Contains("5000 e11")) << "the oldest pooled text was pushed out";
+    StepFrames(1, 1);
+    EXPECT_THAT(Collected(12), testing::Contains("5000 e12"));
+    EXPECT_THAT(Collected(12), Not(testing::Contains("5000 e10")));
+}
+
+TEST_F(ApmSystemTest, PutsTheContentServersAddressInFrontOfDownloadReports) {
+    ApmSystem::SendAP(LogRespondData::RES_WRITE_FAILED, "url=http://cdn.test/a.ab write");
+    ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "filePath=a.ab");
+    ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "url=http://cdn.test:8080/a.ab error=404");
+    ApmSystem::SendAP(LogRespondData::RES_MD5CHECK_FAILED, "url=http://cdn.test/b.ab");
+    ApmSystem::Send("http://nowhere.test/x", 1017, "pkg");
+
+    EXPECT_THAT(Collected(5), UnorderedElementsAre("1002 url=http://cdn.test/a.ab write", "1001 filePath=a.ab",
+                                                   "1001 ip=10.0.0.7 url=http://cdn.test:8080/a.ab error=404",
+                                                   "1003 ip=10.0.0.7 url=http://cdn.test/b.ab",
+                                                   "1017 ip= url=http://nowhere.test/x pkg"));
+    EXPECT_EQ(lookUps, 2) << "the content server's address is cached";
+    ApmSystem::ResetCDNIP();
+    EXPECT_EQ(ApmSystem::cdnIP, "");
+}
+
+TEST(ApmSystemHelper, MatchesSubstringsAndGroups) {
+    ApmSystemHelper::AddORFilterData({"noisy"});
+    ApmSystemHelper::SetMsgFilterEx([](const std::string& text) { return text == "script says no"; });
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", true},
+        {"a noisy line", true},
+        {"script says no", true},
+        {"Download Failed (1)", true},
+        {"download failed", false},
+        {"plain error", false},
+    };
+    for (const auto& [text, filtered] : cases)
+        EXPECT_EQ(ApmSystemHelper::MsgFilter(text), filtered) << text;
+    ApmSystemHelper::InitMsgFilterData();
+    EXPECT_FALSE(ApmSystemHelper::MsgFilter("a noisy line"));
+}
+
+TEST(ApmSystem, FindsTheHostOfAnAddress) {
+    EXPECT_EQ(ApmSystem::GetUrlAddress("url=https://h.test:81/a?b error"), "h.test");
+    EXPECT_EQ(ApmSystem::GetUrlAddress("url=http://[::1]:80/"), "::1");
+    EXPECT_EQ(ApmSystem::GetUrlAddress("no address"), "");
+}
+
+TEST_F(ApmSystemTest, FormatsResponseHeaders) {
+    EXPECT_EQ(LogRespondData::GetRespHeaderInfo(nullptr), "");
+    const Ref request = WebRequest::Get(server.Serve("f.txt", "abc"))->Send();
+    RunUntil([&] { return request->isDone(); });
+    const std::string text = LogRespondData::GetRespHeaderInfo(request);
+    EXPECT_THAT(text, HasSubstr("Content-Length:3, "));
+    EXPECT_THAT(text, EndsWith(", "));
+}
+
+/// Workers log while a filter, which logs itself, is set: only the main thread runs the filter and sends.
+class ApmSystemThreadTest : public ApmSystemTest {};
+
+TEST_F(ApmSystemThreadTest, RunsTheFilterOnTheMainThreadOnly) {
+    std::atomic<int> filterCallsOffMain = 0;
+    ApmSystemHelper::SetMsgFilterEx([&](const std::string& text) {
+        if (!IsMainThread())
+            ++filterCallsOffMain;
+        ZLogger::Info("filter saw {0}", text);
+        return false;
+    });
+    BaseLogger::RegisterLogMsgCallBack(ApmSystem::SendLog);
+    ZLogger::SetLogLevels(static_cast<LogLevel>(60));
+    ZLogger::SetShowStackState(false);
+
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 2; ++i)
+                ZLogger::Error("worker {0} line {1}", t, i);
+        });
+    threads.clear();
+
+    EXPECT_EQ(Collected(8, 1).size(), 8u);
+    EXPECT_EQ(filterCallsOffMain, 0);
+    BaseLogger::UnRegisterLogMsgCallBack(ApmSystem::SendLog);
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,142 @@
+#include "launcher/driver/Driver.h"
+
+#include "core/files/PathUtils.h"
+#include "launcher/driver/DriverConfig.h"
+#include "platform/canvas/CanvasScaler.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/crypto/Md5.h"
+#include "platform/device/AndroidActivity.h"
+#include "platform/device/Settings.h"
+#include "platform/graphics/Camera.h"
+#include "platform/io/File.h"
+#include "platform/object/CodePatch.h"
+#include "platform/object/Format.h"
+#include "platform/scene/ManualFrames.h"
+#include "platform/scene/SceneObject.h"
+#include "resources/data/AssetList.h"
+#include "support/Content.h"
+#include "support/DevServer.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+extern "C" int vesk_patch_ran = 0;
+
+namespace Vesk::Testing {
+
+/// What the test patch redirects.
+PATCHABLE int PatchTarget(int value);
+int PatchTarget(int value) {
+    return value + 1;
+}
+
+namespace {
+
+using namespace testing;
+
+const std::string Variant = "ArborThemePark/mmo/";
+
+std::string HostOf(const DevServer& server) {
+    std::string url = server.Url();
+    url = url.substr(url.find("://") + 3);
+    url.pop_back();
+    return url;
+}
+
+std::string Md5Of(ByteView bytes) {
+    Md5 md5;
+    md5.Add(bytes);
+    return md5.Finish();
+}
+
+struct Scenario {
+    std::string name;
+    /// A fault of the first server, and the path that it strikes.
+    std::string fault;
+    std::string path = "*";
+};
+
+struct DriverTest : TestWithParam<Scenario> {
+    void SetUp() override {
+        AndroidActivity::currentActivity = New<AndroidActivity>();
+        Settings::Set("telemetry.apmHost", HostOf(backup));
+        Settings::Set("telemetry.apmKey", "0123456789abcdef0");
+        if (!GetParam().fault.empty())
+            first.SetFault(GetParam().path, GetParam().fault);
+        const std::string base = "http://" + HostOf(first);
+        Pack({{"UrlList_Android.txt",
+               Format(R"({{"baseUrl": "{0}", "configFileUrl": "{0}/config.txt?v={{0}}", "updateUrl": "{0}/{{1}}/res",
+                   "updatePackageUrl": "{0}/{{1}}/pkg", "useBackup": "{1}|{2}", "gameReleaseVersion": "1"}})",
+                      base, HostOf(first), HostOf(backup))},
+              {Variant + "DriverVersion.txt", "arbor.jar," + Md5Of(AsBytes("jar v1")) + ",6,1"},
+              {"arbor.jar", "jar v1"},
+              {Variant + "GameVersion.ab/GameVersion.txt", "#version,1,0,0"},
+              {"builtin.ab/UGameStart.scene",
+               R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"$type": "Camera"}]}]})"}});
+
+        const Bytes patch =
+            CodePatch::Stamp(ReadFile(BuildPath("patches/vesk-test-patch-good.so")), CodePatch::ProgramBuildId());
+        const TemporaryFolder staging;
+        const PackedContent server = Pack({{Variant + "GameVersion.ab/GameVersion.txt", "#version,2,0,0"},
+                                           {"Arbor/Code/Mend.ab/MendP_1.bytes.bytes", std::string(AsText(patch))}},
+                                          staging.path());
+        const Bytes& gameList = server.files.at(Variant + "GameVersion.ab");
+        const Bytes& mend = server.files.at("Arbor/Code/Mend.ab");
+        const std::string list =
+            Format("{0}GameVersion.ab,{1},{2},12\narbor.jar,{3},6,3\nArbor/Code/Mend.ab,{4},{5},4", Variant,
+                   Md5Of(gameList), gameList.size(), Md5Of(AsBytes("jar v2")), Md5Of(mend), mend.size());
+        for (DevServer* host : {&first, &backup}) {
+            host->Serve("config.txt", "default v2\n");
+            host->Serve("v2/res/" + Variant + "DriverVersion.txt", list);
+            host->Serve("v2/res/" + Variant + "GameVersion_12.ab", gameList);
+            host->Serve("v2/res/arbor_3.jar", "jar v2");
+            host->Serve("v2/res/Arbor/Code/Mend_4.ab", mend);
+        }
+    }
+
+    /// Runs the launcher until it has put the stand-in main component on the camera.
+    void Launch() {
+        const Ref root = SceneObject::Create("URoot");
+        root->AddComponent<RectTransform>();
+        root->AddComponent<CanvasScaler>();
+        const Ref object = SceneObject::Create("Driver");
+        object->SetActive(false);
+        const Ref driver = object->AddComponent<Driver>();
+        driver->uDriverRoot = root;
+        driver->STARTGAME_NAME = "Brenn.Plugins.Utils.AssetList";
+        object->SetActive(true);
+        RunUntil([] { return Camera::main() && Camera::main()->sceneObject()->GetComponent<AssetList>(); }, 0.05f);
+    }
+
+    const LogCapture log;
+    DevServer first;
+    DevServer backup;
+};
+
+TEST_P(DriverTest, BringsTheLauncherFilesUpToDateAndHandsOver) {
+    Launch();
+    EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath("arbor.jar")), "jar v2");
+    EXPECT_EQ(PatchTarget(2), 6) << "the downloaded patch is in effect";
+    EXPECT_EQ(vesk_patch_ran, 1);
+    EXPECT_THAT(ReadTextFile(PathUtils::GetPDResRealFilePath(Variant + "DriverVersion_local.txt")),
+                HasSubstr("arbor.jar," + Md5Of(AsBytes("jar v2")) + ",6,3"));
+    EXPECT_FALSE(SceneObject::Find("Driver")) << "the launcher destroys itself";
+    if (!GetParam().fault.empty()) {
+        EXPECT_EQ(DriverConfig::urlList->baseUrl, "http://" + HostOf(backup));
+        RunUntil([&] {
+            for (const DevServer::Request& report : backup.Requests("/api/apm/"))
+                if (report.fields.at("code") == "1016")
+                    return true;
+            return false;
+        });
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DriverTest,
+                         Values(Scenario{"Healthy", ""}, Scenario{"FirstServerAnswers404", "404"},
+                                Scenario{"FirstServerCorruptsALauncherFile", "corrupt", "/v2/res/arbor_3.jar"},
+                                Scenario{"FirstServerStalls", "stall", "/v2/res/" + Variant + "DriverVersion.txt"}),
+                         [](const TestParamInfo<Scenario>& info) { return info.param.name; });
+
+} // namespace
+} // namespace Vesk::Testing

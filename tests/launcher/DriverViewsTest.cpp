@@ -1,0 +1,125 @@
+#include "launcher/driver/DriverConfig.h"
+#include "launcher/driver/DriverConfirmView.h"
+#include "launcher/driver/DriverDownloadStatusUtil.h"
+#include "launcher/driver/DriverLoadView.h"
+#include "platform/canvas/Button.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/canvas/Text.h"
+#include "platform/scene/ManualFrames.h"
+#include "platform/scene/SceneObject.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+
+/// A confirm template as the launcher's content gives it: ConfirmPanel with Title, Msg and Btns/OkBtn/Text.
+Ref<DriverConfirmView> MakeView() {
+    const Ref root = SceneObject::Create("Confirm");
+    const Ref panel = SceneObject::Create("ConfirmPanel");
+    panel->transform()->SetParent(root->transform());
+    for (const char* name : {"Title", "Msg"}) {
+        const Ref child = SceneObject::Create(name);
+        child->AddComponent<Text>();
+        child->transform()->SetParent(panel->transform());
+    }
+    const Ref buttons = SceneObject::Create("Btns");
+    buttons->transform()->SetParent(panel->transform());
+    const Ref ok = SceneObject::Create("OkBtn");
+    ok->AddComponent<Button>();
+    ok->transform()->SetParent(buttons->transform());
+    const Ref label = SceneObject::Create("Text");
+    label->AddComponent<Text>();
+    label->transform()->SetParent(ok->transform());
+    return DriverConfirmView::Init(root);
+}
+
+std::string Label(const Ref<DriverConfirmView>& view) {
+    return view->sceneObject()->FindChild("ConfirmPanel/Btns/OkBtn/Text")->GetComponent<Text>()->text();
+}
+
+TEST(DriverConfirmView, CountsDownAndConfirmsOnce) {
+    const Ref view = MakeView();
+    int calls = 0;
+    view->ShowConfirmView(
+        "Prompt", "m", "Retry", [&] { ++calls; }, 5);
+    EXPECT_TRUE(view->sceneObject()->activeSelf());
+    std::vector<std::string> labels = {Label(view)};
+    for (int second = 0; second < 5; ++second) {
+        StepFrames(10, 0.1f);
+        labels.push_back(Label(view));
+    }
+    EXPECT_THAT(labels, ElementsAre("Retry(5Second)", "Retry(4Second)", "Retry(3Second)", "Retry(2Second)",
+                                    "Retry(1Second)", "Retry(0Second)"));
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(view->isActive());
+    StepFrames(100, 0.1f);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(DriverConfirmView, ShowsQueuedDialogsInOrder) {
+    const Ref view = MakeView();
+    std::vector<std::string> order;
+    for (const char* message : {"a", "b", "c"})
+        view->ShowConfirmView(
+            "t", message, "OK", [&order, message] { order.push_back(message); }, 0);
+    StepFrames(300, 0.1f);
+    EXPECT_TRUE(order.empty()) << "without a countdown a dialog waits for its button";
+    while (view->isActive())
+        view->sceneObject()->FindChild("ConfirmPanel/Btns/OkBtn")->GetComponent<Button>()->onClick();
+    EXPECT_THAT(order, ElementsAre("a", "b", "c"));
+}
+
+TEST(DriverDownloadStatusUtil, RetriesOnTheBackupAndOtherwiseAsks) {
+    const Testing::LogCapture log;
+    DriverConfig::urlList = UrlList::FromJson(R"({"baseUrl": "http://h1", "updateUrl": "http://h1/res",
+        "useBackup": "h1|h2"})");
+    const Ref view = MakeView();
+    DriverDownloadStatusUtil::SetDownloadConfigData({1, 538, 539, "UpdateFailedInfo1", "failed {0}"});
+    int retries = 0;
+    const Action retry = [&] { ++retries; };
+
+    DriverDownloadStatusUtil::OnDownLoadFailed(retry, nullptr, "a.ab");
+    EXPECT_EQ(retries, 1) << "a backup server takes the retry at once";
+    EXPECT_EQ(DriverConfig::urlList->updateUrl, "http://h2/res");
+    EXPECT_FALSE(view->isActive());
+
+    DriverDownloadStatusUtil::OnDownLoadFailed(retry, nullptr, "");
+    EXPECT_EQ(retries, 1);
+    ASSERT_TRUE(view->isActive());
+    EXPECT_EQ(view->current()->msg, "UpdateFailedInfo1(538)");
+    StepFrames(60, 0.1f);
+    EXPECT_EQ(retries, 2) << "the dialog confirms itself";
+}
+
+TEST(DriverDownloadStatusUtil, WithoutAViewTheCountdownStillRetries) {
+    const Testing::LogCapture log;
+    DriverConfig::urlList = UrlList::Create();
+    int retries = 0;
+    DriverDownloadStatusUtil::ShowConfirm("DownloadFailedInfo", 524, [&] { ++retries; });
+    EXPECT_EQ(log.Count("DownloadFailedInfo(524)"), 1);
+    StepFrames(40, 0.1f);
+    EXPECT_EQ(retries, 0);
+    StepFrames(20, 0.1f);
+    EXPECT_EQ(retries, 1);
+}
+
+TEST(DriverLoadView, ShowsAProgressSetBeforeItsView) {
+    DriverLoadView::Instance()->SetProgress(36);
+    const Ref view = SceneObject::Create("Load");
+    const Ref info = SceneObject::Create("ProgInfo");
+    info->transform()->SetParent(view->transform());
+    const Ref text = info->AddComponent<Text>();
+    DriverLoadView::Instance()->Init(view);
+    EXPECT_EQ(text->text(), "36.00%");
+    DriverLoadView::Instance()->SetProgress(72.5f);
+    EXPECT_EQ(text->text(), "72.50%");
+    DriverLoadView::Instance()->Destroy();
+    EXPECT_FALSE(view);
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,71 @@
+#include "launcher/driver/SplitHoldFiles.h"
+
+#include "core/files/PathUtils.h"
+#include "core/files/TPHelper.h"
+#include "platform/assets/TextAsset.h"
+#include "platform/io/Binary.h"
+#include "platform/io/File.h"
+#include "platform/scene/SceneObject.h"
+#include "resources/data/AssetList.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+namespace Vesk {
+namespace {
+
+Bytes Record(std::string_view tag, std::string_view path, std::string_view data, int32_t length = -1) {
+    BinaryWriter writer;
+    writer.WriteString(tag);
+    writer.WriteString(path);
+    writer.Write<int32_t>(length < 0 ? static_cast<int32_t>(data.size()) : length);
+    writer.WriteBytes(AsBytes(data));
+    return writer.bytes;
+}
+
+void PlaceRecords(const std::vector<Bytes>& records) {
+    const Ref holder = SceneObject::Create("SplitHoldAssets");
+    const Ref list = holder->AddComponent<AssetList>();
+    for (const Bytes& record : records)
+        list->list.push_back(New<TextAsset>(record));
+}
+
+std::string Res(std::string_view path) {
+    return PathUtils::GetPDResRealFilePath(path);
+}
+
+TEST(SplitHoldFiles, WritesMissingFilesOnlyAndSkipsBadRecords) {
+    const Testing::LogCapture log;
+    WriteFileAtomically(Res("kept.txt"), AsBytes(std::string_view("old")));
+    PlaceRecords({Record("Vesk_SHA", "UrlList_Android.txt", "{}"), Record("Vesk_SHA", "kept.txt", "new"),
+                  Record("Other", "other.txt", "x"), Record("Vesk_SHA", "../escape.txt", "x"),
+                  Record("Vesk_SHA", "long.txt", "abc", 1000)});
+    SplitHoldFiles::Decide(std::nullopt);
+
+    EXPECT_EQ(ReadTextFile(Res("UrlList_Android.txt")), "{}");
+    EXPECT_EQ(ReadTextFile(Res("kept.txt")), "old");
+    EXPECT_FALSE(std::filesystem::exists(Res("other.txt")));
+    EXPECT_FALSE(std::filesystem::exists(Res("../escape.txt")));
+    EXPECT_FALSE(std::filesystem::exists(Res("long.txt")));
+    EXPECT_FALSE(SceneObject::Find("SplitHoldAssets"));
+    EXPECT_FALSE(std::filesystem::exists(Res("SHASD_local.txt")));
+}
+
+TEST(SplitHoldFiles, APackageThatLosesItsListDropsTheInstalledLists) {
+    SplitHoldFiles::Decide(Bytes{'{', '}'});
+    EXPECT_EQ(ReadTextFile(Res("SHASD_local.txt")), "{}");
+    for (const char* list : {"DriverVersion_local.txt", "GameVersion_local.txt", "ExtraVersion_local.txt"})
+        WriteFileAtomically(Res(TPHelper::GetTPPath(list)), AsBytes(std::string_view("x")));
+
+    PlaceRecords({Record("Vesk_SHA", "a.txt", "a")});
+    SplitHoldFiles::Decide(std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(Res("SHASD_local.txt")));
+    for (const char* list : {"DriverVersion_local.txt", "GameVersion_local.txt", "ExtraVersion_local.txt"})
+        EXPECT_FALSE(std::filesystem::exists(Res(TPHelper::GetTPPath(list)))) << list;
+    EXPECT_EQ(ReadTextFile(Res("a.txt")), "a");
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,105 @@
+#include "launcher/driver/DriverConfig.h"
+#include "platform/device/AndroidActivity.h"
+#include "platform/device/Settings.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+
+Ref<UrlList> Sample() {
+    return UrlList::FromJson(R"({"baseUrl": "http://h1", "configFileUrl": "http://h1/config.txt?v={0}",
+        "updateUrl": "http://h1/{1}/res", "updatePackageUrl": "http://h1/{1}/pkg", "useBackup": "h1|h2",
+        "switchCdnType": 0, "gameReleaseVersion": 7})");
+}
+
+TEST(UrlList, ChoosesTheUpdateValueByVersion) {
+    struct Case {
+        std::string version, config, expected;
+    };
+    const std::vector<Case> cases = {
+        {"1.2.5", "1.2.5 a\n#1.0.0-2.0.0 b\ndefault c\n", "a"},
+        {"1.2.5", "#1.0.0-2.0.0 b\ndefault c\n", "c"}, // 5 > 0: component by component, 1.2.5 is past 2.0.0
+        {"1.0.0", "#1.0.0-2.0.0 b\ndefault c\n", "b"},
+        {"1.5.0", "#1.2.3-2.0.0 b\ndefault c\n", "c"},
+        {"1.5.0", "#1.2.3-2.0.0 b\n", "public"},
+        {"", "9.0.0 nine\n", "nine"},
+        {"3.0.0", "", "public"},
+    };
+    AndroidActivity::currentActivity = New<AndroidActivity>();
+    for (const Case& test : cases) {
+        Settings::Set("android.versionName", test.version);
+        const Ref list = Sample();
+        list->LoadConfig(test.config);
+        EXPECT_EQ(list->updateUrl, "http://h1/" + test.expected + "/res") << test.version << " " << test.config;
+        EXPECT_EQ(list->updatePackageUrl, "http://h1/" + test.expected + "/pkg");
+    }
+}
+
+TEST(UrlList, LogsBadLinesAndAppliesTheRest) {
+    Testing::LogCapture log;
+    const Ref list = Sample();
+    list->LoadConfig("default  x\n#1.0-2 y z\n\nbaseUrl http://h2\nswitchCdnType two\nscWaitTime 1.5\n");
+    EXPECT_EQ(log.Count("非法的UrlList配置条目"), 2);
+    EXPECT_EQ(list->baseUrl, "http://h2");
+    EXPECT_EQ(list->configFileUrl, "http://h2/config.txt?v={0}");
+    EXPECT_EQ(list->updateUrl, "http://h2/public/res");
+    EXPECT_EQ(list->switchCdnType, 0);
+    EXPECT_EQ(list->gameReleaseVersion, "") << "a member of another kind keeps its default";
+    EXPECT_EQ(UrlList::FromJson("[1]"), nullptr);
+}
+
+TEST(UrlList, SwitchesBetweenContentServersInOrder) {
+    const Ref list = Sample();
+    list->LoadConfig("");
+    EXPECT_TRUE(list->HasCdnBackup());
+    EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOBAKCDN);
+    EXPECT_EQ(list->updateUrl, "http://h2/public/res");
+    EXPECT_EQ(list->configFileUrl, "http://h2/config.txt?v={0}");
+    EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOCOMCDN);
+    EXPECT_EQ(list->baseUrl, "http://h1");
+}
+
+TEST(UrlList, KeepsTheIndexWithinTheListAndDropsEmptyEntries) {
+    Testing::LogCapture log;
+    const Ref list = UrlList::FromJson(R"({"baseUrl": "http://h3", "useBackup": "h1|h2|h3"})");
+    list->ProcUseBackup();
+    EXPECT_EQ(list->curCdnUseIdx(), 2);
+
+    list->useBackup = "h1||h2";
+    list->ProcUseBackup();
+    EXPECT_THAT(list->cdnList(), ElementsAre("h1", "h2"));
+    EXPECT_EQ(list->curCdnUseIdx(), -1) << "index 2 lies past the new list";
+    EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_NOSWITCH);
+    EXPECT_EQ(log.Count("can't switch cdn"), 1);
+
+    const Ref single = UrlList::FromJson(R"({"baseUrl": "http://h1", "useBackup": "h1", "switchCdnType": 1})");
+    EXPECT_FALSE(single->HasCdnBackup());
+    EXPECT_EQ(single->SwitchCdnState(), DriverConfig::UL_SCS_NOSWITCH);
+}
+
+TEST(UrlList, RandomSwitchNeverStaysOnTheSameServer) {
+    const Ref list = UrlList::FromJson(R"({"baseUrl": "http://h1", "useBackup": "h1|h2|h3", "switchCdnType": 1})");
+    for (int i = 0; i < 20; ++i) {
+        const int before = list->curCdnUseIdx();
+        EXPECT_NE(list->SwitchCdnState(), DriverConfig::UL_SCS_NOSWITCH);
+        EXPECT_NE(list->curCdnUseIdx(), before);
+        EXPECT_EQ(list->baseUrl, "http://" + list->cdnList()[list->curCdnUseIdx()]);
+    }
+}
+
+TEST(UrlList, AfterAPingSwitchTheFailureRetriesThatServer) {
+    const Ref list = UrlList::FromJson(R"({"baseUrl": "http://h1", "useBackup": "h1|h2|h3", "switchCdnType": 2})");
+    list->ProcUseBackup();
+    list->SetSortedAddresses({"h3", "h1", "h2"});
+    EXPECT_EQ(list->ChangeCdnInner(true), DriverConfig::UL_SCS_TOBAKCDN);
+    EXPECT_EQ(list->baseUrl, "http://h3");
+    EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_NOSWITCH);
+    EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOCOMCDN) << "the fastest other server";
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,123 @@
+#include "core/files/PathUtils.h"
+#include "core/tasks/BaseCoroutineHelper.h"
+#include "core/versions/GameVersionMgr.h"
+#include "launcher/update/GameUpdater.h"
+#include "platform/crypto/Md5.h"
+#include "platform/io/File.h"
+#include "platform/io/ZipArchive.h"
+#include "platform/object/Format.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+std::string Md5Of(std::string_view text) {
+    Md5 md5;
+    md5.Add(AsBytes(text));
+    return md5.Finish();
+}
+
+std::string Line(std::string_view path, std::string_view content, int svn) {
+    return Format("{0},{1},{2},{3}\n", path, Md5Of(content), content.size(), svn);
+}
+
+struct UnzipAndUpdateTest : Test {
+    void SetUp() override {
+        const Ref versions = GameVersionMgr::Instance();
+        versions->InitLocalGameVerionFilePath(PathUtils::GetPDResRealFilePath("GameVersion_local.txt"));
+        versions->InitLocalVersion("#version,1,0,0\n" + Line("same.ab", "same", 3) + Line("old.ab", "old", 1));
+        versions->InitServerVersion("#version,1,0,0\n#up_c_1_x.zip,abc,100,1\n");
+        WriteFileAtomically(Res("old.ab"), AsBytes(std::string_view("old")));
+    }
+
+    static std::string Res(std::string_view path) { return PathUtils::GetPDResRealFilePath(path); }
+
+    std::string Package(const std::vector<std::pair<std::string, std::string>>& entries) {
+        const std::string path = PathUtils::upRoot() + "/up_c_1_x.zip";
+        ZipWriter writer(path);
+        for (const auto& [name, content] : entries)
+            writer.Add(name, AsBytes(content));
+        writer.Commit();
+        return path;
+    }
+
+    void Apply(const std::string& package) {
+        bool done = false;
+        std::vector<float> progress;
+        const Routine run = [](std::string package, bool* done, std::vector<float>* progress) -> Routine {
+            co_await GameUpdater::UnzipAndUpdate(
+                "up_c_1_x.zip", package, [progress](float extracted, float) { progress->push_back(extracted); });
+            *done = true;
+        }(package, &done, &progress);
+        BaseCoroutineHelper::Instance()->StartCoroutine(run);
+        RunUntil([&] { return done; });
+        EXPECT_TRUE(std::ranges::is_sorted(progress));
+    }
+
+    const Testing::LogCapture log;
+};
+
+TEST_F(UnzipAndUpdateTest, AppliesNewerResourcesAndPassesOverTheRest) {
+    const std::string list = Line("same.ab", "same", 3) + Line("old.ab", "new", 2) + Line("ui/a.ab", "a", 5) +
+                             Line("bad.ab", "expected", 5) + Line("missing.ab", "m", 5) + Line("../escape.ab", "e", 5) +
+                             Line("/abs.ab", "e", 5);
+    const std::string package = Package({{"up_c_1_x.txt", list},
+                                         {"same.ab", "same"},
+                                         {"old.ab", "new"},
+                                         {"ui/a.ab", "a"},
+                                         {"bad.ab", "damaged"},
+                                         {"../escape.ab", "e"},
+                                         {"/abs.ab", "e"}});
+    Apply(package);
+
+    EXPECT_EQ(ReadTextFile(Res("old.ab")), "new");
+    EXPECT_EQ(ReadTextFile(Res("ui/a.ab")), "a");
+    EXPECT_FALSE(fs::exists(Res("bad.ab")));
+    EXPECT_FALSE(fs::exists(PathUtils::root() + "/escape.ab"));
+    EXPECT_FALSE(fs::exists(Res("ui/a.ab.dlt5")));
+    EXPECT_FALSE(fs::exists(package)) << "an applied package is deleted";
+
+    const Ref versions = GameVersionMgr::Instance();
+    EXPECT_EQ(versions->GetLocalResVerEntry("old.ab")->svnVersion, 2);
+    EXPECT_TRUE(versions->IsLocalResExist("ui/a.ab"));
+    EXPECT_FALSE(versions->IsLocalResExist("bad.ab")) << "a resource that fails its check is fetched later";
+    EXPECT_FALSE(versions->IsLocalResExist("../escape.ab"));
+    EXPECT_FALSE(versions->IsNeedToUpdate("up_c_1_x.zip")) << "the package is recorded";
+    const std::string installed = ReadTextFile(Res("GameVersion_local.txt"));
+    EXPECT_THAT(installed, HasSubstr("ui/a.ab," + Md5Of("a")));
+}
+
+TEST_F(UnzipAndUpdateTest, AFailedWriteIsNeverRecorded) {
+    // A file where the resource's folder should be stands for a full disk: the write fails.
+    WriteFileAtomically(Res("ui"), AsBytes(std::string_view("in the way")));
+    const std::string package =
+        Package({{"up_c_1_x.txt", Line("ui/a.ab", "a", 5) + Line("b.ab", "b", 5)}, {"ui/a.ab", "a"}, {"b.ab", "b"}});
+    Apply(package);
+    EXPECT_FALSE(GameVersionMgr::Instance()->IsLocalResExist("ui/a.ab"));
+    EXPECT_TRUE(GameVersionMgr::Instance()->IsLocalResExist("b.ab"));
+    EXPECT_EQ(ReadTextFile(Res("ui")), "in the way");
+}
+
+TEST_F(UnzipAndUpdateTest, LeavesAPackageWithoutItsListAlone) {
+    const std::string package = Package({{"ui/a.ab", "a"}});
+    Apply(package);
+    EXPECT_TRUE(fs::exists(package));
+    EXPECT_FALSE(GameVersionMgr::Instance()->IsLocalResExist("ui/a.ab"));
+    EXPECT_TRUE(GameVersionMgr::Instance()->IsNeedToUpdate("up_c_1_x.zip"));
+    EXPECT_EQ(log.Count("version file is null"), 1);
+
+    WriteFileAtomically(package, AsBytes(std::string_view("not a zip")));
+    Apply(package);
+    EXPECT_EQ(log.Count("Read is null"), 1);
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,82 @@
+#include "net/download/HttpRequest.h"
+
+#include "core/files/FileUtils.h"
+#include "core/files/PathUtils.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/DevServer.h"
+#include "support/LogCapture.h"
+#include "support/Script.h"
+
+#include <gmock/gmock.h>
+
+using namespace Vesk;
+using namespace Vesk::Testing;
+
+namespace {
+
+class HttpRequestTest : public testing::Test {
+protected:
+    HttpRequestTest() {
+        script.Set("url", server.Url("/"));
+        script.Set("picture", PathUtils::root() + "/picture.bin");
+        script.Run(R"(
+            Http = native.HttpRequest.Instance
+            got = {}
+            function into(name) return function(value) got[name] = value == nil and "none" or value end end
+        )");
+        FileUtils::CreateBinFile(PathUtils::root() + "/picture.bin", Bytes{1, 2, 3});
+    }
+
+    void WaitFor(const std::string& condition, float secondsPerFrame = 0.005f) {
+        RunUntil([&] { return script.Run("return not not (" + condition + ")").Get<bool>(); }, secondsPerFrame);
+    }
+
+    LogCapture log;
+    DevServer server;
+    Script script;
+};
+
+TEST_F(HttpRequestTest, AFilePostCarriesTheFileAndItsLengthInTheNamedFields) {
+    script.Run(R"(
+        Http:RequestByUrl(url .. "up", into "full", {name = "x", fileBytesKey = "img", fileBytesLenKey = "imgLen"},
+                          {["X-Kind"] = "avatar"}, picture)
+        Http:RequestByUrl(url .. "up2", into "short", {name = "y", fileBytesKey = "img"}, nil, picture)
+    )");
+    WaitFor("got.full and got.short");
+    script.Run(R"(check.equal(got, {full = "ok", short = "ok"}))");
+    const auto full = server.Requests("/up").at(0);
+    EXPECT_THAT(full.fields, testing::ElementsAre(testing::Pair("img", "AQID"), testing::Pair("imgLen", "3"),
+                                                  testing::Pair("name", "x")));
+    EXPECT_EQ(full.headers.at("x-kind"), "avatar");
+    EXPECT_THAT(server.Requests("/up2").at(0).fields,
+                testing::ElementsAre(testing::Pair("img", "AQID"), testing::Pair("name", "y")));
+    EXPECT_EQ(log.Count("RequestByUrl Post File Request not have set fileBytesLenKey"), 1);
+}
+
+TEST_F(HttpRequestTest, AnUnreadableFileAnswersAtOnceWithAnEmptyText) {
+    script.Run(R"(
+        check.equal(Http:RequestByUrl(url .. "up", into "text", {}, nil, picture .. ".missing"), nil)
+        check.equal(got.text, "")
+        check.fails("line break", Http.RequestByUrl, Http, url, into "x", {}, {Bad = "a\r\nHost: b"}, "")
+    )");
+    EXPECT_EQ(log.Count("RequestByUrl read file("), 1);
+    EXPECT_THAT(server.Requests(), testing::IsEmpty());
+}
+
+TEST_F(HttpRequestTest, GetsFailuresTexturesAndCancelling) {
+    server.Serve("/a.txt", "body");
+    server.SetFault("/slow.txt", "silent");
+    script.Run(R"(
+        Http:RequestByUrl(url .. "a.txt", into "text")
+        Http:RequestByUrl(url .. "missing.txt", into "missing")
+        Http:RequestByUrl(url .. "a.txt", into "posted", {k = "v"})
+        Http:RequestTextureByUrl(url .. "a.txt", into "texture")
+        Http:CancelRequestByUrl(Http:RequestByUrl(url .. "slow.txt", into "cancelled"))
+    )");
+    WaitFor("got.text and got.missing and got.posted and got.texture", 0.1f);
+    script.Run(R"(check.equal(got, {text = "body", missing = "none", posted = "ok", texture = "none"}))");
+    EXPECT_EQ(server.Requests("/missing.txt").size(), 3);
+    EXPECT_LE(server.Requests("/slow.txt").size(), 1);
+}
+
+} // namespace

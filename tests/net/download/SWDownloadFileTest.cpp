@@ -1,0 +1,228 @@
+#include "net/download/SWDownloadFile.h"
+
+#include "core/files/FileUtils.h"
+#include "core/files/MD5Hash.h"
+#include "core/files/PathUtils.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/DevServer.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+using namespace Vesk;
+using namespace Vesk::Testing;
+
+namespace {
+
+Bytes Pattern(size_t size, uint8_t seed = 0) {
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + i / 251 + seed);
+    return bytes;
+}
+
+class SWDownloadFileTest : public testing::Test {
+protected:
+    struct Outcome {
+        std::vector<int> results;
+        std::vector<std::string> infos;
+    };
+
+    Ref<SWDownloadFile> Make(bool resumable = true, std::string md5 = {}, int64_t size = 0) {
+        return New<SWDownloadFile>(server.Url("/a.bin"), md5.empty() ? MD5Hash::Get(ByteView(content)) : md5, target,
+                                   resumable, size);
+    }
+
+    void StartAndFinish(const Ref<SWDownloadFile>& download, Outcome& outcome, float secondsPerFrame = 0.005f) {
+        download->Start([&](int res, std::string info) {
+            outcome.results.push_back(res);
+            outcome.infos.push_back(std::move(info));
+        });
+        RunUntil(
+            [&] {
+                download->Update();
+                return !outcome.results.empty();
+            },
+            secondsPerFrame);
+        // Nothing comes later.
+        for (int i = 0; i < 5; ++i)
+            download->Update();
+    }
+
+    int Download(const Ref<SWDownloadFile>& download, float secondsPerFrame = 0.005f) {
+        Outcome outcome;
+        StartAndFinish(download, outcome, secondsPerFrame);
+        EXPECT_EQ(outcome.results.size(), 1);
+        return outcome.results.at(0);
+    }
+
+    std::vector<std::string> Ranges() {
+        std::vector<std::string> ranges;
+        for (const DevServer::Request& request : server.Requests("/a.bin"))
+            ranges.push_back(request.range);
+        return ranges;
+    }
+
+    void ExpectOldTarget() { EXPECT_EQ(FileUtils::ReadTxtFromFile(target), "old") << "the target was touched"; }
+
+    LogCapture log;
+    DevServer server;
+    Bytes content = Pattern(100 * 1000);
+    std::string target = PathUtils::resRoot() + "/res/a.bin";
+    std::string temporary = target + SWDownloadFile::TMP_DOWNLOAD_SUFFIX;
+
+    void SetUp() override { server.Serve("/a.bin", content); }
+};
+
+TEST_F(SWDownloadFileTest, ADownloadCheckedByItsDigestReplacesTheTarget) {
+    FileUtils::CreateTxtFile(target, "old");
+    Outcome outcome;
+    StartAndFinish(Make(), outcome);
+    EXPECT_THAT(outcome.results, testing::ElementsAre(SWDownloadFile::SWDF_SUCCESS));
+    EXPECT_EQ(outcome.infos[0], "");
+    EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
+    EXPECT_FALSE(FileUtils::IsFileExists(temporary));
+}
+
+TEST_F(SWDownloadFileTest, ACompleteTemporaryFileIsMovedWithoutARequest) {
+    FileUtils::CreateBinFile(temporary, content);
+    EXPECT_EQ(Download(Make()), SWDownloadFile::SWDF_SUCCESS);
+    EXPECT_THAT(Ranges(), testing::IsEmpty());
+    EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
+
+    // By its length, when there is no digest.
+    FileUtils::DeleteFile(target);
+    FileUtils::CreateBinFile(temporary, content);
+    EXPECT_EQ(Download(New<SWDownloadFile>(server.Url("/a.bin"), "", target, true, content.size())), 0);
+    EXPECT_THAT(Ranges(), testing::IsEmpty());
+}
+
+TEST_F(SWDownloadFileTest, ADownloadBrokenOffSeveralTimesAsksOnlyForWhatIsMissing) {
+    FileUtils::CreateTxtFile(target, "old");
+    server.SetFault("/a.bin", "cut", 30000, 2);
+    const int64_t sizes[] = {30000, 60000};
+    for (const int64_t size : sizes) {
+        const Ref<SWDownloadFile> download = Make();
+        EXPECT_EQ(Download(download), SWDownloadFile::SWDF_ERROR_SAVEFAILED);
+        EXPECT_EQ(download->GetDownloadSize(), size);
+        ExpectOldTarget();
+    }
+    const Ref<SWDownloadFile> last = Make();
+    EXPECT_EQ(Download(last), SWDownloadFile::SWDF_SUCCESS);
+    EXPECT_EQ(last->GetDownloadSize(), std::ssize(content));
+    EXPECT_THAT(Ranges(), testing::ElementsAre("", "bytes=30000-", "bytes=60000-"));
+    EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
+}
+
+TEST_F(SWDownloadFileTest, AWholeFileSentForARangeStartsTheTemporaryFileAgain) {
+    FileUtils::CreateBinFile(temporary, Pattern(1000, 9));
+    server.SetFault("/a.bin", "ignore-ranges");
+    EXPECT_EQ(Download(Make()), SWDownloadFile::SWDF_SUCCESS);
+    EXPECT_THAT(Ranges(), testing::ElementsAre("bytes=1000-"));
+    EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
+}
+
+TEST_F(SWDownloadFileTest, ARefusedRangeDropsTheTemporaryFileAndTheNextTryFetchesAll) {
+    FileUtils::CreateBinFile(temporary, Pattern(content.size() + 10, 3));
+    EXPECT_EQ(Download(Make(), 0.1f), SWDownloadFile::SWDF_SUCCESS);
+    EXPECT_THAT(Ranges(), testing::ElementsAre("bytes=100010-", ""));
+    EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
+}
+
+TEST_F(SWDownloadFileTest, EachFailureLeavesTheOldTarget) {
+    struct Case {
+        const char* fault;
+        std::string md5;
+        int64_t size;
+        bool resumable;
+        int result;
+        size_t requests;
+        bool keepsTemporary;
+    };
+    const Case cases[] = {
+        {"corrupt", {}, 0, true, SWDownloadFile::SWDF_ERROR_MD5FAILED, 1, false},
+        {"404", {}, 0, true, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, 3, false},
+        {"cut", {}, 0, false, SWDownloadFile::SWDF_ERROR_SAVEFAILED, 1, false},
+        {"cut", {}, 0, true, SWDownloadFile::SWDF_ERROR_SAVEFAILED, 1, true},
+        {"stall", {}, 0, true, SWDownloadFile::SWDF_ERROR_SAVEFAILED, 1, true},
+        // Without a digest the length is checked.
+        {"", "", 99999, true, SWDownloadFile::SWDF_ERROR_SAVEFAILED, 1, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.fault) + " " + std::to_string(test.resumable));
+        FileUtils::CreateTxtFile(target, "old");
+        FileUtils::DeleteFile(temporary);
+        server.ClearRequests();
+        server.ClearFaults();
+        if (*test.fault)
+            server.SetFault("/a.bin", test.fault, 5000);
+        const std::string md5 = test.size ? "" : MD5Hash::Get(ByteView(content));
+        const auto download = New<SWDownloadFile>(server.Url("/a.bin"), md5, target, test.resumable, test.size);
+        EXPECT_EQ(Download(download, 0.1f), test.result);
+        EXPECT_EQ(server.Requests("/a.bin").size(), test.requests);
+        EXPECT_EQ(FileUtils::IsFileExists(temporary), test.keepsTemporary);
+        ExpectOldTarget();
+    }
+    EXPECT_GT(log.Count("[SWSinDownloader] op StartDownload error"), 0);
+    EXPECT_GT(log.Count("[SWDownloadFile] MD5 error"), 0);
+}
+
+TEST_F(SWDownloadFileTest, DestroyCallsBackOnceAndCancelNever) {
+    server.SetFault("/a.bin", "stall", 1000);
+    const Ref<SWDownloadFile> destroyed = Make(false);
+    Outcome outcome;
+    destroyed->Start([&](int res, std::string) { outcome.results.push_back(res); });
+    RunUntil([&] { return destroyed->Update() > 0; });
+    destroyed->Destroy();
+    destroyed->Destroy();
+    EXPECT_THAT(outcome.results, testing::ElementsAre(SWDownloadFile::SWDF_ERROR_EXCEPTION));
+    // The worker deleted its own temporary file on the way out.
+    EXPECT_FALSE(FileUtils::IsFileExists(temporary));
+
+    const Ref<SWDownloadFile> cancelled = Make();
+    cancelled->Start([&](int res, std::string) { outcome.results.push_back(res); });
+    RunUntil([&] { return cancelled->Update() > 0; });
+    cancelled->Cancel();
+    cancelled->SetPauseState(false);
+    for (int i = 0; i < 3; ++i)
+        cancelled->Update();
+    EXPECT_EQ(outcome.results.size(), 1);
+    EXPECT_EQ(log.Count("[SWDownloadFile] abort download"), 1);
+    EXPECT_TRUE(FileUtils::IsFileExists(temporary));
+}
+
+TEST_F(SWDownloadFileTest, PausingAndASlowLimitHoldTheCopyingAndStillStopAtOnce) {
+    const Ref<SWDownloadFile> download = Make();
+    download->SetSpeedLimit(1e-30f);
+    Outcome outcome;
+    download->Start([&](int res, std::string) { outcome.results.push_back(res); });
+    RunUntil([&] { return download->Update() > 0; });
+    EXPECT_LE(download->GetDownloadSize(), 8192);
+    download->Cancel();
+
+    const Ref<SWDownloadFile> paused = Make();
+    paused->Start([&](int res, std::string) { outcome.results.push_back(res); });
+    paused->SetPauseState(true);
+    StepFrames(20, 1);
+    EXPECT_EQ(paused->Update(), 0);
+    paused->SetPauseState(false);
+    RunUntil([&] {
+        paused->Update();
+        return !outcome.results.empty();
+    });
+    EXPECT_THAT(outcome.results, testing::ElementsAre(SWDownloadFile::SWDF_SUCCESS));
+}
+
+TEST_F(SWDownloadFileTest, OneStalledDownloadHoldsUpNoOther) {
+    server.Serve("/b.bin", content);
+    server.SetFault("/b.bin", "stall", 100);
+    const auto stalled =
+        New<SWDownloadFile>(server.Url("/b.bin"), "", PathUtils::resRoot() + "/b.bin", true, content.size());
+    Outcome outcome;
+    stalled->Start([&](int res, std::string) { outcome.results.push_back(res); });
+    RunUntil([&] { return stalled->Update() > 0; });
+    EXPECT_EQ(Download(Make()), SWDownloadFile::SWDF_SUCCESS);
+    EXPECT_THAT(outcome.results, testing::IsEmpty());
+}
+
+} // namespace

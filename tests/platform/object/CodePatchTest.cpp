@@ -1,0 +1,61 @@
+#include "platform/object/CodePatch.h"
+
+#include "platform/io/File.h"
+#include "platform/object/Format.h"
+#include "platform/object/Marks.h"
+#include "support/Content.h"
+
+#include <gtest/gtest.h>
+
+extern "C" int vesk_patch_ran = 0;
+
+namespace Vesk::Testing {
+
+PATCHABLE int PatchTarget(int value);
+int PatchTarget(int value) {
+    return value + 1;
+}
+
+int PlainValue(int value);
+__attribute__((noinline)) int PlainValue(int value) {
+    return value - 1;
+}
+
+namespace {
+
+Bytes Patch(std::string_view variant) {
+    return ReadFile(BuildPath(Format("patches/vesk-test-patch-{0}.so", variant)));
+}
+
+int (*volatile target)(int) = &PatchTarget;
+
+TEST(CodePatch, RefusesAnotherBuildsPatchBeforeAnyOfItRuns) {
+    EXPECT_THROW(CodePatch::Load(Patch("good")), PatchError) << "a patch that was never stamped";
+    EXPECT_THROW(CodePatch::Load(CodePatch::Stamp(Patch("good"), "0123abcd")), PatchError);
+    EXPECT_EQ(vesk_patch_ran, 0);
+    EXPECT_EQ(target(5), 6);
+}
+
+TEST(CodePatch, RefusesAPatchThatNamesWhatItCannotRedirect) {
+    for (const std::string_view variant : {"unknown", "unpatchable"}) {
+        EXPECT_THROW(CodePatch::Load(CodePatch::Stamp(Patch(variant), CodePatch::ProgramBuildId())), PatchError)
+            << variant;
+        EXPECT_EQ(target(5), 6) << "nothing of a refused patch is redirected";
+    }
+    EXPECT_FALSE(CodePatch::IsPatchable(reinterpret_cast<const void*>(&PlainValue)));
+    EXPECT_THROW(CodePatch::Stamp(AsBytes("no field"), "x"), PatchError);
+}
+
+TEST(CodePatch, RedirectsEveryCaller) {
+    ASSERT_FALSE(CodePatch::ProgramBuildId().empty());
+    EXPECT_EQ(CodePatch::Load(CodePatch::Stamp(Patch("good"), CodePatch::ProgramBuildId())), 1);
+    EXPECT_EQ(vesk_patch_ran, 1);
+    EXPECT_EQ(PatchTarget(5), 15);
+    EXPECT_EQ(target(7), 21);
+    // A later patch may redirect the same function again.
+    EXPECT_EQ(CodePatch::Load(CodePatch::Stamp(Patch("good"), CodePatch::ProgramBuildId())), 1);
+    EXPECT_EQ(target(2), 6);
+}
+
+} // namespace
+} // namespace Vesk::Testing

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/device/Screen.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/scene/ManualFrames.h"
+#include "render/core/RenderSettingsVolume.h"
+#include "render/core/UltraRenderPipeline.h"
+#include "support/Content.h"
+#include "support/Pictures.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace Vesk::Testing {
+
+/// A pass of the test's own, which asks for depth when told to and counts its calls.
+class DepthAskingPass final : public UltraRenderer<ShadowSetting> {
+public:
+    bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
+    bool isCameraDepthTextureEnable() const override { return wantsDepth; }
+    void OnEnable() override { ++enables; }
+    void OnDisable() override { ++disables; }
+    void ExcuteUpdate() override { ++updates; }
+    void ExcutePreRender() override { ++preRenders; }
+    void ExcutePostRender() override { ++postRenders; }
+
+    bool wantsDepth = false;
+    int enables = 0;
+    int disables = 0;
+    int updates = 0;
+    int preRenders = 0;
+    int postRenders = 0;
+};
+
+/// A 64 by 32 screen, with the content's shaders in the built-in bundle, a pipeline and a quality volume.
+class RenderFixture : public testing::Test {
+protected:
+    RenderFixture() {
+        Screen::SetSize(64, 32);
+        Sources shaders;
+        const std::filesystem::path folder = SourcePath("sample/content/Arbor/Shaders/AllShader.ab");
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::ifstream file(entry.path());
+            shaders.emplace_back("builtin.ab/Shaders/" + entry.path().filename().string(),
+                                 std::string(std::istreambuf_iterator<char>(file), {}));
+        }
+        Pack(shaders);
+        Graphics::Open();
+        volume = SceneObject::Create("Quality")->AddComponent<RenderSettingsVolume>();
+    }
+
+    /// Makes the pipeline on its own object.
+    Ref<UltraRenderPipeline> StartPipeline() {
+        pipeline = SceneObject::Create("Pipeline")->AddComponent<UltraRenderPipeline>();
+        return pipeline;
+    }
+
+    /// An orthographic camera that renders into the shared target, seeing -2 to 2 across and -1 to 1 up.
+    static Ref<Camera> MakePipelineCamera(const std::string& name, float depth, Color background) {
+        const Ref<Camera> camera = MakeCamera(name, background);
+        camera->depth = depth;
+        camera->sceneObject()->AddComponent<UltraCameraData>()->overrideInUltraRP = true;
+        return camera;
+    }
+
+    static Ref<Texture2D> Frame(int frames = 1) {
+        StepFrames(frames);
+        return Graphics::Capture();
+    }
+
+    Ref<UltraRenderTargetHandle> SharedTarget() const { return pipeline->context()->ultraRenderTargetHandle; }
+
+    Ref<RenderSettingsVolume> volume;
+    Ref<UltraRenderPipeline> pipeline;
+};
+
+} // namespace Vesk::Testing

@@ -1,0 +1,110 @@
+#include "render/RenderFixture.h"
+#include "support/LogCapture.h"
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+class CaptureTest : public RenderFixture {
+protected:
+    CaptureTest() {
+        StartPipeline();
+        camera = MakePipelineCamera("Main", 0, Color::blue());
+        MakeSquare({-1, 0, 0}, 2, Color::red());
+        // The shared target is half the screen, so that a capture, which renders at the screen's size, shows.
+        volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
+        volume->renderScale = 0.5f;
+        StepFrames();
+    }
+
+    RenderCameraManager::CaptureCallback Count() {
+        return [this](bool captured) { results.push_back(captured); };
+    }
+
+    static const Ref<RenderCameraManager>& Manager() { return RenderCameraManager::Instance(); }
+
+    Ref<Camera> camera;
+    std::vector<bool> results;
+};
+
+TEST_F(CaptureTest, PlainAndBlurredCapturesCallBackOnceAndRestoreTheTarget) {
+    struct Case {
+        bool useBlur;
+        int blurTimes;
+        int blendedAtLeast;
+        int blendedAtMost;
+    };
+    for (const Case& one : {Case{false, 2, 0, 0}, Case{true, 2, 3, 32}, Case{true, 0, 0, 32}}) {
+        SCOPED_TRACE(testing::Message() << one.useBlur << " " << one.blurTimes);
+        results.clear();
+        Manager()->SetCaptureTexConfig(0.5f, Count(), one.useBlur, one.blurTimes, 1, -1);
+        StepFrames();
+        EXPECT_EQ(camera->targetTexture()->width(), 64);
+        EXPECT_TRUE(results.empty());
+        StepFrames(3);
+        EXPECT_EQ(results, std::vector{true});
+        EXPECT_EQ(camera->targetTexture()->width(), 32);
+
+        const Ref<Texture2D> capture = Graphics::Capture(Manager()->GetCaptureTex());
+        ASSERT_EQ(capture->width(), 32);
+        EXPECT_TRUE(Shows(capture, {0.1f, 0.5f}, Color::red()));
+        EXPECT_TRUE(Shows(capture, {0.9f, 0.5f}, Color::blue()));
+        int blended = 0;
+        for (int x = 0; x < capture->width(); ++x)
+            blended += capture->GetPixel(x, 8).r > 0.05f && capture->GetPixel(x, 8).r < 0.95f;
+        EXPECT_GE(blended, one.blendedAtLeast);
+        EXPECT_LE(blended, one.blendedAtMost);
+    }
+    EXPECT_TRUE(Shows(Graphics::Capture(), {0.25f, 0.5f}, Color::red()));
+
+    // Past the pyramid's 16 levels the blur stops at one pixel: the mean of the picture.
+    results.clear();
+    Manager()->SetCaptureTexConfig(0.5f, Count(), true, 40, 1, -1);
+    StepFrames(3);
+    EXPECT_EQ(results, std::vector{true});
+    EXPECT_TRUE(Shows(Graphics::Capture(Manager()->GetCaptureTex()), {0.1f, 0.5f}, {0.5f, 0, 0.5f}));
+}
+
+TEST_F(CaptureTest, ACallbackThatIsMissingOrRaisesStopsNoLaterFrame) {
+    const LogCapture log;
+    Manager()->SetCaptureTexConfig(1, nullptr, false, 0, 1, -1);
+    StepFrames(3);
+    Manager()->SetCaptureTexConfig(
+        1, [](bool) { throw Error("the view is gone"); }, false, 0, 1, -1);
+    StepFrames(3);
+    EXPECT_EQ(log.Count("the view is gone"), 1);
+    EXPECT_EQ(camera->targetTexture()->width(), 32);
+
+    Manager()->SetCaptureTexConfig(1, Count(), false, 0, 1, -1);
+    StepFrames(3);
+    EXPECT_EQ(results, std::vector{true});
+}
+
+TEST_F(CaptureTest, ACallbackThatCleansUpOrDisablesThePipelineStillRestoresTheTargets) {
+    Manager()->SetCaptureTexConfig(
+        1, [](bool) { RenderCameraManager::Instance()->CleanCapture(); }, false, 0, 1, -1);
+    StepFrames(3);
+    EXPECT_FALSE(Manager()->GetCaptureTex());
+    EXPECT_EQ(camera->targetTexture()->width(), 32);
+
+    const LogCapture log;
+    Manager()->SetCaptureTexConfig(
+        1, [this](bool) { pipeline->setEnabled(false); }, false, 0, 1, -1);
+    StepFrames(3);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_FALSE(camera->targetTexture());
+    EXPECT_FALSE(Manager()->enabled());
+}
+
+TEST_F(CaptureTest, NothingIsCapturedWhenNoCameraRenders) {
+    Manager()->SetCaptureTexConfig(0.05f, Count(), true, 2, 1, -1);
+    camera->setEnabled(false);
+    StepFrames(3);
+    EXPECT_EQ(results, std::vector{false});
+    // The scale is at least a tenth.
+    EXPECT_EQ(Manager()->GetCaptureTex()->width(), 6);
+}
+
+} // namespace
+} // namespace Vesk

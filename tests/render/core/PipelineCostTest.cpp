@@ -1,0 +1,70 @@
+#include "platform/graphics/gles/Device.h"
+#include "render/RenderFixture.h"
+#include "support/Allocations.h"
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+/// Notes the allocation count when its update runs, to bracket the components around it.
+class AllocationMark final : public Component {
+public:
+    int64_t reading = 0;
+
+private:
+    void Update() override { reading = AllocationCount(); }
+};
+
+class PipelineCostTest : public RenderFixture {
+protected:
+    PipelineCostTest() {
+        MakePipelineCamera("Back", 0, Color::blue())->cullingMask = 1;
+        MakeSquare({-1, 0, 0}, 2, Color::red());
+        const Ref<Camera> front = MakePipelineCamera("Front", 1, Color::black());
+        front->clearFlags = CameraClearFlags::Depth;
+        front->cullingMask = 1 << 3;
+        MakeSquare({1, 0.5f, 0}, 1, Color::green())->sceneObject()->setLayer(3);
+        volume->hdr = true;
+        volume->antialiasing = Antialiasing::MutilSamplerAntialiasing4x;
+    }
+};
+
+TEST_F(PipelineCostTest, ASteadyFrameCompilesCreatesAndAllocatesNothingWhileRecording) {
+    const Ref<AllocationMark> before = SceneObject::Create()->AddComponent<AllocationMark>();
+    StartPipeline();
+    const Ref<AllocationMark> after = SceneObject::Create()->AddComponent<AllocationMark>();
+    StepFrames(3);
+    const Device::Statistics warm = Device::statistics();
+    for (int frame = 0; frame < 10; ++frame) {
+        StepFrames();
+        EXPECT_EQ(after->reading - before->reading, 0) << "frame " << frame;
+    }
+    EXPECT_EQ(Device::statistics().programsCompiled, warm.programsCompiled);
+    EXPECT_EQ(Device::statistics().objectsCreated, warm.objectsCreated);
+    EXPECT_TRUE(Shows(Graphics::Capture(), {0.75f, 0.75f}, Color::green()));
+
+    // The marks do bracket the pipeline: a rebuild of the shared target allocates.
+    volume->hdr = false;
+    StepFrames();
+    EXPECT_GT(after->reading - before->reading, 0);
+}
+
+TEST_F(PipelineCostTest, SwitchingThePipelineOnAndOffLeaksNoDeviceObject) {
+    StartPipeline();
+    StepFrames(2);
+    const int liveAtFirst = Device::statistics().liveObjects;
+    for (int cycle = 0; cycle < 1000; ++cycle) {
+        pipeline->setEnabled(false);
+        StepFrames();
+        pipeline->setEnabled(true);
+        StepFrames();
+    }
+    // Spares that the pool has not freed yet are still alive; give it the frames that it waits.
+    StepFrames(10);
+    EXPECT_EQ(Device::statistics().liveObjects, liveAtFirst);
+    EXPECT_TRUE(Shows(Graphics::Capture(), {0.25f, 0.5f}, Color::red()));
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,180 @@
+#include "platform/graphics/gles/Device.h"
+#include "render/RenderFixture.h"
+#include "render/core/UltraRuntimeUtilities.h"
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+/// Pixels of a row whose red lies between the two colours of an edge.
+int BlendedPixels(const Ref<Texture2D>& picture, int row) {
+    int count = 0;
+    for (int x = 0; x < picture->width(); ++x)
+        count += picture->GetPixel(x, row).r > 0.1f && picture->GetPixel(x, row).r < 0.9f;
+    return count;
+}
+
+class PipelineTest : public RenderFixture {
+protected:
+    /// A red square over the left half on blue, seen by a camera at depth 0, and a green square at the top right on
+    /// layer 3, seen by an overlay camera at depth 1 that clears only depth.
+    void MakeStack() {
+        MakePipelineCamera("Back", 0, Color::blue())->cullingMask = 1;
+        MakeSquare({-1, 0, 0}, 2, Color::red());
+        const Ref<Camera> front = MakePipelineCamera("Front", 1, Color::black());
+        front->clearFlags = CameraClearFlags::Depth;
+        front->cullingMask = 1 << 3;
+        MakeSquare({1, 0.5f, 0}, 1, Color::green())->sceneObject()->setLayer(3);
+    }
+
+    /// A red square turned by 30 degrees, whose edges cross the rows at a slant.
+    static void MakeSlantedSquare() {
+        MakePipelineCamera("Main", 0, Color::blue());
+        MakeSquare({0, 0, 0}, 1.2f, Color::red())->transform()->setEulerAngles({0, 0, 30});
+    }
+};
+
+TEST_F(PipelineTest, TwoStackedCamerasComposeAtFullAndHalfScale) {
+    StartPipeline();
+    MakeStack();
+    volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
+    for (const float scale : {1.0f, 0.5f}) {
+        volume->renderScale = scale;
+        const Ref<Texture2D> picture = Frame();
+        SCOPED_TRACE(scale);
+        EXPECT_EQ(SharedTarget()->colorHandle->width(), int(64 * scale));
+        EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::red()));
+        EXPECT_TRUE(Shows(picture, {0.9f, 0.2f}, Color::blue()));
+        EXPECT_TRUE(Shows(picture, {0.75f, 0.75f}, Color::green()));
+        // The last red column: a quarter of it comes from the blue texel beside it once the picture is enlarged.
+        EXPECT_TRUE(Shows(picture, {31.5f / 64, 0.25f}, scale == 1 ? Color::red() : Color(0.75f, 0, 0.25f)));
+    }
+    EXPECT_EQ(pipeline->context()->mainRenderCameraData->dataName, "Front");
+}
+
+TEST_F(PipelineTest, TwoStackedCamerasComposeInEveryMode) {
+    struct Mode {
+        float scale;
+        bool hdr;
+        Antialiasing antialiasing;
+        bool ownDepth;
+    };
+    StartPipeline();
+    MakeStack();
+    const Ref<DepthAskingPass> pass = New<DepthAskingPass>();
+    pipeline->AddUltraRenderer(pass);
+    volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
+    for (const Mode& mode :
+         {Mode{1, true, Antialiasing::None, false}, Mode{0.5f, true, Antialiasing::MutilSamplerAntialiasing4x, false},
+          Mode{1, false, Antialiasing::MutilSamplerAntialiasing2x, false},
+          Mode{1, true, Antialiasing::MutilSamplerAntialiasing4x, true},
+          Mode{0.5f, false, Antialiasing::FastApproximateAntialiasing, true}}) {
+        SCOPED_TRACE(testing::Message() << mode.scale << " " << mode.hdr << " " << int(mode.antialiasing) << " "
+                                        << mode.ownDepth);
+        volume->renderScale = mode.scale;
+        volume->hdr = mode.hdr;
+        volume->antialiasing = mode.antialiasing;
+        pipeline->lowPowerMode = pass->wantsDepth = mode.ownDepth;
+        for (const Vector2 size : {Vector2(64, 32), Vector2(96, 48)}) {
+            Screen::SetSize(int(size.x), int(size.y));
+            const Ref<Texture2D> picture = Frame();
+            EXPECT_EQ(SharedTarget()->colorHandle->width(), int(size.x * mode.scale));
+            EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::red()));
+            EXPECT_TRUE(Shows(picture, {0.9f, 0.2f}, Color::blue()));
+            EXPECT_TRUE(Shows(picture, {0.75f, 0.75f}, Color::green()));
+        }
+    }
+}
+
+TEST_F(PipelineTest, HdrKeepsBrightValuesInTheSharedTarget) {
+    StartPipeline();
+    MakePipelineCamera("Main", 0, Color::black());
+    MakeSquare({0, 0, 0}, 4, {4, 0, 0});
+    for (const bool hdr : {false, true}) {
+        volume->hdr = hdr;
+        const Ref<Texture2D> screen = Frame();
+        SCOPED_TRACE(hdr);
+        EXPECT_EQ(SharedTarget()->colorHandle->format(),
+                  hdr ? RenderTextureFormat::RGB111110Float : RenderTextureFormat::Default);
+        EXPECT_NEAR(Graphics::Capture(SharedTarget()->colorHandle)->GetPixel(32, 16).r, hdr ? 4 : 1, 0.05);
+        EXPECT_TRUE(Shows(screen, {0.5f, 0.5f}, Color::red()));
+    }
+}
+
+TEST_F(PipelineTest, MultisamplingBlendsEdgesAndSurvivesTheEngineDepthTexture) {
+    StartPipeline();
+    const Ref<DepthAskingPass> pass = New<DepthAskingPass>();
+    pipeline->AddUltraRenderer(pass);
+    MakeSlantedSquare();
+    EXPECT_EQ(BlendedPixels(Frame(), 16), 0);
+
+    volume->antialiasing = Antialiasing::MutilSamplerAntialiasing4x;
+    pass->wantsDepth = true;
+    const Ref<Texture2D> picture = Frame();
+    EXPECT_GE(BlendedPixels(picture, 16), 2);
+    EXPECT_EQ(pipeline->context()->renderDepthMode, RenderDepthMode::NativeDepth);
+    EXPECT_EQ(SharedTarget()->colorHandle->antiAliasing(), 4);
+    EXPECT_EQ(pipeline->context()->mainRenderCameraData->renderCamera()->depthTextureMode, DepthTextureMode::Depth);
+}
+
+TEST_F(PipelineTest, TheOwnDepthTargetFallsBackToFxaa) {
+    StartPipeline()->lowPowerMode = true;
+    const Ref<DepthAskingPass> pass = New<DepthAskingPass>();
+    pipeline->AddUltraRenderer(pass);
+    pass->wantsDepth = true;
+    volume->antialiasing = Antialiasing::MutilSamplerAntialiasing4x;
+    MakeSlantedSquare();
+
+    const Ref<Texture2D> picture = Frame();
+    const UltraRenderPipelineContext& context = *pipeline->context();
+    EXPECT_EQ(context.renderDepthMode, RenderDepthMode::UltraDepth);
+    EXPECT_EQ(context.antialiasing, Antialiasing::FastApproximateAntialiasing);
+    EXPECT_TRUE(Shader::IsKeywordEnabled("Lumo_DEPETH"));
+    EXPECT_EQ(SharedTarget()->colorHandle->antiAliasing(), 1);
+    EXPECT_EQ(SharedTarget()->colorHandle->depth(), 0);
+    EXPECT_GE(BlendedPixels(picture, 16), 2);
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color::red()));
+    EXPECT_TRUE(Shows(picture, {0.05f, 0.5f}, Color::blue()));
+
+    // The opaque depth is copied into a readable texture: the square lies half way between the clip planes.
+    const Ref<Texture2D> depth = Graphics::Capture(SharedTarget()->depthResolveHandle);
+    EXPECT_NEAR(depth->GetPixel(32, 16).r, 0.5, 0.01);
+    EXPECT_NEAR(depth->GetPixel(1, 16).r, 1, 0.01);
+
+    pass->wantsDepth = false;
+    Frame();
+    EXPECT_EQ(pipeline->context()->antialiasing, Antialiasing::MutilSamplerAntialiasing4x);
+    EXPECT_EQ(SharedTarget()->colorHandle->antiAliasing(), 4);
+    EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_DEPETH"));
+}
+
+TEST_F(PipelineTest, ARenderScaleOfZeroStillGivesATarget) {
+    StartPipeline();
+    MakeStack();
+    volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
+    volume->renderScale = 0;
+    // The single texel is the colour at the middle of the picture.
+    const Ref<Texture2D> picture = Frame();
+    EXPECT_EQ(SharedTarget()->colorHandle->width(), 1);
+    EXPECT_EQ(SharedTarget()->colorHandle->height(), 1);
+    EXPECT_EQ(picture->GetPixel(0, 0), picture->GetPixel(63, 31));
+}
+
+TEST_F(PipelineTest, AResizeRebuildsTheSharedTarget) {
+    StartPipeline();
+    MakeStack();
+    Frame();
+    Screen::SetSize(128, 64);
+    const Ref<Texture2D> picture = Frame();
+    EXPECT_EQ(SharedTarget()->colorHandle->width(), 128);
+    EXPECT_EQ(SharedTarget()->colorHandle->height(), 64);
+    EXPECT_EQ(picture->width(), 128);
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::red()));
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.75f}, Color::green()));
+    EXPECT_TRUE(Shows(picture, {63.5f / 128, 0.25f}, Color::red()));
+    EXPECT_TRUE(Shows(picture, {64.5f / 128, 0.25f}, Color::blue()));
+}
+
+} // namespace
+} // namespace Vesk

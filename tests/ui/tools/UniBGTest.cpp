@@ -1,0 +1,125 @@
+#include "ui/tools/UniBG.h"
+
+#include "core/game/ScreenResizeHelper.h"
+#include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+/// Answers by hand: each request waits in `pending` until the test delivers it.
+class HandLoader final : public UniBGLoader {
+public:
+    struct Request {
+        std::string path;
+        Ref<CallbackController> controller;
+    };
+
+    void Load(std::string resPath, LoadFinished onLoaded) override {
+        UniBGLoader::Load(resPath, std::move(onLoaded));
+        pending.push_back({std::move(resPath), _lastedCBController});
+    }
+
+    std::vector<Request> pending;
+};
+
+/// Counts its destruction.
+class Picture final : public UniBGLoader::LoadItem {
+public:
+    explicit Picture(int* destroyed) : _texture(New<Texture2D>(4, 2)), _destroyed(destroyed) {}
+    Ref<Texture2D> tex() const override { return _texture; }
+    void Destroy() override { ++*_destroyed; }
+
+private:
+    Ref<Texture2D> _texture;
+    int* _destroyed;
+};
+
+class UniBGTest : public testing::Test {
+protected:
+    UniBGTest() {
+        ScreenResizeHelper::Init();
+        background->Init("first", loader);
+    }
+    ~UniBGTest() override { background->Destroy(); }
+
+    Ref<Texture2D> Deliver(size_t request) {
+        const auto picture = New<Picture>(&destroyed);
+        loader->pending.at(request).controller->OnLoaded(picture);
+        return picture->tex();
+    }
+
+    static Ref<Image> ImageOf(const Ref<SceneObject>& object) { return object->GetComponent<Image>(); }
+
+    const Ref<UniBG> background = UniBG::Instance();
+    const Ref<HandLoader> loader = New<HandLoader>();
+    const Ref<SceneObject> canvas = MakeCanvas();
+    int destroyed = 0;
+};
+
+TEST_F(UniBGTest, BackgroundsShowThePictureThatArrivesAndCoverTheScreen) {
+    const Ref<SceneObject> early = background->AddBG(canvas->transform());
+    AddElement<Image>(canvas, "Sibling");
+    background->AddBG(canvas->transform());
+    EXPECT_EQ(ImageOf(early)->color().a, 0);
+    EXPECT_EQ(early->transform()->GetSiblingIndex(), 1);
+    EXPECT_EQ(early->GetComponent<RectTransform>()->sizeDelta(), ScreenResizeHelper::BGSizeDelta());
+
+    const Ref<Texture2D> texture = Deliver(0);
+    EXPECT_EQ(ImageOf(early)->color(), Color::white());
+    EXPECT_EQ(ImageOf(early)->sprite()->texture(), texture);
+    EXPECT_EQ(ImageOf(early)->sprite()->rect().size(), Vector2(4, 2));
+    EXPECT_EQ(ImageOf(background->AddBG(canvas->transform()))->sprite()->texture(), texture);
+    EXPECT_EQ(background->GetMainTex(), texture);
+}
+
+TEST_F(UniBGTest, APathLoadsOnceUntilTheLoaderChanges) {
+    background->Reload("first");
+    background->Reload("second");
+    background->Reload("second");
+    EXPECT_EQ(loader->pending.size(), 2);
+
+    const auto next = New<HandLoader>();
+    background->SetBGLoader(next);
+    background->Reload("second");
+    EXPECT_EQ(next->pending.size(), 1);
+
+    background->Destroy();
+    const LogCapture log;
+    background->Reload("third");
+    EXPECT_EQ(log.Count("[UniBG] <color=red>not have loader, it may have been destroyed</color>"), 1);
+}
+
+TEST_F(UniBGTest, AReplacedRequestDestroysItsLatePictureAndTheNewOneShows) {
+    const Ref<SceneObject> shown = background->AddBG(canvas->transform());
+    background->Reload("second");
+    const Ref<Texture2D> second = Deliver(1);
+    Deliver(0);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(ImageOf(shown)->sprite()->texture(), second);
+
+    background->Reload("third");
+    Deliver(2);
+    EXPECT_EQ(destroyed, 2) << "the picture that was shown";
+}
+
+TEST_F(UniBGTest, InitForgetsTheBackgroundsAndADestroyedOneIsDropped) {
+    const Ref<SceneObject> forgotten = background->AddBG(canvas->transform());
+    background->Init("again", loader);
+    const Ref<SceneObject> kept = background->AddBG(canvas->transform());
+    const Ref<SceneObject> gone = background->AddBG(canvas->transform());
+    Deliver(1);
+    EXPECT_EQ(ImageOf(forgotten)->color().a, 0);
+    EXPECT_EQ(ImageOf(kept)->color().a, 1);
+
+    background->DestroyBG(gone);
+    background->DestroyBG(gone);
+    EXPECT_THAT(background->backgrounds(), testing::ElementsAre(kept));
+}
+
+} // namespace
+} // namespace Vesk
