@@ -15,6 +15,7 @@
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/update/GameUpdateRun.h"
 #include "launcher/update/GameUpdater.h"
+#include "pathfinding/grid/JPSMgr.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "resources/code/LuaFileManager.h"
 #include "resources/code/PBFileManager.h"
@@ -157,10 +158,6 @@ Routine UMain::InitGameVersionMgr() {
     versions->InitServerVersion(*newest);
 }
 
-Routine UMain::HandleGameLoadingViewShow() {
-    co_await UIResLoadMgr::Instance()->IEPrepareLoadView(TPHelper::GetTPMapPath(GameCommPaths::FirstLoadViewFilePath));
-}
-
 Routine UMain::GamePrepare() {
     ZLogger::Info("Begin Load VarFile");
     co_await SimpleLoader::Load(TPHelper::GetTPPath(GameCommPaths::ABVarListFilePath), TakeVariantList, nullptr, true);
@@ -215,7 +212,7 @@ void UMain::OnSingleAtlasLoaded() {
 void UMain::OnAtlasLoaded() {
     Report(GameCritRes, AtlasShare);
     ZLogger::Info("Begin Load JPS");
-    OnJPSLoaded();
+    JPSMgr::LoadTotal(Next(&UMain::OnJPSLoaded));
 }
 
 void UMain::OnJPSLoaded() {
