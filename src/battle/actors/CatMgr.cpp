@@ -7,6 +7,7 @@
 #include "battle/actors/Lion.h"
 #include "battle/actors/Lynx.h"
 #include "battle/actors/MoveLeg.h"
+#include "battle/appearance/AvatarLeg.h"
 #include "core/game/UMainData.h"
 #include "platform/scene/SceneObject.h"
 
@@ -31,6 +32,7 @@ void CatMgr::Destroy() {
     _fish.clear();
     for (std::deque<Ref<Cat>>& list : _cats)
         list.clear();
+    _avatarLegs.clear();
     _animLegs.clear();
     _moveLegs.clear();
     _jumpLegs.clear();
@@ -61,9 +63,18 @@ void CatMgr::RecycleCAT(const Ref<Cat>& cat) {
     _live.erase(cat);
 }
 
-Ref<AnimLeg> CatMgr::GenAnimFlag(const Ref<Cat>& owner) {
+Ref<AvatarLeg> CatMgr::GenAvatarFlag(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad) {
+    Ref<AvatarLeg> leg = Take(_avatarLegs);
+    return (leg ? leg : New<AvatarLeg>())->SetInfo(iLen, iLoad);
+}
+
+void CatMgr::RecycleAvatarFlag(const Ref<AvatarLeg>& leg) {
+    _avatarLegs.push_back(leg);
+}
+
+Ref<AnimLeg> CatMgr::GenAnimFlag(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad) {
     Ref<AnimLeg> leg = Take(_animLegs);
-    return (leg ? leg : New<AnimLeg>())->SetInfo(owner);
+    return (leg ? leg : New<AnimLeg>())->SetInfo(iLen, iLoad);
 }
 
 void CatMgr::RecycleAnimFlag(const Ref<AnimLeg>& leg) {

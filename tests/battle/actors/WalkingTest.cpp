@@ -5,6 +5,7 @@
 #include "pathfinding/crowd/JPSAgent.h"
 #include "pathfinding/grid/JPSDefine.h"
 #include "platform/scene/SceneObject.h"
+#include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ class WalkingTest : public testing::Test {
 protected:
     ~WalkingTest() override { factory->Destroy(); }
 
-    const Ref<CatMgr> factory = (CatMgr::Init(), CatMgr::Instance());
+    const Ref<CatMgr> factory = (DuckLoadMgr::Init(), CatMgr::Init(), CatMgr::Instance());
     const Ref<Lion> lion = As<Lion>(factory->GenCat(1));
 };
 
