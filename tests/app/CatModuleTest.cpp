@@ -4,6 +4,7 @@
 #include "battle/actors/CatMgr.h"
 #include "core/game/UMainData.h"
 #include "platform/scene/SceneObject.h"
+#include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ namespace {
 
 TEST(CatModuleTest, MakesTheFactoryUnderKeepmeAndTearsItDown) {
     UMainData::setKeepme(SceneObject::Create("keepme"));
+    DuckLoadMgr::Init();
     const auto module = New<CatModule>();
     module->Init();
     const Ref<CatMgr> factory = CatMgr::Instance();
