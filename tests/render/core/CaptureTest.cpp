@@ -97,6 +97,27 @@ TEST_F(CaptureTest, ACallbackThatCleansUpOrDisablesThePipelineStillRestoresTheTa
     EXPECT_FALSE(Manager()->enabled());
 }
 
+TEST_F(CaptureTest, TheCaptureTextureIsKeptForTheSameScaleAndCopiedOnRequest) {
+    Manager()->SetCaptureTexConfig(0.5f, nullptr, false, 0, 1, -1);
+    StepFrames(2);
+    const Ref<RenderTexture> first = Manager()->GetCaptureTex();
+    Manager()->SetCaptureTexConfig(0.5f, nullptr, false, 0, 1, -1);
+    StepFrames(2);
+    EXPECT_EQ(Manager()->GetCaptureTex(), first);
+
+    const Ref<RenderTexture> copy = Manager()->GetDuplicateTex();
+    EXPECT_NE(copy, first);
+    EXPECT_TRUE(Shows(Graphics::Capture(copy), {0.1f, 0.5f}, Color::red()));
+    EXPECT_TRUE(Shows(Graphics::Capture(copy), {0.9f, 0.5f}, Color::blue()));
+
+    Manager()->SetCaptureTexConfig(0.25f, nullptr, false, 0, 1, -1);
+    StepFrames(2);
+    EXPECT_EQ(Manager()->GetCaptureTex()->width(), 16);
+    EXPECT_TRUE(first->IsDestroyed());
+    Manager()->CleanCapture();
+    EXPECT_FALSE(Manager()->GetDuplicateTex());
+}
+
 TEST_F(CaptureTest, NothingIsCapturedWhenNoCameraRenders) {
     Manager()->SetCaptureTexConfig(0.05f, Count(), true, 2, 1, -1);
     camera->setEnabled(false);
