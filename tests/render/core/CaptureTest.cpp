@@ -79,6 +79,18 @@ TEST_F(CaptureTest, ACallbackThatIsMissingOrRaisesStopsNoLaterFrame) {
     Manager()->SetCaptureTexConfig(1, Count(), false, 0, 1, -1);
     StepFrames(3);
     EXPECT_EQ(results, std::vector{true});
+
+    // One that destroys the texture and asks again, in place of itself, gets a new texture.
+    Manager()->SetCaptureTexConfig(
+        1,
+        [this](bool) {
+            DestroyImmediate(Manager()->GetCaptureTex());
+            Manager()->SetCaptureTexConfig(1, Count(), false, 0, 1, -1);
+        },
+        false, 0, 1, -1);
+    StepFrames(4);
+    EXPECT_EQ(results, (std::vector{true, true}));
+    EXPECT_TRUE(Shows(Graphics::Capture(Manager()->GetCaptureTex()), {0.1f, 0.5f}, Color::red()));
 }
 
 TEST_F(CaptureTest, ACallbackThatCleansUpOrDisablesThePipelineStillRestoresTheTargets) {

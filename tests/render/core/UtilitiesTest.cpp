@@ -1,5 +1,6 @@
 #include "render/RenderFixture.h"
 #include "render/core/UltraRuntimeUtilities.h"
+#include "support/LogCapture.h"
 
 namespace Vesk {
 namespace {
@@ -46,6 +47,13 @@ TEST(UtilitiesTest, TheViewPortRayPointsAtTheFarCorners) {
     EXPECT_LT(Vector3::Distance(rays.GetRow(0).xyz(), {-20, -10, 10}), 1e-4f);
     EXPECT_LT(Vector3::Distance(rays.GetRow(3).xyz(), {20, 10, 10}), 1e-4f);
     EXPECT_EQ(rays.Get(1, 3), 0);
+}
+
+TEST(UtilitiesTest, WithoutTheUberShaderEveryFrameStopsWithTheShadersName) {
+    const LogCapture log;
+    SceneObject::Create()->AddComponent<UltraRenderPipeline>();
+    StepFrames(3);
+    EXPECT_EQ(log.Count("Invalid shader (Hidden/Q5/Lumo-ToonURP/Lumo_Uber)"), 3);
 }
 
 class SheetTest : public RenderFixture {};
