@@ -1,4 +1,5 @@
 #include "render/RenderFixture.h"
+#include "render/core/LumoUniforms.h"
 #include "render/core/UltraRuntimeUtilities.h"
 #include "support/LogCapture.h"
 
@@ -75,6 +76,22 @@ TEST_F(SheetTest, ASheetIsCachedWithWhatItsUsersLeftAndAMissingShaderIsRefusedEa
     }
     factory->Dispose();
     EXPECT_FALSE(blur->material);
+}
+
+TEST_F(SheetTest, TheBlurReadsAGlobalRadiusWhenItsBlockHasNone) {
+    const Ref<Texture2D> halves = New<Texture2D>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x)
+            halves->SetPixel(x, y, Color::red());
+    halves->Apply();
+    const Ref<RenderTexture> blurred = New<RenderTexture>(8, 8, 0);
+    const Ref<Material> up = New<Material>(Shader::Find(Utilities::blurShaderName));
+    for (const float radius : {0.0f, 2.0f}) {
+        Shader::SetGlobalFloat(LumoUniforms::_BlurRadius, radius);
+        Graphics::Blit(halves, blurred, up, 1);
+        const float red = Graphics::Capture(blurred)->GetPixel(3, 4).r;
+        EXPECT_TRUE(radius == 0 ? red > 0.99f : red < 0.9f) << radius << ": " << red;
+    }
 }
 
 TEST_F(SheetTest, CameraTexturesScaleAndFreeTheirStorage) {
