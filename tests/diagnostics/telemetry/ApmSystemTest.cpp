@@ -174,8 +174,8 @@ TEST_F(ApmSystemThreadTest, RunsTheFilterOnTheMainThreadOnly) {
     ApmSystemHelper::SetMsgFilterEx([&](const std::string& text) {
         if (!IsMainThread())
             ++filterCallsOffMain;
-        ZLogger::Info("filter saw {0}", text);
-        return false;
+        ZLogger::Error("filter saw {0}", text);
+        return text.starts_with(" [ERROR]: filter saw");
     });
     BaseLogger::RegisterLogMsgCallBack(ApmSystem::SendLog);
     ZLogger::SetLogLevels(static_cast<LogLevel>(60));
