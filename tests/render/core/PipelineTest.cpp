@@ -1,5 +1,7 @@
+#include "platform/device/Time.h"
 #include "platform/graphics/gles/Device.h"
 #include "render/RenderFixture.h"
+#include "render/core/LumoUniforms.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
 namespace Vesk {
@@ -85,6 +87,24 @@ TEST_F(PipelineTest, TwoStackedCamerasComposeInEveryMode) {
             EXPECT_TRUE(Shows(picture, {0.75f, 0.75f}, Color::green()));
         }
     }
+}
+
+TEST_F(PipelineTest, TimeGlobalsStartOverAtTheLargestHalfFloat) {
+    StartPipeline();
+    StepFrames(10, 0.05f);
+    EXPECT_NEAR(Shader::GetGlobalVector(LumoUniforms::_Lumo_Time).y, 0.5f, 1e-4f);
+    const Vector4 delta = Shader::GetGlobalVector(LumoUniforms::_Lumo_DeltaTime);
+    EXPECT_NEAR(delta.y, 20, 1e-3f);
+    EXPECT_NEAR(delta.z, 0.05f, 1e-4f);
+    EXPECT_NEAR(Shader::GetGlobalVector(LumoUniforms::_Lumo_SinTime).w, std::sin(0.5f), 1e-4f);
+
+    // A hundred times faster, a third of a second a frame gives some 33 seconds of game time.
+    Time::setTimeScale(100);
+    StepFrames(1966, 1.0f / 3);
+    const float time = Shader::GetGlobalVector(LumoUniforms::_Lumo_TimeParameters).x;
+    EXPECT_NEAR(time, std::fmod(Time::time(), 65504.0f), 1e-2f);
+    EXPECT_LT(time, 100);
+    Time::setTimeScale(1);
 }
 
 TEST_F(PipelineTest, HdrKeepsBrightValuesInTheSharedTarget) {
