@@ -19,6 +19,8 @@ int BlendedPixels(const Ref<Texture2D>& picture, int row) {
 
 class PipelineTest : public RenderFixture {
 protected:
+    explicit PipelineTest(bool isLinear = false) : RenderFixture(isLinear) {}
+
     /// A red square over the left half on blue, seen by a camera at depth 0, and a green square at the top right on
     /// layer 3, seen by an overlay camera at depth 1 that clears only depth.
     void MakeStack() {
@@ -194,6 +196,28 @@ TEST_F(PipelineTest, AResizeRebuildsTheSharedTarget) {
     EXPECT_TRUE(Shows(picture, {0.75f, 0.75f}, Color::green()));
     EXPECT_TRUE(Shows(picture, {63.5f / 128, 0.25f}, Color::red()));
     EXPECT_TRUE(Shows(picture, {64.5f / 128, 0.25f}, Color::blue()));
+}
+
+class LinearPipelineTest : public PipelineTest {
+protected:
+    LinearPipelineTest() : PipelineTest(true) {}
+};
+
+TEST_F(LinearPipelineTest, MidGreyComesOutAsItWentInThroughEveryTarget) {
+    StartPipeline();
+    MakePipelineCamera("Main", 0, Color::blue());
+    MakeSquare({-1, 0, 0}, 2, Color::gray());
+    volume->antialiasing = Antialiasing::MutilSamplerAntialiasing4x;
+    volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
+    volume->renderScale = 0.5f;
+    for (const bool hdr : {false, true}) {
+        volume->hdr = hdr;
+        const Ref<Texture2D> picture = Frame();
+        SCOPED_TRACE(hdr);
+        EXPECT_TRUE(Graphics::isLinearColorSpace());
+        EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::gray()));
+        EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::blue()));
+    }
 }
 
 } // namespace
