@@ -141,7 +141,6 @@ TEST_F(NetHelperTest, AnswersAfterFiveMinutesAreNeverPinged) {
         return std::vector<IpAddress>{*IpAddress::Parse("10.0.0.1")};
     });
     const Ref<NetHelper::AddressPings> ranking = NetHelper::GetAddressPings({"late.test"}, true);
-    const Ref<NetHelper::AddressPings> early = NetHelper::GetAddressPings({"early.test"}, true);
     StepFrames(4, 80);
     *isOpen = true;
     int frames = 0;
