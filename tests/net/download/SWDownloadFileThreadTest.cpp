@@ -21,7 +21,7 @@ Bytes Pattern(size_t size, uint8_t seed = 0) {
     return bytes;
 }
 
-class SWDownloadFileTest : public testing::Test {
+class SWDownloadFileThreadTest : public testing::Test {
 protected:
     struct Outcome {
         std::vector<int> results;
@@ -74,7 +74,7 @@ protected:
     void SetUp() override { server.Serve("/a.bin", content); }
 };
 
-TEST_F(SWDownloadFileTest, ADownloadCheckedByItsDigestReplacesTheTarget) {
+TEST_F(SWDownloadFileThreadTest, ADownloadCheckedByItsDigestReplacesTheTarget) {
     FileUtils::CreateTxtFile(target, "old");
     Outcome outcome;
     StartAndFinish(Make(), outcome);
@@ -84,7 +84,7 @@ TEST_F(SWDownloadFileTest, ADownloadCheckedByItsDigestReplacesTheTarget) {
     EXPECT_FALSE(FileUtils::IsFileExists(temporary));
 }
 
-TEST_F(SWDownloadFileTest, ACompleteTemporaryFileIsMovedWithoutARequest) {
+TEST_F(SWDownloadFileThreadTest, ACompleteTemporaryFileIsMovedWithoutARequest) {
     FileUtils::CreateBinFile(temporary, content);
     EXPECT_EQ(Download(Make()), SWDownloadFile::SWDF_SUCCESS);
     EXPECT_THAT(Ranges(), testing::IsEmpty());
@@ -97,7 +97,7 @@ TEST_F(SWDownloadFileTest, ACompleteTemporaryFileIsMovedWithoutARequest) {
     EXPECT_THAT(Ranges(), testing::IsEmpty());
 }
 
-TEST_F(SWDownloadFileTest, ADownloadBrokenOffSeveralTimesAsksOnlyForWhatIsMissing) {
+TEST_F(SWDownloadFileThreadTest, ADownloadBrokenOffSeveralTimesAsksOnlyForWhatIsMissing) {
     FileUtils::CreateTxtFile(target, "old");
     server.SetFault("/a.bin", "cut", 30000, 2);
     const int64_t sizes[] = {30000, 60000};
@@ -114,7 +114,7 @@ TEST_F(SWDownloadFileTest, ADownloadBrokenOffSeveralTimesAsksOnlyForWhatIsMissin
     EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
 }
 
-TEST_F(SWDownloadFileTest, AWholeFileSentForARangeStartsTheTemporaryFileAgain) {
+TEST_F(SWDownloadFileThreadTest, AWholeFileSentForARangeStartsTheTemporaryFileAgain) {
     FileUtils::CreateBinFile(temporary, Pattern(1000, 9));
     server.SetFault("/a.bin", "ignore-ranges");
     EXPECT_EQ(Download(Make()), SWDownloadFile::SWDF_SUCCESS);
@@ -122,14 +122,14 @@ TEST_F(SWDownloadFileTest, AWholeFileSentForARangeStartsTheTemporaryFileAgain) {
     EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
 }
 
-TEST_F(SWDownloadFileTest, ARefusedRangeDropsTheTemporaryFileAndTheNextTryFetchesAll) {
+TEST_F(SWDownloadFileThreadTest, ARefusedRangeDropsTheTemporaryFileAndTheNextTryFetchesAll) {
     FileUtils::CreateBinFile(temporary, Pattern(content.size() + 10, 3));
     EXPECT_EQ(Download(Make(), 0.1f), SWDownloadFile::SWDF_SUCCESS);
     EXPECT_THAT(Ranges(), testing::ElementsAre("bytes=100010-", ""));
     EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
 }
 
-TEST_F(SWDownloadFileTest, EachFailureLeavesTheOldTarget) {
+TEST_F(SWDownloadFileThreadTest, EachFailureLeavesTheOldTarget) {
     struct Case {
         const char* fault;
         std::string md5;
@@ -167,7 +167,7 @@ TEST_F(SWDownloadFileTest, EachFailureLeavesTheOldTarget) {
     EXPECT_GT(log.Count("[SWDownloadFile] MD5 error"), 0);
 }
 
-TEST_F(SWDownloadFileTest, DestroyCallsBackOnceAndCancelNever) {
+TEST_F(SWDownloadFileThreadTest, DestroyCallsBackOnceAndCancelNever) {
     server.SetFault("/a.bin", "stall", 1000);
     const Ref<SWDownloadFile> destroyed = Make(false);
     Outcome outcome;
@@ -191,7 +191,7 @@ TEST_F(SWDownloadFileTest, DestroyCallsBackOnceAndCancelNever) {
     EXPECT_TRUE(FileUtils::IsFileExists(temporary));
 }
 
-TEST_F(SWDownloadFileTest, PausingAndASlowLimitHoldTheCopyingAndStillStopAtOnce) {
+TEST_F(SWDownloadFileThreadTest, PausingAndASlowLimitHoldTheCopyingAndStillStopAtOnce) {
     const Ref<SWDownloadFile> download = Make(false);
     download->SetSpeedLimit(1e-30f);
     Outcome outcome;
@@ -214,7 +214,7 @@ TEST_F(SWDownloadFileTest, PausingAndASlowLimitHoldTheCopyingAndStillStopAtOnce)
     EXPECT_THAT(outcome.results, testing::ElementsAre(SWDownloadFile::SWDF_SUCCESS));
 }
 
-TEST_F(SWDownloadFileTest, OneStalledDownloadHoldsUpNoOther) {
+TEST_F(SWDownloadFileThreadTest, OneStalledDownloadHoldsUpNoOther) {
     server.Serve("/b.bin", content);
     server.SetFault("/b.bin", "stall", 100);
     const auto stalled =
