@@ -1,8 +1,7 @@
-#include "net/download/SWDownloadFile.h"
-
 #include "core/files/FileUtils.h"
 #include "core/files/MD5Hash.h"
 #include "core/files/PathUtils.h"
+#include "net/download/SWDownloadFile.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
