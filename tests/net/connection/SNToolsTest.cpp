@@ -70,15 +70,17 @@ TEST(SNToolsTest, DatagramsSkipTheirHeaderAndLeaveInOrder) {
     }
     sender.SendEmptyPacket(target);
     std::vector<Bytes> received;
+    std::vector<IpAddress> senders;
     RunUntil([&] {
         while (listener.ReceivePacket(buffer, source)) {
             received.push_back(buffer->ReadBytes(buffer->size()));
+            senders.push_back(source.value().address);
             buffer->Recycle();
         }
         return received.size() == 2;
     });
     EXPECT_THAT(received, testing::ElementsAre(Bytes{7}, (Bytes{8, 9})));
-    EXPECT_EQ(source->address, IpAddress::Loopback());
+    EXPECT_THAT(senders, testing::Each(IpAddress::Loopback()));
     sender.Stop();
     listener.Stop();
     EXPECT_FALSE(listener.isActive());
