@@ -262,7 +262,7 @@ void SWDownloadFile::Start(FileSaved saved) {
 
 void SWDownloadFile::ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job> job) {
     Job& self = *job;
-    SWSinDownloader::logRecord = [&self](const std::string& msg) { self.Queue(SWDF_THREAD_DOWNLOADFAILED_ERROR, msg); };
+    SWDownloader::SetLogRecord([&self](const std::string& msg) { self.Queue(SWDF_THREAD_DOWNLOADFAILED_ERROR, msg); });
     try {
         if (self.CheckDownloadTmpFile()) {
             self.Queue(SWDF_SUCCESS);
@@ -290,7 +290,7 @@ void SWDownloadFile::ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job>
     } catch (const Abandoned&) {
         // Its download has let it go, and nobody reads its messages.
     }
-    SWSinDownloader::logRecord = {};
+    SWDownloader::SetLogRecord({});
     std::scoped_lock lock(self.endLock);
     self.hasEnded = true;
     self.ended.notify_all();
