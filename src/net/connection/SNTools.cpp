@@ -285,4 +285,14 @@ std::optional<std::string> SNTools::GetSubnet(const std::optional<IpAddress>& ad
     return dot == text.npos ? std::nullopt : std::optional(text.substr(0, dot));
 }
 
+std::optional<std::string> SNTools::GetResponse(const Ref<WebRequest>& request) {
+    try {
+        if (!request || request->hasFailed())
+            return std::nullopt;
+        return request->text();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace Vesk

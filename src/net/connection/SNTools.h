@@ -3,6 +3,7 @@
 #include "net/connection/SNList.h"
 #include "platform/net/IpAddress.h"
 #include "platform/net/UdpSocket.h"
+#include "platform/web/WebRequest.h"
 
 #include <atomic>
 #include <functional>
@@ -51,6 +52,9 @@ public:
     static std::optional<IpEndPoint> SimResolveEndPoint(const std::string& address, int port);
     /// The text up to the last ".".
     static std::optional<std::string> GetSubnet(const std::optional<IpAddress>& address);
+
+    /// The body of a finished request, as text; none when it failed.
+    static std::optional<std::string> GetResponse(const Ref<WebRequest>& request);
 
     static inline std::atomic<bool> isExternalIPReliable = false;
 
