@@ -205,8 +205,16 @@ TEST_F(SWDownloadFileThreadTest, PausingAndASlowLimitHoldTheCopyingAndStillStopA
     const Ref<SWDownloadFile> paused = Make();
     paused->Start([&](int res, std::string) { outcome.results.push_back(res); });
     paused->SetPauseState(true);
-    StepFrames(20, 1);
-    EXPECT_EQ(paused->Update(), 0);
+    // Half a minute of the clock: a pause is no read, so the read's time-out does not run meanwhile.
+    auto waitFrames = [](int count) {
+        int frames = 0;
+        RunUntil([&] { return ++frames > count; }, 0.5f);
+    };
+    waitFrames(30);
+    const int64_t held = paused->Update();
+    waitFrames(30);
+    EXPECT_EQ(paused->Update(), held);
+    EXPECT_LT(held, std::ssize(content));
     paused->SetPauseState(false);
     RunUntil([&] {
         paused->Update();
