@@ -88,7 +88,7 @@ void TcpSocket::BeginConnect(const IpEndPoint& endPoint) {
 TcpSocket::Wait TcpSocket::WaitConnected(double seconds) {
     if (_isConnected)
         return Wait::Ready;
-    const Wait wait = WaitFor(POLLOUT, seconds);
+    const Wait wait = WaitFor(POLLOUT, seconds, false);
     if (wait != Wait::Ready)
         return wait;
     int error = 0;
@@ -101,13 +101,15 @@ TcpSocket::Wait TcpSocket::WaitConnected(double seconds) {
 }
 
 TcpSocket::Wait TcpSocket::WaitReadable(double seconds) {
-    return WaitFor(POLLIN, seconds);
+    return WaitFor(POLLIN, seconds, true);
 }
 
-TcpSocket::Wait TcpSocket::WaitFor(short events, double seconds) {
+TcpSocket::Wait TcpSocket::WaitFor(short events, double seconds, bool isNoticed) {
     const double end = Clock::Seconds() + seconds;
     for (;;) {
-        pollfd descriptors[] = {{_descriptor, events, 0}, {_interrupt, POLLIN, 0}, {_notice, POLLIN, 0}};
+        // A notice that is not waited for stays for the next wait that is.
+        pollfd descriptors[] = {
+            {_descriptor, events, 0}, {_interrupt, POLLIN, 0}, {isNoticed ? _notice : -1, POLLIN, 0}};
         const double left = end - Clock::Seconds();
         if (left <= 0)
             return Wait::TimedOut;
@@ -156,8 +158,8 @@ bool TcpSocket::SendAll(ByteView bytes) {
         // The peer reads nothing for now; wait without a time limit, for only closing can end this.
         Wait wait;
         do
-            wait = WaitFor(POLLOUT, 3600);
-        while (wait == Wait::TimedOut || wait == Wait::Notified);
+            wait = WaitFor(POLLOUT, 3600, false);
+        while (wait == Wait::TimedOut);
         if (wait == Wait::Interrupted)
             return false;
     }

@@ -51,8 +51,8 @@ public:
     void Notify();
 
 private:
-    /// Waits for the events on the socket, or for the interrupt or the notice.
-    Wait WaitFor(short events, double seconds);
+    /// Waits for the events on the socket, or for the interrupt, and for the notice when asked.
+    Wait WaitFor(short events, double seconds, bool isNoticed);
     void CloseAll();
 
     int _descriptor = -1;

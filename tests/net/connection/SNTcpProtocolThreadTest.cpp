@@ -12,6 +12,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <thread>
 
 using namespace Vesk;
 using namespace Vesk::Testing;
@@ -75,7 +76,8 @@ private:
 class SNTcpProtocolThreadTest : public testing::Test {
 protected:
     SNTcpProtocolThreadTest() {
-        // Make sure the log and the pools have their threads and files before they are counted.
+        // Make sure the log, the pools and a sanitizer have their threads and files before they are counted.
+        std::thread([] {}).join();
         SNBuffer::Create()->Recycle();
         ZLogger::Info("[SN] counting");
         descriptors = CountEntries("/proc/self/fd");
