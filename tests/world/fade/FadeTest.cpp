@@ -82,6 +82,15 @@ TEST(TweenerTest, EachEndRunsItsOwnCallbacksOnce) {
     EXPECT_FALSE(TweenerNoMono::Current());
 }
 
+TEST(TweenerTest, FadedObjectsCanBeCopied) {
+    const Wall wall({});
+    TweenAlpha::Begin(wall.object, 1, 0.5f, true);
+    TweenDither::Begin(wall.object, 1, 0.5f, true, true);
+    const Ref<SceneObject> copy = Instantiate(wall.object);
+    EXPECT_TRUE(copy->GetComponent<TweenAlpha>());
+    EXPECT_TRUE(copy->GetComponent<TweenDither>());
+}
+
 class OccluderFaderTest : public testing::Test {
 protected:
     OccluderFaderTest() { camera->transform()->setPosition({0, 0, -10}); }
