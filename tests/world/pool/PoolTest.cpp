@@ -265,7 +265,9 @@ TEST_F(PoolTest, TeardownReportsClaimsAndLeavesHandlesUsable) {
     r->handle->Del();
     waiting->handle->Dispose();
     waiting->handle->Del();
-    EXPECT_THROW(Requester::Asking(box), Error);
+    const Ref<DuckResult> late = Pool().GenDuckResult(nullptr, nullptr);
+    EXPECT_THROW(late->ReadyToWork(box), Error);
+    late->Del();
 }
 
 TEST_F(PoolTest, MaterialPoolRecyclesCopiesPerShader) {
