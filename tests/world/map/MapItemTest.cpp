@@ -94,5 +94,33 @@ TEST_F(MapTest, ScriptsLoadCacheSwapAndDisposeMapsWithObstacles) {
     ExpectNothingLeft();
 }
 
+TEST_F(MapTest, AWaitingRequestThatKeptItsSceneGivesItUpForAnotherMap) {
+    script.Run(R"(
+        item = Escape.MapItem()
+        item:StartLoad(request("Maps/A"), "A")
+    )");
+    RunUntilTrue(script, "#heard == 1");
+    script.Run(R"(
+        item:StartLoad(request("Maps/B", {CachePath = "Maps/A"}), "B")
+    )");
+    RunUntilTrue(script, "#heard == 2");
+    script.Run(R"(
+        item:DisposeCacheItem()
+        item:StartLoad(request("Maps/B"), "B kept")
+        item:StartLoad(request("Maps/C"), "C")
+    )");
+    RunUntilTrue(script, "#heard == 3");
+    StepFrames(10);
+    script.Run(R"(
+        check.equal(heard, {"A", "B", "C"})
+        assert(item.Done and item.Name == "C")
+    )");
+    EXPECT_FALSE(SceneLoaded("A"));
+    EXPECT_FALSE(SceneLoaded("B")) << "the scene that the waiting request kept";
+    EXPECT_TRUE(SceneLoaded("C"));
+    script.Run("item:Dispose(); item = nil; collectgarbage()");
+    RunUntil([] { return !SceneLoaded("C"); });
+}
+
 } // namespace
 } // namespace Vesk::Testing
