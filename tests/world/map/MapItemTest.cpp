@@ -122,5 +122,19 @@ TEST_F(MapTest, AWaitingRequestThatKeptItsSceneGivesItUpForAnotherMap) {
     RunUntil([] { return !SceneLoaded("C"); });
 }
 
+TEST_F(MapTest, AnItemThatScriptsLetGoOfMidLoadLeavesNothingBehind) {
+    script.Run(R"(
+        local item = Escape.MapItem()
+        item:StartLoad(request("Maps/C", {NavMeshPath = "Nav", MinimapPath = "Mini"}), "never")
+        item = nil
+        collectgarbage()
+    )");
+    StepFrames(30);
+    RunUntil([] { return !SceneLoaded("C"); });
+    script.Run("check.equal(heard, {})");
+    JPSMgr::CloseLoad();
+    ExpectNothingLeft();
+}
+
 } // namespace
 } // namespace Vesk::Testing
