@@ -18,6 +18,12 @@ bool RootsShown(const std::string& name) {
 
 TEST_F(MapTest, ScriptsLoadCacheSwapAndDisposeMapsWithObstacles) {
     script.Run(R"(
+        -- Without a request there is nothing to take from the cache, and nothing to dispose.
+        local fresh = Escape.MapItem()
+        assert(not fresh:GetLoadFromCacheFlag() and not fresh:IsPushToCache())
+        fresh:Dispose()
+        assert(fresh.Name == "No Name" and not fresh.Done)
+
         item = Escape.MapItem()
         a = request("Maps/A", {NavMeshPath = "Nav", NavMeshLinkPath = "Links", MinimapPath = "Mini",
                                JPSDataPath = "a", Center = native.Vector3(500, 0, 250), Width = 1000, Height = 500,
