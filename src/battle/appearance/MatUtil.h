@@ -10,6 +10,7 @@
 namespace Vesk {
 
 class ExchangeMat;
+class SmallDuck;
 class Material;
 class MaterialPropertyBlock;
 class Renderer;
@@ -35,6 +36,13 @@ public:
     PROPERTY static bool init() { return _init; }
     static inline bool _init = false;
 
+    /// Where the heat-map material is loaded from.
+    static inline std::string heatMatPath = "Orrin/Characters/Appearance/HeatMap/HeatMapMat";
+
+    /// Starts loading the exchange materials and the heat-map material through the pool.
+    static void LoadSpecialMat();
+    /// Gives back their load handles and forgets the heat-map material; the free clones stay until `Clear`.
+    static void ReleaseSpecialMat();
     /// Destroys the free clones of every exchange material.
     static void Clear();
     /// Gives the character's skinned renderers clones of exchange material `index`, keeping what they had.
@@ -73,6 +81,10 @@ public:
     /// None until the heat-map material has loaded.
     static Ref<RenderTexture> GenHeatMap(int width, int height, const std::vector<Vector4>& heatPoints);
 
+    /// How many exchange materials have reported, of how many; for tests.
+    NO_SCRIPT static int loadCount() { return _loadCount; }
+    NO_SCRIPT static int loadNum() { return _loadNum; }
+
     /// The heat-map material, once loaded; for the loader and for tests.
     NO_SCRIPT static void SetHeatMaterial(const Ref<Material>& material);
 
@@ -84,6 +96,11 @@ private:
     static ExchangeMat& Exchange(int index);
 
     static inline OrderedMap<std::string, std::deque<Ref<Material>>> _originDict;
+    static void Done();
+
+    static inline int _loadCount = 0;
+    static inline int _loadNum = 0;
+    static inline Ref<SmallDuck> _matHeatDuck;
     static inline Ref<Material> _matHeat;
     static inline bool _matHeatOK = false;
 };
