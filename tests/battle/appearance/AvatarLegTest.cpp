@@ -55,6 +55,8 @@ protected:
         toon = StrForCS::AddStr("Test/Toon");
     }
 
+    ~AvatarLegTest() override { part->Del(); }
+
     /// A cycle run to its end, then put together.
     void Load(int model, int material) {
         const int before = owner->oks;
