@@ -149,7 +149,7 @@ TEST_F(SNTcpProtocolThreadTest, AConnectThatIsNeverAnsweredTimesOut) {
         EXPECT_EQ(WaitForState(filler), SNTCPClient::CHANGE_CONNECT_STATE);
 
         SNTcpProtocol protocol;
-        int closes = 0;
+        std::atomic<int> closes = 0;
         protocol.SetCallbacks({}, {}, [&] { ++closes; });
         protocol.Connect("127.0.0.1", server.port);
         EXPECT_EQ(closes, 1);
@@ -162,36 +162,39 @@ TEST_F(SNTcpProtocolThreadTest, AConnectThatIsNeverAnsweredTimesOut) {
     ExpectNothingLeft();
 }
 
-/// A resolver whose answers the test lets through one by one.
+/// A resolver whose answers the test lets through one by one. The look-ups' threads outlive the test's frames, so
+/// what they share lives on the heap.
 class GatedResolver {
 public:
     GatedResolver() {
-        Resolver::Replace([this](const std::string& host) {
-            std::unique_lock lock(_lock);
-            ++asked;
-            _changed.notify_all();
-            _changed.wait(lock, [&] { return _open > 0; });
-            --_open;
+        Resolver::Replace([gate = _gate](const std::string& host) {
+            std::unique_lock lock(gate->lock);
+            ++gate->asked;
+            gate->changed.notify_all();
+            gate->changed.wait(lock, [&] { return gate->open > 0; });
+            --gate->open;
             return std::vector<IpAddress>{IpAddress::Loopback(),
                                           *IpAddress::Parse(host == "game.test" ? "::1" : "127.0.0.1")};
         });
     }
     void Open() {
-        std::scoped_lock lock(_lock);
-        ++_open;
-        _changed.notify_all();
+        std::scoped_lock lock(_gate->lock);
+        ++_gate->open;
+        _gate->changed.notify_all();
     }
     void WaitAsked(int count) {
-        std::unique_lock lock(_lock);
-        _changed.wait(lock, [&] { return asked >= count; });
+        std::unique_lock lock(_gate->lock);
+        _gate->changed.wait(lock, [&] { return _gate->asked >= count; });
     }
 
-    int asked = 0;
-
 private:
-    std::mutex _lock;
-    std::condition_variable _changed;
-    int _open = 0;
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable changed;
+        int asked = 0;
+        int open = 0;
+    };
+    std::shared_ptr<Gate> _gate = std::make_shared<Gate>();
 };
 
 TEST_F(SNTcpProtocolThreadTest, ALaterConnectOrADestroyMakesEarlierLookUpsStale) {
