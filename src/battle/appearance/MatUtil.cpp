@@ -223,6 +223,18 @@ Ref<Material> MatUtil::ChangeMatReplaceMainTex(const Ref<SceneObject>& go, const
     return nullptr;
 }
 
+Ref<SceneObject> MatUtil::DrawMatLineGrid(const std::vector<Vector3>& posList, float scale,
+                                          const Ref<MaterialPropertyBlock>& mpb,
+                                          const Ref<SceneObject>& templateObject) {
+    if (!lineGridMesh)
+        throw Error("There is no builder of ground grids");
+    const Ref<Mesh> mesh = lineGridMesh(posList, scale);
+    const Ref<SceneObject> copy = Instantiate(templateObject);
+    copy->GetComponent<MeshFilter>()->sharedMesh = mesh;
+    copy->GetComponent<MeshRenderer>()->SetPropertyBlock(mpb);
+    return copy;
+}
+
 Ref<MaterialPropertyBlock> MatUtil::GenMaterialPropertyBlockForTexture(const std::string& name,
                                                                        const Ref<Texture>& texture) {
     const Ref block = New<MaterialPropertyBlock>();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
 #include "platform/math/Vector4.h"
 #include "platform/object/Containers.h"
+#include "platform/object/Delegate.h"
 #include "platform/object/Object.h"
 
 #include <deque>
@@ -13,6 +15,7 @@ class ExchangeMat;
 class SmallDuck;
 class Material;
 class MaterialPropertyBlock;
+class Mesh;
 class Renderer;
 class RenderTexture;
 class SceneObject;
@@ -71,6 +74,15 @@ public:
     /// destroyed. None when no part has the name.
     static Ref<Material> ChangeMatReplaceMainTex(const Ref<SceneObject>& go, const std::string& partName,
                                                  const Ref<Material>& material, bool change);
+
+    /// A copy of `templateObject` whose mesh filter draws a quad of side `scale` on the ground at each position, with
+    /// the block on its mesh renderer. Takes at least two positions.
+    static Ref<SceneObject> DrawMatLineGrid(const std::vector<Vector3>& posList, float scale,
+                                            const Ref<MaterialPropertyBlock>& mpb,
+                                            const Ref<SceneObject>& templateObject);
+    /// Builds the ground grid's mesh; the render pipeline provides it.
+    using LineGridMesh = Delegate<Ref<Mesh>(const std::vector<Vector3>& positions, float scale)>;
+    NO_SCRIPT static inline LineGridMesh lineGridMesh;
 
     static Ref<MaterialPropertyBlock> GenMaterialPropertyBlockForTexture(const std::string& name,
                                                                          const Ref<Texture>& texture);
