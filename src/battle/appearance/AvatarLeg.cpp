@@ -213,6 +213,9 @@ void AvatarLeg::Dispose() {
 }
 
 void AvatarLeg::Del() {
+    // Given back already: a second return would hand the part out twice.
+    if (!_modelDr)
+        return;
     const Ref self(this);
     TakeOff();
     _setShaderIntList.reset();
