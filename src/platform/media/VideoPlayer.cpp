@@ -1,7 +1,9 @@
 #include "platform/media/VideoPlayer.h"
 
 #include "platform/device/Time.h"
+#include "platform/graphics/CommandBuffer.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/Mesh.h"
 #include "platform/object/Error.h"
 #include "platform/object/Format.h"
 
@@ -381,6 +383,7 @@ void VideoPlayer::OnDisable() {
 
 void VideoPlayer::OnDestroy() {
     Stop();
+    DestroyImmediate(std::exchange(_fitMaterial, nullptr));
     // A handler that the scripts attached could keep this player alive through its own callback.
     prepareCompleted.Clear();
     started.Clear();
@@ -456,11 +459,51 @@ void VideoPlayer::Show(const DecodedPicture& picture) {
     _picture->Apply();
     _frame = picture.index;
     if (renderMode == VideoRenderMode::RenderTexture && targetTexture)
-        Graphics::Blit(_picture, targetTexture);
+        DrawInto(targetTexture);
     if (sendFrameReadyEvents) {
         const auto handlers = frameReady;
         handlers(Ref(this), _frame);
     }
+}
+
+Vector2 VideoPlayer::FittedShare(Vector2 target) const {
+    const Vector2 picture(float(_picture->width()), float(_picture->height()));
+    float scale = 1;
+    switch (aspectRatio) {
+    case VideoAspectRatio::Stretch:
+        return {1, 1};
+    case VideoAspectRatio::NoScaling:
+        break;
+    case VideoAspectRatio::FitVertically:
+        scale = target.y / picture.y;
+        break;
+    case VideoAspectRatio::FitHorizontally:
+        scale = target.x / picture.x;
+        break;
+    case VideoAspectRatio::FitInside:
+        scale = std::min(target.x / picture.x, target.y / picture.y);
+        break;
+    case VideoAspectRatio::FitOutside:
+        scale = std::max(target.x / picture.x, target.y / picture.y);
+        break;
+    }
+    return {picture.x * scale / target.x, picture.y * scale / target.y};
+}
+
+void VideoPlayer::DrawInto(const Ref<RenderTexture>& target) {
+    const Vector2 share = FittedShare({float(target->width()), float(target->height())});
+    if (share == Vector2(1, 1))
+        return Graphics::Blit(_picture, target);
+    // Centred, with black where the picture does not reach.
+    if (!_fitMaterial)
+        _fitMaterial = New<Material>(Shader::unlit());
+    _fitMaterial->setMainTexture(_picture);
+    CommandBuffer draw;
+    draw.SetRenderTarget(target);
+    draw.ClearRenderTarget(false, true, Color::black());
+    draw.SetGlobalMatrix(Shader::PropertyToID("_MatrixVP"), Matrix4x4::identity());
+    draw.DrawMesh(Mesh::quad(), Matrix4x4::TRS({}, {}, {2 * share.x, 2 * share.y, 1}), _fitMaterial);
+    Graphics::ExecuteCommandBuffer(draw);
 }
 
 void VideoPlayer::ReachEnd() {

@@ -2,6 +2,7 @@
 
 #include "platform/animation/PlayerComponent.h"
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/Material.h"
 #include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/Texture2D.h"
 
@@ -99,6 +100,9 @@ private:
 
     void Show(const struct DecodedPicture& picture);
     void ReachEnd();
+    /// The share of the target, across and up, that the picture covers.
+    Vector2 FittedShare(Vector2 target) const;
+    void DrawInto(const Ref<RenderTexture>& target);
     void Seek(double seconds);
     void Release();
 
@@ -112,6 +116,7 @@ private:
     double _clock = 0;
     int64_t _frame = -1;
     Ref<Texture2D> _picture;
+    Ref<Material> _fitMaterial;
     struct Track {
         bool isMuted = false;
         float volume = 1;
