@@ -306,6 +306,7 @@ void VideoPlayer::Stop() {
 }
 
 void VideoPlayer::Release() {
+    StopDrawing();
     _decoder = nullptr;
     _isPrepared = false;
     _hasStarted = false;
@@ -383,7 +384,9 @@ void VideoPlayer::OnDisable() {
 
 void VideoPlayer::OnDestroy() {
     Stop();
+    StopDrawing();
     DestroyImmediate(std::exchange(_fitMaterial, nullptr));
+    DestroyImmediate(std::exchange(_planeMaterial, nullptr));
     // A handler that the scripts attached could keep this player alive through its own callback.
     prepareCompleted.Clear();
     started.Clear();
@@ -460,6 +463,12 @@ void VideoPlayer::Show(const DecodedPicture& picture) {
     _frame = picture.index;
     if (renderMode == VideoRenderMode::RenderTexture && targetTexture)
         DrawInto(targetTexture);
+    if (renderMode == VideoRenderMode::CameraFarPlane || renderMode == VideoRenderMode::CameraNearPlane) {
+        if (!_planeMaterial)
+            _planeMaterial = New<Material>(Shader::transparent());
+        _planeMaterial->setMainTexture(_picture);
+        StartDrawing();
+    }
     if (sendFrameReadyEvents) {
         const auto handlers = frameReady;
         handlers(Ref(this), _frame);
@@ -504,6 +513,29 @@ void VideoPlayer::DrawInto(const Ref<RenderTexture>& target) {
     draw.SetGlobalMatrix(Shader::PropertyToID("_MatrixVP"), Matrix4x4::identity());
     draw.DrawMesh(Mesh::quad(), Matrix4x4::TRS({}, {}, {2 * share.x, 2 * share.y, 1}), _fitMaterial);
     Graphics::ExecuteCommandBuffer(draw);
+}
+
+void VideoPlayer::SubmitDraws(const Camera& camera, DrawList& draws) {
+    const bool isFar = renderMode == VideoRenderMode::CameraFarPlane;
+    if (!isFar && renderMode != VideoRenderMode::CameraNearPlane)
+        return;
+    if (!_picture || !_planeMaterial || &camera != targetCamera.get())
+        return;
+    // Just inside the clipping plane, and as large as the view there.
+    const float distance = isFar ? camera.farClipPlane * 0.999f : camera.nearClipPlane * 1.001f;
+    const float height = camera.orthographic ? 2 * camera.orthographicSize
+                                             : 2 * distance * std::tan(camera.fieldOfView * Mathf::Deg2Rad / 2);
+    const Vector2 view(height * camera.aspect(), height);
+    const Vector2 share = FittedShare({float(camera.pixelWidth()), float(camera.pixelHeight())});
+    const Matrix4x4 placement =
+        Matrix4x4::TRS({0, 0, distance}, Quaternion::identity(), {view.x * share.x, view.y * share.y, 1});
+    _planeMaterial->setColor(Color::white().WithAlpha(isFar ? 1 : targetCameraAlpha));
+    draws.push_back({.mesh = Mesh::quad(),
+                     .material = _planeMaterial,
+                     .matrix = camera.transform()->localToWorldMatrix() * placement,
+                     .owner = Ref<Object>(this),
+                     .queue = isFar ? RenderQueue::Geometry - 1000 : RenderQueue::Overlay,
+                     .center = camera.transform()->position()});
 }
 
 void VideoPlayer::ReachEnd() {
