@@ -142,6 +142,9 @@ private:
     }
 
     bool Open(Context& context, std::stop_token& stop) {
+        // URLs need the network layer, which is set up once for every player.
+        static const int network = avformat_network_init();
+        (void)network;
         context.format = avformat_alloc_context();
         context.format->interrupt_callback = {Interrupt, &stop};
         if (const int code = avformat_open_input(&context.format, _url.c_str(), nullptr, nullptr); code < 0) {
