@@ -185,10 +185,21 @@ TEST_F(TimelineLoadTest, TheAssetIsCountedAndALoadFailsAgainForEveryCaller) {
     EXPECT_EQ(errors, 2);
     EXPECT_EQ(failing->_refCount, 2);
 
+    // Cached now, so the next helper hears at once, inside the load, and may let go of it there.
+    const auto keeper = TimelineDirectorHelper::Create(10);
+    keeper->LoadTimelineAsset(
+        "Arbor/UI/Timeline/Show.ab", [&] { ++successes; }, nullptr);
+    RunUntil([&] { return successes == 3; });
+    const auto quick = TimelineDirectorHelper::Create(11);
+    quick->LoadTimelineAsset(
+        "Arbor/UI/Timeline/Show.ab", [&] { quick->OnDestroy(); }, nullptr);
+    EXPECT_FALSE(quick->director());
+    EXPECT_TRUE(keeper->director()->timeline()) << "the cached asset stays with its other holder";
+
     const auto other = TimelineDirectorHelper::Create(9);
     other->LoadTimelineAsset(
         "Arbor/UI/Timeline/Clip.ab", [&] { ++successes; }, nullptr);
-    RunUntil([&] { return successes == 3; });
+    RunUntil([&] { return successes == 4; });
     EXPECT_FALSE(other->director()->timeline()) << "a clip is no timeline";
     other->AddGameObjectBinding("Panel", SceneObject::Create());
 }
