@@ -70,6 +70,41 @@ TEST_F(VideoPlayerThreadTest, PreparesOffTheMainThreadPlaysToTheEndAndStops) {
     EXPECT_THAT(events, ElementsAre("prepared", "started", "end"));
 }
 
+TEST_F(VideoPlayerThreadTest, APictureOfAnotherShapeFitsInsideOrFillsTheTarget) {
+    player->setUrl(WriteClip(16, 8));
+    const auto target = New<RenderTexture>(16, 16, 0);
+    player->targetTexture = target;
+    player->Play();
+    RunUntil([&] { return player->frame() == 0; });
+    const Ref<Texture2D> inside = Graphics::Capture(target);
+    EXPECT_TRUE(Shows(inside, {0.5f, 0.5f}, Color::red(), 0.05f));
+    EXPECT_TRUE(Shows(inside, {0.5f, 0.1f}, Color::black(), 0.05f)) << "bars above and below";
+    EXPECT_TRUE(Shows(inside, {0.5f, 0.9f}, Color::black(), 0.05f));
+
+    player->aspectRatio = VideoAspectRatio::Stretch;
+    player->setFrame(1);
+    RunUntil([&] { return player->frame() == 1; }, 0.0f);
+    EXPECT_TRUE(Shows(Graphics::Capture(target), {0.5f, 0.1f}, Color::red(), 0.05f));
+}
+
+TEST_F(VideoPlayerThreadTest, OnACameraPlaneThePictureStandsBehindOrBeforeTheScene) {
+    const Ref<Camera> camera = MakeCamera("Camera");
+    MakeSquare({0, 0, 0}, 0.5f, Color::green());
+    player->setUrl(WriteClip(16, 8));
+    player->targetCamera = camera;
+    for (const VideoRenderMode mode : {VideoRenderMode::CameraFarPlane, VideoRenderMode::CameraNearPlane}) {
+        player->renderMode = mode;
+        player->Play();
+        RunUntil([&] { return player->frame() == 0; });
+        StepFrames();
+        const Ref<Texture2D> picture = Graphics::Capture();
+        const bool isFar = mode == VideoRenderMode::CameraFarPlane;
+        EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, isFar ? Color::green() : Color::red(), 0.05f));
+        EXPECT_TRUE(Shows(picture, {0.1f, 0.5f}, Color::red(), 0.05f)) << "the picture fills the view's height";
+        player->Stop();
+    }
+}
+
 TEST_F(VideoPlayerThreadTest, SeeksByFrameAndLoops) {
     player->setUrl(WriteClip());
     player->isLooping = true;
