@@ -27,6 +27,8 @@ void PlayGame() {
 const FrameHook gameHook(FramePhase::AfterUpdate, PlayGame);
 
 HostOptions Options(bool withoutAndroid) {
+    frames = 0;
+    answers.clear();
     Testing::Pack({{"builtin.ab/Driver.scene", R"({"objects": [{"name": "Empty"}]})"}});
     HostOptions options;
     options.package = Application::packagePath();
