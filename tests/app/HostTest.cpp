@@ -50,6 +50,13 @@ TEST(HostTest, RestartsWhenTheGameAsksAfterItsDelay) {
     EXPECT_FALSE(AndroidActivity::currentActivity);
 }
 
+TEST(HostTest, EndingBeforeTheDelayEndsWithoutARestart) {
+    requestedDelay = 60'000;
+    EXPECT_FALSE(Host(Options(false)).Run());
+    EXPECT_EQ(answers, std::vector<int>{0});
+    EXPECT_EQ(frames, 20);
+}
+
 TEST(HostTest, RefusesAMalformedRestart) {
     Host host(Options(false));
     const Ref<AndroidActivity> activity = AndroidActivity::currentActivity;
