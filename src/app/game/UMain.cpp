@@ -1,9 +1,12 @@
 #include "app/game/UMain.h"
 
 #include "app/modules/CameraModule.h"
+#include "app/modules/CatModule.h"
 #include "app/modules/DuckModule.h"
 #include "core/android/NativeProxy.h"
 #include "core/device/DevBaseConfig.h"
+#include "core/files/GameCommPaths.h"
+#include "core/files/TPHelper.h"
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
@@ -13,6 +16,9 @@
 #include "resources/code/LuaFileManager.h"
 #include "resources/code/PBFileManager.h"
 #include "resources/code/ShaderManager.h"
+#include "resources/simple/SimpleLoader.h"
+#include "ui/tools/UniBG.h"
+#include "ui_presentation/loading/GameLoadingView.h"
 
 namespace Vesk {
 
@@ -46,11 +52,20 @@ void UMain::CreateModules() {
     const auto actors = New<DuckModule>();
     actors->Init();
     AddModule(actors, true, false, false);
+    const auto factory = New<CatModule>();
+    factory->Init();
+    AddModule(factory, true, false, false);
 }
 
 void UMain::SetUpCanvas() {
-    if (const auto canvas = SceneObject::Find("URoot/Canvas"))
+    UIResLoadMgr::addBackground = [](Ref<Transform> parent) { return UniBG::Instance()->AddBG(parent); };
+    UIResLoadMgr::bindLoadingView = [](Ref<SceneObject> view, Ref<SceneObject> background) {
+        GameLoadingView::Instance()->SetViewGO(view, background);
+    };
+    if (const auto canvas = SceneObject::Find("URoot/Canvas")) {
+        _canvasBG = UniBG::Instance()->AddBG(canvas->transform());
         _baseModule->SetCanvasScale(canvas->GetComponent<CanvasScaler>());
+    }
 }
 
 void UMain::StartProc() {
@@ -79,6 +94,10 @@ void UMain::OnApplicationPauseProc(bool pauseStatus) {
 
 void UMain::Destroy() {
     ZLogger::Info("[UMain] Destroy begin");
+    UniBG::Instance()->DestroyBG(std::exchange(_canvasBG, nullptr));
+    ZLogger::Info("[UMain] _canvasBG Destroy Finished");
+    UniBG::Instance()->Destroy();
+    ZLogger::Info("[UMain] UniBG Destroy Finished");
 
     // A script can ask for the teardown before its module has been registered.
     if (const auto lua = std::exchange(_luaModule, nullptr)) {
@@ -89,6 +108,7 @@ void UMain::Destroy() {
     _baseModule = nullptr;
     ZLogger::Info("[UMain] base Destroy Finished");
 
+    DestroyConfirmView();
     UIResLoadMgr::Instance()->UnRegAtlasRequestOP();
     UIResLoadMgr::Instance()->ReleaseAllRes();
     ZLogger::Info("[UMain] UIResLoadMgr Destroy Finished");
@@ -105,10 +125,61 @@ void UMain::RestartDriver() {
 
 Routine UMain::ReturnToLauncher() {
     co_await WaitFrames(3);
+    GameLoadingView::Instance()->SetActive(true, false);
     if (!IsDestroyed())
         DestroyImmediate(sceneObject());
     co_await WaitFrames(3);
     SceneLoader::LoadScene("Driver");
+}
+
+void UMain::ShowConfirmView(std::string title, std::string msg, std::string okLabel, Action okCb, float okTime) {
+    if (_confirmView && _confirmViewGo)
+        return _confirmView->ShowConfirmView(std::move(title), std::move(msg), std::move(okLabel), std::move(okCb),
+                                             okTime);
+    CoroutineHelper::Instance()->StartCoroutine(
+        LoadConfirmView(Ref(this), std::move(title), std::move(msg), std::move(okLabel), std::move(okCb), okTime));
+}
+
+Routine UMain::LoadConfirmView(Ref<UMain> self, std::string title, std::string msg, std::string okLabel, Action okCb,
+                               float okTime) {
+    const auto loaded = std::make_shared<Any>();
+    co_await SimpleLoader::Load(
+        TPHelper::GetTPMapPath(GameCommPaths::FirstConfirmViewFilePath),
+        [loaded](Any asset) { *loaded = std::move(asset); }, nullptr, true);
+    const Ref<EngineObject> viewTemplate = As<EngineObject>(loaded->object());
+    if (!viewTemplate) {
+        ZLogger::Error("MainConfirmView文件数据获取错误 ({0})", loaded->TypeName());
+        co_return;
+    }
+    if (self->IsTornDown())
+        co_return;
+    // A second request made while the template was loading finds the dialog of the first.
+    if (!self->_confirmViewGo) {
+        const Ref<SceneObject> layer = SceneObject::Find("URoot/Canvas/TopLayer");
+        const Ref<SceneObject> view = As<SceneObject>(Instantiate(viewTemplate));
+        if (!view) {
+            ZLogger::Error("MainConfirmView文件数据获取错误 ({0})", loaded->TypeName());
+            co_return;
+        }
+        if (layer)
+            view->transform()->SetParent(layer->transform(), false);
+        view->transform()->SetAsLastSibling();
+        self->_confirmViewGo = view;
+        self->_confirmView = view->GetOrAddComponent<UMainConfirmView>();
+    }
+    self->_confirmView->ShowConfirmView(std::move(title), std::move(msg), std::move(okLabel), std::move(okCb), okTime);
+}
+
+void UMain::HideConfirmView() {
+    if (_confirmView && _confirmViewGo)
+        _confirmView->HideConfirmView();
+}
+
+void UMain::DestroyConfirmView() {
+    if (_confirmViewGo)
+        DestroyImmediate(_confirmViewGo);
+    _confirmViewGo = nullptr;
+    _confirmView = nullptr;
 }
 
 void UMain::RestartLua() {

@@ -3,6 +3,7 @@
 #include "app/lua/LuaModule.h"
 #include "app/modules/AppBase.h"
 #include "app/modules/BaseModule.h"
+#include "ui_presentation/loading/UMainConfirmView.h"
 
 namespace Vesk {
 
@@ -17,6 +18,11 @@ public:
     void RestartDriver();
     /// Reopens the script and schema bundles, and starts the scripts anew.
     void RestartLua();
+
+    /// The dialog of the start-up and the update flow; its template is loaded with the first request.
+    void ShowConfirmView(std::string title, std::string msg, std::string okLabel, Action okCb, float okTime);
+    void HideConfirmView();
+    void DestroyConfirmView();
 
 private:
     void AwakeProc() override;
@@ -34,6 +40,8 @@ private:
     Routine HandleGameStart();
     Routine InitGameVersionMgr();
     Routine HandleGameLoadingViewShow();
+    static Routine LoadConfirmView(Ref<UMain> self, std::string title, std::string msg, std::string okLabel,
+                                   Action okCb, float okTime);
     Routine GamePrepare();
 
     /// A step of the loading chain as a callback that does nothing after the teardown, which it may outlive.
@@ -62,6 +70,10 @@ private:
     void RestartLuaModule();
 
     Ref<BaseModule> _baseModule;
+    /// The shared background under the root canvas, until the loading view covers it.
+    Ref<SceneObject> _canvasBG;
+    Ref<UMainConfirmView> _confirmView;
+    Ref<SceneObject> _confirmViewGo;
     Ref<LuaModule> _luaModule;
     /// The application has changed since a run that left an installed version list.
     bool _isAppGRV = false;

@@ -15,6 +15,7 @@
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/update/GameUpdateRun.h"
 #include "launcher/update/GameUpdater.h"
+#include "pathfinding/grid/JPSMgr.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "resources/code/LuaFileManager.h"
 #include "resources/code/PBFileManager.h"
@@ -22,7 +23,9 @@
 #include "resources/data/SerializerUtils.h"
 #include "resources/manager/ResManager.h"
 #include "resources/simple/SimpleLoader.h"
-#include "ui_presentation/loading/GameLoadingTaskType.h"
+#include "ui/tools/RMUniBGLoader.h"
+#include "ui/tools/UniBG.h"
+#include "ui_presentation/loading/GameLoadingView.h"
 
 namespace Vesk {
 
@@ -88,10 +91,11 @@ void OfferStoreUpdate(const std::string& storeVersion) {
 }
 
 /// `gameVersion` is the number of the installed update, or 0 when updates are not checked.
-void PublishVersion(int gameVersion) {
+std::string PublishVersion(int gameVersion) {
     const std::string application = NativeProxy::CommonCallNative("UtilsManager.getVersionName", "");
     GameDefine::GAME_VERSION = Format("{0}.{1}", application.empty() ? "9.0.0" : application, gameVersion);
     ZLogger::WarningNoStack("GameVersion: {0}", GameDefine::GAME_VERSION);
+    return GameDefine::GAME_VERSION;
 }
 
 } // namespace
@@ -112,7 +116,17 @@ Routine UMain::HandleGameStart() {
         co_await GameUpdateRun::UpdateGameReses(_isAppGRV);
         GameUpdater::simLogRespond = nullptr;
     }
+    GameLoadingView::Instance()->ClearViewGO();
     GameInitLoad();
+}
+
+Routine UMain::HandleGameLoadingViewShow() {
+    GameLoadingView::Instance()->Init();
+    const auto coverCanvas = [self = Ref(this)] {
+        UniBG::Instance()->DestroyBG(std::exchange(self->_canvasBG, nullptr));
+    };
+    co_await UIResLoadMgr::Instance()->IEPrepareLoadView(TPHelper::GetTPMapPath(GameCommPaths::FirstLoadViewFilePath),
+                                                         coverCanvas);
 }
 
 Routine UMain::InitGameVersionMgr() {
@@ -144,10 +158,6 @@ Routine UMain::InitGameVersionMgr() {
     versions->InitServerVersion(*newest);
 }
 
-Routine UMain::HandleGameLoadingViewShow() {
-    co_await UIResLoadMgr::Instance()->IEPrepareLoadView(TPHelper::GetTPMapPath(GameCommPaths::FirstLoadViewFilePath));
-}
-
 Routine UMain::GamePrepare() {
     ZLogger::Info("Begin Load VarFile");
     co_await SimpleLoader::Load(TPHelper::GetTPPath(GameCommPaths::ABVarListFilePath), TakeVariantList, nullptr, true);
@@ -160,7 +170,11 @@ Routine UMain::GamePrepare() {
 }
 
 void UMain::GameInitLoad() {
-    PublishVersion(0);
+    const Ref<GameLoadingView> view = GameLoadingView::Instance();
+    view->SetNotice(TPHelper::I18NGetContent("GameNotice"));
+    view->SetTaskProgresses({UISADepFile, ShaderList, GameCritRes, GameInit}, {0.1f, 0.1f, 0.6f, 0.2f});
+    view->SetShowNoticeState(true);
+    view->SetVersion(PublishVersion(0));
 
     ZLogger::Info("Begin Load SADepFile");
     Report(UISADepFile, 0);
@@ -198,7 +212,7 @@ void UMain::OnSingleAtlasLoaded() {
 void UMain::OnAtlasLoaded() {
     Report(GameCritRes, AtlasShare);
     ZLogger::Info("Begin Load JPS");
-    OnJPSLoaded();
+    JPSMgr::LoadTotal(Next(&UMain::OnJPSLoaded));
 }
 
 void UMain::OnJPSLoaded() {
@@ -221,6 +235,7 @@ void UMain::OnLuaLoadHandler() {
 
 void UMain::GameLuaInit() {
     ZLogger::Info("Begin GameLuaInit");
+    UniBG::Instance()->SetBGLoader(New<RMUniBGLoader>());
     const auto lua = _luaModule = New<LuaModule>();
     lua->Init(Next(&UMain::GameBaseInit), Next(&UMain::ProcessBarUpdate));
     if (!IsTornDown())
@@ -239,6 +254,8 @@ void UMain::GameBaseInit() {
     ZLogger::Info("DeviceInfo Update");
     DevProperty::UpdateDeviceInfo();
     Report(GameInit, 1);
+    GameLoadingView::Instance()->SetActive(true, false);
+    DestroyConfirmView();
     if (const auto lua = _luaModule)
         lua->StartGame();
 }

@@ -2,10 +2,16 @@
 
 #include "battle/actors/Cat.h"
 #include "core/game/ScreenResizeHelper.h"
+#include "core/game/StrForCS.h"
 #include "core/layers/LayerType.h"
 #include "core/scene/CameraExtensions.h"
+#include "core/scene/ShaderUtils.h"
 #include "pathfinding/fixed/DetMath.h"
 #include "pathfinding/navmesh/PathFinder.h"
+#include "platform/canvas/EventSystem.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/Texture.h"
 #include "platform/object/Format.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Transform.h"
@@ -382,6 +388,22 @@ Any CatUtil::RayCastOneHit(Ray ray, int layer) {
     return Any(hit);
 }
 
+bool CatUtil::UIPosition(Vector2 mousePosition, const std::string& name, Vector2& position) {
+    position = Vector2(0, 0);
+    const Ref<EventSystem> events = EventSystem::current();
+    if (!events)
+        return false;
+    for (const PointerHit& hit : events->RaycastAll(mousePosition)) {
+        if (hit.sceneObject && hit.sceneObject->layer() == ignoreLayer())
+            continue;
+        if (!hit.sceneObject || hit.sceneObject->name() != name)
+            return false;
+        position = mousePosition;
+        return true;
+    }
+    return false;
+}
+
 void CatUtil::setIsMirror(bool isMirror) {
     if (isMirror == _isMirror)
         return;
@@ -475,6 +497,85 @@ std::string CatUtil::CodeToBase64(ByteView bytes) {
 
 Bytes CatUtil::CodeToBytes(std::string_view text) {
     return DecodeBase64(text);
+}
+
+Ref<SceneObject> CatUtil::CreateSector(float radius, float angle, Color color, float step) {
+    const Ref<Mesh> mesh = CreateSectorMesh(radius, angle, step);
+    const Ref<SceneObject> sector = SceneObject::Create("Sector");
+    sector->AddComponent<MeshFilter>()->sharedMesh = mesh;
+    const Ref<MeshRenderer> renderer = sector->AddComponent<MeshRenderer>();
+    const Ref<Shader> shader = ShaderUtils::Find("Q5/Effect/AdditiveTint");
+    const Ref<Material> material = shader ? New<Material>(shader) : New<Material>();
+    material->SetColor("Tint Color", color);
+    renderer->setSharedMaterial(material);
+    return sector;
+}
+
+Ref<Mesh> CatUtil::CreateSectorMesh(float radius, float angle, float step) {
+    const float opening = std::abs(angle);
+    const float s = std::min(opening, step);
+    const float half = opening / 2;
+    if (!(step > 0) || opening == 0 || !std::isfinite(opening) || half + s == half || -half + s == -half)
+        throw ArgumentError(Format("A sector of {0} degrees cannot be built in steps of {1}", angle, step));
+
+    std::vector<Vector3> vertices{Vector3::zero()};
+    std::vector<Vector2> uv{{0, 0}};
+    for (float b = -half; b <= half; b += s) {
+        const float radians = b * Mathf::Deg2Rad;
+        vertices.push_back(Vector3(std::sin(radians), 0, std::cos(radians)) * radius);
+        uv.push_back(uv.size() % 2 == 1 ? Vector2(0, 1) : Vector2(1, 0));
+    }
+    std::vector<int> triangles;
+    for (int i = 1; i + 1 < std::ssize(vertices); ++i)
+        triangles.insert(triangles.end(), {0, i, i + 1});
+
+    const Ref mesh = New<Mesh>();
+    mesh->setName("Sector Mesh");
+    mesh->setVertices(vertices);
+    mesh->setUv(uv);
+    mesh->setTriangles(triangles);
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+bool CatUtil::CatSetTrMaterialProperty(const Ref<Transform>& tr, const std::string& propertyName,
+                                       const std::string& propertyType, const Any& newValue, Any& oldProperty) {
+    // A caller undoing an edit may pass the same value as both.
+    const Any newProperty = newValue;
+    oldProperty = {};
+    const Ref<Renderer> renderer = tr ? tr->sceneObject()->GetComponent<Renderer>() : nullptr;
+    const Ref<Material> material = renderer ? renderer->sharedMaterial() : nullptr;
+    if (!material || !material->HasProperty(propertyName))
+        return false;
+    if (propertyType == "Color") {
+        oldProperty = material->GetColor(propertyName);
+        material->SetColor(propertyName, newProperty.Get<Color>());
+    } else if (propertyType == "Float") {
+        oldProperty = material->GetFloat(propertyName);
+        material->SetFloat(propertyName, newProperty.Get<float>());
+    } else if (propertyType == "Int") {
+        oldProperty = material->GetInt(propertyName);
+        material->SetInt(propertyName, newProperty.Get<int>());
+    } else if (propertyType == "Texture") {
+        oldProperty = material->GetTexture(propertyName);
+        material->SetTexture(propertyName, newProperty.Get<Ref<Texture>>());
+    } else if (propertyType == "Vector") {
+        oldProperty = material->GetVector(propertyName);
+        material->SetVector(propertyName, newProperty.Get<Vector4>());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::vector<Ref<Material>> CatUtil::FindMats(const Ref<Cat>& cat, int shaderName) {
+    const std::string& part = StrForCS::GetStr(shaderName);
+    std::vector<Ref<Material>> found;
+    for (const Ref<Renderer>& renderer : cat->sceneObject()->GetComponentsInChildren<Renderer>())
+        for (const Ref<Material>& material : renderer->sharedMaterials())
+            if (material && material->shader && material->shader->name().find(part) != std::string::npos)
+                found.push_back(material);
+    return found;
 }
 
 } // namespace Vesk

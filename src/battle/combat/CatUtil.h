@@ -128,6 +128,9 @@ public:
     PATCHABLE static std::string RayCastOneName(Vector2 mousePosition);
     /// `layer` is a mask here. Gives the hit, or false.
     PATCHABLE static Any RayCastOneHit(Ray ray, int layer);
+    /// Whether the topmost UI element under the pointer, past those on `ignoreLayer`, is named `name`; `position` is
+    /// then the pointer's, else (0, 0).
+    PATCHABLE static bool UIPosition(Vector2 mousePosition, const std::string& name, OUT Vector2& position);
 
     // The mirrored battlefield: the view is reflected about the plane x = `centerXVec`; the logic never is.
 
@@ -168,6 +171,10 @@ public:
 
     // The view of a fight
 
+    /// A fan on the ground around +Z, on a new object "Sector" that the caller owns. Throws ArgumentError for a step
+    /// of 0 or less, an angle of 0, or a step too small to move on.
+    PATCHABLE static Ref<SceneObject> CreateSector(float radius, float angle, Color color, float step);
+
     /// Lift of floating numbers above their anchor, in units of the 1920 by 1080 layout.
     static inline float flyNumHeight = 100;
     /// The point on the UI plane above a world point, lifted by `height` layout units but never past the screen's top.
@@ -185,7 +192,17 @@ public:
     /// Throws DataError for a text that is not Base64.
     static Bytes CodeToBytes(std::string_view text);
 
+    /// Edits one property of the shared material of the renderer on `tr`'s object, and hands back the old value so
+    /// that a second call undoes it. The types are "Color", "Float", "Int", "Texture" and "Vector".
+    PATCHABLE static bool CatSetTrMaterialProperty(const Ref<Transform>& tr, const std::string& propertyName,
+                                                   const std::string& propertyType, const Any& newProperty,
+                                                   OUT Any& oldProperty);
+    /// The shared materials of the actor's active renderers whose shader name holds the text with that id, once for
+    /// each use.
+    PATCHABLE static std::vector<Ref<Material>> FindMats(const Ref<Cat>& cat, int shaderName);
+
 private:
+    static Ref<Mesh> CreateSectorMesh(float radius, float angle, float step);
     static Vector3 LayerOffset();
 
     static inline bool _isMirror = false;

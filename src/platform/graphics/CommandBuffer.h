@@ -54,6 +54,10 @@ public:
 
     /// Lasts until it is set again.
     void SetInvertCulling(bool isInverted) { Add(Commands::InvertCulling{isInverted}); }
+    /// Kept for whoever inspects the buffer: shadow maps are always read as raw depth.
+    void SetShadowSamplingMode(const RenderTargetId& shadowMap, ShadowSamplingMode mode) {
+        Add(Commands::SetShadowSamplingMode{shadowMap, mode});
+    }
     /// Labels for whoever inspects the buffer.
     void BeginSample(std::string_view label) { Add(Commands::Sample{Shader::PropertyToID(label), true}); }
     void EndSample(std::string_view label) { Add(Commands::Sample{Shader::PropertyToID(label), false}); }

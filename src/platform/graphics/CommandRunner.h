@@ -41,6 +41,7 @@ private:
     void Execute(const Commands::DrawMesh& command);
     void Execute(const Commands::DrawRenderer& command);
     void Execute(const Commands::InvertCulling& command);
+    void Execute(const Commands::SetShadowSamplingMode& command) {}
     void Execute(const Commands::Sample& command) {}
     void Execute(const Commands::SetComputeValues& command);
     void Execute(const Commands::SetComputeTexture& command);

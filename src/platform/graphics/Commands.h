@@ -14,6 +14,8 @@ namespace Vesk {
 /// Hints: the old contents are always kept and the new ones stored, since effects draw over what they have discarded.
 enum class LoadAction { Load, Clear, DontCare };
 enum class StoreAction { Store, DontCare };
+/// How shaders read a shadow map. Depth textures are never compared here, so each mode reads the raw depth.
+enum class SCRIPT_CLASS("Stage") ShadowSamplingMode { CompareDepths, RawDepth, None };
 
 /// What a CommandBuffer records. `values` is an index into its copies of property blocks, or -1.
 namespace Commands {
@@ -77,6 +79,10 @@ struct Blit {
 struct InvertCulling {
     bool isInverted;
 };
+struct SetShadowSamplingMode {
+    RenderTargetId target;
+    ShadowSamplingMode mode;
+};
 struct Sample {
     int nameId;
     bool begins;
@@ -98,10 +104,10 @@ struct Dispatch {
 
 } // namespace Commands
 
-using Command =
-    std::variant<Commands::SetGlobals, Commands::SetGlobalTexture, Commands::SetKeyword, Commands::GetTemporary,
-                 Commands::ReleaseTemporary, Commands::SetTarget, Commands::SetViewport, Commands::Clear,
-                 Commands::DrawMesh, Commands::DrawRenderer, Commands::Blit, Commands::InvertCulling, Commands::Sample,
-                 Commands::SetComputeValues, Commands::SetComputeTexture, Commands::Dispatch>;
+using Command = std::variant<Commands::SetGlobals, Commands::SetGlobalTexture, Commands::SetKeyword,
+                             Commands::GetTemporary, Commands::ReleaseTemporary, Commands::SetTarget,
+                             Commands::SetViewport, Commands::Clear, Commands::DrawMesh, Commands::DrawRenderer,
+                             Commands::Blit, Commands::InvertCulling, Commands::SetShadowSamplingMode, Commands::Sample,
+                             Commands::SetComputeValues, Commands::SetComputeTexture, Commands::Dispatch>;
 
 } // namespace Vesk

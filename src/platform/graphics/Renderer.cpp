@@ -79,13 +79,7 @@ void Renderer::SubmitMesh(const Ref<Mesh>& mesh, const Matrix4x4& matrix, DrawLi
 }
 
 Bounds Renderer::ToWorld(Bounds local) const {
-    const Matrix4x4& matrix = transform()->localToWorldMatrix();
-    const auto reach = [&](int axis, float extent) {
-        const Vector3 edge = matrix.columns[axis].xyz() * extent;
-        return Vector3::Max(edge, -edge);
-    };
-    const Vector3 extents = reach(0, local.extents.x) + reach(1, local.extents.y) + reach(2, local.extents.z);
-    return {matrix.MultiplyPoint3x4(local.center), extents * 2.0f};
+    return local.Transformed(transform()->localToWorldMatrix());
 }
 
 const Ref<Material>& Renderer::OwnMaterial(size_t index) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/math/Matrix4x4.h"
 #include "platform/math/Vector3.h"
 
 namespace Vesk {
@@ -55,6 +56,16 @@ struct SCRIPT_CLASS("Stage") Bounds {
     constexpr Vector3 ClosestPoint(Vector3 point) const { return Vector3::Min(Vector3::Max(point, min()), max()); }
     constexpr bool Contains(Vector3 point) const { return IsBelow(min(), point) && IsBelow(point, max()); }
     constexpr bool Intersects(Bounds other) const { return IsBelow(min(), other.max()) && IsBelow(other.min(), max()); }
+
+    /// The box along the axes around this one, once the matrix has moved, turned and scaled it.
+    constexpr Bounds Transformed(const Matrix4x4& matrix) const {
+        const auto reach = [&](int axis, float extent) {
+            const Vector3 edge = matrix.columns[axis].xyz() * extent;
+            return Vector3::Max(edge, -edge);
+        };
+        const Vector3 reaches = reach(0, extents.x) + reach(1, extents.y) + reach(2, extents.z);
+        return {matrix.MultiplyPoint3x4(center), reaches * 2.0f};
+    }
 
 private:
     static constexpr bool IsBelow(Vector3 a, Vector3 b) { return a.x <= b.x && a.y <= b.y && a.z <= b.z; }

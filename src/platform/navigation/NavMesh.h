@@ -29,7 +29,7 @@ public:
 
     /// Places a copy, moved by `offset`. It is not valid when the data is none or has nothing to walk on.
     static Ref<NavMeshPlacement> AddNavMeshData(const Ref<NavMeshData>& data, Vector3 offset);
-    /// Both ends must lie on one tile of the mesh or on neighbouring ones.
+    /// A link with a cost modifier above 0 costs its length times that. Its ends may lie anywhere on the mesh.
     static Ref<NavMeshPlacement> AddLink(NavMeshLinkData link, Vector3 position, Quaternion rotation);
 
     /// The nearest point of those areas within `maxDistance`, which does not count the height by which baking may have

@@ -28,9 +28,23 @@ void NavMeshCopy::Adapt(const std::vector<NavMeshCarving>& carvings, const std::
     const bool isNew = !_mesh;
     if (isNew)
         Create();
-    else if (carvings == _world.carvings && links == _world.links)
+    else if (carvings == _world.carvings && links == _links)
         return;
-    _world = {carvings, links};
+    _links = links;
+    _world = {carvings, {}};
+    _crossings.clear();
+    for (const NavMeshLinkData& link : links) {
+        if (IsNear(link)) {
+            _world.links.push_back(link);
+            continue;
+        }
+        const float radius = std::max(link.width / 2, 2 * _data->source.agentRadius);
+        const float cost = link.costModifier > 0 ? link.costModifier : 1;
+        const int areaBit = 1 << (link.area & 31);
+        _crossings.push_back({link.startPosition, link.endPosition, radius, cost, areaBit});
+        if (link.bidirectional)
+            _crossings.push_back({link.endPosition, link.startPosition, radius, cost, areaBit});
+    }
     for (int tile = 0; tile < std::ssize(_tiles); ++tile)
         if (Changes changes = ChangesOf(tile); isNew || changes != _tiles[tile].changes)
             Replace(tile, std::move(changes));
@@ -49,6 +63,19 @@ void NavMeshCopy::Create() {
     _query = std::make_unique<dtNavMeshQuery>();
     if (dtStatusFailed(_mesh->init(&layout)) || dtStatusFailed(_query->init(_mesh.get(), MostSearchNodes)))
         throw Error("The navigation mesh could not be set up");
+}
+
+int NavMeshCopy::TileOf(Vector3 local) const {
+    const NavMeshSource& source = _data->source;
+    const Vector3 offset = (local - source.bounds.min()) / source.TileSize();
+    return std::clamp(Mathf::FloorToInt(offset.x), 0, source.TileColumns() - 1) +
+           source.TileColumns() * std::clamp(Mathf::FloorToInt(offset.z), 0, source.TileRows() - 1);
+}
+
+bool NavMeshCopy::IsNear(const NavMeshLinkData& link) const {
+    const int columns = _data->source.TileColumns();
+    const int start = TileOf(link.startPosition - _offset), end = TileOf(link.endPosition - _offset);
+    return std::abs(start % columns - end % columns) <= 1 && std::abs(start / columns - end / columns) <= 1;
 }
 
 NavMeshCopy::Changes NavMeshCopy::ChangesOf(int tile) const {
@@ -122,6 +149,86 @@ std::optional<NavMeshCopy::Spot> NavMeshCopy::FindSpot(Vector3 point, std::optio
 }
 
 bool NavMeshCopy::FindPath(const Spot& from, const Spot& to, int areaMask, std::vector<Vector3>& corners) {
+    const bool hasCrossings =
+        std::ranges::any_of(_crossings, [&](const Crossing& crossing) { return crossing.areaBit & areaMask; });
+    return hasCrossings ? Route(from, to, areaMask, corners) : Walk(from, to, areaMask, corners);
+}
+
+bool NavMeshCopy::Route(const Spot& from, const Spot& to, int areaMask, std::vector<Vector3>& corners) {
+    // A search over the ends of the crossings: node 0 is the start, node 1 the end, and crossing i has its entry at
+    // 2 i + 2 and its exit at 2 i + 3. The walks between them are found as they are needed.
+    struct Place {
+        std::optional<Spot> spot;
+        float cost = std::numeric_limits<float>::infinity();
+        int previous = -1;
+        bool isDone = false;
+    };
+    std::vector<Place> places(2 + 2 * _crossings.size());
+    places[0] = {from, 0};
+    places[1].spot = to;
+    for (size_t i = 0; i < _crossings.size(); ++i)
+        if (_crossings[i].areaBit & areaMask) {
+            places[2 + 2 * i].spot = FindSpot(_crossings[i].entry, _crossings[i].radius, areaMask);
+            places[3 + 2 * i].spot = FindSpot(_crossings[i].exit, _crossings[i].radius, areaMask);
+        }
+
+    const auto lengthOf = [](const std::vector<Vector3>& points) {
+        float length = 0;
+        for (size_t i = 1; i < points.size(); ++i)
+            length += Vector3::Distance(points[i - 1], points[i]);
+        return length;
+    };
+    std::vector<Vector3> walk;
+    for (;;) {
+        int current = -1;
+        for (int i = 0; i < std::ssize(places); ++i)
+            if (!places[i].isDone && places[i].spot && std::isfinite(places[i].cost) &&
+                (current < 0 || places[i].cost < places[current].cost))
+                current = i;
+        if (current < 0 || current == 1)
+            break;
+        places[current].isDone = true;
+        if (current >= 2 && current % 2 == 0) {
+            Place& exit = places[current + 1];
+            const Crossing& crossing = _crossings[(current - 2) / 2];
+            const float cost = places[current].cost + crossing.cost * Vector3::Distance(crossing.entry, crossing.exit);
+            if (exit.spot && cost < exit.cost) {
+                exit.cost = cost;
+                exit.previous = current;
+            }
+            continue;
+        }
+        for (int next = 1; next < std::ssize(places); next += next == 1 ? 1 : 2) {
+            Place& target = places[next];
+            if (!target.spot || target.isDone || !Walk(*places[current].spot, *target.spot, areaMask, walk))
+                continue;
+            if (const float cost = places[current].cost + lengthOf(walk); cost < target.cost) {
+                target.cost = cost;
+                target.previous = current;
+            }
+        }
+    }
+
+    if (places[1].previous < 0)
+        return Walk(from, to, areaMask, corners);
+    std::vector<int> chain;
+    for (int place = 1; place >= 0; place = places[place].previous)
+        chain.push_back(place);
+    std::ranges::reverse(chain);
+    corners.clear();
+    for (size_t i = 1; i < chain.size(); ++i) {
+        const bool isCrossing = chain[i] % 2 == 1 && chain[i] >= 3 && chain[i - 1] == chain[i] - 1;
+        if (isCrossing) {
+            corners.push_back(places[chain[i]].spot->point);
+            continue;
+        }
+        Walk(*places[chain[i - 1]].spot, *places[chain[i]].spot, areaMask, walk);
+        corners.insert(corners.end(), walk.begin() + (corners.empty() ? 0 : 1), walk.end());
+    }
+    return true;
+}
+
+bool NavMeshCopy::Walk(const Spot& from, const Spot& to, int areaMask, std::vector<Vector3>& corners) {
     const Vector3 start = from.point - _offset;
     Vector3 end = to.point - _offset;
     const dtQueryFilter filter = FilterOf(areaMask);

@@ -24,10 +24,19 @@ public:
     void Adapt(const std::vector<NavMeshCarving>& carvings, const std::vector<NavMeshLinkData>& links);
 
     std::optional<Spot> FindSpot(Vector3 point, std::optional<float> maxDistance, int areaMask) const;
-    /// Says whether the path reaches its end.
+    /// Says whether the path reaches its end. It may cross links, which cost their length times their cost modifier.
     bool FindPath(const Spot& from, const Spot& to, int areaMask, std::vector<Vector3>& corners);
 
 private:
+    /// A link whose ends lie on tiles that do not touch, which the library cannot join. A path crosses it as a walk
+    /// to its entry, the crossing and a walk on from its exit.
+    struct Crossing {
+        Vector3 entry;
+        Vector3 exit;
+        float radius = 0;
+        float cost = 0;
+        int areaBit = 0;
+    };
     struct Changes {
         std::vector<NavMeshCarving> carvings;
         std::vector<NavMeshLinkData> links;
@@ -43,16 +52,23 @@ private:
     };
 
     void Create();
+    int TileOf(Vector3 local) const;
+    bool IsNear(const NavMeshLinkData& link) const;
     Changes ChangesOf(int tile) const;
+    bool Walk(const Spot& from, const Spot& to, int areaMask, std::vector<Vector3>& corners);
+    bool Route(const Spot& from, const Spot& to, int areaMask, std::vector<Vector3>& corners);
     void Replace(int index, Changes changes);
 
     const Ref<NavMeshData> _data;
     const Vector3 _offset;
+    /// The links as given, and those that the tiles hold.
+    std::vector<NavMeshLinkData> _links;
     Changes _world;
     std::vector<Tile> _tiles;
     std::unique_ptr<dtNavMesh> _mesh;
     std::unique_ptr<dtNavMeshQuery> _query;
     std::vector<uint32_t> _corridor;
+    std::vector<Crossing> _crossings;
 };
 
 } // namespace Vesk

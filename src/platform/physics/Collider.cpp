@@ -67,13 +67,7 @@ void Collider::OnDisable() {
 }
 
 Bounds Collider::ToWorld(Bounds local) const {
-    const Matrix4x4& matrix = transform()->localToWorldMatrix();
-    const auto reach = [&](int column, float extent) {
-        const Vector3 axis = matrix.columns[column].xyz() * extent;
-        return Vector3::Max(axis, -axis);
-    };
-    const Vector3 extents = reach(0, local.extents.x) + reach(1, local.extents.y) + reach(2, local.extents.z);
-    return {matrix.MultiplyPoint3x4(local.center), extents * 2};
+    return local.Transformed(transform()->localToWorldMatrix());
 }
 
 } // namespace Vesk

@@ -6,6 +6,7 @@
 #include "battle/combat/CatUtil.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/scene/SceneObject.h"
+#include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,12 @@ namespace {
 
 class CatTest : public testing::Test {
 protected:
-    ~CatTest() override { CatUtil::setIsMirror(false); }
+    ~CatTest() override {
+        CatUtil::setIsMirror(false);
+        factory->Destroy();
+    }
 
-    const Ref<CatMgr> factory = (CatMgr::Init(), CatMgr::Instance());
+    const Ref<CatMgr> factory = (DuckLoadMgr::Init(), CatMgr::Init(), CatMgr::Instance());
     const Ref<Cat> cat = factory->GenCat(0);
 };
 
@@ -159,9 +163,11 @@ TEST_F(CatTest, ACallbackMayGiveTheActorBackAndTakeItAgain) {
 
 TEST_F(CatTest, ASecondDelDoesNothing) {
     const Ref<SceneObject> object = cat->sceneObject();
+    const int spares = DuckLoadMgr::Instance()->emptyCount();
     cat->Del();
     cat->Del();
-    EXPECT_FALSE(object);
+    EXPECT_TRUE(object->transform()->parent() == DuckLoadMgr::Instance()->cachePool());
+    EXPECT_EQ(DuckLoadMgr::Instance()->emptyCount(), spares + 1);
     EXPECT_EQ(factory->FreeCats(0), 1u);
     EXPECT_EQ(factory->GenCat(0), cat);
     EXPECT_NE(factory->GenCat(0), cat);

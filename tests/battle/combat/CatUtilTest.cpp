@@ -2,9 +2,15 @@
 
 #include "battle/actors/Cat.h"
 #include "battle/actors/CatMgr.h"
+#include "core/game/StrForCS.h"
 #include "core/layers/LayerType.h"
+#include "platform/canvas/Image.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/io/Binary.h"
 #include "platform/scene/SceneObject.h"
+#include "support/CanvasFixture.h"
+#include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +26,14 @@ DetVector3 At(int x, int y, int z) {
 
 class CatUtilTest : public testing::Test {
 protected:
-    CatUtilTest() { CatMgr::Init(); }
-    ~CatUtilTest() override { CatUtil::setIsMirror(false); }
+    CatUtilTest() {
+        DuckLoadMgr::Init();
+        CatMgr::Init();
+    }
+    ~CatUtilTest() override {
+        CatUtil::setIsMirror(false);
+        CatMgr::Instance()->Destroy();
+    }
 
     Ref<Cat> ActorAt(DetVector3 lpos) {
         const Ref<Cat> cat = CatMgr::Instance()->GenCat(0);
@@ -194,6 +206,64 @@ TEST_F(CatUtilTest, NumbersAndBytesConvertWhateverTheLocale) {
     EXPECT_EQ(CatUtil::CodeToBase64(bytes), "AAH+/w==");
     EXPECT_EQ(CatUtil::CodeToBytes("AAH+/w=="), bytes);
     EXPECT_THROW(CatUtil::CodeToBytes("AA*"), DataError);
+}
+
+TEST_F(CatUtilTest, SectorsAreFansThatMayFallShortOfTheirEdge) {
+    const Ref<SceneObject> sector = CatUtil::CreateSector(2, 90, Color::red(), 10);
+    EXPECT_EQ(sector->name(), "Sector");
+    const Ref<Mesh> mesh = sector->GetComponent<MeshFilter>()->sharedMesh;
+    EXPECT_EQ(mesh->name(), "Sector Mesh");
+    EXPECT_EQ(mesh->vertexCount(), 11);
+    EXPECT_EQ(mesh->triangles().size(), 27u);
+    EXPECT_AT(mesh->vertices()[1], -std::sqrt(2.0f), 0, std::sqrt(2.0f));
+    EXPECT_EQ(mesh->uv()[1], Vector2(0, 1));
+    EXPECT_EQ(mesh->uv()[2], Vector2(1, 0));
+    EXPECT_EQ(sector->GetComponent<MeshRenderer>()->sharedMaterial()->GetColor("Tint Color"), Color::red());
+
+    const Ref<Mesh> shorter = CatUtil::CreateSector(2, -90, Color::red(), 20)->GetComponent<MeshFilter>()->sharedMesh;
+    EXPECT_EQ(shorter->vertexCount(), 6);
+    EXPECT_AT(shorter->vertices().back(), 2 * std::sin(35 * Mathf::Deg2Rad), 0, 2 * std::cos(35 * Mathf::Deg2Rad));
+
+    for (const auto& [angle, step] : std::vector<std::pair<float, float>>{{90, 0}, {0, 10}, {90, -1}, {1e9f, 1}})
+        EXPECT_THROW(CatUtil::CreateSector(1, angle, Color::red(), step), ArgumentError) << angle << " " << step;
+}
+
+TEST_F(CatUtilTest, AMaterialEditHandsBackWhatUndoesIt) {
+    const Ref<SceneObject> object = SceneObject::Create("edited");
+    const Ref<Material> material = New<Material>(
+        New<Shader>(R"({"name": "Test/Tinted", "properties": {"_Power": 2}})"
+                    "\n#glsl\n#ifdef VERTEX\nvoid main() { gl_Position = ObjectToClip(inPosition); }\n#else\n"
+                    "void main() { outColor = vec4(1); }\n#endif\n"));
+    object->AddComponent<MeshRenderer>()->setSharedMaterial(material);
+    Any old;
+    EXPECT_TRUE(CatUtil::CatSetTrMaterialProperty(object->transform(), "_Power", "Float", 5, old));
+    EXPECT_EQ(material->GetFloat("_Power"), 5);
+    EXPECT_TRUE(CatUtil::CatSetTrMaterialProperty(object->transform(), "_Power", "Float", old, old));
+    EXPECT_EQ(material->GetFloat("_Power"), 2);
+    EXPECT_FALSE(CatUtil::CatSetTrMaterialProperty(object->transform(), "_Power", "float", 7, old));
+    EXPECT_TRUE(old.IsNone());
+    EXPECT_FALSE(CatUtil::CatSetTrMaterialProperty(object->transform(), "_Missing", "Float", 7, old));
+    EXPECT_FALSE(CatUtil::CatSetTrMaterialProperty(nullptr, "_Power", "Float", 7, old));
+    EXPECT_EQ(material->GetFloat("_Power"), 2);
+
+    const Ref<Cat> cat = ActorAt({0, 0, 0});
+    object->transform()->SetParent(cat->sceneObject()->transform());
+    EXPECT_EQ(CatUtil::FindMats(cat, StrForCS::AddStr("Tinted")), (std::vector<Ref<Material>>{material}));
+    EXPECT_TRUE(CatUtil::FindMats(cat, StrForCS::AddStr("Glow")).empty());
+}
+
+TEST_F(CatUtilTest, UIPositionLooksPastTheIgnoredLayer) {
+    Vector2 position;
+    EXPECT_FALSE(CatUtil::UIPosition({50, 50}, "Button", position)) << "without an event system";
+    const Ref<SceneObject> canvas = Testing::MakeCanvas();
+    Testing::AddElement<Image>(canvas, "Button");
+    const Ref<Image> veil = Testing::AddElement<Image>(canvas, "Veil");
+    EXPECT_FALSE(CatUtil::UIPosition({50, 50}, "Button", position));
+    EXPECT_EQ(position, Vector2(0, 0));
+    veil->sceneObject()->setLayer(CatUtil::ignoreLayer());
+    EXPECT_TRUE(CatUtil::UIPosition({50, 50}, "Button", position));
+    EXPECT_EQ(position, Vector2(50, 50));
+    EXPECT_FALSE(CatUtil::UIPosition({500, 500}, "Button", position));
 }
 
 } // namespace

@@ -192,13 +192,14 @@ TEST_F(SWDownloadFileTest, DestroyCallsBackOnceAndCancelNever) {
 }
 
 TEST_F(SWDownloadFileTest, PausingAndASlowLimitHoldTheCopyingAndStillStopAtOnce) {
-    const Ref<SWDownloadFile> download = Make();
+    const Ref<SWDownloadFile> download = Make(false);
     download->SetSpeedLimit(1e-30f);
     Outcome outcome;
     download->Start([&](int res, std::string) { outcome.results.push_back(res); });
     RunUntil([&] { return download->Update() > 0; });
     EXPECT_LE(download->GetDownloadSize(), 8192);
     download->Cancel();
+    EXPECT_FALSE(FileUtils::IsFileExists(temporary));
 
     const Ref<SWDownloadFile> paused = Make();
     paused->Start([&](int res, std::string) { outcome.results.push_back(res); });

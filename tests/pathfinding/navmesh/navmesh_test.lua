@@ -12,6 +12,11 @@ host.pack {
         {"center": [31, 1.5, 5], "size": [6, 1, 10]},
         {"center": [36, 1.5, 9], "size": [4, 1, 2], "area": "Flyable"},
         {"center": [41, 1.5, 5], "size": [6, 1, 10]}]}]],
+    ["Map.ab/SmallTiles.navmesh"] = [[{"tileCells": 16, "surfaces": [
+        {"center": [10, -0.5, 5], "size": [20, 1, 10]},
+        {"polygon": [[20, 0, 0], [20, 0, 10], [28, 2, 10], [28, 2, 0] ]},
+        {"center": [31, 1.5, 5], "size": [6, 1, 10]},
+        {"center": [41, 1.5, 5], "size": [6, 1, 10]}]}]],
     ["Map.ab/Links.navlinks"] = [[ [{"positon": {"x": 33, "y": 2, "z": 2}, "endPoint": {"x": 6}}] ]],
     ["Map.ab/Ground.template"] = [[{"layer": "Walkable", "components": [
         {"$type": "BoxCollider", "center": [10, -0.5, 5], "size": [20, 1, 10]},
@@ -87,3 +92,16 @@ assert(not finder.NavMeshValid and #finder:GetNavMeshLinkPoints() == 0 and finde
 PathFinder.LayerNum = 0
 finder:SetGraphData(bundle:LoadAsset("Mesh"), native.DetVector3.zero, 1, 1)
 assert(not finder.NavMeshValid)
+
+-- On tiles of 3.2 units the links by position join tiles that do not touch, and a path still crosses them both ways.
+PathFinder.LayerNum = 1
+finder:SetGraphData(bundle:LoadAsset("SmallTiles"), native.DetVector3(2200, 0, 500), 4400, 1000)
+for _, way in ipairs {{start, island}, {island, start}} do
+    points, complete = path(way[1], way[2])
+    local crossed = false
+    for i = 2, #points do
+        local a, b = points[i - 1], points[i]
+        crossed = crossed or math.abs(a.x - b.x) > 5 and math.abs(a.z - 8) < 0.6 and math.abs(b.z - 8) < 0.6
+    end
+    assert(complete and crossed and Vector3.Distance(points[#points], way[2]) < 0.5)
+end

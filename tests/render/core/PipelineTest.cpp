@@ -1,5 +1,7 @@
+#include "platform/device/Time.h"
 #include "platform/graphics/gles/Device.h"
 #include "render/RenderFixture.h"
+#include "render/core/LumoUniforms.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
 namespace Vesk {
@@ -17,6 +19,8 @@ int BlendedPixels(const Ref<Texture2D>& picture, int row) {
 
 class PipelineTest : public RenderFixture {
 protected:
+    explicit PipelineTest(bool isLinear = false) : RenderFixture(isLinear) {}
+
     /// A red square over the left half on blue, seen by a camera at depth 0, and a green square at the top right on
     /// layer 3, seen by an overlay camera at depth 1 that clears only depth.
     void MakeStack() {
@@ -51,6 +55,58 @@ TEST_F(PipelineTest, TwoStackedCamerasComposeAtFullAndHalfScale) {
         EXPECT_TRUE(Shows(picture, {31.5f / 64, 0.25f}, scale == 1 ? Color::red() : Color(0.75f, 0, 0.25f)));
     }
     EXPECT_EQ(pipeline->context()->mainRenderCameraData->dataName, "Front");
+}
+
+TEST_F(PipelineTest, TwoStackedCamerasComposeInEveryMode) {
+    struct Mode {
+        float scale;
+        bool hdr;
+        Antialiasing antialiasing;
+        bool ownDepth;
+    };
+    StartPipeline();
+    MakeStack();
+    const Ref<DepthAskingPass> pass = New<DepthAskingPass>();
+    pipeline->AddUltraRenderer(pass);
+    volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
+    for (const Mode& mode :
+         {Mode{1, true, Antialiasing::None, false}, Mode{0.5f, true, Antialiasing::MutilSamplerAntialiasing4x, false},
+          Mode{1, false, Antialiasing::MutilSamplerAntialiasing2x, false},
+          Mode{1, true, Antialiasing::MutilSamplerAntialiasing4x, true},
+          Mode{0.5f, false, Antialiasing::FastApproximateAntialiasing, true}}) {
+        SCOPED_TRACE(testing::Message() << mode.scale << " " << mode.hdr << " " << int(mode.antialiasing) << " "
+                                        << mode.ownDepth);
+        volume->renderScale = mode.scale;
+        volume->hdr = mode.hdr;
+        volume->antialiasing = mode.antialiasing;
+        pipeline->lowPowerMode = pass->wantsDepth = mode.ownDepth;
+        for (const Vector2 size : {Vector2(64, 32), Vector2(96, 48)}) {
+            Screen::SetSize(int(size.x), int(size.y));
+            const Ref<Texture2D> picture = Frame();
+            EXPECT_EQ(SharedTarget()->colorHandle->width(), int(size.x * mode.scale));
+            EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::red()));
+            EXPECT_TRUE(Shows(picture, {0.9f, 0.2f}, Color::blue()));
+            EXPECT_TRUE(Shows(picture, {0.75f, 0.75f}, Color::green()));
+        }
+    }
+}
+
+TEST_F(PipelineTest, TimeGlobalsStartOverAtTheLargestHalfFloat) {
+    StartPipeline();
+    StepFrames(10, 0.05f);
+    EXPECT_NEAR(Shader::GetGlobalVector(LumoUniforms::_Lumo_Time).y, 0.5f, 1e-4f);
+    const Vector4 delta = Shader::GetGlobalVector(LumoUniforms::_Lumo_DeltaTime);
+    EXPECT_NEAR(delta.y, 20, 1e-3f);
+    EXPECT_NEAR(delta.z, 0.05f, 1e-4f);
+    EXPECT_NEAR(Shader::GetGlobalVector(LumoUniforms::_Lumo_SinTime).w, std::sin(0.5f), 1e-4f);
+
+    // A hundred times faster, a third of a second a frame gives some 33 seconds of game time.
+    Time::setTimeScale(100);
+    StepFrames(1966, 1.0f / 3);
+    const float time = Shader::GetGlobalVector(LumoUniforms::_Lumo_TimeParameters).x;
+    EXPECT_NEAR(time, std::fmod(Time::time(), 65504.0f), 1e-2f);
+    EXPECT_LT(time, 100);
+    Time::setTimeScale(1);
 }
 
 TEST_F(PipelineTest, HdrKeepsBrightValuesInTheSharedTarget) {
@@ -115,6 +171,18 @@ TEST_F(PipelineTest, TheOwnDepthTargetFallsBackToFxaa) {
     EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_DEPETH"));
 }
 
+TEST_F(PipelineTest, ARenderScaleOfZeroStillGivesATarget) {
+    StartPipeline();
+    MakeStack();
+    volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
+    volume->renderScale = 0;
+    // The single texel is the colour at the middle of the picture.
+    const Ref<Texture2D> picture = Frame();
+    EXPECT_EQ(SharedTarget()->colorHandle->width(), 1);
+    EXPECT_EQ(SharedTarget()->colorHandle->height(), 1);
+    EXPECT_EQ(picture->GetPixel(0, 0), picture->GetPixel(63, 31));
+}
+
 TEST_F(PipelineTest, AResizeRebuildsTheSharedTarget) {
     StartPipeline();
     MakeStack();
@@ -128,6 +196,28 @@ TEST_F(PipelineTest, AResizeRebuildsTheSharedTarget) {
     EXPECT_TRUE(Shows(picture, {0.75f, 0.75f}, Color::green()));
     EXPECT_TRUE(Shows(picture, {63.5f / 128, 0.25f}, Color::red()));
     EXPECT_TRUE(Shows(picture, {64.5f / 128, 0.25f}, Color::blue()));
+}
+
+class LinearPipelineTest : public PipelineTest {
+protected:
+    LinearPipelineTest() : PipelineTest(true) {}
+};
+
+TEST_F(LinearPipelineTest, MidGreyComesOutAsItWentInThroughEveryTarget) {
+    StartPipeline();
+    MakePipelineCamera("Main", 0, Color::blue());
+    MakeSquare({-1, 0, 0}, 2, Color::gray());
+    volume->antialiasing = Antialiasing::MutilSamplerAntialiasing4x;
+    volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
+    volume->renderScale = 0.5f;
+    for (const bool hdr : {false, true}) {
+        volume->hdr = hdr;
+        const Ref<Texture2D> picture = Frame();
+        SCOPED_TRACE(hdr);
+        EXPECT_TRUE(Graphics::isLinearColorSpace());
+        EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::gray()));
+        EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::blue()));
+    }
 }
 
 } // namespace

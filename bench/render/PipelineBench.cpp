@@ -1,0 +1,80 @@
+#include "platform/device/Screen.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/gles/Device.h"
+#include "platform/scene/ManualFrames.h"
+#include "render/core/RenderSettingsVolume.h"
+#include "render/core/UltraRenderPipeline.h"
+#include "support/Content.h"
+#include "support/Pictures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace Vesk {
+namespace {
+
+void PackShaders() {
+    Testing::Sources shaders;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(Testing::SourcePath("sample/content/Arbor/Shaders/AllShader.ab"))) {
+        std::ifstream file(entry.path());
+        shaders.emplace_back("builtin.ab/Shaders/" + entry.path().filename().string(),
+                             std::string(std::istreambuf_iterator<char>(file), {}));
+    }
+    Testing::Pack(shaders);
+}
+
+/// Two stacked cameras into a multisampled shared target, with forty squares. Choosing the HDR format asks the device,
+/// so only a drawn frame is HDR.
+std::vector<Ref<SceneObject>> MakeScene(bool hdr) {
+    std::vector<Ref<SceneObject>> objects;
+    const Ref<RenderSettingsVolume> volume = SceneObject::Create()->AddComponent<RenderSettingsVolume>();
+    volume->hdr = hdr;
+    volume->antialiasing = Antialiasing::MutilSamplerAntialiasing4x;
+    objects.push_back(volume->sceneObject());
+    objects.push_back(SceneObject::Create()->AddComponent<UltraRenderPipeline>()->sceneObject());
+    for (int i = 0; i < 2; ++i) {
+        const Ref<Camera> camera = SceneObject::Create()->AddComponent<Camera>();
+        camera->depth = float(i);
+        camera->orthographic = true;
+        camera->transform()->setPosition({0, 0, -10});
+        camera->clearFlags = i == 0 ? CameraClearFlags::SolidColor : CameraClearFlags::Depth;
+        camera->sceneObject()->AddComponent<UltraCameraData>()->overrideInUltraRP = true;
+        objects.push_back(camera->sceneObject());
+    }
+    for (int i = 0; i < 40; ++i)
+        objects.push_back(
+            Testing::MakeSquare({float(i % 8) - 4, float(i / 8) - 2, 0}, 0.8f, Color::red())->sceneObject());
+    return objects;
+}
+
+void Run(benchmark::State& state, bool draws) {
+    Screen::SetSize(640, 360);
+    PackShaders();
+    if (draws)
+        Graphics::Open();
+    const std::vector<Ref<SceneObject>> scene = MakeScene(draws);
+    StepFrames(3);
+    for (auto _ : state)
+        StepFrames();
+    state.counters["drawn"] = Device::IsOpen();
+    for (const Ref<SceneObject>& object : scene)
+        DestroyImmediate(object);
+}
+
+/// The frame loop and the pipeline's recording, with the device closed so that nothing is drawn.
+void PipelineFrameRecording(benchmark::State& state) {
+    Run(state, false);
+}
+BENCHMARK(PipelineFrameRecording)->Unit(benchmark::kMicrosecond);
+
+/// The same frame drawn at 640 by 360 by the software renderer.
+void PipelineFrameDrawn(benchmark::State& state) {
+    Run(state, true);
+}
+BENCHMARK(PipelineFrameDrawn)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/object/Containers.h"
+#include "platform/object/Object.h"
+
+#include <deque>
+
+namespace Vesk {
+
+class Material;
+class Texture;
+
+/// One look that a whole character can be drawn with: a template material and, per name of a material it stood in for,
+/// the clones that are free again. A clone keeps the texture it was first given.
+class ExchangeMat final : public Object {
+public:
+    explicit ExchangeMat(std::string path) : path(std::move(path)) {}
+
+    /// A free clone for that name, or a new one with the texture as "_MainTex". Throws without a template.
+    Ref<Material> GetExchangeMat(const std::string& name, const Ref<Texture>& texture);
+    void RecycleMat(const Ref<Material>& material);
+    /// Destroys the free clones.
+    void Clear();
+
+    const std::string path;
+    /// None until loaded, or when the asset is no material.
+    Ref<Material> exchangeMat;
+
+private:
+    OrderedMap<std::string, std::deque<Ref<Material>>> _exchangeDict;
+};
+
+} // namespace Vesk

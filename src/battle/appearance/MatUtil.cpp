@@ -1,0 +1,242 @@
+#include "battle/appearance/MatUtil.h"
+
+#include "battle/appearance/ExchangeMat.h"
+#include "platform/graphics/CommandBuffer.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/Mesh.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/RenderTexture.h"
+#include "platform/graphics/SkinnedMeshRenderer.h"
+#include "platform/object/Format.h"
+
+namespace Vesk {
+
+namespace {
+
+/// Every material slot of every skinned renderer under `go`, in walking order, empty slots passed over.
+template <class F>
+void ForEachMaterial(const Ref<SceneObject>& go, F visit) {
+    for (const Ref<SkinnedMeshRenderer>& renderer : go->GetComponentsInChildren<SkinnedMeshRenderer>(true))
+        for (const Ref<Material>& material : std::vector(renderer->sharedMaterials()))
+            if (material)
+                visit(*material);
+}
+
+const int Stencil = Shader::PropertyToID("_Stencil");
+const int ShadowCasterStrength = Shader::PropertyToID("_ShadowCasterStrength");
+
+} // namespace
+
+MaterialPropertyBlock& MatUtil::SharedBlock() {
+    static const Ref block = New<MaterialPropertyBlock>();
+    return *block;
+}
+
+ExchangeMat& MatUtil::Exchange(int index) {
+    const Ref<ExchangeMat>& exchange = At(exchangeList, index);
+    if (!exchange)
+        throw Error(Format("There is no exchange material {0}", index));
+    return *exchange;
+}
+
+void MatUtil::Clear() {
+    for (const Ref<ExchangeMat>& exchange : exchangeList)
+        if (exchange)
+            exchange->Clear();
+}
+
+std::vector<Ref<SkinnedMeshRenderer>> MatUtil::ExChangeTo(int index, const Ref<SceneObject>& go) {
+    ExchangeMat& exchange = Exchange(index);
+    const std::vector<Ref<SkinnedMeshRenderer>> renderers = go->GetComponentsInChildren<SkinnedMeshRenderer>(true);
+    for (const Ref<SkinnedMeshRenderer>& renderer : renderers) {
+        std::vector<Ref<Material>> clones;
+        for (const Ref<Material>& material : renderer->sharedMaterials()) {
+            if (!material) {
+                clones.emplace_back();
+                continue;
+            }
+            _originDict[material->name()].push_back(material);
+            clones.push_back(exchange.GetExchangeMat(material->name(), material->GetTexture("_MainTex")));
+        }
+        renderer->setSharedMaterials(clones);
+    }
+    return renderers;
+}
+
+void MatUtil::ExChangeToOrigin(int index, const std::vector<Ref<SkinnedMeshRenderer>>& list) {
+    ExchangeMat& exchange = Exchange(index);
+    for (const Ref<SkinnedMeshRenderer>& renderer : list) {
+        if (!renderer)
+            continue;
+        std::vector<Ref<Material>> originals;
+        for (const Ref<Material>& clone : renderer->sharedMaterials()) {
+            if (!clone) {
+                originals.emplace_back();
+                continue;
+            }
+            exchange.RecycleMat(clone);
+            Ref<Material> original;
+            if (auto stored = _originDict.find(clone->name()); stored != _originDict.end() && !stored->second.empty()) {
+                original = std::move(stored.value().front());
+                stored.value().pop_front();
+            }
+            originals.push_back(std::move(original));
+        }
+        renderer->setSharedMaterials(originals);
+    }
+}
+
+void MatUtil::SetRimValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, float value) {
+    const Ref block(&SharedBlock());
+    block->SetFloat("_TranProgress", value);
+    for (const Ref<SkinnedMeshRenderer>& renderer : list)
+        if (renderer)
+            renderer->SetPropertyBlock(block);
+}
+
+void MatUtil::SetMatColorValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, const std::string& key,
+                               Vector4 color) {
+    const Ref block(&SharedBlock());
+    block->SetColor(key, Color(color));
+    for (const Ref<SkinnedMeshRenderer>& renderer : list)
+        if (renderer)
+            renderer->SetPropertyBlock(block);
+}
+
+void MatUtil::SetMatFloatValue(const std::vector<Ref<Renderer>>& list, const std::string& key, float value) {
+    for (const Ref<Renderer>& renderer : list)
+        if (renderer)
+            if (const Ref<Material> material = renderer->sharedMaterial())
+                material->SetFloat(key, value);
+}
+
+std::vector<int> MatUtil::ChangeRenderQueue(const Ref<SceneObject>& go, int renderQueue) {
+    std::vector<int> old;
+    ForEachMaterial(go, [&](Material& material) {
+        old.push_back(material.renderQueue());
+        material.setRenderQueue(renderQueue);
+    });
+    return old;
+}
+
+void MatUtil::ResetRenderQueue(const Ref<SceneObject>& go, const std::vector<int>& queueList) {
+    size_t next = 0;
+    ForEachMaterial(go, [&](Material& material) { material.setRenderQueue(At(queueList, next++)); });
+}
+
+std::vector<float> MatUtil::ChangeStencil(const Ref<SceneObject>& go, float stencil) {
+    std::vector<float> old;
+    ForEachMaterial(go, [&](Material& material) {
+        if (!material.HasProperty(Stencil))
+            return;
+        old.push_back(material.GetFloat(Stencil));
+        material.SetFloat(Stencil, stencil);
+    });
+    return old;
+}
+
+void MatUtil::ResetStencil(const Ref<SceneObject>& go, const std::vector<float>& stencilList) {
+    size_t next = 0;
+    ForEachMaterial(go, [&](Material& material) {
+        if (!material.HasProperty(Stencil))
+            return;
+        material.SetFloat(Stencil, next < stencilList.size() ? stencilList[next] : 1);
+        ++next;
+    });
+}
+
+std::vector<float> MatUtil::SetShadowCasterStrength(const Ref<SceneObject>& go, float value) {
+    std::vector<float> old;
+    ForEachMaterial(go, [&](Material& material) {
+        if (!material.HasProperty(ShadowCasterStrength))
+            return;
+        old.push_back(material.GetFloat(ShadowCasterStrength));
+        material.SetFloat(ShadowCasterStrength, value);
+    });
+    return old;
+}
+
+Ref<Material> MatUtil::ChangeMatReplaceMainTex(const Ref<SceneObject>& go, const std::string& partName,
+                                               const Ref<Material>& material, bool change) {
+    for (const Ref<SkinnedMeshRenderer>& renderer : go->GetComponentsInChildren<SkinnedMeshRenderer>(true)) {
+        if (renderer->sceneObject()->name() != partName)
+            continue;
+        const Ref<Material> current = renderer->sharedMaterial();
+        if (change) {
+            const Ref copy = New<Material>(material);
+            copy->SetTexture("_MainTex", current ? current->GetTexture("_MainTex") : nullptr);
+            renderer->setSharedMaterial(copy);
+            return current;
+        }
+        renderer->setSharedMaterial(material);
+        if (current && current != material) {
+            current->SetTexture("_MainTex", nullptr);
+            DestroyImmediate(current);
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+Ref<MaterialPropertyBlock> MatUtil::GenMaterialPropertyBlockForTexture(const std::string& name,
+                                                                       const Ref<Texture>& texture) {
+    const Ref block = New<MaterialPropertyBlock>();
+    block->SetTexture(name, texture);
+    return block;
+}
+
+void MatUtil::SetMaterialPropertyBlock(const Ref<MaterialPropertyBlock>& mpb, const Ref<SceneObject>& go) {
+    if (const Ref<MeshRenderer> renderer = go->GetComponent<MeshRenderer>())
+        renderer->SetPropertyBlock(mpb);
+}
+
+void MatUtil::SetHeatMaterial(const Ref<Material>& material) {
+    _matHeat = material;
+    _matHeatOK = static_cast<bool>(material);
+}
+
+Ref<RenderTexture> MatUtil::GenHeatMap(int width, int height, const std::vector<Vector4>& heatPoints) {
+    if (!_matHeatOK || !_matHeat)
+        return nullptr;
+    if (width <= 0 || height <= 0)
+        throw ArgumentError(Format("A heat map of {0} by {1} pixels cannot be made", width, height));
+
+    std::vector<Vector3> vertices;
+    std::vector<Vector2> uv;
+    std::vector<Vector2> weights;
+    std::vector<int> triangles;
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    for (const Vector4& point : heatPoints) {
+        const int first = static_cast<int>(vertices.size());
+        const float left = (point.x - point.z) / w, right = (point.x + point.z) / w;
+        const float bottom = (point.y - point.z) / h, top = (point.y + point.z) / h;
+        vertices.insert(vertices.end(), {{left, bottom, 0}, {left, top, 0}, {right, top, 0}, {right, bottom, 0}});
+        uv.insert(uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        weights.insert(weights.end(), 4, Vector2(point.w, 0));
+        triangles.insert(triangles.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+
+    const Ref<RenderTexture> sum = RenderTexture::GetTemporary(width, height, 0, RenderTextureFormat::RHalf);
+    CommandBuffer draw;
+    draw.SetRenderTarget(sum);
+    // A temporary target may hold what its last user drew.
+    draw.ClearRenderTarget(false, true, Color(0, 0, 0, 0));
+    if (!vertices.empty()) {
+        const Ref quads = New<Mesh>();
+        quads->setVertices(vertices);
+        quads->setUv(uv);
+        quads->setUv2(weights);
+        quads->setTriangles(triangles);
+        draw.DrawMesh(quads, Matrix4x4::identity(), _matHeat, 0, 0);
+    }
+    Graphics::ExecuteCommandBuffer(draw);
+
+    const Ref result = New<RenderTexture>(width, height, 0, RenderTextureFormat::ARGB32);
+    Graphics::Blit(sum, result, _matHeat, 1);
+    RenderTexture::ReleaseTemporary(sum);
+    return result;
+}
+
+} // namespace Vesk

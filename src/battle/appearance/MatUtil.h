@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/math/Color.h"
+#include "platform/math/Vector4.h"
+#include "platform/object/Containers.h"
+#include "platform/object/Object.h"
+
+#include <deque>
+
+namespace Vesk {
+
+class ExchangeMat;
+class Material;
+class MaterialPropertyBlock;
+class Renderer;
+class RenderTexture;
+class SceneObject;
+class SkinnedMeshRenderer;
+class Texture;
+
+/// How the fight changes the look of characters: whole characters drawn with another material and back, draw order,
+/// stencil and shadow strength changed and restored, rim progress and colours through one shared property block, and
+/// one body part with a replacement material.
+///
+/// A change hands back the old values in the order it walks the character (every skinned renderer, inactive ones
+/// included, and its material slots); the reset takes them back on the same object. An empty slot is passed over.
+class SCRIPT_CLASS("Brenn.BrennEngine.Base") MatUtil {
+public:
+    /// The exchange materials, by index.
+    static inline std::vector<std::string> matPath = {
+        "Orrin/Characters/Appearance/Rim/RimMat", "Orrin/Characters/Appearance/Unchose/UnchoseMat",
+        "Orrin/Characters/Appearance/ActorRim/ActorRimMat", "Orrin/Characters/Appearance/Rim/RimRedMat",
+        "Orrin/Characters/Appearance/XuYing/XuYingMat"};
+    /// All exchange materials have reported, loaded or not.
+    PROPERTY static bool init() { return _init; }
+    static inline bool _init = false;
+
+    /// Destroys the free clones of every exchange material.
+    static void Clear();
+    /// Gives the character's skinned renderers clones of exchange material `index`, keeping what they had.
+    static std::vector<Ref<SkinnedMeshRenderer>> ExChangeTo(int index, const Ref<SceneObject>& go);
+    /// Puts back, per material name, what `ExChangeTo` kept, oldest first, and frees the clones.
+    static void ExChangeToOrigin(int index, const std::vector<Ref<SkinnedMeshRenderer>>& list);
+
+    /// Through the one shared block, which carries every value set on it so far.
+    static void SetRimValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, float value);
+    static void SetMatColorValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, const std::string& key,
+                                 Vector4 color);
+    /// Into each renderer's shared material, which all its users see.
+    static void SetMatFloatValue(const std::vector<Ref<Renderer>>& list, const std::string& key, float value);
+
+    static std::vector<int> ChangeRenderQueue(const Ref<SceneObject>& go, int renderQueue);
+    /// Throws RangeError, after the earlier materials, for a list that is too short.
+    static void ResetRenderQueue(const Ref<SceneObject>& go, const std::vector<int>& queueList);
+    /// Only materials that have "_Stencil".
+    static std::vector<float> ChangeStencil(const Ref<SceneObject>& go, float stencil);
+    /// Past the end of the list, 1.
+    static void ResetStencil(const Ref<SceneObject>& go, const std::vector<float>& stencilList);
+    static std::vector<float> SetShadowCasterStrength(const Ref<SceneObject>& go, float value);
+
+    /// On the first skinned renderer whose object is named `partName`: with `change`, a copy of `material` with the
+    /// part's texture, and the part's material is handed back; without, `material` goes back on and the copy is
+    /// destroyed. None when no part has the name.
+    static Ref<Material> ChangeMatReplaceMainTex(const Ref<SceneObject>& go, const std::string& partName,
+                                                 const Ref<Material>& material, bool change);
+
+    static Ref<MaterialPropertyBlock> GenMaterialPropertyBlockForTexture(const std::string& name,
+                                                                         const Ref<Texture>& texture);
+    /// On the object's mesh renderer.
+    static void SetMaterialPropertyBlock(const Ref<MaterialPropertyBlock>& mpb, const Ref<SceneObject>& go);
+
+    /// Sums soft discs (x, y, radius in pixels, weight) and colours the sum into a new texture that the caller owns.
+    /// None until the heat-map material has loaded.
+    static Ref<RenderTexture> GenHeatMap(int width, int height, const std::vector<Vector4>& heatPoints);
+
+    /// The heat-map material, once loaded; for the loader and for tests.
+    NO_SCRIPT static void SetHeatMaterial(const Ref<Material>& material);
+
+    /// The exchange materials, one for each path; for the loader and for tests.
+    NO_SCRIPT static inline std::vector<Ref<ExchangeMat>> exchangeList;
+
+private:
+    static MaterialPropertyBlock& SharedBlock();
+    static ExchangeMat& Exchange(int index);
+
+    static inline OrderedMap<std::string, std::deque<Ref<Material>>> _originDict;
+    static inline Ref<Material> _matHeat;
+    static inline bool _matHeatOK = false;
+};
+
+} // namespace Vesk

@@ -1,0 +1,476 @@
+#include "net/connection/SNTcpProtocol.h"
+
+#include "core/logging/ZLogger.h"
+#include "net/connection/SNFrameSplitter.h"
+#include "net/connection/SNTools.h"
+#include "platform/net/TcpSocket.h"
+#include "platform/object/Format.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace Vesk {
+
+namespace {
+
+std::atomic<int> mInstanceIdx = 0;
+
+/// Tells whoever ends a connection's thread that it is done.
+struct ThreadEnd {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool hasEnded = false;
+
+    void Mark() {
+        std::scoped_lock hold(lock);
+        hasEnded = true;
+        ended.notify_all();
+    }
+    bool WaitFor(int milliseconds) {
+        std::unique_lock hold(lock);
+        return ended.wait_for(hold, std::chrono::milliseconds(milliseconds), [&] { return hasEnded; });
+    }
+};
+
+} // namespace
+
+struct SNTcpProtocol::Shared : std::enable_shared_from_this<Shared> {
+    int id = 0;
+    std::atomic<Stage> stage = Stage::NotConnected;
+    /// Each Connect, Close and Destroy moves it on; a look-up or an attempt of an older one is stale.
+    std::atomic<uint64_t> generation = 0;
+    std::atomic<uint32_t> mSREPAIndex = SNTools::IMMEDIATELY_CALLBACK_IDX;
+
+    // What an attempt and its closing share.
+    mutable std::mutex attemptLock;
+    std::shared_ptr<TcpSocket> socket;
+    std::thread thread;
+    std::shared_ptr<ThreadEnd> threadEnd;
+    std::string ipAddr;
+    int port = 0;
+    std::optional<IpEndPoint> endPoint;
+    bool noDelay = false;
+
+    SNQueue<Ref<SNBuffer>> in;
+    SNQueue<Ref<SNBuffer>> out;
+    SNQueue<std::string> errors;
+
+    // The callbacks run under this lock, which `Destroy` takes to make them stop for good.
+    std::recursive_mutex callbackLock;
+    bool isDestroyed = false;
+    Callback onBeginConnect;
+    Callback onConnected;
+    Callback onClosed;
+
+    bool IsStale(uint64_t attempt) const { return generation.load() != attempt; }
+
+    void Call(const Callback& callback) {
+        std::scoped_lock lock(callbackLock);
+        if (!isDestroyed && callback)
+            callback();
+    }
+    /// Only while the attempt is the current one.
+    void CallFor(uint64_t attempt, const Callback& callback) {
+        std::scoped_lock lock(callbackLock);
+        if (!IsStale(attempt) && !isDestroyed && callback)
+            callback();
+    }
+
+    void Report(std::string text) {
+        std::scoped_lock lock(errors.lock);
+        errors.Enqueue(std::move(text));
+    }
+
+    void RespondWithError(uint64_t attempt, const std::string& text) {
+        ZLogger::SNError("[SN]({0}) RespondWithError ex:{1}", id, text);
+        if (createRIP && !IsStale(attempt))
+            if (Ref<SNBuffer> packet = createRIP(RIT_CLOSE_NOTIFY, text)) {
+                std::scoped_lock lock(in.lock);
+                in.Enqueue(std::move(packet));
+            }
+    }
+
+    static void RecycleAll(SNQueue<Ref<SNBuffer>>& queue) {
+        std::scoped_lock lock(queue.lock);
+        SNBuffer::Recycle(queue);
+    }
+
+    /// Takes the socket and the thread away from whatever attempt has them, and makes every attempt stale.
+    struct Taken {
+        std::shared_ptr<TcpSocket> socket;
+        std::thread thread;
+        std::shared_ptr<ThreadEnd> end;
+    };
+    Taken TakeAttempt() {
+        std::scoped_lock lock(attemptLock);
+        ++generation;
+        return {std::exchange(socket, nullptr), std::exchange(thread, {}), std::exchange(threadEnd, nullptr)};
+    }
+
+    /// Waits for a thread that was taken, unless it is the calling one, which cannot wait for itself.
+    void EndThread(std::thread thread, const std::shared_ptr<ThreadEnd>& end) {
+        if (!thread.joinable())
+            return;
+        if (thread.get_id() == std::this_thread::get_id()) {
+            thread.detach();
+            return;
+        }
+        if (end->WaitFor(THREAD_TIMEOUT)) {
+            thread.join();
+            return;
+        }
+        // A thread cannot be ended from outside; it holds only what it shares with this connection, and will find
+        // its attempt stale.
+        ZLogger::SNError("[SN]({0}) mNetThread error ex:{1}", id, "The thread did not end in time");
+        thread.detach();
+    }
+
+    void Close(bool notify);
+    void OnAnswer(uint64_t attempt, uint32_t index, const std::string& address, int port,
+                  std::optional<IpEndPoint> answer);
+    bool ConnectToTcpEndPoint(uint64_t attempt);
+    void RunAttempt(uint64_t attempt, std::shared_ptr<TcpSocket> socket);
+    void RunNetwork(TcpSocket& socket);
+};
+
+void SNTcpProtocol::Shared::Close(bool notify) {
+    RecycleAll(out);
+    stage = Stage::NotConnected;
+    Taken taken = TakeAttempt();
+    if (const auto& closed = taken.socket) {
+        closed->Shutdown();
+        // The thread that waits on it closes the descriptor when it lets go.
+        closed->Interrupt();
+        if (notify && createRIP)
+            if (Ref<SNBuffer> packet = createRIP(RIT_CLOSE_NOTIFY, "Notify Close")) {
+                std::scoped_lock lock(in.lock);
+                in.Enqueue(std::move(packet));
+            }
+    }
+    EndThread(std::move(taken.thread), taken.end);
+    {
+        std::scoped_lock lock(errors.lock);
+        while (errors.Dequeue()) {
+        }
+    }
+    Call(onClosed);
+}
+
+void SNTcpProtocol::Shared::OnAnswer(uint64_t attempt, uint32_t index, const std::string& address, int port,
+                                     std::optional<IpEndPoint> answer) {
+    const uint32_t awaited = mSREPAIndex.load();
+    if (IsStale(attempt) || (awaited != SNTools::IMMEDIATELY_CALLBACK_IDX && index != awaited))
+        return;
+    {
+        std::scoped_lock lock(attemptLock);
+        if (IsStale(attempt))
+            return;
+        ZLogger::Assert(address == ipAddr && port == this->port);
+        endPoint = answer;
+    }
+    ConnectToTcpEndPoint(attempt);
+}
+
+bool SNTcpProtocol::Shared::ConnectToTcpEndPoint(uint64_t attempt) {
+    std::unique_lock lock(attemptLock);
+    if (IsStale(attempt))
+        return false;
+    if (!endPoint) {
+        lock.unlock();
+        RespondWithError(attempt, "Unable to resolve the specified address");
+        CallFor(attempt, onClosed);
+        return false;
+    }
+    try {
+        stage = Stage::Connecting;
+        auto attemptSocket = std::make_shared<TcpSocket>(endPoint->address.family());
+        if (noDelay)
+            attemptSocket->SetNoDelay(true);
+        attemptSocket->BeginConnect(*endPoint);
+        socket = attemptSocket;
+        threadEnd = std::make_shared<ThreadEnd>();
+        thread = std::thread([self = shared_from_this(), attempt, attemptSocket, end = threadEnd] {
+            self->RunAttempt(attempt, attemptSocket);
+            end->Mark();
+        });
+        return true;
+    } catch (const std::exception& error) {
+        socket = nullptr;
+        stage = Stage::NotConnected;
+        lock.unlock();
+        RespondWithError(attempt, error.what());
+        CallFor(attempt, onClosed);
+        return false;
+    }
+}
+
+void SNTcpProtocol::Shared::RunAttempt(uint64_t attempt, std::shared_ptr<TcpSocket> attemptSocket) {
+    // Lets go of its own socket only: a newer attempt may have one by now.
+    const auto releaseOwnSocket = [&] {
+        std::scoped_lock lock(attemptLock);
+        if (socket == attemptSocket)
+            socket = nullptr;
+        return !IsStale(attempt);
+    };
+
+    TcpSocket::Wait wait;
+    try {
+        wait = attemptSocket->WaitConnected(CONNECTING_TIMEOUT / 1000.0);
+    } catch (const std::exception& error) {
+        if (!releaseOwnSocket())
+            return;
+        RespondWithError(attempt, error.what());
+        Close(false);
+        return;
+    }
+    if (wait == TcpSocket::Wait::Interrupted)
+        return;
+    if (wait == TcpSocket::Wait::TimedOut) {
+        if (!releaseOwnSocket())
+            return;
+        ZLogger::SNError("[SN]({0}) Connecting timeout, CancelConnect", id);
+        {
+            std::scoped_lock lock(attemptLock);
+            if (IsStale(attempt))
+                return;
+            stage = Stage::NotConnected;
+        }
+        CallFor(attempt, onClosed);
+        // The abandoned connect then fails as well, and closes once more.
+        if (IsStale(attempt))
+            return;
+        RespondWithError(attempt, "The connection attempt was cancelled");
+        Close(false);
+        return;
+    }
+
+    {
+        std::scoped_lock lock(attemptLock);
+        if (IsStale(attempt))
+            return;
+        stage = Stage::Connected;
+    }
+    CallFor(attempt, onConnected);
+    RunNetwork(*attemptSocket);
+}
+
+void SNTcpProtocol::Shared::RunNetwork(TcpSocket& connection) {
+    SNFrameSplitter splitter;
+    Bytes received(BUFFER_MAX_LEN);
+    for (;;) {
+        TcpSocket::Wait wait;
+        try {
+            wait = connection.WaitReadable(1);
+            if (wait == TcpSocket::Wait::Interrupted)
+                return;
+            if (wait == TcpSocket::Wait::Ready) {
+                const std::optional<size_t> count = connection.Receive(received);
+                if (count == 0) {
+                    Report(Format("[SN]({0}) Receive 0, Close", id));
+                    return;
+                }
+                if (count)
+                    splitter.ProcessBuffer(ByteView(received).first(*count), in);
+            }
+        } catch (const std::exception& error) {
+            Report(Format("[SN]({0}) ex:{1}", id, error.what()));
+            return;
+        }
+
+        for (;;) {
+            std::optional<Ref<SNBuffer>> next;
+            {
+                std::scoped_lock lock(out.lock);
+                next = out.Dequeue();
+            }
+            if (!next)
+                break;
+            const Ref<SNBuffer> buffer = std::move(*next);
+            try {
+                const bool isSent = connection.SendAll(buffer->buffer().subspan(static_cast<size_t>(buffer->position()),
+                                                                                static_cast<size_t>(buffer->size())));
+                buffer->Recycle();
+                if (!isSent)
+                    return;
+            } catch (const std::exception& error) {
+                buffer->Recycle();
+                Report(Format("[SN]({0}) ex:{1}", id, error.what()));
+                return;
+            }
+        }
+    }
+}
+
+SNTcpProtocol::SNTcpProtocol() : _shared(std::make_shared<Shared>()) {
+    _shared->id = ++mInstanceIdx;
+}
+
+SNTcpProtocol::~SNTcpProtocol() {
+    Destroy();
+}
+
+int SNTcpProtocol::instanceID() const {
+    return _shared->id;
+}
+
+SNTcpProtocol::Stage SNTcpProtocol::stage() const {
+    return _shared->stage.load();
+}
+
+bool SNTcpProtocol::isSocketConnected() const {
+    std::scoped_lock lock(_shared->attemptLock);
+    return _shared->socket && _shared->socket->IsConnected();
+}
+
+bool SNTcpProtocol::noDelay() const {
+    std::scoped_lock lock(_shared->attemptLock);
+    return _shared->noDelay;
+}
+
+void SNTcpProtocol::setNoDelay(bool on) {
+    std::scoped_lock lock(_shared->attemptLock);
+    if (_shared->noDelay == on)
+        return;
+    _shared->noDelay = on;
+    if (_shared->socket)
+        try {
+            _shared->socket->SetNoDelay(on);
+        } catch (const std::exception& error) {
+            ZLogger::SNError("[SN]({0}) ex:{1}", _shared->id, error.what());
+        }
+}
+
+std::string SNTcpProtocol::address() const {
+    std::scoped_lock lock(_shared->attemptLock);
+    return _shared->endPoint ? _shared->endPoint->ToString() : "0.0.0.0:0";
+}
+
+int SNTcpProtocol::port() const {
+    std::scoped_lock lock(_shared->attemptLock);
+    return _shared->endPoint ? _shared->endPoint->port : 0;
+}
+
+void SNTcpProtocol::Connect(const std::string& address, int port) {
+    Disconnect(false);
+    Shared::RecycleAll(_shared->in);
+    Shared::RecycleAll(_shared->out);
+    {
+        std::scoped_lock lock(_shared->attemptLock);
+        _shared->ipAddr = address;
+        _shared->port = port;
+        _shared->endPoint.reset();
+    }
+    _shared->Call(_shared->onBeginConnect);
+
+    const uint64_t attempt = _shared->generation.load();
+    _shared->mSREPAIndex = SNTools::IMMEDIATELY_CALLBACK_IDX;
+    const std::weak_ptr<Shared> shared = _shared;
+    const uint32_t index = SNTools::SimResolveEndPointAsync(
+        address, port,
+        [shared, attempt](uint32_t index, const std::string& address, int port, std::optional<IpEndPoint> answer) {
+            if (const auto alive = shared.lock())
+                alive->OnAnswer(attempt, index, address, port, answer);
+        });
+    if (!_shared->IsStale(attempt))
+        _shared->mSREPAIndex = index;
+}
+
+void SNTcpProtocol::Connect(const IpEndPoint& endPoint) {
+    Disconnect(false);
+    Shared::RecycleAll(_shared->in);
+    Shared::RecycleAll(_shared->out);
+    {
+        std::scoped_lock lock(_shared->attemptLock);
+        _shared->endPoint = endPoint;
+    }
+    _shared->Call(_shared->onBeginConnect);
+    _shared->ConnectToTcpEndPoint(_shared->generation.load());
+}
+
+void SNTcpProtocol::RetryConnect() {
+    std::optional<IpEndPoint> endPoint;
+    std::string address;
+    int port;
+    {
+        std::scoped_lock lock(_shared->attemptLock);
+        endPoint = _shared->endPoint;
+        address = _shared->ipAddr;
+        port = _shared->port;
+    }
+    if (endPoint)
+        Connect(*endPoint);
+    else
+        Connect(address, port);
+}
+
+void SNTcpProtocol::SendPacket(Ref<SNBuffer> buffer) {
+    {
+        std::scoped_lock lock(_shared->out.lock);
+        _shared->out.Enqueue(std::move(buffer));
+    }
+    std::scoped_lock lock(_shared->attemptLock);
+    if (_shared->socket)
+        _shared->socket->Notify();
+}
+
+bool SNTcpProtocol::ReceivePacket(Ref<SNBuffer>& buffer) {
+    std::scoped_lock lock(_shared->in.lock);
+    auto packet = _shared->in.Dequeue();
+    buffer = packet ? std::move(*packet) : nullptr;
+    return buffer != nullptr;
+}
+
+void SNTcpProtocol::UpdateState() {
+    std::vector<std::string> texts;
+    {
+        std::scoped_lock lock(_shared->errors.lock);
+        while (auto text = _shared->errors.Dequeue())
+            texts.push_back(std::move(*text));
+    }
+    for (const std::string& text : texts)
+        ZLogger::SNError(text);
+    if (!texts.empty())
+        Close(false);
+}
+
+void SNTcpProtocol::Disconnect(bool notify) {
+    bool isOpen;
+    {
+        std::scoped_lock lock(_shared->attemptLock);
+        isOpen = _shared->socket && _shared->socket->IsConnected();
+    }
+    Close(isOpen || notify);
+}
+
+void SNTcpProtocol::Close(bool notify) {
+    _shared->Close(notify);
+}
+
+void SNTcpProtocol::SetCallbacks(Callback onBeginConnectCB, Callback onConnectedCB, Callback onClosedCB) {
+    std::scoped_lock lock(_shared->callbackLock);
+    _shared->onBeginConnect = std::move(onBeginConnectCB);
+    _shared->onConnected = std::move(onConnectedCB);
+    _shared->onClosed = std::move(onClosedCB);
+}
+
+void SNTcpProtocol::Destroy() {
+    {
+        std::scoped_lock lock(_shared->callbackLock);
+        _shared->isDestroyed = true;
+    }
+    Shared::Taken taken = _shared->TakeAttempt();
+    if (taken.socket) {
+        taken.socket->Shutdown();
+        taken.socket->Interrupt();
+    }
+    _shared->EndThread(std::move(taken.thread), taken.end);
+    Shared::RecycleAll(_shared->out);
+    Shared::RecycleAll(_shared->in);
+    _shared->stage = Stage::NotConnected;
+    std::scoped_lock lock(_shared->errors.lock);
+    while (_shared->errors.Dequeue()) {
+    }
+}
+
+} // namespace Vesk

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/canvas/Text.h"
+
+namespace Vesk {
+
+/// One look of the loading bar: a background under "BgList/" and a fill under "Fill/", both named by the key, with
+/// the texts of the background. One made from no slider or an empty key holds nothing.
+class SCRIPT_CLASS("Vesk") LoadingViewSliderItem final : public Object {
+public:
+    LoadingViewSliderItem(const Ref<SceneObject>& slider, std::string key);
+
+    PROPERTY const std::string& Key() const { return key; }
+    void SetActive(bool active) const;
+    /// The whole text goes into "Text" when there is no "TaskProgDesc"; otherwise the phase goes there, and the share
+    /// alone into "Text".
+    void SetProcess(const std::string& phase, const std::string& whole, float progress) const;
+    /// Writes the info and empties the phase.
+    void DirectSetProcessInfo(const std::string& info) const;
+    PROPERTY bool hasProgDesc() const { return progDescText != nullptr; }
+
+    std::string key;
+    Ref<SceneObject> bgGo;
+    Ref<SceneObject> fillGo;
+    Ref<Text> progInfoText;
+    Ref<Text> progDescText;
+};
+
+} // namespace Vesk

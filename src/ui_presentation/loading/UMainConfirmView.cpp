@@ -1,0 +1,108 @@
+#include "ui_presentation/loading/UMainConfirmView.h"
+
+#include "core/files/TPHelper.h"
+#include "platform/device/Time.h"
+#include "platform/object/Format.h"
+#include "ui/tools/CanvasDepth.h"
+
+#include <cmath>
+
+namespace Vesk {
+namespace {
+
+template <class T>
+Ref<T> Part(SceneObject& view, std::string_view path) {
+    const Ref<Transform> found = view.transform()->Find(path);
+    return found ? found->sceneObject()->GetComponent<T>() : nullptr;
+}
+
+} // namespace
+
+void UMainConfirmView::Awake() {
+    _confirmTitle = Part<Text>(owner(), "ConfirmPanel/Title");
+    _confirmMsg = Part<Text>(owner(), "ConfirmPanel/Msg");
+    _confirmBtnOkText = Part<Text>(owner(), "ConfirmPanel/Btns/OkBtn/Text");
+    _confirmBtnOk = Part<Button>(owner(), "ConfirmPanel/Btns/OkBtn");
+    owner().SetActive(false);
+    _isActive = false;
+    owner().GetOrAddComponent<CanvasDepth>()->SetLayerAndOrder("TopLayer", 10, true);
+}
+
+void UMainConfirmView::ShowConfirmView(std::string title, std::string msg, std::string okLabel, Action okCb,
+                                       float okTime) {
+    _confirmQueue.push_back({std::move(title), std::move(msg), std::move(okLabel), okTime, std::move(okCb)});
+    ShowNext();
+}
+
+void UMainConfirmView::HideConfirmView() {
+    Hide();
+    ShowNext();
+}
+
+void UMainConfirmView::ShowNext() {
+    if (_isActive || _confirmQueue.empty())
+        return;
+    owner().SetActive(true);
+    _isActive = true;
+    _checkTime = _startTime = Time::time();
+    ++_shownCount;
+    _confirmData = std::move(_confirmQueue.front());
+    _confirmQueue.pop_front();
+    if (_confirmTitle)
+        _confirmTitle->setText(_confirmData.title);
+    if (_confirmMsg)
+        _confirmMsg->setText(_confirmData.msg);
+    // The first number is rounded down and the later ones up, as players have always seen it.
+    if (_confirmData.okTime > 0)
+        Label(Mathf::FloorToInt(_confirmData.okTime));
+    else if (_confirmBtnOkText)
+        _confirmBtnOkText->setText(_confirmData.okLabel);
+    if (_confirmBtnOk)
+        _confirmBtnOk->onClick += Action(this, &UMainConfirmView::Confirm);
+}
+
+void UMainConfirmView::Label(int seconds) {
+    if (_confirmBtnOkText)
+        _confirmBtnOkText->setText(
+            Format("{0}({1}{2})", _confirmData.okLabel, seconds, TPHelper::I18NGetContent("Second")));
+}
+
+void UMainConfirmView::Confirm() {
+    // The callback may queue, hide or destroy this dialog.
+    const Ref self(this);
+    const uint64_t request = _shownCount;
+    const Action callback = std::exchange(_confirmData.okCb, nullptr);
+    if (callback)
+        callback();
+    if (IsDestroyed() || request != _shownCount)
+        return;
+    Hide();
+    ShowNext();
+}
+
+void UMainConfirmView::Hide() {
+    if (!_isActive)
+        return;
+    owner().SetActive(false);
+    _isActive = false;
+    if (_confirmBtnOk)
+        _confirmBtnOk->onClick.Clear();
+    _confirmData = {};
+}
+
+void UMainConfirmView::Update() {
+    if (!_isActive || _confirmData.okTime <= 0)
+        return;
+    const float now = Time::time();
+    if (now - _checkTime < 1)
+        return;
+    _checkTime = now;
+    const float passed = now - _startTime;
+    Label(Mathf::CeilToInt(std::max(0.0f, _confirmData.okTime - passed)));
+    if (_confirmData.okTime <= passed) {
+        _startTime = now;
+        Confirm();
+    }
+}
+
+} // namespace Vesk

@@ -1,0 +1,366 @@
+#include "ui_presentation/motion/TimelineDirectorHelper.h"
+
+#include "core/logging/ZLogger.h"
+#include "core/tasks/BaseCoroutineHelper.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/timeline/EventTrack.h"
+#include "platform/device/Time.h"
+#include "resources/handles/LoadObjItem.h"
+#include "ui_presentation/motion/UIMGConfigPlayer.h"
+#include "ui_presentation/motion/UIMGItemListPreview.h"
+#include "ui_presentation/motion/UIMGPlayAnimation.h"
+
+namespace Vesk {
+namespace {
+
+constexpr int MutedIndexesSeen = 50;
+
+Delegate<void(const Ref<Director>&)> Listener(TimelineDirectorHelper* helper, void (*call)(TimelineDirectorHelper&)) {
+    return [helper = Ref(helper), call](const Ref<Director>&) { call(*helper); };
+}
+
+} // namespace
+
+Ref<TimelineDirectorHelper> TimelineDirectorHelper::Create(const Ref<SceneObject>& object) {
+    const Ref<Director> director = object ? object->GetComponent<Director>() : nullptr;
+    const auto helper = Ref<TimelineDirectorHelper>::Adopt(new TimelineDirectorHelper(director));
+    if (!director) {
+        ZLogger::Error("TimelineDirectorHelper {0} has no PlayableDirector", object ? object->name() : "null");
+        return helper;
+    }
+    helper->RecordBindings();
+    return helper;
+}
+
+Ref<TimelineDirectorHelper> TimelineDirectorHelper::Create(int index) {
+    Ref<SceneObject> system = SceneObject::Find(SystemPath);
+    if (!system) {
+        const Ref<SceneObject> root = SceneObject::Find("URoot");
+        system = SceneObject::Create("TimelineSystem");
+        if (root)
+            system->transform()->SetParent(root->transform(), false);
+    }
+    const std::string name = Format("{0}", index);
+    Ref<Transform> found = system->transform()->Find(name);
+    bool isCtor = false;
+    if (!found) {
+        const Ref<SceneObject> created = SceneObject::Create(name);
+        created->transform()->SetParent(system->transform(), false);
+        found = created->transform();
+        isCtor = true;
+    }
+    const Ref<Director> director = found->sceneObject()->AddComponent<Director>();
+    director->playOnAwake = false;
+    const auto helper = Ref<TimelineDirectorHelper>::Adopt(new TimelineDirectorHelper(director));
+    helper->_isCtor = isCtor;
+    return helper;
+}
+
+void TimelineDirectorHelper::RecordBindings() {
+    _bindings.clear();
+    const Ref<TimelineAsset> asset = _pd ? _pd->timeline() : nullptr;
+    if (!asset)
+        return;
+    for (const Ref<Track>& track : asset->GetOutputTracks())
+        _bindings.try_emplace(track->name, track);
+}
+
+void TimelineDirectorHelper::RaiseFinish() {
+    const Multicast<void()> callbacks = _finishCB;
+    callbacks();
+}
+
+void TimelineDirectorHelper::InitEvents(const Action& action) {
+    _finishCB.Clear();
+    AddEvents(action);
+}
+
+void TimelineDirectorHelper::AddEvents(const Action& action) {
+    if (!action)
+        return;
+    _finishCB += action;
+    if (_pd && !_isListening) {
+        _pd->stopped += Listener(this, [](TimelineDirectorHelper& helper) { helper.RaiseFinish(); });
+        _isListening = true;
+    }
+}
+
+void TimelineDirectorHelper::LoadTimelineAsset(std::string path, Action success, Action error) {
+    ++_refCount;
+    if (_hasFailed) {
+        if (error)
+            error();
+        return;
+    }
+    if (_lgo || _isLoading) {
+        if (success)
+            success();
+        return;
+    }
+    _isLoading = true;
+    const Ref self(this);
+    const Ref<LoadObjItem> handle = LoadObjItem::Create(
+        std::move(path), [self, success](Ref<EngineObject> asset) { self->OnAssetLoaded(asset, success); },
+        [self, error] { self->OnAssetFailed(error); });
+    _isLoading = false;
+    // A cached asset answers inside the call, and its callback may already have dropped the last reference.
+    if (_isTornDown)
+        return handle->Dispose();
+    _lgo = handle;
+}
+
+void TimelineDirectorHelper::OnAssetLoaded(const Ref<EngineObject>& asset, const Action& success) {
+    if (_isTornDown)
+        return;
+    if (_pd)
+        _pd->setTimeline(As<TimelineAsset>(asset));
+    RecordBindings();
+    if (success)
+        success();
+}
+
+void TimelineDirectorHelper::OnAssetFailed(const Action& error) {
+    _hasFailed = true;
+    if (error)
+        error();
+}
+
+void TimelineDirectorHelper::AddGameObjectBinding(const std::string& trackName, const Ref<SceneObject>& object) {
+    const Ref<Track>* found = FindValue(_bindings, trackName);
+    if (!_pd || !_pd->timeline() || !found || !object)
+        return;
+    const TypeRef type = (*found)->bindingType();
+    Ref<EngineObject> target;
+    if (type.get() == &TypeOf<Animator>())
+        target = object->GetOrAddComponent<Animator>();
+    else if (!type || type.get() == &TypeOf<SceneObject>())
+        target = object;
+    else
+        target = object->GetComponent(type);
+    _pd->SetBinding(*found, target);
+}
+
+void TimelineDirectorHelper::AddGameObjectBindingByList(const Ref<LuaTable>& list) {
+    if (!list)
+        return;
+    for (const Any& key : list->Keys()) {
+        if (!key.TryGet<int64_t>())
+            continue;
+        const auto pair = list->Get<Ref<LuaTable>>(key);
+        if (pair)
+            AddGameObjectBinding(pair->Get<std::string>(int64_t(1)), pair->Get<Ref<SceneObject>>(int64_t(2)));
+    }
+}
+
+void TimelineDirectorHelper::ClearGameObjectBinding(const std::string& trackName) {
+    if (const Ref<Track>* found = FindValue(_bindings, trackName); found && _pd && _pd->timeline())
+        _pd->SetBinding(*found, nullptr);
+}
+
+void TimelineDirectorHelper::OnPlay() {
+    EndReverse();
+    if (_pd)
+        _pd->Play();
+}
+
+void TimelineDirectorHelper::OnPause() {
+    if (_pd)
+        _pd->Pause();
+}
+
+void TimelineDirectorHelper::OnResume() {
+    if (_pd)
+        _pd->Resume();
+}
+
+void TimelineDirectorHelper::OnStop(bool noCallback) {
+    if (!_pd)
+        return;
+    if (noCallback && _finishCB) {
+        const Multicast<void()> callbacks = std::exchange(_finishCB, {});
+        _pd->Stop();
+        _finishCB = callbacks;
+        return;
+    }
+    _pd->Stop();
+}
+
+void TimelineDirectorHelper::OnReset(bool noCallback) {
+    if (!_pd)
+        return;
+    _pd->setTime(_pd->duration());
+    _pd->Evaluate();
+    OnStop(noCallback);
+}
+
+void TimelineDirectorHelper::OnSkipEventTrack(bool noCallback) {
+    if (!_pd || !_pd->timeline())
+        return;
+    for (const Ref<Track>& track : std::vector(_pd->timeline()->tracks)) {
+        if (&track->GetType() != &TypeOf<EventTrack>())
+            continue;
+        const Ref<Track>* bound = FindValue(_bindings, track->name);
+        const Ref<SceneObject> target = bound ? As<SceneObject>(_pd->GetBinding(*bound)) : nullptr;
+        if (!target)
+            continue;
+        // Kept as the scripts know it: the flag reaches the players as it is.
+        if (const Ref<UIMGConfigPlayer> player = target->GetComponent<UIMGConfigPlayer>())
+            player->SkipContentStatus();
+        else if (const Ref<UIMGPlayAnimation> animation = target->GetComponent<UIMGPlayAnimation>())
+            animation->SkipAniStatus(noCallback);
+        else if (const Ref<UIMGItemListPreview> list = target->GetComponent<UIMGItemListPreview>())
+            list->SkipListStatus(noCallback);
+    }
+}
+
+void TimelineDirectorHelper::SetTime(float time, bool setPause) {
+    if (!_pd)
+        return;
+    _pd->setTime(time);
+    _pd->Evaluate();
+    if (setPause)
+        _pd->Pause();
+}
+
+void TimelineDirectorHelper::SetTimeUpdateMode(DirectorUpdateMode mode) {
+    if (_pd)
+        _pd->updateMode = mode;
+}
+
+DirectorUpdateMode TimelineDirectorHelper::GetTimeUpdateMode() const {
+    return _pd ? _pd->updateMode : DirectorUpdateMode::GameTime;
+}
+
+void TimelineDirectorHelper::SetWrapMode(DirectorWrapMode mode) {
+    if (_pd)
+        _pd->wrapMode = mode;
+}
+
+DirectorWrapMode TimelineDirectorHelper::GetWrapMode() const {
+    return _pd ? _pd->wrapMode : DirectorWrapMode::None;
+}
+
+void TimelineDirectorHelper::Mute(const Ref<Track>& track, bool muted) const {
+    if (track->children.empty()) {
+        track->muted = muted;
+        return;
+    }
+    for (const Ref<Track>& child : track->children)
+        child->muted = muted;
+}
+
+void TimelineDirectorHelper::OnMuteOtherGroups(const std::string& group) {
+    if (!_pd || !_pd->timeline())
+        return;
+    for (const Ref<Track>& track : _pd->timeline()->tracks)
+        Mute(track, track->name != group);
+}
+
+void TimelineDirectorHelper::OnMuteGroup(const std::string& group, bool isMuteBack) {
+    if (!_pd || !_pd->timeline())
+        return;
+    const auto& tracks = _pd->timeline()->tracks;
+    if (const auto found = std::ranges::find(tracks, group, [](const Ref<Track>& track) { return track->name; });
+        found != tracks.end())
+        Mute(*found, !isMuteBack);
+}
+
+void TimelineDirectorHelper::OnMuteTrack(const std::string& trackName, bool isMuteBack) {
+    if (!_pd || !_pd->timeline())
+        return;
+    const std::vector<Ref<Track>> tracks = _pd->timeline()->GetOutputTracks();
+    if (const auto found = std::ranges::find(tracks, trackName, [](const Ref<Track>& track) { return track->name; });
+        found != tracks.end())
+        Mute(*found, !isMuteBack);
+}
+
+void TimelineDirectorHelper::OnMuteTracksByIdx(const Ref<LuaTable>& indexes) {
+    if (!_pd || !_pd->timeline() || !indexes)
+        return;
+    std::vector<int64_t> listed;
+    for (const Any& key : indexes->Keys()) {
+        if (std::ssize(listed) >= MutedIndexesSeen)
+            break;
+        listed.push_back(indexes->Get<int64_t>(key));
+    }
+    const std::vector<Ref<Track>> tracks = _pd->timeline()->GetOutputTracks();
+    for (size_t i = 0; i < tracks.size(); ++i)
+        Mute(tracks[i], !Contains(listed, static_cast<int64_t>(i)));
+}
+
+bool TimelineDirectorHelper::GetPlayState() const {
+    return _pd && _pd->isPlaying();
+}
+
+void TimelineDirectorHelper::OnDispose() {
+    EndReverse();
+    if (_pd) {
+        _pd->Stop();
+        _pd->stopped.Clear();
+    }
+    _isListening = false;
+    _finishCB.Clear();
+    _bindings.clear();
+}
+
+void TimelineDirectorHelper::OnClearAsset() {
+    const Ref<LoadObjItem> handle = std::exchange(_lgo, nullptr);
+    if (!handle)
+        return;
+    if (_pd)
+        _pd->setTimeline(nullptr);
+    handle->Dispose();
+}
+
+void TimelineDirectorHelper::OnDestroy() {
+    if (--_refCount > 0)
+        return;
+    const Ref self(this);
+    _isTornDown = true;
+    OnDispose();
+    OnClearAsset();
+    if (_isCtor && _pd)
+        DestroyImmediate(_pd->sceneObject());
+}
+
+double TimelineDirectorHelper::GetDuration() const {
+    return _pd ? _pd->duration() : 0;
+}
+
+double TimelineDirectorHelper::GetCurTime() const {
+    return _pd ? _pd->time() : 0;
+}
+
+void TimelineDirectorHelper::SetReverse(Action action) {
+    if (!_pd)
+        return;
+    EndReverse();
+    OnStop(true);
+    _pd->setTime(_pd->duration());
+    _pd->Evaluate();
+    _backPlay = BaseCoroutineHelper::Instance()->StartCoroutine(PlayBackwards(Ref(this), std::move(action)));
+}
+
+void TimelineDirectorHelper::EndReverse() {
+    if (const Ref<Task> task = std::exchange(_backPlay, nullptr))
+        BaseCoroutineHelper::Instance()->StopCoroutine(task);
+}
+
+Routine TimelineDirectorHelper::PlayBackwards(Ref<TimelineDirectorHelper> helper, Action action) {
+    while (true) {
+        co_await WaitSeconds{Time::unscaledDeltaTime() * 0.001f};
+        const Ref<Director> director = helper->_pd;
+        if (!director)
+            co_return;
+        const double time = director->time() - helper->speed * Time::unscaledDeltaTime();
+        director->setTime(std::max(time, 0.0));
+        director->Evaluate();
+        if (time < 0)
+            break;
+    }
+    helper->_backPlay = nullptr;
+    if (action)
+        action();
+}
+
+} // namespace Vesk

@@ -1,0 +1,183 @@
+#include "world/pool/DuckLoadMgr.h"
+
+#include "core/game/UMainData.h"
+#include "core/logging/ZLogger.h"
+#include "world/camera/GameCameraManager.h"
+#include "world/pool/DuckUtils.h"
+
+namespace Vesk {
+
+DuckLoadMgr::DuckLoadMgr() {
+    const Ref<SceneObject> root = SceneObject::Create("DuckCachePool");
+    _cachePool = root->transform();
+    if (const Ref<Transform>& keep = UMainData::keepme_tr())
+        _cachePool->SetParent(keep, true);
+    _cachePool->setPosition({-10000, -10000, -10000});
+    root->SetActive(false);
+
+    for (int i = 0; i < DuckDefine::loopCount; ++i)
+        _dicts.push_back(New<DuckLoadDict>());
+
+    _emptyList.reserve(DuckDefine::emptyCount);
+    for (int i = 0; i < DuckDefine::emptyCount; ++i) {
+        const Ref<SceneObject> go = SceneObject::Create("DuckEmpty");
+        go->transform()->SetParent(_cachePool, false);
+        go->transform()->setLocalPosition({0, 0, 0});
+        _emptyList.push_back(go);
+    }
+}
+
+void DuckLoadMgr::Init() {
+    _instance = New<DuckLoadMgr>();
+}
+
+void DuckLoadMgr::Update(float deltaTime) {
+    const Ref self(this);
+    if (_dicts.empty())
+        throw Error("The instance pool was destroyed");
+    _nowLoop = (_nowLoop + 1) % DuckDefine::loopCount;
+    const Ref<DuckLoadDict> dict = _dicts[size_t(_nowLoop)];
+    dict->Update(deltaTime);
+    if (emptyCount() < DuckDefine::emptyCount)
+        RecycleEmptyGo(SceneObject::Create("DuckEmpty"));
+}
+
+Ref<DuckResult> DuckLoadMgr::GenDuckResult(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad, int resType, Any param) {
+    return GetDuckResult()->SetInfo(iLen, iLoad, resType, std::move(param));
+}
+
+Ref<SmallDuck> DuckLoadMgr::SimpleLoad(const Ref<Transform>& transform, SmallDuck::Callback callback, int resType) {
+    return GetSmallDuck()->SetInfo(transform, std::move(callback), resType);
+}
+
+Ref<DuckItem> DuckLoadMgr::ReadyToWork(int index, const Ref<DuckResult>& duckResult) {
+    if (index < 0)
+        throw ArgumentError("A resource id is never negative: " + std::to_string(index));
+    if (_dicts.empty())
+        throw Error("The instance pool was destroyed");
+    const Ref<DuckRes> res = _dicts[size_t(GetKey(index))]->ReadyToWork(index, duckResult->resType());
+    return GetDuckItem()->SetInfo(res, duckResult);
+}
+
+void DuckLoadMgr::SetPrepare(int index, int resType, int prepare) {
+    if (index < 0)
+        throw ArgumentError("A resource id is never negative: " + std::to_string(index));
+    if (_dicts.empty())
+        throw Error("The instance pool was destroyed");
+    const Ref<DuckRes> res = _dicts[size_t(GetKey(index))]->ReadyToWork(index, resType);
+    if (res->cantPrepare())
+        return;
+    const int held = res->doneCount() + res->cacheCount();
+    res->prepareNum = prepare;
+    // The entry's own flag, not a comparison with the old target: copies can go while it is counted.
+    if (res->prepareCounted()) {
+        if (held >= prepare)
+            res->ClosePrepare();
+    } else if (held < prepare) {
+        res->OpenPrepare();
+    }
+}
+
+void DuckLoadMgr::AddPrepare(const Ref<DuckRes>&) {
+    ++_needPrepare;
+}
+
+void DuckLoadMgr::RemPrepare(const Ref<DuckRes>&) {
+    --_needPrepare;
+    if (_needPrepare == 0)
+        DoPrepareOK();
+}
+
+void DuckLoadMgr::DoPrepareOK() {
+    if (Action action = _prepareAction)
+        action();
+}
+
+void DuckLoadMgr::ClearCache() {
+    for (const Ref<DuckLoadDict>& dict : _dicts)
+        dict->ClearCache();
+}
+
+void DuckLoadMgr::Destroy() {
+    const Ref self(this);
+    _prepareAction = nullptr;
+    ZLogger::Info("---Destroy DuckLoadMgr---");
+    for (const Ref<DuckLoadDict>& dict : std::exchange(_dicts, {}))
+        dict->Destroy();
+    _emptyList.clear();
+    if (_cachePool)
+        DestroyImmediate(_cachePool->sceneObject());
+    ZLogger::Info("---Destroy DuckLoadMgr Done---");
+}
+
+Ref<SceneObject> DuckLoadMgr::GetEmptyGo() {
+    if (_emptyList.empty())
+        return SceneObject::Create("DuckEmpty");
+    Ref<SceneObject> go = std::move(_emptyList.front());
+    _emptyList.erase(_emptyList.begin());
+    if (!go->activeSelf())
+        go->SetActive(true);
+    return go;
+}
+
+void DuckLoadMgr::RecycleEmptyGo(const Ref<SceneObject>& go) {
+    if (!go)
+        return;
+    if (!go->children().empty()) {
+        ZLogger::Error("{0}", DuckUtils::Detail(go->transform()));
+        DestroyImmediate(go);
+        return;
+    }
+    if (!_cachePool) {
+        DestroyImmediate(go);
+        return;
+    }
+    go->transform()->SetParent(_cachePool, false);
+    go->transform()->setLocalPosition({0, 0, 0});
+    _emptyList.push_back(go);
+    if (!go->activeSelf())
+        go->SetActive(true);
+}
+
+template <class T>
+Ref<T> DuckLoadMgr::TakeFree(std::vector<Ref<T>>& list) {
+    if (list.empty())
+        return New<T>();
+    Ref<T> taken = std::move(list.front());
+    list.erase(list.begin());
+    return taken;
+}
+
+Ref<DuckItem> DuckLoadMgr::GetDuckItem() {
+    return TakeFree(_duckItemList);
+}
+
+void DuckLoadMgr::RecycleDuckItem(const Ref<DuckItem>& duckItem) {
+    _duckItemList.push_back(duckItem);
+}
+
+Ref<DuckResult> DuckLoadMgr::GetDuckResult() {
+    return TakeFree(_duckResultList);
+}
+
+void DuckLoadMgr::RecycleDuckResult(const Ref<DuckResult>& duckResult) {
+    _duckResultList.push_back(duckResult);
+}
+
+Ref<SmallDuck> DuckLoadMgr::GetSmallDuck() {
+    return TakeFree(_smallList);
+}
+
+void DuckLoadMgr::RecycleSmallDuck(const Ref<SmallDuck>& smallDuck) {
+    _smallList.push_back(smallDuck);
+}
+
+Ref<Transform> DuckLoadMgr::CasterTransform() {
+    const Ref<GameCameraManager>& rig = GameCameraManager::Instance();
+    if (!rig)
+        return nullptr;
+    const Ref<SceneObject> caster = rig->cameraCasterGo();
+    return caster ? caster->transform() : nullptr;
+}
+
+} // namespace Vesk

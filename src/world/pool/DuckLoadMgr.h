@@ -1,0 +1,89 @@
+#pragma once
+
+#include "world/pool/DuckDefine.h"
+#include "world/pool/DuckLoadDict.h"
+#include "world/pool/DuckResult.h"
+#include "world/pool/SmallDuck.h"
+
+#include <array>
+
+namespace Vesk {
+
+/// The instance pool: scene objects and assets by integer id, each loaded once, with spare copies of templates parked
+/// under one hidden root. Work is spread over frames: one shard of five per frame, two loads in flight at most, one new
+/// instance per shard tick for waiting requesters and one spare destroyed per recycling tick. The requester nearest
+/// the camera rig's caster anchor is served first. Requesters hold a `DuckResult` or a `SmallDuck`, never an entry.
+/// Main thread only.
+class SCRIPT_CLASS("Brenn.BrennEngine.Game") DuckLoadMgr final : public Object {
+public:
+    NO_SCRIPT DuckLoadMgr();
+
+    /// Makes the singleton, with its cache root under the keep-alive root.
+    static void Init();
+    PROPERTY static const Ref<DuckLoadMgr>& Instance() { return _instance; }
+    PROPERTY const Ref<Transform>& cachePool() const { return _cachePool; }
+
+    /// One frame: the next shard's tick with the unscaled delta, and one spare empty object when some are out.
+    void Update(float deltaTime);
+
+    Ref<DuckResult> GenDuckResult(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad, int resType = 1, Any param = {});
+    /// A one-off request for `callback`, ranked by the distance of `transform`.
+    Ref<SmallDuck> SimpleLoad(const Ref<Transform>& transform, SmallDuck::Callback callback, int resType = 1);
+    /// A fresh claim of `duckResult` on the entry of `index`, whose load is queued when it needs one. The entry's type
+    /// is set by its first request. Throws for a negative id, or after `Destroy`.
+    Ref<DuckItem> ReadyToWork(int index, const Ref<DuckResult>& duckResult);
+
+    /// Keeps `prepare` copies of a template ready; the count of open preparations follows.
+    void SetPrepare(int index, int resType, int prepare);
+    NO_SCRIPT void AddPrepare(const Ref<DuckRes>& res);
+    NO_SCRIPT void RemPrepare(const Ref<DuckRes>& res);
+    PROPERTY bool needPrepare() const { return _needPrepare > 0; }
+    PROPERTY int prepareCount() const { return _needPrepare; }
+    NO_SCRIPT void DoPrepareOK();
+    /// Runs when the last open preparation closes. Replaces the one before.
+    void SetPrepareOKFunc(Action action) { _prepareAction = std::move(action); }
+
+    NO_SCRIPT static int GetKey(int index) { return index % DuckDefine::loopCount; }
+    /// Destroys parked copies beyond what waiting claims and preparations need.
+    void ClearCache();
+    /// Teardown: reports the claims still held, destroys every copy and the cache root. The handles stay usable for
+    /// `Dispose` and `Del`, and the singleton stays set; nothing else may be called.
+    void Destroy();
+
+    /// A spare empty object for a view's root; a new one when all are out.
+    Ref<SceneObject> GetEmptyGo();
+    /// Takes an empty object back; one that still has children is logged and destroyed.
+    void RecycleEmptyGo(const Ref<SceneObject>& go);
+
+    NO_SCRIPT Ref<DuckItem> GetDuckItem();
+    void RecycleDuckItem(const Ref<DuckItem>& duckItem);
+    NO_SCRIPT Ref<DuckResult> GetDuckResult();
+    void RecycleDuckResult(const Ref<DuckResult>& duckResult);
+    NO_SCRIPT Ref<SmallDuck> GetSmallDuck();
+    void RecycleSmallDuck(const Ref<SmallDuck>& smallDuck);
+
+    /// The shards, none after `Destroy`.
+    NO_SCRIPT const std::vector<Ref<DuckLoadDict>>& dicts() const { return _dicts; }
+    PROPERTY int emptyCount() const { return int(_emptyList.size()); }
+    PROPERTY int nowLoop() const { return _nowLoop; }
+    /// Where distances are measured from: the rig's caster anchor, or none without a rig.
+    NO_SCRIPT static Ref<Transform> CasterTransform();
+
+private:
+    template <class T>
+    static Ref<T> TakeFree(std::vector<Ref<T>>& list);
+
+    static inline Ref<DuckLoadMgr> _instance;
+
+    Ref<Transform> _cachePool;
+    std::vector<Ref<DuckLoadDict>> _dicts;
+    int _needPrepare = 0;
+    Action _prepareAction;
+    int _nowLoop = -1;
+    std::vector<Ref<SceneObject>> _emptyList;
+    std::vector<Ref<DuckItem>> _duckItemList;
+    std::vector<Ref<DuckResult>> _duckResultList;
+    std::vector<Ref<SmallDuck>> _smallList;
+};
+
+} // namespace Vesk

@@ -1,0 +1,97 @@
+#include "world/pool/DuckMat.h"
+
+#include "core/scene/ShaderUtils.h"
+#include "world/pool/DuckDefine.h"
+
+#include <algorithm>
+
+namespace Vesk {
+
+namespace {
+
+std::string ShaderNameOf(const Ref<Material>& mat) {
+    return mat && mat->shader ? mat->shader->name() : std::string();
+}
+
+} // namespace
+
+DuckMat::MatItem::MatItem(const Ref<Material>& mat) : _shaderName(ShaderNameOf(mat)), _baseMat(mat), _flashMat(mat) {
+    if (DuckDefine::Flash && _shaderName == DuckDefine::FlashShaderName) {
+        _flashMat = New<Material>(mat);
+        _flashMat->SetFloat(DuckDefine::FlashName, std::max(4 * mat->GetFloat(DuckDefine::FlashName), 1.0f));
+    }
+}
+
+Ref<Material> DuckMat::MatItem::GetSingleMat() {
+    if (_newMat.empty())
+        return New<Material>(_baseMat);
+    Ref<Material> mat = std::move(_newMat.front());
+    _newMat.erase(_newMat.begin());
+    return mat;
+}
+
+void DuckMat::MatItem::RestoreSingMat(const Ref<Material>& mat) {
+    if (!mat || mat == _baseMat || mat == _flashMat)
+        return;
+    // Six may wait: the check comes before the copy is added.
+    if (int(_newMat.size()) <= DuckDefine::matCache)
+        _newMat.push_back(mat);
+    else
+        DestroyImmediate(mat);
+}
+
+void DuckMat::MatItem::Dispose(bool ownBase) {
+    for (const Ref<Material>& mat : std::exchange(_newMat, {}))
+        DestroyImmediate(mat);
+    if (_flashMat != _baseMat)
+        DestroyImmediate(_flashMat);
+    if (ownBase)
+        DestroyImmediate(_baseMat);
+    _baseMat = nullptr;
+    _flashMat = nullptr;
+}
+
+DuckMat::DuckMat(const Ref<Material>& one) {
+    _matList.push_back(New<MatItem>(one));
+}
+
+Ref<Material> DuckMat::GetBaseMaterial(bool shared) {
+    const Ref<MatItem>& first = At(_matList, 0);
+    return shared ? first->baseMat() : first->GetSingleMat();
+}
+
+Ref<Material> DuckMat::GetFlash() {
+    return At(_matList, 0)->GetFlash();
+}
+
+Ref<Material> DuckMat::GetShaderMaterial(const std::string& shader, bool shared) {
+    for (const Ref<MatItem>& item : _matList)
+        if (item->shaderName() == shader)
+            return shared ? item->baseMat() : item->GetSingleMat();
+    const Ref<Shader> found = ShaderUtils::Find(shader);
+    if (!found)
+        return GetBaseMaterial(shared);
+    const Ref<Material> mat = New<Material>(At(_matList, 0)->baseMat());
+    mat->shader = found;
+    const Ref<MatItem> item = New<MatItem>(mat);
+    _matList.push_back(item);
+    return shared ? item->baseMat() : item->GetSingleMat();
+}
+
+void DuckMat::RestoreMaterial(const Ref<Material>& mat) {
+    const std::string shader = ShaderNameOf(mat);
+    for (const Ref<MatItem>& item : _matList) {
+        if (item->shaderName() == shader) {
+            item->RestoreSingMat(mat);
+            return;
+        }
+    }
+}
+
+void DuckMat::Dispose() {
+    for (size_t i = _matList.size(); i-- > 0;)
+        _matList[i]->Dispose(i > 0);
+    _matList.clear();
+}
+
+} // namespace Vesk

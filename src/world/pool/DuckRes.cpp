@@ -1,0 +1,298 @@
+#include "world/pool/DuckRes.h"
+
+#include "core/logging/ZLogger.h"
+#include "platform/assets/ObjectTemplate.h"
+#include "platform/graphics/Material.h"
+#include "resources/manager/ResManager.h"
+#include "world/pool/DuckDefine.h"
+#include "world/pool/DuckLoadMgr.h"
+#include "world/pool/DuckMat.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace Vesk {
+
+namespace {
+
+void Erase(std::vector<Ref<DuckItem>>& list, const Ref<DuckItem>& item) {
+    if (const auto at = std::find(list.begin(), list.end(), item); at != list.end())
+        list.erase(at);
+}
+
+// An effect's children are numbered from 1 in order; a template without children counts as one.
+bool HasNumberedChildren(const SceneObject& go) {
+    const auto& children = go.children();
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]->name() != std::to_string(i + 1))
+            return false;
+    return true;
+}
+
+} // namespace
+
+DuckRes::DuckRes(std::string path, DuckLoadDict* dict, int resType)
+    : _myDict(dict), _path(std::move(path)), _isUI(resType == DuckDefine::ResType_UI),
+      _needCache(resType != DuckDefine::ResType_NoCache) {
+    _onLoaded = LoadFinished(this, &DuckRes::_OK);
+}
+
+void DuckRes::CalcMaxCount() {
+    _maxCount = std::max(_maxCount, waitCount() + doneCount());
+    _needCount = std::max(_needCount, _maxCount);
+}
+
+void DuckRes::CalcNeedCount() {
+    _needCount = _maxCount >= _needCount ? _maxCount : (_needCount + _maxCount) / 2;
+    _maxCount = 0;
+    _needCount = std::max(_needCount, prepareNum - doneCount());
+}
+
+void DuckRes::StartLoad(const Ref<DuckItem>& item) {
+    if (_done && !_resItem) {
+        _doneList.push_back(item);
+        item->OK(nullptr);
+    } else if (_done && !_isGo) {
+        _doneList.push_back(item);
+        item->OK(_res_ob);
+    } else {
+        _waitList.push_back(item);
+    }
+}
+
+void DuckRes::Dispose(const Ref<DuckItem>& item) {
+    const Ref self(this);
+    if (!item->done()) {
+        Erase(_waitList, item);
+        return;
+    }
+    Erase(_doneList, item);
+    if (_isGo) {
+        const Ref<SceneObject> go = As<SceneObject>(item->ob());
+        const bool room = DuckDefine::cacheCount < DuckDefine::cacheMaxLimit || cacheCount() < prepareNum - doneCount();
+        if (_needCache && go && room)
+            Park(go);
+        else if (go)
+            DestroyImmediate(go);
+    }
+    if (!_needCache && _waitList.empty() && _doneList.empty() && _cacheList.empty())
+        _Dispose(false);
+}
+
+bool DuckRes::CacheForNew() {
+    if (_waitList.empty() || _cacheList.empty())
+        return false;
+    const Ref<Transform> anchor = DuckLoadMgr::CasterTransform();
+    for (size_t i = 0; i < _waitList.size(); ++i) {
+        if (_waitList[i]->GetLen(anchor) < 0)
+            continue;
+        // A distance may come from a script, which may have given claims back meanwhile.
+        if (i >= _waitList.size() || _cacheList.empty())
+            return false;
+        MoveToDone(i, Unpark());
+        return true;
+    }
+    return false;
+}
+
+bool DuckRes::NewGo() {
+    const Ref self(this);
+    std::optional<size_t> chosen;
+    if (!_waitList.empty()) {
+        const Ref<Transform> anchor = DuckLoadMgr::CasterTransform();
+        float best = -std::numeric_limits<float>::infinity();
+        for (size_t i = 0; i < _waitList.size(); ++i) {
+            const float len = _waitList[i]->GetLen(anchor);
+            if (!(len > 0) || len <= best)
+                continue;
+            chosen = i;
+            best = len;
+            if (DuckDefine::minLoad)
+                break;
+        }
+        if (!chosen && !needPrepare())
+            return false;
+        if (chosen && *chosen >= _waitList.size())
+            chosen.reset();
+    }
+    const Ref<SceneObject> go = Instantiate(_go, DuckLoadMgr::Instance()->cachePool());
+    go->transform()->setLocalPosition({0, 0, 0});
+    if (_isEffect) {
+        const auto& children = go->children();
+        for (size_t i = std::max(DuckDefine::effectLayer, 0); i < children.size(); ++i)
+            children[i]->SetActive(false);
+    }
+    if (chosen)
+        MoveToDone(*chosen, go);
+    else
+        Park(go);
+    if (_prepareCounted && !needPrepare())
+        ClosePrepare();
+    return true;
+}
+
+bool DuckRes::Recycle() {
+    if (!_waitList.empty())
+        return false;
+    bool destroyed = false;
+    if (cacheCount() > _needCount && cacheCount() > prepareNum - doneCount()) {
+        DestroyImmediate(Unpark());
+        destroyed = true;
+    }
+    if (_doneList.empty() && _cacheList.empty() && _needCount == 0)
+        _Dispose(true);
+    return destroyed;
+}
+
+void DuckRes::ClearCache() {
+    while (cacheCount() > waitCount() && cacheCount() > prepareNum - doneCount())
+        EngineObject::Destroy(Unpark());
+}
+
+void DuckRes::Destroy() {
+    const Ref self(this);
+    if (!_waitList.empty() || !_doneList.empty())
+        ZLogger::Error("path:{0} wait:{1} done:{2}", _path, waitCount(), doneCount());
+    _waitList.clear();
+    _doneList.clear();
+    while (!_cacheList.empty())
+        DestroyImmediate(Unpark());
+    _Dispose(false);
+    ClosePrepare();
+    // The callback holds the entry, which the pool is letting go of.
+    _onLoaded = nullptr;
+}
+
+void DuckRes::ExcuteLoad() {
+    if (_done || _isLoad)
+        return;
+    if (const auto at = std::find(_myDict->waitLoadList().begin(), _myDict->waitLoadList().end(), Ref(this));
+        at != _myDict->waitLoadList().end())
+        return;
+    ++DuckDefine::loadCount;
+    _StartLoad();
+}
+
+void DuckRes::_StartLoad() {
+    _isLoad = true;
+    if (_isUI) {
+        ResManager::Instance()->LoadRes(LoadParam::UINormalLoadParam(_path, _onLoaded));
+        return;
+    }
+    ResManager::Instance()->LoadRes(New<LoadParam>(_path, _onLoaded, Any(), LoadPriority::Normal,
+                                                   BaseResLoadType::BRLT_ABCacheLoad,
+                                                   RIContentType::RICT_AB_ASYNC_RESOBJ, false, _needCache));
+}
+
+void DuckRes::_OK(const LoadResult& result) {
+    const Ref self(this);
+    const Ref<ResItem> item = result.item;
+    if (!_isLoad) {
+        if (item)
+            GiveBack(item);
+        return;
+    }
+    --DuckDefine::loadCount;
+    _isLoad = false;
+    _done = true;
+    _myDict->LoadDone(this);
+
+    Ref<EngineObject> served;
+    if (item) {
+        _resItem = item;
+        _res_ob = item->res();
+        if (const Ref<SceneObject> go = As<SceneObject>(_res_ob)) {
+            _isGo = true;
+            _go = go;
+            _isEffect = _path.find("Effect/Skill") != std::string::npos && HasNumberedChildren(*go);
+            // The done step hands out instances.
+            return;
+        }
+        _isGo = false;
+        if (const Ref<Material> material = As<Material>(_res_ob))
+            _duckMat = New<DuckMat>(material);
+        served = _res_ob;
+    }
+    if (prepareNum > 0) {
+        prepareNum = 0;
+        ClosePrepare();
+    }
+    // Callbacks may give claims back or release this entry and ask again; a new load ends the walk.
+    const unsigned generation = _generation;
+    while (!_waitList.empty() && _done && generation == _generation) {
+        const Ref<DuckItem> claim = _waitList.back();
+        _waitList.pop_back();
+        _doneList.push_back(claim);
+        claim->OK(served);
+    }
+}
+
+void DuckRes::_Dispose(bool recycle) {
+    const Ref self(this);
+    ++_generation;
+    if (_done)
+        _myDict->DisposeDone(this, recycle);
+    if (_isLoad) {
+        --DuckDefine::loadCount;
+        _isLoad = false;
+        ResManager::Instance()->CancelLoadRes(_path, _onLoaded);
+    }
+    if (const Ref<ResItem> item = std::exchange(_resItem, {})) {
+        if (const Ref<DuckMat> mat = std::exchange(_duckMat, {}))
+            mat->Dispose();
+        GiveBack(item);
+        _go = nullptr;
+        _res_ob = nullptr;
+        _isGo = false;
+    }
+    _isEffect = false;
+    _needLoad = true;
+    _done = false;
+}
+
+void DuckRes::OpenPrepare() {
+    if (_prepareCounted)
+        return;
+    _prepareCounted = true;
+    if (const Ref<DuckLoadMgr>& manager = DuckLoadMgr::Instance())
+        manager->AddPrepare(this);
+}
+
+void DuckRes::ClosePrepare() {
+    if (!_prepareCounted)
+        return;
+    _prepareCounted = false;
+    if (const Ref<DuckLoadMgr>& manager = DuckLoadMgr::Instance())
+        manager->RemPrepare(this);
+}
+
+void DuckRes::Park(const Ref<SceneObject>& go) {
+    go->transform()->SetParent(DuckLoadMgr::Instance()->cachePool(), false);
+    go->transform()->setLocalPosition({0, 0, 0});
+    _cacheList.push_back(go);
+    ++DuckDefine::cacheCount;
+}
+
+Ref<SceneObject> DuckRes::Unpark() {
+    Ref<SceneObject> go = std::move(_cacheList.front());
+    _cacheList.erase(_cacheList.begin());
+    --DuckDefine::cacheCount;
+    return go;
+}
+
+void DuckRes::GiveBack(const Ref<ResItem>& item) const {
+    // An item that others hold, or that the cache keeps, must outlive this entry's use of it.
+    if (_needCache)
+        item->ReleaseRef();
+    else
+        ResManager::Instance()->DelRes(item);
+}
+
+void DuckRes::MoveToDone(size_t waitIndex, const Ref<EngineObject>& ob) {
+    const Ref<DuckItem> claim = std::move(_waitList[waitIndex]);
+    _waitList.erase(_waitList.begin() + std::ptrdiff_t(waitIndex));
+    _doneList.push_back(claim);
+    claim->OK(ob);
+}
+
+} // namespace Vesk

@@ -1,0 +1,144 @@
+#include "world/pool/DuckResult.h"
+
+#include "core/logging/ZLogger.h"
+#include "world/pool/DuckLoadMgr.h"
+
+namespace Vesk {
+
+Ref<DuckResult> DuckResult::SetInfo(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad, int resType, Any param) {
+    ++_serial;
+    _iLen = iLen;
+    _iLoad = iLoad;
+    _resType = resType;
+    _param = std::move(param);
+    // A handle fresh from the pool holds no claim; one that was used after `Del` gives its claims back here.
+    DropClaims();
+    _ob = nullptr;
+    _res_ob = nullptr;
+    _index = 0;
+    _loading = _load = _done = false;
+    _inPool = false;
+    return this;
+}
+
+Ref<DuckMat> DuckResult::duckMat() const {
+    return _duckItem->duckMat();
+}
+
+std::string DuckResult::using_path() const {
+    return _duckItem->path();
+}
+
+float DuckResult::GetLen(const Ref<Transform>& tr) const {
+    return _iLen ? _iLen->GetLen(tr) : 0;
+}
+
+void DuckResult::ReadyToWork(int index) {
+    const Ref self(this);
+    const unsigned serial = _serial;
+    const int previous = _index;
+    _loading = false;
+    _done = false;
+    _load = index != previous;
+    _index = index;
+    if (index == previous) {
+        if (_newDuckItem) {
+            _load = true;
+            _done = _newDuckItem->done();
+        } else {
+            _done = true;
+        }
+        // A second request for nothing must still empty the slot at the swap.
+        if (index == 0 && _duckItem)
+            _load = true;
+    } else {
+        if (const Ref<DuckItem> pending = std::exchange(_newDuckItem, {}))
+            pending->Dispose();
+        if (index != 0) {
+            // Stored before it starts, since its resource may complete it at once.
+            _newDuckItem = DuckLoadMgr::Instance()->ReadyToWork(index, this);
+            const Ref<DuckItem> claim = _newDuckItem;
+            claim->StartLoad();
+            if (serial != _serial)
+                return;
+        } else {
+            _done = true;
+        }
+    }
+    _loading = true;
+    _Done();
+}
+
+void DuckResult::OK() {
+    const Ref self(this);
+    const unsigned serial = _serial;
+    _done = true;
+    if (_newDuckItem && !_newDuckItem->ob()) {
+        ZLogger::Error("load {0} crash", _newDuckItem->path());
+        if (const Ref<ILoad> iLoad = _iLoad)
+            iLoad->Crash("");
+        if (serial != _serial)
+            return;
+    }
+    _Done();
+}
+
+void DuckResult::_Done() {
+    if (_loading && _done)
+        if (const Ref<ILoad> iLoad = _iLoad)
+            iLoad->OK();
+}
+
+void DuckResult::Combine() {
+    // Before the object has come, the claim is not ready to be taken over.
+    if (!_load || !_loading || !_done)
+        return;
+    const Ref self(this);
+    _loading = false;
+    if (const Ref<DuckItem> current = std::exchange(_duckItem, {}))
+        current->Dispose();
+    if (_index != 0 && _newDuckItem) {
+        _duckItem = std::exchange(_newDuckItem, {});
+        _ob = _duckItem->ob();
+        _res_ob = _duckItem->res_ob();
+    } else {
+        _ob = nullptr;
+        _res_ob = nullptr;
+    }
+}
+
+void DuckResult::Dispose() {
+    const Ref self(this);
+    _ob = nullptr;
+    _res_ob = nullptr;
+    DropClaims();
+    _loading = false;
+    _index = 0;
+}
+
+void DuckResult::Del() {
+    if (_inPool)
+        return;
+    const Ref self(this);
+    ++_serial;
+    _inPool = true;
+    _iLen = nullptr;
+    _iLoad = nullptr;
+    _param = {};
+    _ob = nullptr;
+    _res_ob = nullptr;
+    DropClaims();
+    _index = 0;
+    _loading = _load = _done = false;
+    if (const Ref<DuckLoadMgr>& manager = DuckLoadMgr::Instance())
+        manager->RecycleDuckResult(this);
+}
+
+void DuckResult::DropClaims() {
+    if (const Ref<DuckItem> current = std::exchange(_duckItem, {}))
+        current->Dispose();
+    if (const Ref<DuckItem> pending = std::exchange(_newDuckItem, {}))
+        pending->Dispose();
+}
+
+} // namespace Vesk

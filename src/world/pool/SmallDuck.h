@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/object/Delegate.h"
+#include "world/pool/DuckResult.h"
+
+namespace Vesk {
+
+/// A one-off requester that only wants a callback with the object. A failed load calls it with none twice, from
+/// `Crash` and from `OK`: scripts count on that.
+class SCRIPT_CLASS("Brenn.BrennEngine.Game") SmallDuck final : public Object, public ILen, public ILoad {
+public:
+    using Callback = Delegate<void(const Ref<EngineObject>& ob)>;
+
+    /// Stores both and takes a handle ranked by `tr`, which may be none.
+    Ref<SmallDuck> SetInfo(const Ref<Transform>& tr, Callback callback, int resType = 1);
+
+    PROPERTY Ref<EngineObject> res_ob() const;
+    void ReadyToWork(int index);
+    /// 0 without a transform of its own, else the distance between the two.
+    float GetLen(const Ref<Transform>& tr) override;
+    void OK() override;
+    void Crash(const std::string& log = "") override;
+    void Dispose();
+    /// Gives back the handle and returns itself to the pool.
+    void Del();
+
+private:
+    Ref<Transform> _tr;
+    Callback _callback;
+    Ref<DuckResult> _duckResult;
+};
+
+} // namespace Vesk

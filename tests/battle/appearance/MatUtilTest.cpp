@@ -1,0 +1,198 @@
+#include "battle/appearance/MatUtil.h"
+
+#include "battle/appearance/ExchangeMat.h"
+#include "battle/appearance/ExchangeParticle.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/RenderTexture.h"
+#include "platform/graphics/SkinnedMeshRenderer.h"
+#include "platform/graphics/Texture2D.h"
+#include "platform/io/File.h"
+#include "platform/particles/ParticleRenderer.h"
+#include "platform/scene/SceneObject.h"
+#include "support/Content.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+namespace {
+
+Ref<Shader> MakeShader(const std::string& name, const std::string& properties) {
+    return New<Shader>(R"({"name": ")" + name + R"(", "properties": {)" + properties +
+                       "}}\n#glsl\n#ifdef VERTEX\nvoid main() { gl_Position = ObjectToClip(inPosition); }\n#else\n"
+                       "void main() { outColor = vec4(1); }\n#endif\n");
+}
+
+Ref<Material> MakeMaterial(const std::string& name, const Ref<Shader>& shader) {
+    const Ref material = New<Material>(shader);
+    material->setName(name);
+    return material;
+}
+
+class MatUtilTest : public testing::Test {
+protected:
+    MatUtilTest() {
+        const Ref exchange = New<ExchangeMat>("rim");
+        exchange->exchangeMat = MakeMaterial("rim", plain);
+        MatUtil::exchangeList = {exchange};
+    }
+    ~MatUtilTest() override { MatUtil::exchangeList.clear(); }
+
+    Ref<SkinnedMeshRenderer> Part(const std::string& name, std::vector<Ref<Material>> materials) {
+        const Ref<SceneObject> part = SceneObject::Create(name);
+        part->transform()->SetParent(character->transform());
+        const Ref renderer = part->AddComponent<SkinnedMeshRenderer>();
+        renderer->setSharedMaterials(materials);
+        return renderer;
+    }
+
+    const Ref<Shader> plain = MakeShader("Test/Plain", "");
+    const Ref<Shader> stenciled = MakeShader("Test/Stenciled", R"("_Stencil": 3, "_ShadowCasterStrength": 1)");
+    const Ref<SceneObject> character = SceneObject::Create("character");
+};
+
+TEST_F(MatUtilTest, ExchangesAndRestoresByMaterialName) {
+    const Ref<Material> skin = MakeMaterial("skin", plain);
+    const Ref<Texture2D> texture = New<Texture2D>(2, 2);
+    skin->SetTexture("_MainTex", texture);
+    const Ref<SkinnedMeshRenderer> body = Part("body", {skin, nullptr});
+    const Ref<SkinnedMeshRenderer> arm = Part("arm", {skin});
+    arm->sceneObject()->SetActive(false);
+
+    const auto changed = MatUtil::ExChangeTo(0, character);
+    ASSERT_EQ(changed.size(), 2u);
+    const Ref<Material> first = body->sharedMaterials()[0];
+    const Ref<Material> second = arm->sharedMaterials()[0];
+    EXPECT_NE(first, skin);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->name(), "skin");
+    EXPECT_EQ(first->GetTexture("_MainTex"), texture);
+    EXPECT_FALSE(body->sharedMaterials()[1]) << "an empty slot stays empty";
+
+    MatUtil::ExChangeToOrigin(0, changed);
+    EXPECT_EQ(body->sharedMaterials(), (std::vector<Ref<Material>>{skin, nullptr}));
+    EXPECT_EQ(arm->sharedMaterials(), (std::vector<Ref<Material>>{skin}));
+
+    skin->SetTexture("_MainTex", nullptr);
+    MatUtil::ExChangeTo(0, character);
+    EXPECT_EQ(body->sharedMaterials()[0], first) << "the free clones are used again";
+    EXPECT_EQ(first->GetTexture("_MainTex"), texture) << "and keep their texture";
+    MatUtil::Clear();
+    EXPECT_TRUE(first) << "a clone in use is not destroyed";
+    EXPECT_THROW(MatUtil::ExChangeTo(1, character), RangeError);
+}
+
+TEST_F(MatUtilTest, ChangesComeBackInWalkingOrder) {
+    const Ref<Material> a = MakeMaterial("a", stenciled);
+    const Ref<Material> b = MakeMaterial("b", plain);
+    const Ref<Material> c = MakeMaterial("c", stenciled);
+    c->SetFloat("_Stencil", 5);
+    Part("one", {a, nullptr, b});
+    Part("two", {c});
+
+    EXPECT_EQ(MatUtil::ChangeStencil(character, 9), (std::vector<float>{3, 5}));
+    EXPECT_EQ(b->GetFloat("_Stencil"), 0);
+    MatUtil::ResetStencil(character, {4});
+    EXPECT_EQ(a->GetFloat("_Stencil"), 4);
+    EXPECT_EQ(c->GetFloat("_Stencil"), 1) << "past the end of the list";
+
+    const std::vector<int> queues = MatUtil::ChangeRenderQueue(character, 3100);
+    EXPECT_EQ(queues.size(), 3u);
+    EXPECT_EQ(b->renderQueue(), 3100);
+    EXPECT_THROW(MatUtil::ResetRenderQueue(character, {queues[0]}), RangeError);
+    EXPECT_EQ(a->renderQueue(), queues[0]);
+    EXPECT_EQ(b->renderQueue(), 3100);
+    MatUtil::ResetRenderQueue(character, queues);
+    EXPECT_EQ(c->renderQueue(), queues[2]);
+
+    EXPECT_EQ(MatUtil::SetShadowCasterStrength(character, 0.5f), (std::vector<float>{1, 1}));
+    EXPECT_EQ(c->GetFloat("_ShadowCasterStrength"), 0.5f);
+}
+
+TEST_F(MatUtilTest, TheSharedBlockCarriesEveryValueSetOnIt) {
+    const Ref<SkinnedMeshRenderer> one = Part("one", {MakeMaterial("a", plain)});
+    const Ref<SkinnedMeshRenderer> two = Part("two", {MakeMaterial("b", plain)});
+    MatUtil::SetMatColorValue({one}, "_RimColor", {1, 0, 0, 1});
+    MatUtil::SetRimValue({two}, 0.5f);
+    const Ref block = New<MaterialPropertyBlock>();
+    two->GetPropertyBlock(block);
+    EXPECT_EQ(block->GetColor("_RimColor"), Color(1, 0, 0, 1));
+    EXPECT_EQ(block->GetFloat("_TranProgress"), 0.5f);
+    one->GetPropertyBlock(block);
+    EXPECT_EQ(block->GetFloat("_TranProgress"), 0) << "applying copies the block";
+}
+
+TEST_F(MatUtilTest, APartMaterialIsReplacedAndPutBack) {
+    const Ref<Material> skin = MakeMaterial("skin", plain);
+    const Ref<Texture2D> texture = New<Texture2D>(2, 2);
+    skin->SetTexture("_MainTex", texture);
+    const Ref<SkinnedMeshRenderer> head = Part("head", {skin});
+    const Ref<Material> glow = MakeMaterial("glow", plain);
+
+    EXPECT_FALSE(MatUtil::ChangeMatReplaceMainTex(character, "tail", glow, true));
+    EXPECT_EQ(MatUtil::ChangeMatReplaceMainTex(character, "head", glow, true), skin);
+    const Ref<Material> copy = head->sharedMaterial();
+    EXPECT_NE(copy, glow);
+    EXPECT_EQ(copy->GetTexture("_MainTex"), texture);
+    EXPECT_FALSE(MatUtil::ChangeMatReplaceMainTex(character, "head", skin, false));
+    EXPECT_EQ(head->sharedMaterial(), skin);
+    EXPECT_FALSE(copy);
+}
+
+TEST_F(MatUtilTest, ParticlesAreRecolouredThroughTheirOwnBlock) {
+    const Ref<Shader> additive = MakeShader("Test/Additive", "");
+    const Ref<Material> spark = MakeMaterial("spark", additive);
+    spark->SetColor("_TintColor", Color(0.5f, 0.25f, 0, 1));
+    const Ref<Material> soot = MakeMaterial("soot", additive);
+    const Ref<ParticleRenderer> bright = SceneObject::Create("bright")->AddComponent<ParticleRenderer>();
+    const Ref<ParticleRenderer> black = SceneObject::Create("black")->AddComponent<ParticleRenderer>();
+    bright->transform()->SetParent(character->transform());
+    black->transform()->SetParent(character->transform());
+    bright->setSharedMaterial(spark);
+    black->setSharedMaterial(soot);
+
+    const Ref particle = ExchangeParticle::Create();
+    particle->SetColor(Color::red());
+    const Ref block = New<MaterialPropertyBlock>();
+    bright->GetPropertyBlock(block);
+    EXPECT_TRUE(block->isEmpty()) << "nothing before GetShaderMat";
+
+    particle->GetShaderMat(character, "Test/Additive", "_TintColor");
+    particle->SetIntensity(1, 4);
+    bright->GetPropertyBlock(block);
+    EXPECT_GT(block->GetColor("_TintColor").r, 0.5f);
+    black->GetPropertyBlock(block);
+    EXPECT_EQ(block->GetColor("_TintColor"), Color(0, 0, 0, 0)) << "black stays black, without NaN";
+    particle->SetIntensity(0, 4);
+    bright->GetPropertyBlock(block);
+    EXPECT_EQ(block->GetColor("_TintColor"), Color(0.5f, 0.25f, 0, 1));
+    particle->Dispose();
+    EXPECT_EQ(spark->GetColor("_TintColor"), Color(0.5f, 0.25f, 0, 1));
+}
+
+TEST_F(MatUtilTest, TheHeatMapStartsFromAClearTarget) {
+    EXPECT_FALSE(MatUtil::GenHeatMap(8, 8, {{4, 4, 2, 1}})) << "before the material has loaded";
+    const Ref<Shader> heat =
+        New<Shader>(ReadTextFile(Testing::SourcePath("sample/content/Arbor/Shaders/AllShader.ab/HeatMap.shader")));
+    MatUtil::SetHeatMaterial(New<Material>(heat));
+
+    // Leave something in the temporary that the heat map will be given.
+    const Ref<RenderTexture> used = RenderTexture::GetTemporary(16, 16, 0, RenderTextureFormat::RHalf);
+    Graphics::Blit(Texture2D::whiteTexture(), used);
+    RenderTexture::ReleaseTemporary(used);
+
+    const Ref<RenderTexture> empty = MatUtil::GenHeatMap(16, 16, {});
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(Graphics::Capture(empty)->GetPixel(8, 8).a, 0);
+
+    const Ref<RenderTexture> map = MatUtil::GenHeatMap(16, 16, {{4, 4, 4, 1}});
+    EXPECT_EQ(map->format(), RenderTextureFormat::ARGB32);
+    const Ref<Texture2D> pixels = Graphics::Capture(map);
+    EXPECT_GT(pixels->GetPixel(4, 4).a, 0.5f);
+    EXPECT_GT(pixels->GetPixel(4, 4).r, 0.5f) << "hot";
+    EXPECT_EQ(pixels->GetPixel(12, 12).a, 0);
+    EXPECT_THROW(MatUtil::GenHeatMap(0, 16, {}), ArgumentError);
+}
+
+} // namespace
+} // namespace Vesk

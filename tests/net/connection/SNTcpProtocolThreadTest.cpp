@@ -1,0 +1,232 @@
+#include "core/logging/ZLogger.h"
+#include "net/connection/SNTCPClient.h"
+#include "platform/net/Resolver.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/LogCapture.h"
+
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+
+using namespace Vesk;
+using namespace Vesk::Testing;
+
+namespace {
+
+int CountEntries(const char* folder) {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+/// A listening socket on loopback whose peers the test drives by hand.
+class Listener {
+public:
+    explicit Listener(int backlog = 8) {
+        _descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(_descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(_descriptor, backlog);
+        socklen_t length = sizeof address;
+        getsockname(_descriptor, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+    ~Listener() {
+        for (const int peer : _peers)
+            close(peer);
+        close(_descriptor);
+    }
+
+    int Accept() { return _peers.emplace_back(accept(_descriptor, nullptr, nullptr)); }
+    Bytes Read(size_t size) {
+        Bytes bytes(size);
+        size_t at = 0;
+        while (at < size) {
+            const ssize_t count = recv(_peers.back(), bytes.data() + at, size - at, 0);
+            if (count <= 0)
+                break;
+            at += static_cast<size_t>(count);
+        }
+        bytes.resize(at);
+        return bytes;
+    }
+    /// Ends the last peer, with a reset when asked.
+    void Drop(bool reset) {
+        if (reset) {
+            const linger abrupt{1, 0};
+            setsockopt(_peers.back(), SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+        }
+        close(_peers.back());
+        _peers.pop_back();
+    }
+
+    int port = 0;
+
+private:
+    int _descriptor;
+    std::vector<int> _peers;
+};
+
+class SNTcpProtocolThreadTest : public testing::Test {
+protected:
+    SNTcpProtocolThreadTest() {
+        // Make sure the log and the pools have their threads and files before they are counted.
+        SNBuffer::Create()->Recycle();
+        ZLogger::Info("[SN] counting");
+        descriptors = CountEntries("/proc/self/fd");
+        threads = CountEntries("/proc/self/task");
+    }
+    ~SNTcpProtocolThreadTest() override { Resolver::Replace(nullptr); }
+
+    int WaitForState(const Ref<SNTCPClient>& client, float secondsPerFrame = 0.001f) {
+        int state = SNTCPClient::NOCHANGE_STATE;
+        RunUntil([&] { return (state = client->CheckRecentState()) != SNTCPClient::NOCHANGE_STATE; }, secondsPerFrame);
+        return state;
+    }
+
+    void ExpectNothingLeft() {
+        RunUntil([&] { return CountEntries("/proc/self/task") == threads; });
+        EXPECT_EQ(CountEntries("/proc/self/fd"), descriptors);
+    }
+
+    LogCapture log;
+    int descriptors = 0;
+    int threads = 0;
+};
+
+TEST_F(SNTcpProtocolThreadTest, AnOrderlyCloseAndAResetEachEndTheConnectionAtThePoll) {
+    for (const bool reset : {false, true}) {
+        Listener server;
+        const auto client = New<SNTCPClient>();
+        client->Connect("127.0.0.1", server.port);
+        server.Accept();
+        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        EXPECT_EQ(client->CheckRecentState(), SNTCPClient::NOCHANGE_STATE);
+        const uint16_t marker = SNTCPClient::OpeningMarker();
+        EXPECT_EQ(server.Read(2), (Bytes{static_cast<uint8_t>(marker >> 8), static_cast<uint8_t>(marker)}));
+        client->Send(Bytes{1, 2, 3}, 4, 5);
+        EXPECT_EQ(server.Read(9).size(), 9);
+
+        server.Drop(reset);
+        EXPECT_TRUE(client->protocol().isConnected()) << "it closes only when polled";
+        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CLOSE_STATE);
+        EXPECT_FALSE(client->protocol().isConnected());
+    }
+    EXPECT_EQ(log.Count("Receive 0, Close"), 1);
+    EXPECT_EQ(log.Count("Receiving failed"), 1);
+    ExpectNothingLeft();
+}
+
+TEST_F(SNTcpProtocolThreadTest, APeerThatNeverReadsCannotHoldUpClosing) {
+    {
+        Listener server;
+        const auto client = New<SNTCPClient>();
+        client->Connect("127.0.0.1", server.port);
+        server.Accept();
+        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        const Bytes body(SNPacketData::MaxBodySize, 7);
+        for (int i = 0; i < 200; ++i)
+            client->Send(body, 1, 1);
+        RunUntil([&] { return client->protocol().isSocketConnected(); });
+        client->Close();
+        EXPECT_EQ(client->CheckRecentState(), SNTCPClient::CHANGE_CLOSE_STATE);
+        client->Destroy();
+    }
+    ExpectNothingLeft();
+}
+
+TEST_F(SNTcpProtocolThreadTest, AConnectThatIsNeverAnsweredTimesOut) {
+    {
+        // A full queue of connections waiting to be accepted makes the system drop further attempts unanswered.
+        Listener server(0);
+        const auto filler = New<SNTCPClient>();
+        filler->Connect("127.0.0.1", server.port);
+        EXPECT_EQ(WaitForState(filler), SNTCPClient::CHANGE_CONNECT_STATE);
+
+        SNTcpProtocol protocol;
+        std::atomic<int> closes = 0;
+        protocol.SetCallbacks({}, {}, [&] { ++closes; });
+        protocol.Connect("127.0.0.1", server.port);
+        EXPECT_EQ(closes, 1);
+        EXPECT_TRUE(protocol.isTryingToConnect());
+        RunUntil([&] { return closes == 3; }, 0.1f);
+        EXPECT_EQ(protocol.stage(), SNTcpProtocol::Stage::NotConnected);
+        EXPECT_EQ(log.Count("Connecting timeout, CancelConnect"), 1);
+        filler->Destroy();
+    }
+    ExpectNothingLeft();
+}
+
+/// A resolver whose answers the test lets through one by one. The look-ups' threads outlive the test's frames, so
+/// what they share lives on the heap.
+class GatedResolver {
+public:
+    GatedResolver() {
+        Resolver::Replace([gate = _gate](const std::string& host) {
+            std::unique_lock lock(gate->lock);
+            ++gate->asked;
+            gate->changed.notify_all();
+            gate->changed.wait(lock, [&] { return gate->open > 0; });
+            --gate->open;
+            return std::vector<IpAddress>{IpAddress::Loopback(),
+                                          *IpAddress::Parse(host == "game.test" ? "::1" : "127.0.0.1")};
+        });
+    }
+    void Open() {
+        std::scoped_lock lock(_gate->lock);
+        ++_gate->open;
+        _gate->changed.notify_all();
+    }
+    void WaitAsked(int count) {
+        std::unique_lock lock(_gate->lock);
+        _gate->changed.wait(lock, [&] { return _gate->asked >= count; });
+    }
+
+private:
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable changed;
+        int asked = 0;
+        int open = 0;
+    };
+    std::shared_ptr<Gate> _gate = std::make_shared<Gate>();
+};
+
+TEST_F(SNTcpProtocolThreadTest, ALaterConnectOrADestroyMakesEarlierLookUpsStale) {
+    GatedResolver resolver;
+    {
+        Listener server;
+        const auto client = New<SNTCPClient>();
+        client->Connect("first.test", server.port);
+        client->Connect("127.0.0.1", server.port);
+        server.Accept();
+        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        resolver.Open();
+        resolver.WaitAsked(1);
+        StepFrames(5);
+        EXPECT_EQ(client->CheckRecentState(), SNTCPClient::NOCHANGE_STATE) << "the stale answer was ignored";
+        EXPECT_TRUE(client->protocol().isConnected());
+
+        // Every answer of this name is loopback only, which does not count.
+        client->Connect("loopback.test", server.port);
+        resolver.Open();
+        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CLOSE_STATE);
+        EXPECT_EQ(log.Count("Unable to resolve the specified address"), 1);
+
+        client->Connect("game.test", server.port);
+        resolver.WaitAsked(3);
+        client->Destroy();
+        resolver.Open();
+        StepFrames(5);
+        EXPECT_EQ(client->CheckRecentState(), SNTCPClient::NOCHANGE_STATE);
+        EXPECT_EQ(client->protocol().stage(), SNTcpProtocol::Stage::NotConnected);
+    }
+    ExpectNothingLeft();
+}
+
+} // namespace

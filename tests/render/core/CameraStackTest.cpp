@@ -1,0 +1,236 @@
+#include "platform/graphics/Light.h"
+#include "render/RenderFixture.h"
+#include "render/core/LumoUniforms.h"
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+class CameraStackTest : public RenderFixture {
+protected:
+    static const Ref<RenderCameraManager>& Manager() { return RenderCameraManager::Instance(); }
+
+    static Ref<UltraCameraData> DataOf(const Ref<Camera>& camera) {
+        return camera->sceneObject()->GetComponent<UltraCameraData>();
+    }
+};
+
+TEST_F(CameraStackTest, CamerasSortByTheWholePartOfTheirDepth) {
+    const Ref<Camera> late = MakePipelineCamera("Late", 2.5f, Color::black());
+    EXPECT_EQ(Manager()->SortCameraDatas(), -1);
+    const Ref<Camera> early = MakePipelineCamera("Early", 1.7f, Color::black());
+    EXPECT_FLOAT_EQ(Manager()->SortCameraDatas(), 1.7f);
+    EXPECT_EQ(Manager()->GetCameraIndexDataIndex(late), 1);
+    late->depth = 1.2f;
+    Manager()->SortCameraDatas();
+    EXPECT_EQ(Manager()->GetCameraIndexDataIndex(late), 1);
+    EXPECT_EQ(Manager()->GetCameraIndexDataIndex(nullptr), -1);
+    EXPECT_EQ(Manager()->GetCameraIndexDataIndex(MakeCamera("Outside")), -2);
+
+    // Enabled again, a camera data has new buffers and joins at the end; its camera's sort mode comes back.
+    early->opaqueSortMode = OpaqueSortMode::FrontToBack;
+    const Ref<UltraCameraData> data = DataOf(early);
+    data->setEnabled(false);
+    early->opaqueSortMode = OpaqueSortMode::NoDistanceSort;
+    const Ref<CommandBuffer> old = data->legacyCommanderPost;
+    data->setEnabled(true);
+    EXPECT_NE(data->legacyCommanderPost, old);
+    EXPECT_EQ(Manager()->cameraDatas().back(), data);
+    data->setEnabled(false);
+    EXPECT_EQ(early->opaqueSortMode, OpaqueSortMode::NoDistanceSort);
+    EXPECT_TRUE(early->commandBuffers.entries().empty());
+}
+
+TEST_F(CameraStackTest, OnlyCamerasInThePipelineRenderIntoTheSharedTarget) {
+    StartPipeline();
+    const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::blue());
+    DataOf(camera)->overrideInUltraRP = false;
+    MakeSquare({0, 0, 0}, 1, Color::red());
+    const Ref<Texture2D> direct = Frame();
+    EXPECT_FALSE(camera->targetTexture());
+    EXPECT_FALSE(SharedTarget()->isRenderTextureCreate);
+    EXPECT_TRUE(DataOf(camera)->legacyCommanderFinalBlit->commands().empty());
+    EXPECT_TRUE(Shows(direct, {0.5f, 0.5f}, Color::red()));
+
+    // With the global limits, the winning volume names the cameras that take part.
+    pipeline->useGlobalLimit = true;
+    volume->cameraOverrideInRPNames = {"Main"};
+    const Ref<Texture2D> composed = Frame();
+    EXPECT_EQ(camera->targetTexture(), SharedTarget()->colorHandle);
+    EXPECT_TRUE(Shows(composed, {0.5f, 0.5f}, Color::red()));
+    volume->cameraOverrideInRPNames.clear();
+    Frame();
+    EXPECT_FALSE(camera->targetTexture());
+    EXPECT_FALSE(SharedTarget()->isRenderTextureCreate);
+}
+
+TEST_F(CameraStackTest, DestroyedCamerasLeaveTheStack) {
+    StartPipeline();
+    const Ref<Camera> back = MakePipelineCamera("Back", 0, Color::blue());
+    const Ref<Camera> front = MakePipelineCamera("Front", 1, Color::black());
+    front->clearFlags = CameraClearFlags::Depth;
+    MakeSquare({-1, 0, 0}, 1, Color::red());
+    StepFrames();
+    Destroy(front->sceneObject());
+    DestroyImmediate(back);
+    StepFrames(2);
+    EXPECT_EQ(Manager()->cameraDatas().size(), 1u);
+    EXPECT_FALSE(pipeline->context()->mainRenderCameraData);
+    EXPECT_FALSE(SharedTarget()->isRenderTextureCreate);
+}
+
+TEST_F(CameraStackTest, ALoneCameraThatClearsOnlyDepthStartsFromBlack) {
+    StartPipeline();
+    const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::blue());
+    camera->clearFlags = CameraClearFlags::Depth;
+    const Ref<MeshRenderer> square = MakeSquare({-1, 0, 0}, 1, Color::red());
+    EXPECT_TRUE(Shows(Frame(), {0.25f, 0.5f}, Color::red()));
+    square->transform()->setPosition({1, 0, 0});
+    const Ref<Texture2D> picture = Frame();
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::black()));
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::red()));
+    EXPECT_EQ(camera->opaqueSortMode, OpaqueSortMode::NoDistanceSort);
+}
+
+TEST_F(CameraStackTest, ACaptureTakesTheCameraThatItNames) {
+    StartPipeline();
+    MakePipelineCamera("Back", 0, Color::blue())->cullingMask = 1;
+    const Ref<Camera> front = MakePipelineCamera("Front", 1, Color::black());
+    front->clearFlags = CameraClearFlags::Depth;
+    front->cullingMask = 1 << 3;
+    MakeSquare({1, 0.5f, 0}, 1, Color::green())->sceneObject()->setLayer(3);
+    StepFrames();
+    for (const auto& [index, showsFront] : {std::pair(5, true), std::pair(-3, false), std::pair(-1, true)}) {
+        SCOPED_TRACE(index);
+        RenderCameraManager::Instance()->SetCaptureTexConfig(1, nullptr, false, 0, 1, index);
+        StepFrames(2);
+        const Ref<Texture2D> capture = Graphics::Capture(RenderCameraManager::Instance()->GetCaptureTex());
+        EXPECT_TRUE(Shows(capture, {0.75f, 0.75f}, showsFront ? Color::green() : Color::blue()));
+    }
+}
+
+TEST_F(CameraStackTest, TheLowestCameraPublishesTheViewOfUIModels) {
+    StartPipeline();
+    const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::black());
+    camera->orthographic = false;
+    Manager()->SetFakeOrthogonalVP(2, 2);
+    Manager()->SetFakeOrthogonalVP(0, 3);
+    StepFrames();
+    const Matrix4x4 view = Shader::GetGlobalMatrix(LumoUniforms::_Lumo_3DVIEW_MATRIX_VP);
+    EXPECT_FLOAT_EQ(view.Get(0, 0), 0.25f);
+    EXPECT_FLOAT_EQ(view.Get(1, 1), 0.5f);
+    // Camera space looks along -Z, which turns the sign of depth.
+    EXPECT_FLOAT_EQ(view.Get(2, 2), 0.1f);
+}
+
+TEST_F(CameraStackTest, TheSecondOutputReachesTheFinalBuffer) {
+    StartPipeline();
+    volume->renderTargteMode = RenderTargetMode::MultiRenderTarget;
+    MakePipelineCamera("Main", 0, Color::blue());
+    const Ref<Light> light = SceneObject::Create("Sun")->AddComponent<Light>();
+    light->type = LightType::Directional;
+    light->transform()->setEulerAngles({0, 0, 0});
+    const Ref<MeshRenderer> square = MakeSquare({0, 0, 0}, 1, Color::white());
+    square->setSharedMaterial(New<Material>(Shader::Find("Q5/Toon/Lumo_Toon")));
+    square->sharedMaterial()->setColor({1, 0.5f, 0, 1});
+
+    const Ref<Texture2D> picture = Frame();
+    ASSERT_TRUE(SharedTarget()->mrtColorHandle);
+    const Ref<Texture2D> mask = Graphics::Capture(SharedTarget()->mrtColorHandle);
+    EXPECT_NEAR(mask->GetPixel(32, 16).r, 1, 0.01);
+    EXPECT_NEAR(mask->GetPixel(2, 16).r, 0, 0.01);
+    EXPECT_EQ(Shader::GetGlobalTexture(LumoUniforms::_MainTex_MRT), SharedTarget()->mrtColorHandle);
+    // The square faces the light: fully lit toon colour.
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, {1, 0.5f, 0}));
+    EXPECT_TRUE(Shows(picture, {0.05f, 0.5f}, Color::blue()));
+}
+
+TEST_F(CameraStackTest, TheToonShaderCastsIntoAndReadsTheShadowMap) {
+    StartPipeline();
+    MakePipelineCamera("Main", 0, Color::blue());
+    const Ref<Light> light = SceneObject::Create("Sun")->AddComponent<Light>();
+    light->type = LightType::Directional;
+    light->shadows = LightShadows::Hard;
+    const Ref<Material> toon = New<Material>(Shader::Find("Q5/Toon/Lumo_Toon"));
+    MakeSquare({0, 0, 0}, 4, Color::white())->setSharedMaterial(toon);
+    const Ref<MeshRenderer> caster = MakeSquare({-1, 0, -2}, 1, Color::white());
+    caster->setSharedMaterial(toon);
+    caster->shadowCastingMode = ShadowCastingMode::ShadowsOnly;
+
+    const Ref<Texture2D> picture = Frame();
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, toon->GetColor("_ShadeColor")));
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::white()));
+}
+
+TEST_F(CameraStackTest, ActivePassesRunAroundThePipelinesOwnCamera) {
+    const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::black());
+    pipeline = camera->sceneObject()->AddComponent<UltraRenderPipeline>();
+    const Ref<DepthAskingPass> pass = New<DepthAskingPass>();
+    pipeline->AddUltraRenderer(pass);
+    StepFrames();
+    EXPECT_EQ(pass->preRenders, 0);
+    volume->sharedProfile = New<UltraRendererProfile>();
+    volume->sharedProfile->shadowSetting->setEnabled(true);
+    StepFrames(2);
+    EXPECT_EQ(pass->preRenders, 2);
+    EXPECT_EQ(pass->postRenders, 2);
+}
+
+TEST_F(CameraStackTest, PassesSwitchWithTheirSettingAndLeaveWithThePipeline) {
+    StartPipeline();
+    MakePipelineCamera("Main", 0, Color::black());
+    const Ref<DepthAskingPass> pass = New<DepthAskingPass>();
+    pipeline->AddUltraRenderer(pass);
+    volume->sharedProfile = New<UltraRendererProfile>();
+    StepFrames(2);
+    EXPECT_EQ(pass->enables, 0);
+    EXPECT_EQ(pass->updates, 0);
+    volume->sharedProfile->shadowSetting->setEnabled(true);
+    StepFrames(2);
+    EXPECT_EQ(pass->enables, 1);
+    EXPECT_EQ(pass->updates, 2);
+    // The pipeline's object has no camera of its own.
+    EXPECT_EQ(pass->preRenders, 0);
+    EXPECT_EQ(pass->_rendererSetting, RenderSettingManager::Instance()
+                                          ->UpdateRenderPipelineSettings(*New<UltraRenderPipelineContext>())
+                                          ->shadowSetting);
+    pipeline->setEnabled(false);
+    EXPECT_EQ(pass->disables, 1);
+    EXPECT_FALSE(RenderCameraManager::Instance()->enabled());
+}
+
+/// Stands in for the managers that plug into the frame, and counts what it is asked.
+struct CountingStages final : UltraPipelineStages {
+    void PreparePostEffectSystem(bool& needsDepth, const Ref<Transform>&) override { needsDepth |= wantsDepth; }
+    void RenderPostEffect(bool setTargetBuffer) override { postEffects += setTargetBuffer; }
+    void RenderLightCulling() override { ++lightCullings; }
+
+    bool wantsDepth = false;
+    int postEffects = 0;
+    int lightCullings = 0;
+};
+
+TEST_F(CameraStackTest, PostEffectsTakeOverAboveAWeightOfOneHundredth) {
+    CountingStages counting;
+    UltraRenderPipeline::stages = &counting;
+    StartPipeline();
+    const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::black());
+    pipeline->postEffectWeight = 0.01f;
+    counting.wantsDepth = true;
+    StepFrames();
+    EXPECT_EQ(counting.postEffects, 0);
+    EXPECT_EQ(counting.lightCullings, 1);
+    EXPECT_EQ(pipeline->context()->renderDepthMode, RenderDepthMode::NativeDepth);
+    EXPECT_FALSE(DataOf(camera)->legacyCommanderFinalBlit->commands().empty());
+
+    pipeline->postEffectWeight = 0.02f;
+    StepFrames();
+    EXPECT_EQ(counting.postEffects, 1);
+    // The post effects draw the output, so the plain pass records nothing.
+    EXPECT_TRUE(DataOf(camera)->legacyCommanderFinalBlit->commands().empty());
+    UltraRenderPipeline::stages = nullptr;
+}
+
+} // namespace
+} // namespace Vesk

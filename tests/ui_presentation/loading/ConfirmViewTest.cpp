@@ -1,0 +1,104 @@
+#include "core/files/TPHelper.h"
+#include "platform/canvas/Image.h"
+#include "platform/device/Time.h"
+#include "support/CanvasFixture.h"
+#include "ui_presentation/loading/UMainConfirmView.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+using testing::ElementsAre;
+
+class ConfirmViewTest : public testing::Test {
+protected:
+    ConfirmViewTest() {
+        EXPECT_TRUE(TPHelper::SetI18NContent(R"({"Second": "s"})"));
+        const Ref<SceneObject> panel = AddElement<RectTransform>(root, "ConfirmPanel", {0, 0, 400, 300})->sceneObject();
+        AddElement<Text>(panel, "Title");
+        AddElement<Text>(panel, "Msg");
+        const Ref<SceneObject> buttons = AddElement<RectTransform>(panel, "Btns", {0, 0, 400, 100})->sceneObject();
+        const Ref<SceneObject> ok = AddElement<Image>(buttons, "OkBtn", {100, 0, 200, 100})->sceneObject();
+        ok->AddComponent<Button>();
+        label = AddElement<Text>(ok, "Text");
+        confirm = root->AddComponent<UMainConfirmView>();
+    }
+
+    /// A request that records its confirmation.
+    void Ask(std::string name, float okTime = 0) {
+        confirm->ShowConfirmView(
+            name, "message", "OK", [this, name] { confirmed.push_back(name); }, okTime);
+    }
+
+    std::string Title() const {
+        return root->transform()->Find("ConfirmPanel/Title")->sceneObject()->GetComponent<Text>()->text();
+    }
+
+    const Ref<SceneObject> root = MakeCanvas("ConfirmView");
+    Ref<Text> label;
+    Ref<UMainConfirmView> confirm;
+    std::vector<std::string> confirmed;
+};
+
+TEST_F(ConfirmViewTest, RequestsQueueAndATapConfirmsTheOneShowing) {
+    EXPECT_FALSE(root->activeSelf());
+    Ask("first");
+    Ask("second");
+    confirm->ShowConfirmView("third", "no callback", "OK", nullptr, 0);
+    EXPECT_TRUE(root->activeSelf());
+    EXPECT_EQ(Title(), "first");
+    EXPECT_EQ(label->text(), "OK");
+
+    Tap({200, 50});
+    EXPECT_THAT(confirmed, ElementsAre("first"));
+    EXPECT_EQ(Title(), "second");
+    confirm->HideConfirmView();
+    EXPECT_EQ(Title(), "third");
+    Tap({200, 50});
+    EXPECT_THAT(confirmed, ElementsAre("first"));
+    EXPECT_FALSE(root->activeSelf());
+    EXPECT_FALSE(confirm->isShowing());
+}
+
+TEST_F(ConfirmViewTest, ACountdownRelabelsEachSecondAndConfirmsOnTheTickAtItsEnd) {
+    for (const float okTime : {3.0f, 2.5f}) {
+        confirmed.clear();
+        Ask("timed", okTime);
+        std::vector<std::string> labels{label->text()};
+        for (int frame = 0; frame < 20 && confirmed.empty(); ++frame) {
+            StepFrames(1, 0.25f);
+            if (label->text() != labels.back())
+                labels.push_back(label->text());
+        }
+        if (okTime == 3)
+            EXPECT_THAT(labels, ElementsAre("OK(3s)", "OK(2s)", "OK(1s)", "OK(0s)"));
+        else
+            EXPECT_THAT(labels, ElementsAre("OK(2s)", "OK(1s)", "OK(0s)"));
+        EXPECT_THAT(confirmed, ElementsAre("timed"));
+        EXPECT_FLOAT_EQ(Time::time(), okTime == 3 ? 3 : 6);
+    }
+}
+
+TEST_F(ConfirmViewTest, ACallbackMayShowTheNextRequestOrDestroyTheDialog) {
+    confirm->ShowConfirmView(
+        "chain", "", "OK",
+        [this] {
+            Ask("next");
+            confirm->HideConfirmView();
+        },
+        0);
+    Tap({200, 50});
+    EXPECT_EQ(Title(), "next");
+    EXPECT_TRUE(confirm->isShowing());
+
+    confirm->HideConfirmView();
+    confirm->ShowConfirmView(
+        "last", "", "OK", [this] { DestroyImmediate(root); }, 0);
+    Tap({200, 50});
+    EXPECT_FALSE(root);
+}
+
+} // namespace
+} // namespace Vesk

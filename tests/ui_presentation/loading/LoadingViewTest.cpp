@@ -1,0 +1,202 @@
+#include "core/events/EventDispatcher.h"
+#include "core/files/TPHelper.h"
+#include "core/game/ScreenResizeHelper.h"
+#include "platform/object/Format.h"
+#include "support/CanvasFixture.h"
+#include "ui_presentation/loading/GameLoadingView.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+using enum GameLoadingTaskType;
+using testing::ElementsAre;
+
+Ref<SceneObject> Add(const Ref<SceneObject>& parent, std::string path) {
+    Ref<SceneObject> at = parent;
+    for (const std::string_view name : std::views::split(path, '/') | std::views::transform([](auto part) {
+                                           return std::string_view(part.begin(), part.end());
+                                       })) {
+        const Ref<Transform> found = at->transform()->Find(name);
+        at = found ? found->sceneObject() : AddElement<RectTransform>(at, std::string(name))->sceneObject();
+    }
+    return at;
+}
+
+template <class T>
+Ref<T> AddPart(const Ref<SceneObject>& parent, std::string path) {
+    return Add(parent, std::move(path))->GetOrAddComponent<T>();
+}
+
+template <class T>
+Ref<T> PartOf(const Ref<SceneObject>& view, std::string_view path) {
+    return view->transform()->Find(path)->sceneObject()->GetComponent<T>();
+}
+
+/// A template with the parts that the view looks for: a plain bar and one with a phase text.
+Ref<SceneObject> MakeTemplate(const Ref<SceneObject>& canvas) {
+    const Ref<SceneObject> view = AddElement<RectTransform>(canvas, "LoadingView", {0, 0, 1920, 1080})->sceneObject();
+    view->AddComponent<Director>();
+    AddPart<Slider>(view, "SldLoading");
+    AddPart<Text>(view, "SldLoading/BgList/Simple/Text");
+    AddPart<Text>(view, "SldLoading/BgList/Fancy/Text");
+    AddPart<Text>(view, "SldLoading/BgList/Fancy/TaskProgDesc");
+    Add(view, "SldLoading/Fill/Simple");
+    Add(view, "SldLoading/Fill/Fancy");
+    AddPart<Text>(view, "NoticePanel/Text");
+    AddPart<Text>(view, "TextVersion");
+    AddPart<Text>(view, "TipPanel/Text");
+    AddPart<CanvasGroup>(view, "DungeonInfoPanel/Mask");
+    Add(view, "DungeonInfoPanel/Mask/Common");
+    Add(view, "DungeonInfoPanel/Mask/Raid");
+    AddPart<Image>(view, "DungeonInfoPanel/CircleSlider");
+    AddPart<Image>(view, "DungeonInfoPanel/CircleSlider/List/Common/Slider");
+    AddPart<Image>(view, "DungeonInfoPanel/CircleSlider/List/Raid/Slider");
+    return view;
+}
+
+class LoadingViewTest : public testing::Test {
+protected:
+    LoadingViewTest() {
+        ScreenResizeHelper::Init();
+        EXPECT_TRUE(TPHelper::SetI18NContent(R"({"InitGame": "初始化", "Login": "登录"})"));
+        view->Init();
+        view->SetViewGO(bound, background);
+    }
+
+    std::string BarText(std::string_view look = "Simple") const {
+        return PartOf<Text>(bound, Format("SldLoading/BgList/{0}/Text", look))->text();
+    }
+
+    const Ref<SceneObject> canvas = MakeCanvas();
+    const Ref<SceneObject> bound = MakeTemplate(canvas);
+    const Ref<SceneObject> background = AddElement<Image>(canvas, "UniBG_go")->sceneObject();
+    const Ref<GameLoadingView> view = GameLoadingView::Instance();
+};
+
+TEST_F(LoadingViewTest, TasksAddUpByWeightAndTheBarShowsThePhaseAndThePercentage) {
+    view->SetTaskProgresses({UISADepFile, ShaderList, GameCritRes, GameInit}, {0.1f, 0.1f, 0.6f, 0.2f});
+    EventDispatcher::TriggerEvent(GameLoadingEvent::TaskProgUpdated, UISADepFile, 1.0f);
+    EventDispatcher::TriggerEvent(GameLoadingEvent::TaskProgUpdated, ShaderList, 0.5f);
+    EventDispatcher::TriggerEvent(GameLoadingEvent::TaskProgUpdated, Login, 1.0f);
+    EXPECT_FLOAT_EQ(view->progress(), 0.15f);
+    EXPECT_FLOAT_EQ(PartOf<Slider>(bound, "SldLoading")->value(), 0.15f);
+    EXPECT_EQ(BarText(), "初始化 15%");
+
+    view->SetTaskProgresses({}, {});
+    view->SetTaskProgressesFromList({Any(int64_t(8))});
+    view->SetTaskProg(ShaderList, 1);
+    EXPECT_FLOAT_EQ(view->progress(), 0.2f) << "the phase stays";
+    EXPECT_THROW(view->SetTaskProgresses({Login, GameScene}, {1}), ArgumentError);
+
+    view->SetTaskProgressesFromList({Any(int64_t(8)), Any(int64_t(9)), Any(0.25), Any(0.75)});
+    view->SetTaskProg(ConnectToServer, 1);
+    EXPECT_FLOAT_EQ(view->progress(), 0.75f);
+}
+
+TEST_F(LoadingViewTest, ABarWithAPhaseTextKeepsItsContentForTheNextTemplate) {
+    view->SetProgress(0.42f, Login);
+    EXPECT_EQ(BarText(), "登录 42%");
+
+    view->DirectSetSliderTypeName("Fancy");
+    EXPECT_FALSE(bound->transform()->Find("SldLoading/BgList/Simple")->sceneObject()->activeSelf());
+    view->SetProgress(0.5f, Login);
+    EXPECT_EQ(BarText("Fancy"), "50%");
+    EXPECT_EQ(PartOf<Text>(bound, "SldLoading/BgList/Fancy/TaskProgDesc")->text(), "登录");
+
+    view->SetNotice("notice");
+    view->SetVersion("1.0.7");
+    view->SetActive(false, true);
+    DestroyImmediate(bound);
+    view->SetNotice("after the template went");
+    const Ref<SceneObject> next = MakeTemplate(canvas);
+    view->SetViewGO(next, nullptr);
+    EXPECT_EQ(PartOf<Text>(next, "SldLoading/BgList/Simple/Text")->text(), "登录 50%");
+    EXPECT_EQ(PartOf<Text>(next, "NoticePanel/Text")->text(), "after the template went");
+    EXPECT_EQ(PartOf<Text>(next, "TextVersion")->text(), "1.0.7");
+    EXPECT_FALSE(next->activeSelf()) << "it was hidden before it was bound";
+}
+
+TEST_F(LoadingViewTest, AutomaticHidingRunsItsCallbacksAtAHundredPerCent) {
+    std::vector<std::string> calls;
+    view->setIsAutoShowHide(true);
+    view->SetProgress(0.998f, Login);
+    EXPECT_TRUE(bound->activeSelf());
+    view->SetActive(false, true);
+    view->SetProgress(0.5f, Login);
+    EXPECT_TRUE(bound->activeSelf());
+
+    const auto record = [&](std::string name) { return Action([&calls, name] { calls.push_back(name); }); };
+    view->SetAutoHideCallback(record("hide"));
+    view->SetAfterAutoHideCallback(record("after"), false);
+    view->AddAfterAutoHideCallback(record("held"), true);
+    view->SetProgress(0.9995f, Login);
+    EXPECT_FALSE(bound->activeSelf());
+    EXPECT_THAT(calls, ElementsAre("hide", "after", "held"));
+
+    view->SetProgress(0.2f, Login);
+    view->SetProgress(1, Login);
+    EXPECT_THAT(calls, ElementsAre("hide", "after", "held", "held"));
+}
+
+TEST_F(LoadingViewTest, ADelayedHideWaitsOnceAndAShowCancelsIt) {
+    view->setDelayDisapperTime(1.5f);
+    view->SetActive(false, false);
+    StepFrames(60, 0.02f);
+    view->SetActive(false, false);
+    EXPECT_TRUE(bound->activeSelf());
+    StepFrames(20, 0.02f);
+    EXPECT_FALSE(bound->activeSelf()) << "the first delay holds";
+
+    view->SetActive(true, false);
+    view->SetActive(false, false);
+    view->SetActive(true, false);
+    StepFrames(100, 0.02f);
+    EXPECT_TRUE(bound->activeSelf());
+
+    view->SetActive(false, false);
+    view->SetActive(false, true);
+    EXPECT_FALSE(bound->activeSelf());
+}
+
+TEST_F(LoadingViewTest, SmoothLoadingStepsByTheWaitAndStopsAtOne) {
+    view->SetTaskProgresses({Login}, {1});
+    view->SetTaskProg(Login, 0.3f);
+    std::vector<float> seen;
+    view->SmoothLoading(Login, 2, 0.1f, 0.5f);
+    for (int frame = 0; frame < 150; ++frame) {
+        StepFrames(1, 0.02f);
+        if (seen.empty() || seen.back() != view->progress())
+            seen.push_back(view->progress());
+    }
+    ASSERT_EQ(seen.size(), 5);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_NEAR(seen[i], 0.3f + 0.1f * float(i), 1e-5f);
+
+    view->SetTaskProg(Login, 0.95f);
+    view->SmoothLoading(Login, 2, 0.1f, 0.5f);
+    StepFrames(30, 0.02f);
+    EXPECT_FLOAT_EQ(view->progress(), 1);
+
+    view->SetTaskProg(Login, 0);
+    view->SmoothLoading(Login, 1, 0.1f, 0);
+    StepFrames(2);
+    EXPECT_FLOAT_EQ(view->progress(), 1) << "no wait means every step at once";
+}
+
+TEST_F(LoadingViewTest, TheDungeonPanelShowsTheMaskAndCircleOfItsType) {
+    view->SetShowDungeonInfo(true, "Raid");
+    EXPECT_TRUE(bound->transform()->Find("DungeonInfoPanel/Mask/Raid")->sceneObject()->activeSelf());
+    EXPECT_FALSE(bound->transform()->Find("DungeonInfoPanel/Mask/Common")->sceneObject()->activeSelf());
+    const Ref<Image> circle = PartOf<Image>(bound, "DungeonInfoPanel/CircleSlider");
+    EXPECT_FLOAT_EQ(circle->fillAmount(), GameLoadingView::DungeonInfoCircleStartVal);
+    view->SetProgress(0.512f, Login);
+    EXPECT_NEAR(circle->fillAmount(), 0.024f + (0.512f - 0.024f) / 0.976f, 1e-5f);
+    view->SetProgress(1, Login);
+    EXPECT_FLOAT_EQ(circle->fillAmount(), 1);
+}
+
+} // namespace
+} // namespace Vesk

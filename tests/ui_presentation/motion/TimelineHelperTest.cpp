@@ -1,0 +1,189 @@
+#include "platform/animation/ClipAnimation.h"
+#include "platform/assets/Resources.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/Content.h"
+#include "support/LogCapture.h"
+#include "support/ResourceManager.h"
+#include "support/Script.h"
+#include "ui_presentation/motion/TimelineDirectorHelper.h"
+#include "ui_presentation/motion/UIMGPlayAnimation.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+constexpr const char* SlideClip = R"({"$type": "AnimationClip", "curves": [
+    {"property": "localPosition.x", "keys": [[0, 0, 4, 4], [1, 4, 4, 4]]}]})";
+
+/// Two fades of one panel, and an event track whose clip player is skipped.
+constexpr const char* ShowTimeline = R"({"$type": "TimelineAsset", "tracks": [
+    {"$type": "GroupTrack", "name": "FadeIn", "children": [{"$type": "AnimationTrack", "name": "Panel", "clips": [
+        {"$type": "AnimationTrackClip", "duration": 1, "clip": "Slide"}]}]},
+    {"$type": "GroupTrack", "name": "FadeOut", "children": [{"$type": "AnimationTrack", "name": "PanelOut", "clips": [
+        {"$type": "AnimationTrackClip", "start": 1, "duration": 1, "clip": "Slide"}]}]},
+    {"$type": "EventTrack", "name": "Card", "clips": [{"$type": "EventClip", "start": 0.5, "message": "Play"}]}]})";
+
+class TimelineHelperTest : public testing::Test {
+protected:
+    TimelineHelperTest() {
+        Pack({
+            {"builtin.ab/Slide.asset", SlideClip},
+            {"builtin.ab/Show.asset", ShowTimeline},
+            {"builtin.ab/Screen.template", R"({
+                "components": [{"$type": "Director", "timeline": "Show", "playOnAwake": false,
+                                "bindings": {"Panel": "@Panel", "Card": "@Card"}}],
+                "children": [{"name": "Panel", "components": [{"$type": "Animator"}]},
+                             {"name": "Card", "components": [{"$type": "UIMGPlayAnimation"}],
+                              "children": [{"name": "Arm", "components": [
+                                  {"$type": "ClipAnimation", "clip": "Slide", "playAutomatically": false}]}]}]})"},
+        });
+    }
+
+    Ref<SceneObject> MakeScreen() { return Instantiate(Resources::Load<SceneObject>("Screen")); }
+
+    static float X(const Ref<SceneObject>& screen, std::string_view path) {
+        return screen->transform()->Find(path)->localPosition().x;
+    }
+};
+
+TEST_F(TimelineHelperTest, ATemplatePlaysSkipsReversesAndResets) {
+    const Ref<SceneObject> screen = MakeScreen();
+    const auto helper = TimelineDirectorHelper::Create(screen);
+    int finishes = 0, reversed = 0;
+    helper->InitEvents([&] { ++finishes; });
+    helper->AddEvents([&] { finishes += 10; });
+    StepFrames();
+
+    helper->OnPlay();
+    StepFrames(2, 0.25f);
+    EXPECT_FLOAT_EQ(X(screen, "Panel"), 2);
+    EXPECT_TRUE(helper->GetPlayState());
+    helper->OnSkipEventTrack(false);
+    EXPECT_FLOAT_EQ(X(screen, "Card/Arm"), 4) << "the bound player is skipped to its end";
+
+    helper->OnStop(true);
+    EXPECT_EQ(finishes, 0);
+    helper->OnPlay();
+    helper->OnStop(false);
+    EXPECT_EQ(finishes, 11) << "each callback once a stop";
+
+    helper->SetReverse([&] { reversed += 100; });
+    helper->SetReverse([&] { ++reversed; });
+    EXPECT_DOUBLE_EQ(helper->GetCurTime(), 2);
+    StepFrames(20, 0.25f);
+    EXPECT_EQ(reversed, 1) << "the replaced play ends without its action";
+    EXPECT_DOUBLE_EQ(helper->GetCurTime(), 0);
+    EXPECT_FLOAT_EQ(X(screen, "Panel"), 0);
+
+    helper->OnReset(true);
+    EXPECT_DOUBLE_EQ(helper->GetCurTime(), 0) << "a stop forgets the time";
+    EXPECT_FLOAT_EQ(X(screen, "Panel"), 4);
+    EXPECT_EQ(finishes, 11);
+
+    helper->OnMuteOtherGroups("FadeIn");
+    const auto& tracks = helper->director()->timeline()->tracks;
+    EXPECT_FALSE(tracks[0]->children[0]->muted);
+    EXPECT_TRUE(tracks[1]->children[0]->muted);
+    EXPECT_FALSE(tracks[1]->muted) << "a group passes the flag to its tracks";
+    helper->OnMuteGroup("FadeOut", true);
+    EXPECT_FALSE(tracks[1]->children[0]->muted);
+}
+
+TEST_F(TimelineHelperTest, DestroyingTheTemplateAtAnyFrameIsClean) {
+    for (int frames = 0; frames < 12; ++frames) {
+        const Ref<SceneObject> screen = MakeScreen();
+        const auto helper = TimelineDirectorHelper::Create(screen);
+        helper->AddEvents([] {});
+        helper->OnPlay();
+        if (frames % 2)
+            helper->SetReverse([] {});
+        StepFrames(frames, 0.25f);
+        DestroyImmediate(screen);
+        helper->OnSkipEventTrack(true);
+        helper->SetTime(0.5f, true);
+        StepFrames(3, 0.25f);
+        helper->OnDestroy();
+        EXPECT_DOUBLE_EQ(helper->GetDuration(), 0);
+    }
+}
+
+TEST_F(TimelineHelperTest, TracksAreMutedByTheIndexesOfATable) {
+    const auto helper = TimelineDirectorHelper::Create(MakeScreen());
+    Script script;
+    helper->OnMuteTracksByIdx(script.Run("return {1, 3}").Get<Ref<LuaTable>>());
+    std::vector<bool> muted;
+    for (const Ref<Track>& track : helper->director()->timeline()->GetOutputTracks())
+        muted.push_back(track->muted);
+    EXPECT_THAT(muted, testing::ElementsAre(true, false, true)) << "the two animation tracks and the event track";
+
+    helper->OnMuteTracksByIdx(
+        script.Run("local t = {} for i = 1, 50 do t[i] = 99 end t[51] = 0 return t").Get<Ref<LuaTable>>());
+    EXPECT_TRUE(helper->director()->timeline()->GetOutputTracks()[0]->muted) << "the 51st entry is not seen";
+}
+
+TEST_F(TimelineHelperTest, WithoutADirectorNothingHappens) {
+    const LogCapture log;
+    const auto helper = TimelineDirectorHelper::Create(SceneObject::Create("Bare"));
+    EXPECT_EQ(log.Count("TimelineDirectorHelper Bare has no PlayableDirector"), 1);
+    helper->OnPlay();
+    helper->SetReverse([] { ADD_FAILURE(); });
+    helper->OnMuteOtherGroups("FadeIn");
+    StepFrames(3);
+    EXPECT_FALSE(helper->GetPlayState());
+    EXPECT_EQ(helper->GetDuration(), 0);
+}
+
+class TimelineLoadTest : public testing::Test {
+protected:
+    TimelineLoadTest() {
+        StartResourceManager({
+            {"Arbor/UI/Timeline/Show.ab/Slide.asset", SlideClip},
+            {"Arbor/UI/Timeline/Show.ab/Show.asset", ShowTimeline},
+            {"Arbor/UI/Timeline/Clip.ab/Clip.asset", SlideClip},
+        });
+        SceneObject::Create("URoot");
+    }
+};
+
+TEST_F(TimelineLoadTest, TheAssetIsCountedAndALoadFailsAgainForEveryCaller) {
+    const auto helper = TimelineDirectorHelper::Create(7);
+    const Ref<SceneObject> made = SceneObject::Find("URoot/TimelineSystem/7");
+    ASSERT_TRUE(made);
+    int successes = 0, errors = 0;
+    helper->LoadTimelineAsset(
+        "Arbor/UI/Timeline/Show.ab", [&] { ++successes; }, [&] { ++errors; });
+    helper->LoadTimelineAsset(
+        "Arbor/UI/Timeline/Show.ab", [&] { ++successes; }, [&] { ++errors; });
+    EXPECT_EQ(successes, 1) << "the second succeeds at once";
+    RunUntil([&] { return successes == 2; });
+    EXPECT_NEAR(helper->GetDuration(), 2, 1e-9);
+
+    helper->OnDestroy();
+    EXPECT_TRUE(helper->director()->timeline());
+    helper->OnDestroy();
+    EXPECT_FALSE(helper->director());
+    EXPECT_FALSE(made);
+
+    const LogCapture log;
+    const auto failing = TimelineDirectorHelper::Create(8);
+    failing->LoadTimelineAsset(
+        "Arbor/UI/Timeline/Missing.ab", [&] { ++successes; }, [&] { ++errors; });
+    RunUntil([&] { return errors == 1; });
+    failing->LoadTimelineAsset(
+        "Arbor/UI/Timeline/Missing.ab", [&] { ++successes; }, [&] { ++errors; });
+    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(failing->_refCount, 2);
+
+    const auto other = TimelineDirectorHelper::Create(9);
+    other->LoadTimelineAsset(
+        "Arbor/UI/Timeline/Clip.ab", [&] { ++successes; }, nullptr);
+    RunUntil([&] { return successes == 3; });
+    EXPECT_FALSE(other->director()->timeline()) << "a clip is no timeline";
+    other->AddGameObjectBinding("Panel", SceneObject::Create());
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,34 @@
+#include "support/Script.h"
+#include "world/pool/PoolFixture.h"
+
+namespace Vesk::Testing {
+namespace {
+
+TEST_F(PoolTest, ScriptsRequestWithTheirOwnTables) {
+    Script script;
+    script.Run(Format(R"(
+        local Pool = native.Brenn.BrennEngine.Game.DuckLoadMgr
+        heard = {{}}
+        requester = {{
+            GetLen = function(self, tr) return 5 end,
+            OK = function(self) handle:Combine(); heard[#heard + 1] = handle.ob.name .. " " .. handle.param end,
+            Crash = function(self, log) heard[#heard + 1] = "Crash" .. log end,
+        }}
+        handle = Pool.Instance:GenDuckResult(requester, requester, 1, "mine")
+        handle:ReadyToWork({0})
+        once = Pool.Instance:SimpleLoad(nil, function(ob) heard[#heard + 1] = ob and ob.name or "none" end)
+        once:ReadyToWork({1})
+        assert(native.Brenn.BrennEngine.Game.DuckDefine.loadDis == 60)
+    )",
+                      box, missing));
+    Until([&] { return script.Run("return #heard >= 3").Get<bool>(); });
+    script.Run(R"lua(
+        table.sort(heard)
+        check.equal(heard, {"Box(Clone) mine", "none", "none"})
+        handle:Del()
+        once:Del()
+    )lua");
+}
+
+} // namespace
+} // namespace Vesk::Testing

@@ -1,0 +1,322 @@
+#include "core/scene/ShaderUtils.h"
+#include "platform/assets/ObjectTemplate.h"
+#include "platform/graphics/Material.h"
+#include "world/pool/DuckMat.h"
+#include "world/pool/PoolFixture.h"
+
+namespace Vesk::Testing {
+namespace {
+
+using testing::ElementsAre;
+
+TEST_F(PoolTest, HandsOutInstancesSharedAssetsAndFailures) {
+    const Ref first = Requester::Asking(box);
+    const Ref second = Requester::Asking(box);
+    const Ref material = Requester::Asking(paint);
+    const Ref later = Requester::Asking(paint);
+    const Ref failed = Requester::Asking(missing);
+    Until([&] { return first->handle->ob() && second->handle->ob() && !failed->events.empty(); });
+
+    // Each template requester gets an instance of its own, on its own shard tick.
+    const Ref<SceneObject> instance = As<SceneObject>(first->handle->ob());
+    EXPECT_EQ(instance->name(), "Box(Clone)");
+    EXPECT_NE(second->handle->ob(), first->handle->ob());
+    EXPECT_TRUE(As<ObjectTemplate>(first->handle->res_ob()));
+    EXPECT_EQ(first->handle->using_path(), "Box");
+    // An asset is shared, and the last to ask hears first.
+    EXPECT_TRUE(As<Material>(material->handle->ob()));
+    EXPECT_EQ(material->handle->ob(), later->handle->ob());
+    EXPECT_TRUE(material->handle->duckMat());
+    EXPECT_THAT(failed->events, ElementsAre("Crash()", "OK"));
+    EXPECT_EQ(log.Count("load Missing crash"), 1);
+    EXPECT_FALSE(failed->handle->ob());
+
+    // A loaded asset answers at the end of the request; so does a failed resource, until it is recycled.
+    const Ref again = Requester::Asking(paint);
+    EXPECT_THAT(again->events, ElementsAre("OK"));
+    const Ref failedAgain = Requester::Asking(missing);
+    EXPECT_THAT(failedAgain->events, ElementsAre("Crash()", "OK"));
+
+    // Giving an instance back parks it under the hidden root, and the next requester gets that very object.
+    first->handle->Del();
+    EXPECT_EQ(DuckDefine::cacheCount, 1);
+    EXPECT_EQ(instance->transform()->parent(), Pool().cachePool());
+    const Ref third = Requester::Asking(box);
+    Until([&] { return bool(third->handle->ob()); });
+    EXPECT_EQ(third->handle->ob(), instance);
+    EXPECT_EQ(DuckDefine::cacheCount, 0);
+
+    for (const Ref<Requester>& r : {second, material, later, failed, again, failedAgain, third})
+        r->handle->Del();
+}
+
+TEST_F(PoolTest, ASlotKeepsItsObjectUntilTheSwap) {
+    const Ref r = Requester::Asking(box);
+    Until([&] { return bool(r->handle->ob()); });
+    const Ref<EngineObject> inUse = r->handle->ob();
+    r->events.clear();
+
+    // The same id again: answered at once, and the swap changes nothing.
+    r->handle->ReadyToWork(box);
+    EXPECT_THAT(r->events, ElementsAre("OK"));
+    EXPECT_EQ(r->handle->ob(), inUse);
+
+    // A, then B before A arrives: only B is reported, and the old object stays until B is swapped in.
+    r->onOK = nullptr;
+    r->events.clear();
+    r->handle->ReadyToWork(ball);
+    r->handle->ReadyToWork(paint);
+    r->handle->Combine();
+    EXPECT_EQ(r->handle->ob(), inUse) << "a swap before the object has come";
+    Until([&] { return !r->events.empty(); });
+    EXPECT_THAT(r->events, ElementsAre("OK"));
+    EXPECT_EQ(r->handle->ob(), inUse);
+    r->handle->Combine();
+    EXPECT_TRUE(As<Material>(r->handle->ob()));
+    EXPECT_EQ(DuckDefine::cacheCount, 1) << "the instance went back";
+
+    // Nothing, asked for twice before the swap, still empties the slot.
+    r->handle->ReadyToWork(0);
+    r->handle->ReadyToWork(0);
+    r->handle->Combine();
+    EXPECT_FALSE(r->handle->ob());
+    EXPECT_FALSE(r->handle->res_ob());
+    EXPECT_EQ(Entry(paint)->doneCount(), 0);
+    r->handle->Del();
+}
+
+TEST_F(PoolTest, CallbacksMayGiveTheHandleBack) {
+    // Del inside Crash: no OK follows, and the handle can be taken again at once.
+    const Ref quitter = Requester::Asking(missing);
+    quitter->onCrash = [](Requester& self) { self.handle->Del(); };
+    Until([&] { return !quitter->events.empty(); });
+    EXPECT_THAT(quitter->events, ElementsAre("Crash()"));
+    const Ref<DuckResult> reused = Pool().GenDuckResult(nullptr, nullptr);
+    EXPECT_EQ(reused, quitter->handle);
+
+    // The same for a failure that is known already, reported from inside the request.
+    const Ref atOnce = New<Requester>();
+    atOnce->handle = Pool().GenDuckResult(atOnce, atOnce);
+    atOnce->onCrash = [](Requester& self) { self.handle->Del(); };
+    atOnce->handle->ReadyToWork(missing);
+    EXPECT_THAT(atOnce->events, ElementsAre("Crash()"));
+
+    // Inside OK, a requester asks for something else, and a one-shot requester lets go of itself.
+    const Ref mover = Requester::Asking(paint);
+    mover->onOK = [this](Requester& self) {
+        self.handle->Combine();
+        if (self.events.size() == 1)
+            self.handle->ReadyToWork(ball);
+    };
+    std::vector<Ref<EngineObject>> got;
+    Ref<SmallDuck> once = Pool().SimpleLoad(nullptr, [&](const Ref<EngineObject>& ob) {
+        got.push_back(ob);
+        once->Del();
+    });
+    once->ReadyToWork(box);
+    Until([&] { return mover->events.size() == 2 && !got.empty(); });
+    EXPECT_EQ(As<SceneObject>(mover->handle->ob())->name(), "Ball(Clone)");
+    EXPECT_EQ(As<SceneObject>(got.at(0))->name(), "Box(Clone)");
+    EXPECT_EQ(got.size(), 1u);
+    EXPECT_EQ(Entry(paint)->doneCount(), 0);
+    mover->handle->Del();
+    reused->Del();
+}
+
+TEST_F(PoolTest, ServesTheNearestInRangeFirst) {
+    // A requester exactly at the load distance takes a parked copy but never makes one.
+    const Ref warm = Requester::Asking(box);
+    Until([&] { return bool(warm->handle->ob()); });
+    warm->handle->Del();
+    const Ref edge = Requester::Asking(box, 1, 60);
+    const Ref beyond = Requester::Asking(box, 1, 61);
+    Ticks(4);
+    EXPECT_TRUE(edge->handle->ob());
+    EXPECT_FALSE(beyond->handle->ob());
+    EXPECT_EQ(Entry(box)->waitCount(), 1);
+
+    // Equal priorities: the first to ask; closer ones before it win.
+    const Ref early = Requester::Asking(box, 1, 10);
+    const Ref late = Requester::Asking(box, 1, 10);
+    const Ref near = Requester::Asking(box, 1, 5);
+    Ticks(1);
+    EXPECT_TRUE(near->handle->ob());
+    EXPECT_FALSE(early->handle->ob());
+    Ticks(1);
+    EXPECT_TRUE(early->handle->ob());
+    EXPECT_FALSE(late->handle->ob());
+
+    // With minLoad the first in range wins whatever its distance.
+    DuckDefine::minLoad = true;
+    const Ref closest = Requester::Asking(box, 1, 1);
+    Ticks(1);
+    EXPECT_TRUE(late->handle->ob());
+    EXPECT_FALSE(closest->handle->ob());
+    DuckDefine::minLoad = false;
+
+    for (const Ref<Requester>& r : {edge, beyond, early, late, near, closest})
+        r->handle->Del();
+}
+
+TEST_F(PoolTest, EffectsSwitchOffTheirLaterChildren) {
+    const int burst = StrForCS::AddStr("Effect/Skill/Burst");
+    const int odd = StrForCS::AddStr("Effect/Skill/Odd");
+    const Ref a = Requester::Asking(burst);
+    const Ref b = Requester::Asking(odd);
+    Until([&] { return a->handle->ob() && b->handle->ob(); });
+    std::vector<bool> active;
+    for (const Ref<SceneObject>& child : As<SceneObject>(a->handle->ob())->children())
+        active.push_back(child->activeSelf());
+    EXPECT_THAT(active, ElementsAre(true, true, false, false));
+    for (const Ref<SceneObject>& child : As<SceneObject>(b->handle->ob())->children())
+        EXPECT_TRUE(child->activeSelf());
+    EXPECT_TRUE(Entry(burst)->isEffect());
+    EXPECT_FALSE(Entry(odd)->isEffect());
+    a->handle->Del();
+    b->handle->Del();
+}
+
+TEST_F(PoolTest, PreparationClosesOnceForEachEntry) {
+    int closed = 0;
+    Pool().SetPrepareOKFunc([&] { ++closed; });
+    Pool().SetPrepare(box, 1, 2);
+    Pool().SetPrepare(ball, 1, 1);
+    Pool().SetPrepare(paint, 1, 3);
+    EXPECT_EQ(Pool().prepareCount(), 3);
+    Until([&] { return closed > 0; });
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(Entry(box)->cacheCount(), 2);
+    EXPECT_EQ(Entry(ball)->cacheCount(), 1);
+    EXPECT_EQ(Entry(paint)->prepareNum, 0) << "an asset cannot be prepared";
+    EXPECT_EQ(Pool().prepareCount(), 0);
+
+    // A prepared copy destroyed by someone else is made again without counting the entry twice.
+    const Ref r = Requester::Asking(ball);
+    Until([&] { return bool(r->handle->ob()); });
+    DestroyImmediate(r->handle->ob());
+    r->handle->Del();
+    Pool().SetPrepare(ball, 1, 1);
+    EXPECT_EQ(Pool().prepareCount(), 1);
+    Until([&] { return closed == 2; });
+    Pool().SetPrepare(ball, 1, 0);
+    Ticks(2);
+    EXPECT_EQ(Pool().prepareCount(), 0);
+
+    // Lowering a target below what is held closes it at once.
+    Pool().SetPrepare(box, 1, 5);
+    Pool().SetPrepare(box, 1, 1);
+    EXPECT_EQ(closed, 3);
+}
+
+TEST_F(PoolTest, AResourceThatIsNotCachedIsGivenBackWhenTheLastClaimGoes) {
+    // A second id of the same path holds the cached item, which must outlive the uncached entry's use of it.
+    const Ref keeper = Requester::Asking(StrForCS::AddStr("Paint"));
+    Until([&] { return bool(keeper->handle->ob()); });
+    const Ref r = Requester::Asking(paint, DuckDefine::ResType_NoCache);
+    const Ref box3 = Requester::Asking(box, DuckDefine::ResType_NoCache);
+    Until([&] { return r->handle->ob() && box3->handle->ob(); });
+    const Ref<EngineObject> instance = box3->handle->ob();
+
+    r->handle->Del();
+    box3->handle->Del();
+    EXPECT_FALSE(Entry(paint)->done());
+    EXPECT_TRUE(Entry(paint)->needLoad());
+    EXPECT_FALSE(Entry(box)->done());
+    EXPECT_FALSE(instance) << "instances of such a resource are destroyed";
+    EXPECT_TRUE(keeper->handle->ob());
+    EXPECT_EQ(ResManager::Instance()->GetRes("Paint")->res(), keeper->handle->ob());
+    keeper->handle->Del();
+}
+
+TEST_F(PoolTest, ShardsTakeTurnsAndSpareObjectsComeBack) {
+    std::vector<int> served;
+    for (int i = 0; i < 6; ++i) {
+        Pool().Update(0.01f);
+        served.push_back(Pool().nowLoop());
+    }
+    EXPECT_THAT(served, ElementsAre(0, 1, 2, 3, 4, 0));
+
+    std::vector<Ref<SceneObject>> taken;
+    for (int i = 0; i < 21; ++i)
+        taken.push_back(Pool().GetEmptyGo());
+    EXPECT_EQ(Pool().emptyCount(), 0);
+    EXPECT_EQ(taken.back()->transform()->parent(), nullptr) << "made anew once the spares are out";
+    Pool().Update(0.01f);
+    EXPECT_EQ(Pool().emptyCount(), 1);
+
+    SceneObject::Create("Leftover")->transform()->SetParent(taken[0]->transform());
+    Pool().RecycleEmptyGo(taken[0]);
+    EXPECT_FALSE(taken[0]);
+    EXPECT_EQ(log.Count("Leftover"), 1);
+    Pool().RecycleEmptyGo(taken[1]);
+    EXPECT_EQ(Pool().emptyCount(), 2);
+}
+
+TEST_F(PoolTest, TeardownReportsClaimsAndLeavesHandlesUsable) {
+    const Ref r = Requester::Asking(box);
+    const Ref waiting = Requester::Asking(ball, 1, 100);
+    Until([&] { return bool(r->handle->ob()); });
+    Pool().SetPrepare(paint, 1, 1);
+    Pool().Destroy();
+    EXPECT_EQ(log.Count("path:Box wait:0 done:1"), 1);
+    EXPECT_EQ(DuckDefine::cacheCount, 0);
+    EXPECT_EQ(DuckDefine::loadCount, 0);
+    EXPECT_FALSE(r->handle->ob()) << "destroyed with the cache root";
+    r->handle->Del();
+    waiting->handle->Dispose();
+    waiting->handle->Del();
+    EXPECT_THROW(Requester::Asking(box), Error);
+}
+
+TEST_F(PoolTest, MaterialPoolRecyclesCopiesPerShader) {
+    const auto shader = [](const std::string& name) {
+        return New<Shader>(R"({"name": ")" + name + R"("}
+#glsl
+#ifdef VERTEX
+void main() { gl_Position = ObjectToClip(inPosition); }
+#else
+void main() {}
+#endif
+)");
+    };
+    const Ref<Shader> flashShader = shader(DuckDefine::FlashShaderName);
+    const Ref<Shader> other = shader("Other");
+    ShaderUtils::SetShaderFind([&](const std::string& name) { return name == "Other" ? other : nullptr; });
+    const Ref<Material> base = New<Material>(flashShader);
+    base->SetFloat(DuckDefine::FlashName, 0.5f);
+    const Ref mat = New<DuckMat>(base);
+
+    EXPECT_EQ(mat->GetFlash()->GetFloat(DuckDefine::FlashName), 2.0f);
+    EXPECT_NE(mat->GetFlash(), base);
+    const Ref<Material> a = mat->GetBaseMaterial(false);
+    const Ref<Material> b = mat->GetBaseMaterial(false);
+    EXPECT_NE(a, b);
+    mat->RestoreMaterial(a);
+    EXPECT_EQ(mat->GetBaseMaterial(false), a);
+    mat->RestoreMaterial(base);
+    mat->RestoreMaterial(mat->GetFlash());
+    EXPECT_EQ(mat->matList()[0]->freeCount(), 0);
+
+    EXPECT_EQ(mat->GetShaderMaterial("Missing"), base);
+    const Ref<Material> moved = mat->GetShaderMaterial("Other");
+    EXPECT_EQ(moved->shader, other);
+    EXPECT_EQ(mat->GetShaderMaterial("Other"), moved);
+    EXPECT_EQ(mat->matList().size(), 2u);
+    EXPECT_EQ(mat->matList()[1]->GetFlash(), moved) << "no flash form for another shader";
+
+    std::vector<Ref<Material>> copies;
+    for (int i = 0; i < 7; ++i)
+        copies.push_back(mat->GetBaseMaterial(false));
+    for (const Ref<Material>& copy : copies)
+        mat->RestoreMaterial(copy);
+    EXPECT_EQ(mat->matList()[0]->freeCount(), 6);
+    EXPECT_FALSE(copies.back()) << "the seventh is destroyed";
+
+    mat->Dispose();
+    EXPECT_TRUE(base) << "the loaded asset stays with the resource manager";
+    EXPECT_FALSE(moved);
+    EXPECT_FALSE(copies.front());
+}
+
+} // namespace
+} // namespace Vesk::Testing
