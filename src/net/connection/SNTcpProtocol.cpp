@@ -283,7 +283,7 @@ void SNTcpProtocol::Shared::RunNetwork(TcpSocket& connection) {
         }
 
         try {
-            const TcpSocket::Wait wait = connection.WaitReadable(1);
+            const TcpSocket::Wait wait = connection.WaitReadable(TcpSocket::Forever);
             if (wait == TcpSocket::Wait::Interrupted)
                 return;
             if (wait != TcpSocket::Wait::Ready)

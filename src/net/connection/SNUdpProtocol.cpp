@@ -83,7 +83,7 @@ void SNUdpProtocol::Receive(std::stop_token stop) {
     Bytes received(BUFFER_MAX_LEN);
     while (!stop.stop_requested()) {
         try {
-            const auto datagram = _socket->ReceiveFrom(received, 1);
+            const auto datagram = _socket->ReceiveFrom(received, TcpSocket::Forever);
             if (!datagram || datagram->first < 3)
                 continue;
             const Ref<SNBuffer> buffer = SNBuffer::Create();

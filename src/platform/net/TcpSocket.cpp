@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace Vesk {
@@ -113,7 +114,9 @@ TcpSocket::Wait TcpSocket::WaitFor(short events, double seconds, bool isNoticed)
         const double left = end - Clock::Seconds();
         if (left <= 0)
             return Wait::TimedOut;
-        const int wait = std::clamp(static_cast<int>(left * 1000), 1, LongestPollMilliseconds);
+        // A wait without end needs no clock, and sleeps until something happens.
+        const int wait =
+            std::isinf(seconds) ? -1 : std::clamp(static_cast<int>(left * 1000), 1, LongestPollMilliseconds);
         const int count = poll(descriptors, std::size(descriptors), wait);
         if (count < 0) {
             if (errno == EINTR)
@@ -156,10 +159,7 @@ bool TcpSocket::SendAll(ByteView bytes) {
         if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             Fail("Sending");
         // The peer reads nothing for now; wait without a time limit, for only closing can end this.
-        Wait wait;
-        do
-            wait = WaitFor(POLLOUT, 3600, false);
-        while (wait == Wait::TimedOut);
+        const Wait wait = WaitFor(POLLOUT, Forever, false);
         if (wait == Wait::Interrupted)
             return false;
     }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace Vesk {
@@ -101,7 +102,8 @@ TcpSocket::Wait UdpSocket::WaitFor(short events, double seconds) {
         const double left = end - Clock::Seconds();
         if (left <= 0)
             return TcpSocket::Wait::TimedOut;
-        const int count = poll(descriptors, 2, std::clamp(static_cast<int>(left * 1000), 1, 5));
+        const int wait = std::isinf(seconds) ? -1 : std::clamp(static_cast<int>(left * 1000), 1, 5);
+        const int count = poll(descriptors, 2, wait);
         if (count < 0 && errno != EINTR)
             Fail("Waiting");
         if (count <= 0)
@@ -140,7 +142,7 @@ bool UdpSocket::SendTo(ByteView bytes, const IpEndPoint& endPoint) {
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             Fail(Format("Sending a datagram to {0}", endPoint.ToString()));
-        if (WaitFor(POLLOUT, 3600) == TcpSocket::Wait::Interrupted)
+        if (WaitFor(POLLOUT, TcpSocket::Forever) == TcpSocket::Wait::Interrupted)
             return false;
     }
 }
