@@ -60,6 +60,9 @@ TEST_F(VideoPlayerThreadTest, PreparesOffTheMainThreadPlaysToTheEndAndStops) {
 
     const auto target = New<RenderTexture>(16, 8, 0);
     player->targetTexture = target;
+    player->sendFrameReadyEvents = true;
+    std::vector<int64_t> shown;
+    player->frameReady += [&](const Ref<VideoPlayer>&, int64_t frame) { shown.push_back(frame); };
     player->Play();
     RunUntil([&] { return player->frame() == 0; });
     EXPECT_TRUE(IsRed());
@@ -68,6 +71,10 @@ TEST_F(VideoPlayerThreadTest, PreparesOffTheMainThreadPlaysToTheEndAndStops) {
     EXPECT_TRUE(IsBlue());
     EXPECT_FALSE(player->isPlaying());
     EXPECT_THAT(events, ElementsAre("prepared", "started", "end"));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(shown));
+    EXPECT_EQ(shown.front(), 0);
+    EXPECT_EQ(shown.back(), 9);
 }
 
 TEST_F(VideoPlayerThreadTest, APictureOfAnotherShapeFitsInsideOrFillsTheTarget) {
