@@ -58,19 +58,26 @@ TEST_F(VideoPlayerThreadTest, PreparesOffTheMainThreadPlaysToTheEndAndStops) {
     EXPECT_FLOAT_EQ(player->frameRate(), 10);
     EXPECT_EQ(player->frameCount(), 10);
 
-    const auto target = New<RenderTexture>(16, 8, 0);
-    player->targetTexture = target;
+    player->sendFrameReadyEvents = true;
+    std::vector<int64_t> shown;
+    player->frameReady += [&](const Ref<VideoPlayer>&, int64_t frame) { shown.push_back(frame); };
     player->Play();
     RunUntil([&] { return player->frame() == 0; });
     EXPECT_TRUE(IsRed());
-    EXPECT_TRUE(Shows(Graphics::Capture(target), {0.5f, 0.5f}, Color::red(), 0.05f));
     RunUntil([&] { return !player->isPlaying(); }, 0.05f);
     EXPECT_TRUE(IsBlue());
     EXPECT_FALSE(player->isPlaying());
     EXPECT_THAT(events, ElementsAre("prepared", "started", "end"));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(shown));
+    EXPECT_EQ(shown.front(), 0);
+    EXPECT_EQ(shown.back(), 9);
 }
 
-TEST_F(VideoPlayerThreadTest, APictureOfAnotherShapeFitsInsideOrFillsTheTarget) {
+/// Drawing starts the graphics driver's own threads, which the thread sanitizer cannot see into.
+class VideoPictureTest : public VideoPlayerThreadTest {};
+
+TEST_F(VideoPictureTest, APictureOfAnotherShapeFitsInsideOrFillsTheTarget) {
     player->setUrl(WriteClip(16, 8));
     const auto target = New<RenderTexture>(16, 16, 0);
     player->targetTexture = target;
@@ -87,7 +94,7 @@ TEST_F(VideoPlayerThreadTest, APictureOfAnotherShapeFitsInsideOrFillsTheTarget) 
     EXPECT_TRUE(Shows(Graphics::Capture(target), {0.5f, 0.1f}, Color::red(), 0.05f));
 }
 
-TEST_F(VideoPlayerThreadTest, OnACameraPlaneThePictureStandsBehindOrBeforeTheScene) {
+TEST_F(VideoPictureTest, OnACameraPlaneThePictureStandsBehindOrBeforeTheScene) {
     const Ref<Camera> camera = MakeCamera("Camera");
     MakeSquare({0, 0, 0}, 0.5f, Color::green());
     player->setUrl(WriteClip(16, 8));
