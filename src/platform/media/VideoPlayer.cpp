@@ -1,7 +1,9 @@
 #include "platform/media/VideoPlayer.h"
 
 #include "platform/device/Time.h"
+#include "platform/graphics/CommandBuffer.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/Mesh.h"
 #include "platform/object/Error.h"
 #include "platform/object/Format.h"
 
@@ -140,6 +142,9 @@ private:
     }
 
     bool Open(Context& context, std::stop_token& stop) {
+        // URLs need the network layer, which is set up once for every player.
+        static const int network = avformat_network_init();
+        (void)network;
         context.format = avformat_alloc_context();
         context.format->interrupt_callback = {Interrupt, &stop};
         if (const int code = avformat_open_input(&context.format, _url.c_str(), nullptr, nullptr); code < 0) {
@@ -304,6 +309,7 @@ void VideoPlayer::Stop() {
 }
 
 void VideoPlayer::Release() {
+    StopDrawing();
     _decoder = nullptr;
     _isPrepared = false;
     _hasStarted = false;
@@ -381,6 +387,9 @@ void VideoPlayer::OnDisable() {
 
 void VideoPlayer::OnDestroy() {
     Stop();
+    StopDrawing();
+    DestroyImmediate(std::exchange(_fitMaterial, nullptr));
+    DestroyImmediate(std::exchange(_planeMaterial, nullptr));
     // A handler that the scripts attached could keep this player alive through its own callback.
     prepareCompleted.Clear();
     started.Clear();
@@ -456,11 +465,80 @@ void VideoPlayer::Show(const DecodedPicture& picture) {
     _picture->Apply();
     _frame = picture.index;
     if (renderMode == VideoRenderMode::RenderTexture && targetTexture)
-        Graphics::Blit(_picture, targetTexture);
+        DrawInto(targetTexture);
+    if (renderMode == VideoRenderMode::CameraFarPlane || renderMode == VideoRenderMode::CameraNearPlane) {
+        if (!_planeMaterial)
+            _planeMaterial = New<Material>(Shader::transparent());
+        _planeMaterial->setMainTexture(_picture);
+        StartDrawing();
+    }
     if (sendFrameReadyEvents) {
         const auto handlers = frameReady;
         handlers(Ref(this), _frame);
     }
+}
+
+Vector2 VideoPlayer::FittedShare(Vector2 target) const {
+    const Vector2 picture(float(_picture->width()), float(_picture->height()));
+    float scale = 1;
+    switch (aspectRatio) {
+    case VideoAspectRatio::Stretch:
+        return {1, 1};
+    case VideoAspectRatio::NoScaling:
+        break;
+    case VideoAspectRatio::FitVertically:
+        scale = target.y / picture.y;
+        break;
+    case VideoAspectRatio::FitHorizontally:
+        scale = target.x / picture.x;
+        break;
+    case VideoAspectRatio::FitInside:
+        scale = std::min(target.x / picture.x, target.y / picture.y);
+        break;
+    case VideoAspectRatio::FitOutside:
+        scale = std::max(target.x / picture.x, target.y / picture.y);
+        break;
+    }
+    return {picture.x * scale / target.x, picture.y * scale / target.y};
+}
+
+void VideoPlayer::DrawInto(const Ref<RenderTexture>& target) {
+    const Vector2 share = FittedShare({float(target->width()), float(target->height())});
+    if (share == Vector2(1, 1))
+        return Graphics::Blit(_picture, target);
+    // Centred, with black where the picture does not reach.
+    if (!_fitMaterial)
+        _fitMaterial = New<Material>(Shader::unlit());
+    _fitMaterial->setMainTexture(_picture);
+    CommandBuffer draw;
+    draw.SetRenderTarget(target);
+    draw.ClearRenderTarget(false, true, Color::black());
+    draw.SetGlobalMatrix(Shader::PropertyToID("_MatrixVP"), Matrix4x4::identity());
+    draw.DrawMesh(Mesh::quad(), Matrix4x4::TRS({}, {}, {2 * share.x, 2 * share.y, 1}), _fitMaterial);
+    Graphics::ExecuteCommandBuffer(draw);
+}
+
+void VideoPlayer::SubmitDraws(const Camera& camera, DrawList& draws) {
+    const bool isFar = renderMode == VideoRenderMode::CameraFarPlane;
+    if (!isFar && renderMode != VideoRenderMode::CameraNearPlane)
+        return;
+    if (!_picture || !_planeMaterial || &camera != targetCamera.get())
+        return;
+    // Just inside the clipping plane, and as large as the view there.
+    const float distance = isFar ? camera.farClipPlane * 0.999f : camera.nearClipPlane * 1.001f;
+    const float height = camera.orthographic ? 2 * camera.orthographicSize
+                                             : 2 * distance * std::tan(camera.fieldOfView * Mathf::Deg2Rad / 2);
+    const Vector2 view(height * camera.aspect(), height);
+    const Vector2 share = FittedShare({float(camera.pixelWidth()), float(camera.pixelHeight())});
+    const Matrix4x4 placement =
+        Matrix4x4::TRS({0, 0, distance}, Quaternion::identity(), {view.x * share.x, view.y * share.y, 1});
+    _planeMaterial->setColor(Color::white().WithAlpha(isFar ? 1 : targetCameraAlpha));
+    draws.push_back({.mesh = Mesh::quad(),
+                     .material = _planeMaterial,
+                     .matrix = camera.transform()->localToWorldMatrix() * placement,
+                     .owner = Ref<Object>(this),
+                     .queue = isFar ? RenderQueue::Geometry - 1000 : RenderQueue::Overlay,
+                     .center = camera.transform()->position()});
 }
 
 void VideoPlayer::ReachEnd() {

@@ -2,6 +2,8 @@
 
 #include "platform/animation/PlayerComponent.h"
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/DrawList.h"
+#include "platform/graphics/Material.h"
 #include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/Texture2D.h"
 
@@ -21,7 +23,7 @@ enum class SCRIPT_CLASS("Stage") VideoAspectRatio {
 /// Plays a video file, or a URL, into a texture. A worker thread opens and decodes it, so `Prepare` returns at once and
 /// `prepareCompleted` follows in a later frame; every event is raised on the main thread while the player exists. The
 /// sound is not played here: its tracks only keep their mute and volume.
-class SCRIPT_CLASS("Stage") VideoPlayer final : public PlayerComponent {
+class SCRIPT_CLASS("Stage") VideoPlayer final : public PlayerComponent, private DrawSource {
 public:
     VideoPlayer();
     ~VideoPlayer() override;
@@ -42,7 +44,10 @@ public:
     VideoRenderMode renderMode = VideoRenderMode::RenderTexture;
     VideoAspectRatio aspectRatio = VideoAspectRatio::FitInside;
     Ref<RenderTexture> targetTexture;
+    /// For the camera planes: the picture stands behind or in front of everything that this camera sees.
     Ref<Camera> targetCamera;
+    /// Of the picture on the near plane.
+    float targetCameraAlpha = 1;
     bool sendFrameReadyEvents = false;
 
     Multicast<void(const Ref<VideoPlayer>& source)> prepareCompleted;
@@ -99,6 +104,10 @@ private:
 
     void Show(const struct DecodedPicture& picture);
     void ReachEnd();
+    /// The share of the target, across and up, that the picture covers.
+    Vector2 FittedShare(Vector2 target) const;
+    void DrawInto(const Ref<RenderTexture>& target);
+    void SubmitDraws(const Camera& camera, DrawList& draws) override;
     void Seek(double seconds);
     void Release();
 
@@ -112,6 +121,8 @@ private:
     double _clock = 0;
     int64_t _frame = -1;
     Ref<Texture2D> _picture;
+    Ref<Material> _fitMaterial;
+    Ref<Material> _planeMaterial;
     struct Track {
         bool isMuted = false;
         float volume = 1;

@@ -6,6 +6,7 @@
 #include "platform/device/Application.h"
 #include "platform/device/Settings.h"
 #include "platform/io/File.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/tasks/Workers.h"
 #include "support/DevServer.h"
@@ -132,6 +133,16 @@ TEST_F(ApmSystemTest, PutsTheContentServersAddressInFrontOfDownloadReports) {
     EXPECT_EQ(lookUps, 2) << "the content server's address is cached";
     ApmSystem::ResetCDNIP();
     EXPECT_EQ(ApmSystem::cdnIP, "");
+}
+
+/// A collector that never answers holds up neither the frames nor the quit, which would otherwise hang this test.
+TEST_F(ApmSystemTest, ADeadEndpointHoldsUpNothing) {
+    server.SetFault("*", "silent");
+    for (int i = 0; i < 5; ++i)
+        ApmSystem::Send(1002, "report " + std::to_string(i));
+    StepFrames(30);
+    RunUntil([&] { return Reports().size() == 5; });
+    FrameLoop::Quit();
 }
 
 TEST(ApmSystemHelper, MatchesSubstringsAndGroups) {

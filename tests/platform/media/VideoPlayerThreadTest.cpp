@@ -58,16 +58,58 @@ TEST_F(VideoPlayerThreadTest, PreparesOffTheMainThreadPlaysToTheEndAndStops) {
     EXPECT_FLOAT_EQ(player->frameRate(), 10);
     EXPECT_EQ(player->frameCount(), 10);
 
-    const auto target = New<RenderTexture>(16, 8, 0);
-    player->targetTexture = target;
+    player->sendFrameReadyEvents = true;
+    std::vector<int64_t> shown;
+    player->frameReady += [&](const Ref<VideoPlayer>&, int64_t frame) { shown.push_back(frame); };
     player->Play();
     RunUntil([&] { return player->frame() == 0; });
     EXPECT_TRUE(IsRed());
-    EXPECT_TRUE(Shows(Graphics::Capture(target), {0.5f, 0.5f}, Color::red(), 0.05f));
     RunUntil([&] { return !player->isPlaying(); }, 0.05f);
     EXPECT_TRUE(IsBlue());
     EXPECT_FALSE(player->isPlaying());
     EXPECT_THAT(events, ElementsAre("prepared", "started", "end"));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(shown));
+    EXPECT_EQ(shown.front(), 0);
+    EXPECT_EQ(shown.back(), 9);
+}
+
+/// Drawing starts the graphics driver's own threads, which the thread sanitizer cannot see into.
+class VideoPictureTest : public VideoPlayerThreadTest {};
+
+TEST_F(VideoPictureTest, APictureOfAnotherShapeFitsInsideOrFillsTheTarget) {
+    player->setUrl(WriteClip(16, 8));
+    const auto target = New<RenderTexture>(16, 16, 0);
+    player->targetTexture = target;
+    player->Play();
+    RunUntil([&] { return player->frame() == 0; });
+    const Ref<Texture2D> inside = Graphics::Capture(target);
+    EXPECT_TRUE(Shows(inside, {0.5f, 0.5f}, Color::red(), 0.05f));
+    EXPECT_TRUE(Shows(inside, {0.5f, 0.1f}, Color::black(), 0.05f)) << "bars above and below";
+    EXPECT_TRUE(Shows(inside, {0.5f, 0.9f}, Color::black(), 0.05f));
+
+    player->aspectRatio = VideoAspectRatio::Stretch;
+    player->setFrame(1);
+    RunUntil([&] { return player->frame() == 1; }, 0.0f);
+    EXPECT_TRUE(Shows(Graphics::Capture(target), {0.5f, 0.1f}, Color::red(), 0.05f));
+}
+
+TEST_F(VideoPictureTest, OnACameraPlaneThePictureStandsBehindOrBeforeTheScene) {
+    const Ref<Camera> camera = MakeCamera("Camera");
+    MakeSquare({0, 0, 0}, 0.5f, Color::green());
+    player->setUrl(WriteClip(16, 8));
+    player->targetCamera = camera;
+    for (const VideoRenderMode mode : {VideoRenderMode::CameraFarPlane, VideoRenderMode::CameraNearPlane}) {
+        player->renderMode = mode;
+        player->Play();
+        RunUntil([&] { return player->frame() == 0; });
+        StepFrames();
+        const Ref<Texture2D> picture = Graphics::Capture();
+        const bool isFar = mode == VideoRenderMode::CameraFarPlane;
+        EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, isFar ? Color::green() : Color::red(), 0.05f));
+        EXPECT_TRUE(Shows(picture, {0.1f, 0.5f}, Color::red(), 0.05f)) << "the picture fills the view's height";
+        player->Stop();
+    }
 }
 
 TEST_F(VideoPlayerThreadTest, SeeksByFrameAndLoops) {

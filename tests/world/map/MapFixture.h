@@ -49,6 +49,7 @@ protected:
             {"Maps/A.ab/Maps/A.scene", R"({"objects": [{"name": "Town"}, {"name": "Obstacles", "children": [
                 {"name": "gate"}, {"name": "fence"}]}]})"},
             {"Maps/B.ab/Maps/B.scene", R"({"objects": [{"name": "Field"}]})"},
+            {"Maps/C.ab/Maps/C.scene", R"({"objects": [{"name": "Cave"}]})"},
             {"Nav.ab/Nav.navmesh", R"({"surfaces": [{"center": [5, -0.5, 2.5], "size": [10, 1, 5]}]})"},
             {"Links.ab/Links.navlinks", "[]"},
             {"Mini.ab/Mini.bytes", MinimapFile()},

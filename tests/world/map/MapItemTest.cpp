@@ -18,6 +18,12 @@ bool RootsShown(const std::string& name) {
 
 TEST_F(MapTest, ScriptsLoadCacheSwapAndDisposeMapsWithObstacles) {
     script.Run(R"(
+        -- Without a request there is nothing to take from the cache, and nothing to dispose.
+        local fresh = Escape.MapItem()
+        assert(not fresh:GetLoadFromCacheFlag() and not fresh:IsPushToCache())
+        fresh:Dispose()
+        assert(fresh.Name == "No Name" and not fresh.Done)
+
         item = Escape.MapItem()
         a = request("Maps/A", {NavMeshPath = "Nav", NavMeshLinkPath = "Links", MinimapPath = "Mini",
                                JPSDataPath = "a", Center = native.Vector3(500, 0, 250), Width = 1000, Height = 500,
@@ -90,6 +96,48 @@ TEST_F(MapTest, ScriptsLoadCacheSwapAndDisposeMapsWithObstacles) {
     EXPECT_FALSE(PathFinder::Instance()->Inited());
     script.Run("item = nil; collectgarbage()");
     // The grid container belongs to the start-up, not to the map.
+    JPSMgr::CloseLoad();
+    ExpectNothingLeft();
+}
+
+TEST_F(MapTest, AWaitingRequestThatKeptItsSceneGivesItUpForAnotherMap) {
+    script.Run(R"(
+        item = Escape.MapItem()
+        item:StartLoad(request("Maps/A"), "A")
+    )");
+    RunUntilTrue(script, "#heard == 1");
+    script.Run(R"(
+        item:StartLoad(request("Maps/B", {CachePath = "Maps/A"}), "B")
+    )");
+    RunUntilTrue(script, "#heard == 2");
+    script.Run(R"(
+        item:DisposeCacheItem()
+        item:StartLoad(request("Maps/B"), "B kept")
+        item:StartLoad(request("Maps/C"), "C")
+    )");
+    RunUntilTrue(script, "#heard == 3");
+    StepFrames(10);
+    script.Run(R"(
+        check.equal(heard, {"A", "B", "C"})
+        assert(item.Done and item.Name == "C")
+    )");
+    EXPECT_FALSE(SceneLoaded("A"));
+    EXPECT_FALSE(SceneLoaded("B")) << "the scene that the waiting request kept";
+    EXPECT_TRUE(SceneLoaded("C"));
+    script.Run("item:Dispose(); item = nil; collectgarbage()");
+    RunUntil([] { return !SceneLoaded("C"); });
+}
+
+TEST_F(MapTest, AnItemThatScriptsLetGoOfMidLoadLeavesNothingBehind) {
+    script.Run(R"(
+        local item = Escape.MapItem()
+        item:StartLoad(request("Maps/C", {NavMeshPath = "Nav", MinimapPath = "Mini"}), "never")
+        item = nil
+        collectgarbage()
+    )");
+    StepFrames(30);
+    RunUntil([] { return !SceneLoaded("C"); });
+    script.Run("check.equal(heard, {})");
     JPSMgr::CloseLoad();
     ExpectNothingLeft();
 }

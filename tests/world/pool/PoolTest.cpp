@@ -75,6 +75,12 @@ TEST_F(PoolTest, ASlotKeepsItsObjectUntilTheSwap) {
     EXPECT_TRUE(As<Material>(r->handle->ob()));
     EXPECT_EQ(DuckDefine::cacheCount, 1) << "the instance went back";
 
+    // An id that the pool refuses leaves the slot alone.
+    EXPECT_THROW(r->handle->ReadyToWork(-3), ArgumentError);
+    EXPECT_THROW(r->handle->ReadyToWork(99999), RangeError);
+    EXPECT_EQ(r->handle->index(), paint);
+    EXPECT_TRUE(As<Material>(r->handle->ob()));
+
     // Nothing, asked for twice before the swap, still empties the slot.
     r->handle->ReadyToWork(0);
     r->handle->ReadyToWork(0);
@@ -265,7 +271,9 @@ TEST_F(PoolTest, TeardownReportsClaimsAndLeavesHandlesUsable) {
     r->handle->Del();
     waiting->handle->Dispose();
     waiting->handle->Del();
-    EXPECT_THROW(Requester::Asking(box), Error);
+    const Ref<DuckResult> late = Pool().GenDuckResult(nullptr, nullptr);
+    EXPECT_THROW(late->ReadyToWork(box), Error);
+    late->Del();
 }
 
 TEST_F(PoolTest, MaterialPoolRecyclesCopiesPerShader) {

@@ -1,5 +1,4 @@
 #include "net/dns/NetHelper.h"
-
 #include "net/dns/NetUtils.h"
 #include "platform/net/Resolver.h"
 #include "platform/scene/ManualFrames.h"
@@ -16,9 +15,9 @@ using namespace Vesk::Testing;
 
 namespace {
 
-class NetHelperTest : public testing::Test {
+class NetHelperThreadTest : public testing::Test {
 protected:
-    NetHelperTest() {
+    NetHelperThreadTest() {
         Resolver::Replace([](const std::string& host) {
             static const std::map<std::string, std::vector<std::string>> answers{
                 {"a.test", {"10.0.0.1", "::1", "2001:db8::1"}},
@@ -40,7 +39,7 @@ protected:
             return found == times.end() ? std::nullopt : std::optional(found->second);
         });
     }
-    ~NetHelperTest() override {
+    ~NetHelperThreadTest() override {
         Resolver::Replace(nullptr);
         Ping::Replace(nullptr);
     }
@@ -48,7 +47,7 @@ protected:
     LogCapture log;
 };
 
-TEST_F(NetHelperTest, TheHostOfAUrlEndsAtItsPathAndLosesItsPort) {
+TEST_F(NetHelperThreadTest, TheHostOfAUrlEndsAtItsPathAndLosesItsPort) {
     const std::pair<const char*, const char*> cases[] = {
         {"https://a.b.c:81/x/y.txt", "a.b.c"},
         {"a.b.c", "a.b.c"},
@@ -61,7 +60,7 @@ TEST_F(NetHelperTest, TheHostOfAUrlEndsAtItsPathAndLosesItsPort) {
         EXPECT_EQ(NetHelper::GetUrlAddress(url), host) << url;
 }
 
-TEST_F(NetHelperTest, LookUpsDropLoopbackAndALiteralAnswersAtOnce) {
+TEST_F(NetHelperThreadTest, LookUpsDropLoopbackAndALiteralAnswersAtOnce) {
     std::optional<IpAddress> literal;
     NetUtils::ResolveAddressAsync("127.0.0.1", [&](const std::string&, std::optional<IpAddress> ip) { literal = ip; });
     EXPECT_EQ(literal, IpAddress::Loopback());
@@ -89,7 +88,7 @@ TEST_F(NetHelperTest, LookUpsDropLoopbackAndALiteralAnswersAtOnce) {
     EXPECT_EQ(answers["nowhere.test"], std::nullopt);
 }
 
-TEST_F(NetHelperTest, AScriptHearsItsAnswersOnTheMainThread) {
+TEST_F(NetHelperThreadTest, AScriptHearsItsAnswersOnTheMainThread) {
     Script script;
     script.Set("onMain", Delegate<bool()>([] { return IsMainThread(); }));
     NetHelper::RESOLVE_ADDRESS_MAX_TIME = 1;
@@ -108,7 +107,7 @@ TEST_F(NetHelperTest, AScriptHearsItsAnswersOnTheMainThread) {
     }))");
 }
 
-TEST_F(NetHelperTest, HostsRankByTheirFastestAddress) {
+TEST_F(NetHelperThreadTest, HostsRankByTheirFastestAddress) {
     const Ref<NetHelper::AddressPings> ranking = NetHelper::GetAddressPings({"a.test", "dead.test", "b.test"}, true);
     RunUntil([&] {
         return ranking->SortIPs().value_or(std::vector<std::string>{}).size() == 4 && ranking->IsAllPingDone();
@@ -133,7 +132,7 @@ TEST_F(NetHelperTest, HostsRankByTheirFastestAddress) {
     EXPECT_EQ(pings->SortIPs(), std::nullopt);
 }
 
-TEST_F(NetHelperTest, AnswersAfterFiveMinutesAreNeverPinged) {
+TEST_F(NetHelperThreadTest, AnswersAfterFiveMinutesAreNeverPinged) {
     auto isOpen = std::make_shared<std::atomic<bool>>(false);
     Resolver::Replace([isOpen](const std::string&) {
         while (!*isOpen)
@@ -141,8 +140,14 @@ TEST_F(NetHelperTest, AnswersAfterFiveMinutesAreNeverPinged) {
         return std::vector<IpAddress>{*IpAddress::Parse("10.0.0.1")};
     });
     const Ref<NetHelper::AddressPings> ranking = NetHelper::GetAddressPings({"late.test"}, true);
-    const Ref<NetHelper::AddressPings> early = NetHelper::GetAddressPings({"early.test"}, true);
+    NetHelper::RESOLVE_ADDRESS_MAX_TIME = 100;
+    std::vector<std::optional<std::vector<std::string>>> waited;
+    NetHelper::GetIPv4sIE("late.test", [&](std::string, std::optional<std::vector<std::string>> ips) {
+        EXPECT_TRUE(IsMainThread());
+        waited.push_back(ips);
+    });
     StepFrames(4, 80);
+    EXPECT_THAT(waited, testing::ElementsAre(std::nullopt)) << "the wait for the answer ended first";
     *isOpen = true;
     int frames = 0;
     RunUntil([&] { return ++frames > 200; });

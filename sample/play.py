@@ -1,0 +1,80 @@
+#!/usr/bin/python3
+"""Plays the sample game: version 1 installed, version 2 on the development server, and the client between them.
+
+With a display the client opens a window for a player. Without one it plays the recorded input, leaves a screenshot of
+each stage and exits 0 only if the game reached its end."""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE / "server"))
+
+from dev_server import DevServer  # noqa: E402
+from publish import Release  # noqa: E402
+
+CONTENT = HERE / "content"
+UPDATE = HERE / "content-v2"
+RECORDING = HERE / "play-through.json"
+# What the recorded play-through must pass through, in order.
+STAGES = ["start", "map", "end"]
+
+
+def stages_reached(log):
+    return [line.split("Stage reached: ", 1)[1].strip() for line in log.splitlines() if "Stage reached: " in line]
+
+
+def play(build, output, headless, extra=()):
+    """Runs the game once from a fresh install. Gives the client's exit status and its log."""
+    build, output = Path(build), Path(output)
+    shutil.rmtree(output, ignore_errors=True)
+    output.mkdir(parents=True)
+    packer = str(build / "bin/vesk-pack")
+    generated = build / "sample/generated"
+    first = Release(packer, [CONTENT, generated], 1)
+    second = Release(packer, [CONTENT, generated, UPDATE], 2, previous=first)
+
+    server_folder = output / "server"
+    server_folder.mkdir()
+    with DevServer(server_folder) as server:
+        second.write_server(server_folder)
+        host = f"127.0.0.1:{server.port}"
+        first.write_package(output / "package", host, host)
+        command = [str(build / "bin/vesk"), "--package", str(output / "package"), "--data", str(output / "data"),
+                   "--size", "1280x720"]
+        if headless:
+            command += ["--headless", "--input", str(RECORDING), "--frames", "3000"]
+        with open(output / "client.log", "w") as log:
+            status = subprocess.run(command + list(extra), stdout=log, stderr=subprocess.STDOUT).returncode
+    return status, (output / "client.log").read_text()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--build", default="build", help="the build folder")
+    parser.add_argument("--output", default="build/run", help="where the run's files go")
+    parser.add_argument("--headless", action="store_true", help="plays the recording even with a display")
+    parser.add_argument("client", nargs="*", help="further arguments for the client")
+    arguments = parser.parse_args()
+
+    headless = arguments.headless or not os.environ.get("DISPLAY")
+    status, log = play(arguments.build, arguments.output, headless, arguments.client)
+    output = Path(arguments.output)
+    print(f"The log: {output / 'client.log'}")
+    if not headless:
+        return status
+    reached = stages_reached(log)
+    print(f"Screenshots: {output / 'data/screenshots'}")
+    print("Stages reached: " + (", ".join(reached) or "none"))
+    if status != 0 or reached[-1:] != ["end"]:
+        print("The game did not reach its end.", file=sys.stderr)
+        return status or 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
