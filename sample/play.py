@@ -5,6 +5,7 @@ With a display the client opens a window for a player. Without one it plays the 
 each stage and exits 0 only if the game reached its end."""
 
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -21,7 +22,7 @@ CONTENT = HERE / "content"
 UPDATE = HERE / "content-v2"
 RECORDING = HERE / "play-through.json"
 # What the recorded play-through must pass through, in order.
-STAGES = ["start", "map", "end"]
+STAGES = ["start", "login", "map", "battle", "end"]
 
 
 def stages_reached(log):
@@ -40,8 +41,11 @@ def play(build, output, headless, extra=()):
 
     server_folder = output / "server"
     server_folder.mkdir()
-    with DevServer(server_folder) as server:
+    server = DevServer(server_folder)
+    server.load_game(HERE / "server/meadow_game.py")
+    with server:
         second.write_server(server_folder)
+        (server_folder / "servers.json").write_text(json.dumps({"game": {"host": "127.0.0.1", "port": server.game_port}}))
         host = f"127.0.0.1:{server.port}"
         first.write_package(output / "package", host, host)
         command = [str(build / "bin/vesk"), "--package", str(output / "package"), "--data", str(output / "data"),
