@@ -29,8 +29,19 @@ def stages_reached(log):
     return [line.split("Stage reached: ", 1)[1].strip() for line in log.splitlines() if "Stage reached: " in line]
 
 
+class Run:
+    """What a run left: the client's exit status and log, and what it asked the content server for."""
+
+    def __init__(self, status, log, requests):
+        self.status, self.log, self.requests = status, log, requests
+
+    @property
+    def stages(self):
+        return stages_reached(self.log)
+
+
 def play(build, output, headless, extra=()):
-    """Runs the game once from a fresh install. Gives the client's exit status and its log."""
+    """Runs the game once from a fresh install."""
     build, output = Path(build), Path(output)
     shutil.rmtree(output, ignore_errors=True)
     output.mkdir(parents=True)
@@ -54,7 +65,8 @@ def play(build, output, headless, extra=()):
             command += ["--headless", "--input", str(RECORDING), "--frames", "3000"]
         with open(output / "client.log", "w") as log:
             status = subprocess.run(command + list(extra), stdout=log, stderr=subprocess.STDOUT).returncode
-    return status, (output / "client.log").read_text()
+        requests = [request.path for request in server.content.requests()]
+    return Run(status, (output / "client.log").read_text(), requests)
 
 
 def main():
@@ -66,12 +78,12 @@ def main():
     arguments = parser.parse_args()
 
     headless = arguments.headless or not os.environ.get("DISPLAY")
-    status, log = play(arguments.build, arguments.output, headless, arguments.client)
+    run = play(arguments.build, arguments.output, headless, arguments.client)
+    status, reached = run.status, run.stages
     output = Path(arguments.output)
     print(f"The log: {output / 'client.log'}")
     if not headless:
         return status
-    reached = stages_reached(log)
     print(f"Screenshots: {output / 'data/screenshots'}")
     print("Stages reached: " + (", ".join(reached) or "none"))
     if status != 0 or reached[-1:] != ["end"]:

@@ -30,7 +30,7 @@ function hero.open(name, hook)
         hero.steer = direction
     end, function() hero.steer = nil end)
     hero.stick.keySimc = true
-    hero.stick.bgSize, hero.stick.thumbSize = 260, 120
+    hero.stick.bgSize, hero.stick.thumbSize, hero.stick.stickRadius = 260, 120, native.Vector2(400, 400)
     local sprites = native.UIResLoadMgr.Instance.uSpriteMgr
     sprites:SetImageSprite("Global_Common", "Disc", hero.stick.stickImage)
     sprites:SetImageSprite("Global_Common", "Disc", hero.stick.thumbImage)
@@ -63,7 +63,8 @@ function hero.tick()
     if hero.steer and hero.steer.magnitude > 0.1 then
         local from = hero.actor.pos
         local aim = native.Vector3(from.x + hero.steer.x * STEER_REACH, 0, from.z + hero.steer.y * STEER_REACH)
-        hero.actor:MoveTo(toLogic(aim), nil)
+        -- Straight ahead, but no further than the hedges let it.
+        hero.actor:MoveTo(hero.actor:GetLineWalkable(hero.actor.lpos, toLogic(aim)), nil)
         hero.steered = (hero.steered or 0) + 1
     end
     hero.actor:Update()

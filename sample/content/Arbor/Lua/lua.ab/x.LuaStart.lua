@@ -23,7 +23,7 @@ end
 -- The loading view stays up through the sign-in, as its own phase, and hides itself when that is done.
 function StartGame()
     native.ZLogger.InfoNoStack("Release " .. release.version)
-    stages.reach("start", 0)
+    stages.reach("start")
     local view = native.GameLoadingView.Instance
     view:SetTaskProgresses {Task.Login, 1}
     view:SetTaskProg(Task.Login, 0)
@@ -33,7 +33,7 @@ function StartGame()
             native.ZLogger.Error("The sign-in failed")
             return
         end
-        stages.reach("login", 0)
+        stages.reach("login")
         meadow.open()
         hud.open(reply.name, release.version, battle)
         hero.open(reply.name, hud.stickHook)
@@ -73,7 +73,12 @@ function LateUpdate() end
 
 -- Escape ends the game: this is also how the recorded play-through says it is done.
 function ExitGame()
-    stages.reach("end", 0)
+    if hero.actor then
+        local at = hero.actor.pos
+        native.ZLogger.InfoNoStack(("The hero steered for %d ticks, took %d taps and stands at (%.1f, %.1f)"):format(
+            hero.steered or 0, hero.taps or 0, at.x, at.z))
+    end
+    stages.reach("end")
     stages.flush()
     native.Application.Quit()
 end
