@@ -44,21 +44,21 @@ def play(build, output, headless, extra=()):
     """Runs the game once from a fresh install."""
     build, output = Path(build), Path(output)
     shutil.rmtree(output, ignore_errors=True)
-    output.mkdir(parents=True)
-    packer = str(build / "bin/vesk-pack")
-    generated = build / "sample/generated"
-    first = Release(packer, [CONTENT, generated], 1)
-    second = Release(packer, [CONTENT, generated, UPDATE], 2, previous=first)
-
-    server_folder = output / "server"
-    server_folder.mkdir()
-    server = DevServer(server_folder)
+    (output / "server").mkdir(parents=True)
+    server = DevServer(output / "server")
     server.load_game(HERE / "server/meadow_game.py")
     with server:
-        second.write_server(server_folder)
-        (server_folder / "servers.json").write_text(json.dumps({"game": {"host": "127.0.0.1", "port": server.game_port}}))
-        host = f"127.0.0.1:{server.port}"
-        first.write_package(output / "package", host, host)
+        # Version 1 is what the player installed; the server already offers version 2.
+        packer, generated = str(build / "bin/vesk-pack"), build / "sample/generated"
+        with Release(packer, [CONTENT, generated], 1) as first, \
+                Release(packer, [CONTENT, generated, UPDATE], 2, previous=first) as second:
+            second.write_server(output / "server")
+            host = f"127.0.0.1:{server.port}"
+            first.write_package(output / "package", host, host)
+        # The list of game servers, as the content server publishes it.
+        servers = {"game": {"host": "127.0.0.1", "port": server.game_port}}
+        (output / "server/servers.json").write_text(json.dumps(servers))
+
         command = [str(build / "bin/vesk"), "--package", str(output / "package"), "--data", str(output / "data"),
                    "--size", "1280x720"]
         if headless:

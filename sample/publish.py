@@ -104,6 +104,15 @@ class Release:
         self.launcher_list = "".join(f"{path},{md5_},{size},{rev}\n" for path, (md5_, size, rev) in
                                      self.launcher.items())
 
+    def close(self):
+        self._folder.cleanup()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
     def write_package(self, output, host, backup):
         """The application as it is installed: every file, its lists, and where its servers are."""
         output = Path(output)

@@ -44,6 +44,7 @@ function hero.open(name, hook)
         local point = meadow.groundPoint(finger.nowPosition)
         if point then
             hero.taps = (hero.taps or 0) + 1
+            native.ZLogger.InfoNoStack(("The hero walks to (%.1f, %.1f)"):format(point.x, point.z))
             actor:AgentTo(toLogic(point), nil)
         end
     end

@@ -47,8 +47,14 @@ end
 -- The logic runs in ticks of a twentieth of a second, however long the frames are; the view follows each frame.
 local TICK = 0.05
 local elapsed, tick = 0, 0
+local screen = ""
 
 function Update(time, unscaledTime, delta, unscaledDelta)
+    local size = native.Screen.width .. "x" .. native.Screen.height
+    if size ~= screen then
+        screen = size
+        native.ZLogger.InfoNoStack("The screen is " .. size)
+    end
     login.update()
     if playing then
         elapsed = elapsed + delta
