@@ -2,6 +2,7 @@
 #include "platform/script/LuaValue.h"
 #include "platform/script/LuaVm.h"
 #include "support/Allocations.h"
+#include "world/pool/DuckLoadMgr.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +33,7 @@ end
 )";
 
 void TickActors(benchmark::State& state) {
+    DuckLoadMgr::Init();
     CatMgr::Init();
     const auto vm = New<LuaVm>();
     vm->Globals()->Set("actorCount", state.range(0));

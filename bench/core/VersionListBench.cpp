@@ -1,6 +1,7 @@
 #include "core/files/PathUtils.h"
 #include "core/logging/ZLogger.h"
 #include "core/versions/GameVersionMgr.h"
+#include "support/Allocations.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,8 +26,11 @@ BENCHMARK(VersionListReadAndRewrite)->Arg(5'000)->Arg(50'000)->Unit(benchmark::k
 void MaskedLogCall(benchmark::State& state) {
     const std::string path(200, 'x');
     ZLogger::SetLogLevels(LogLevel::ERROR);
+    const int64_t before = Testing::AllocationCount();
     for (auto _ : state)
         ZLogger::Info("{0} took {1:F2} s", path, 1.5f);
+    // Formatting would allocate for the long text, so none shows that nothing was formatted.
+    state.counters["allocations"] = static_cast<double>(Testing::AllocationCount() - before);
 }
 BENCHMARK(MaskedLogCall);
 

@@ -81,7 +81,7 @@ bool Host::Run() {
     RunFrames();
     if (!_options.screenshot.empty())
         Graphics::SaveScreenshot(_options.screenshot);
-    return _restartAt.has_value();
+    return _isRestarting;
 }
 
 void Host::StartActivity() {
@@ -107,8 +107,10 @@ void Host::RunFrames() {
     using Steady = std::chrono::steady_clock;
     Steady::time_point lastStart = Steady::now() - FrameLength();
     for (int64_t frame = 0; !Application::IsQuitRequested() && frame != _options.frames; ++frame) {
-        if (_restartAt && Clock::Seconds() >= *_restartAt)
+        if (_restartAt && Clock::Seconds() >= *_restartAt) {
+            _isRestarting = true;
             break;
+        }
         // With a fixed step nobody is watching, so frames run as fast as they can.
         if (!_options.fixedStep)
             std::this_thread::sleep_until(lastStart + FrameLength());

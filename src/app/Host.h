@@ -39,6 +39,7 @@ private:
     HostOptions _options;
     /// When the restart that the game asked for is due, in the clock's seconds.
     std::optional<double> _restartAt;
+    bool _isRestarting = false;
 };
 
 } // namespace Vesk

@@ -27,6 +27,8 @@ void PlayGame() {
 const FrameHook gameHook(FramePhase::AfterUpdate, PlayGame);
 
 HostOptions Options(bool withoutAndroid) {
+    frames = 0;
+    answers.clear();
     Testing::Pack({{"builtin.ab/Driver.scene", R"({"objects": [{"name": "Empty"}]})"}});
     HostOptions options;
     options.package = Application::packagePath();
@@ -46,6 +48,13 @@ TEST(HostTest, RestartsWhenTheGameAsksAfterItsDelay) {
     EXPECT_EQ(answers, std::vector<int>{0});
     EXPECT_EQ(frames, 6) << "the run ends once half a second has passed";
     EXPECT_FALSE(AndroidActivity::currentActivity);
+}
+
+TEST(HostTest, EndingBeforeTheDelayEndsWithoutARestart) {
+    requestedDelay = 60'000;
+    EXPECT_FALSE(Host(Options(false)).Run());
+    EXPECT_EQ(answers, std::vector<int>{0});
+    EXPECT_EQ(frames, 20);
 }
 
 TEST(HostTest, RefusesAMalformedRestart) {

@@ -3,6 +3,7 @@
 #include "core/files/TPHelper.h"
 #include "core/game/ScreenResizeHelper.h"
 #include "platform/canvas/CanvasScaler.h"
+#include "platform/canvas/Text.h"
 #include "platform/device/Screen.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/io/File.h"
@@ -191,6 +192,68 @@ TEST_P(LoadingScreenTest, TheStartDrivesThePackedViewThroughItsTasksUntilTheScri
             WriteFileAtomically(Format("{0}/loading-{1}x{2}-{3:F0}.png", folder, width, height, shot->progress * 100),
                                 shot->picture->EncodeToPNG());
     EXPECT_FALSE(view->gameObject()->activeSelf());
+}
+
+/// A dialog whose button covers the middle of the screen.
+constexpr const char* ConfirmViewTemplate = R"({
+    "name": "UFirstConfirmView",
+    "components": [{"$type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+    "children": [{"name": "ConfirmPanel", "components": [{"$type": "RectTransform", "sizeDelta": [800, 600]}],
+        "children": [
+            {"name": "Title", "components": [{"$type": "RectTransform", "anchoredPosition": [0, 250]}, {"$type": "Text"}]},
+            {"name": "Msg", "components": [{"$type": "RectTransform", "anchoredPosition": [0, 150]}, {"$type": "Text"}]},
+            {"name": "Btns", "components": [{"$type": "RectTransform", "sizeDelta": [800, 200]}], "children": [
+                {"name": "OkBtn", "components": [{"$type": "RectTransform", "sizeDelta": [400, 200]},
+                    {"$type": "Image"}, {"$type": "Button"}],
+                 "children": [{"name": "Text", "components": [{"$type": "RectTransform"}, {"$type": "Text"}]}]}]}]}]
+})";
+
+TEST_F(LoadingScreenTest, TheStartUpDialogQueuesCountsDownAndTakesATap) {
+    Screen::SetSize(1280, 720);
+    ASSERT_TRUE(TPHelper::SetI18NContent(R"({"Second": "秒"})"));
+    PackGame();
+    Pack({{"ArborThemePark/cn/Arbor/UI/Module/FirstLoad/UFirstConfirmView.ab/UFirstConfirmView.template",
+           ConfirmViewTemplate}});
+    MakeRoot();
+    const auto object = SceneObject::Create("Main");
+    object->tag = "MainCamera";
+    object->AddComponent<Camera>();
+    const Ref<UMain> main = object->AddComponent<UMain>();
+    bool isStarted = false;
+    EventDispatcher::AddEventListener(
+        GameLoadingEvent::TaskProgUpdated,
+        Delegate<void(GameLoadingTaskType, float)>([&](GameLoadingTaskType task, float value) {
+            isStarted |= task == GameLoadingTaskType::GameInit && value == 1;
+        }));
+    RunUntil([&] { return isStarted; }, 0.05f);
+
+    std::vector<std::string> confirmed;
+    main->ShowConfirmView(
+        "Update", "A new version", "OK", [&] { confirmed.push_back("update"); }, 0);
+    main->ShowConfirmView(
+        "Retry", "No connection", "重试", [&] { confirmed.push_back("retry"); }, 3);
+    RunUntil([&] { return SceneObject::Find("ConfirmPanel") != nullptr; }, 0.05f);
+    const Ref<SceneObject> dialog = SceneObject::Find("ConfirmPanel")->transform()->parent()->sceneObject();
+    const auto label = [&] {
+        return dialog->transform()->Find("ConfirmPanel/Btns/OkBtn/Text")->GetComponent<Text>()->text();
+    };
+    EXPECT_EQ(dialog->transform()->parent()->sceneObject()->name(), "TopLayer");
+    EXPECT_EQ(label(), "OK");
+
+    // The dialog takes its place in the sorting in its first frame.
+    StepFrames();
+    Tap({640, 360});
+    EXPECT_THAT(confirmed, testing::ElementsAre("update"));
+    EXPECT_EQ(label(), "重试(3秒)");
+    std::vector<std::string> labels{label()};
+    for (int frame = 0; frame < 16 && confirmed.size() < 2; ++frame) {
+        StepFrames(1, 0.25f);
+        if (label() != labels.back())
+            labels.push_back(label());
+    }
+    EXPECT_THAT(labels, testing::ElementsAre("重试(3秒)", "重试(2秒)", "重试(1秒)", "重试(0秒)"));
+    EXPECT_THAT(confirmed, testing::ElementsAre("update", "retry"));
+    EXPECT_FALSE(dialog->activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(, LoadingScreenTest,

@@ -101,6 +101,7 @@ std::string NameOf(const testing::TestParamInfo<Fault>& info) {
 
 struct ScriptFaultTest : StartUpTest, testing::WithParamInterface<Fault> {};
 struct FileFaultTest : StartUpTest, testing::WithParamInterface<std::tuple<Fault, bool, bool>> {};
+struct InstalledListTest : StartUpTest, testing::WithParamInterface<bool> {};
 
 } // namespace
 
@@ -199,5 +200,27 @@ INSTANTIATE_TEST_SUITE_P(
         return Format("{0}_{1}_{2}", std::get<0>(info.param).name, std::get<1>(info.param) ? "Missing" : "Damaged",
                       std::get<2>(info.param) ? "Activity" : "Alone");
     });
+
+TEST_P(InstalledListTest, ADamagedOneIsLoggedAndReplacedOnlyAfterAnApplicationChange) {
+    const bool hasApplicationChanged = GetParam();
+    PackGame();
+    const std::string installed =
+        PathUtils::GetPDResRealFilePath(TPHelper::GetTPPath(GameCommPaths::GameVersionFilePath_local));
+    const std::string marker = PathUtils::GetPDResRealFilePath("appGRV_local.txt");
+    ASSERT_TRUE(FileUtils::CreateTxtFile(installed, "damaged"));
+    if (hasApplicationChanged)
+        ASSERT_TRUE(FileUtils::CreateTxtFile(marker, ""));
+    Launch();
+    EXPECT_THAT(StrForCS::GetAllStr(), ElementsAre("StartGame"));
+    EXPECT_EQ(log.Count("非法的版本信息字符串"), 1);
+    EXPECT_FALSE(FileUtils::IsFileExists(marker));
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(installed)->find("Arbor/Lua/lua.ab") != std::string::npos,
+              hasApplicationChanged)
+        << "the shipped list is merged in only when the application has changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(, InstalledListTest, testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "AfterAnApplicationChange" : "Alone");
+});
 
 } // namespace Vesk

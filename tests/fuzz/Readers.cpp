@@ -97,8 +97,26 @@ Bytes GameStreamSeed() {
     return stream;
 }
 
+/// One server packet, as the codec gets it from the splitter.
+void ReadGamePacket(ByteView input) {
+    const Ref<SNBuffer> packet = SNBuffer::Create();
+    packet->BeginWriting(false);
+    packet->Write(input);
+    packet->BeginReading(0);
+    SNPacketData codec;
+    uint8_t section, method;
+    codec.ProcessS2CPacket(*packet, section, method);
+    packet->Recycle();
+}
+
 const FuzzedReader readers[] = {
     {"game-stream", ReadGameStream, GameStreamSeed},
+    {"game-packet", ReadGamePacket,
+     [] {
+         // The compressed packet of the stream, without its header.
+         const Bytes stream = GameStreamSeed();
+         return Bytes(stream.begin() + 9, stream.end());
+     }},
     {"version-list", ReadVersionList, VersionListSeed},
     {"serialized-list", ReadSerializedList, SerializedListSeed},
     {"data-file", ReadDataFile, DataFileSeed},

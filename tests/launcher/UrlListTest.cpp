@@ -1,6 +1,9 @@
 #include "launcher/driver/DriverConfig.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/Settings.h"
+#include "platform/net/Ping.h"
+#include "platform/net/Resolver.h"
+#include "platform/scene/ManualFrames.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -99,6 +102,27 @@ TEST(UrlList, AfterAPingSwitchTheFailureRetriesThatServer) {
     EXPECT_EQ(list->baseUrl, "http://h3");
     EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_NOSWITCH);
     EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOCOMCDN) << "the fastest other server";
+}
+
+TEST(UrlList, ThePingTaskFollowsTheFastestServer) {
+    Resolver::Replace([](const std::string& host) {
+        return std::vector<IpAddress>{*IpAddress::Parse(host == "a.test" ? "10.0.0.1" : "10.0.0.2")};
+    });
+    Ping::Replace([](const std::string& address, std::stop_token) -> std::optional<int> {
+        return address == "10.0.0.1" ? 5 : 50;
+    });
+    const Ref list = UrlList::FromJson(R"({"baseUrl": "http://a.test:8080", "updateUrl": "http://a.test:8080/res",
+        "useBackup": "a.test|b.test", "switchCdnType": 2})");
+    list->LoadConfig("scWaitTime 0.5\nscWatchTime 10\n");
+    EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOBAKCDN) << "no ranking yet: the next server";
+    EXPECT_EQ(list->updateUrl, "http://b.test:8080/res");
+    RunUntil([&] { return list->curCdnUseIdx() == 0; }, 0.05f);
+    EXPECT_EQ(list->updateUrl, "http://a.test:8080/res");
+    EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_NOSWITCH)
+        << "the server that the pings chose gets the retry";
+    list->EndBGTask();
+    Ping::Replace(nullptr);
+    Resolver::Replace(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/device/Screen.h"
+#include "platform/device/Settings.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/scene/ManualFrames.h"
 #include "render/core/RenderSettingsVolume.h"
@@ -35,7 +36,9 @@ public:
 /// A 64 by 32 screen, with the content's shaders in the built-in bundle, a pipeline and a quality volume.
 class RenderFixture : public testing::Test {
 protected:
-    RenderFixture() {
+    /// In the linear colour space, shaders work in linear light and 8-bit targets store sRGB.
+    explicit RenderFixture(bool isLinear = false) {
+        Settings::Set("graphics.linearColorSpace", Json(isLinear));
         Screen::SetSize(64, 32);
         Sources shaders;
         const std::filesystem::path folder = SourcePath("sample/content/Arbor/Shaders/AllShader.ab");

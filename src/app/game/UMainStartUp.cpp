@@ -15,6 +15,7 @@
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/update/GameUpdateRun.h"
 #include "launcher/update/GameUpdater.h"
+#include "pathfinding/grid/JPSMgr.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "resources/code/LuaFileManager.h"
 #include "resources/code/PBFileManager.h"
@@ -211,7 +212,7 @@ void UMain::OnSingleAtlasLoaded() {
 void UMain::OnAtlasLoaded() {
     Report(GameCritRes, AtlasShare);
     ZLogger::Info("Begin Load JPS");
-    OnJPSLoaded();
+    JPSMgr::LoadTotal(Next(&UMain::OnJPSLoaded));
 }
 
 void UMain::OnJPSLoaded() {

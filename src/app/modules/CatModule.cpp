@@ -1,10 +1,13 @@
 #include "app/modules/CatModule.h"
 
 #include "battle/actors/CatMgr.h"
+#include "battle/appearance/MatUtil.h"
+#include "render/core/UltraRuntimeUtilities.h"
 
 namespace Vesk {
 
 void CatModule::Init() {
+    MatUtil::lineGridMesh = UltraRuntimeUtilities::GenLineGridMeshFrame;
     CatMgr::Init();
 }
 

@@ -1,12 +1,12 @@
 #include "battle/actors/AnimLeg.h"
 
-#include "battle/actors/Cat.h"
 #include "battle/actors/CatDefine.h"
 #include "battle/actors/CatMgr.h"
 #include "battle/actors/StateLegUtil.h"
 #include "core/logging/ZLogger.h"
 #include "platform/animation/Animator.h"
 #include "platform/scene/SceneObject.h"
+#include "world/pool/DuckLoadMgr.h"
 
 namespace Vesk {
 
@@ -30,8 +30,10 @@ void Remove(std::vector<Ref<SceneObject>>& list, const Ref<SceneObject>& object)
 
 } // namespace
 
-Ref<AnimLeg> AnimLeg::SetInfo(const Ref<Cat>& owner) {
+Ref<AnimLeg> AnimLeg::SetInfo(const Ref<ILen>& iLen, const Ref<ILoad>& owner) {
     _owner = owner;
+    _request = DuckLoadMgr::Instance()->GenDuckResult(iLen, Ref<ILoad>(Ref(this)), 1);
+    _num = 1;
     _hash = _nexthash = _playHash = 0;
     _stateSet = false;
     _mixValue = -1;
@@ -62,12 +64,67 @@ bool AnimLeg::IsStanding(int hash) const {
     return hash == StateLegUtil::StandID || hash == StateLegUtil::CityStandID;
 }
 
+void AnimLeg::ReadyToWork(int index) {
+    const Ref self(this);
+    _loading = false;
+    _done = false;
+    _count = 0;
+    _request->ReadyToWork(index);
+    _loading = true;
+    _load = _request->load();
+    Check();
+}
+
+void AnimLeg::OK() {
+    ++_count;
+    Check();
+}
+
+void AnimLeg::Check() {
+    if (_loading && _count == _num) {
+        _done = true;
+        if (const Ref<ILoad> owner = _owner)
+            owner->OK();
+    }
+}
+
+void AnimLeg::Crash(const std::string& log) {
+    if (const Ref<ILoad> owner = _owner)
+        owner->Crash(log);
+}
+
+void AnimLeg::Knock(bool modelLoad) {
+    if (_load || modelLoad)
+        _Knock();
+}
+
+void AnimLeg::Combine(bool modelLoad, const Ref<Animator>& animator) {
+    if ((!_load && !modelLoad) || !_loading)
+        return;
+    const Ref self(this);
+    _loading = false;
+    _request->Combine();
+    const Ref<EngineObject> object = _request->ob();
+    if (!object)
+        return;
+    const Ref<AnimatorController> controller = As<AnimatorController>(object);
+    if (!controller || !animator) {
+        ZLogger::Error("[AnimLeg] {0} is no animator controller, or the body has no animator", _request->using_path());
+        _animator = animator;
+        _animReady = false;
+        if (const Ref<ILoad> owner = _owner)
+            owner->Crash("");
+        return;
+    }
+    Bind(animator, controller);
+}
+
 void AnimLeg::Bind(const Ref<Animator>& animator, const Ref<AnimatorController>& controller) {
     _animator = animator;
     if (!animator || !controller) {
         ZLogger::Error("[AnimLeg] {0}", !animator ? "The body has no animator" : "The controller did not load");
         _animReady = false;
-        if (const Ref<Cat> owner = _owner)
+        if (const Ref<ILoad> owner = _owner)
             owner->Crash("");
         return;
     }
@@ -97,13 +154,21 @@ void AnimLeg::_Knock() {
 }
 
 void AnimLeg::Dispose() {
+    const Ref self(this);
+    _loading = _load = _done = false;
+    _count = 0;
     _Knock();
+    if (_request)
+        _request->Dispose();
 }
 
 void AnimLeg::Del() {
     const Ref self(this);
     _owner = nullptr;
     _Knock();
+    if (const Ref<DuckResult> request = std::exchange(_request, nullptr))
+        request->Del();
+    _loading = _load = _done = false;
     for (auto& [hash, list] : _showLists)
         for (const Ref<SceneObject>& object : list)
             SetActive(object, true);

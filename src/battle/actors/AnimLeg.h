@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/object/Object.h"
+#include "world/pool/DuckResult.h"
 
 #include <unordered_map>
 #include <vector>
@@ -9,7 +9,6 @@ namespace Vesk {
 
 class Animator;
 class AnimatorController;
-class Cat;
 class SceneObject;
 
 /// `AnimLeg`: drives the animator of a walking actor's body. It picks states through the integer parameter "trigger",
@@ -17,16 +16,26 @@ class SceneObject;
 /// place of requested or reached ones, shows and hides objects by state, and plays a requested state at 1 / speed.
 /// What is asked before the animator is bound is remembered and played when it is. An animator that is destroyed
 /// counts as unbound; so do listed objects that are destroyed.
-class SCRIPT_CLASS("Brenn.BrennEngine.Base") AnimLeg final : public Object {
+class SCRIPT_CLASS("Brenn.BrennEngine.Base") AnimLeg final : public Object, public ILoad {
 public:
-    /// The reset when the factory hands the driver out: owner, no state, no blend.
-    Ref<AnimLeg> SetInfo(const Ref<Cat>& owner);
+    /// The reset when the factory hands the driver out: owner, a fresh handle for the controller, no state, no blend.
+    Ref<AnimLeg> SetInfo(const Ref<ILen>& iLen, const Ref<ILoad>& owner);
 
+    /// Loads the controller with that pool id, 0 for none; the owner hears `OK` when it is there.
+    void ReadyToWork(int index);
+    void OK() override;
+    /// Passed on to the owner.
+    void Crash(const std::string& log = "") override;
+    /// Unbinds when the controller or the body model is being replaced.
+    void Knock(bool modelLoad);
+    /// Binds the loaded controller to the body's animator, when either is new.
+    void Combine(bool modelLoad, const Ref<Animator>& animator);
     /// Puts the controller on the animator, with warnings and root motion off, and plays the remembered state from its
     /// start. Without either, logs an error and tells the owner that a part failed.
     NO_SCRIPT void Bind(const Ref<Animator>& animator, const Ref<AnimatorController>& controller);
     /// Takes the controller off the animator and forgets both; a running blend jumps to its end.
     void _Knock();
+    /// Ends the load cycle, unbinds and gives the controller back.
     void Dispose();
     /// Unbinds, shows every listed object, empties the lists and goes back to the factory.
     void Del();
@@ -65,6 +74,8 @@ public:
     PROPERTY bool canPlayHit() const;
     PROPERTY bool canChangeState() const;
     PROPERTY bool animReady() const { return _animReady; }
+    PROPERTY bool load() const { return _load; }
+    PROPERTY bool done() const { return _done; }
     PROPERTY int hash() const { return _hash; }
     /// The value last sent to "speed".
     PROPERTY float mixValue() const { return _cMixValue; }
@@ -87,7 +98,15 @@ private:
     void UpdateStandMove(int state);
     bool BlendRuns() const { return _mixValue != -1; }
 
-    Ref<Cat> _owner;
+    void Check();
+
+    Ref<ILoad> _owner;
+    Ref<DuckResult> _request;
+    bool _loading = false;
+    bool _load = false;
+    bool _done = false;
+    int _num = 1;
+    int _count = 0;
     Ref<Animator> _animator;
     bool _animReady = false;
     int _hash = 0;

@@ -1,6 +1,5 @@
 #include "battle/actors/Cat.h"
 
-#include "battle/actors/ActorObjects.h"
 #include "battle/actors/CatDefine.h"
 #include "battle/actors/CatMgr.h"
 #include "battle/actors/Fish.h"
@@ -10,12 +9,31 @@
 #include "platform/graphics/Renderer.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "world/camera/GameCameraManager.h"
+#include "world/pool/DuckLoadMgr.h"
+#include "world/pool/DuckUtils.h"
 
 #include <charconv>
 
 namespace Vesk {
 
 namespace {
+
+DuckLoadMgr& Pool() {
+    const Ref<DuckLoadMgr>& pool = DuckLoadMgr::Instance();
+    if (!pool)
+        throw Error("Actors need the instance pool");
+    return *pool;
+}
+
+/// Gives an object back to the spares, unless it is gone with the factory's root.
+void GiveBack(const Ref<SceneObject>& object) {
+    if (!object)
+        return;
+    if (const Ref<DuckLoadMgr>& pool = DuckLoadMgr::Instance())
+        pool->RecycleEmptyGo(object);
+    else
+        DestroyImmediate(object);
+}
 
 /// Plain digits for a whole number, whatever the locale, so that a ray's hit reads back as the same uid.
 std::string UidText(double uid) {
@@ -31,7 +49,7 @@ std::string UidText(double uid) {
 Ref<Cat> Cat::SetInfo() {
     ++_generation;
     _pooled = false;
-    _go = ActorObjects::TakeEmpty();
+    _go = Pool().GetEmptyGo();
     Transform& tr = *_go->transform();
     tr.SetParent(CatMgr::Instance()->catPool(), false);
     tr.setLocalPosition(Vector3::zero());
@@ -203,7 +221,7 @@ void Cat::RotateUp(float angle) {
 
 void Cat::setLayer(int layer) {
     _layer = layer & 31;
-    ActorObjects::ApplyLayer(Body().transform(), _layer);
+    DuckUtils::ApplyLayer(Body().transform(), _layer);
 }
 
 std::string Cat::name() const {
@@ -215,7 +233,7 @@ void Cat::setName(const std::string& name) {
 }
 
 Ref<Transform> Cat::GetMount(const std::string& name) const {
-    return ActorObjects::FindTr(Body().transform(), name);
+    return DuckUtils::FindTr(Body().transform(), name);
 }
 
 void Cat::SetHold(const Ref<Transform>& tr, int angle, Vector3 pos) {
@@ -318,7 +336,7 @@ void Cat::CopyTr4(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
 
 void Cat::BindCollider(double uid) {
     if (!_collider) {
-        _headGo = ActorObjects::TakeEmpty();
+        _headGo = Pool().GetEmptyGo();
         Transform& head = *_headGo->transform();
         head.SetParent(Body().transform(), false);
         head.setLocalPosition({0, _height.value(), 0});
@@ -332,7 +350,7 @@ void Cat::BindCollider(double uid) {
     _headGo->setName(UidText(uid));
 }
 
-float Cat::GetLen(const Ref<Transform>& tr) const {
+float Cat::GetLen(const Ref<Transform>& tr) {
     if (forceLoad || !tr || !_go)
         return 0;
     return Vector3::Distance(_go->transform()->position(), tr->position());
@@ -355,7 +373,7 @@ void Cat::ReadyToWork(const Ref<Fish>& fish) {
 void Cat::_Combine() {
     const Ref self(this);
     const uint32_t generation = _generation;
-    ActorObjects::ApplyLayer(Body().transform(), _layer);
+    DuckUtils::ApplyLayer(Body().transform(), _layer);
     if (const Action callback = std::exchange(_callback, {}))
         callback();
     // The callback may have given the actor back, and even taken it out again for another spawn.
@@ -386,8 +404,8 @@ void Cat::_Del() {
     _callback = {};
     if (const Ref<CapsuleCollider> collider = std::exchange(_collider, nullptr))
         DestroyImmediate(collider);
-    ActorObjects::GiveBack(std::exchange(_headGo, nullptr));
-    ActorObjects::GiveBack(std::exchange(_go, nullptr));
+    GiveBack(std::exchange(_headGo, nullptr));
+    GiveBack(std::exchange(_go, nullptr));
     _faceCamera = nullptr;
     _sharedMaterials.clear();
     _pooled = true;

@@ -4,6 +4,8 @@
 #include "platform/math/Quaternion.h"
 #include "platform/object/Delegate.h"
 #include "platform/object/Object.h"
+#include "world/pool/ILen.h"
+#include "world/pool/ILoad.h"
 
 #include <unordered_map>
 
@@ -24,7 +26,7 @@ class Transform;
 /// view one (`pos`, `dir`, `angle`, floats) is placed on the actor's scene object whenever it changes, with a shake,
 /// a fly height, billboarding toward a camera, and the mirrored battlefield. Between `GenCat` and `Del` the actor has
 /// a scene object; after `Del` a call that needs it throws, while the plain fields stay readable.
-class SCRIPT_CLASS("Brenn.BrennEngine.Base") Cat : public Object {
+class SCRIPT_CLASS("Brenn.BrennEngine.Base") Cat : public Object, public ILen, public ILoad {
 public:
     Cat() = default;
 
@@ -138,11 +140,11 @@ public:
     /// Makes the capsule hit collider on `headGo` once, and names `headGo` by the uid so that rays report it.
     void BindCollider(double uid);
     /// How urgent the actor's loads are: its distance from `tr`, or 0 with `forceLoad`.
-    float GetLen(const Ref<Transform>& tr) const;
+    float GetLen(const Ref<Transform>& tr) override;
     /// One part has loaded.
-    void OK();
+    void OK() override;
     /// A part has failed; the text is not used.
-    void Crash(const std::string& log) { _crash = true; }
+    void Crash(const std::string& log = "") override { _crash = true; }
 
     /// Takes the descriptor's callback and gives the descriptor back, then loads what the descriptor names.
     PATCHABLE virtual void ReadyToWork(const Ref<Fish>& fish);

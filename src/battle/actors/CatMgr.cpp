@@ -7,6 +7,7 @@
 #include "battle/actors/Lion.h"
 #include "battle/actors/Lynx.h"
 #include "battle/actors/MoveLeg.h"
+#include "battle/appearance/AvatarLeg.h"
 #include "core/game/UMainData.h"
 #include "platform/scene/SceneObject.h"
 
@@ -22,9 +23,16 @@ void CatMgr::Init() {
 }
 
 void CatMgr::Destroy() {
+    const Ref self(this);
+    if (_root)
+        DestroyImmediate(_root);
+    for (const Ref<Cat>& cat : std::vector(_live.begin(), _live.end()))
+        cat->Del();
+    _live.clear();
     _fish.clear();
     for (std::deque<Ref<Cat>>& list : _cats)
         list.clear();
+    _avatarLegs.clear();
     _animLegs.clear();
     _moveLegs.clear();
     _jumpLegs.clear();
@@ -46,16 +54,27 @@ Ref<Cat> CatMgr::GenCat(uint8_t catType) {
     Ref<Cat> cat = Take(At(_cats, catType));
     if (!cat)
         cat = catType == 2 ? Ref<Cat>(New<Lynx>()) : catType == 1 ? Ref<Cat>(New<Lion>()) : New<Cat>();
+    _live.insert(cat);
     return cat->SetInfo();
 }
 
 void CatMgr::RecycleCAT(const Ref<Cat>& cat) {
     At(_cats, cat->GetCatType()).push_back(cat);
+    _live.erase(cat);
 }
 
-Ref<AnimLeg> CatMgr::GenAnimFlag(const Ref<Cat>& owner) {
+Ref<AvatarLeg> CatMgr::GenAvatarFlag(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad) {
+    Ref<AvatarLeg> leg = Take(_avatarLegs);
+    return (leg ? leg : New<AvatarLeg>())->SetInfo(iLen, iLoad);
+}
+
+void CatMgr::RecycleAvatarFlag(const Ref<AvatarLeg>& leg) {
+    _avatarLegs.push_back(leg);
+}
+
+Ref<AnimLeg> CatMgr::GenAnimFlag(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad) {
     Ref<AnimLeg> leg = Take(_animLegs);
-    return (leg ? leg : New<AnimLeg>())->SetInfo(owner);
+    return (leg ? leg : New<AnimLeg>())->SetInfo(iLen, iLoad);
 }
 
 void CatMgr::RecycleAnimFlag(const Ref<AnimLeg>& leg) {

@@ -4,11 +4,15 @@
 
 #include <array>
 #include <deque>
+#include <unordered_set>
 
 namespace Vesk {
 
 class AnimLeg;
+class AvatarLeg;
 class Cat;
+class ILen;
+class ILoad;
 class Fish;
 class JumpLeg;
 class Lion;
@@ -29,7 +33,8 @@ public:
 
     PROPERTY const Ref<Transform>& catPool() const { return _catPool; }
 
-    /// Empties the free lists and destroys the root together with every live actor's objects.
+    /// Destroys the root together with every live actor's objects, gives those actors back so that nothing of theirs
+    /// is left holding them, and empties the free lists.
     void Destroy();
 
     /// A cleared descriptor.
@@ -39,7 +44,9 @@ public:
     Ref<Cat> GenCat(uint8_t catType);
     /// Appends the actor to the list of the kind that it says it is. Scripts give actors back with `Cat.Del`.
     void RecycleCAT(const Ref<Cat>& cat);
-    Ref<AnimLeg> GenAnimFlag(const Ref<Cat>& owner);
+    Ref<AvatarLeg> GenAvatarFlag(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad);
+    void RecycleAvatarFlag(const Ref<AvatarLeg>& leg);
+    Ref<AnimLeg> GenAnimFlag(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad);
     void RecycleAnimFlag(const Ref<AnimLeg>& leg);
     Ref<MoveLeg> GenMoveLeg(const Ref<Lion>& cat);
     void RecycleMoveLeg(const Ref<MoveLeg>& leg);
@@ -66,6 +73,9 @@ private:
     Ref<Transform> _catPool;
     std::deque<Ref<Fish>> _fish;
     std::array<std::deque<Ref<Cat>>, 3> _cats;
+    /// Handed out and not yet given back.
+    std::unordered_set<Ref<Cat>> _live;
+    std::deque<Ref<AvatarLeg>> _avatarLegs;
     std::deque<Ref<AnimLeg>> _animLegs;
     std::deque<Ref<MoveLeg>> _moveLegs;
     std::deque<Ref<JumpLeg>> _jumpLegs;

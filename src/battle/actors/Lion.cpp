@@ -1,17 +1,27 @@
 #include "battle/actors/Lion.h"
 
 #include "battle/actors/AnimLeg.h"
+#include "battle/actors/CatDefine.h"
 #include "battle/actors/CatMgr.h"
+#include "battle/actors/Fish.h"
 #include "battle/actors/MoveLeg.h"
+#include "battle/appearance/AvatarLeg.h"
 #include "pathfinding/crowd/JPSAgent.h"
 #include "pathfinding/navmesh/PathFinder.h"
 #include "platform/scene/SceneObject.h"
+#include "world/pool/DuckLoadMgr.h"
+#include "world/pool/DuckUtils.h"
 
 namespace Vesk {
 
 Ref<Cat> Lion::SetInfo() {
     CatMgr& factory = *CatMgr::Instance();
-    _animLeg = factory.GenAnimFlag(Ref(this));
+    const Ref<ILen> distance(Ref(this));
+    const Ref<ILoad> owner(Ref(this));
+    _body = factory.GenAvatarFlag(distance, owner);
+    _weapon1 = factory.GenAvatarFlag(distance, owner);
+    _weapon2 = factory.GenAvatarFlag(distance, owner);
+    _animLeg = factory.GenAnimFlag(distance, owner);
     _moveLeg = factory.GenMoveLeg(Ref(this));
     _agent = New<JPSAgent>();
     _pathLayer = -1;
@@ -19,6 +29,7 @@ Ref<Cat> Lion::SetInfo() {
     _moveLeg->SetAgent(_agent);
     _agentScale = DetNumber(5, 4);
     _agent->setOriginRadius(radius() * _agentScale);
+    _num = 4;
     return Cat::SetInfo();
 }
 
@@ -234,6 +245,108 @@ bool Lion::loopAnim() const {
     return Anim().loopAnim();
 }
 
+void Lion::SetShader(int shader, bool shared, bool flash) {
+    if (!_body)
+        throw Error("The walking actor has been given back");
+    _body->SetShader(shader, shared, flash);
+}
+
+void Lion::SetBurn(int shader, float time, float delay) {
+    if (!_body)
+        throw Error("The walking actor has been given back");
+    _body->SetBurn(shader, time, delay);
+}
+
+void Lion::ReadyToWork(const Ref<Fish>& fish) {
+    if (!fish)
+        throw ArgumentError("An actor needs a descriptor to load");
+    if (!_body)
+        throw Error("The walking actor has been given back");
+    const Ref self(this);
+    // Read now: the descriptor goes back to the factory in the base call.
+    const int model = fish->modelPath, material = fish->matPath, controller = fish->animPath;
+    const int one = fish->oneWeaponPath, oneMaterial = fish->oneWeaponMatPath;
+    const int two = fish->twoWeaponPath, twoMaterial = fish->twoWeaponMatPath;
+    _loading = false;
+    _count = 0;
+    Cat::ReadyToWork(fish);
+    _weapon1->ReadyToWork(one, oneMaterial);
+    _weapon2->ReadyToWork(two, twoMaterial);
+    _body->ReadyToWork(model, material);
+    _animLeg->ReadyToWork(controller);
+    _loading = true;
+    _Done();
+}
+
+void Lion::_OK() {
+    ++_count;
+    _Done();
+}
+
+void Lion::_Done() {
+    if (_loading && _count == _num) {
+        _loading = false;
+        _Combine();
+    }
+}
+
+void Lion::DetachWeapons() {
+    const Ref<DuckLoadMgr>& pool = DuckLoadMgr::Instance();
+    for (Ref<SceneObject>* weapon : {&_weaponGo1, &_weaponGo2})
+        if (const Ref<SceneObject> detached = std::exchange(*weapon, nullptr); detached && pool)
+            detached->transform()->SetParent(pool->cachePool(), false);
+}
+
+void Lion::AttachWeapon(const Ref<SceneObject>& weapon, const std::string& bone) {
+    if (!weapon)
+        return;
+    const Ref<Transform> mount = DuckUtils::FindTr(_model->transform(), bone);
+    if (!mount) {
+        _crash = true;
+        return;
+    }
+    Transform& tr = *weapon->transform();
+    tr.SetParent(mount, false);
+    tr.setLocalScale(Vector3::one());
+    tr.setLocalPosition(Vector3::zero());
+    tr.setLocalRotation(Quaternion::identity());
+}
+
+void Lion::_Combine() {
+    DetachWeapons();
+    _animLeg->Knock(_body->modelLoad());
+    _weapon1->Knock();
+    _weapon2->Knock();
+    _body->Knock();
+    _weapon1->Combine();
+    _weaponGo1 = _weapon1->model();
+    _weapon2->Combine();
+    _weaponGo2 = _weapon2->model();
+    _body->Combine();
+    _model = _body->model();
+    if (_model) {
+        Transform& tr = *_model->transform();
+        tr.SetParent(sceneObject()->transform(), false);
+        tr.setLocalPosition(Vector3::zero());
+        tr.setLocalRotation(Quaternion::identity());
+        tr.setLocalScale(Vector3::one());
+        _animLeg->Combine(_body->modelLoad(), _body->anim());
+        AttachWeapon(_weaponGo1, CatDefine::oneWeapon);
+        AttachWeapon(_weaponGo2, CatDefine::twoWeapon);
+    }
+    Cat::_Combine();
+}
+
+void Lion::_Dispose() {
+    DetachWeapons();
+    _animLeg->Dispose();
+    _weapon1->Dispose();
+    _weapon2->Dispose();
+    _body->Dispose();
+    _model = nullptr;
+    Cat::_Dispose();
+}
+
 void Lion::Update() {
     const Ref self(this);
     const uint32_t spawn = generation();
@@ -256,8 +369,13 @@ std::string Lion::GetOwnerName() const {
 }
 
 void Lion::_Del() {
+    DetachWeapons();
+    _model = nullptr;
     if (const Ref<AnimLeg> anim = std::exchange(_animLeg, nullptr))
         anim->Del();
+    for (Ref<AvatarLeg>* part : {&_weapon1, &_weapon2, &_body})
+        if (const Ref<AvatarLeg> given = std::exchange(*part, nullptr))
+            given->Del();
     if (const Ref<MoveLeg> move = std::exchange(_moveLeg, nullptr))
         move->Del();
     if (const Ref<JPSAgent> agent = std::exchange(_agent, nullptr))

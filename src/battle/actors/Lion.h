@@ -6,6 +6,7 @@
 namespace Vesk {
 
 class AnimLeg;
+class AvatarLeg;
 class JPSAgent;
 class MoveLeg;
 
@@ -88,6 +89,12 @@ public:
     PROPERTY bool canPlayHit() const;
     PROPERTY bool canChangeState() const;
     PROPERTY bool loopAnim() const;
+    /// The body's material variant, and its fade-out; see `AvatarLeg`.
+    void SetShader(int shader, bool shared, bool flash);
+    void SetBurn(int shader, float time, float delay);
+
+    /// Loads the body, the two weapons and the animator controller that the descriptor names.
+    PATCHABLE void ReadyToWork(const Ref<Fish>& fish) override;
 
     /// Lets the view run ahead of the logic between ticks while following the agent.
     bool updateMoveShow = true;
@@ -98,15 +105,23 @@ public:
 
     NO_SCRIPT const Ref<JPSAgent>& agent() const { return _agent; }
     NO_SCRIPT const Ref<AnimLeg>& animLeg() const { return _animLeg; }
+    NO_SCRIPT const Ref<SceneObject>& model() const { return _model; }
+    NO_SCRIPT const Ref<SceneObject>& weapon(int which) const { return which == 1 ? _weaponGo1 : _weaponGo2; }
 
     NO_SCRIPT std::string GetOwnerName() const override;
     NO_SCRIPT DetVector3 GetLogicPos() const override { return lpos(); }
     NO_SCRIPT DetVector3 GetLogicDir() const override { return ldir(); }
 
 protected:
+    void _OK() override;
+    void _Done() override;
+    void _Combine() override;
+    void _Dispose() override;
     void _Del() override;
 
 private:
+    void DetachWeapons();
+    void AttachWeapon(const Ref<SceneObject>& weapon, const std::string& bone);
     void RefreshAgentRadius();
     JPSAgent& Agent() const;
     MoveLeg& Move() const;
@@ -117,6 +132,15 @@ private:
     int _pathLayer = -1;
     Ref<AnimLeg> _animLeg;
     Ref<MoveLeg> _moveLeg;
+    Ref<AvatarLeg> _body;
+    Ref<AvatarLeg> _weapon1;
+    Ref<AvatarLeg> _weapon2;
+    Ref<SceneObject> _model;
+    Ref<SceneObject> _weaponGo1;
+    Ref<SceneObject> _weaponGo2;
+    bool _loading = false;
+    int _num = 4;
+    int _count = 0;
 };
 
 } // namespace Vesk

@@ -4,6 +4,7 @@
 
 namespace Vesk {
 
+class AvatarLeg;
 class JumpLeg;
 
 /// `Lynx`: a jumping actor, one model that scripts throw along an arc toward a target.
@@ -14,14 +15,27 @@ public:
 
     /// See `JumpLeg::StartToJump`.
     void StartToJump(float speed, float up_a, float time, float down_a, const Ref<Transform>& tr, Action callback);
+    /// Loads the model that the descriptor names, with its material.
+    PATCHABLE void ReadyToWork(const Ref<Fish>& fish) override;
     /// Advances the jump by one tick, then the base tick.
     PATCHABLE void Update() override;
 
+    NO_SCRIPT const Ref<SceneObject>& model() const { return _model; }
+
 protected:
+    void _OK() override;
+    void _Done() override;
+    void _Combine() override;
+    void _Dispose() override;
     void _Del() override;
 
 private:
     Ref<JumpLeg> _jumpLeg;
+    Ref<AvatarLeg> _body;
+    Ref<SceneObject> _model;
+    bool _loading = false;
+    int _num = 1;
+    int _count = 0;
 };
 
 } // namespace Vesk

@@ -1,9 +1,31 @@
 #include "battle/appearance/ExchangeMat.h"
 
+#include "core/game/StrForCS.h"
 #include "platform/graphics/Material.h"
 #include "platform/object/Format.h"
+#include "world/pool/DuckLoadMgr.h"
 
 namespace Vesk {
+
+void ExchangeMat::Start() {
+    if (_smallDuck)
+        return;
+    const int id = StrForCS::AddStr(path);
+    _smallDuck = DuckLoadMgr::Instance()->SimpleLoad(nullptr, [self = Ref(this)](const Ref<EngineObject>& object) {
+        self->exchangeMat = As<Material>(object);
+        // A failed load reports twice; it counts once.
+        if (const Action done = std::exchange(self->_done, {}))
+            done();
+    });
+    const Ref<SmallDuck> handle = _smallDuck;
+    handle->ReadyToWork(id);
+}
+
+void ExchangeMat::Dispose() {
+    _done = {};
+    if (const Ref<SmallDuck> handle = std::exchange(_smallDuck, nullptr))
+        handle->Del();
+}
 
 Ref<Material> ExchangeMat::GetExchangeMat(const std::string& name, const Ref<Texture>& texture) {
     if (auto found = _exchangeDict.find(name); found != _exchangeDict.end() && !found->second.empty()) {

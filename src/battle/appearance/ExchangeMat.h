@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/object/Containers.h"
+#include "platform/object/Delegate.h"
 #include "platform/object/Object.h"
 
 #include <deque>
@@ -8,13 +9,20 @@
 namespace Vesk {
 
 class Material;
+class SmallDuck;
 class Texture;
 
 /// One look that a whole character can be drawn with: a template material and, per name of a material it stood in for,
 /// the clones that are free again. A clone keeps the texture it was first given.
 class ExchangeMat final : public Object {
 public:
-    explicit ExchangeMat(std::string path) : path(std::move(path)) {}
+    /// `done` runs once when the load has reported, whether it loaded or not.
+    ExchangeMat(std::string path, Action done) : path(std::move(path)), _done(std::move(done)) {}
+
+    /// Registers the path as a text id and asks the pool for it, once.
+    void Start();
+    /// Gives the load handle back; the free clones stay.
+    void Dispose();
 
     /// A free clone for that name, or a new one with the texture as "_MainTex". Throws without a template.
     Ref<Material> GetExchangeMat(const std::string& name, const Ref<Texture>& texture);
@@ -27,6 +35,8 @@ public:
     Ref<Material> exchangeMat;
 
 private:
+    Action _done;
+    Ref<SmallDuck> _smallDuck;
     OrderedMap<std::string, std::deque<Ref<Material>>> _exchangeDict;
 };
 

@@ -1,6 +1,7 @@
 #include "battle/appearance/MatUtil.h"
 
 #include "battle/appearance/ExchangeMat.h"
+#include "core/game/StrForCS.h"
 #include "platform/graphics/CommandBuffer.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Material.h"
@@ -9,6 +10,7 @@
 #include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
 #include "platform/object/Format.h"
+#include "world/pool/DuckLoadMgr.h"
 
 namespace Vesk {
 
@@ -38,6 +40,48 @@ ExchangeMat& MatUtil::Exchange(int index) {
     if (!exchange)
         throw Error(Format("There is no exchange material {0}", index));
     return *exchange;
+}
+
+void MatUtil::LoadSpecialMat() {
+    for (const Ref<ExchangeMat>& exchange : exchangeList)
+        if (exchange)
+            exchange->Dispose();
+    _init = false;
+    exchangeList.clear();
+    _loadNum = static_cast<int>(matPath.size());
+    _loadCount = 0;
+    for (const std::string& path : std::vector(matPath))
+        exchangeList.push_back(New<ExchangeMat>(path, Done));
+    for (const Ref<ExchangeMat>& exchange : std::vector(exchangeList))
+        exchange->Start();
+
+    _matHeatOK = false;
+    if (const Ref<SmallDuck> old = std::exchange(_matHeatDuck, nullptr))
+        old->Del();
+    _matHeatDuck = DuckLoadMgr::Instance()->SimpleLoad(nullptr, [](const Ref<EngineObject>& object) {
+        _matHeat = As<Material>(object);
+        _matHeatOK = static_cast<bool>(_matHeat);
+    });
+    const Ref<SmallDuck> heat = _matHeatDuck;
+    heat->ReadyToWork(StrForCS::AddStr(heatMatPath));
+}
+
+void MatUtil::Done() {
+    if (++_loadCount == _loadNum)
+        _init = true;
+}
+
+void MatUtil::ReleaseSpecialMat() {
+    _init = false;
+    for (const Ref<ExchangeMat>& exchange : exchangeList)
+        if (exchange)
+            exchange->Dispose();
+    exchangeList.clear();
+    if (const Ref<SmallDuck> heat = std::exchange(_matHeatDuck, nullptr))
+        heat->Del();
+    // Forgotten with its handle, so that the heat map is not drawn with a released material.
+    _matHeat = nullptr;
+    _matHeatOK = false;
 }
 
 void MatUtil::Clear() {
@@ -177,6 +221,18 @@ Ref<Material> MatUtil::ChangeMatReplaceMainTex(const Ref<SceneObject>& go, const
         return nullptr;
     }
     return nullptr;
+}
+
+Ref<SceneObject> MatUtil::DrawMatLineGrid(const std::vector<Vector3>& posList, float scale,
+                                          const Ref<MaterialPropertyBlock>& mpb,
+                                          const Ref<SceneObject>& templateObject) {
+    if (!lineGridMesh)
+        throw Error("There is no builder of ground grids");
+    const Ref<Mesh> mesh = lineGridMesh(posList, scale);
+    const Ref<SceneObject> copy = Instantiate(templateObject);
+    copy->GetComponent<MeshFilter>()->sharedMesh = mesh;
+    copy->GetComponent<MeshRenderer>()->SetPropertyBlock(mpb);
+    return copy;
 }
 
 Ref<MaterialPropertyBlock> MatUtil::GenMaterialPropertyBlockForTexture(const std::string& name,

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
 #include "platform/math/Vector4.h"
 #include "platform/object/Containers.h"
+#include "platform/object/Delegate.h"
 #include "platform/object/Object.h"
 
 #include <deque>
@@ -10,8 +12,10 @@
 namespace Vesk {
 
 class ExchangeMat;
+class SmallDuck;
 class Material;
 class MaterialPropertyBlock;
+class Mesh;
 class Renderer;
 class RenderTexture;
 class SceneObject;
@@ -35,6 +39,13 @@ public:
     PROPERTY static bool init() { return _init; }
     static inline bool _init = false;
 
+    /// Where the heat-map material is loaded from.
+    static inline std::string heatMatPath = "Orrin/Characters/Appearance/HeatMap/HeatMapMat";
+
+    /// Starts loading the exchange materials and the heat-map material through the pool.
+    static void LoadSpecialMat();
+    /// Gives back their load handles and forgets the heat-map material; the free clones stay until `Clear`.
+    static void ReleaseSpecialMat();
     /// Destroys the free clones of every exchange material.
     static void Clear();
     /// Gives the character's skinned renderers clones of exchange material `index`, keeping what they had.
@@ -64,6 +75,15 @@ public:
     static Ref<Material> ChangeMatReplaceMainTex(const Ref<SceneObject>& go, const std::string& partName,
                                                  const Ref<Material>& material, bool change);
 
+    /// A copy of `templateObject` whose mesh filter draws a quad of side `scale` on the ground at each position, with
+    /// the block on its mesh renderer. Takes at least two positions.
+    static Ref<SceneObject> DrawMatLineGrid(const std::vector<Vector3>& posList, float scale,
+                                            const Ref<MaterialPropertyBlock>& mpb,
+                                            const Ref<SceneObject>& templateObject);
+    /// Builds the ground grid's mesh; the render pipeline provides it.
+    using LineGridMesh = Delegate<Ref<Mesh>(const std::vector<Vector3>& positions, float scale)>;
+    NO_SCRIPT static inline LineGridMesh lineGridMesh;
+
     static Ref<MaterialPropertyBlock> GenMaterialPropertyBlockForTexture(const std::string& name,
                                                                          const Ref<Texture>& texture);
     /// On the object's mesh renderer.
@@ -72,6 +92,10 @@ public:
     /// Sums soft discs (x, y, radius in pixels, weight) and colours the sum into a new texture that the caller owns.
     /// None until the heat-map material has loaded.
     static Ref<RenderTexture> GenHeatMap(int width, int height, const std::vector<Vector4>& heatPoints);
+
+    /// How many exchange materials have reported, of how many; for tests.
+    NO_SCRIPT static int loadCount() { return _loadCount; }
+    NO_SCRIPT static int loadNum() { return _loadNum; }
 
     /// The heat-map material, once loaded; for the loader and for tests.
     NO_SCRIPT static void SetHeatMaterial(const Ref<Material>& material);
@@ -84,6 +108,11 @@ private:
     static ExchangeMat& Exchange(int index);
 
     static inline OrderedMap<std::string, std::deque<Ref<Material>>> _originDict;
+    static void Done();
+
+    static inline int _loadCount = 0;
+    static inline int _loadNum = 0;
+    static inline Ref<SmallDuck> _matHeatDuck;
     static inline Ref<Material> _matHeat;
     static inline bool _matHeatOK = false;
 };

@@ -10,6 +10,8 @@
 #include "platform/object/Text.h"
 #include "platform/web/BundleCache.h"
 
+#include <fstream>
+
 namespace Vesk {
 
 namespace {
@@ -469,7 +471,14 @@ void GameVersionMgr::UpdateLocalVersionFile() {
 void GameVersionMgr::AppendLocalVersionFile(std::string_view lines) {
     const Lock lock(_mutex);
     try {
-        File(_localGameVersionFilePath, File::Mode::Append).Write(AsBytes(lines));
+        // A kill in an earlier append may have left a cut last line, which must not swallow the first new one.
+        std::string text(lines);
+        if (std::ifstream old(_localGameVersionFilePath, std::ios::binary | std::ios::ate); old && old.tellg() > 0) {
+            old.seekg(-1, std::ios::end);
+            if (old.get() != '\n')
+                text.insert(text.begin(), '\n');
+        }
+        File(_localGameVersionFilePath, File::Mode::Append).Write(AsBytes(text));
     } catch (const std::exception& error) {
         ZLogger::Error("Append LocalVersionFile Error({0})", error);
         FileUtils::DeleteFile(_localGameVersionFilePath);

@@ -8,6 +8,7 @@
 #include "platform/device/Clock.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Time.h"
+#include "platform/object/Console.h"
 #include "platform/object/Format.h"
 #include "platform/tasks/FrameHook.h"
 #include "platform/tasks/Workers.h"
@@ -160,7 +161,8 @@ size_t ApmSystem::PendingCrossThreadLines() {
 
 void ApmSystem::SendLog(const std::string& message, LogLevel level) {
     const int bits = static_cast<int>(level);
-    if (!IsMainThread()) {
+    // A line that the filter itself logs waits, like a worker's, so that a filter that logs cannot recurse for ever.
+    if (!IsMainThread() || _isFiltering) {
         if ((bits & ~_sendLogLevels.load()) != 0 || message.empty())
             return;
         const std::scoped_lock lock(_crossMutex);
@@ -169,8 +171,10 @@ void ApmSystem::SendLog(const std::string& message, LogLevel level) {
         _crossThreadLines.push_back({message, level});
         return;
     }
+    if (level == LogLevel::NONE && message.empty())
+        return DrainCrossThreadLines();
     DrainCrossThreadLines();
-    if (level != LogLevel::NONE || !message.empty())
+    if (!message.empty())
         ProcessLog(message, level);
 }
 
@@ -186,7 +190,17 @@ void ApmSystem::DrainCrossThreadLines() {
 
 void ApmSystem::ProcessLog(const std::string& message, LogLevel level) {
     // The filter may be a script's and may log, so nothing is locked around it or around a send.
-    if ((static_cast<int>(level) & ~_sendLogLevels.load()) != 0 || ApmSystemHelper::MsgFilter(message))
+    if ((static_cast<int>(level) & ~_sendLogLevels.load()) != 0)
+        return;
+    _isFiltering = true;
+    bool filtered = true;
+    try {
+        filtered = ApmSystemHelper::MsgFilter(message);
+    } catch (const std::exception& error) {
+        Console::LogWarning(Format("[ApmSystem] the filter failed: {0}", error.what()));
+    }
+    _isFiltering = false;
+    if (filtered)
         return;
 
     if (std::ranges::find(_hashqueue, message) != _hashqueue.end())

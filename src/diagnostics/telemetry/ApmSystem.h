@@ -92,6 +92,7 @@ private:
     static inline uint64_t _curSecValue = 0;
     static inline std::deque<std::string> _hashqueue;
 
+    static inline bool _isFiltering = false;
     static inline std::mutex _crossMutex;
     static inline std::deque<SendLogData> _crossThreadLines;
 };

@@ -31,6 +31,8 @@
 #include "resources/data/AssetList.h"
 #include "resources/simple/SimpleDownloader.h"
 #include "resources/simple/SimpleLoader.h"
+#include "ui/tools/UniBG.h"
+#include "ui/tools/UniBGLoader.h"
 
 #include <filesystem>
 
@@ -370,6 +372,7 @@ Routine Driver::GameStart() {
 
 Routine Driver::ShowDriverLoadUI() {
     ZLogger::Info("显示DriverLoad UI");
+    UniBG::Instance()->Init(TPHelper::GetTPPath(DriverCommPaths::DriverLoadingBGFilePath), New<SLUniBGLoader>());
     const auto loaded = std::make_shared<Loaded>();
     co_await LoadInto(DriverCommPaths::DriverLoadViewFilePath, loaded, true, SimpleLoader::UD_DH);
     if (const Ref view = As<ObjectTemplate>(loaded->value.object())) {
@@ -377,6 +380,7 @@ Routine Driver::ShowDriverLoadUI() {
         DriverLoadView::Instance()->Init(copy);
         if (uDriverRoot)
             DriverLoadView::Instance()->SetParent(uDriverRoot->transform());
+        UniBG::Instance()->AddBG(copy->transform());
     } else {
         ZLogger::Error("LoadView文件数据获取错误 ({0})", loaded->value.TypeName());
     }

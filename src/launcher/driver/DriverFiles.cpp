@@ -21,6 +21,7 @@
 #include "platform/web/BundleCache.h"
 #include "resources/simple/SimpleDownloader.h"
 #include "resources/simple/SimpleLoader.h"
+#include "ui/tools/UniBG.h"
 
 namespace Vesk {
 namespace {
@@ -198,7 +199,7 @@ Routine Driver::UpdateDriverReses(float baseProg, float updateProg) {
             co_await NextFrame();
     }
     if (background)
-        ZLogger::Info("[Driver] the loading background was updated");
+        UniBG::Instance()->Reload(TPHelper::GetTPPath(DriverCommPaths::DriverLoadingBGFilePath));
     if (texts)
         co_await TPHelper::InitI18NContent();
 }

@@ -2,11 +2,14 @@
 
 #include "core/android/BaseNativeProxy.h"
 #include "core/logging/ZLogger.h"
+#include "core/tasks/BaseCoroutineHelper.h"
 #include "launcher/driver/DriverConfig.h"
 #include "platform/device/Random.h"
+#include "platform/device/Time.h"
 #include "platform/io/Json.h"
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
+#include "platform/tasks/Task.h"
 
 namespace Vesk {
 namespace {
@@ -194,11 +197,58 @@ bool UrlList::HasCdnBackup() {
 int UrlList::SwitchCdnState() {
     if (!_hasProcUseBackup)
         ProcUseBackup();
+    if (switchCdnType == DriverConfig::UL_SCT_AUTOPINGSELECT && !_curBGTask)
+        _curBGTask = BaseCoroutineHelper::Instance()->StartCoroutine(BGPingCdnTask(_scWaitTime, _scWatchTime));
     return ChangeCdnInner(false);
 }
 
 void UrlList::EndBGTask() {
-    _hasAutoChangeCdnUseIdx = false;
+    if (const Ref task = std::exchange(_curBGTask, nullptr)) {
+        task->Stop();
+        _hasAutoChangeCdnUseIdx = false;
+    }
+    if (const Ref pings = std::exchange(_aps, nullptr))
+        pings->Destroy();
+}
+
+Routine UrlList::BGPingCdnTask(float waitTime, float watchTime) {
+    if (_curCdnUseIdx < 0) {
+        _curBGTask = nullptr;
+        co_return;
+    }
+    if (_aps) {
+        _aps->Start();
+    } else {
+        std::vector<std::string> hosts;
+        for (const std::string& entry : _cdnStrArray)
+            if (std::string host =
+                    NetHelper::GetUrlAddress(entry.find("://") == std::string::npos ? "http://" + entry : entry);
+                !host.empty())
+                hosts.push_back(std::move(host));
+        _aps = NetHelper::GetAddressPings(hosts, true);
+    }
+    const float start = Time::unscaledTime();
+    float lastSort = 0;
+    while (true) {
+        const float now = Time::unscaledTime();
+        if (now > start + waitTime) {
+            if (switchCdnType != DriverConfig::UL_SCT_AUTOPINGSELECT)
+                break;
+            if (now > lastSort + 0.5f) {
+                _curSortedAddresses = _aps->SortAddresses();
+                lastSort = now;
+                ChangeCdnInner(true);
+                if (_curSortedAddresses.size() == _cdnStrArray.size() && _aps->IsAllPingDone())
+                    break;
+            }
+        }
+        if (now > start + watchTime)
+            break;
+        co_await NextFrame();
+    }
+    if (_aps)
+        _aps->Stop();
+    _curBGTask = nullptr;
 }
 
 int UrlList::ChangeCdnInner(bool isAutoChange) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/dns/NetHelper.h"
 #include "platform/object/Containers.h"
 #include "platform/object/Object.h"
 #include "platform/tasks/Routine.h"
@@ -62,6 +63,9 @@ public:
     void EndBGTask();
     /// The switch itself, after a failure or from the ping task.
     int ChangeCdnInner(bool isAutoChange);
+    /// Pings the content servers' hosts and follows the fastest, from `waitTime` seconds of unscaled time until all
+    /// answered or `watchTime` passed.
+    Routine BGPingCdnTask(float waitTime, float watchTime);
 
     /// The content-server entries in force, and the index of the one in use (-1: switching is off).
     PROPERTY const std::vector<std::string>& cdnList() const { return _cdnStrArray; }
@@ -95,6 +99,8 @@ private:
     int _curCdnUseIdx = -1;
     bool _hasProcUseBackup = false;
     std::vector<std::string> _curSortedAddresses;
+    Ref<NetHelper::AddressPings> _aps;
+    Ref<Task> _curBGTask;
     bool _hasAutoChangeCdnUseIdx = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/files/FileUtils.h"
 #include "core/files/PathUtils.h"
+#include "core/files/TPHelper.h"
 #include "core/logging/ZLogger.h"
 #include "core/versions/GameVersionMgr.h"
 #include "diagnostics/telemetry/ApmSystem.h"
@@ -12,6 +13,8 @@
 #include "net/download/SWDownloadFile.h"
 #include "platform/device/Time.h"
 #include "platform/object/Format.h"
+#include "platform/object/Text.h"
+#include "ui_presentation/loading/GameLoadingView.h"
 
 #include <filesystem>
 
@@ -22,6 +25,16 @@ namespace fs = std::filesystem;
 
 /// A package already in place is taken by its size, within this many bytes.
 constexpr int64_t PackageSizeTolerance = 5;
+
+/// Packages above this are never attempted.
+constexpr int64_t LargestPackage = int64_t(1) << 31;
+
+/// The loading view's bar and its text, with the share of the whole run done.
+void ShowProgress(float progress, std::string_view key) {
+    const float shown = std::clamp(progress, 0.0f, 1.0f);
+    GameLoadingView::Instance()->SetProgress(
+        shown, Format("{0}    {1}%", TPHelper::I18NGetContent(key), static_cast<int>(shown * 100)));
+}
 
 bool IsUpdatePackage(const std::string& path) {
     return path.starts_with("up_bb_") || path.starts_with("up_c_");
@@ -70,6 +83,7 @@ Routine GameUpdateRun::UpdateGameReses(bool isAppGRV) {
     GameVersionMgr::Instance()->UpdateMajorVersion();
     DriverVersionMgr::Instance()->UpdateLocalGVVersion();
     _progress = 1;
+    ShowProgress(1, "UpdateTips");
 }
 
 Routine GameUpdateRun::UpdatePackages() {
@@ -79,20 +93,31 @@ Routine GameUpdateRun::UpdatePackages() {
     versions->CollectUpdatePkgs(packages, listBytes, totalBytes);
     CleanPackageFolder(packages);
 
+    int64_t packagesDone = 0;
+    const auto share = [&](int64_t bytes) {
+        return listBytes > 0 ? static_cast<float>(static_cast<double>(packagesDone + bytes) / listBytes) * 0.5f : 0.0f;
+    };
     for (const Ref<GameUpdatePkgVerEntry>& package : packages) {
         if (!IsUpdatePackage(package->filePath))
             continue;
+        if (package->byteSize > LargestPackage) {
+            ZLogger::Warning("[UMain] begin download pkg failed, cause by package bigger then 2G");
+            continue;
+        }
         const std::string local = PathUtils::upRoot() + "/" + fs::path(package->filePath).filename().string();
         bool inPlace = fs::is_regular_file(local) &&
                        std::abs(static_cast<int64_t>(fs::file_size(local)) - package->byteSize) <= PackageSizeTolerance;
         for (int attempt = 0; !inPlace && attempt < PackageTries; ++attempt) {
-            const std::string url = (DriverConfig::urlList ? DriverConfig::urlList->updatePackageUrl : std::string()) +
-                                    "/" + package->filePath;
+            const std::string url =
+                Replace((DriverConfig::urlList ? DriverConfig::urlList->updatePackageUrl : std::string()) + "/" +
+                            package->filePath,
+                        "{0}", "0");
             const auto result = std::make_shared<std::optional<int>>();
             const Ref download = New<SWDownloadFile>(url, package->version, local, true, package->byteSize);
             download->Start([result](int code, std::string) { *result = code; });
             while (!*result) {
-                download->Update();
+                _progress = share(download->Update());
+                ShowProgress(_progress, "DownloadPkgNotice");
                 co_await NextFrame();
             }
             inPlace = **result == SWDownloadFile::SWDF_SUCCESS;
@@ -101,8 +126,12 @@ Routine GameUpdateRun::UpdatePackages() {
                                   Format("url={0} result={1} try={2}", url, **result, attempt + 1));
         }
         if (inPlace)
-            co_await GameUpdater::UnzipAndUpdate(package->filePath, local, nullptr);
-        else
+            co_await GameUpdater::UnzipAndUpdate(package->filePath, local, [&](float extracted, float) {
+                _progress = share(static_cast<int64_t>(static_cast<double>(package->byteSize) * extracted));
+                ShowProgress(_progress, "UnzipPkgNotice");
+            });
+        packagesDone += package->byteSize;
+        if (!inPlace)
             ZLogger::Warning("[GameUpdateRun] package {0} left to single files", package->filePath);
     }
 }
@@ -157,7 +186,9 @@ Routine GameUpdateRun::UpdateSingleFiles() {
                 retryAt[i] = Time::time() + retryDelay;
             }
         }
-        _progress = totalBytes > 0 ? static_cast<float>(static_cast<double>(doneBytes + running) / totalBytes) : 0.0f;
+        _progress =
+            0.5f + (totalBytes > 0 ? static_cast<float>(static_cast<double>(doneBytes + running) / totalBytes) : 0) / 2;
+        ShowProgress(_progress, "DownloadSingleFiles");
         co_await NextFrame();
     }
 }

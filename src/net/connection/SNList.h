@@ -1,10 +1,12 @@
 #pragma once
 
-#include "platform/object/Any.h"
+#include "platform/object/Error.h"
 
 #include <algorithm>
+#include <any>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace Vesk {
 
@@ -13,8 +15,9 @@ class SNTList {
 public:
     virtual ~SNTList() = default;
     virtual int Count() const = 0;
-    virtual Any Get(int index) const = 0;
-    virtual void Add(const Any& item) = 0;
+    virtual std::any Get(int index) const = 0;
+    /// Throws std::bad_any_cast for an item of another type.
+    virtual void Add(const std::any& item) = 0;
     virtual void RemoveAt(int index) = 0;
     virtual void Clear() = 0;
 };
@@ -28,22 +31,9 @@ public:
     const T& operator[](int index) const { return At(buffer, index); }
 
     int Count() const override { return size; }
-    Any Get(int index) const override {
-        if constexpr (std::is_constructible_v<Any, const T&>)
-            return Any(At(buffer, index));
-        else
-            throw ArgumentError("The items of this list have no untyped form");
-    }
-    void Add(const Any& item) override {
-        if constexpr (requires { item.Get<T>(); })
-            Add(item.Get<T>());
-        else
-            throw ArgumentError("The items of this list have no untyped form");
-    }
-    void Add(const Any& item, bool unique) {
-        if constexpr (requires { item.Get<T>(); })
-            Add(item.Get<T>(), unique);
-    }
+    std::any Get(int index) const override { return At(buffer, index); }
+    void Add(const std::any& item) override { Add(std::any_cast<const T&>(item)); }
+    void Add(const std::any& item, bool unique) { Add(std::any_cast<const T&>(item), unique); }
 
     void AllocateMore() {
         std::vector<T> storage(std::max<size_t>(32, buffer.size() * 2));

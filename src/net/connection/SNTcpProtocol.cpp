@@ -259,25 +259,7 @@ void SNTcpProtocol::Shared::RunNetwork(TcpSocket& connection) {
     SNFrameSplitter splitter;
     Bytes received(BUFFER_MAX_LEN);
     for (;;) {
-        TcpSocket::Wait wait;
-        try {
-            wait = connection.WaitReadable(1);
-            if (wait == TcpSocket::Wait::Interrupted)
-                return;
-            if (wait == TcpSocket::Wait::Ready) {
-                const std::optional<size_t> count = connection.Receive(received);
-                if (count == 0) {
-                    Report(Format("[SN]({0}) Receive 0, Close", id));
-                    return;
-                }
-                if (count)
-                    splitter.ProcessBuffer(ByteView(received).first(*count), in);
-            }
-        } catch (const std::exception& error) {
-            Report(Format("[SN]({0}) ex:{1}", id, error.what()));
-            return;
-        }
-
+        // What was queued before the connection came up, the marker among it, goes first.
         for (;;) {
             std::optional<Ref<SNBuffer>> next;
             {
@@ -298,6 +280,24 @@ void SNTcpProtocol::Shared::RunNetwork(TcpSocket& connection) {
                 Report(Format("[SN]({0}) ex:{1}", id, error.what()));
                 return;
             }
+        }
+
+        try {
+            const TcpSocket::Wait wait = connection.WaitReadable(TcpSocket::Forever);
+            if (wait == TcpSocket::Wait::Interrupted)
+                return;
+            if (wait != TcpSocket::Wait::Ready)
+                continue;
+            const std::optional<size_t> count = connection.Receive(received);
+            if (count == 0) {
+                Report(Format("[SN]({0}) Receive 0, Close", id));
+                return;
+            }
+            if (count)
+                splitter.ProcessBuffer(ByteView(received).first(*count), in);
+        } catch (const std::exception& error) {
+            Report(Format("[SN]({0}) ex:{1}", id, error.what()));
+            return;
         }
     }
 }

@@ -180,13 +180,16 @@ ThreadResData SWDownloadFile::Job::Save(std::stop_token stop, HttpStream& conten
     const bool isWholeFile =
         code == SWSinDownloader::SWSD_CODE_NOTSUPPORT_RANGE || (startPos > 0 && content.status() != 206);
     auto mode = File::Mode::Append;
-    if (!std::filesystem::exists(tmpPath) || !isResumable) {
+    const bool exists = std::filesystem::exists(tmpPath);
+    if (!isResumable || (!exists && startPos == 0)) {
         mode = File::Mode::Overwrite;
     } else if (isWholeFile) {
         mode = File::Mode::Overwrite;
         startPos = 0;
         downloadSize = 0;
-    } else if (const auto length = static_cast<int64_t>(std::filesystem::file_size(tmpPath)); length != startPos) {
+    } else if (const auto length = exists ? static_cast<int64_t>(std::filesystem::file_size(tmpPath)) : 0;
+               length != startPos) {
+        // Also when the file has vanished since the check: the answer starts at the position, not at 0.
         DeleteTemporary();
         const int64_t expected = std::exchange(startPos, 0);
         downloadSize = 0;
@@ -262,7 +265,7 @@ void SWDownloadFile::Start(FileSaved saved) {
 
 void SWDownloadFile::ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job> job) {
     Job& self = *job;
-    SWSinDownloader::logRecord = [&self](const std::string& msg) { self.Queue(SWDF_THREAD_DOWNLOADFAILED_ERROR, msg); };
+    SWDownloader::SetLogRecord([&self](const std::string& msg) { self.Queue(SWDF_THREAD_DOWNLOADFAILED_ERROR, msg); });
     try {
         if (self.CheckDownloadTmpFile()) {
             self.Queue(SWDF_SUCCESS);
@@ -290,7 +293,7 @@ void SWDownloadFile::ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job>
     } catch (const Abandoned&) {
         // Its download has let it go, and nobody reads its messages.
     }
-    SWSinDownloader::logRecord = {};
+    SWDownloader::SetLogRecord({});
     std::scoped_lock lock(self.endLock);
     self.hasEnded = true;
     self.ended.notify_all();

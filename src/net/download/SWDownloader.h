@@ -20,7 +20,7 @@ public:
     Action onRangeRefused;
 
     /// Installs the calling thread's message sink.
-    static void SetLogRecord(SWSinDownloader::LogRecord l) { SWSinDownloader::logRecord = std::move(l); }
+    static void SetLogRecord(SWSinDownloader::LogRecord l) { SWSinDownloader::logRecord() = std::move(l); }
 
     /// Calls back once, with the answer or with none after the last try; a stop ends it without a call.
     void Start(std::stop_token stop);

@@ -6,11 +6,14 @@
 
 namespace Vesk {
 
-thread_local SWSinDownloader::LogRecord SWSinDownloader::logRecord;
+SWSinDownloader::LogRecord& SWSinDownloader::logRecord() {
+    thread_local LogRecord sink;
+    return sink;
+}
 
 void SWSinDownloader::OPLogRecord(const std::string& msg) {
-    if (logRecord && !msg.empty())
-        logRecord(msg);
+    if (const LogRecord& sink = logRecord(); sink && !msg.empty())
+        sink(msg);
 }
 
 void SWSinDownloader::Start(const std::string& url, const StreamDownloaded& downloaded, int64_t startPos,

@@ -27,7 +27,7 @@ public:
         Delegate<void(HttpStream* content, const DownloaderResponseHelper& drHelper, int code, int refusedStatus)>;
 
     /// Where the request's messages go. Each worker thread has its own, so that they reach its own download.
-    static thread_local LogRecord logRecord;
+    static LogRecord& logRecord();
 
     /// Asks from `startPos` on when that is above 0, and returns once `downloaded` has returned; the answer is closed
     /// then. A stop ends it promptly, without a call.

@@ -32,6 +32,7 @@ void Time::BeginFrame(float seconds) {
     _unscaledTime += _unscaledDeltaTime;
     _deltaTime = Limit(seconds, 0, maximumDeltaTime) * _timeScale;
     _time += _deltaTime;
+    _smoothDeltaTime = _frameCount == 1 ? _deltaTime : _smoothDeltaTime + (_deltaTime - _smoothDeltaTime) * 0.2f;
 }
 
 bool Time::NextFixedStep() {

@@ -11,6 +11,9 @@ public:
     PROPERTY static float time() { return static_cast<float>(_inFixedStep ? _fixedTime : _time); }
     PROPERTY static float deltaTime() { return _inFixedStep ? _fixedDeltaTime : _deltaTime; }
 
+    /// `deltaTime` averaged over the last few frames, which a single hitch moves little.
+    PROPERTY static float smoothDeltaTime() { return _smoothDeltaTime; }
+
     PROPERTY static float unscaledTime() { return static_cast<float>(_unscaledTime); }
     PROPERTY static float unscaledDeltaTime() { return _unscaledDeltaTime; }
     PROPERTY static float realtimeSinceStartup();
@@ -41,6 +44,7 @@ private:
     static inline double _unscaledTime = 0;
     static inline double _fixedTime = 0;
     static inline float _deltaTime = 0;
+    static inline float _smoothDeltaTime = 0;
     static inline float _unscaledDeltaTime = 0;
     static inline float _fixedDeltaTime = 0.02f;
     static inline float _timeScale = 1;

@@ -5,9 +5,9 @@
 namespace Vesk {
 
 Bounds SkinnedMeshRenderer::localBounds() const {
-    if (_localBounds)
-        return *_localBounds;
-    return sharedMesh ? sharedMesh->bounds() : Bounds();
+    if (_localBounds.extents != Vector3::zero() || !sharedMesh)
+        return _localBounds;
+    return sharedMesh->bounds();
 }
 
 void SkinnedMeshRenderer::SubmitDraws(const Camera&, DrawList& draws) {

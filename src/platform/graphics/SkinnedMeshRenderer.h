@@ -12,7 +12,7 @@ public:
 
     Ref<Mesh> sharedMesh;
 
-    /// In the object's own space. Until it is set, the mesh's.
+    /// In the object's own space. While it is empty, the mesh's.
     PROPERTY Bounds localBounds() const;
     PROPERTY void setLocalBounds(Bounds bounds) { _localBounds = bounds; }
 
@@ -20,7 +20,7 @@ public:
     NO_SCRIPT void SubmitDraws(const Camera& camera, DrawList& draws) override;
 
 private:
-    STORED std::optional<Bounds> _localBounds;
+    STORED Bounds _localBounds;
 };
 
 } // namespace Vesk

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace Vesk {
@@ -88,7 +89,7 @@ void TcpSocket::BeginConnect(const IpEndPoint& endPoint) {
 TcpSocket::Wait TcpSocket::WaitConnected(double seconds) {
     if (_isConnected)
         return Wait::Ready;
-    const Wait wait = WaitFor(POLLOUT, seconds);
+    const Wait wait = WaitFor(POLLOUT, seconds, false);
     if (wait != Wait::Ready)
         return wait;
     int error = 0;
@@ -101,17 +102,21 @@ TcpSocket::Wait TcpSocket::WaitConnected(double seconds) {
 }
 
 TcpSocket::Wait TcpSocket::WaitReadable(double seconds) {
-    return WaitFor(POLLIN, seconds);
+    return WaitFor(POLLIN, seconds, true);
 }
 
-TcpSocket::Wait TcpSocket::WaitFor(short events, double seconds) {
+TcpSocket::Wait TcpSocket::WaitFor(short events, double seconds, bool isNoticed) {
     const double end = Clock::Seconds() + seconds;
     for (;;) {
-        pollfd descriptors[] = {{_descriptor, events, 0}, {_interrupt, POLLIN, 0}, {_notice, POLLIN, 0}};
+        // A notice that is not waited for stays for the next wait that is.
+        pollfd descriptors[] = {
+            {_descriptor, events, 0}, {_interrupt, POLLIN, 0}, {isNoticed ? _notice : -1, POLLIN, 0}};
         const double left = end - Clock::Seconds();
         if (left <= 0)
             return Wait::TimedOut;
-        const int wait = std::clamp(static_cast<int>(left * 1000), 1, LongestPollMilliseconds);
+        // A wait without end needs no clock, and sleeps until something happens.
+        const int wait =
+            std::isinf(seconds) ? -1 : std::clamp(static_cast<int>(left * 1000), 1, LongestPollMilliseconds);
         const int count = poll(descriptors, std::size(descriptors), wait);
         if (count < 0) {
             if (errno == EINTR)
@@ -154,10 +159,7 @@ bool TcpSocket::SendAll(ByteView bytes) {
         if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             Fail("Sending");
         // The peer reads nothing for now; wait without a time limit, for only closing can end this.
-        Wait wait;
-        do
-            wait = WaitFor(POLLOUT, 3600);
-        while (wait == Wait::TimedOut || wait == Wait::Notified);
+        const Wait wait = WaitFor(POLLOUT, Forever, false);
         if (wait == Wait::Interrupted)
             return false;
     }

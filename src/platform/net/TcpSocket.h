@@ -5,6 +5,7 @@
 #include "platform/object/Error.h"
 
 #include <atomic>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -22,6 +23,8 @@ public:
 class TcpSocket {
 public:
     enum class Wait { Ready, TimedOut, Interrupted, Notified };
+    /// A wait that only its events end.
+    static constexpr double Forever = std::numeric_limits<double>::infinity();
 
     explicit TcpSocket(IpAddress::Family family);
     TcpSocket(const TcpSocket&) = delete;
@@ -51,8 +54,8 @@ public:
     void Notify();
 
 private:
-    /// Waits for the events on the socket, or for the interrupt or the notice.
-    Wait WaitFor(short events, double seconds);
+    /// Waits for the events on the socket, or for the interrupt, and for the notice when asked.
+    Wait WaitFor(short events, double seconds, bool isNoticed);
     void CloseAll();
 
     int _descriptor = -1;

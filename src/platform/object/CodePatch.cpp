@@ -52,6 +52,16 @@ std::array<uint8_t, padding> JumpTo(const void* destination) {
     return code;
 }
 
+/// Where the padding starts. A build that checks the types of indirect calls puts a short jump over the type's data at
+/// the entry, and the padding after it, so that the jump must stay.
+size_t PaddingOffset(const uint8_t* code) {
+#if defined(__x86_64__)
+    return code[0] == 0xEB ? 2u + code[1] : 0u;
+#else
+    return 0;
+#endif
+}
+
 bool IsOurJump(const uint8_t* code) {
 #if defined(__x86_64__)
     return code[0] == 0x48 && code[1] == 0xB8 && code[10] == 0xFF && code[11] == 0xE0;
@@ -143,6 +153,8 @@ bool CodePatch::IsPatchable(const void* function) {
         return false;
     const auto* code = static_cast<const uint8_t*>(function);
     const auto* reference = reinterpret_cast<const uint8_t*>(&CodePatchReference);
+    code += PaddingOffset(code);
+    reference += PaddingOffset(reference);
     return std::memcmp(code, reference, padding) == 0 || IsOurJump(code);
 }
 
@@ -191,7 +203,7 @@ int CodePatch::Load(ByteView patch) {
         redirections.emplace_back(target, entry->replacement);
     }
     for (const auto& [target, replacement] : redirections)
-        Write(target, JumpTo(replacement));
+        Write(static_cast<uint8_t*>(target) + PaddingOffset(static_cast<const uint8_t*>(target)), JumpTo(replacement));
     keep = true;
     return static_cast<int>(redirections.size());
 }

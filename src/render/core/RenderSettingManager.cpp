@@ -3,6 +3,7 @@
 #include "platform/device/Screen.h"
 #include "platform/object/Format.h"
 #include "platform/object/TypeOf.h"
+#include "render/core/UltraRuntimeUtilities.h"
 
 namespace Vesk {
 
@@ -22,7 +23,7 @@ void RenderSettingManager::ReloadAllRendererType() {
     rendererTypes.clear();
     _renderersGlobalState.clear();
     const Type& base = TypeOf<UltraRendererSetting>();
-    for (const Type* type : Type::All())
+    for (const Type* type : UltraRuntimeUtilities::GetAllTypes())
         if (type->kind == TypeKind::Class && type != &base && type->IsA(base) && type->create) {
             rendererTypes.push_back(type);
             _renderersGlobalState.emplace_back(type, true);

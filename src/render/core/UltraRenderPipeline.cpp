@@ -117,8 +117,7 @@ void UltraRenderPipeline::Update() {
 void UltraRenderPipeline::SetTimeGlobals() const {
     const float t = std::fmod(Time::time(), 65504.0f);
     const float dt = Time::deltaTime();
-    // The frame loop keeps no smoothed delta, so the plain one serves for it.
-    const float smooth = dt;
+    const float smooth = Time::smoothDeltaTime();
     Shader::SetGlobalVector(LumoUniforms::_Lumo_Time, {0.05f * t, t, 2 * t, 3 * t});
     Shader::SetGlobalVector(LumoUniforms::_Lumo_SinTime,
                             {std::sin(t / 8), std::sin(t / 4), std::sin(t / 2), std::sin(t)});

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/CommandBuffer.h"
 #include "platform/graphics/Texture2D.h"
+#include "platform/object/Type.h"
 #include "render/core/PropertySheet.h"
 #include "render/core/UltraRenderEnums.h"
 
@@ -114,6 +115,9 @@ public:
         if (!reference)
             reference = New<T>();
     }
+
+    /// Every class and enumeration of the loaded code, in the order of loading.
+    static std::span<const Type* const> GetAllTypes() { return Type::All(); }
 
     /// A line mesh of the triangles' edges.
     static Ref<Mesh> GenFrameMesh(const Ref<Mesh>& mesh);

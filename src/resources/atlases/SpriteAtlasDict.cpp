@@ -12,9 +12,9 @@ void SpriteAtlasDict::Load(const std::string& atlasResPath, InnerLoadHandle onSA
         LoadParam::DirectNoCacheLoadParam(_resPath, {this, &SpriteAtlasDict::OnLoaded}, std::move(param)));
 }
 
-void SpriteAtlasDict::CancelLoad() {
+void SpriteAtlasDict::CancelLoad(const std::string& atlasResPath) {
     _onSALoaded = nullptr;
-    ResManager::Instance()->CancelLoadRes(_resPath, {this, &SpriteAtlasDict::OnLoaded});
+    ResManager::Instance()->CancelLoadRes(atlasResPath, {this, &SpriteAtlasDict::OnLoaded});
 }
 
 void SpriteAtlasDict::OnLoaded(const LoadResult& result) {

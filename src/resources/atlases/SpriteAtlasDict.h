@@ -6,7 +6,7 @@
 namespace Vesk {
 
 /// One atlas, loaded past the cache, and the sprites that were taken from it.
-class SpriteAtlasDict final : public Object {
+class SCRIPT_CLASS("Brenn.BrennEngine.UI") SpriteAtlasDict final : public Object {
 public:
     using InnerLoadHandle = Delegate<void(bool result, Any param)>;
 
@@ -14,8 +14,10 @@ public:
     explicit SpriteAtlasDict(bool needCache) : _needCache(needCache) {}
 
     void Load(const std::string& atlasResPath, InnerLoadHandle onSALoaded, Any param);
-    /// No callback follows.
-    void CancelLoad();
+    /// No callback follows. The path is the one that was loaded; the first form takes it from the last load.
+    void CancelLoad() { CancelLoad(_resPath); }
+    void CancelLoad(const std::string& atlasResPath);
+    void OnLoaded(const LoadResult& result);
 
     Ref<SpriteAtlas> GetSpriteAtlas() const { return _sa; }
     /// None without the atlas, and for an unknown name.
@@ -27,8 +29,6 @@ public:
     void Destroy();
 
 private:
-    void OnLoaded(const LoadResult& result);
-
     bool _needCache;
     std::string _resPath;
     InnerLoadHandle _onSALoaded;

@@ -75,8 +75,9 @@ void UIResLoadMgr::PrepareAtlas(std::string atlasBasePath, std::vector<std::stri
 
 Ref<LoadUIItem> UIResLoadMgr::Load(const std::string& path, LoadUIItem::Success successCallback, Action failCallBack,
                                    Action disposeCallback) {
+    const std::vector<std::string>* atlases = FindValue(_uiSADepends, path);
     return New<UISALoadHelper>(path, std::move(successCallback), std::move(failCallBack), std::move(disposeCallback))
-        ->StartLoad(FindValue(_uiSADepends, path));
+        ->StartLoad(atlases ? std::optional(*atlases) : std::nullopt);
 }
 
 void UIResLoadMgr::ReleaseAllRes() {

@@ -12,6 +12,8 @@ class SCRIPT_CLASS("Brenn.BrennEngine.UI") UIResLoadMgr final : public Object {
 public:
     /// By a template's path exactly as it is passed to `Load`, the names of its atlases.
     using AtlasDepends = OrderedMap<std::string, std::vector<std::string>>;
+    /// Scripts reach the template loader as a class of this one.
+    using UISALoadHelper SCRIPT_CLASS() = Vesk::UISALoadHelper;
 
     /// Later layers fill these in. The first puts the shared background under a new loading view, and gives it. The
     /// second shows the loading screen on that view; it gets no background when the view could not be loaded.

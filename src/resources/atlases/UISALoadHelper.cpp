@@ -30,7 +30,7 @@ int UISALoadHelper::CheckClearSAs() {
 UISALoadHelper::UISALoadHelper(std::string path, LoadUIItem::Success success, Action fail, Action dispose)
     : _path(std::move(path)), _sCB(std::move(success)), _fCB(std::move(fail)), _dCB(std::move(dispose)) {}
 
-Ref<LoadUIItem> UISALoadHelper::StartLoad(const std::vector<std::string>* saList) {
+Ref<LoadUIItem> UISALoadHelper::StartLoad(const std::optional<std::vector<std::string>>& saList) {
     ZLogger::Assert(!saList || !saList->empty());
     if (saList && !saList->empty()) {
         if (!_uSpriteMgr || !_saRefs)

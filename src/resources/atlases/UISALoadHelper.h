@@ -12,14 +12,14 @@ public:
     using AtlasCounts = std::unordered_map<std::string, int>;
 
     /// The counts must outlive their use here. Both are none before start-up and after shutdown.
-    static void SetSAParam(Ref<USpriteMgr> spriteMgr, AtlasCounts* saRefs);
+    NO_SCRIPT static void SetSAParam(Ref<USpriteMgr> spriteMgr, AtlasCounts* saRefs);
     /// Destroys the atlases that have lost their last user and found no new one, and gives their number.
     static int CheckClearSAs();
 
     UISALoadHelper(std::string path, LoadUIItem::Success success, Action fail, Action dispose);
 
-    /// `saList` is null for a template that lists no atlases.
-    Ref<LoadUIItem> StartLoad(const std::vector<std::string>* saList);
+    /// `saList` is none for a template that lists no atlases.
+    Ref<LoadUIItem> StartLoad(const std::optional<std::vector<std::string>>& saList);
 
 private:
     void OnSALoaded(Ref<SpriteAtlas> atlas);

@@ -38,9 +38,14 @@ void LoadObjItem::OnLoaded(const LoadResult& lr) {
         if (const Ref<ResItem> earlier = std::exchange(_item, lr.item))
             earlier->ReleaseRef();
         OnLoadedSuccess();
-    } else if (_fail) {
-        _fail();
+    } else {
+        OnLoadedFail();
     }
+}
+
+void LoadObjItem::OnLoadedFail() {
+    if (const Action fail = std::exchange(_fail, {}))
+        fail();
 }
 
 void LoadObjItem::OnLoadedSuccess() {

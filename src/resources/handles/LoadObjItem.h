@@ -34,6 +34,7 @@ protected:
 
     virtual void StartLoad();
     virtual void OnLoadedSuccess();
+    virtual void OnLoadedFail();
     /// Undoes `OnLoadedSuccess`, before the item is given back.
     virtual void DisposeInner() {}
 

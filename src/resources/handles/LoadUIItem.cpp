@@ -34,6 +34,14 @@ void LoadUIItem::OnLoadedSuccess() {
         LoadGoItem::OnLoadedSuccess();
 }
 
+void LoadUIItem::OnLoadedFail() {
+    // The failure of a handle that was disposed meanwhile is reported in place of its disposal, which never comes, so
+    // the callback must not keep what it holds alive.
+    if (_isDispose)
+        _dispose = nullptr;
+    LoadGoItem::OnLoadedFail();
+}
+
 void LoadUIItem::OnLoadedDispose() {
     const Ref self(this);
     // The instance may dispose of this handle again as it is destroyed, which forgets the path.

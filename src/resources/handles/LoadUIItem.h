@@ -23,6 +23,7 @@ private:
 
     void StartLoad() override { Request(LoadParam::UINormalLoadParam); }
     void OnLoadedSuccess() override;
+    void OnLoadedFail() override;
     void OnLoadedDispose();
 
     bool _isDispose = false;

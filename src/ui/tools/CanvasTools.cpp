@@ -5,6 +5,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "platform/canvas/Button.h"
+#include "platform/canvas/EventSystem.h"
 #include "platform/canvas/RectGeometry.h"
 #include "platform/canvas/SortingLayers.h"
 #include "platform/device/Clipboard.h"
@@ -298,6 +299,15 @@ void CanvasTools::SetObjectActive(const Ref<Transform>& transform, bool active) 
     transform->sceneObject()->SetActive(active);
 }
 
+void CanvasTools::SetModelMaskProxyActive(bool active) {
+    // Looked up by name until it is there, and then kept.
+    static Ref<SceneObject> proxy;
+    if (!proxy)
+        proxy = SceneObject::Find(ModelMaskProxyName);
+    if (proxy)
+        proxy->SetActive(active);
+}
+
 void CanvasTools::AddSimpleLightToObject(const Ref<SceneObject>& object) {
     const Ref<Light> light = object->AddComponent<Light>();
     light->type = LightType::Point;
@@ -462,6 +472,12 @@ Ref<Canvas> CanvasTools::GetRootCanvas() {
 Ref<Camera> CanvasTools::GetRootCanvasCamera() {
     const Ref<Canvas> canvas = GetRootCanvas();
     return canvas ? canvas->worldCamera() : nullptr;
+}
+
+bool CanvasTools::IsFocusOnInputField() {
+    const Ref<EventSystem> events = EventSystem::current();
+    const Ref<SceneObject> selected = events ? events->selected() : nullptr;
+    return selected && selected->GetComponent("InputField");
 }
 
 void CanvasTools::PlayParticleSystems(const Ref<SceneObject>& root, bool restart) {

@@ -21,6 +21,8 @@ public:
     /// The root canvas of the game, and the layer whose world rectangle is taken as the canvas's extent.
     static constexpr std::string_view RootCanvasPath = "URoot/Canvas";
     static constexpr std::string_view MiddleLayerName = "MiddleLayer";
+    /// What the 2D-model package names the object of its mask's command buffer.
+    static constexpr std::string_view ModelMaskProxyName = "ModelMaskProxy";
 
     // Children and components.
 
@@ -85,6 +87,8 @@ public:
     static void Destroy(const Ref<EngineObject>& object);
     static bool ChangeObjectActive(const Ref<Transform>& transform);
     static void SetObjectActive(const Ref<Transform>& transform, bool active);
+    /// Shows or hides the object that the 2D-model package makes for its mask, when there is one.
+    static void SetModelMaskProxyActive(bool active);
     static void AddSimpleLightToObject(const Ref<SceneObject>& object);
     static Ref<SceneObject> AddSimpleLightTestGo(const Ref<SceneObject>& root);
 
@@ -130,6 +134,8 @@ public:
     static Vector3 GetWorldPosSlerp(const Ref<SceneObject>& from, const Ref<SceneObject>& to, float t);
     static Ref<Canvas> GetRootCanvas();
     static Ref<Camera> GetRootCanvasCamera();
+    /// Whether the object that the event system has selected carries an input field.
+    static bool IsFocusOnInputField();
 
     // Particles: every active system on the root and below it. None does nothing, or gives 0.
 

@@ -3,7 +3,11 @@
 #include "core/files/FileUtils.h"
 #include "core/files/PathUtils.h"
 #include "core/files/TPHelper.h"
+#include "core/game/ScreenResizeHelper.h"
+#include "core/logging/ZLogger.h"
+#include "core/versions/GameVersionMgr.h"
 #include "platform/canvas/Text.h"
+#include "platform/device/Preferences.h"
 #include "platform/object/Text.h"
 
 #include <filesystem>
@@ -17,6 +21,26 @@ Ref<SceneObject> ChildOf(const Ref<SceneObject>& parent, std::string_view path) 
 }
 
 /// "LoginVideo*_dlvs.mp4".
+void OnVideoPrepared(const Ref<VideoPlayer>& player) {
+    const Ref<SceneObject>& video = GameLoadingHelper::video();
+    if (const Ref<RawImage> image = video ? video->GetComponentInChildren<RawImage>(true) : nullptr)
+        image->setEnabled(true);
+    GameLoadingHelper::UpdateAudioConfig();
+    player->Play();
+}
+
+/// The prepared handler, by identity, so that it can be taken off again.
+const Delegate<void(const Ref<VideoPlayer>&)>& PreparedHandler() {
+    static const Delegate<void(const Ref<VideoPlayer>&)> handler(&OnVideoPrepared);
+    return handler;
+}
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+    if (const size_t at = text.rfind(from); at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 bool IsLeftover(std::string_view name) {
     return name.starts_with("LoginVideo") && name.ends_with(GameLoadingHelper::PlayingSuffix) &&
            name.size() >= std::string_view("LoginVideo").size() + GameLoadingHelper::PlayingSuffix.size();
@@ -49,6 +73,11 @@ void GameLoadingHelper::SpecialDestroy() {
     _downloadTipsGO = nullptr;
     _videoGO = nullptr;
     _viewGO = nullptr;
+    // A video that was still playing goes with its object; its picture is given back here.
+    _videoPlayer = nullptr;
+    _videoImg = nullptr;
+    if (const Ref<RenderTexture> texture = std::exchange(_renderTex, nullptr))
+        RenderTexture::ReleaseTemporary(texture);
 }
 
 void GameLoadingHelper::SpecialVideoCheck() {
@@ -67,6 +96,97 @@ void GameLoadingHelper::SpecialVideoCheck() {
         else
             FileUtils::MoveFile(path, target);
     }
+}
+
+void GameLoadingHelper::SpecialBeginSet() {
+    if (!_videoGO)
+        return;
+    _videoPlayer = _videoGO->GetComponent<VideoPlayer>();
+    _videoImg = _videoGO->GetComponentInChildren<RawImage>(true);
+    if (!_videoPlayer || !_videoImg)
+        return;
+
+    std::string path = TPHelper::GetTPMapPath(VideoPath);
+    if (variantPath)
+        path = variantPath(path);
+    if (!GameVersionMgr::Instance()->IsLocalResExist(path))
+        return;
+    std::string file = PathUtils::GetAutoResRealFilePath(path);
+    if (file.find(PathUtils::PDBasePath()) != std::string::npos) {
+        const std::string playing = Replaced(file, ".mp4", PlayingSuffix);
+        if (!FileUtils::MoveFile(file, playing))
+            return;
+        file = playing;
+    }
+
+    const Vector2 screen = ScreenResizeHelper::ScreenSize();
+    const Vector2 shown = _videoImg->rectTransform()->rect().size();
+    int width = Mathf::CeilToInt(screen.x), height = Mathf::CeilToInt(screen.y);
+    // An image without an area keeps the screen's shape.
+    if (shown.x > 0 && shown.y > 0) {
+        if (ScreenResizeHelper::isFitWidth())
+            width = Mathf::CeilToInt(shown.x * float(height) / shown.y);
+        else
+            height = Mathf::CeilToInt(shown.y * float(width) / shown.x);
+    }
+    _videoImg->rectTransform()->setSizeDelta({float(width), float(height)});
+
+    _renderTex = RenderTexture::GetTemporary(std::max(width, 1), std::max(height, 1), 0);
+    _videoPlayer->targetTexture = _renderTex;
+    _videoImg->setTexture(_renderTex);
+    _videoGO->SetActive(true);
+    _videoPlayer->setUrl(file);
+    _videoPlayer->prepareCompleted += PreparedHandler();
+    _videoPlayer->Prepare();
+    UpdateAudioConfig();
+}
+
+void GameLoadingHelper::UpdateAudioConfig() {
+    const Ref<VideoPlayer> player = _videoPlayer;
+    if (!player)
+        return;
+    const bool isSoundOn = Preferences::GetInt("Setting_1003", 1) != 0;
+    const float volume = float(std::clamp(Preferences::GetInt("Setting_1001", 100), 0, 100)) / 100;
+    for (int track = 0; track < player->controlledAudioTrackCount(); ++track) {
+        player->SetDirectAudioMute(track, !isSoundOn);
+        if (player->canSetDirectAudioVolume())
+            player->SetDirectAudioVolume(track, volume);
+    }
+}
+
+void GameLoadingHelper::SpecialEndSet() {
+    const Ref<VideoPlayer> player = std::exchange(_videoPlayer, nullptr);
+    if (!player)
+        return;
+    const std::string file = player->url();
+    player->Stop();
+    player->targetTexture = nullptr;
+    if (const Ref<RenderTexture> texture = std::exchange(_renderTex, nullptr))
+        RenderTexture::ReleaseTemporary(texture);
+    player->setUrl("");
+    player->prepareCompleted -= PreparedHandler();
+    if (const Ref<RawImage> image = std::exchange(_videoImg, nullptr)) {
+        image->setTexture(nullptr);
+        image->setEnabled(false);
+    }
+    if (_videoGO)
+        _videoGO->SetActive(false);
+
+    const std::string base = PathUtils::PDBasePath();
+    if (file.find(base) == std::string::npos || file.find(PlayingSuffix) == std::string::npos)
+        return;
+    const std::string target = Replaced(file, PlayingSuffix, ".mp4");
+    if (FileUtils::IsFileExists(target)) {
+        FileUtils::DeleteFile(file);
+        return;
+    }
+    if (FileUtils::MoveFile(file, target))
+        return;
+    // The next update brings the file back, since its recorded version matches nothing.
+    GameVersionMgr::Instance()->MarkAppendUpdatedResEntry(
+        New<GameResVerEntry>(target.substr(target.find(base) + base.size()), "1", 1, 1, 1));
+    FileUtils::DeleteFile(file);
+    ZLogger::Warning("[GameLoadingHelper] video restore error");
 }
 
 } // namespace Vesk

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/scene/SceneObject.h"
+#include "platform/canvas/RawImage.h"
+#include "platform/media/VideoPlayer.h"
 
 namespace Vesk {
 
@@ -17,6 +18,8 @@ public:
 
     /// The installed game version, which the launcher keeps.
     static inline int installedGameVersion = 0;
+    /// The launcher's rule that picks a video's quality variant by path. None keeps the path.
+    NO_SCRIPT static inline Delegate<std::string(std::string path)> variantPath;
 
     /// Remembers the template, and shows its download tip when the installed game is older than the tip's version.
     static void SpecialInit(const Ref<SceneObject>& view);
@@ -25,6 +28,13 @@ public:
     static bool NeedSpecialSet(int64_t totalSize) { return totalSize > VideoThreshold; }
     /// Gives leftover temporary video files their names back, or deletes them beside a newer file.
     static void SpecialVideoCheck();
+    /// Plays the login video full-screen on the template, from a temporary name when it lies in the persistent folder.
+    /// Nothing happens without the template's player and its raw image, or when no version list holds the video.
+    static void SpecialBeginSet();
+    /// Stops the video and gives the file its name back; a file that cannot be moved back is downloaded again.
+    static void SpecialEndSet();
+    /// Mutes the player by the setting "Setting_1003", and sets its volume by "Setting_1001" out of 100.
+    static void UpdateAudioConfig();
 
     NO_SCRIPT static const Ref<SceneObject>& downloadTips() { return _downloadTipsGO; }
     NO_SCRIPT static const Ref<SceneObject>& video() { return _videoGO; }
@@ -33,6 +43,9 @@ private:
     static inline Ref<SceneObject> _viewGO;
     static inline Ref<SceneObject> _downloadTipsGO;
     static inline Ref<SceneObject> _videoGO;
+    static inline Ref<RawImage> _videoImg;
+    static inline Ref<VideoPlayer> _videoPlayer;
+    static inline Ref<RenderTexture> _renderTex;
 };
 
 } // namespace Vesk

@@ -443,7 +443,6 @@ void GameLoadingView::SetViewGO(const Ref<SceneObject>& viewGO, const Ref<SceneO
         slider->DirectSetProcessInfo(_progressContent);
     SetText(_noticeText, _noticeContent);
     SetText(_versionText, _versionContent);
-    SetText(_tipText, _tipContent);
     if (_dungeonNumberText && _dungeonNameText && _dungeonDescNameText && _dungeonDescText) {
         _dungeonNumberText->setText(_dungeonNumberContent);
         _dungeonNameText->setText(_dungeonNameContent);

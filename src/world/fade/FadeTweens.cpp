@@ -1,6 +1,30 @@
 #include "world/fade/FadeTweens.h"
 
+#include "platform/math/Mathf.h"
+
 namespace Vesk {
+
+/// What the component and the plain fades do alike.
+struct FadeSteps {
+    /// Fades on from the current value. The object is bound first, since a run without a duration samples at once.
+    template <class T>
+    static void FadeTo(T& tween, const Ref<SceneObject>& go, float seconds, float alpha, bool includeChildren) {
+        tween._renderers.Bind(go, includeChildren);
+        tween.Restart(seconds);
+        tween.from = tween._value;
+        tween.to = alpha;
+        tween.EndIfInstant();
+    }
+
+    /// The end of the dithering survives a later fade that does not ask for it.
+    template <class T>
+    static void Dither(T& tween, bool untilFinished) {
+        tween._renderers.StartDithering();
+        if (untilFinished)
+            tween.AddFinishedCallback({&tween._renderers, &FadedRenderers::EndDithering});
+    }
+};
+
 namespace {
 
 template <class T>
@@ -13,17 +37,25 @@ Ref<T> UngroupedTweener(SceneObject& object) {
 
 } // namespace
 
+void FadeTweener::OnUpdate(float factor, bool) {
+    setValue(Mathf::Lerp(from, to, factor));
+}
+
+void TweenDitherNoMono::OnUpdate(float factor, bool) {
+    setValue(Mathf::Lerp(from, to, factor));
+}
+
 Ref<TweenAlpha> TweenAlpha::Begin(const Ref<SceneObject>& go, float duration, float alpha, bool includeChildren) {
     const Ref<TweenAlpha> tween = UngroupedTweener<TweenAlpha>(*go);
-    tween->FadeTo(go, duration, alpha, includeChildren);
+    FadeSteps::FadeTo(*tween, go, duration, alpha, includeChildren);
     return tween;
 }
 
 Ref<TweenDither> TweenDither::Begin(const Ref<SceneObject>& go, float duration, float alpha, bool includeChildren,
                                     bool triggerout) {
     const Ref<TweenDither> tween = UngroupedTweener<TweenDither>(*go);
-    tween->FadeTo(go, duration, alpha, includeChildren);
-    tween->Dither(triggerout);
+    FadeSteps::FadeTo(*tween, go, duration, alpha, includeChildren);
+    FadeSteps::Dither(*tween, triggerout);
     return tween;
 }
 
@@ -31,8 +63,8 @@ Ref<TweenDitherNoMono> TweenDitherNoMono::Begin(const Ref<SceneObject>& go, floa
                                                 bool includeChildren, bool triggerout,
                                                 const Ref<TweenDitherNoMono>& td) {
     const Ref<TweenDitherNoMono> tween = td ? td : New<TweenDitherNoMono>();
-    tween->FadeTo(go, duration, alpha, includeChildren);
-    tween->Dither(triggerout);
+    FadeSteps::FadeTo(*tween, go, duration, alpha, includeChildren);
+    FadeSteps::Dither(*tween, triggerout);
     return tween;
 }
 

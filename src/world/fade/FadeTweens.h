@@ -5,71 +5,68 @@
 
 namespace Vesk {
 
-/// A tweener of the alpha of an object's materials.
-template <class Host>
-class BasicFade : public BasicTweener<Host> {
+/// A tweener component of the alpha of an object's materials.
+class SCRIPT_CLASS("Vesk.Game.Escape") FadeTweener : public Tweener {
 public:
     float from = 1;
     float to = 1;
 
-    float value() const { return _value; }
-    void setValue(float value) { _renderers.SetAlpha(_value = value); }
+    PROPERTY float value() const { return _value; }
+    PROPERTY void setValue(float value) { _renderers.SetAlpha(_value = value); }
 
     void SetStartToCurrentValue() override { from = _value; }
     void SetEndToCurrentValue() override { to = _value; }
 
 protected:
-    /// Fades on from the current value.
-    void FadeTo(const Ref<SceneObject>& go, float seconds, float alpha, bool includeChildren) {
-        _renderers.Bind(go, includeChildren);
-        this->Restart(seconds);
-        from = _value;
-        to = alpha;
-        this->EndIfInstant();
-    }
-
-    /// The end of the dithering survives a later fade that does not ask for it.
-    void Dither(bool untilFinished) {
-        _renderers.StartDithering();
-        if (untilFinished)
-            this->AddFinishedCallback({&_renderers, &FadedRenderers::EndDithering});
-    }
+    friend struct FadeSteps;
 
     FadedRenderers _renderers;
 
 private:
-    void OnUpdate(float factor, bool) override { setValue(Mathf::Lerp(from, to, factor)); }
+    void Awake() override { _renderers.Bind(sceneObject(), false); }
+    void OnUpdate(float factor, bool isFinished) override;
 
     float _value = 1;
 };
 
 /// Fades the object that it sits on.
-class TweenAlpha final : public BasicFade<Component> {
+class SCRIPT_CLASS("Vesk.Game.Escape") TweenAlpha final : public FadeTweener {
 public:
     /// Uses the object's tweener of group 0, or adds one.
     static Ref<TweenAlpha> Begin(const Ref<SceneObject>& go, float duration, float alpha, bool includeChildren = false);
-
-private:
-    void Awake() override { _renderers.Bind(sceneObject(), false); }
 };
 
 /// The same with dithered transparency, which `triggerout` switches off again when the run ends.
-class TweenDither final : public BasicFade<Component> {
+class SCRIPT_CLASS("Vesk.Game.Escape") TweenDither final : public FadeTweener {
 public:
     static Ref<TweenDither> Begin(const Ref<SceneObject>& go, float duration, float alpha, bool includeChildren = false,
                                   bool triggerout = false);
-
-private:
-    void Awake() override { _renderers.Bind(sceneObject(), false); }
 };
 
 /// TweenDither as a plain object, which its owner steps.
-class TweenDitherNoMono final : public BasicFade<SteppedObject> {
+class SCRIPT_CLASS("Vesk.Game.Escape") TweenDitherNoMono final : public TweenerNoMono {
 public:
+    float from = 1;
+    float to = 1;
+
+    PROPERTY float value() const { return _value; }
+    PROPERTY void setValue(float value) { _renderers.SetAlpha(_value = value); }
+
+    void SetStartToCurrentValue() override { from = _value; }
+    void SetEndToCurrentValue() override { to = _value; }
+
     /// Uses `td`, or makes a new one.
     static Ref<TweenDitherNoMono> Begin(const Ref<SceneObject>& go, float duration, float alpha,
                                         bool includeChildren = false, bool triggerout = false,
                                         const Ref<TweenDitherNoMono>& td = nullptr);
+
+private:
+    friend struct FadeSteps;
+
+    void OnUpdate(float factor, bool isFinished) override;
+
+    FadedRenderers _renderers;
+    float _value = 1;
 };
 
 } // namespace Vesk

@@ -1,6 +1,7 @@
 #include "world/fade/OccluderFader.h"
 
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/Gizmos.h"
 #include "platform/physics/Physics.h"
 #include "world/fade/FadeTweens.h"
 
@@ -20,6 +21,13 @@ void OccluderFader::LateUpdate() {
         if (const Ref<Transform> target = _targets[i])
             CastFrom(*target);
     RestoreUnhit();
+}
+
+void OccluderFader::OnDrawGizmos() const {
+    if (_targets.empty() || !_targets.front())
+        return;
+    Gizmos::color = Color(0, 1, 1);
+    Gizmos::DrawWireSphere(_targets.front()->position() + _targetPosOffset, 0.2f);
 }
 
 void OccluderFader::CastFrom(const Transform& target) {

@@ -34,6 +34,8 @@ public:
 
     /// Casts the rays and starts the fades. Call it once a frame.
     void LateUpdate();
+    /// Marks where the first target's ray starts, for a debug view.
+    void OnDrawGizmos() const;
 
 protected:
     explicit OccluderFader(const Ref<Camera>& cam);

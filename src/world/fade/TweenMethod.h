@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/object/Marks.h"
+
 namespace Vesk {
 
 /// How a tweener eases. `BounceIn` bounces at the end and `BounceOut` at the start, which content is tuned to.
-enum class TweenMethod {
+enum class SCRIPT_CLASS("Vesk.Game.Escape") TweenMethod {
     Linear,
     EaseIn,
     EaseOut,
@@ -32,7 +34,7 @@ enum class TweenMethod {
 };
 
 /// Only a run in the style `Once` ever ends.
-enum class TweenStyle { Once, Loop, PingPong };
+enum class SCRIPT_CLASS("Vesk.Game.Escape") TweenStyle { Once, Loop, PingPong };
 
 /// The eased value of `t`, which is from 0 to 1. `isSteeper` applies to the three `Ease` methods.
 float ApplyTweenMethod(TweenMethod method, float t, bool isSteeper);

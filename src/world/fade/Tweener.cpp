@@ -5,130 +5,152 @@
 #include "platform/object/ScopeExit.h"
 
 namespace Vesk {
-namespace {
 
-float Fraction(float value) {
-    return value - std::floor(value);
-}
+/// The steps of both tweeners, written once.
+struct TweenSteps {
+    static float Fraction(float value) { return value - std::floor(value); }
 
-} // namespace
-
-template <class Host>
-float BasicTweener<Host>::amountPerDelta() {
-    if (duration != _rateDuration) {
-        _rateDuration = duration;
-        _rate = duration > 0 ? 1 / duration : 1000;
+    template <class T>
+    static float AmountPerDelta(T& t) {
+        TweenRun& run = t._run;
+        if (t.duration != run.rateDuration) {
+            run.rateDuration = t.duration;
+            run.rate = t.duration > 0 ? 1 / t.duration : 1000;
+        }
+        return run.rate;
     }
-    return _rate;
-}
 
-template <class Host>
-void BasicTweener<Host>::setTweenFactor(float factor) {
-    _factor = Mathf::Clamp01(factor);
-}
-
-template <class Host>
-void BasicTweener<Host>::Play(bool forward) {
-    _rate = std::copysign(amountPerDelta(), forward ? 1.0f : -1.0f);
-    this->setEnabled(true);
-    Update();
-}
-
-template <class Host>
-void BasicTweener<Host>::Toggle() {
-    _rate = _factor > 0 ? -amountPerDelta() : std::abs(amountPerDelta());
-    this->setEnabled(true);
-}
-
-template <class Host>
-void BasicTweener<Host>::ResetToBeginning() {
-    _isStarted = false;
-    _factor = _rate < 0 ? 1 : 0;
-    Sample(_factor, false);
-}
-
-template <class Host>
-void BasicTweener<Host>::Reset() {
-    if (_isStarted)
-        return;
-    SetStartToCurrentValue();
-    SetEndToCurrentValue();
-}
-
-template <class Host>
-void BasicTweener<Host>::Sample(float factor, bool isFinished) {
-    OnUpdate(ApplyTweenMethod(method, Mathf::Clamp01(factor), steeperCurves), isFinished);
-}
-
-template <class Host>
-void BasicTweener<Host>::SetFinishedCallback(const Action& callback) {
-    _finishedCallbacks.Clear();
-    AddFinishedCallback(callback);
-}
-
-template <class Host>
-void BasicTweener<Host>::AddFinishedCallback(const Action& callback) {
-    if (!_finishedCallbacks.Contains(callback))
-        _finishedCallbacks += callback;
-}
-
-template <class Host>
-void BasicTweener<Host>::Update() {
-    if (!this->enabled())
-        return;
-    const float now = ignoreTimeScale ? Time::unscaledTime() : Time::time();
-    if (!std::exchange(_isStarted, true))
-        _startTime = now + delay;
-    if (now < _startTime)
-        return;
-
-    _factor += (ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime()) * amountPerDelta();
-    const bool isBeyondAnEnd = _factor > 1 || _factor < 0;
-    if (style == TweenStyle::PingPong && isBeyondAnEnd) {
-        _factor = _factor > 1 ? 1 - Fraction(_factor) : Fraction(-_factor);
-        _rate = -_rate;
-    } else if (style == TweenStyle::Loop && _factor > 1) {
-        _factor = Fraction(_factor);
-    } else if (style == TweenStyle::Once && (duration == 0 || isBeyondAnEnd)) {
-        Finish();
-        return;
+    template <class T>
+    static void Play(T& t, bool forward) {
+        t._run.rate = std::copysign(AmountPerDelta(t), forward ? 1.0f : -1.0f);
+        t.setEnabled(true);
+        t.Update();
     }
-    Sample(_factor, false);
-}
 
-template <class Host>
-void BasicTweener<Host>::Finish() {
-    const Ref self(this);
-    setTweenFactor(_factor);
-    Sample(_factor, true);
-    if (duration == 0 || (_factor == 1 && _rate > 0) || (_factor == 0 && _rate < 0))
-        this->setEnabled(false);
+    template <class T>
+    static void Toggle(T& t) {
+        t._run.rate = t._run.factor > 0 ? -AmountPerDelta(t) : std::abs(AmountPerDelta(t));
+        t.setEnabled(true);
+    }
 
-    // A callback may end another tweener, or add a callback for the next end of this one.
-    const ScopeExit restore([outer = std::exchange(_current, this)] { _current = outer; });
-    std::exchange(_finishedCallbacks, {})();
-}
+    template <class T>
+    static void ResetToBeginning(T& t) {
+        t._run.isStarted = false;
+        t._run.factor = t._run.rate < 0 ? 1 : 0;
+        t.Sample(t._run.factor, false);
+    }
 
-template <class Host>
-void BasicTweener<Host>::Restart(float seconds) {
-    _isStarted = false;
-    duration = seconds;
-    _factor = 0;
-    _rate = std::abs(_rate);
-    style = TweenStyle::Once;
-    this->setEnabled(true);
-    EndIfInstant();
-}
+    template <class T>
+    static void Update(T& t) {
+        if (!t.enabled())
+            return;
+        TweenRun& run = t._run;
+        const float now = t.ignoreTimeScale ? Time::unscaledTime() : Time::time();
+        if (!std::exchange(run.isStarted, true))
+            run.startTime = now + t.delay;
+        if (now < run.startTime)
+            return;
 
-template <class Host>
-void BasicTweener<Host>::EndIfInstant() {
-    if (duration > 0)
-        return;
-    Sample(1, true);
-    this->setEnabled(false);
-}
+        run.factor += (t.ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime()) * AmountPerDelta(t);
+        const bool isBeyondAnEnd = run.factor > 1 || run.factor < 0;
+        if (t.style == TweenStyle::PingPong && isBeyondAnEnd) {
+            run.factor = run.factor > 1 ? 1 - Fraction(run.factor) : Fraction(-run.factor);
+            run.rate = -run.rate;
+        } else if (t.style == TweenStyle::Loop && run.factor > 1) {
+            run.factor = Fraction(run.factor);
+        } else if (t.style == TweenStyle::Once && (t.duration == 0 || isBeyondAnEnd)) {
+            Finish(t);
+            return;
+        }
+        t.Sample(run.factor, false);
+    }
 
-template class BasicTweener<Component>;
-template class BasicTweener<SteppedObject>;
+    template <class T>
+    static void Finish(T& t) {
+        const Ref self(&t);
+        TweenRun& run = t._run;
+        run.factor = Mathf::Clamp01(run.factor);
+        t.Sample(run.factor, true);
+        if (t.duration == 0 || (run.factor == 1 && run.rate > 0) || (run.factor == 0 && run.rate < 0))
+            t.setEnabled(false);
+
+        // A callback may end another tweener, or add a callback for the next end of this one: each end runs exactly
+        // the callbacks that it took.
+        const ScopeExit restore([outer = std::exchange(T::_current, &t)] { T::_current = outer; });
+        std::exchange(run.finishedCallbacks, {})();
+    }
+
+    template <class T>
+    static void Restart(T& t, float seconds) {
+        t._run.isStarted = false;
+        t.duration = seconds;
+        t._run.factor = 0;
+        t._run.rate = std::abs(t._run.rate);
+        t.style = TweenStyle::Once;
+        t.setEnabled(true);
+        EndIfInstant(t);
+    }
+
+    template <class T>
+    static void EndIfInstant(T& t) {
+        if (t.duration > 0)
+            return;
+        t.Sample(1, true);
+        t.setEnabled(false);
+    }
+
+    template <class T>
+    static void AddFinishedCallback(T& t, const Action& callback) {
+        if (callback && !t._run.finishedCallbacks.Contains(callback))
+            t._run.finishedCallbacks += callback;
+    }
+};
+
+#define VESK_TWEENER_STEPS(T)                                                                                          \
+    float T::amountPerDelta() {                                                                                        \
+        return TweenSteps::AmountPerDelta(*this);                                                                      \
+    }                                                                                                                  \
+    void T::setTweenFactor(float factor) {                                                                             \
+        _run.factor = Mathf::Clamp01(factor);                                                                          \
+    }                                                                                                                  \
+    void T::Play(bool forward) {                                                                                       \
+        TweenSteps::Play(*this, forward);                                                                              \
+    }                                                                                                                  \
+    void T::Toggle() {                                                                                                 \
+        TweenSteps::Toggle(*this);                                                                                     \
+    }                                                                                                                  \
+    void T::ResetToBeginning() {                                                                                       \
+        TweenSteps::ResetToBeginning(*this);                                                                           \
+    }                                                                                                                  \
+    void T::Reset() {                                                                                                  \
+        if (_run.isStarted)                                                                                            \
+            return;                                                                                                    \
+        SetStartToCurrentValue();                                                                                      \
+        SetEndToCurrentValue();                                                                                        \
+    }                                                                                                                  \
+    void T::Sample(float factor, bool isFinished) {                                                                    \
+        OnUpdate(ApplyTweenMethod(method, Mathf::Clamp01(factor), steeperCurves), isFinished);                         \
+    }                                                                                                                  \
+    void T::SetFinishedCallback(const Action& callback) {                                                              \
+        _run.finishedCallbacks.Clear();                                                                                \
+        AddFinishedCallback(callback);                                                                                 \
+    }                                                                                                                  \
+    void T::AddFinishedCallback(const Action& callback) {                                                              \
+        TweenSteps::AddFinishedCallback(*this, callback);                                                              \
+    }                                                                                                                  \
+    void T::Update() {                                                                                                 \
+        TweenSteps::Update(*this);                                                                                     \
+    }                                                                                                                  \
+    void T::Restart(float seconds) {                                                                                   \
+        TweenSteps::Restart(*this, seconds);                                                                           \
+    }                                                                                                                  \
+    void T::EndIfInstant() {                                                                                           \
+        TweenSteps::EndIfInstant(*this);                                                                               \
+    }
+
+VESK_TWEENER_STEPS(Tweener)
+VESK_TWEENER_STEPS(TweenerNoMono)
+
+#undef VESK_TWEENER_STEPS
 
 } // namespace Vesk

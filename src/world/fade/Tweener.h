@@ -7,10 +7,10 @@
 namespace Vesk {
 
 /// What a tweener needs of a component, for one that is a plain object and that its owner steps.
-class SteppedObject : public Object {
+class SCRIPT_CLASS("Vesk.Game.Escape") SteppedObject : public Object {
 public:
-    bool enabled() const { return _enabled; }
-    void setEnabled(bool enabled) { _enabled = enabled; }
+    PROPERTY bool enabled() const { return _enabled; }
+    PROPERTY void setEnabled(bool enabled) { _enabled = enabled; }
 
     virtual void Start() = 0;
     virtual void Update() = 0;
@@ -20,9 +20,19 @@ private:
     bool _enabled = true;
 };
 
-/// Drives a factor from 0 to 1 over a duration, once, in a loop or back and forth, while it is enabled.
-template <class Host>
-class BasicTweener : public Host {
+/// Where a run stands. The two tweeners below share it, and the steps that move it.
+struct TweenRun {
+    bool isStarted = false;
+    float startTime = 0;
+    float rateDuration = 0;
+    float rate = 1000;
+    float factor = 0;
+    Multicast<void()> finishedCallbacks;
+};
+
+/// Drives a factor from 0 to 1 over a duration, once, in a loop or back and forth, while it is enabled. The frame loop
+/// steps it.
+class SCRIPT_CLASS("Vesk.Game.Escape") Tweener : public Component {
 public:
     using Method = TweenMethod;
     using Style = TweenStyle;
@@ -37,11 +47,11 @@ public:
     int tweenGroup = 0;
 
     /// The tweener whose finished callbacks are running.
-    static Ref<BasicTweener> Current() { return _current; }
+    static Ref<Tweener> Current() { return _current; }
 
     /// The factor's change per second. Its sign is the direction, which a changed duration turns forward again.
     float amountPerDelta();
-    float tweenFactor() const { return _factor; }
+    float tweenFactor() const { return _run.factor; }
     void setTweenFactor(float factor);
 
     /// These enable the tweener and step it at once.
@@ -59,12 +69,7 @@ public:
     /// Each runs once, when a run in the style `Once` next ends in a step. Equal callbacks count as one.
     void SetFinishedCallback(const Action& callback);
     void AddFinishedCallback(const Action& callback);
-    void RemoveFinishedCallback(const Action& callback) { _finishedCallbacks -= callback; }
-
-    void Start() override { Update(); }
-    void Update() override;
-    /// The delay counts again from the next step.
-    void OnDisable() override { _isStarted = false; }
+    void RemoveFinishedCallback(const Action& callback) { _run.finishedCallbacks -= callback; }
 
     virtual void SetStartToCurrentValue() {}
     virtual void SetEndToCurrentValue() {}
@@ -78,24 +83,80 @@ protected:
     void EndIfInstant();
 
 private:
-    void Finish();
+    friend struct TweenSteps;
 
-    static inline BasicTweener* _current = nullptr;
+    void Start() override { Update(); }
+    void Update() override;
+    /// The delay counts again from the next step.
+    void OnDisable() override { _run.isStarted = false; }
 
-    bool _isStarted = false;
-    float _startTime = 0;
-    float _rateDuration = 0;
-    float _rate = 1000;
-    float _factor = 0;
-    Multicast<void()> _finishedCallbacks;
+    static inline Tweener* _current = nullptr;
+
+    TweenRun _run;
 };
 
-extern template class BasicTweener<Component>;
-extern template class BasicTweener<SteppedObject>;
+/// The same as a plain object, with an `enabled` flag of its own: its owner calls `Update` once a frame.
+class SCRIPT_CLASS("Vesk.Game.Escape") TweenerNoMono : public SteppedObject {
+public:
+    using Method = TweenMethod;
+    using Style = TweenStyle;
 
-/// A tweener that the frame loop steps.
-using Tweener = BasicTweener<Component>;
-/// A tweener that is no component: its owner calls `Update` once a frame.
-using TweenerNoMono = BasicTweener<SteppedObject>;
+    TweenMethod method = TweenMethod::Linear;
+    TweenStyle style = TweenStyle::Once;
+    bool ignoreTimeScale = true;
+    float delay = 0;
+    float duration = 1;
+    bool steeperCurves = false;
+    /// A `Begin` leaves the components of other groups than 0 alone.
+    int tweenGroup = 0;
+
+    /// The tweener whose finished callbacks are running.
+    static Ref<TweenerNoMono> Current() { return _current; }
+
+    /// The factor's change per second. Its sign is the direction, which a changed duration turns forward again.
+    float amountPerDelta();
+    float tweenFactor() const { return _run.factor; }
+    void setTweenFactor(float factor);
+
+    /// These enable the tweener and step it at once.
+    void Play(bool forward = true);
+    void PlayForward() { Play(true); }
+    void PlayReverse() { Play(false); }
+    /// Turns round and enables, without a step.
+    void Toggle();
+    void ResetToBeginning();
+    /// Before the run has started, takes the current value as both ends.
+    void Reset();
+    /// Eases a factor and applies it.
+    void Sample(float factor, bool isFinished);
+
+    /// Each runs once, when a run in the style `Once` next ends in a step. Equal callbacks count as one.
+    void SetFinishedCallback(const Action& callback);
+    void AddFinishedCallback(const Action& callback);
+    void RemoveFinishedCallback(const Action& callback) { _run.finishedCallbacks -= callback; }
+
+    void Start() override { Update(); }
+    void Update() override;
+    /// The delay counts again from the next step.
+    void OnDisable() override { _run.isStarted = false; }
+
+    virtual void SetStartToCurrentValue() {}
+    virtual void SetEndToCurrentValue() {}
+
+protected:
+    virtual void OnUpdate(float factor, bool isFinished) = 0;
+
+    /// Begins a single run forward. Its finished callbacks stay.
+    void Restart(float seconds);
+    /// Jumps to the end of a run that has no duration, and runs no callback.
+    void EndIfInstant();
+
+private:
+    friend struct TweenSteps;
+
+    static inline TweenerNoMono* _current = nullptr;
+
+    TweenRun _run;
+};
 
 } // namespace Vesk

@@ -35,8 +35,9 @@ public:
 
     /// Keeps `prepare` copies of a template ready; the count of open preparations follows.
     void SetPrepare(int index, int resType, int prepare);
-    NO_SCRIPT void AddPrepare(const Ref<DuckRes>& res);
-    NO_SCRIPT void RemPrepare(const Ref<DuckRes>& res);
+    /// Raise and lower the count of open preparations; the last to close calls the preparation callback.
+    void AddPrepare(const Ref<DuckRes>& res);
+    void RemPrepare(const Ref<DuckRes>& res);
     PROPERTY bool needPrepare() const { return _needPrepare > 0; }
     PROPERTY int prepareCount() const { return _needPrepare; }
     NO_SCRIPT void DoPrepareOK();

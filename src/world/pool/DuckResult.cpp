@@ -37,6 +37,9 @@ void DuckResult::ReadyToWork(int index) {
     const Ref self(this);
     const unsigned serial = _serial;
     const int previous = _index;
+    // Taken first, so that an id that the pool refuses leaves the slot as it was.
+    const Ref<DuckItem> fresh =
+        index != previous && index != 0 ? DuckLoadMgr::Instance()->ReadyToWork(index, this) : nullptr;
     _loading = false;
     _done = false;
     _load = index != previous;
@@ -56,9 +59,8 @@ void DuckResult::ReadyToWork(int index) {
             pending->Dispose();
         if (index != 0) {
             // Stored before it starts, since its resource may complete it at once.
-            _newDuckItem = DuckLoadMgr::Instance()->ReadyToWork(index, this);
-            const Ref<DuckItem> claim = _newDuckItem;
-            claim->StartLoad();
+            _newDuckItem = fresh;
+            fresh->StartLoad();
             if (serial != _serial)
                 return;
         } else {

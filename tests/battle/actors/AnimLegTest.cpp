@@ -6,6 +6,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/scene/SceneObject.h"
 #include "support/LogCapture.h"
+#include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,8 @@ protected:
         animator = body->AddComponent<Animator>();
     }
 
+    ~AnimLegTest() override { factory->Destroy(); }
+
     /// A logic tick, with the animator advanced as the frames would have.
     void Tick() {
         if (animator)
@@ -51,7 +54,7 @@ protected:
     int Trigger() const { return animator->GetInteger("trigger"); }
     int Current() const { return animator->GetCurrentAnimatorStateInfo().fullPathHash; }
 
-    const Ref<CatMgr> factory = (CatMgr::Init(), CatMgr::Instance());
+    const Ref<CatMgr> factory = (DuckLoadMgr::Init(), CatMgr::Init(), CatMgr::Instance());
     const Ref<Lion> lion = As<Lion>(factory->GenCat(1));
     const Ref<AnimLeg> leg = lion->animLeg();
     const Ref<SceneObject> body = SceneObject::Create("body");

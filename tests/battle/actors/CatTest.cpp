@@ -4,8 +4,12 @@
 #include "battle/actors/CatMgr.h"
 #include "battle/actors/Fish.h"
 #include "battle/combat/CatUtil.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/scene/SceneObject.h"
+#include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +20,12 @@ namespace {
 
 class CatTest : public testing::Test {
 protected:
-    ~CatTest() override { CatUtil::setIsMirror(false); }
+    ~CatTest() override {
+        CatUtil::setIsMirror(false);
+        factory->Destroy();
+    }
 
-    const Ref<CatMgr> factory = (CatMgr::Init(), CatMgr::Instance());
+    const Ref<CatMgr> factory = (DuckLoadMgr::Init(), CatMgr::Init(), CatMgr::Instance());
     const Ref<Cat> cat = factory->GenCat(0);
 };
 
@@ -159,9 +166,11 @@ TEST_F(CatTest, ACallbackMayGiveTheActorBackAndTakeItAgain) {
 
 TEST_F(CatTest, ASecondDelDoesNothing) {
     const Ref<SceneObject> object = cat->sceneObject();
+    const int spares = DuckLoadMgr::Instance()->emptyCount();
     cat->Del();
     cat->Del();
-    EXPECT_FALSE(object);
+    EXPECT_TRUE(object->transform()->parent() == DuckLoadMgr::Instance()->cachePool());
+    EXPECT_EQ(DuckLoadMgr::Instance()->emptyCount(), spares + 1);
     EXPECT_EQ(factory->FreeCats(0), 1u);
     EXPECT_EQ(factory->GenCat(0), cat);
     EXPECT_NE(factory->GenCat(0), cat);
@@ -173,6 +182,49 @@ TEST_F(CatTest, AGivenBackActorRefusesWhatNeedsItsObject) {
     EXPECT_THROW(cat->setPos({1, 2, 3}), Error);
     EXPECT_THROW(cat->setLayer(3), Error);
     EXPECT_EQ(cat->lpos(), DetVector3(0, 0, 0));
+}
+
+TEST_F(CatTest, OnlyThreeKindsAreMade) {
+    EXPECT_THROW(factory->GenCat(3), RangeError);
+    EXPECT_EQ(factory->GenCat(2)->GetCatType(), 2);
+}
+
+TEST_F(CatTest, PrivateMaterialsAreDestroyedAndTheSharedOnesRestored) {
+    const Ref<SceneObject> part = SceneObject::Create("part");
+    part->transform()->SetParent(cat->sceneObject()->transform());
+    const Ref<MeshRenderer> renderer = part->AddComponent<MeshRenderer>();
+    const Ref<Material> shared = New<Material>();
+    renderer->setSharedMaterial(shared);
+    cat->setClearRenderMaterial(true);
+    const Ref<Material> copy = renderer->sharedMaterial();
+    EXPECT_NE(copy, shared);
+    cat->setClearRenderMaterial(true);
+    EXPECT_EQ(renderer->sharedMaterial(), copy) << "writing the same value does nothing";
+    cat->setClearRenderMaterial(false);
+    EXPECT_EQ(renderer->sharedMaterial(), shared);
+    EXPECT_FALSE(copy);
+    EXPECT_TRUE(shared);
+    DestroyImmediate(part);
+}
+
+TEST_F(CatTest, ABillboardTurnsTowardTheCameraAndLiftsTowardIt) {
+    const Ref<Camera> camera = SceneObject::Create("camera")->AddComponent<Camera>();
+    camera->transform()->setPosition({0, 10, -10});
+    cat->SetFaceCamera(camera, 0, 1);
+    const Ref<Transform> tr = cat->sceneObject()->transform();
+    // Seen from above at 45 degrees, the actor's face turns up toward the camera, and it comes a unit closer.
+    EXPECT_AT(tr->position(), 0, std::sqrt(0.5f), -std::sqrt(0.5f));
+    EXPECT_AT(tr->forward(), 0, std::sqrt(0.5f), -std::sqrt(0.5f));
+    EXPECT_AT(tr->up(), 0, std::sqrt(0.5f), std::sqrt(0.5f));
+    EXPECT_AT(cat->transPos(), 0, std::sqrt(0.5f), -std::sqrt(0.5f));
+    CatDefine::faceCamera = false;
+    cat->setPos({0, 0, 1});
+    EXPECT_AT(tr->position(), 0, 0, 1);
+    EXPECT_AT(tr->up(), 0, 1, 0);
+    CatDefine::faceCamera = true;
+    DestroyImmediate(camera->sceneObject());
+    cat->setPos({0, 0, 2});
+    EXPECT_AT(tr->position(), 0, 0, 2) << "a destroyed camera counts as none";
 }
 
 TEST_F(CatTest, DestroyingTheFactoryTakesTheLiveActorsObjects) {

@@ -5,6 +5,7 @@
 #include "pathfinding/crowd/JPSAgent.h"
 #include "pathfinding/grid/JPSDefine.h"
 #include "platform/scene/SceneObject.h"
+#include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@ namespace {
 
 class WalkingTest : public testing::Test {
 protected:
-    const Ref<CatMgr> factory = (CatMgr::Init(), CatMgr::Instance());
+    ~WalkingTest() override { factory->Destroy(); }
+
+    const Ref<CatMgr> factory = (DuckLoadMgr::Init(), CatMgr::Init(), CatMgr::Instance());
     const Ref<Lion> lion = As<Lion>(factory->GenCat(1));
 };
 

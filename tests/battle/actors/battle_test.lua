@@ -35,6 +35,7 @@ local function spot(roll)
 end
 
 local function battle(fps, mirror)
+    native.DuckLoadMgr.Init()
     CatMgr.Init()
     finder:SetGridMap {arena()}
     CatUtil.isMirror = mirror

@@ -2,6 +2,8 @@
 
 #include "battle/appearance/ExchangeMat.h"
 #include "battle/appearance/ExchangeParticle.h"
+#include "core/game/StrForCS.h"
+#include "platform/device/Time.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/RenderTexture.h"
@@ -9,8 +11,12 @@
 #include "platform/graphics/Texture2D.h"
 #include "platform/io/File.h"
 #include "platform/particles/ParticleRenderer.h"
+#include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneObject.h"
 #include "support/Content.h"
+#include "support/LogCapture.h"
+#include "support/ResourceManager.h"
+#include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +38,7 @@ Ref<Material> MakeMaterial(const std::string& name, const Ref<Shader>& shader) {
 class MatUtilTest : public testing::Test {
 protected:
     MatUtilTest() {
-        const Ref exchange = New<ExchangeMat>("rim");
+        const Ref exchange = New<ExchangeMat>("rim", Action());
         exchange->exchangeMat = MakeMaterial("rim", plain);
         MatUtil::exchangeList = {exchange};
     }
@@ -192,6 +198,35 @@ TEST_F(MatUtilTest, TheHeatMapStartsFromAClearTarget) {
     EXPECT_GT(pixels->GetPixel(4, 4).r, 0.5f) << "hot";
     EXPECT_EQ(pixels->GetPixel(12, 12).a, 0);
     EXPECT_THROW(MatUtil::GenHeatMap(0, 16, {}), ArgumentError);
+}
+
+TEST(MatUtilLoadTest, EveryLookCountsOnceAndReleasingForgetsTheHeatMap) {
+    Testing::LogCapture log;
+    Testing::StartResourceManager({
+        {"Rim.ab/Rim.asset", R"({"$type": "Material"})"},
+        {"Heat.ab/Heat.asset", R"({"$type": "Material"})"},
+    });
+    DuckLoadMgr::Init();
+    StrForCS::AddStr("");
+    MatUtil::matPath = {"Rim", "Missing", "Rim"};
+    MatUtil::heatMatPath = "Heat";
+    MatUtil::ReleaseSpecialMat();
+    MatUtil::Clear();
+
+    MatUtil::LoadSpecialMat();
+    RunUntil([] {
+        DuckLoadMgr::Instance()->Update(Time::unscaledDeltaTime());
+        return MatUtil::init() && MatUtil::GenHeatMap(4, 4, {});
+    });
+    StepFrames(3);
+    EXPECT_EQ(MatUtil::loadCount(), MatUtil::loadNum()) << "the failed load counted once";
+    EXPECT_TRUE(MatUtil::exchangeList[0]->exchangeMat);
+    EXPECT_FALSE(MatUtil::exchangeList[1]->exchangeMat);
+
+    MatUtil::ReleaseSpecialMat();
+    MatUtil::ReleaseSpecialMat();
+    EXPECT_FALSE(MatUtil::init());
+    EXPECT_FALSE(MatUtil::GenHeatMap(4, 4, {}));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/io/Binary.h"
 #include "platform/scene/SceneObject.h"
 #include "support/CanvasFixture.h"
+#include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,14 @@ DetVector3 At(int x, int y, int z) {
 
 class CatUtilTest : public testing::Test {
 protected:
-    CatUtilTest() { CatMgr::Init(); }
-    ~CatUtilTest() override { CatUtil::setIsMirror(false); }
+    CatUtilTest() {
+        DuckLoadMgr::Init();
+        CatMgr::Init();
+    }
+    ~CatUtilTest() override {
+        CatUtil::setIsMirror(false);
+        CatMgr::Instance()->Destroy();
+    }
 
     Ref<Cat> ActorAt(DetVector3 lpos) {
         const Ref<Cat> cat = CatMgr::Instance()->GenCat(0);

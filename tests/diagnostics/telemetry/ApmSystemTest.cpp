@@ -6,9 +6,11 @@
 #include "platform/device/Application.h"
 #include "platform/device/Settings.h"
 #include "platform/io/File.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/tasks/Workers.h"
 #include "support/DevServer.h"
+#include "support/Script.h"
 
 #include <gmock/gmock.h>
 
@@ -133,6 +135,16 @@ TEST_F(ApmSystemTest, PutsTheContentServersAddressInFrontOfDownloadReports) {
     EXPECT_EQ(ApmSystem::cdnIP, "");
 }
 
+/// A collector that never answers holds up neither the frames nor the quit, which would otherwise hang this test.
+TEST_F(ApmSystemTest, ADeadEndpointHoldsUpNothing) {
+    server.SetFault("*", "silent");
+    for (int i = 0; i < 5; ++i)
+        ApmSystem::Send(1002, "report " + std::to_string(i));
+    StepFrames(30);
+    RunUntil([&] { return Reports().size() == 5; });
+    FrameLoop::Quit();
+}
+
 TEST(ApmSystemHelper, MatchesSubstringsAndGroups) {
     ApmSystemHelper::AddORFilterData({"noisy"});
     ApmSystemHelper::SetMsgFilterEx([](const std::string& text) { return text == "script says no"; });
@@ -173,8 +185,8 @@ TEST_F(ApmSystemThreadTest, RunsTheFilterOnTheMainThreadOnly) {
     ApmSystemHelper::SetMsgFilterEx([&](const std::string& text) {
         if (!IsMainThread())
             ++filterCallsOffMain;
-        ZLogger::Info("filter saw {0}", text);
-        return false;
+        ZLogger::Error("filter saw {0}", text);
+        return text.starts_with(" [ERROR]: filter saw");
     });
     BaseLogger::RegisterLogMsgCallBack(ApmSystem::SendLog);
     ZLogger::SetLogLevels(static_cast<LogLevel>(60));
@@ -190,6 +202,34 @@ TEST_F(ApmSystemThreadTest, RunsTheFilterOnTheMainThreadOnly) {
 
     EXPECT_EQ(Collected(8, 1).size(), 8u);
     EXPECT_EQ(filterCallsOffMain, 0);
+    BaseLogger::UnRegisterLogMsgCallBack(ApmSystem::SendLog);
+}
+
+/// The same with a script's filter, which must go quiet with its VM while teardown still logs.
+TEST_F(ApmSystemThreadTest, AScriptFilterEndsWithItsVm) {
+    BaseLogger::RegisterLogMsgCallBack(ApmSystem::SendLog);
+    ZLogger::SetShowStackState(false);
+    {
+        Testing::Script script;
+        script.Run(R"(
+            seen = 0
+            native.ApmSystemHelper.SetMsgFilterEx(function(text)
+                seen = seen + 1
+                native.ZLogger.Info("filtering")
+                return text:find("drop") ~= nil
+            end))");
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([t] {
+                ZLogger::Error("keep {0}", t);
+                ZLogger::Error("drop {0}", t);
+            });
+        threads.clear();
+        EXPECT_EQ(Collected(4, 1).size(), 4u);
+        EXPECT_EQ(script.Run("return seen").ToString(), "8");
+    }
+    ZLogger::Error("after the VM");
+    EXPECT_THAT(Collected(5, 1), testing::Contains(HasSubstr("after the VM")));
     BaseLogger::UnRegisterLogMsgCallBack(ApmSystem::SendLog);
 }
 

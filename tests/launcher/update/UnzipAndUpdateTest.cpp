@@ -119,5 +119,14 @@ TEST_F(UnzipAndUpdateTest, LeavesAPackageWithoutItsListAlone) {
     EXPECT_EQ(log.Count("Read is null"), 1);
 }
 
+TEST_F(UnzipAndUpdateTest, AnAppendAfterACutLineKeepsItsFirstLine) {
+    const std::string path = Res("GameVersion_local.txt");
+    WriteFileAtomically(path, AsBytes("#version,1,0,0\n" + Line("same.ab", "same", 3) + "old.ab,0123"));
+    GameVersionMgr::Instance()->AppendLocalVersionFile(Line("new.ab", "n", 4));
+    GameVersionMgr::Instance()->InitLocalVersion(ReadTextFile(path));
+    EXPECT_TRUE(GameVersionMgr::Instance()->IsLocalResExist("new.ab"));
+    EXPECT_TRUE(GameVersionMgr::Instance()->IsLocalResExist("same.ab"));
+}
+
 } // namespace
 } // namespace Vesk

@@ -1,6 +1,7 @@
 #include "core/logging/ZLogger.h"
 #include "net/connection/SNTCPClient.h"
 #include "platform/net/Resolver.h"
+#include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/LogCapture.h"
 
@@ -12,6 +13,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <thread>
 
 using namespace Vesk;
 using namespace Vesk::Testing;
@@ -75,7 +77,8 @@ private:
 class SNTcpProtocolThreadTest : public testing::Test {
 protected:
     SNTcpProtocolThreadTest() {
-        // Make sure the log and the pools have their threads and files before they are counted.
+        // Make sure the log, the pools and a sanitizer have their threads and files before they are counted.
+        std::thread([] {}).join();
         SNBuffer::Create()->Recycle();
         ZLogger::Info("[SN] counting");
         descriptors = CountEntries("/proc/self/fd");
@@ -103,10 +106,12 @@ TEST_F(SNTcpProtocolThreadTest, AnOrderlyCloseAndAResetEachEndTheConnectionAtThe
     for (const bool reset : {false, true}) {
         Listener server;
         const auto client = New<SNTCPClient>();
+        EXPECT_EQ(client->protocol().address(), "0.0.0.0:0");
         client->Connect("127.0.0.1", server.port);
         server.Accept();
         EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
         EXPECT_EQ(client->CheckRecentState(), SNTCPClient::NOCHANGE_STATE);
+        EXPECT_EQ(client->protocol().address(), Format("127.0.0.1:{0}", server.port));
         const uint16_t marker = SNTCPClient::OpeningMarker();
         EXPECT_EQ(server.Read(2), (Bytes{static_cast<uint8_t>(marker >> 8), static_cast<uint8_t>(marker)}));
         client->Send(Bytes{1, 2, 3}, 4, 5);
@@ -119,6 +124,13 @@ TEST_F(SNTcpProtocolThreadTest, AnOrderlyCloseAndAResetEachEndTheConnectionAtThe
     }
     EXPECT_EQ(log.Count("Receive 0, Close"), 1);
     EXPECT_EQ(log.Count("Receiving failed"), 1);
+    // Each Connect closes first.
+    const std::vector<std::string> lines = log.lines();
+    const auto closed =
+        std::ranges::find_if(lines, [](const std::string& line) { return line.find("OnClosed") != line.npos; });
+    const auto began =
+        std::ranges::find_if(lines, [](const std::string& line) { return line.find("OnBeginConnect") != line.npos; });
+    EXPECT_LT(closed, began);
     ExpectNothingLeft();
 }
 
@@ -149,7 +161,7 @@ TEST_F(SNTcpProtocolThreadTest, AConnectThatIsNeverAnsweredTimesOut) {
         EXPECT_EQ(WaitForState(filler), SNTCPClient::CHANGE_CONNECT_STATE);
 
         SNTcpProtocol protocol;
-        int closes = 0;
+        std::atomic<int> closes = 0;
         protocol.SetCallbacks({}, {}, [&] { ++closes; });
         protocol.Connect("127.0.0.1", server.port);
         EXPECT_EQ(closes, 1);
@@ -162,36 +174,39 @@ TEST_F(SNTcpProtocolThreadTest, AConnectThatIsNeverAnsweredTimesOut) {
     ExpectNothingLeft();
 }
 
-/// A resolver whose answers the test lets through one by one.
+/// A resolver whose answers the test lets through one by one. The look-ups' threads outlive the test's frames, so
+/// what they share lives on the heap.
 class GatedResolver {
 public:
     GatedResolver() {
-        Resolver::Replace([this](const std::string& host) {
-            std::unique_lock lock(_lock);
-            ++asked;
-            _changed.notify_all();
-            _changed.wait(lock, [&] { return _open > 0; });
-            --_open;
+        Resolver::Replace([gate = _gate](const std::string& host) {
+            std::unique_lock lock(gate->lock);
+            ++gate->asked;
+            gate->changed.notify_all();
+            gate->changed.wait(lock, [&] { return gate->open > 0; });
+            --gate->open;
             return std::vector<IpAddress>{IpAddress::Loopback(),
                                           *IpAddress::Parse(host == "game.test" ? "::1" : "127.0.0.1")};
         });
     }
     void Open() {
-        std::scoped_lock lock(_lock);
-        ++_open;
-        _changed.notify_all();
+        std::scoped_lock lock(_gate->lock);
+        ++_gate->open;
+        _gate->changed.notify_all();
     }
     void WaitAsked(int count) {
-        std::unique_lock lock(_lock);
-        _changed.wait(lock, [&] { return asked >= count; });
+        std::unique_lock lock(_gate->lock);
+        _gate->changed.wait(lock, [&] { return _gate->asked >= count; });
     }
 
-    int asked = 0;
-
 private:
-    std::mutex _lock;
-    std::condition_variable _changed;
-    int _open = 0;
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable changed;
+        int asked = 0;
+        int open = 0;
+    };
+    std::shared_ptr<Gate> _gate = std::make_shared<Gate>();
 };
 
 TEST_F(SNTcpProtocolThreadTest, ALaterConnectOrADestroyMakesEarlierLookUpsStale) {

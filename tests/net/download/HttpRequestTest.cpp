@@ -80,3 +80,22 @@ TEST_F(HttpRequestTest, GetsFailuresTexturesAndCancelling) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HttpRequestTest, AScriptDownloadsAFileAndReadsTheResults) {
+    server.Serve("/b.txt", "contents");
+    script.Set("target", PathUtils::root() + "/b.txt");
+    script.Run(R"(
+        local File = native.SWDownloadFile
+        check.equal({File.SWDF_SUCCESS, File.SWDF_ERROR_MD5FAILED, File.SWDF_RUNNING}, {0, -2, 10})
+        download = File(url .. "b.txt", "", target, true, 8)
+        download:SetSpeedLimit(0)
+        download:Start(function(res, info) got.res = res end)
+    )");
+    WaitFor("download:Update() == 8 and got.res");
+    script.Run(R"(check.equal(got.res, 0))");
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(PathUtils::root() + "/b.txt"), "contents");
+}
+
+} // namespace

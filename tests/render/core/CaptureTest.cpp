@@ -79,6 +79,18 @@ TEST_F(CaptureTest, ACallbackThatIsMissingOrRaisesStopsNoLaterFrame) {
     Manager()->SetCaptureTexConfig(1, Count(), false, 0, 1, -1);
     StepFrames(3);
     EXPECT_EQ(results, std::vector{true});
+
+    // One that destroys the texture and asks again, in place of itself, gets a new texture.
+    Manager()->SetCaptureTexConfig(
+        1,
+        [this](bool) {
+            DestroyImmediate(Manager()->GetCaptureTex());
+            Manager()->SetCaptureTexConfig(1, Count(), false, 0, 1, -1);
+        },
+        false, 0, 1, -1);
+    StepFrames(4);
+    EXPECT_EQ(results, (std::vector{true, true}));
+    EXPECT_TRUE(Shows(Graphics::Capture(Manager()->GetCaptureTex()), {0.1f, 0.5f}, Color::red()));
 }
 
 TEST_F(CaptureTest, ACallbackThatCleansUpOrDisablesThePipelineStillRestoresTheTargets) {
@@ -95,6 +107,27 @@ TEST_F(CaptureTest, ACallbackThatCleansUpOrDisablesThePipelineStillRestoresTheTa
     EXPECT_TRUE(log.lines().empty());
     EXPECT_FALSE(camera->targetTexture());
     EXPECT_FALSE(Manager()->enabled());
+}
+
+TEST_F(CaptureTest, TheCaptureTextureIsKeptForTheSameScaleAndCopiedOnRequest) {
+    Manager()->SetCaptureTexConfig(0.5f, nullptr, false, 0, 1, -1);
+    StepFrames(2);
+    const Ref<RenderTexture> first = Manager()->GetCaptureTex();
+    Manager()->SetCaptureTexConfig(0.5f, nullptr, false, 0, 1, -1);
+    StepFrames(2);
+    EXPECT_EQ(Manager()->GetCaptureTex(), first);
+
+    const Ref<RenderTexture> copy = Manager()->GetDuplicateTex();
+    EXPECT_NE(copy, first);
+    EXPECT_TRUE(Shows(Graphics::Capture(copy), {0.1f, 0.5f}, Color::red()));
+    EXPECT_TRUE(Shows(Graphics::Capture(copy), {0.9f, 0.5f}, Color::blue()));
+
+    Manager()->SetCaptureTexConfig(0.25f, nullptr, false, 0, 1, -1);
+    StepFrames(2);
+    EXPECT_EQ(Manager()->GetCaptureTex()->width(), 16);
+    EXPECT_TRUE(first->IsDestroyed());
+    Manager()->CleanCapture();
+    EXPECT_FALSE(Manager()->GetDuplicateTex());
 }
 
 TEST_F(CaptureTest, NothingIsCapturedWhenNoCameraRenders) {

@@ -34,15 +34,23 @@ TEST_F(PipelineCostTest, ASteadyFrameCompilesCreatesAndAllocatesNothingWhileReco
     const Ref<AllocationMark> before = SceneObject::Create()->AddComponent<AllocationMark>();
     StartPipeline();
     const Ref<AllocationMark> after = SceneObject::Create()->AddComponent<AllocationMark>();
-    StepFrames(3);
-    const Device::Statistics warm = Device::statistics();
-    for (int frame = 0; frame < 10; ++frame) {
-        StepFrames();
-        EXPECT_EQ(after->reading - before->reading, 0) << "frame " << frame;
+    const Ref<DepthAskingPass> pass = New<DepthAskingPass>();
+    pipeline->AddUltraRenderer(pass);
+    // Multisampled, and then with the own depth target, its copy and FXAA.
+    for (const bool ownDepth : {false, true}) {
+        SCOPED_TRACE(ownDepth);
+        pipeline->lowPowerMode = pass->wantsDepth = ownDepth;
+        StepFrames(3);
+        const Device::Statistics warm = Device::statistics();
+        for (int frame = 0; frame < 10; ++frame) {
+            StepFrames();
+            EXPECT_EQ(after->reading - before->reading, 0) << "frame " << frame;
+        }
+        EXPECT_EQ(Device::statistics().programsCompiled, warm.programsCompiled);
+        EXPECT_EQ(Device::statistics().objectsCreated, warm.objectsCreated);
+        EXPECT_TRUE(Shows(Graphics::Capture(), {0.75f, 0.75f}, Color::green()));
     }
-    EXPECT_EQ(Device::statistics().programsCompiled, warm.programsCompiled);
-    EXPECT_EQ(Device::statistics().objectsCreated, warm.objectsCreated);
-    EXPECT_TRUE(Shows(Graphics::Capture(), {0.75f, 0.75f}, Color::green()));
+    EXPECT_EQ(pipeline->context()->antialiasing, Antialiasing::FastApproximateAntialiasing);
 
     // The marks do bracket the pipeline: a rebuild of the shared target allocates.
     volume->hdr = false;

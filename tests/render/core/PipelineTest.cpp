@@ -1,5 +1,7 @@
+#include "platform/device/Time.h"
 #include "platform/graphics/gles/Device.h"
 #include "render/RenderFixture.h"
+#include "render/core/LumoUniforms.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
 namespace Vesk {
@@ -17,6 +19,8 @@ int BlendedPixels(const Ref<Texture2D>& picture, int row) {
 
 class PipelineTest : public RenderFixture {
 protected:
+    explicit PipelineTest(bool isLinear = false) : RenderFixture(isLinear) {}
+
     /// A red square over the left half on blue, seen by a camera at depth 0, and a green square at the top right on
     /// layer 3, seen by an overlay camera at depth 1 that clears only depth.
     void MakeStack() {
@@ -85,6 +89,24 @@ TEST_F(PipelineTest, TwoStackedCamerasComposeInEveryMode) {
             EXPECT_TRUE(Shows(picture, {0.75f, 0.75f}, Color::green()));
         }
     }
+}
+
+TEST_F(PipelineTest, TimeGlobalsStartOverAtTheLargestHalfFloat) {
+    StartPipeline();
+    StepFrames(10, 0.05f);
+    EXPECT_NEAR(Shader::GetGlobalVector(LumoUniforms::_Lumo_Time).y, 0.5f, 1e-4f);
+    const Vector4 delta = Shader::GetGlobalVector(LumoUniforms::_Lumo_DeltaTime);
+    EXPECT_NEAR(delta.y, 20, 1e-3f);
+    EXPECT_NEAR(delta.z, 0.05f, 1e-4f);
+    EXPECT_NEAR(Shader::GetGlobalVector(LumoUniforms::_Lumo_SinTime).w, std::sin(0.5f), 1e-4f);
+
+    // A hundred times faster, a third of a second a frame gives some 33 seconds of game time.
+    Time::setTimeScale(100);
+    StepFrames(1966, 1.0f / 3);
+    const float time = Shader::GetGlobalVector(LumoUniforms::_Lumo_TimeParameters).x;
+    EXPECT_NEAR(time, std::fmod(Time::time(), 65504.0f), 1e-2f);
+    EXPECT_LT(time, 100);
+    Time::setTimeScale(1);
 }
 
 TEST_F(PipelineTest, HdrKeepsBrightValuesInTheSharedTarget) {
@@ -174,6 +196,28 @@ TEST_F(PipelineTest, AResizeRebuildsTheSharedTarget) {
     EXPECT_TRUE(Shows(picture, {0.75f, 0.75f}, Color::green()));
     EXPECT_TRUE(Shows(picture, {63.5f / 128, 0.25f}, Color::red()));
     EXPECT_TRUE(Shows(picture, {64.5f / 128, 0.25f}, Color::blue()));
+}
+
+class LinearPipelineTest : public PipelineTest {
+protected:
+    LinearPipelineTest() : PipelineTest(true) {}
+};
+
+TEST_F(LinearPipelineTest, MidGreyComesOutAsItWentInThroughEveryTarget) {
+    StartPipeline();
+    MakePipelineCamera("Main", 0, Color::blue());
+    MakeSquare({-1, 0, 0}, 2, Color::gray());
+    volume->antialiasing = Antialiasing::MutilSamplerAntialiasing4x;
+    volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
+    volume->renderScale = 0.5f;
+    for (const bool hdr : {false, true}) {
+        volume->hdr = hdr;
+        const Ref<Texture2D> picture = Frame();
+        SCOPED_TRACE(hdr);
+        EXPECT_TRUE(Graphics::isLinearColorSpace());
+        EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::gray()));
+        EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::blue()));
+    }
 }
 
 } // namespace

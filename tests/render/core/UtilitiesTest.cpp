@@ -1,5 +1,7 @@
 #include "render/RenderFixture.h"
+#include "render/core/LumoUniforms.h"
 #include "render/core/UltraRuntimeUtilities.h"
+#include "support/LogCapture.h"
 
 namespace Vesk {
 namespace {
@@ -48,6 +50,13 @@ TEST(UtilitiesTest, TheViewPortRayPointsAtTheFarCorners) {
     EXPECT_EQ(rays.Get(1, 3), 0);
 }
 
+TEST(UtilitiesTest, WithoutTheUberShaderEveryFrameStopsWithTheShadersName) {
+    const LogCapture log;
+    SceneObject::Create()->AddComponent<UltraRenderPipeline>();
+    StepFrames(3);
+    EXPECT_EQ(log.Count("Invalid shader (Hidden/Q5/Lumo-ToonURP/Lumo_Uber)"), 3);
+}
+
 class SheetTest : public RenderFixture {};
 
 TEST_F(SheetTest, ASheetIsCachedWithWhatItsUsersLeftAndAMissingShaderIsRefusedEachTime) {
@@ -67,6 +76,22 @@ TEST_F(SheetTest, ASheetIsCachedWithWhatItsUsersLeftAndAMissingShaderIsRefusedEa
     }
     factory->Dispose();
     EXPECT_FALSE(blur->material);
+}
+
+TEST_F(SheetTest, TheBlurReadsAGlobalRadiusWhenItsBlockHasNone) {
+    const Ref<Texture2D> halves = New<Texture2D>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x)
+            halves->SetPixel(x, y, Color::red());
+    halves->Apply();
+    const Ref<RenderTexture> blurred = New<RenderTexture>(8, 8, 0);
+    const Ref<Material> up = New<Material>(Shader::Find(Utilities::blurShaderName));
+    for (const float radius : {0.0f, 2.0f}) {
+        Shader::SetGlobalFloat(LumoUniforms::_BlurRadius, radius);
+        Graphics::Blit(halves, blurred, up, 1);
+        const float red = Graphics::Capture(blurred)->GetPixel(3, 4).r;
+        EXPECT_TRUE(radius == 0 ? red > 0.99f : red < 0.9f) << radius << ": " << red;
+    }
 }
 
 TEST_F(SheetTest, CameraTexturesScaleAndFreeTheirStorage) {

@@ -177,3 +177,24 @@ TEST_F(UIResLoadMgrTest, TheFontAndTheLoadingViewLoadAndGoAtShutdown) {
 }
 
 } // namespace
+
+TEST_F(UIResLoadMgrTest, ScriptsReachTheTemplateLoaderAndAtlasesOfTheirOwn) {
+    Script script;
+    script.Run(R"(
+        Helper = native.Brenn.BrennEngine.UI.UIResLoadMgr.UISALoadHelper
+        handle = Helper("Shop", function(instance) shop = instance end, nil, nil):StartLoad({"Items", "Frames"})
+        bare = Helper("Bare", function(instance) plain = instance end, nil, nil):StartLoad(nil)
+        dict = native.SpriteAtlasDict(true)
+        dict:Load("ArborThemePark/cn/Arbor/UI/Atlas/Items.ab", function(ok) loaded = ok end, nil)
+    )");
+    RunUntilTrue(script, "shop and plain and loaded");
+    script.Run(R"(
+        local coin = dict:GetSprite("Coin")
+        assert(coin and coin == dict:GetSprite("Coin") and dict:GetSprite("Nothing") == nil)
+        handle:Dispose(); bare:Dispose()
+        check.equal(Helper.CheckClearSAs(), 2)
+        dict:Destroy()
+        assert(native.isnone(coin) and dict:GetSpriteAtlas() == nil)
+    )");
+    ExpectNothingLeft();
+}

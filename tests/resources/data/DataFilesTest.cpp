@@ -1,7 +1,10 @@
 #include "core/files/PathUtils.h"
+#include "platform/device/Application.h"
 #include "platform/device/Settings.h"
 #include "platform/io/Binary.h"
 #include "platform/text/Base64.h"
+#include "resources/data/LuaFile.h"
+#include "resources/data/LuaWriter.h"
 #include "resources/data/SerializerUtils.h"
 #include "resources/data/XorCode.h"
 #include "support/LogCapture.h"
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <numeric>
 
 namespace Vesk {
@@ -107,6 +111,10 @@ TEST(XorCodeTest, RotatesMixesAndStripesWithTheConfiguredTable) {
     }
     EXPECT_THROW(XorCode::Encode(table, 1, 0), ArgumentError);
     EXPECT_THROW(XorCode::Decode(table, -1, 1), ArgumentError);
+    const std::string path = Application::persistentDataPath() + "/secret.bytes";
+    EXPECT_THROW(New<LuaWriter>(path, true, 7, 0), ArgumentError);
+    EXPECT_THROW(LuaFile::ReadSecretFromFile(path, -1, 1), ArgumentError);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a writer with no stripes must not store an empty file";
 }
 
 TEST(DataFileTest, PrimitivesHaveTheirByteForms) {

@@ -71,11 +71,14 @@ TEST_F(HandlesTest, DisposingCancelsButAUIHandleWaitsForItsLoad) {
         native.LoadObjItem("Paint", never, never):Dispose()
         native.LoadUIItem("Tree", never, never, into "unstarted", true, false):Dispose()
         native.LoadUIItem("Tree", never, never, into "running", true, true):Dispose()
+        lost = native.LoadUIItem("Missing", never, into "failedInstead", never, true, true)
+        lost:Dispose()
         assert(got.unstarted and not got.running)
         native.LoadObjItem("Bark", into "dropped", never)
         collectgarbage()
     )");
-    RunUntilTrue(script, "got.running and got.dropped");
+    RunUntilTrue(script, "got.running and got.dropped and got.failedInstead");
+    script.Run("lost:Dispose()");
     EXPECT_EQ(Manager().DelRes("Bark"), 1);
     EXPECT_EQ(Manager().LogPoolState(), "");
 }

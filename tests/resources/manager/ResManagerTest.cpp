@@ -127,6 +127,35 @@ TEST(ResManagerTest, OnlyABareBundleIsUpgradedAndCancellingThatKeepsTheItemAlive
     ExpectNothingLeft();
 }
 
+TEST(ResManagerTest, AnUncachedBundleWithDependenciesIsUpgradedWhileItLoads) {
+    StartOnDiamond();
+    Manager().SetLoaderCount(1);
+    Answers answers;
+    const Ref<LoadParam> bare = LoadParam::ABLoadParam("Top", answers.callback);
+    bare->isNeedCache = false;
+    Manager().LoadRes(bare);
+    Manager().Update();
+    Manager().LoadRes("Top", answers.callback);
+    answers.WaitFor(2);
+    ASSERT_TRUE(answers.items[0] && answers.items[1]);
+    EXPECT_EQ(TextOf(answers.items[1]), "Top");
+    answers.ReleaseAll();
+    ExpectNothingLeft();
+}
+
+TEST(ResManagerTest, DestroyingAnItemTwiceGivesItsDependenciesBackOnce) {
+    StartOnDiamond();
+    Answers answers;
+    Manager().LoadRes("Top", answers.callback);
+    const Ref<ResItem> top = answers.WaitFor(1);
+    const int held = CountOf("Left.ab");
+    top->Destroy();
+    EXPECT_EQ(CountOf("Left.ab"), held - 1);
+    top->Destroy();
+    EXPECT_EQ(CountOf("Left.ab"), held - 1);
+    EXPECT_FALSE(top->content());
+}
+
 TEST(ResManagerTest, ARicherRequestThatJoinsWhileTheContentIsBuiltHasItBuiltAgain) {
     StartOnDiamond();
     Answers answers;

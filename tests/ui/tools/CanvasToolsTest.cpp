@@ -1,9 +1,12 @@
 #include "ui/tools/CanvasTools.h"
 
+#include "platform/assets/Resources.h"
 #include "platform/canvas/Button.h"
 #include "platform/device/Screen.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/particles/ParticleSystem.h"
 #include "support/CanvasFixture.h"
+#include "support/Content.h"
 #include "support/LogCapture.h"
 #include "support/Pictures.h"
 #include "ui/tools/CanvasDepth.h"
@@ -127,6 +130,52 @@ TEST(CanvasToolsTest, RectanglesConvertBetweenTheWorldTheScreenAndTheCanvas) {
     EXPECT_FALSE(CanvasTools::ContainScreenPoint({350, 350}, inner->sceneObject(), nullptr));
     EXPECT_LT(Vector2::Distance(CanvasTools::ScreenPointToUIPoint({450, 350, 0}, inner), {0, 0}), 0.01f);
     EXPECT_LT(Vector2::Distance(CanvasTools::ScreenPointToUIPoint({0, 0, 0}), {-400, -300}), 0.01f);
+}
+
+TEST(CanvasToolsTest, ParticleHelpersReachEverySystemAndReadTheFirstParticle) {
+    Pack({{"builtin.ab/Sparks.template", R"({"components": [{"$type": "ParticleSystem",
+            "sizeOverLifetime": {"keys": [[0, 1, -1, -1], [1, 0, -1, -1]]},
+            "main": {"duration": 1, "loop": false, "startLifetime": 2, "startSize": [4, 4], "startColor": "#FFFFFF80"},
+            "emission": {"rateOverTime": 0, "bursts": [[0, 3]]}}],
+        "children": [{"components": [{"$type": "ParticleSystem", "main": {"startLifetime": 0.5}}]}]})"}});
+    const Ref<SceneObject> sparks = Instantiate(Resources::Load<SceneObject>("Sparks"));
+    const auto root = sparks->GetComponent<ParticleSystem>();
+    const auto child = sparks->transform()->GetChild(0)->GetComponent<ParticleSystem>();
+    EXPECT_EQ(CanvasTools::GetFirstParticleSize(nullptr), 0);
+    CanvasTools::SimulateParticleSystem(sparks, 1, true, true);
+    EXPECT_NEAR(CanvasTools::GetParticleSystemTime(sparks), 1, 1e-4);
+    const float remaining = CanvasTools::GetFirstParticleRemainingLifetime(sparks);
+    EXPECT_NEAR(remaining, 1, 0.05f) << "about halfway through its life";
+    EXPECT_NEAR(CanvasTools::GetFirstParticleSize(sparks), remaining / 2, 1e-3) << "it shrinks over its life";
+    EXPECT_NEAR(CanvasTools::GetFirstParticleLifetime(sparks), 2, 1e-4);
+
+    CanvasTools::SetParticleSystemStartColor(sparks, Color::red());
+    EXPECT_EQ(root->main->startColor, Color::red().WithAlpha(root->main->startColor.a));
+    EXPECT_NEAR(root->main->startColor.a, 0.5f, 0.01f);
+    CanvasTools::SetParticleSystemSimulationSpeed(sparks, 3);
+    EXPECT_EQ(child->main->simulationSpeed, 3);
+    CanvasTools::PauseParticleSystem(sparks);
+    EXPECT_TRUE(child->isPaused());
+    CanvasTools::PlayParticleSystems(sparks, true);
+    EXPECT_FALSE(root->isPaused());
+    EXPECT_NEAR(root->time(), 0, 1e-4) << "a restart begins again";
+}
+
+TEST(CanvasToolsTest, TextsMeasureInGeneratorPixels) {
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<Text> text = AddElement<Text>(root, "Text", {0, 0, 400, 100});
+    text->setFontSize(20);
+    const float one = CanvasTools::GetTextPreferredWidth(text, "字");
+    EXPECT_GT(one, 10);
+    EXPECT_NEAR(CanvasTools::GetTextPreferredWidth(text, "字字字"), 3 * one, 1);
+    EXPECT_GT(CanvasTools::GetTextPreferredHeight(text, "字\n字"),
+              1.5f * CanvasTools::GetTextPreferredHeight(text, "字"));
+
+    EXPECT_EQ(CanvasTools::GetTextLastCharCursorPos(text), Vector2()) << "no text";
+    text->setText("字字");
+    const Vector2 cursor = CanvasTools::GetTextLastCharCursorPos(text);
+    EXPECT_NEAR(cursor.x, -200 + one, 1) << "the left edge of the last character, from the pivot";
+    EXPECT_GT(cursor.y, 0) << "halfway down the first line of an upper-left text";
 }
 
 TEST(CanvasToolsTest, AScreenShotCopiesARectangleOfTheFrame) {

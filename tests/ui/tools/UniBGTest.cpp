@@ -3,6 +3,8 @@
 #include "core/game/ScreenResizeHelper.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
+#include "support/ResourceManager.h"
+#include "ui/tools/RMUniBGLoader.h"
 
 #include <gmock/gmock.h>
 
@@ -119,6 +121,33 @@ TEST_F(UniBGTest, InitForgetsTheBackgroundsAndADestroyedOneIsDropped) {
     background->DestroyBG(gone);
     background->DestroyBG(gone);
     EXPECT_THAT(background->backgrounds(), testing::ElementsAre(kept));
+}
+
+std::string Png(int width, int height) {
+    const auto texture = New<Texture2D>(width, height);
+    return std::string(AsText(texture->EncodeToPNG()));
+}
+
+TEST(UniBGLoadTest, TheResourceManagersPictureReplacesTheLastAndGivesItsItemBack) {
+    StartResourceManager({{"Arbor/BG/First.ab/First.png", Png(8, 4)}, {"Arbor/BG/Second.ab/Second.png", Png(6, 6)}});
+    ScreenResizeHelper::Init();
+    const Ref<UniBG> background = UniBG::Instance();
+    background->SetBGLoader(New<RMUniBGLoader>());
+    const Ref<SceneObject> shown = background->AddBG(MakeCanvas()->transform());
+
+    background->Reload("Arbor/BG/First.ab");
+    RunUntil([&] { return background->GetMainTex() != nullptr; });
+    EXPECT_EQ(background->GetMainTex()->width(), 8);
+    const Ref<ResItem> first = ResManager::Instance()->GetRes("Arbor/BG/First.ab");
+    ASSERT_TRUE(first);
+    const int held = first->refCount();
+
+    background->Reload("Arbor/BG/First.ab");
+    background->Reload("Arbor/BG/Second.ab");
+    RunUntil([&] { return background->GetMainTex()->width() == 6; });
+    EXPECT_EQ(shown->GetComponent<Image>()->sprite()->texture(), background->GetMainTex());
+    EXPECT_EQ(first->refCount(), held - 1) << "the replaced picture gave its reference back";
+    background->Destroy();
 }
 
 } // namespace

@@ -24,7 +24,8 @@ constexpr const char* ShowTimeline = R"({"$type": "TimelineAsset", "tracks": [
         {"$type": "AnimationTrackClip", "duration": 1, "clip": "Slide"}]}]},
     {"$type": "GroupTrack", "name": "FadeOut", "children": [{"$type": "AnimationTrack", "name": "PanelOut", "clips": [
         {"$type": "AnimationTrackClip", "start": 1, "duration": 1, "clip": "Slide"}]}]},
-    {"$type": "EventTrack", "name": "Card", "clips": [{"$type": "EventClip", "start": 0.5, "message": "Play"}]}]})";
+    {"$type": "EventTrack", "name": "Card", "clips": [{"$type": "EventClip", "start": 0.5, "message": "Play"}]},
+    {"$type": "EventTrack", "name": "Badge", "clips": [{"$type": "EventClip", "start": 0.5, "message": "Play"}]}]})";
 
 class TimelineHelperTest : public testing::Test {
 protected:
@@ -32,10 +33,16 @@ protected:
         Pack({
             {"builtin.ab/Slide.asset", SlideClip},
             {"builtin.ab/Show.asset", ShowTimeline},
+            {"builtin.ab/Grow.asset",
+             R"({"$type": "UIMGConfigTranslate", "datas": [{"active": true, "tweenType": "Scale",
+                "duration": 1, "startValue": [1, 1, 1], "endValue": [3, 3, 3], "tweenEase": "Linear"}]})"},
             {"builtin.ab/Screen.template", R"({
                 "components": [{"$type": "Director", "timeline": "Show", "playOnAwake": false,
-                                "bindings": {"Panel": "@Panel", "Card": "@Card"}}],
+                                "bindings": {"Panel": "@Panel", "Card": "@Card", "Badge": "@Badge"}}],
                 "children": [{"name": "Panel", "components": [{"$type": "Animator"}]},
+                             {"name": "Badge", "components": [{"$type": "UIMGConfigPlayer"},
+                                 {"$type": "UIMGConfigContent", "m_configs": ["Grow"], "delayParamList": [0],
+                                  "targetTranList": [[0, [{"transform": "@Badge"}]]]}]},
                              {"name": "Card", "components": [{"$type": "UIMGPlayAnimation"}],
                               "children": [{"name": "Arm", "components": [
                                   {"$type": "ClipAnimation", "clip": "Slide", "playAutomatically": false}]}]}]})"},
@@ -62,7 +69,8 @@ TEST_F(TimelineHelperTest, ATemplatePlaysSkipsReversesAndResets) {
     EXPECT_FLOAT_EQ(X(screen, "Panel"), 2);
     EXPECT_TRUE(helper->GetPlayState());
     helper->OnSkipEventTrack(false);
-    EXPECT_FLOAT_EQ(X(screen, "Card/Arm"), 4) << "the bound player is skipped to its end";
+    EXPECT_FLOAT_EQ(X(screen, "Card/Arm"), 4) << "the bound clip player is skipped to its end";
+    EXPECT_EQ(screen->transform()->Find("Badge")->localScale(), Vector3(3, 3, 3)) << "and so is the config player";
 
     helper->OnStop(true);
     EXPECT_EQ(finishes, 0);
@@ -117,7 +125,7 @@ TEST_F(TimelineHelperTest, TracksAreMutedByTheIndexesOfATable) {
     std::vector<bool> muted;
     for (const Ref<Track>& track : helper->director()->timeline()->GetOutputTracks())
         muted.push_back(track->muted);
-    EXPECT_THAT(muted, testing::ElementsAre(true, false, true)) << "the two animation tracks and the event track";
+    EXPECT_THAT(muted, testing::ElementsAre(true, false, true, false)) << "the two animation and two event tracks";
 
     helper->OnMuteTracksByIdx(
         script.Run("local t = {} for i = 1, 50 do t[i] = 99 end t[51] = 0 return t").Get<Ref<LuaTable>>());
@@ -177,10 +185,21 @@ TEST_F(TimelineLoadTest, TheAssetIsCountedAndALoadFailsAgainForEveryCaller) {
     EXPECT_EQ(errors, 2);
     EXPECT_EQ(failing->_refCount, 2);
 
+    // Cached now, so the next helper hears at once, inside the load, and may let go of it there.
+    const auto keeper = TimelineDirectorHelper::Create(10);
+    keeper->LoadTimelineAsset(
+        "Arbor/UI/Timeline/Show.ab", [&] { ++successes; }, nullptr);
+    RunUntil([&] { return successes == 3; });
+    const auto quick = TimelineDirectorHelper::Create(11);
+    quick->LoadTimelineAsset(
+        "Arbor/UI/Timeline/Show.ab", [&] { quick->OnDestroy(); }, nullptr);
+    EXPECT_FALSE(quick->director());
+    EXPECT_TRUE(keeper->director()->timeline()) << "the cached asset stays with its other holder";
+
     const auto other = TimelineDirectorHelper::Create(9);
     other->LoadTimelineAsset(
         "Arbor/UI/Timeline/Clip.ab", [&] { ++successes; }, nullptr);
-    RunUntil([&] { return successes == 3; });
+    RunUntil([&] { return successes == 4; });
     EXPECT_FALSE(other->director()->timeline()) << "a clip is no timeline";
     other->AddGameObjectBinding("Panel", SceneObject::Create());
 }

@@ -1,4 +1,5 @@
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/Gizmos.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/PrimitiveColliders.h"
@@ -82,6 +83,15 @@ TEST(TweenerTest, EachEndRunsItsOwnCallbacksOnce) {
     EXPECT_FALSE(TweenerNoMono::Current());
 }
 
+TEST(TweenerTest, FadedObjectsCanBeCopied) {
+    const Wall wall({});
+    TweenAlpha::Begin(wall.object, 1, 0.5f, true);
+    TweenDither::Begin(wall.object, 1, 0.5f, true, true);
+    const Ref<SceneObject> copy = Instantiate(wall.object);
+    EXPECT_TRUE(copy->GetComponent<TweenAlpha>());
+    EXPECT_TRUE(copy->GetComponent<TweenDither>());
+}
+
 class OccluderFaderTest : public testing::Test {
 protected:
     OccluderFaderTest() { camera->transform()->setPosition({0, 0, -10}); }
@@ -127,6 +137,20 @@ TEST_F(OccluderFaderTest, AWallInTheWayFadesAndReturns) {
     run(2);
     DestroyImmediate(beside.object);
     run(8);
+}
+
+TEST_F(OccluderFaderTest, MarksTheFirstRaysStartForADebugView) {
+    const auto fader = New<WallTransparentNoMonoUtils>(camera);
+    fader->OnDrawGizmos();
+    EXPECT_TRUE(Gizmos::TakeWireSpheres().empty());
+    fader->AddTarget(hero);
+    fader->_targetPosOffset = {0, 1, 0};
+    fader->OnDrawGizmos();
+    const auto spheres = Gizmos::TakeWireSpheres();
+    ASSERT_EQ(spheres.size(), 1u);
+    EXPECT_EQ(spheres[0].center, Vector3(0, 1, 0));
+    EXPECT_EQ(spheres[0].radius, 0.2f);
+    EXPECT_EQ(spheres[0].color, Color(0, 1, 1));
 }
 
 TEST_F(OccluderFaderTest, TheComponentFaderFiltersByTagAndRestoresOnDispose) {

@@ -75,6 +75,12 @@ TEST_F(PoolTest, ASlotKeepsItsObjectUntilTheSwap) {
     EXPECT_TRUE(As<Material>(r->handle->ob()));
     EXPECT_EQ(DuckDefine::cacheCount, 1) << "the instance went back";
 
+    // An id that the pool refuses leaves the slot alone.
+    EXPECT_THROW(r->handle->ReadyToWork(-3), ArgumentError);
+    EXPECT_THROW(r->handle->ReadyToWork(99999), RangeError);
+    EXPECT_EQ(r->handle->index(), paint);
+    EXPECT_TRUE(As<Material>(r->handle->ob()));
+
     // Nothing, asked for twice before the swap, still empties the slot.
     r->handle->ReadyToWork(0);
     r->handle->ReadyToWork(0);
@@ -121,6 +127,20 @@ TEST_F(PoolTest, CallbacksMayGiveTheHandleBack) {
     EXPECT_EQ(Entry(paint)->doneCount(), 0);
     mover->handle->Del();
     reused->Del();
+}
+
+TEST_F(PoolTest, ARequesterThatFailsDoesNotStarveTheOthers) {
+    const Ref first = Requester::Asking(paint);
+    const Ref failing = Requester::Asking(paint);
+    failing->onOK = [](Requester&) { throw Error("a script's mistake"); };
+    const Ref last = Requester::Asking(paint);
+    Until([&] { return !first->events.empty() && !failing->events.empty() && !last->events.empty(); });
+    EXPECT_TRUE(first->handle->ob());
+    EXPECT_TRUE(last->handle->ob());
+    EXPECT_EQ(log.Count("a script's mistake"), 1);
+    for (const Ref<Requester>& r : {first, failing, last})
+        r->handle->Del();
+    EXPECT_EQ(Entry(paint)->doneCount(), 0);
 }
 
 TEST_F(PoolTest, ServesTheNearestInRangeFirst) {
@@ -265,7 +285,9 @@ TEST_F(PoolTest, TeardownReportsClaimsAndLeavesHandlesUsable) {
     r->handle->Del();
     waiting->handle->Dispose();
     waiting->handle->Del();
-    EXPECT_THROW(Requester::Asking(box), Error);
+    const Ref<DuckResult> late = Pool().GenDuckResult(nullptr, nullptr);
+    EXPECT_THROW(late->ReadyToWork(box), Error);
+    late->Del();
 }
 
 TEST_F(PoolTest, MaterialPoolRecyclesCopiesPerShader) {

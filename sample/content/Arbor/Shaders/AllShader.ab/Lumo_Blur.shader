@@ -1,8 +1,7 @@
 {
     // A dual filter: pass 0 halves the picture with five taps, pass 1 doubles it with eight. "_BlurRadius" spreads the
-    // taps, in texels of the source.
+    // taps, in texels of the source; it has no default, since some passes set it as a global, which a default would hide.
     "name": "Hidden/Q5/Lumo-ToonURP/Lumo_Blur",
-    "properties": {"_BlurRadius": 1},
     "passes": [{"zTest": "Always", "zWrite": "Off", "cull": "Off"}, {"zTest": "Always", "zWrite": "Off", "cull": "Off"}]
 }
 #glsl

@@ -1,8 +1,7 @@
-#include "net/download/SWDownloadFile.h"
-
 #include "core/files/FileUtils.h"
 #include "core/files/MD5Hash.h"
 #include "core/files/PathUtils.h"
+#include "net/download/SWDownloadFile.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
@@ -21,7 +20,7 @@ Bytes Pattern(size_t size, uint8_t seed = 0) {
     return bytes;
 }
 
-class SWDownloadFileTest : public testing::Test {
+class SWDownloadFileThreadTest : public testing::Test {
 protected:
     struct Outcome {
         std::vector<int> results;
@@ -74,7 +73,7 @@ protected:
     void SetUp() override { server.Serve("/a.bin", content); }
 };
 
-TEST_F(SWDownloadFileTest, ADownloadCheckedByItsDigestReplacesTheTarget) {
+TEST_F(SWDownloadFileThreadTest, ADownloadCheckedByItsDigestReplacesTheTarget) {
     FileUtils::CreateTxtFile(target, "old");
     Outcome outcome;
     StartAndFinish(Make(), outcome);
@@ -84,7 +83,7 @@ TEST_F(SWDownloadFileTest, ADownloadCheckedByItsDigestReplacesTheTarget) {
     EXPECT_FALSE(FileUtils::IsFileExists(temporary));
 }
 
-TEST_F(SWDownloadFileTest, ACompleteTemporaryFileIsMovedWithoutARequest) {
+TEST_F(SWDownloadFileThreadTest, ACompleteTemporaryFileIsMovedWithoutARequest) {
     FileUtils::CreateBinFile(temporary, content);
     EXPECT_EQ(Download(Make()), SWDownloadFile::SWDF_SUCCESS);
     EXPECT_THAT(Ranges(), testing::IsEmpty());
@@ -97,7 +96,7 @@ TEST_F(SWDownloadFileTest, ACompleteTemporaryFileIsMovedWithoutARequest) {
     EXPECT_THAT(Ranges(), testing::IsEmpty());
 }
 
-TEST_F(SWDownloadFileTest, ADownloadBrokenOffSeveralTimesAsksOnlyForWhatIsMissing) {
+TEST_F(SWDownloadFileThreadTest, ADownloadBrokenOffSeveralTimesAsksOnlyForWhatIsMissing) {
     FileUtils::CreateTxtFile(target, "old");
     server.SetFault("/a.bin", "cut", 30000, 2);
     const int64_t sizes[] = {30000, 60000};
@@ -114,7 +113,7 @@ TEST_F(SWDownloadFileTest, ADownloadBrokenOffSeveralTimesAsksOnlyForWhatIsMissin
     EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
 }
 
-TEST_F(SWDownloadFileTest, AWholeFileSentForARangeStartsTheTemporaryFileAgain) {
+TEST_F(SWDownloadFileThreadTest, AWholeFileSentForARangeStartsTheTemporaryFileAgain) {
     FileUtils::CreateBinFile(temporary, Pattern(1000, 9));
     server.SetFault("/a.bin", "ignore-ranges");
     EXPECT_EQ(Download(Make()), SWDownloadFile::SWDF_SUCCESS);
@@ -122,14 +121,14 @@ TEST_F(SWDownloadFileTest, AWholeFileSentForARangeStartsTheTemporaryFileAgain) {
     EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
 }
 
-TEST_F(SWDownloadFileTest, ARefusedRangeDropsTheTemporaryFileAndTheNextTryFetchesAll) {
+TEST_F(SWDownloadFileThreadTest, ARefusedRangeDropsTheTemporaryFileAndTheNextTryFetchesAll) {
     FileUtils::CreateBinFile(temporary, Pattern(content.size() + 10, 3));
     EXPECT_EQ(Download(Make(), 0.1f), SWDownloadFile::SWDF_SUCCESS);
     EXPECT_THAT(Ranges(), testing::ElementsAre("bytes=100010-", ""));
     EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
 }
 
-TEST_F(SWDownloadFileTest, EachFailureLeavesTheOldTarget) {
+TEST_F(SWDownloadFileThreadTest, EachFailureLeavesTheOldTarget) {
     struct Case {
         const char* fault;
         std::string md5;
@@ -142,6 +141,8 @@ TEST_F(SWDownloadFileTest, EachFailureLeavesTheOldTarget) {
     const Case cases[] = {
         {"corrupt", {}, 0, true, SWDownloadFile::SWDF_ERROR_MD5FAILED, 1, false},
         {"404", {}, 0, true, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, 3, false},
+        // No headers within 5 s, three times.
+        {"silent", {}, 0, true, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, 3, false},
         {"cut", {}, 0, false, SWDownloadFile::SWDF_ERROR_SAVEFAILED, 1, false},
         {"cut", {}, 0, true, SWDownloadFile::SWDF_ERROR_SAVEFAILED, 1, true},
         {"stall", {}, 0, true, SWDownloadFile::SWDF_ERROR_SAVEFAILED, 1, true},
@@ -167,7 +168,7 @@ TEST_F(SWDownloadFileTest, EachFailureLeavesTheOldTarget) {
     EXPECT_GT(log.Count("[SWDownloadFile] MD5 error"), 0);
 }
 
-TEST_F(SWDownloadFileTest, DestroyCallsBackOnceAndCancelNever) {
+TEST_F(SWDownloadFileThreadTest, DestroyCallsBackOnceAndCancelNever) {
     server.SetFault("/a.bin", "stall", 1000);
     const Ref<SWDownloadFile> destroyed = Make(false);
     Outcome outcome;
@@ -191,20 +192,29 @@ TEST_F(SWDownloadFileTest, DestroyCallsBackOnceAndCancelNever) {
     EXPECT_TRUE(FileUtils::IsFileExists(temporary));
 }
 
-TEST_F(SWDownloadFileTest, PausingAndASlowLimitHoldTheCopyingAndStillStopAtOnce) {
-    const Ref<SWDownloadFile> download = Make();
+TEST_F(SWDownloadFileThreadTest, PausingAndASlowLimitHoldTheCopyingAndStillStopAtOnce) {
+    const Ref<SWDownloadFile> download = Make(false);
     download->SetSpeedLimit(1e-30f);
     Outcome outcome;
     download->Start([&](int res, std::string) { outcome.results.push_back(res); });
     RunUntil([&] { return download->Update() > 0; });
     EXPECT_LE(download->GetDownloadSize(), 8192);
     download->Cancel();
+    EXPECT_FALSE(FileUtils::IsFileExists(temporary));
 
     const Ref<SWDownloadFile> paused = Make();
     paused->Start([&](int res, std::string) { outcome.results.push_back(res); });
     paused->SetPauseState(true);
-    StepFrames(20, 1);
-    EXPECT_EQ(paused->Update(), 0);
+    // Half a minute of the clock: a pause is no read, so the read's time-out does not run meanwhile.
+    auto waitFrames = [](int count) {
+        int frames = 0;
+        RunUntil([&] { return ++frames > count; }, 0.5f);
+    };
+    waitFrames(30);
+    const int64_t held = paused->Update();
+    waitFrames(30);
+    EXPECT_EQ(paused->Update(), held);
+    EXPECT_LT(held, std::ssize(content));
     paused->SetPauseState(false);
     RunUntil([&] {
         paused->Update();
@@ -213,7 +223,7 @@ TEST_F(SWDownloadFileTest, PausingAndASlowLimitHoldTheCopyingAndStillStopAtOnce)
     EXPECT_THAT(outcome.results, testing::ElementsAre(SWDownloadFile::SWDF_SUCCESS));
 }
 
-TEST_F(SWDownloadFileTest, OneStalledDownloadHoldsUpNoOther) {
+TEST_F(SWDownloadFileThreadTest, OneStalledDownloadHoldsUpNoOther) {
     server.Serve("/b.bin", content);
     server.SetFault("/b.bin", "stall", 100);
     const auto stalled =

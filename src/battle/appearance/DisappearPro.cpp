@@ -1,0 +1,79 @@
+#include "battle/appearance/DisappearPro.h"
+
+#include "battle/appearance/AvatarLeg.h"
+#include "platform/device/Time.h"
+#include "platform/graphics/Material.h"
+
+namespace Vesk {
+
+void DisappearPro::Init(const Ref<AvatarLeg>& flag, int shader, float time, float delay) {
+    _flag = flag;
+    _shader = shader;
+    _time = time;
+    _delay = delay;
+    _timer = 0;
+}
+
+void DisappearPro::Tint(float alpha) {
+    if (const Ref<Material> material = _flag ? _flag->mat() : nullptr)
+        material->SetColor(colorName, Color(1, 1, 1, alpha));
+}
+
+void DisappearPro::Update() {
+    const float dt = Time::deltaTime();
+    if (_delay >= 0) {
+        _delay -= dt;
+        if (_delay < 0) {
+            if (_flag)
+                _flag->SetShader(_shader, false, false);
+            Tint(0.5f);
+        }
+        return;
+    }
+    _timer += dt;
+    if (_timer < _time) {
+        Tint(0.5f - 0.5f * _timer / _time);
+        return;
+    }
+    Tint(0);
+    DestroyImmediate(Ref(this));
+}
+
+void BurnPro::Init(const Ref<AvatarLeg>& flag, int shader, const Ref<Texture>& texture, float time, float delay) {
+    _flag = flag;
+    _shader = shader;
+    _texture = texture;
+    _time = time;
+    _delay = delay;
+    _timer = 0;
+}
+
+void BurnPro::Update() {
+    const float dt = Time::deltaTime();
+    const auto material = [&] { return _flag ? _flag->mat() : nullptr; };
+    if (_delay >= 0) {
+        _delay -= dt;
+        if (_delay < 0) {
+            if (_flag)
+                _flag->SetShader(_shader, false, false);
+            if (const Ref<Material> burnt = material()) {
+                burnt->SetTexture(burnName, _texture);
+                burnt->SetColor(burnColor, Color(1, 0, 0, 1));
+                burnt->SetFloat(cutout, 0);
+            }
+        }
+        return;
+    }
+    _timer += dt;
+    const Ref<Material> burnt = material();
+    if (_timer < _time) {
+        if (burnt)
+            burnt->SetFloat(cutout, _timer / _time);
+        return;
+    }
+    if (burnt)
+        burnt->SetFloat(cutout, 1);
+    DestroyImmediate(Ref(this));
+}
+
+} // namespace Vesk

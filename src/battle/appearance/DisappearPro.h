@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+namespace Vesk {
+
+class AvatarLeg;
+class Texture;
+
+/// Fades a model part out: after `delay` seconds the part switches to a private copy of the shader with that text id
+/// at half alpha, which then falls to 0 over `time` seconds, when the component removes itself. A negative delay fades
+/// the current material without switching.
+class SCRIPT_CLASS("Brenn.BrennEngine.Base") DisappearPro final : public Component {
+public:
+    static inline const std::string colorName = "_TintColor";
+
+    NO_SCRIPT void Init(const Ref<AvatarLeg>& flag, int shader, float time, float delay);
+
+private:
+    void Update() override;
+    void Tint(float alpha);
+
+    Ref<AvatarLeg> _flag;
+    float _time = 0;
+    float _timer = 0;
+    float _delay = 0;
+    int _shader = 0;
+};
+
+/// Burns a model part away through a cut-out threshold that rises from 0 to 1 over `time` seconds, after `delay`.
+class SCRIPT_CLASS("Brenn.BrennEngine.Base") BurnPro final : public Component {
+public:
+    static inline const std::string burnName = "_BurnTex";
+    static inline const std::string burnColor = "_BurnColor";
+    static inline const std::string cutout = "_Cutout";
+
+    NO_SCRIPT void Init(const Ref<AvatarLeg>& flag, int shader, const Ref<Texture>& texture, float time, float delay);
+
+private:
+    void Update() override;
+
+    Ref<AvatarLeg> _flag;
+    Ref<Texture> _texture;
+    float _time = 0;
+    float _timer = 0;
+    float _delay = 0;
+    int _shader = 0;
+};
+
+} // namespace Vesk

@@ -1,0 +1,556 @@
+#include "platform/media/VideoPlayer.h"
+
+#include "platform/device/Time.h"
+#include "platform/graphics/CommandBuffer.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Mesh.h"
+#include "platform/object/Error.h"
+#include "platform/object/Format.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace Vesk {
+
+/// One picture, in rows from the top.
+struct DecodedPicture {
+    uint64_t generation = 0;
+    int64_t index = 0;
+    double seconds = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+namespace {
+
+/// Pictures that the worker decodes ahead of the clock.
+constexpr size_t PicturesAhead = 3;
+
+std::string ErrorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof(text));
+    return text;
+}
+
+} // namespace
+
+/// Opens and decodes on a thread of its own. The main thread reads what it shares under its lock.
+class VideoPlayer::Decoder {
+public:
+    enum class State { Opening, Ready, Failed };
+
+    explicit Decoder(std::string url) : _url(std::move(url)), _thread([this](std::stop_token stop) { Run(stop); }) {}
+
+    ~Decoder() {
+        _thread.request_stop();
+        _wake.notify_all();
+    }
+
+    struct Info {
+        int width = 0;
+        int height = 0;
+        double frameRate = 0;
+        double length = 0;
+        uint64_t frameCount = 0;
+        int audioTracks = 0;
+    };
+
+    State state() {
+        const std::scoped_lock lock(_mutex);
+        return _state;
+    }
+    std::string error() {
+        const std::scoped_lock lock(_mutex);
+        return _error;
+    }
+    Info info() {
+        const std::scoped_lock lock(_mutex);
+        return _info;
+    }
+
+    /// The oldest picture of the current seek that is due by `seconds`, and with `takeAll` the latest such.
+    std::optional<DecodedPicture> TakeDue(double seconds, bool takeAll) {
+        std::optional<DecodedPicture> due;
+        {
+            const std::scoped_lock lock(_mutex);
+            while (!_pictures.empty() && _pictures.front().seconds <= seconds + 1e-6) {
+                due = std::move(_pictures.front());
+                _pictures.pop_front();
+                if (!takeAll)
+                    break;
+            }
+        }
+        _wake.notify_all();
+        return due;
+    }
+
+    bool HasPicture() {
+        const std::scoped_lock lock(_mutex);
+        return !_pictures.empty();
+    }
+
+    /// Decoded to the end, and shown all.
+    bool IsDrained() {
+        const std::scoped_lock lock(_mutex);
+        return _isAtEnd && _pictures.empty() && !_seek;
+    }
+
+    void Seek(double seconds) {
+        {
+            const std::scoped_lock lock(_mutex);
+            _seek = std::max(seconds, 0.0);
+            _pictures.clear();
+            _isAtEnd = false;
+        }
+        _wake.notify_all();
+    }
+
+private:
+    struct Context {
+        AVFormatContext* format = nullptr;
+        AVCodecContext* codec = nullptr;
+        SwsContext* scaler = nullptr;
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        int stream = -1;
+
+        ~Context() {
+            av_frame_free(&frame);
+            av_packet_free(&packet);
+            sws_freeContext(scaler);
+            avcodec_free_context(&codec);
+            avformat_close_input(&format);
+        }
+    };
+
+    static int Interrupt(void* stopToken) { return static_cast<std::stop_token*>(stopToken)->stop_requested(); }
+
+    void Fail(std::string error) {
+        const std::scoped_lock lock(_mutex);
+        _state = State::Failed;
+        _error = std::move(error);
+    }
+
+    bool Open(Context& context, std::stop_token& stop) {
+        // URLs need the network layer, which is set up once for every player.
+        static const int network = avformat_network_init();
+        (void)network;
+        context.format = avformat_alloc_context();
+        context.format->interrupt_callback = {Interrupt, &stop};
+        if (const int code = avformat_open_input(&context.format, _url.c_str(), nullptr, nullptr); code < 0) {
+            Fail(Format("Cannot open {0}: {1}", _url, ErrorText(code)));
+            return false;
+        }
+        if (const int code = avformat_find_stream_info(context.format, nullptr); code < 0) {
+            Fail(Format("Cannot read {0}: {1}", _url, ErrorText(code)));
+            return false;
+        }
+        const AVCodec* codec = nullptr;
+        context.stream = av_find_best_stream(context.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        if (context.stream < 0 || !codec) {
+            Fail(Format("{0} has no video that can be decoded", _url));
+            return false;
+        }
+        const AVStream* stream = context.format->streams[context.stream];
+        context.codec = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(context.codec, stream->codecpar);
+        context.codec->thread_count = 1;
+        if (const int code = avcodec_open2(context.codec, codec, nullptr); code < 0) {
+            Fail(Format("Cannot decode {0}: {1}", _url, ErrorText(code)));
+            return false;
+        }
+
+        Info info;
+        info.width = context.codec->width;
+        info.height = context.codec->height;
+        const AVRational rate = stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
+        info.frameRate = rate.den ? av_q2d(rate) : 0;
+        info.length = stream->duration > 0           ? double(stream->duration) * av_q2d(stream->time_base)
+                      : context.format->duration > 0 ? double(context.format->duration) / AV_TIME_BASE
+                                                     : 0;
+        info.frameCount =
+            stream->nb_frames > 0 ? uint64_t(stream->nb_frames) : uint64_t(std::llround(info.length * info.frameRate));
+        for (unsigned i = 0; i < context.format->nb_streams; ++i)
+            info.audioTracks += context.format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+        const std::scoped_lock lock(_mutex);
+        _info = info;
+        _state = State::Ready;
+        return true;
+    }
+
+    /// Converts the frame that was received, unless a seek has not reached it yet.
+    void Keep(Context& context, double skipUntil, uint64_t generation) {
+        const AVFrame& frame = *context.frame;
+        const AVStream* stream = context.format->streams[context.stream];
+        const int64_t stamp = frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
+        const double seconds = stamp == AV_NOPTS_VALUE ? 0 : double(stamp) * av_q2d(stream->time_base);
+        if (seconds + 1e-6 < skipUntil)
+            return;
+        DecodedPicture picture{generation,   std::llround(seconds * _info.frameRate),
+                               seconds,      frame.width,
+                               frame.height, std::vector<uint8_t>(size_t(frame.width) * size_t(frame.height) * 4)};
+        context.scaler =
+            sws_getCachedContext(context.scaler, frame.width, frame.height, AVPixelFormat(frame.format), frame.width,
+                                 frame.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        uint8_t* planes[4] = {picture.rgba.data()};
+        int strides[4] = {frame.width * 4};
+        sws_scale(context.scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
+        const std::scoped_lock lock(_mutex);
+        if (generation == _generation)
+            _pictures.push_back(std::move(picture));
+    }
+
+    void Run(std::stop_token stop) {
+        Context context;
+        if (!Open(context, stop))
+            return;
+        double skipUntil = 0;
+        uint64_t generation = 0;
+        bool isFlushing = false;
+        while (!stop.stop_requested()) {
+            {
+                std::unique_lock lock(_mutex);
+                _wake.wait(lock, stop, [&] { return _seek || (!_isAtEnd && _pictures.size() < PicturesAhead); });
+                if (stop.stop_requested())
+                    return;
+                if (const std::optional<double> target = std::exchange(_seek, std::nullopt)) {
+                    generation = ++_generation;
+                    skipUntil = *target;
+                    isFlushing = false;
+                    lock.unlock();
+                    const AVStream* stream = context.format->streams[context.stream];
+                    av_seek_frame(context.format, context.stream, int64_t(*target / av_q2d(stream->time_base)),
+                                  AVSEEK_FLAG_BACKWARD);
+                    avcodec_flush_buffers(context.codec);
+                    continue;
+                }
+            }
+            if (!isFlushing) {
+                const int read = av_read_frame(context.format, context.packet);
+                if (read < 0) {
+                    isFlushing = true;
+                    avcodec_send_packet(context.codec, nullptr);
+                } else {
+                    if (context.packet->stream_index == context.stream)
+                        avcodec_send_packet(context.codec, context.packet);
+                    av_packet_unref(context.packet);
+                }
+            }
+            int received = 0;
+            while ((received = avcodec_receive_frame(context.codec, context.frame)) == 0) {
+                Keep(context, skipUntil, generation);
+                av_frame_unref(context.frame);
+            }
+            if (isFlushing && received == AVERROR_EOF) {
+                const std::scoped_lock lock(_mutex);
+                if (generation == _generation)
+                    _isAtEnd = true;
+            }
+        }
+    }
+
+    const std::string _url;
+    std::mutex _mutex;
+    std::condition_variable_any _wake;
+    State _state = State::Opening;
+    std::string _error;
+    Info _info;
+    std::deque<DecodedPicture> _pictures;
+    std::optional<double> _seek;
+    uint64_t _generation = 0;
+    bool _isAtEnd = false;
+    // Last, so that it starts once the rest is there.
+    std::jthread _thread;
+};
+
+VideoPlayer::VideoPlayer() : PlayerComponent(Turn::Effects) {}
+
+VideoPlayer::~VideoPlayer() = default;
+
+void VideoPlayer::setUrl(std::string url) {
+    if (url == _url)
+        return;
+    Stop();
+    _url = std::move(url);
+}
+
+void VideoPlayer::setPlaybackSpeed(float speed) {
+    _speed = Mathf::Clamp(speed, 0.01f, 10.0f);
+}
+
+void VideoPlayer::Prepare() {
+    if (_decoder || _url.empty())
+        return;
+    _decoder = std::make_shared<Decoder>(_url);
+}
+
+void VideoPlayer::Play() {
+    _isPlaying = true;
+    Prepare();
+}
+
+void VideoPlayer::Pause() {
+    _isPlaying = false;
+}
+
+void VideoPlayer::Stop() {
+    _isPlaying = false;
+    Release();
+}
+
+void VideoPlayer::Release() {
+    StopDrawing();
+    _decoder = nullptr;
+    _isPrepared = false;
+    _hasStarted = false;
+    _isSeeking = false;
+    _clock = 0;
+    _frame = -1;
+}
+
+void VideoPlayer::setTime(double seconds) {
+    Seek(seconds);
+}
+
+void VideoPlayer::setFrame(int64_t frame) {
+    const float rate = frameRate();
+    Seek(rate > 0 ? double(frame) / rate : 0);
+}
+
+void VideoPlayer::Seek(double seconds) {
+    if (!_decoder || !_isPrepared)
+        return;
+    _clock = std::max(seconds, 0.0);
+    _isSeeking = true;
+    _decoder->Seek(_clock);
+}
+
+uint64_t VideoPlayer::frameCount() const {
+    return _isPrepared ? _decoder->info().frameCount : 0;
+}
+
+float VideoPlayer::frameRate() const {
+    return _isPrepared ? float(_decoder->info().frameRate) : 0;
+}
+
+double VideoPlayer::length() const {
+    return _isPrepared ? _decoder->info().length : 0;
+}
+
+int VideoPlayer::width() const {
+    return _isPrepared ? _decoder->info().width : 0;
+}
+
+int VideoPlayer::height() const {
+    return _isPrepared ? _decoder->info().height : 0;
+}
+
+int VideoPlayer::audioTrackCount() const {
+    return static_cast<int>(_tracks.size());
+}
+
+void VideoPlayer::SetDirectAudioMute(int trackIndex, bool mute) {
+    At(_tracks, trackIndex).isMuted = mute;
+}
+
+bool VideoPlayer::GetDirectAudioMute(int trackIndex) const {
+    return At(_tracks, trackIndex).isMuted;
+}
+
+void VideoPlayer::SetDirectAudioVolume(int trackIndex, float volume) {
+    At(_tracks, trackIndex).volume = Mathf::Clamp01(volume);
+}
+
+float VideoPlayer::GetDirectAudioVolume(int trackIndex) const {
+    return At(_tracks, trackIndex).volume;
+}
+
+void VideoPlayer::OnEnable() {
+    PlayerComponent::OnEnable();
+    if (playOnAwake)
+        Play();
+}
+
+void VideoPlayer::OnDisable() {
+    Stop();
+}
+
+void VideoPlayer::OnDestroy() {
+    Stop();
+    StopDrawing();
+    DestroyImmediate(std::exchange(_fitMaterial, nullptr));
+    DestroyImmediate(std::exchange(_planeMaterial, nullptr));
+    // A handler that the scripts attached could keep this player alive through its own callback.
+    prepareCompleted.Clear();
+    started.Clear();
+    loopPointReached.Clear();
+    frameReady.Clear();
+    errorReceived.Clear();
+    seekCompleted.Clear();
+}
+
+void VideoPlayer::Advance() {
+    const Ref self(this);
+    const std::shared_ptr<Decoder> decoder = _decoder;
+    if (!decoder)
+        return;
+    if (!_isPrepared) {
+        const Decoder::State state = decoder->state();
+        if (state == Decoder::State::Opening)
+            return;
+        if (state == Decoder::State::Failed) {
+            const std::string error = decoder->error();
+            _isPlaying = false;
+            Release();
+            const auto handlers = errorReceived;
+            return handlers(self, error);
+        }
+        _isPrepared = true;
+        if (_tracks.size() != size_t(decoder->info().audioTracks))
+            _tracks.assign(size_t(decoder->info().audioTracks), {});
+        const auto handlers = prepareCompleted;
+        handlers(self);
+        if (IsDestroyed() || _decoder != decoder)
+            return;
+    }
+    if (!_isPlaying)
+        return;
+    if (!_hasStarted) {
+        if (waitForFirstFrame && !decoder->HasPicture())
+            return;
+        _hasStarted = true;
+        const auto handlers = started;
+        handlers(self);
+        if (IsDestroyed() || _decoder != decoder || !_isPlaying)
+            return;
+    } else if (!_isSeeking) {
+        _clock += double(Time::unscaledDeltaTime()) * _speed;
+    }
+
+    if (std::optional<DecodedPicture> picture = decoder->TakeDue(_clock, skipOnDrop)) {
+        const bool wasSeeking = std::exchange(_isSeeking, false);
+        Show(*picture);
+        if (IsDestroyed() || _decoder != decoder)
+            return;
+        if (wasSeeking) {
+            const auto handlers = seekCompleted;
+            handlers(self);
+            if (IsDestroyed() || _decoder != decoder)
+                return;
+        }
+    }
+    if (decoder->IsDrained())
+        ReachEnd();
+}
+
+void VideoPlayer::Show(const DecodedPicture& picture) {
+    if (!_picture || _picture->width() != picture.width || _picture->height() != picture.height)
+        _picture = New<Texture2D>(picture.width, picture.height, TextureFormat::RGBA32);
+    // The texture's rows run from the bottom.
+    const std::span<uint8_t> pixels = _picture->rawPixels();
+    const size_t row = size_t(picture.width) * 4;
+    for (int y = 0; y < picture.height; ++y)
+        std::copy_n(picture.rgba.begin() + std::ptrdiff_t(row * size_t(picture.height - 1 - y)), row,
+                    pixels.begin() + std::ptrdiff_t(row * size_t(y)));
+    _picture->Apply();
+    _frame = picture.index;
+    if (renderMode == VideoRenderMode::RenderTexture && targetTexture)
+        DrawInto(targetTexture);
+    if (renderMode == VideoRenderMode::CameraFarPlane || renderMode == VideoRenderMode::CameraNearPlane) {
+        if (!_planeMaterial)
+            _planeMaterial = New<Material>(Shader::transparent());
+        _planeMaterial->setMainTexture(_picture);
+        StartDrawing();
+    }
+    if (sendFrameReadyEvents) {
+        const auto handlers = frameReady;
+        handlers(Ref(this), _frame);
+    }
+}
+
+Vector2 VideoPlayer::FittedShare(Vector2 target) const {
+    const Vector2 picture(float(_picture->width()), float(_picture->height()));
+    float scale = 1;
+    switch (aspectRatio) {
+    case VideoAspectRatio::Stretch:
+        return {1, 1};
+    case VideoAspectRatio::NoScaling:
+        break;
+    case VideoAspectRatio::FitVertically:
+        scale = target.y / picture.y;
+        break;
+    case VideoAspectRatio::FitHorizontally:
+        scale = target.x / picture.x;
+        break;
+    case VideoAspectRatio::FitInside:
+        scale = std::min(target.x / picture.x, target.y / picture.y);
+        break;
+    case VideoAspectRatio::FitOutside:
+        scale = std::max(target.x / picture.x, target.y / picture.y);
+        break;
+    }
+    return {picture.x * scale / target.x, picture.y * scale / target.y};
+}
+
+void VideoPlayer::DrawInto(const Ref<RenderTexture>& target) {
+    const Vector2 share = FittedShare({float(target->width()), float(target->height())});
+    if (share == Vector2(1, 1))
+        return Graphics::Blit(_picture, target);
+    // Centred, with black where the picture does not reach.
+    if (!_fitMaterial)
+        _fitMaterial = New<Material>(Shader::unlit());
+    _fitMaterial->setMainTexture(_picture);
+    CommandBuffer draw;
+    draw.SetRenderTarget(target);
+    draw.ClearRenderTarget(false, true, Color::black());
+    draw.SetGlobalMatrix(Shader::PropertyToID("_MatrixVP"), Matrix4x4::identity());
+    draw.DrawMesh(Mesh::quad(), Matrix4x4::TRS({}, {}, {2 * share.x, 2 * share.y, 1}), _fitMaterial);
+    Graphics::ExecuteCommandBuffer(draw);
+}
+
+void VideoPlayer::SubmitDraws(const Camera& camera, DrawList& draws) {
+    const bool isFar = renderMode == VideoRenderMode::CameraFarPlane;
+    if (!isFar && renderMode != VideoRenderMode::CameraNearPlane)
+        return;
+    if (!_picture || !_planeMaterial || &camera != targetCamera.get())
+        return;
+    // Just inside the clipping plane, and as large as the view there.
+    const float distance = isFar ? camera.farClipPlane * 0.999f : camera.nearClipPlane * 1.001f;
+    const float height = camera.orthographic ? 2 * camera.orthographicSize
+                                             : 2 * distance * std::tan(camera.fieldOfView * Mathf::Deg2Rad / 2);
+    const Vector2 view(height * camera.aspect(), height);
+    const Vector2 share = FittedShare({float(camera.pixelWidth()), float(camera.pixelHeight())});
+    const Matrix4x4 placement =
+        Matrix4x4::TRS({0, 0, distance}, Quaternion::identity(), {view.x * share.x, view.y * share.y, 1});
+    _planeMaterial->setColor(Color::white().WithAlpha(isFar ? 1 : targetCameraAlpha));
+    draws.push_back({.mesh = Mesh::quad(),
+                     .material = _planeMaterial,
+                     .matrix = camera.transform()->localToWorldMatrix() * placement,
+                     .owner = Ref<Object>(this),
+                     .queue = isFar ? RenderQueue::Geometry - 1000 : RenderQueue::Overlay,
+                     .center = camera.transform()->position()});
+}
+
+void VideoPlayer::ReachEnd() {
+    const Ref self(this);
+    if (isLooping) {
+        Seek(0);
+        _clock = 0;
+    } else {
+        _isPlaying = false;
+    }
+    const auto handlers = loopPointReached;
+    handlers(self);
+}
+
+} // namespace Vesk

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/animation/PlayerComponent.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/DrawList.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/RenderTexture.h"
+#include "platform/graphics/Texture2D.h"
+
+namespace Vesk {
+
+enum class SCRIPT_CLASS("Stage") VideoRenderMode { CameraFarPlane, CameraNearPlane, RenderTexture, APIOnly };
+/// How a picture of another shape fills the target.
+enum class SCRIPT_CLASS("Stage") VideoAspectRatio {
+    NoScaling,
+    FitVertically,
+    FitHorizontally,
+    FitInside,
+    FitOutside,
+    Stretch
+};
+
+/// Plays a video file, or a URL, into a texture. A worker thread opens and decodes it, so `Prepare` returns at once and
+/// `prepareCompleted` follows in a later frame; every event is raised on the main thread while the player exists. The
+/// sound is not played here: its tracks only keep their mute and volume.
+class SCRIPT_CLASS("Stage") VideoPlayer final : public PlayerComponent, private DrawSource {
+public:
+    VideoPlayer();
+    ~VideoPlayer() override;
+
+    /// A file path, or anything that the demuxer opens, such as "https://...". Setting it drops what was prepared.
+    PROPERTY const std::string& url() const { return _url; }
+    PROPERTY void setUrl(std::string url);
+
+    bool playOnAwake = true;
+    /// Starts the clock only once the first picture is there.
+    bool waitForFirstFrame = true;
+    bool isLooping = false;
+    /// Drops pictures that are late, rather than slowing down.
+    bool skipOnDrop = true;
+    /// From 0.01 to 10.
+    PROPERTY float playbackSpeed() const { return _speed; }
+    PROPERTY void setPlaybackSpeed(float speed);
+    VideoRenderMode renderMode = VideoRenderMode::RenderTexture;
+    VideoAspectRatio aspectRatio = VideoAspectRatio::FitInside;
+    Ref<RenderTexture> targetTexture;
+    /// For the camera planes: the picture stands behind or in front of everything that this camera sees.
+    Ref<Camera> targetCamera;
+    /// Of the picture on the near plane.
+    float targetCameraAlpha = 1;
+    bool sendFrameReadyEvents = false;
+
+    Multicast<void(const Ref<VideoPlayer>& source)> prepareCompleted;
+    Multicast<void(const Ref<VideoPlayer>& source)> started;
+    /// At the end, also of each loop.
+    Multicast<void(const Ref<VideoPlayer>& source)> loopPointReached;
+    Multicast<void(const Ref<VideoPlayer>& source, int64_t frame)> frameReady;
+    Multicast<void(const Ref<VideoPlayer>& source, const std::string& message)> errorReceived;
+    Multicast<void(const Ref<VideoPlayer>& source)> seekCompleted;
+
+    /// Opens the video on the worker, unless that is under way or done.
+    void Prepare();
+    /// Prepares first where needed.
+    void Play();
+    void Pause();
+    /// Goes back to the start and forgets the preparation.
+    void Stop();
+
+    PROPERTY bool isPrepared() const { return _isPrepared; }
+    PROPERTY bool isPlaying() const { return _isPlaying; }
+    PROPERTY bool isPaused() const { return _isPrepared && !_isPlaying; }
+
+    /// Seconds from the start; setting it seeks.
+    PROPERTY double time() const { return _clock; }
+    PROPERTY void setTime(double seconds);
+    /// The picture that shows; -1 before the first.
+    PROPERTY int64_t frame() const { return _frame; }
+    PROPERTY void setFrame(int64_t frame);
+    PROPERTY uint64_t frameCount() const;
+    PROPERTY float frameRate() const;
+    PROPERTY double length() const;
+    PROPERTY int width() const;
+    PROPERTY int height() const;
+    /// The last picture, in the video's size.
+    PROPERTY Ref<Texture2D> texture() const { return _picture; }
+
+    PROPERTY int audioTrackCount() const;
+    PROPERTY int controlledAudioTrackCount() const { return audioTrackCount(); }
+    PROPERTY bool canSetDirectAudioVolume() const { return true; }
+    /// A track out of range throws ArgumentError.
+    void SetDirectAudioMute(int trackIndex, bool mute);
+    bool GetDirectAudioMute(int trackIndex) const;
+    /// Kept within 0 to 1.
+    void SetDirectAudioVolume(int trackIndex, float volume);
+    float GetDirectAudioVolume(int trackIndex) const;
+
+    class Decoder;
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Advance() override;
+
+    void Show(const struct DecodedPicture& picture);
+    void ReachEnd();
+    /// The share of the target, across and up, that the picture covers.
+    Vector2 FittedShare(Vector2 target) const;
+    void DrawInto(const Ref<RenderTexture>& target);
+    void SubmitDraws(const Camera& camera, DrawList& draws) override;
+    void Seek(double seconds);
+    void Release();
+
+    std::string _url;
+    float _speed = 1;
+    std::shared_ptr<Decoder> _decoder;
+    bool _isPrepared = false;
+    bool _isPlaying = false;
+    bool _hasStarted = false;
+    bool _isSeeking = false;
+    double _clock = 0;
+    int64_t _frame = -1;
+    Ref<Texture2D> _picture;
+    Ref<Material> _fitMaterial;
+    Ref<Material> _planeMaterial;
+    struct Track {
+        bool isMuted = false;
+        float volume = 1;
+    };
+    std::vector<Track> _tracks;
+};
+
+} // namespace Vesk

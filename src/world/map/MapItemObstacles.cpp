@@ -1,0 +1,187 @@
+#include "core/logging/ZLogger.h"
+#include "pathfinding/grid/JPSMgr.h"
+#include "pathfinding/grid/JPSUtil.h"
+#include "pathfinding/navmesh/PathFinder.h"
+#include "platform/navigation/NavMeshObstacle.h"
+#include "platform/scene/SceneManager.h"
+#include "world/map/MapItem.h"
+
+namespace Vesk {
+
+namespace {
+
+constexpr uint8_t BoxWeight = 20;
+
+} // namespace
+
+void MapItem::InitObs() {
+    auto& obstacles = Obstacles();
+    obstacles.clear();
+    const Ref<Scene> scene =
+        _sceneName.empty() ? SceneManager::GetActiveScene() : SceneManager::GetSceneByName(_sceneName);
+    if (!scene)
+        return;
+    for (const Ref<SceneObject>& root : scene->GetRootObjects()) {
+        if (!root || root->name() != "Obstacles")
+            continue;
+        for (const Ref<SceneObject>& child : root->children()) {
+            if (!obstacles.emplace(child->name(), child).second)
+                ZLogger::Warning("Has more than one obstacle with name {0}", child->name());
+        }
+    }
+}
+
+bool MapItem::HasObstacle(const std::string& id) const {
+    return Obstacles().contains(id);
+}
+
+bool MapItem::SetObstacleState(const std::string& id, bool state) {
+    const auto found = Obstacles().find(id);
+    if (found == Obstacles().end())
+        return false;
+    if (const Ref<SceneObject>& go = found->second)
+        go->SetActive(state);
+    return true;
+}
+
+void MapItem::HideObstacles() {
+    for (const auto& [id, go] : Obstacles())
+        if (go)
+            go->SetActive(false);
+}
+
+void MapItem::AddCapsuleObstacle(const std::string& id, Vector3 pos, float radius, const Ref<Transform>& obRoot) {
+    if (HasObstacle(id)) {
+        ZLogger::Warning("Already has obstacle with id {0}", id);
+        return;
+    }
+    const Ref<SceneObject> go = SceneObject::Create(id);
+    if (obRoot)
+        go->transform()->SetParent(obRoot);
+    go->transform()->setPosition(pos);
+    const Ref<NavMeshObstacle> obstacle = go->AddComponent<NavMeshObstacle>();
+    obstacle->shape = NavMeshObstacleShape::Capsule;
+    obstacle->carving = true;
+    obstacle->carvingTimeToStationary = 0;
+    obstacle->carveOnlyStationary = true;
+    obstacle->radius = radius;
+    Obstacles().emplace(id, go);
+}
+
+void MapItem::UpdateObstacle(const std::string& id, Vector3 pos, float size) {
+    const auto found = Obstacles().find(id);
+    if (found == Obstacles().end() || !found->second)
+        return;
+    const Ref<SceneObject> go = found->second;
+    go->transform()->setLocalPosition(pos);
+    if (const Ref<NavMeshObstacle> obstacle = go->GetComponent<NavMeshObstacle>())
+        obstacle->radius = size;
+}
+
+bool MapItem::GridsReady() const {
+    // The grid part completes before the combine step hands the grids over; until then a box must wait.
+    return _jpsMapOK && PathFinder::Instance()->Inited();
+}
+
+void MapItem::AddBoxObstacle(int layer, const std::string& id, DetVector3 pos, DetVector3 size, const Ref<Transform>&,
+                             bool) {
+    if (layer != 0)
+        return;
+    if (_jpsObstacles.contains(id)) {
+        ZLogger::Warning("Already has obstacle with id {0}", id);
+        return;
+    }
+    if (GridsReady())
+        UpdateBoxObstacle(id, pos, size, true, true);
+    else
+        _pendingJpsObstacles.emplace(id, Box{pos, size, nullptr});
+}
+
+void MapItem::AddPendingBoxObstacle() {
+    if (!GridsReady())
+        return;
+    const auto pending = std::exchange(_pendingJpsObstacles, {});
+    for (const auto& [id, box] : pending)
+        UpdateBoxObstacle(id, box.pos, box.size, true, true);
+}
+
+void MapItem::UpdateBoxObstacle(const std::string& id, DetVector3 pos, DetVector3 size, bool isAdd, bool updateDict) {
+    const auto stamped = _jpsObstacles.find(id);
+    if (isAdd == (stamped != _jpsObstacles.end()))
+        return;
+    const Ref<PathFinder>& paths = PathFinder::Instance();
+    if (!paths->Inited() || paths->gridMaps.empty() || paths->gridMaps2.empty())
+        return;
+    const Ref<JPSGrid> grid = paths->gridMaps[0];
+    if (!grid || !grid->IsOnGrid(pos))
+        return;
+    if (isAdd || stamped->second.stampedOn == grid)
+        StampBox(id, Box{pos, size, grid}, isAdd);
+    if (!updateDict)
+        return;
+    if (isAdd)
+        _jpsObstacles.emplace(id, Box{pos, size, grid});
+    else
+        _jpsObstacles.erase(id);
+}
+
+void MapItem::StampBox(const std::string&, const Box& box, bool isAdd) {
+    const Ref<PathFinder>& paths = PathFinder::Instance();
+    const Ref<JPSGrid> grid = paths->gridMaps[0];
+    const Ref<JPSGrid> search = paths->gridMaps2[0];
+    const int w = JPSUtil::CalcRange(box.size.x);
+    const int h = JPSUtil::CalcRange(box.size.z);
+    const DetNumber halfCell = (DetNumber(1) / JPSMgr::scale) / 2;
+    DetVector3 corner = box.pos - box.size / 2 + DetVector3(halfCell, halfCell, halfCell);
+    corner.y = box.pos.y;
+    int cx = 0, cz = 0;
+    grid->IsOnGrid(corner, cx, cz);
+    for (int x = cx; x < cx + w; ++x) {
+        for (int z = cz; z < cz + h; ++z) {
+            if (!grid->IsInRange(x, z))
+                continue;
+            search->usePrepare = false;
+            if (isAdd) {
+                grid->AddDynamic(x, z, BoxWeight);
+                search->AddDynamic(x, z, BoxWeight);
+            } else {
+                grid->RemDynamic(x, z, BoxWeight);
+                search->RemDynamic(x, z, BoxWeight);
+            }
+        }
+    }
+}
+
+void MapItem::RemoveObstacle(const std::string& id, bool removeDict) {
+    if (_pendingJpsObstacles.erase(id) > 0)
+        return;
+    const auto stamped = _jpsObstacles.find(id);
+    if (stamped == _jpsObstacles.end())
+        return;
+    const Ref<PathFinder>& paths = PathFinder::Instance();
+    if (paths->gridMaps.empty() || !paths->gridMaps[0] || !paths->gridMaps[0]->loadOK())
+        return;
+    const Box box = stamped->second;
+    UpdateBoxObstacle(id, box.pos, box.size, false, removeDict);
+}
+
+void MapItem::ClearAllOB() {
+    for (auto& obstacles : _obstaclesList) {
+        const auto held = std::exchange(obstacles, {});
+        for (const auto& [id, go] : held)
+            DestroyImmediate(go);
+    }
+    _pendingJpsObstacles.clear();
+    for (const auto& [id, box] : _jpsObstacles)
+        RemoveObstacle(id, false);
+    _jpsObstacles.clear();
+}
+
+void MapItem::ResetMap() {
+    if (!_done || !_jpsMap || !_jpsMap->loadOK())
+        return;
+    PathFinder::Instance()->SetGridMap(PathFinder::Grids{_jpsMap, _jpsMap2});
+    AddPendingBoxObstacle();
+}
+
+} // namespace Vesk

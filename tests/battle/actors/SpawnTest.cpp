@@ -1,0 +1,302 @@
+#include "battle/actors/AnimLeg.h"
+#include "battle/actors/CatMgr.h"
+#include "battle/actors/Fish.h"
+#include "battle/actors/Lion.h"
+#include "battle/actors/Lynx.h"
+#include "battle/actors/StateLegUtil.h"
+#include "battle/combat/CatUtil.h"
+#include "core/game/StrForCS.h"
+#include "core/layers/LayerType.h"
+#include "platform/animation/Animator.h"
+#include "platform/device/Time.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Renderer.h"
+#include "platform/scene/ManualFrames.h"
+#include "platform/scene/SceneManager.h"
+#include "support/LogCapture.h"
+#include "support/ResourceManager.h"
+#include "world/pool/DuckDefine.h"
+#include "world/pool/DuckLoadMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <unordered_set>
+
+namespace Vesk {
+namespace {
+
+constexpr const char* Bones = R"({"name": "Bip001", "children": [{"name": "Bip001 Prop1"}, {"name": "Bip001 Prop2"}]})";
+
+std::string Model(const std::string& bones, bool animated = true) {
+    return std::string(R"({"components": [)") + (animated ? R"({"$type": "Animator"})" : "") +
+           R"(], "children": [{"name": "body", "components": [{"$type": "SkinnedMeshRenderer",
+           "localBounds": {"center": [0, 1, 0], "extents": [0.5, 1, 0.25]}}]})" +
+           (bones.empty() ? "" : ", " + bones) + "]}";
+}
+
+class SpawnTest : public testing::Test {
+protected:
+    SpawnTest() {
+        Testing::StartResourceManager({
+            {"Hero.ab/Hero.template", Model(Bones)},
+            {"Knight.ab/Knight.template", Model(Bones)},
+            {"Imp.ab/Imp.template", Model(R"({"name": "Bip001 Prop1"})")},
+            {"Statue.ab/Statue.template", Model(Bones, false)},
+            {"Sword.ab/Sword.template", R"({"children": [{"name": "blade"}]})"},
+            {"Skin.ab/Skin.asset", R"({"$type": "Material"})"},
+            {"Brain.ab/Brain.asset", R"({"$type": "AnimatorController",
+                "parameters": [{"name": "trigger", "value": -1}, {"name": "speed"}],
+                "states": [{"name": "stand", "blendParameter": "speed"}, {"name": "attack"}],
+                "anyStateTransitions": [{"to": "attack", "parameter": "trigger", "equals": 1}]})"},
+        });
+        DuckLoadMgr::Init();
+        CatMgr::Init();
+        StrForCS::AddStr("");
+        hero = StrForCS::AddStr("Hero");
+        knight = StrForCS::AddStr("Knight");
+        imp = StrForCS::AddStr("Imp");
+        statue = StrForCS::AddStr("Statue");
+        sword = StrForCS::AddStr("Sword");
+        skin = StrForCS::AddStr("Skin");
+        brain = StrForCS::AddStr("Brain");
+        missing = StrForCS::AddStr("Missing");
+        StateLegUtil::Clear();
+        StateLegUtil::StandID = StateLegUtil::Add("stand", 0);
+        attack = StateLegUtil::Add("attack", 1);
+    }
+    ~SpawnTest() override { CatMgr::Instance()->Destroy(); }
+
+    static CatMgr& Factory() { return *CatMgr::Instance(); }
+    static DuckLoadMgr& Pool() { return *DuckLoadMgr::Instance(); }
+
+    static void Until(const std::function<bool()>& condition) {
+        RunUntil([&] {
+            Pool().Update(Time::unscaledDeltaTime());
+            return condition();
+        });
+    }
+
+    static void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            StepFrames(1, 0.02f);
+            Pool().Update(0.02f);
+        }
+    }
+
+    /// The descriptor that scripts fill.
+    static void Spawn(const Ref<Cat>& cat, int model, int weapon, int anim, Action callback) {
+        const Ref<Fish> fish = Factory().GenFish();
+        fish->modelPath = model;
+        fish->matPath = model == 0 ? 0 : StrForCS::AddStr("Skin");
+        fish->oneWeaponPath = fish->twoWeaponPath = weapon;
+        fish->animPath = anim;
+        fish->callback = std::move(callback);
+        cat->ReadyToWork(fish);
+    }
+
+    Testing::LogCapture log;
+    int hero = 0, knight = 0, imp = 0, statue = 0, sword = 0, skin = 0, brain = 0, missing = 0, attack = 0;
+};
+
+TEST_F(SpawnTest, AWalkingActorIsAssembledSwappedAndPicked) {
+    const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+    lion->SetAnim(attack, -1);
+    int loaded = 0;
+    Spawn(lion, hero, sword, brain, [&] { ++loaded; });
+    EXPECT_EQ(loaded, 0) << "instances come with the pool's frames";
+    Until([&] { return loaded == 1; });
+
+    const Ref<SceneObject> body = lion->model();
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->transform()->parent() == lion->sceneObject()->transform());
+    EXPECT_EQ(lion->weapon(1)->transform()->parent()->sceneObject()->name(), "Bip001 Prop1");
+    EXPECT_EQ(lion->weapon(2)->transform()->parent()->sceneObject()->name(), "Bip001 Prop2");
+    const Ref<Animator> animator = body->GetComponent<Animator>();
+    ASSERT_TRUE(animator->controller());
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo().fullPathHash, attack) << "the early request is played";
+    EXPECT_TRUE(lion->animLeg()->animReady());
+
+    Spawn(lion, knight, sword, brain, [&] { ++loaded; });
+    Until([&] { return loaded == 2; });
+    EXPECT_TRUE(body->transform()->parent() == Pool().cachePool()) << "the old body went back";
+    EXPECT_FALSE(animator->controller());
+    EXPECT_TRUE(lion->weapon(1)->transform()->IsChildOf(lion->model()->transform()));
+
+    const Ref<Camera> camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    camera->sceneObject()->tag = "MainCamera";
+    camera->transform()->setPosition({0, 1, -10});
+    lion->PosTo({0, 0, 0});
+    lion->BindCollider(1001);
+    lion->setLayer(LayerType::Layer_Role_L());
+    const Vector3 screen = camera->WorldToScreenPoint({0, 0.5f, 0});
+    EXPECT_EQ(CatUtil::RayCastOne({screen.x, screen.y}), 1001);
+}
+
+TEST_F(SpawnTest, FailedPartsStillCallBackOnceAndLeaveAnAnchor) {
+    struct Case {
+        const char* what;
+        int model, weapon, anim;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing model", missing, 0, 0, "load Missing crash"},
+        {"missing bone", imp, sword, 0, ""},
+        {"missing animator", statue, 0, brain, "no animator controller, or the body has no animator"},
+    };
+    for (const Case& test : cases) {
+        const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+        lion->setScale(DetNumber(3));
+        int loaded = 0;
+        bool hadModel = false;
+        Spawn(lion, test.model, test.weapon, test.anim, [&] {
+            ++loaded;
+            hadModel = static_cast<bool>(lion->model());
+        });
+        Until([&] { return loaded > 0; });
+        Frames(3);
+        EXPECT_EQ(loaded, 1) << test.what;
+        EXPECT_EQ(hadModel, test.model != missing) << test.what;
+        EXPECT_FALSE(lion->model()) << test.what;
+        EXPECT_EQ(lion->height(), DetNumber(6)) << test.what;
+        EXPECT_EQ(lion->radius(), DetNumber(3)) << test.what;
+        EXPECT_EQ(lion->sceneObject()->children().size(), 0u) << test.what;
+        if (*test.logged)
+            EXPECT_GE(log.Count(test.logged), 1) << test.what;
+        lion->Del();
+    }
+
+    const Ref<Lynx> lynx = As<Lynx>(Factory().GenCat(2));
+    int landed = 0;
+    Spawn(lynx, 0, 0, 0, [&] { ++landed; });
+    EXPECT_EQ(landed, 1) << "nothing to load: assembled within the call";
+    EXPECT_EQ(lynx->height(), DetNumber(2)) << "and, without a model, disposed";
+}
+
+TEST_F(SpawnTest, ActorsMayBeGivenBackWhileLoadingAndFromTheirCallbacks) {
+    const Ref<Lion> early = As<Lion>(Factory().GenCat(1));
+    bool called = false;
+    Spawn(early, hero, sword, brain, [&] { called = true; });
+    early->Del();
+    Frames(10);
+    EXPECT_FALSE(called);
+
+    // The callback gives its actor back and takes the same one out again for the next spawn.
+    Ref<Lion> again;
+    int spawns = 0;
+    const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+    Spawn(lion, hero, sword, brain, [&] {
+        ++spawns;
+        lion->Del();
+        again = As<Lion>(Factory().GenCat(1));
+        Spawn(again, knight, sword, brain, [&] { ++spawns; });
+    });
+    Until([&] { return spawns == 2; });
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->model());
+    EXPECT_EQ(again->height(), DetNumber(1));
+
+    const Ref<Lynx> lynx = As<Lynx>(Factory().GenCat(2));
+    Spawn(lynx, hero, 0, 0, [&] { lynx->Del(); });
+    Until([&] { return lynx->isPooled(); });
+    Frames(3);
+}
+
+struct Census {
+    /// Outside the pool's cache root, and the distinct materials worn anywhere.
+    size_t objects = 0;
+    size_t materials = 0;
+    /// Models and spares that the pool keeps.
+    int parked = 0;
+};
+
+Census Count() {
+    Census census;
+    std::unordered_set<Ref<Material>> materials;
+    const Ref<Transform> cache = DuckLoadMgr::Instance()->cachePool();
+    std::function<void(const Ref<SceneObject>&)> visit = [&](const Ref<SceneObject>& object) {
+        if (object->transform() == cache) {
+            census.parked = cache->childCount();
+        } else {
+            ++census.objects;
+        }
+        if (const Ref<Renderer> renderer = object->GetComponent<Renderer>())
+            for (const Ref<Material>& material : renderer->sharedMaterials())
+                if (material)
+                    materials.insert(material);
+        for (const Ref<SceneObject>& child : object->children())
+            if (object->transform() != cache)
+                visit(child);
+            else
+                for (const Ref<Renderer>& renderer : child->GetComponentsInChildren<Renderer>(true))
+                    for (const Ref<Material>& material : renderer->sharedMaterials())
+                        if (material)
+                            materials.insert(material);
+    };
+    for (const Ref<SceneObject>& root : SceneManager::AllRoots())
+        visit(root);
+    census.materials = materials.size();
+    return census;
+}
+
+TEST_F(SpawnTest, ChurnLevelsOffAndARecycledActorLooksFresh) {
+    std::mt19937 random(1228);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const int models[] = {hero, knight, imp, missing, 0};
+    std::vector<Ref<Cat>> live;
+    const auto round = [&] {
+        random.seed(1228);
+        for (int frame = 0; frame < 150; ++frame) {
+            if (pick(2) == 0 || live.empty()) {
+                const Ref<Cat> cat = Factory().GenCat(uint8_t(1 + pick(2)));
+                cat->BindCollider(frame);
+                if (const Ref<Lion> lion = As<Lion>(cat)) {
+                    lion->SetShader(0, true, pick(2) == 0);
+                    lion->SetAnim(attack, 2);
+                }
+                Spawn(cat, models[pick(5)], pick(2) ? sword : 0, brain, [&, cat] {
+                    if (const Ref<Lion> lion = As<Lion>(cat); lion && pick(4) == 0)
+                        lion->SetBurn(skin, 0.1f, 0.05f);
+                    if (pick(6) == 0)
+                        cat->Del();
+                });
+                live.push_back(cat);
+            } else {
+                const size_t victim = size_t(pick(int(live.size())));
+                live[victim]->Del();
+                live.erase(live.begin() + std::ptrdiff_t(victim));
+            }
+            Frames(1);
+        }
+        for (const Ref<Cat>& cat : live)
+            cat->Del();
+        live.clear();
+        Frames(20);
+        EXPECT_EQ(Factory().catPool()->childCount(), 0);
+        return Count();
+    };
+    // The first round fills the pool's caches; from then on the same churn leaves the same world.
+    // Outside the pool nothing is left over, and the pool keeps no more than its limits allow.
+    const Census first = round();
+    for (int i = 0; i < 5; ++i) {
+        const Census later = round();
+        EXPECT_EQ(later.objects, first.objects) << "round " << i;
+        EXPECT_EQ(later.materials, 0u) << "no parked model wears a material";
+        EXPECT_LE(later.parked, DuckDefine::cacheMaxLimit + 20 + 4) << "round " << i;
+    }
+
+    const Ref<Lion> fresh = As<Lion>(Factory().GenCat(1));
+    EXPECT_EQ(fresh->sceneObject()->children().size(), 0u);
+    EXPECT_FALSE(fresh->headGo());
+    EXPECT_FALSE(fresh->model());
+    EXPECT_EQ(fresh->lpos(), DetVector3(0, 0, 0));
+    EXPECT_EQ(fresh->ldir(), DetVector3(0, 0, -1));
+    EXPECT_EQ(fresh->sceneObject()->transform()->localScale(), Vector3::one());
+    EXPECT_EQ(fresh->layer(), 0);
+    EXPECT_TRUE(fresh->visible() && fresh->fixPos && !fresh->forceLoad && !fresh->moving());
+    EXPECT_EQ(fresh->animLeg()->hash(), 0);
+    EXPECT_FALSE(fresh->animLeg()->animReady());
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,183 @@
+#include "battle/appearance/AvatarLeg.h"
+
+#include "battle/actors/CatMgr.h"
+#include "battle/appearance/AvatarInfo.h"
+#include "battle/appearance/DisappearPro.h"
+#include "core/game/StrForCS.h"
+#include "platform/device/Time.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/Renderer.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/LogCapture.h"
+#include "support/ResourceManager.h"
+#include "world/pool/DuckLoadMgr.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+namespace {
+
+constexpr const char* Toon = R"({"name": "Test/Toon", "properties": {"_Level": 2, "_TintColor": [1, 1, 1, 1]}}
+#glsl
+#ifdef VERTEX
+void main() { gl_Position = ObjectToClip(inPosition); }
+#else
+void main() { outColor = vec4(1); }
+#endif
+)";
+
+/// The actor's side of a part: how far it is, and what it is told.
+class Owner final : public Object, public ILen, public ILoad {
+public:
+    float GetLen(const Ref<Transform>&) override { return 0; }
+    void OK() override { ++oks; }
+    void Crash(const std::string&) override { ++crashes; }
+    int oks = 0;
+    int crashes = 0;
+};
+
+class AvatarLegTest : public testing::Test {
+protected:
+    AvatarLegTest() {
+        Testing::StartResourceManager({
+            {"Cube.ab/Cube.template", R"({"children": [{"name": "body", "components": [{"$type": "SkinnedMeshRenderer",
+                "localBounds": {"center": [0, 0, 0], "extents": [0.5, 1, 0.25]}}]}]})"},
+            {"Other.ab/Other.template", R"({"components": [{"$type": "SkinnedMeshRenderer"}]})"},
+            {"Skin.ab/Skin.asset", R"({"$type": "Material", "shader": "Toon"})"},
+            {"Skin.ab/Toon.shader", Toon},
+        });
+        DuckLoadMgr::Init();
+        CatMgr::Init();
+        StrForCS::AddStr("");
+        cube = StrForCS::AddStr("Cube");
+        other = StrForCS::AddStr("Other");
+        skin = StrForCS::AddStr("Skin");
+        toon = StrForCS::AddStr("Test/Toon");
+    }
+
+    ~AvatarLegTest() override { part->Del(); }
+
+    /// A cycle run to its end, then put together.
+    void Load(int model, int material) {
+        const int before = owner->oks;
+        part->ReadyToWork(model, material);
+        RunUntil([&] {
+            DuckLoadMgr::Instance()->Update(Time::unscaledDeltaTime());
+            return owner->oks > before;
+        });
+        part->Knock();
+        part->Combine();
+    }
+
+    Testing::LogCapture log;
+    const Ref<Owner> owner = New<Owner>();
+    const Ref<AvatarLeg> part = (DuckLoadMgr::Init(), CatMgr::Init(), CatMgr::Instance()->GenAvatarFlag(owner, owner));
+    int cube = 0, other = 0, skin = 0, toon = 0;
+};
+
+TEST_F(AvatarLegTest, AModelIsMeasuredOnceAndWearsItsMaterial) {
+    Load(cube, skin);
+    ASSERT_TRUE(part->model());
+    const Ref<AvatarInfo> info = part->model()->GetComponent<AvatarInfo>();
+    EXPECT_EQ(info->height, 2000);
+    EXPECT_EQ(info->radius, 500);
+    part->CalcSize();
+    EXPECT_EQ(part->height(), DetNumber(2));
+    EXPECT_EQ(part->radius(), DetNumber(1, 2));
+    EXPECT_EQ(info->render->sharedMaterial(), part->mat());
+
+    // The same ids again: done within the call, and nothing to swap.
+    const int before = owner->oks;
+    part->ReadyToWork(cube, skin);
+    EXPECT_EQ(owner->oks, before + 1);
+    EXPECT_FALSE(part->load());
+
+    // Nothing: done at once, and the swap empties the part.
+    const Ref<SceneObject> model = part->model();
+    part->ReadyToWork(0, 0);
+    EXPECT_TRUE(part->load());
+    part->Knock();
+    part->Combine();
+    EXPECT_FALSE(part->model());
+    EXPECT_FALSE(info->render->sharedMaterial()) << "the parked model wears nothing";
+
+    // The same instance again keeps what was found and measured.
+    info->height = 7;
+    Load(cube, skin);
+    EXPECT_EQ(part->model(), model);
+    EXPECT_EQ(part->model()->GetComponent<AvatarInfo>()->height, 7);
+}
+
+TEST_F(AvatarLegTest, OverridesAreTakenBackBeforeTheMaterialGoes) {
+    Load(cube, skin);
+    const Ref<Material> material = part->mat();
+    ASSERT_EQ(material->GetInt("_Level"), 2);
+    part->SetInt("_Level", 5);
+    EXPECT_EQ(material->GetInt("_Level"), 5);
+    part->Dispose();
+    EXPECT_EQ(material->GetInt("_Level"), 2);
+
+    Load(cube, skin);
+    part->SetInt("_Level", 5);
+    Load(other, skin);
+    EXPECT_EQ(material->GetInt("_Level"), 5) << "the override goes with the part to the new model";
+    part->Del();
+    EXPECT_EQ(material->GetInt("_Level"), 2);
+}
+
+TEST_F(AvatarLegTest, TheVariantIsChosenAtOnceOnlyWithAMaterial) {
+    part->SetShader(toon, false, false);
+    Load(cube, skin);
+    const Ref<Renderer> renderer = part->model()->GetComponent<AvatarInfo>()->render;
+    const Ref<Material> own = part->mat();
+    EXPECT_EQ(renderer->sharedMaterial(), own) << "the choice made before the load";
+    part->SetShader(0, true, false);
+    EXPECT_NE(part->mat(), own) << "swapped at once";
+    EXPECT_EQ(renderer->sharedMaterial(), part->mat());
+
+    // Without a material only the choice is kept, and nothing is assigned.
+    Load(cube, 0);
+    EXPECT_FALSE(part->mat());
+    part->SetShader(toon, false, true);
+    EXPECT_FALSE(part->mat());
+    EXPECT_FALSE(renderer->sharedMaterial());
+}
+
+TEST_F(AvatarLegTest, EveryFadeComesOffWithTheModel) {
+    Load(cube, skin);
+    const Ref<SceneObject> model = part->model();
+    part->SetBurn(toon, 1, 0.5f);
+    part->SetBurn(toon, 1, 0.5f);
+    EXPECT_EQ(model->GetComponents<DisappearPro>().size(), 2u);
+    part->Dispose();
+    EXPECT_TRUE(model->GetComponents<DisappearPro>().empty());
+}
+
+TEST_F(AvatarLegTest, AFadeSwitchesAfterItsDelayAndRemovesItself) {
+    Load(cube, skin);
+    const Ref<SceneObject> model = part->model();
+    // As an actor holds it, out of the pool's hidden cache.
+    model->transform()->SetParent(SceneObject::Create("actor")->transform(), false);
+    part->SetBurn(toon, 0.5f, 0);
+    StepFrames(1, 0.25f);
+    const Ref<Material> faded = part->mat();
+    EXPECT_EQ(faded->GetColor("_TintColor"), Color(1, 1, 1, 0.5f));
+    StepFrames(1, 0.25f);
+    EXPECT_EQ(faded->GetColor("_TintColor"), Color(1, 1, 1, 0.25f));
+    StepFrames(1, 0.25f);
+    EXPECT_EQ(faded->GetColor("_TintColor"), Color(1, 1, 1, 0));
+    EXPECT_TRUE(model->GetComponents<DisappearPro>().empty());
+
+    const Ref<BurnPro> burn = model->AddComponent<BurnPro>();
+    burn->Init(part, toon, nullptr, 1, -1);
+    std::vector<float> cutouts;
+    for (int frame = 0; frame < 4; ++frame) {
+        StepFrames(1, 0.25f);
+        cutouts.push_back(part->mat()->GetFloat("_Cutout"));
+    }
+    EXPECT_EQ(cutouts, (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
+    EXPECT_FALSE(burn);
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,81 @@
+#include "packer/ContentLayout.h"
+
+#include "platform/device/Application.h"
+#include "platform/io/File.h"
+#include "platform/io/ZipArchive.h"
+#include "support/Content.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+
+const std::string M = "ArborThemePark/mmo/";
+
+PackedContent Content() {
+    Packer packer;
+    for (const auto& [path, text] :
+         std::vector<std::pair<std::string, std::string>>{{"UrlList_Android.txt", "{}"},
+                                                          {"arbor.jar", "jar"},
+                                                          {M + "Arbor/Driver/LoadingBG.ab/bg.txt", "bg"},
+                                                          {"Arbor/Lua/lua.ab/x.LuaStart.lua", "return 1"},
+                                                          {"Arbor/UI/a.ab/a.txt", "a"},
+                                                          {"builtin.ab/Driver.scene", R"({"objects": []})"}})
+        packer.AddFile(path, AsBytes(text));
+    return packer.Pack();
+}
+
+std::string ListOf(const Bytes& bundle) {
+    const std::string path = Application::persistentDataPath() + "/list.ab";
+    WriteFileAtomically(path, bundle);
+    return std::string(AsText(bundle));
+}
+
+TEST(ContentLayout, ListsAnApplicationsFilesInTheirLists) {
+    PackedContent content = Content();
+    ContentLayout layout;
+    layout.CompleteApplication(content);
+    const std::string driverList(AsText(content.files.at(M + "DriverVersion.txt")));
+    EXPECT_THAT(driverList, StartsWith(M + "GameVersion.ab,"));
+    EXPECT_THAT(driverList, HasSubstr("\narbor.jar,"));
+    EXPECT_THAT(driverList, HasSubstr(M + "Arbor/Driver/LoadingBG.ab,"));
+    EXPECT_THAT(driverList, Not(HasSubstr("lua.ab")));
+    const std::string gameList = ListOf(content.files.at(M + "GameVersion.ab"));
+    EXPECT_THAT(gameList, HasSubstr("#version,1,0,0"));
+    EXPECT_THAT(gameList, HasSubstr("Arbor/Lua/lua.ab,"));
+    EXPECT_THAT(gameList, Not(HasSubstr("LoadingBG"))) << "the background belongs to the launcher alone";
+    EXPECT_THAT(gameList, Not(HasSubstr("UrlList")));
+    EXPECT_THAT(gameList, Not(HasSubstr("builtin.ab")));
+}
+
+TEST(ContentLayout, WritesAServerTreeWithVersionedNamesAndPackages) {
+    ContentLayout layout;
+    layout.revision = 12;
+    layout.updateValue = "v2";
+    layout.versionA = 2;
+    layout.packages = {{"up_c_2_x.zip", {"Arbor/UI/"}}};
+    const std::string folder = Application::persistentDataPath() + "/cdn";
+    layout.WriteServerTree(Content(), folder);
+
+    for (const std::string& path : std::vector<std::string>{
+             "v2/res/arbor_12.jar", "v2/res/Arbor/Lua/lua_12.ab", "v2/res/Arbor/UI/a_12.ab",
+             "v2/res/" + M + "GameVersion_12.ab", "v2/res/" + M + "DriverVersion.txt", "v2/pkg/up_c_2_x.zip"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/" + path)) << path;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/v2/res/UrlList_Android_12.txt"));
+
+    const ZipArchive package(folder + "/v2/pkg/up_c_2_x.zip");
+    ASSERT_TRUE(package.Find("up_c_2_x.txt"));
+    EXPECT_THAT(std::string(AsText(package.Read(*package.Find("up_c_2_x.txt")))), StartsWith("Arbor/UI/a.ab,"));
+    EXPECT_TRUE(package.Find("Arbor/UI/a.ab"));
+    EXPECT_FALSE(package.Find("Arbor/Lua/lua.ab"));
+    const std::string gameList(AsText(ReadFile(folder + "/v2/res/" + M + "GameVersion_12.ab")));
+    EXPECT_THAT(gameList, HasSubstr("#version,1,2,0"));
+    EXPECT_THAT(gameList, HasSubstr("#up_c_2_x.zip,"));
+}
+
+} // namespace
+} // namespace Vesk

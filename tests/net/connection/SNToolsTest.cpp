@@ -1,0 +1,89 @@
+#include "net/connection/SNTools.h"
+
+#include "net/connection/SNUdpProtocol.h"
+#include "platform/net/Resolver.h"
+#include "platform/net/UdpSocket.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+using namespace Vesk;
+using namespace Vesk::Testing;
+
+namespace {
+
+TEST(SNToolsTest, AddressesAndEndPointsResolve) {
+    LogCapture log;
+    Resolver::Replace([](const std::string& host) -> std::vector<IpAddress> {
+        if (host == "game.test")
+            return {IpAddress::Loopback(), *IpAddress::Parse("10.1.2.3")};
+        throw ResolveError("unknown " + host);
+    });
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_GE(SNTools::randomPort(), 10000);
+        EXPECT_LT(SNTools::randomPort(), 60000);
+    }
+    for (const char* invalid : {"169.254.1.1", "127.0.0.1", "0.0.0.0", "255.255.255.255", "::2"})
+        EXPECT_FALSE(SNTools::IsValidAddress(*IpAddress::Parse(invalid))) << invalid;
+    EXPECT_TRUE(SNTools::IsValidAddress(*IpAddress::Parse("192.168.1.20")));
+
+    EXPECT_EQ(SNTools::ResolveAddress("localhost"), IpAddress::Loopback());
+    EXPECT_EQ(SNTools::ResolveAddress(" 10.0.0.1:5000 "), IpAddress::Parse("10.0.0.1"));
+    EXPECT_EQ(SNTools::ResolveAddress(""), std::nullopt);
+    EXPECT_EQ(SNTools::ResolveAddress("game.test"), IpAddress::Parse("10.1.2.3"));
+    EXPECT_EQ(SNTools::ResolveEndPoint("game.test:81"), (IpEndPoint{*IpAddress::Parse("10.1.2.3"), 81}));
+    EXPECT_EQ(SNTools::ResolveEndPoint("game.test", 82), (IpEndPoint{*IpAddress::Parse("10.1.2.3"), 82}));
+    EXPECT_EQ(SNTools::ResolveEndPoint("nowhere.test", 82), std::nullopt);
+    EXPECT_EQ(SNTools::SimResolveEndPoint("nowhere.test", 82), std::nullopt);
+    EXPECT_EQ(SNTools::GetSubnet(IpAddress::Parse("192.168.1.20")), "192.168.1");
+    EXPECT_EQ(SNTools::GetSubnet(std::nullopt), std::nullopt);
+    EXPECT_GE(SNTools::localAddresses().Count(), 1);
+    Resolver::Replace(nullptr);
+}
+
+TEST(SNToolsTest, DatagramsSkipTheirHeaderAndLeaveInOrder) {
+    SNUdpProtocol::useMulticasting = false;
+    SNUdpProtocol listener;
+    ASSERT_TRUE(listener.Start(0));
+    Ref<SNBuffer> buffer;
+    std::optional<IpEndPoint> source;
+    EXPECT_THROW(listener.ReceivePacket(buffer, source), Error);
+
+    // A port that is free: bind one, read it, and let it go.
+    int port;
+    {
+        UdpSocket probe;
+        probe.Bind({IpAddress::Loopback(), 0});
+        port = probe.localPort();
+    }
+    ASSERT_TRUE(listener.Start(port));
+    SNUdpProtocol sender;
+    ASSERT_TRUE(sender.Start());
+    const IpEndPoint target{IpAddress::Loopback(), port};
+    for (const Bytes& datagram : {Bytes{0, 0}, Bytes{0, 1, 7}, Bytes{0, 2, 8, 9}}) {
+        const Ref<SNBuffer> packet = SNBuffer::Create();
+        packet->BeginWriting(false);
+        packet->Write(datagram);
+        sender.Send(packet, target);
+        packet->Recycle();
+    }
+    sender.SendEmptyPacket(target);
+    std::vector<Bytes> received;
+    std::vector<IpAddress> senders;
+    RunUntil([&] {
+        while (listener.ReceivePacket(buffer, source)) {
+            received.push_back(buffer->ReadBytes(buffer->size()));
+            senders.push_back(source.value().address);
+            buffer->Recycle();
+        }
+        return received.size() == 2;
+    });
+    EXPECT_THAT(received, testing::ElementsAre(Bytes{7}, (Bytes{8, 9})));
+    EXPECT_THAT(senders, testing::Each(IpAddress::Loopback()));
+    sender.Stop();
+    listener.Stop();
+    EXPECT_FALSE(listener.isActive());
+}
+
+} // namespace

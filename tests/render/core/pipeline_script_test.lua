@@ -1,0 +1,44 @@
+-- Scripts build a pipeline with a quality volume and a camera, and the screenshot shows its output.
+local native, check = require "native", require "check"
+
+local folder = os.getenv("VESK_SOURCE_DIR") .. "/sample/content/Arbor/Shaders/AllShader.ab/"
+local sources = {}
+for _, name in ipairs {"Lumo_Uber.shader", "Lumo_Copy.shader", "Lumo_Blur.shader"} do
+    local file = assert(io.open(folder .. name))
+    sources["builtin.ab/" .. name] = file:read("a")
+    file:close()
+end
+host.pack(sources)
+host.resize(64, 32)
+
+local Extend = native.Brenn.Plugins.Extend
+local volume = native.SceneObject("Quality"):AddComponent(Extend.RenderSettingsVolume)
+volume.renderScaleMode = Extend.RenderScaleMode.LightWeightRenderScale
+volume.renderScale = 0.5
+volume.sharedProfile = Extend.UltraRendererProfile()
+local photo = Extend.PhotoGraphySetting.Settings()
+photo.fixedFactor = 2
+photo.horizontalLines = {0.25, 0.75}
+volume.sharedProfile.photoGraphySetting.settings = photo
+local lines = volume.sharedProfile.photoGraphySetting.settings.horizontalLines
+check.equal({#lines, lines[1], lines[2]}, {2, 0.25, 0.75})
+
+local pipeline = native.SceneObject("Pipeline"):AddComponent(Extend.UltraRenderPipeline)
+check.equal(Extend.UltraRenderPipeline.instance, pipeline)
+local cameraObject = native.SceneObject("Main")
+local camera = cameraObject:AddComponent(native.Camera)
+camera.backgroundColor = native.Color(0, 1, 0, 1)
+local data = cameraObject:AddComponent(Extend.UltraCameraData)
+data.overrideInUltraRP = true
+host.step(2)
+check.equal({data.dataName, data.activeBufferInUltraRP, camera.targetTexture.width}, {"Main", true, 32})
+
+local path = os.tmpname()
+host.screenshot(path)
+local file = assert(io.open(path, "rb"))
+local picture = native.Texture2D(1, 1)
+check.equal(picture:LoadImage(file:read("a")), true)
+file:close()
+os.remove(path)
+local middle = picture:GetPixel(32, 16)
+check.equal({picture.width, middle.r, middle.g}, {64, 0, 1})

@@ -1,0 +1,71 @@
+#include "platform/device/Screen.h"
+#include "platform/physics/PrimitiveColliders.h"
+#include "platform/scene/ManualFrames.h"
+#include "world/sandtable/SandTableRayHelper.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+namespace {
+
+class SandTableRayTest : public testing::Test {
+protected:
+    SandTableRayTest() {
+        Screen::SetResolution(1081, 600, false);
+        camera->transform()->setPosition({3, 10, 4});
+        camera->transform()->setEulerAngles({90, 0, 0});
+        camera->fieldOfView = 90;
+        camera->setAspect(1);
+    }
+
+    const Ref<Camera> camera = SceneObject::Create("SandCamera")->AddComponent<Camera>();
+    const Ref<SandTableRayHelper> helper = SandTableRayHelper::Instance();
+};
+
+TEST_F(SandTableRayTest, SeesTheGroundUnderItsCamera) {
+    EXPECT_EQ(helper->GetAABB(), SandTableRayHelper::AABBEmpty);
+    EXPECT_FALSE(helper->CheckIsViewed({0, 0, 0}, {1, 1, 1})) << "no camera";
+    helper->cm = camera;
+
+    const Ref<AABB> ground = helper->GetAABB();
+    EXPECT_NEAR(ground->minX, -7, 1e-3);
+    EXPECT_NEAR(ground->maxX, 13, 1e-3);
+    EXPECT_NEAR(ground->minZ, -6, 1e-3);
+    EXPECT_NEAR(ground->maxZ, 14, 1e-3);
+    EXPECT_NEAR(ground->point1.y, 0, 1e-4);
+
+    // Tilted, the upper corners look above the horizon and are cut at the map's edge.
+    camera->transform()->setEulerAngles({30, 0, 0});
+    const Ref<AABB> far = helper->GetAABB();
+    EXPECT_EQ(far->point2, Vector3(SandTableRayHelper::MapMin, 0, SandTableRayHelper::MapMax));
+    EXPECT_EQ(far->point3, Vector3(SandTableRayHelper::MapMax, 0, SandTableRayHelper::MapMax));
+    EXPECT_EQ(SandTableRayHelper::getDirArea({0, 5, 0}, {1, -0.0f, 0}, 0), Vector3(SandTableRayHelper::MapMax, 0, 0));
+}
+
+TEST_F(SandTableRayTest, TestsBoxesAgainstTheFrustumAndPicks) {
+    helper->cm = camera;
+    // Before any frame has taken the planes.
+    EXPECT_TRUE(helper->CheckIsViewed({3, 0, 4}, {1, 1, 1}));
+    EXPECT_FALSE(helper->CheckIsViewed({3, 20, 4}, {1, 1, 1})) << "behind the camera";
+    EXPECT_FALSE(helper->CheckIsViewed({40, 0, 4}, {1, 1, 1}));
+    EXPECT_TRUE(helper->CheckIsViewed({13.2f, 0, 4}, {1, 1, 1})) << "across the edge";
+
+    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    helper->GetProjectionMaxMin({0, 9, 0}, {2, 4, 2}, minX, maxX, minZ, maxZ);
+    EXPECT_EQ(std::tuple(minX, maxX, minZ, maxZ), std::tuple(-1.0f, 1.0f, -1.0f, 1.0f)) << "its top above the camera";
+    helper->GetProjectionMaxMin({0, 4, 0}, {2, 4, 2}, minX, maxX, minZ, maxZ);
+    EXPECT_FLOAT_EQ(maxX, 2) << "seen from 10, a top at 6 over a bottom at 2 doubles";
+
+    const Ref<SceneObject> hill = SceneObject::Create("Hill");
+    hill->AddComponent<BoxCollider>()->setSize({4, 1, 4});
+    hill->transform()->setPosition({3, 0, 4});
+    helper->layer = -1;
+    StepFrames(1);
+    EXPECT_NEAR(helper->hitCenter.y, 0.5f, 1e-3) << "the centre ray, through pixel 540";
+    EXPECT_EQ(helper->RaycastName(Ray({3, 5, 4}, {0, -1, 0}), 100, -1), "Hill");
+    EXPECT_EQ(helper->RaycastName(Ray({30, 5, 4}, {0, -1, 0}), 100, -1), "");
+    EXPECT_EQ(SandTableRayHelper::Instance(), helper);
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,131 @@
+#include "packer/ContentLayout.h"
+
+#include "platform/crypto/Md5.h"
+#include "platform/io/File.h"
+#include "platform/io/ZipArchive.h"
+#include "platform/object/Format.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace Vesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Md5Of(ByteView bytes) {
+    Md5 md5;
+    md5.Add(bytes);
+    return md5.Finish();
+}
+
+std::string Line(const std::string& path, ByteView bytes, int revision) {
+    return Format("{0},{1},{2},{3}", path, Md5Of(bytes), bytes.size(), revision);
+}
+
+/// "a/b.ab" with 12 is "a/b_12.ab", as the content server names its files.
+std::string Versioned(const std::string& path, int revision) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return Format("{0}_{1}", path, revision);
+    return Format("{0}_{1}{2}", path.substr(0, dot), revision, path.substr(dot));
+}
+
+bool StartsWithAny(const std::string& path, const std::vector<std::string>& prefixes) {
+    return std::ranges::any_of(prefixes, [&](const std::string& prefix) { return path.starts_with(prefix); });
+}
+
+} // namespace
+
+bool ContentLayout::IsLauncherFile(const std::string& path) const {
+    const std::vector<std::string> files = {
+        Prefix() + "GameVersion.ab",
+        "arbor.jar",
+        MapPrefix() + "Arbor/Driver/INContent.ab",
+        Prefix() + "Arbor/Driver/LoadingBG.ab",
+        "Arbor/Driver/UDriverLoadView.ab",
+        MapPrefix() + "Arbor/Driver/UDriverConfirmView.ab",
+        "Arbor/Driver/GameStartData.ab",
+        MapPrefix() + "Arbor/Font/UFont.ab",
+        MapPrefix() + "Arbor/UI/Module/FirstLoad/UFirstLoadView.ab",
+        MapPrefix() + "Arbor/UI/Module/FirstLoad/UFirstConfirmView.ab",
+        Prefix() + "abVarList.ab",
+        Prefix() + "abDepList.ab",
+        "Arbor/Code/Mend.ab",
+    };
+    return std::ranges::find(files, path) != files.end() || path.starts_with("Arbor/Code/");
+}
+
+bool ContentLayout::IsGameFile(const std::string& path) const {
+    return path != "UrlList_Android.txt" && path != Prefix() + "DriverVersion.txt" &&
+           path != Prefix() + "GameVersion.ab" && path != Prefix() + "Arbor/Driver/LoadingBG.ab" &&
+           path != "settings.json" && !path.starts_with("builtin.ab") && !path.ends_with(".m4v") &&
+           !path.starts_with("Arbor/Code/");
+}
+
+std::string ContentLayout::GameListText(const PackedContent& content,
+                                        const std::vector<std::string>& packageLines) const {
+    std::vector<std::string> lines = {Format("#version,{0},{1},0", major, versionA)};
+    lines.insert(lines.end(), packageLines.begin(), packageLines.end());
+    for (const auto& [path, bytes] : content.files)
+        if (IsGameFile(path))
+            lines.push_back(Line(path, bytes, revision));
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    return text;
+}
+
+Bytes ContentLayout::GameListBundle(const std::string& text) const {
+    Packer packer;
+    packer.AddFile(Prefix() + "GameVersion.ab/GameVersion.txt", AsBytes(text));
+    return packer.Pack().files.at(Prefix() + "GameVersion.ab");
+}
+
+std::string ContentLayout::DriverListText(const PackedContent& content, const Bytes& gameList) const {
+    std::vector<std::string> lines = {Line(Prefix() + "GameVersion.ab", gameList, revision)};
+    for (const auto& [path, bytes] : content.files)
+        if (IsLauncherFile(path) && path != Prefix() + "GameVersion.ab")
+            lines.push_back(Line(path, bytes, revision));
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += (i ? "\n" : "") + lines[i];
+    return text;
+}
+
+void ContentLayout::CompleteApplication(PackedContent& content) const {
+    const Bytes gameList = GameListBundle(GameListText(content, {}));
+    content.files[Prefix() + "GameVersion.ab"] = gameList;
+    const std::string driverList = DriverListText(content, gameList);
+    content.files[Prefix() + "DriverVersion.txt"] = Bytes(driverList.begin(), driverList.end());
+}
+
+void ContentLayout::WriteServerTree(const PackedContent& content, const std::string& folder) const {
+    const std::string root = folder + "/" + updateValue;
+    std::vector<std::string> packageLines;
+    for (const Package& package : packages) {
+        const std::string stem = package.name.substr(0, package.name.rfind('.'));
+        const std::string archive = root + "/pkg/" + package.name;
+        ZipWriter writer(archive);
+        std::string listing;
+        for (const auto& [path, bytes] : content.files)
+            if (IsGameFile(path) && StartsWithAny(path, package.prefixes)) {
+                writer.Add(path, bytes);
+                listing += Line(path, bytes, revision) + '\n';
+            }
+        writer.Add(stem + ".txt", AsBytes(listing));
+        writer.Commit();
+        packageLines.push_back("#" + Line(package.name, ReadFile(archive), revision));
+    }
+
+    const Bytes gameList = GameListBundle(GameListText(content, packageLines));
+    File(root + "/res/" + Versioned(Prefix() + "GameVersion.ab", revision), File::Mode::Overwrite).Write(gameList);
+    File(root + "/res/" + Prefix() + "DriverVersion.txt", File::Mode::Overwrite)
+        .Write(AsBytes(DriverListText(content, gameList)));
+    for (const auto& [path, bytes] : content.files)
+        if (IsGameFile(path) || IsLauncherFile(path))
+            File(root + "/res/" + Versioned(path, revision), File::Mode::Overwrite).Write(bytes);
+}
+
+} // namespace Vesk

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "packer/Packer.h"
+
+#include <vector>
+
+namespace Vesk {
+
+/// Lays packed content out as the launcher and the update flow expect it: the version lists of an application package,
+/// and a content server's tree of versioned file names, version lists and update packages. Files under
+/// "ArborThemePark/<variant>/" keep that prefix in every list.
+class ContentLayout {
+public:
+    /// An update package: its file name, such as "up_c_2_x.zip", and the path prefixes of the resources it carries.
+    struct Package {
+        std::string name;
+        std::vector<std::string> prefixes;
+    };
+
+    std::string variant = "mmo";
+    std::string mapVariant = "cn";
+    /// The "#version" line: the major version and the last common package that it includes.
+    std::string major = "1";
+    int versionA = 0;
+    /// The revision of every file of this build, which its versioned name on the server carries.
+    int revision = 1;
+    /// What the configuration puts into the server's addresses in place of "{1}".
+    std::string updateValue = "public";
+    std::vector<Package> packages;
+
+    /// Whether the launcher's own list names a file: what the launcher shows and reads before the game update.
+    bool IsLauncherFile(const std::string& path) const;
+    /// Whether the game list names a file. The address list, the launcher list, scenes and settings stay out.
+    bool IsGameFile(const std::string& path) const;
+
+    /// Adds the launcher list and the game version list to an application package.
+    void CompleteApplication(PackedContent& content) const;
+    /// Writes the server's tree under `folder`: "<value>/res/..." with versioned names and "<value>/pkg/<name>".
+    void WriteServerTree(const PackedContent& content, const std::string& folder) const;
+
+private:
+    std::string Prefix() const { return "ArborThemePark/" + variant + "/"; }
+    std::string MapPrefix() const { return "ArborThemePark/" + mapVariant + "/"; }
+    /// The game list's text, and the bundle that holds it.
+    std::string GameListText(const PackedContent& content, const std::vector<std::string>& packageLines) const;
+    Bytes GameListBundle(const std::string& text) const;
+    std::string DriverListText(const PackedContent& content, const Bytes& gameList) const;
+};
+
+} // namespace Vesk
