@@ -10,13 +10,13 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE / "server"))
 
 from dev_server import DevServer  # noqa: E402
-from publish import Release  # noqa: E402
 
 CONTENT = HERE / "content"
 UPDATE = HERE / "content-v2"
@@ -40,6 +40,22 @@ class Run:
         return stages_reached(self.log)
 
 
+def publish(build, output, host):
+    """Version 1 as the player installed it, and version 2 on the content server, whose update package carries the
+    changed scripts."""
+    packer, sources = str(build / "bin/vesk-pack"), [CONTENT, build / "sample/generated"]
+    subprocess.run([packer, *map(str, sources), "-o", str(output / "package"), "--application"], check=True)
+    with tempfile.TemporaryDirectory() as staging:
+        subprocess.run([packer, *map(str, sources + [UPDATE]), "-o", staging, "--server", str(output / "server"),
+                        "--revision", "2", "--version-a", "2", "--package", "up_c_2_x.zip=Arbor/Lua/"], check=True)
+    # Where the installed game finds its servers: the address list for content, and a list of game servers.
+    base = f"http://{host}"
+    (output / "package/UrlList_Android.txt").write_text(json.dumps({
+        "baseUrl": base, "configFileUrl": base + "/config.txt?v={0}", "updateUrl": base + "/{1}/res",
+        "updatePackageUrl": base + "/{1}/pkg", "useBackup": host, "gameReleaseVersion": "1"}, indent=4) + "\n")
+    (output / "server/config.txt").write_text("")
+
+
 def play(build, output, headless, extra=()):
     """Runs the game once from a fresh install."""
     build, output = Path(build), Path(output)
@@ -48,14 +64,7 @@ def play(build, output, headless, extra=()):
     server = DevServer(output / "server")
     server.load_game(HERE / "server/meadow_game.py")
     with server:
-        # Version 1 is what the player installed; the server already offers version 2.
-        packer, generated = str(build / "bin/vesk-pack"), build / "sample/generated"
-        with Release(packer, [CONTENT, generated], 1) as first, \
-                Release(packer, [CONTENT, generated, UPDATE], 2, previous=first) as second:
-            second.write_server(output / "server")
-            host = f"127.0.0.1:{server.port}"
-            first.write_package(output / "package", host, host)
-        # The list of game servers, as the content server publishes it.
+        publish(build, output, f"127.0.0.1:{server.port}")
         servers = {"game": {"host": "127.0.0.1", "port": server.game_port}}
         (output / "server/servers.json").write_text(json.dumps(servers))
 

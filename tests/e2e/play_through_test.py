@@ -92,9 +92,10 @@ class PlayThroughTest(unittest.TestCase):
 
     def test_plays_the_update_and_signs_in(self):
         self.assertIn("Release 2", self.played.log, "the updated scripts run")
-        self.assertIn("/public/res/Arbor/Lua/lua_2.ab", self.played.requests)
-        self.assertNotIn("/public/res/Arbor/Shaders/AllShader_1.ab", self.played.requests, "unchanged files stay")
-        self.assertIn("/servers.json", self.played.requests)
+        # The new game list, then the update package with the changed scripts, and nothing that did not change.
+        self.assertEqual(self.played.requests, ["/config.txt", "/public/res/ArborThemePark/mmo/DriverVersion.txt",
+                                                "/public/res/ArborThemePark/mmo/GameVersion_2.ab",
+                                                "/public/pkg/up_c_2_x.zip", "/servers.json"])
 
     def test_the_battle_ends_the_same_everywhere_and_the_hero_obeys(self):
         self.assertIn(BATTLE, self.played.log)
@@ -113,8 +114,8 @@ class PlayThroughTest(unittest.TestCase):
 
     def test_the_screens_look_as_they_should(self):
         start, field, battle = Picture(self.shots["start"]), Picture(self.shots["map"]), Picture(self.shots["battle"])
-        # The loading view: a dark screen with its green bar nearly full.
-        self.assertLess(sum(start.at(0.5, 0.4)), 150)
+        # The loading view: the backdrop's dusk sky, and the green bar nearly full.
+        self.assertLess(sum(start.at(0.5, 0.1)), 300)
         r, g, b = start.at(0.5, 0.87)
         self.assertTrue(g > 180 and r < 100, (r, g, b))
         # The meadow fills most of the screen, with hedges in its toon shade and the two squads' colours on it.

@@ -27,12 +27,16 @@ function art.box(name, parent, position, size, material)
     return object
 end
 
--- A little figure: body, head and a band of its side's colour.
+-- A little figure of a body, a head and a nose that shows where it faces. It hangs under one object of its own, which
+-- its owner destroys before giving the actor back, since the pool takes back only bare objects.
 function art.figure(parent, body, skin, height)
     height = height or 1
-    art.box("Body", parent, {0, 0.4 * height, 0}, {0.5, 0.8 * height, 0.4}, body)
-    art.box("Head", parent, {0, 0.95 * height, 0}, {0.36, 0.36, 0.36}, skin)
-    art.box("Nose", parent, {0, 0.95 * height, 0.2}, {0.1, 0.1, 0.1}, skin)
+    local figure = native.SceneObject("Figure")
+    figure.transform:SetParent(parent, false)
+    art.box("Body", figure.transform, {0, 0.4 * height, 0}, {0.5, 0.8 * height, 0.4}, body)
+    art.box("Head", figure.transform, {0, 0.95 * height, 0}, {0.36, 0.36, 0.36}, skin)
+    art.box("Nose", figure.transform, {0, 0.95 * height, 0.2}, {0.1, 0.1, 0.1}, skin)
+    return figure
 end
 
 function art.clear()

@@ -45,8 +45,9 @@ function battle.open()
             actor.pathLayer = 0
             actor:PosTo(DetVector3(N(squad.x), N(0), N(1 + i)))
             actor:SetMoveSpeed(N(3, 20))
-            art.figure(actor.sceneObject.transform, body, skin)
-            battle.soldiers[#battle.soldiers + 1] = {actor = actor, squad = side, health = HEALTH, index = i}
+            local figure = art.figure(actor.sceneObject.transform, body, skin)
+            battle.soldiers[#battle.soldiers + 1] = {actor = actor, figure = figure, squad = side, health = HEALTH,
+                index = i}
         end
     end
 end
@@ -122,7 +123,10 @@ function battle.squads()
 end
 
 function battle.close()
-    for _, soldier in ipairs(battle.soldiers or {}) do soldier.actor:Del() end
+    for _, soldier in ipairs(battle.soldiers or {}) do
+        native.EngineObject.DestroyImmediate(soldier.figure)
+        soldier.actor:Del()
+    end
     battle.soldiers = nil
 end
 

@@ -21,7 +21,7 @@ function hero.open(name, hook)
     actor.pathLayer = 0
     actor:PosTo(DetVector3(N(-3), N(0), N(-4)))
     actor:SetMoveSpeed(N(1, 5))
-    art.figure(actor.sceneObject.transform, art.paint("Hero", {0.28, 0.5, 0.98}, {0.16, 0.24, 0.55}),
+    hero.figure = art.figure(actor.sceneObject.transform, art.paint("Hero", {0.28, 0.5, 0.98}, {0.16, 0.24, 0.55}),
         art.paint("Skin", {1, 0.84, 0.68}, {0.75, 0.55, 0.48}), 1.2)
     hero.actor = actor
 
@@ -81,7 +81,10 @@ end
 function hero.close()
     if hero.onTap then native.EasyDuck.Instance:RemoveOnEnd(hero.onTap) end
     if hero.stick then hero.stick:Dispose() end
-    if hero.actor then hero.actor:Del() end
+    if hero.actor then
+        native.EngineObject.DestroyImmediate(hero.figure)
+        hero.actor:Del()
+    end
     if hero.focus then native.EngineObject.Destroy(hero.focus) end
     hero.actor, hero.stick, hero.onTap = nil, nil, nil
 end
