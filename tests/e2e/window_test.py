@@ -69,7 +69,7 @@ class WindowTest(unittest.TestCase):
                                         stderr=subprocess.DEVNULL)
         self.addCleanup(self.display.wait, 30)
         self.addCleanup(self.display.terminate)
-        wait_for(lambda: Path(f"/tmp/.X11-unix/X{DISPLAY[1:]}").exists())
+        wait_for(lambda: xdotool("getdisplaygeometry"))
 
     def log(self):
         file = self.output / "client.log"
