@@ -25,6 +25,7 @@ function StartGame()
     native.ZLogger.InfoNoStack("Release " .. release.version)
     stages.reach("start")
     local view = native.GameLoadingView.Instance
+    view:SetVersion(("%s, release %d"):format(native.Application.version, release.version))
     view:SetTaskProgresses {Task.Login, 1}
     view:SetTaskProg(Task.Login, 0)
     view.isAutoShowHide = true
