@@ -40,11 +40,12 @@ void MutilLightsManager::RenderLightCulling() {
     // The mobile fade ends at the range; elsewhere the light falls off with the square of the distance.
     const bool isMobile = UltraRuntimeUtilities::isMobilePlatform();
     int taken = 0;
-    const int layer = Layers::NameToLayer("Default");
+    // The layer table does not change once the game runs, and reading it copies it.
+    static const int layer = std::max(Layers::NameToLayer("Default"), 0);
     for (const Light* light : Light::Enabled()) {
         if (taken == kVisiableLight)
             break;
-        if (light->type != LightType::Point || !(light->cullingMask & Layers::Bit(std::max(layer, 0))) ||
+        if (light->type != LightType::Point || !(light->cullingMask & Layers::Bit(layer)) ||
             light->lightmapBakeType != LightmapBakeType::Realtime || !(light->intensity > 0))
             continue;
         const float r = light->range;

@@ -33,10 +33,12 @@ bool IsScreenSpaceMode(UltraShadowMode mode) {
     return mode == UltraShadowMode::CacheScreenSpaceShadow || mode == UltraShadowMode::Mix;
 }
 
-/// The float format where the device draws into it, else the half one.
-RenderTextureFormat BakeFormat() {
-    return UltraTextureFormatUtilities::IsSupported(RenderTextureFormat::ARGBFloat) ? RenderTextureFormat::ARGBFloat
-                                                                                    : RenderTextureFormat::ARGBHalf;
+/// The float format where the device draws into it, else the half one, else none.
+std::optional<RenderTextureFormat> BakeFormat() {
+    for (const RenderTextureFormat format : {RenderTextureFormat::ARGBFloat, RenderTextureFormat::ARGBHalf})
+        if (UltraTextureFormatUtilities::IsSupported(format))
+            return format;
+    return std::nullopt;
 }
 
 } // namespace
@@ -245,7 +247,13 @@ void ShadowRenderer::ExcutePostRender() {
     if (!HasScreenSpacePart() || !_needUpdateCacheShadow || !_ultraRPContext ||
         !_ultraRPContext->ultraPropertySheetFactory)
         return;
-    const RenderTextureFormat format = BakeFormat();
+    // Without float targets the matrix cannot be read back; the previous one stays.
+    const std::optional<RenderTextureFormat> found = BakeFormat();
+    if (!found) {
+        _needUpdateCacheShadow = false;
+        return;
+    }
+    const RenderTextureFormat format = *found;
     const Ref<RenderTexture> bake = New<RenderTexture>(2, 2, 0, format, RenderTextureReadWrite::Linear);
     bake->setName("Cache Shadow Matrix");
     bake->filterMode = FilterMode::Bilinear;
