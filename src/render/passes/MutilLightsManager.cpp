@@ -81,9 +81,8 @@ void MutilLightsManager::RenderLightCulling() {
     const int width = std::max(1, int(std::ceil(context.width / 8)));
     const int height = std::max(1, int(std::ceil(context.height / 8)));
     // Without half floats the tile indexes still fit in 8 bits per channel, as fractions of 255.
-    const RenderTextureFormat format = UltraTextureFormatUtilities::IsSupported(RenderTextureFormat::RGHalf)
-                                           ? RenderTextureFormat::RGHalf
-                                           : RenderTextureFormat::Default;
+    const RenderTextureFormat format =
+        UltraTextureFormatUtilities::Preferred(RenderTextureFormat::RGHalf, RenderTextureFormat::Default);
     buffer.GetTemporaryRT(
         LumoUniforms::_Lumo_MutilLight_Culling_Index,
         RenderTextureDescriptor{.width = width, .height = height, .colorFormat = format, .sRGB = false},

@@ -181,9 +181,8 @@ void ShadowRenderer::UpdateScreenSpace(const ShadowSetting::Settings& settings) 
         // A render scale of 0 would ask for an empty map.
         const int width = std::max(1, int(context.width * context.renderScale));
         const int height = std::max(1, int(context.height * context.renderScale));
-        const RenderTextureFormat format = UltraTextureFormatUtilities::IsSupported(RenderTextureFormat::RHalf)
-                                               ? RenderTextureFormat::RHalf
-                                               : RenderTextureFormat::Default;
+        const RenderTextureFormat format =
+            UltraTextureFormatUtilities::Preferred(RenderTextureFormat::RHalf, RenderTextureFormat::Default);
         _screenspaceShadowMap = New<RenderTexture>(width, height, 0, format, RenderTextureReadWrite::Linear);
         _screenspaceShadowMap->setName("Screen Space ShadowMap");
     }
@@ -286,9 +285,8 @@ void ShadowRenderer::EnsureCachedShadowMapExist() {
         _cacheShadowMap->depth() == kShadowBitDepth && _cacheShadowMap->IsCreated())
         return;
     UltraRuntimeUtilities::Destroy(_cacheShadowMap);
-    const RenderTextureFormat format = UltraTextureFormatUtilities::IsSupported(RenderTextureFormat::RHalf)
-                                           ? RenderTextureFormat::RHalf
-                                           : RenderTextureFormat::Default;
+    const RenderTextureFormat format =
+        UltraTextureFormatUtilities::Preferred(RenderTextureFormat::RHalf, RenderTextureFormat::Default);
     _cacheShadowMap = New<RenderTexture>(size, size, kShadowBitDepth, format, RenderTextureReadWrite::Linear);
     _cacheShadowMap->filterMode = FilterMode::Point;
     _cacheShadowMap->setName("UltraRP Cached Shadow Map");

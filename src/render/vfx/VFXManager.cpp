@@ -42,9 +42,8 @@ void VFXManager::RenderVFX() {
         !_distortionTexture) {
         _distortionDownScaleFactor = context.distortionDownScaleFactor;
         RenderTexture::ReleaseTemporary(_distortionTexture);
-        const RenderTextureFormat format = UltraTextureFormatUtilities::IsSupported(RenderTextureFormat::RGHalf)
-                                               ? RenderTextureFormat::RGHalf
-                                               : RenderTextureFormat::Default;
+        const RenderTextureFormat format =
+            UltraTextureFormatUtilities::Preferred(RenderTextureFormat::RGHalf, RenderTextureFormat::Default);
         _distortionTexture = RenderTexture::GetTemporary({.width = std::max(1, int(context.width) >> shift),
                                                           .height = std::max(1, int(context.height) >> shift),
                                                           .colorFormat = format,
