@@ -33,6 +33,7 @@ const char* NetworkTypeNumber() {
 AndroidActivity::AndroidActivity() {
     DefineApplicationMethods();
     DefineDeviceMethods();
+    DefineSystemMethods();
 }
 
 void AndroidActivity::Define(const std::string& name, Method method) {
@@ -90,6 +91,32 @@ void AndroidActivity::DefineDeviceMethods() {
                [](const std::string&) { return SystemInfo::isAutoRotateOn ? "true" : "false"; });
     DefineJson("UtilsManager.getWifiInfo", [](const std::string&) { return "unknown:0:0"; });
     DefineJson("UtilsManager.getNetworkStatus", [](const std::string&) { return NetworkTypeNumber(); });
+}
+
+// The few system calls that the client makes by name. The activity stands in for its application and context, and the
+// battery broadcast is its action's name.
+void AndroidActivity::DefineSystemMethods() {
+    constexpr std::string_view batteryChanged = "android.intent.action.BATTERY_CHANGED";
+    staticFields["android.content.Intent.ACTION_BATTERY_CHANGED"] = std::string(batteryChanged);
+    staticFields["android.widget.Toast.LENGTH_SHORT"] = "0";
+    Define("getApplication", [this](const Arguments&) { return Any(Ref(this)); });
+    Define("getApplicationContext", [this](const Arguments&) { return Any(Ref(this)); });
+    Define("registerReceiver", [batteryChanged](const Arguments& arguments) {
+        return TextAt(arguments, 1) == batteryChanged ? Any(std::string(batteryChanged)) : Any();
+    });
+    Define("getIntExtra", [this, batteryChanged](const Arguments& arguments) {
+        const bool battery = TextAt(arguments, 0) == batteryChanged && TextAt(arguments, 1) == "temperature";
+        return Any(battery ? batteryTemperature : At(arguments, 2).Get<int>());
+    });
+    Define("runOnUiThread", [](const Arguments& arguments) {
+        if (const auto run = At(arguments, 0).TryGet<Action>(); run && *run)
+            (*run)();
+        return Any();
+    });
+    Define("android.widget.Toast.makeText", [this](const Arguments& arguments) {
+        toasts.push_back(TextAt(arguments, 1));
+        return Any();
+    });
 }
 
 void AndroidActivity::Deliver(const std::string& message, const std::string& text) {

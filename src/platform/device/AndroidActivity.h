@@ -34,9 +34,15 @@ public:
     /// The static text fields of the Android classes, under "class.field".
     OrderedMap<std::string, std::string> staticFields;
 
+    /// The battery's temperature in tenths of a degree Celsius, as the last battery broadcast gives it.
+    int batteryTemperature = 250;
+    /// The texts of the toasts shown so far, oldest first.
+    std::vector<std::string> toasts;
+
 private:
     void DefineApplicationMethods();
     void DefineDeviceMethods();
+    void DefineSystemMethods();
     void Deliver(const std::string& message, const std::string& text);
 
     std::unordered_map<std::string, Method> _methods;
