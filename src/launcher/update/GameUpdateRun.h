@@ -2,6 +2,9 @@
 
 #include "platform/tasks/Routine.h"
 
+#include <memory>
+#include <optional>
+
 namespace Vesk {
 
 /// The game resource update that the main component runs once at start-up, when update checks are on: first the
@@ -25,6 +28,11 @@ public:
 
 private:
     static Routine UpdatePackages();
+    /// One attempt through the Android side's download service: the file arrives under its temporary name, is checked
+    /// by its MD5 off the main thread and moved into place.
+    static Routine DownloadThroughAndroid(std::string url, std::string local, std::string md5, int64_t size,
+                                          std::shared_ptr<std::optional<bool>> ok, float progressFrom,
+                                          float progressShare);
     static Routine UpdateSingleFiles();
 
     static inline float _progress = 0;

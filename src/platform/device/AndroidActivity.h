@@ -16,6 +16,7 @@ public:
     using JsonMethod = Delegate<std::string(const std::string& arguments)>;
 
     AndroidActivity();
+    ~AndroidActivity() override;
 
     /// None when the client runs without an Android side.
     static inline Ref<AndroidActivity> currentActivity;
@@ -37,11 +38,13 @@ public:
 private:
     void DefineApplicationMethods();
     void DefineDeviceMethods();
+    void DefinePackageMethods();
     void Deliver(const std::string& message, const std::string& text);
 
     std::unordered_map<std::string, Method> _methods;
     std::unordered_map<std::string, JsonMethod> _jsonMethods;
     std::string _receiverName;
+    Ref<class AndroidPackageDownloads> _packageDownloads;
 };
 
 } // namespace Vesk
