@@ -9,10 +9,16 @@
 #include "platform/object/Console.h"
 #include "platform/object/Format.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/tasks/FrameHook.h"
 #include "platform/tasks/Workers.h"
 
 namespace Vesk {
 namespace {
+
+const FrameHook stopDownloadsAtQuit(FramePhase::Quit, [] {
+    if (AndroidActivity::currentActivity)
+        AndroidActivity::currentActivity->StopPackageDownloads();
+});
 
 using Arguments = std::vector<Any>;
 
@@ -39,6 +45,10 @@ AndroidActivity::AndroidActivity() {
 }
 
 AndroidActivity::~AndroidActivity() {
+    StopPackageDownloads();
+}
+
+void AndroidActivity::StopPackageDownloads() {
     if (_packageDownloads)
         _packageDownloads->StopAll();
 }

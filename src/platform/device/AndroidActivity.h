@@ -32,6 +32,9 @@ public:
     /// thread may send.
     void Send(std::string message, std::string text);
 
+    /// Stops the package downloads and waits for their threads; at quit.
+    NO_SCRIPT void StopPackageDownloads();
+
     /// The static text fields of the Android classes, under "class.field".
     OrderedMap<std::string, std::string> staticFields;
 
