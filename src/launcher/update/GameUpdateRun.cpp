@@ -228,9 +228,18 @@ Routine GameUpdateRun::UpdateSingleFiles() {
         handOut(slots.back());
     }
     std::vector<float> retryAt(slots.size(), -1);
+    // The failure dialog holds every slot until it is confirmed; failures within a second after that restart silently.
+    struct Dialog {
+        bool isOpen = false;
+        float quietUntil = 0;
+        std::vector<size_t> restarts;
+    };
+    const auto dialog = std::make_shared<Dialog>();
     while (!slots.empty()) {
+        for (const size_t i : std::exchange(dialog->restarts, {}))
+            slots[i]->StartLoad(files[slots[i]->index()]->filePath, slots[i]->index());
         int64_t running = 0;
-        for (size_t i = 0; i < slots.size(); ++i) {
+        for (size_t i = 0; i < slots.size() && !dialog->isOpen; ++i) {
             const Ref<UMainUpdateHelper>& slot = slots[i];
             if (retryAt[i] >= 0) {
                 if (Time::time() >= retryAt[i]) {
@@ -253,8 +262,22 @@ Routine GameUpdateRun::UpdateSingleFiles() {
                 }
             } else if (slot->result() == SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED && !SwitchCdn()) {
                 slot->StartLoad(files[slot->index()]->filePath, slot->index());
-            } else {
+            } else if (showConfirm && Time::unscaledTime() >= dialog->quietUntil) {
                 // Single files are retried without limit: the game cannot start without them.
+                dialog->isOpen = true;
+                showConfirm(
+                    TPHelper::I18NGetContent("Prompt"),
+                    Format("{0}(531)", TPHelper::I18NGetContent("UpdateFailedInfo2")),
+                    TPHelper::I18NGetContent("Retry"),
+                    [dialog, i] {
+                        dialog->isOpen = false;
+                        dialog->quietUntil = Time::unscaledTime() + UMainUpdateHelper::dontConfirmTime;
+                        dialog->restarts.push_back(i);
+                    },
+                    5);
+            } else if (showConfirm) {
+                slot->StartLoad(files[slot->index()]->filePath, slot->index());
+            } else {
                 retryAt[i] = Time::time() + retryDelay;
             }
         }

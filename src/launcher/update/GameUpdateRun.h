@@ -15,8 +15,10 @@ class SCRIPT_CLASS("Vesk") GameUpdateRun {
 public:
     /// Tries of one package before its resources are left to the single-file phase.
     static constexpr int PackageTries = 3;
-    /// Seconds between two tries of a file that failed without a server switch.
+    /// Seconds between two tries of a file that failed without a server switch, when there is no dialog to ask with.
     static inline float retryDelay = 1;
+    /// The main component's one-button dialog (title, message, button, callback, seconds until it confirms itself).
+    NO_SCRIPT static inline Delegate<void(std::string, std::string, std::string, Action, float)> showConfirm;
 
     /// `isAppGRV`: a new application was installed over existing game files.
     static Routine UpdateGameReses(bool isAppGRV);
