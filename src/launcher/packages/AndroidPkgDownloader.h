@@ -24,7 +24,7 @@ public:
 
     bool BeginDownload(const std::string& url, const std::string& savefileName, const std::string& saveSubDir,
                        bool allowInternet, int64_t totalByteSize, const std::string& fileMD5) override;
-    PkgDownloaderStatus GetStatus() override;
+    PATCHABLE PkgDownloaderStatus GetStatus() override;
     float GetProgress() override;
     void ToggleDownload(bool isContinue) override;
     void SetAllowInternet() override;
