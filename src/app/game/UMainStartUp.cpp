@@ -113,7 +113,9 @@ Routine UMain::HandleGameStart() {
     co_await GamePrepare();
     if (DriverConfig::isCheckUpdate) {
         GameUpdater::simLogRespond = [](int code, const std::string& message) { ApmSystem::SendAP(code, message); };
+        GameUpdateRun::showConfirm = {this, &UMain::ShowConfirmView};
         co_await GameUpdateRun::UpdateGameReses(_isAppGRV);
+        GameUpdateRun::showConfirm = nullptr;
         GameUpdater::simLogRespond = nullptr;
     }
     GameLoadingView::Instance()->ClearViewGO();

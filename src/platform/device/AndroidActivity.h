@@ -16,6 +16,7 @@ public:
     using JsonMethod = Delegate<std::string(const std::string& arguments)>;
 
     AndroidActivity();
+    ~AndroidActivity() override;
 
     /// None when the client runs without an Android side.
     static inline Ref<AndroidActivity> currentActivity;
@@ -31,6 +32,9 @@ public:
     /// thread may send.
     void Send(std::string message, std::string text);
 
+    /// Stops the package downloads and waits for their threads; at quit.
+    NO_SCRIPT void StopPackageDownloads();
+
     /// The static text fields of the Android classes, under "class.field".
     OrderedMap<std::string, std::string> staticFields;
 
@@ -43,11 +47,13 @@ private:
     void DefineApplicationMethods();
     void DefineDeviceMethods();
     void DefineSystemMethods();
+    void DefinePackageMethods();
     void Deliver(const std::string& message, const std::string& text);
 
     std::unordered_map<std::string, Method> _methods;
     std::unordered_map<std::string, JsonMethod> _jsonMethods;
     std::string _receiverName;
+    Ref<class AndroidPackageDownloads> _packageDownloads;
 };
 
 } // namespace Vesk
