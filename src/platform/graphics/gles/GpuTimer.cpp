@@ -2,8 +2,9 @@
 
 #include "platform/graphics/gles/Device.h"
 
-#include <GLES2/gl2ext.h>
 #include <GLES3/gl31.h>
+// The extensions' header needs the types of the one above.
+#include <GLES2/gl2ext.h>
 
 #include <array>
 #include <string_view>
