@@ -165,6 +165,16 @@ TEST_F(ScenePassesTest, MirrorShowsTheObjectAboveIt) {
     EXPECT_LT(mirrored->GetPixel(int(aside.x * 64), int(aside.y * 32)).g, 0.5f);
 }
 
+TEST_F(ScenePassesTest, AReflectionCameraDestroyedWithItsHolderIsMadeAgain) {
+    StartOnCamera();
+    profile->reflectionSetting->setEnabled(true);
+    Frame();
+    DestroyImmediate(SceneObject::Find("UltraRP-GlobalReflectionManager"));
+    Frame();
+    ASSERT_TRUE(ReflectionRenderer::Instance()->reflectionCamera());
+    EXPECT_TRUE(ReflectionRenderer::Instance()->reflectionTexture());
+}
+
 TEST_F(ScenePassesTest, ReflectMatrixMirrorsThroughAFlatPlane) {
     const Matrix4x4 m = ReflectionRenderer::GetReflectMatrix({0, 1, 0, -2});
     EXPECT_TRUE(Vector3::Distance(m.MultiplyPoint3x4({1, 5, 3}), {1, -1, 3}) < 1e-5f);
