@@ -246,6 +246,23 @@ TEST_F(FogTest, WithoutMarkModeOnlyTheLatestRevealShowsAndPlacesWaitForNoRequest
     EXPECT_EQ(fog.queuedPlacements(), 0u);
 }
 
+TEST_F(FogTest, DefaultFogPublishesTheFixedCameraPosition) {
+    StartOnCamera();
+    FogSetting::Settings settings;
+    settings.fogMode = UltraFogMode::Default;
+    settings.fogCamerPostion = {1, 2, 3};
+    settings.useFixedFogCamera = true;
+    profile->fogSetting->setSettings(settings);
+    profile->fogSetting->setEnabled(true);
+    Frame();
+    EXPECT_EQ(Shader::GetGlobalVector(LumoUniforms::_Lumo_CustomCameraPosition), Vector4(1, 2, 3, 1));
+    EXPECT_FALSE(FogRenderer::Instance()->warFogCamera());
+    // Switching the pass off clears it.
+    profile->fogSetting->setEnabled(false);
+    Frame();
+    EXPECT_EQ(Shader::GetGlobalVector(LumoUniforms::_Lumo_CustomCameraPosition), Vector4());
+}
+
 TEST_F(FogTest, TargetSizeFollowsSquareSizeAndAspect) {
     StartOnCamera();
     FogSetting::Settings settings = WarFog(false);
