@@ -357,6 +357,10 @@ Ref<Mesh> UltraRuntimeUtilities::GenQuadMeshFrame(const std::vector<Vector3>& po
     return LineMesh(vertices, Falloff(vertices, MeanXZ(positions, vertices[0].y)), lines);
 }
 
+bool UltraRuntimeUtilities::isAndroidOpenGL() {
+    return Settings::GetBool("graphics.androidOpenGL", false);
+}
+
 bool UltraRuntimeUtilities::isMobilePlatform() {
     return Settings::GetBool("graphics.mobilePlatform", false);
 }

@@ -95,8 +95,9 @@ public:
     static Matrix4x4 GetViewPortRay(const Camera& camera);
 
     static bool isLinearColorSpace();
-    /// False: this build is not the phone's.
-    static bool isAndroidOpenGL() { return false; }
+    /// The setting "graphics.androidOpenGL": the device is an Android one drawing with OpenGL, whose compute the
+    /// debugger's monitors do not trust. Apart from "graphics.mobilePlatform", which only says that it is a phone.
+    static bool isAndroidOpenGL();
     /// The setting "graphics.mobilePlatform": the device is a phone or tablet, whatever its drawing layer is.
     static bool isMobilePlatform();
     /// R11F_G11F_B10F where the device draws into it, else the default HDR format.

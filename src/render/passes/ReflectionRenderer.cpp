@@ -69,8 +69,13 @@ void ReflectionRenderer::OnDisable() {
 }
 
 void ReflectionRenderer::ExcuteUpdate() {
-    if (!_ultraRPContext || !_rendererSetting || !_reflectionCamera)
+    if (!_ultraRPContext || !_rendererSetting)
         return;
+    // Whoever destroyed the holder took the camera with it; it is made again as on an enable.
+    if (!_reflectionCamera) {
+        OnDisable();
+        OnEnable();
+    }
     const UltraRenderPipelineContext& context = *_ultraRPContext;
     const ReflectionSetting::Settings& settings = _rendererSetting->settings();
     Camera& camera = *_reflectionCamera;

@@ -24,7 +24,7 @@ private:
 };
 
 /// An updater that the pipeline ticks once a frame instead of the engine. A derived class calls `Init` when it starts
-/// and `OnDispose` when it ends, which must come before it is destroyed.
+/// and `OnDispose` when it ends; one destroyed without `OnDispose` is taken off the list all the same.
 class SCRIPT_CLASS("Brenn.Plugins.Extend") VFXSingleton : public Component {
 protected:
     VFXSingleton() = default;
@@ -32,6 +32,7 @@ protected:
     virtual void Init();
     virtual void OnDispose();
     virtual void ExcuteUpdate() {}
+    void OnDestroy() override { OnDispose(); }
 
 private:
     friend class VFXManager;

@@ -165,6 +165,16 @@ TEST_F(ScenePassesTest, MirrorShowsTheObjectAboveIt) {
     EXPECT_LT(mirrored->GetPixel(int(aside.x * 64), int(aside.y * 32)).g, 0.5f);
 }
 
+TEST_F(ScenePassesTest, AReflectionCameraDestroyedWithItsHolderIsMadeAgain) {
+    StartOnCamera();
+    profile->reflectionSetting->setEnabled(true);
+    Frame();
+    DestroyImmediate(SceneObject::Find("UltraRP-GlobalReflectionManager"));
+    Frame();
+    ASSERT_TRUE(ReflectionRenderer::Instance()->reflectionCamera());
+    EXPECT_TRUE(ReflectionRenderer::Instance()->reflectionTexture());
+}
+
 TEST_F(ScenePassesTest, ReflectMatrixMirrorsThroughAFlatPlane) {
     const Matrix4x4 m = ReflectionRenderer::GetReflectMatrix({0, 1, 0, -2});
     EXPECT_TRUE(Vector3::Distance(m.MultiplyPoint3x4({1, 5, 3}), {1, -1, 3}) < 1e-5f);
@@ -234,6 +244,23 @@ TEST_F(FogTest, WithoutMarkModeOnlyTheLatestRevealShowsAndPlacesWaitForNoRequest
     fog.PrepareWarFogInstanceDraw(std::vector<Ref<Transform>>{Place({1, 0, 0}), nullptr});
     Frame(1);
     EXPECT_EQ(fog.queuedPlacements(), 0u);
+}
+
+TEST_F(FogTest, DefaultFogPublishesTheFixedCameraPosition) {
+    StartOnCamera();
+    FogSetting::Settings settings;
+    settings.fogMode = UltraFogMode::Default;
+    settings.fogCamerPostion = {1, 2, 3};
+    settings.useFixedFogCamera = true;
+    profile->fogSetting->setSettings(settings);
+    profile->fogSetting->setEnabled(true);
+    Frame();
+    EXPECT_EQ(Shader::GetGlobalVector(LumoUniforms::_Lumo_CustomCameraPosition), Vector4(1, 2, 3, 1));
+    EXPECT_FALSE(FogRenderer::Instance()->warFogCamera());
+    // Switching the pass off clears it.
+    profile->fogSetting->setEnabled(false);
+    Frame();
+    EXPECT_EQ(Shader::GetGlobalVector(LumoUniforms::_Lumo_CustomCameraPosition), Vector4());
 }
 
 TEST_F(FogTest, TargetSizeFollowsSquareSizeAndAspect) {

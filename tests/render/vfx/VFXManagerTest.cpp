@@ -76,6 +76,31 @@ TEST_F(VFXManagerTest, TheTargetFollowsTheDownScaleAndGoesWhenEffectsAreOff) {
     EXPECT_TRUE(Shows(Graphics::Capture(), {0.4f, 0.5f}, Color::red()));
 }
 
+/// Destroys its own object at its second tick.
+class SelfEndingUpdater final : public VFXSingleton {
+public:
+    int ticks = 0;
+
+private:
+    void Start() override { Init(); }
+    void ExcuteUpdate() override {
+        if (++ticks == 2)
+            DestroyImmediate(sceneObject());
+    }
+};
+
+TEST_F(VFXManagerTest, AnUpdaterThatDestroysItselfLeavesTheOthersTicking) {
+    StartScene();
+    const Ref<SelfEndingUpdater> first = SceneObject::Create("First")->AddComponent<SelfEndingUpdater>();
+    const Ref<SelfEndingUpdater> second = SceneObject::Create("Second")->AddComponent<SelfEndingUpdater>();
+    StepFrames(1);
+    second->ticks = 5;
+    StepFrames(3);
+    EXPECT_EQ(first->ticks, 2);
+    // The second moved up into the first's place in the frame it went, and missed that pass only.
+    EXPECT_EQ(second->ticks, 7);
+}
+
 /// Counts its ticks, and throws in its update when told to.
 class TickingGraphic final : public UltraCanvasGraphic {
 public:
