@@ -114,10 +114,14 @@ class PlayThroughTest(unittest.TestCase):
 
     def test_the_screens_look_as_they_should(self):
         start, field, battle = Picture(self.shots["start"]), Picture(self.shots["map"]), Picture(self.shots["battle"])
+        signing = Picture(self.shots["login"])
         # The loading view: the backdrop's dusk sky, and the green bar nearly full.
         self.assertLess(sum(start.at(0.5, 0.1)), 300)
         r, g, b = start.at(0.5, 0.87)
         self.assertTrue(g > 180 and r < 100, (r, g, b))
+        # The sign-in's own phase has reached its last step, which fills four fifths of the bar.
+        self.assertGreater(signing.at(0.5, 0.87)[1], 180)
+        self.assertLess(signing.at(0.85, 0.87)[1], 100)
         # The meadow fills most of the screen, with hedges in its toon shade and the two squads' colours on it.
         self.assertGreater(field.count(grass), field.count(lambda c: True) // 3)
         self.assertGreater(field.count(lambda c: c[2] > 200 and c[0] < 120), 20, "the Wardens")

@@ -42,7 +42,7 @@ function StartGame()
         view:SetTaskProg(Task.Login, 1)
         playing = true
         stages.reach("map", 20)
-    end)
+    end, function(fraction) view:SetTaskProg(Task.Login, fraction) end)
 end
 
 -- The logic runs in ticks of a twentieth of a second, however long the frames are; the view follows each frame.
