@@ -11,6 +11,7 @@ local Client = native.SNTCPClient
 -- hears each step on the way.
 function login.start(account, token, done, progress)
     assert(pb.load(native.PBFileManager.Instance:GetPBBytes("login")))
+    login.close()
     login.account, login.token, login.done, login.progress = account, token, done, progress
     login.request = native.WebRequest.Get(native.DriverConfig.urlList.baseUrl .. "/servers.json"):Send()
     login.state = "asking"
@@ -51,6 +52,7 @@ end
 
 function login.close()
     if login.client then login.client:Destroy() end
+    login.client = nil
 end
 
 return login
