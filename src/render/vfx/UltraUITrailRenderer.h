@@ -1,0 +1,146 @@
+#pragma once
+
+#include "platform/canvas/Graphic.h"
+#include "platform/math/AnimationCurve.h"
+#include "platform/math/Gradient.h"
+
+namespace Vesk {
+
+class Camera;
+
+enum class SCRIPT_CLASS("Brenn.Plugins.Extend") TrailAlignment { View, Velocity, Local };
+enum class SCRIPT_CLASS("Brenn.Plugins.Extend") TrailSorting { OlderOnTop, NewerOnTop };
+enum class SCRIPT_CLASS("Brenn.Plugins.Extend") Timescale { Normal, Unscaled };
+enum class SCRIPT_CLASS("Brenn.Plugins.Extend") TextureMode { Stretch, Tile };
+/// Where positions are recorded: in the world, or relative to the object's parent.
+enum class SCRIPT_CLASS("Brenn.Plugins.Extend") Space { World, Self };
+
+/// A ribbon behind a moving UI object. Points are left behind as the object moves and age away; before each camera
+/// culls, the history is smoothed and turned into one strip per segment, which the canvas shows at its next rebuild.
+class SCRIPT_CLASS("Brenn.Plugins.Extend") UltraUITrailRenderer : public Graphic {
+public:
+    static constexpr float epsilon = 0.00001f;
+
+    struct Point {
+        Vector3 position;
+        Vector3 velocity;
+        Vector3 tangent;
+        Vector3 normal;
+        Color color;
+        float thickness = 0;
+        float life = 0;
+        /// The segment ends here.
+        bool discontinuous = false;
+
+        Point() = default;
+        Point(Vector3 position, Vector3 velocity, Vector3 tangent, Vector3 normal, Color color, float thickness,
+              float lifetime)
+            : position(position), velocity(velocity), tangent(tangent), normal(normal), color(color),
+              thickness(thickness), life(lifetime) {}
+
+        friend Point operator+(const Point& a, const Point& b);
+        friend Point operator-(const Point& a, const Point& b);
+        /// Catmull-Rom through b and c, field by field; at t = 0 it is b.
+        static Point Interpolate(const Point& a, const Point& b, const Point& c, const Point& d, float t);
+    };
+
+    /// A frame carried along the trail without twisting.
+    struct CurveFrame {
+        Vector3 position;
+        Vector3 normal;
+        Vector3 bitangent;
+        Vector3 tangent;
+
+        /// Moves the frame by two reflections and gives its new normal.
+        Vector3 Transport(Vector3 newTangent, Vector3 newPosition);
+    };
+
+    Space space = Space::World;
+    Timescale timescale = Timescale::Normal;
+    TrailAlignment alignment = TrailAlignment::View;
+    TrailSorting sorting = TrailSorting::OlderOnTop;
+    float thickness = 0.1f;
+    int smoothness = 1;
+    bool highQualityCorners = false;
+    int cornerRoundness = 5;
+    Ref<AnimationCurve> thicknessOverLenght = AnimationCurve::Linear(0, 1, 1, 1);
+    Ref<Gradient> colorOverLenght = New<Gradient>();
+    Ref<AnimationCurve> thicknessOverTime = AnimationCurve::Linear(0, 1, 1, 1);
+    Ref<Gradient> colorOverTime = New<Gradient>();
+    bool emit = true;
+    float initialThickness = 1;
+    Color initialColor = Color::white();
+    Vector3 initialVelocity;
+    float timeInterval = 0.025f;
+    float minDistance = 0.025f;
+    float time = 2;
+    bool enablePhysics = false;
+    float warmup = 0;
+    Vector3 gravity;
+    float inertia = 0;
+    float velocitySmoothing = 0.75f;
+    float damping = 0.75f;
+    bool quadMapping = false;
+    TextureMode textureMode = TextureMode::Stretch;
+    float uvFactor = 1;
+    float uvWidthFactor = 1;
+    float tileAnchor = 1;
+
+    /// Oldest first.
+    NO_SCRIPT std::vector<Point> points;
+
+    PROPERTY Vector3 velocity() const { return _velocity; }
+    PROPERTY float deltaTime() const;
+    PROPERTY float fixedDeltaTime() const;
+
+    void EmitPoint(Vector3 position);
+    /// Runs the physics, emission and ageing for `warmup` seconds in fixed steps.
+    void Warmup();
+    /// The smoothed points of the segment from start to end, both included. The list is reused.
+    NO_SCRIPT const std::vector<Point>& GetRenderablePoints(int start, int end);
+
+    /// The pipeline's late update: velocity, emission, the head of the trail, ageing.
+    virtual void ExcuteLateUpate();
+    virtual void ExcuteFixedUpdate();
+
+    /// Rebuilds the ribbon as this camera sees it.
+    void UpdateTrailMesh(const Ref<Camera>& camera);
+
+    NO_SCRIPT const std::vector<Vector3>& vertices() const { return _vertices; }
+    NO_SCRIPT const std::vector<int>& triangles() const { return _tris; }
+    NO_SCRIPT const std::vector<Vector4>& uvs() const { return _uvs; }
+    NO_SCRIPT const std::vector<Color>& vertexColors() const { return _vertColors; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnPopulateMesh(UIMesh& mesh) override;
+
+private:
+    void UpdateVelocity();
+    void EmissionStep(float step);
+    void SnapLastPointToTransform();
+    void UpdatePointsLifecycle(float step);
+    void PhysicsStep(float step);
+    Vector3 CurrentPosition() const;
+
+    void ClearMeshData();
+    void UpdateSegmentMesh(int start, int end, Vector3 cameraPosition);
+    static float GetLenght(const std::vector<Point>& trail);
+    CurveFrame InitializeCurveFrame(Vector3 point, Vector3 nextPoint) const;
+    void AddVertex(Vector3 position, Vector3 normal, Vector3 tangent, Color color, Vector4 uv);
+
+    std::vector<Point> _renderablePoints;
+    std::vector<int> _discontinuities;
+    Vector3 _velocity;
+    Vector3 _prevPosition;
+    float _accumTime = 0;
+    std::vector<Vector3> _vertices;
+    std::vector<Vector3> _normals;
+    std::vector<Vector4> _tangents;
+    std::vector<Vector4> _uvs;
+    std::vector<Color> _vertColors;
+    std::vector<int> _tris;
+};
+
+} // namespace Vesk

@@ -1,0 +1,115 @@
+#include "render/vfx/VolumetricLightData.h"
+
+#include "core/scene/ShaderUtils.h"
+#include "platform/assets/TextAsset.h"
+#include "platform/math/Mathf.h"
+#include "platform/object/Format.h"
+#include "render/vfx/VolumetricLightGeometry.h"
+#include "render/vfx/VolumetricLightMaterialManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vesk {
+
+float ComputeConeRadiusEnd(float fallOffEnd, float spotAngle) {
+    return std::tan(spotAngle * Mathf::Deg2Rad * 0.5f) * fallOffEnd;
+}
+
+float VolumetricLightSettings::coneAngle() const {
+    return std::atan2(coneRadiusEnd() - coneRadiusStart, fallOffEnd) * Mathf::Rad2Deg * 2;
+}
+
+float VolumetricLightSettings::coneVolume() const {
+    const float end = coneRadiusEnd();
+    const float start = coneRadiusStart;
+    return fallOffEnd * (Mathf::PI / 3) * (end * end + start * start + start * end);
+}
+
+float VolumetricLightSettings::coneApexOffsetZ() const {
+    const float ratio = coneRadiusStart / coneRadiusEnd();
+    return ratio == 1 ? std::numeric_limits<float>::max() : fallOffEnd * ratio / (1 - ratio);
+}
+
+std::string VolumetricLightSettings::sortingLayerName() const {
+    return VolumetricLightUtil::SortingLayerName(sortingLayerID).value_or("");
+}
+
+float VolumetricLightSettings::attenuationLerpLinearQuad() const {
+    switch (attenuationEquation) {
+    case AttenuationEquation::Linear:
+        return 0;
+    case AttenuationEquation::Quadratic:
+        return 1;
+    default:
+        return attenuationCustomBlending;
+    }
+}
+
+bool VolumetricLightSettings::isNoiseEnabled() const {
+    return noiseMode != NoiseMode::Disabled && noiseIntensity > 0 && VolumetricLightNoise::isSupport();
+}
+
+void VolumetricLightSettings::ClampProperties() {
+    intensityInside = Mathf::Clamp(intensityInside, Const::kIntensityMin, Const::kIntensityMax);
+    intensityOutside = Mathf::Clamp(intensityOutside, Const::kIntensityMin, Const::kIntensityMax);
+    attenuationCustomBlending = Mathf::Clamp01(attenuationCustomBlending);
+    cameraClippingDistance = std::max(cameraClippingDistance, 0.0f);
+    fallOffEnd = std::max(fallOffEnd, Const::kFallOffDistancesMinThreshold);
+    fallOffStart = Mathf::Clamp(fallOffStart, 0.0f, fallOffEnd - Const::kFallOffDistancesMinThreshold);
+    spotAngle = Mathf::Clamp(spotAngle, Const::kSpotAngleMin, Const::kSpotAngleMax);
+    coneRadiusStart = std::max(coneRadiusStart, 0.0f);
+    geomCustomSides = Mathf::Clamp(geomCustomSides, Const::kGeomSidesMin, Const::kGeomSidesMax);
+    geomCustomSegments = Mathf::Clamp(geomCustomSegments, Const::kGeomSegmentsMin, Const::kGeomSegmentsMax);
+    noiseIntensity = Mathf::Clamp(noiseIntensity, Const::kNoiseIntensityMin, Const::kNoiseIntensityMax);
+    innerSpotAngle = Mathf::Clamp(innerSpotAngle, Const::kSpotAngleMin, spotAngle);
+}
+
+void VolumetricLightDataBase::setEnabled(bool enabled) {
+    _enabled = enabled;
+    if (enabled)
+        OnValidate();
+}
+
+void VolumetricLightData::Reset() {
+    _settings = Settings();
+    OnValidate();
+}
+
+void VolumetricLightPorfile::AddVolumetricLight(const Ref<VolumetricLightData>& data) {
+    volumetricLightDatas->items.push_back(data);
+    isDirty = needUpdate = true;
+}
+
+void VolumetricLightPorfile::RemoveVolumetricLight(int index) {
+    auto& items = volumetricLightDatas->items;
+    if (index < 0 || index >= std::ssize(items))
+        throw ArgumentError(Format("No beam {0} in a profile of {1}", index, items.size()));
+    items.erase(items.begin() + index);
+    isDirty = needUpdate = true;
+}
+
+void VolumetricLightPorfile::RemoveVolumetricLight(const Ref<VolumetricLightData>& data) {
+    std::erase(volumetricLightDatas->items, data);
+    isDirty = needUpdate = true;
+}
+
+Ref<Shader> VolumetricLightConfig::beamShader() {
+    if (!VolumetricLightUtil::IsPresent(_beamShader))
+        _beamShader = ShaderUtils::Find(VolumetricLightMaterialManager::kBeamShaderName);
+    return _beamShader;
+}
+
+void VolumetricLightConfig::Reset() {
+    geometryOverrideLayer = Const::kConfigGeometryOverrideLayerDefault;
+    geometryLayerID = Const::kConfigGeometryLayerIDDefault;
+    geometryTag = Const::kConfigGeometryTagDefault;
+    geometryRenderQueue = Const::kConfigGeometryRenderQueueDefault;
+    sharedMeshSides = Const::kConfigSharedMeshSides;
+    sharedMeshSegments = Const::kConfigSharedMeshSegments;
+    globalNoiseScale = Const::kNoiseScaleDefault;
+    globalNoiseVelocity = Const::kNoiseVelocityDefault;
+    _renderingMode = Const::kConfigGeometryRenderingModeDefault;
+}
+
+} // namespace Vesk

@@ -1,0 +1,133 @@
+#include "render/vfx/VolumetricLightManager.h"
+
+#include "render/vfx/VolumetricLightMaterialManager.h"
+
+#include <algorithm>
+
+namespace Vesk {
+
+void VolumetricLightCom::OnDisable() {
+    active = false;
+    if (_beamGeom)
+        _beamGeom->setVisible(false);
+}
+
+void VolumetricLightCom::OnDispose() {
+    active = false;
+    if (_beamGeom)
+        _beamGeom->OnDestory();
+    _beamGeom = nullptr;
+}
+
+void VolumetricLightCom::OnDrawVolumetricLight(const Ref<SceneObject>& root, const Ref<VolumetricLightConfig>& config) {
+    data->ClampProperties();
+    if (data->isDirty || !_beamGeom || !_beamGeom->valid()) {
+        if (!_beamGeom) {
+            _beamGeom = New<VolumetricLightGeometry>();
+            const Ref<SceneObject> object = VolumetricLightUtil::NewAGameObejct("Geometry");
+            object->transform()->SetParent(root->transform(), false);
+            _beamGeom->Initialize(this, object);
+        }
+        _beamGeom->config = config;
+        _beamGeom->RegenerateMesh();
+        data->isDirty = false;
+    }
+    _beamGeom->setVisible(true);
+    if (!_beamGeom->valid())
+        return;
+    _beamGeom->AjustGeometryLayer(config->geometryOverrideLayer ? config->geometryLayerID : root->layer());
+    _beamGeom->UpdateMaterialAndBounds(config);
+    _beamGeom->UpdateCameraRelatedProperties();
+}
+
+Ref<VolumetricLightCom>* VolumetricLightManager::Find(const Ref<VolumetricLightData>& data) {
+    const auto found = std::ranges::find(_contact, data, &decltype(_contact)::value_type::first);
+    return found == _contact.end() ? nullptr : &found->second;
+}
+
+void VolumetricLightManager::Add(const Ref<VolumetricLightData>& data) {
+    // A record listed twice keeps the one beam it already has.
+    if (!data || Find(data))
+        return;
+    const Ref<VolumetricLightCom> beam = New<VolumetricLightCom>();
+    beam->Init(data);
+    _contact.emplace_back(data, beam);
+}
+
+void VolumetricLightManager::OnEnable() {
+    _contact.clear();
+    if (volumetricLightPorfile) {
+        _previousVolumetricLightDatas = volumetricLightPorfile->volumetricLightDatas;
+        InitProfileAndComponents();
+    }
+}
+
+void VolumetricLightManager::OnDisable() {
+    if (volumetricLightPorfile)
+        for (const auto& [data, beam] : _contact)
+            beam->OnDispose();
+    _contact.clear();
+    _previousVolumetricLightDatas = nullptr;
+    VolumetricLightNoise::Destroy();
+    VolumetricLightGlobalMesh::Destroy();
+}
+
+void VolumetricLightManager::InitProfileAndComponents() {
+    for (const auto& [data, beam] : _contact)
+        beam->OnDispose();
+    _contact.clear();
+    if (volumetricLightPorfile->volumetricLightDatas)
+        for (const Ref<VolumetricLightData>& data : volumetricLightPorfile->volumetricLightDatas->items)
+            Add(data);
+    volumetricLightPorfile->needUpdate = false;
+}
+
+void VolumetricLightManager::Update() {
+    if (!volumetricLightPorfile || !volumetricLightConfig)
+        return;
+    ProfileDataCheckObservers();
+    ExcuteVolumetricLightCom(volumetricLightConfig);
+}
+
+void VolumetricLightManager::ProfileDataCheckObservers() {
+    VolumetricLightPorfile& profile = *volumetricLightPorfile;
+    if (profile.volumetricLightDatas != _previousVolumetricLightDatas) {
+        _previousVolumetricLightDatas = profile.volumetricLightDatas;
+        InitProfileAndComponents();
+    }
+    if (!profile.needUpdate)
+        return;
+    profile.needUpdate = false;
+    for (const auto& [data, beam] : _contact)
+        _dataToRemoves.push_back(data);
+    if (profile.volumetricLightDatas)
+        for (const Ref<VolumetricLightData>& data : profile.volumetricLightDatas->items) {
+            Add(data);
+            std::erase(_dataToRemoves, data);
+        }
+    for (const Ref<VolumetricLightData>& data : _dataToRemoves) {
+        const auto found = std::ranges::find(_contact, data, &decltype(_contact)::value_type::first);
+        if (found == _contact.end())
+            continue;
+        found->second->OnDispose();
+        _contact.erase(found);
+    }
+    _dataToRemoves.clear();
+}
+
+void VolumetricLightManager::ExcuteVolumetricLightCom(const Ref<VolumetricLightConfig>& config) {
+    const Ref<SceneObject> root = sceneObject();
+    for (const auto& [data, beam] : _contact) {
+        if (data->enabled() && !beam->active) {
+            beam->OnEnable();
+            if (!data->enabled())
+                beam->OnDisable();
+        } else if (!data->enabled() && beam->active) {
+            beam->OnDisable();
+        }
+        if (beam->active)
+            beam->OnDrawVolumetricLight(root, config);
+    }
+}
+
+} // namespace Vesk

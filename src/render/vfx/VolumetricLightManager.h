@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+#include "render/vfx/VolumetricLightGeometry.h"
+
+namespace Vesk {
+
+/// One listed beam: shown while its record is enabled, with its objects made on its first shown frame.
+class SCRIPT_CLASS("Brenn.Plugins.Extend") VolumetricLightCom : public Object {
+public:
+    Ref<VolumetricLightData> data;
+    bool active = false;
+    /// Which shared instanced materials the beam draws with.
+    uint32_t _instancedMaterialGroupID = 0;
+
+    void Init(const Ref<VolumetricLightData>& record) { data = record; }
+    virtual void OnEnable() { active = true; }
+    virtual void OnDisable();
+    virtual void OnDispose();
+    void OnDrawVolumetricLight(const Ref<SceneObject>& root, const Ref<VolumetricLightConfig>& config);
+
+    NO_SCRIPT const Ref<VolumetricLightGeometry>& geometry() const { return _beamGeom; }
+
+private:
+    Ref<VolumetricLightGeometry> _beamGeom;
+};
+
+/// Keeps one beam per record of its profile and refreshes the shown ones every frame.
+class SCRIPT_CLASS("Brenn.Plugins.Extend") VolumetricLightManager final : public Component {
+public:
+    Ref<VolumetricLightConfig> volumetricLightConfig;
+    Ref<VolumetricLightPorfile> volumetricLightPorfile;
+
+    /// In the order in which the records joined.
+    NO_SCRIPT const std::vector<std::pair<Ref<VolumetricLightData>, Ref<VolumetricLightCom>>>& contact() const {
+        return _contact;
+    }
+
+private:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    void InitProfileAndComponents();
+    void ProfileDataCheckObservers();
+    void ExcuteVolumetricLightCom(const Ref<VolumetricLightConfig>& config);
+    Ref<VolumetricLightCom>* Find(const Ref<VolumetricLightData>& data);
+    void Add(const Ref<VolumetricLightData>& data);
+
+    Ref<VolumetricLightDataList> _previousVolumetricLightDatas;
+    // Few beams to a scene: a list walked in order serves as the map.
+    std::vector<std::pair<Ref<VolumetricLightData>, Ref<VolumetricLightCom>>> _contact;
+    std::vector<Ref<VolumetricLightData>> _dataToRemoves;
+};
+
+} // namespace Vesk

@@ -1,0 +1,161 @@
+#include "render/vfx/UltraUITrailRenderer.h"
+
+#include "platform/device/Time.h"
+#include "platform/graphics/Camera.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/Pictures.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+namespace {
+
+using Point = UltraUITrailRenderer::Point;
+
+/// A trail on its own object, stepped by hand as the pipeline would, and a camera at z = -10 to build its mesh for.
+class UltraUITrailRendererTest : public testing::Test {
+protected:
+    UltraUITrailRendererTest() {
+        trail = SceneObject::Create("Trail")->AddComponent<UltraUITrailRenderer>();
+        camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+        camera->transform()->setPosition({0, 0, -10});
+    }
+
+    /// One frame of the given length, with the object moved to a place first.
+    void Step(Vector3 place, float seconds = 0.05f) {
+        trail->transform()->setPosition(place);
+        StepFrames(1, seconds);
+        trail->ExcuteLateUpate();
+    }
+
+    static Point At(Vector3 position, float life = 1) {
+        return {position, {}, {1, 0, 0}, {0, 0, 1}, {1, 1, 1, 1}, 1, life};
+    }
+
+    Ref<UltraUITrailRenderer> trail;
+    Ref<Camera> camera;
+};
+
+TEST_F(UltraUITrailRendererTest, EmitsAnIntervalApartAndSkipsNearTheSecondNewestPoint) {
+    trail->timeInterval = 0.1f;
+    trail->minDistance = 1;
+    Step({0, 0, 0}); // 0.05 s: too early
+    EXPECT_TRUE(trail->points.empty());
+    Step({0, 0, 0}); // 0.1 s: the first, without a distance test
+    Step({0.1f, 0, 0});
+    Step({0.2f, 0, 0}); // the second, also without one
+    ASSERT_EQ(trail->points.size(), 2u);
+    // The head follows the object.
+    EXPECT_EQ(trail->points.back().position, Vector3(0.2f, 0, 0));
+
+    // Within a unit of the second-newest point nothing is emitted, and the waiting time goes on adding up.
+    Step({0.5f, 0, 0});
+    Step({0.6f, 0, 0});
+    EXPECT_EQ(trail->points.size(), 2u);
+    Step({1.5f, 0, 0}, 0.01f);
+    EXPECT_EQ(trail->points.size(), 3u);
+}
+
+TEST_F(UltraUITrailRendererTest, SwitchingEmitOffCutsTheTrailAndItEmptiesAfterItsTime) {
+    trail->timeInterval = 0;
+    trail->minDistance = 0;
+    trail->time = 1;
+    for (int i = 0; i < 4; ++i)
+        Step({float(i), 0, 0});
+    trail->emit = false;
+    Step({4, 0, 0});
+    const size_t count = trail->points.size();
+    EXPECT_TRUE(trail->points.back().discontinuous);
+    EXPECT_EQ(trail->points.back().position, Vector3(3, 0, 0));
+    trail->emit = true;
+    Step({5, 0, 0});
+    Step({6, 0, 0});
+    EXPECT_EQ(trail->points.size(), count + 2);
+
+    // Two segments: four points before the cut and two after.
+    trail->UpdateTrailMesh(camera);
+    EXPECT_EQ(trail->vertices().size(), 2u * (count + 2));
+    EXPECT_EQ(trail->triangles().size(), 6u * (count - 1 + 1));
+
+    trail->emit = false;
+    for (int i = 0; i < 25; ++i)
+        Step({6, 0, 0});
+    EXPECT_TRUE(trail->points.empty());
+    trail->UpdateTrailMesh(camera);
+    EXPECT_TRUE(trail->vertices().empty());
+}
+
+TEST_F(UltraUITrailRendererTest, ExpiredPointsStayWhileTheCurveNeedsThem) {
+    trail->emit = false;
+    for (const int smoothness : {1, 3}) {
+        trail->smoothness = smoothness;
+        trail->points = {At({0, 0, 0}, 0.01f), At({1, 0, 0}, 1), At({2, 0, 0}, 1)};
+        StepFrames(1, 0.05f);
+        trail->ExcuteLateUpate();
+        EXPECT_EQ(trail->points.size(), smoothness == 1 ? 2u : 3u) << smoothness;
+    }
+}
+
+TEST_F(UltraUITrailRendererTest, SmoothingSamplesEveryInterval) {
+    trail->smoothness = 4;
+    trail->points = {At({0, 0, 0}), At({1, 0, 0}), At({2, 1, 0})};
+    const std::vector<Point>& smoothed = trail->GetRenderablePoints(0, 2);
+    ASSERT_EQ(smoothed.size(), 9u);
+    EXPECT_EQ(smoothed.front().position, Vector3(0, 0, 0));
+    EXPECT_EQ(smoothed[4].position, Vector3(1, 0, 0));
+    EXPECT_EQ(smoothed.back().position, Vector3(2, 1, 0));
+    EXPECT_GT(smoothed[6].position.y, 0);
+}
+
+TEST_F(UltraUITrailRendererTest, PhysicsDampsAndFalls) {
+    trail->enablePhysics = true;
+    trail->points = {At({0, 0, 0})};
+    trail->points[0].velocity = {1, 0, 0};
+    trail->damping = 1;
+    trail->ExcuteFixedUpdate();
+    EXPECT_EQ(trail->points[0].velocity, Vector3::zero());
+
+    trail->damping = 0;
+    trail->gravity = {0, -9.8f, 0};
+    trail->points = {At({0, 0, 0})};
+    trail->ExcuteFixedUpdate();
+    const float step = Time::fixedDeltaTime();
+    EXPECT_NEAR(trail->points[0].velocity.y, -9.8f * step, 1e-5f);
+    EXPECT_NEAR(trail->points[0].position.y, -9.8f * step * step, 1e-6f);
+}
+
+TEST_F(UltraUITrailRendererTest, TwoPointsMakeOneQuad) {
+    trail->points = {At({0, 0, 0}), At({1, 0, 0})};
+    trail->UpdateTrailMesh(camera);
+    ASSERT_EQ(trail->vertices().size(), 4u);
+    EXPECT_EQ(trail->triangles(), (std::vector<int>{3, 1, 0, 0, 2, 3}));
+    // Facing the camera: the edges lie above and below the line, by the thickness.
+    EXPECT_NEAR(std::abs(trail->vertices()[0].y), 0.1f, 1e-5f);
+    EXPECT_NEAR(trail->vertices()[0].y, -trail->vertices()[1].y, 1e-5f);
+
+    // Newer on top swaps the across-coordinates of the edges.
+    const float across = trail->uvs()[0].y;
+    trail->sorting = TrailSorting::NewerOnTop;
+    trail->UpdateTrailMesh(camera);
+    EXPECT_NE(trail->uvs()[0].y, across);
+    EXPECT_FLOAT_EQ(trail->uvs()[0].x, 1);
+}
+
+TEST_F(UltraUITrailRendererTest, RoundCornersAddAFanAtEveryPoint) {
+    trail->highQualityCorners = true;
+    trail->cornerRoundness = 5;
+    trail->points = {At({0, 0, 0}), At({1, 0, 0}), At({1, 1, 0})};
+    trail->UpdateTrailMesh(camera);
+    EXPECT_EQ(trail->vertices().size(), 3u * 8);
+    EXPECT_EQ(trail->triangles().size(), 3u * (2 * 3 + 6 * 3) - 2 * 3);
+    for (const int index : trail->triangles())
+        ASSERT_LT(index, int(trail->vertices().size()));
+
+    // Local alignment has no corners.
+    trail->alignment = TrailAlignment::Local;
+    trail->UpdateTrailMesh(camera);
+    EXPECT_EQ(trail->vertices().size(), 6u);
+}
+
+} // namespace
+} // namespace Vesk
