@@ -48,7 +48,6 @@ function StartGame()
     native.ZLogger.InfoNoStack("Release " .. release.version)
     stages.reach("start")
     local view = native.GameLoadingView.Instance
-    view:SetVersion(("%s, release %d"):format(native.Application.version, release.version))
     view:SetTaskProgresses {Task.Login, 1}
     view.isAutoShowHide = true
     signIn()
