@@ -32,8 +32,10 @@ def stages_reached(log):
 class Run:
     """What a run left: the client's exit status and log, and what it asked the content server for."""
 
-    def __init__(self, status, log, requests):
+    def __init__(self, status, log, requests, again=None):
         self.status, self.log, self.requests = status, log, requests
+        # The same of a second start on what the first left, when one was asked for.
+        self.again = again
 
     @property
     def stages(self):
@@ -56,8 +58,8 @@ def publish(build, output, host):
     (output / "server/config.txt").write_text("")
 
 
-def play(build, output, headless, extra=()):
-    """Runs the game once from a fresh install."""
+def play(build, output, headless, extra=(), again=None):
+    """Runs the game from a fresh install; then, given a recording `again`, starts it once more on what it left."""
     build, output = Path(build), Path(output)
     shutil.rmtree(output, ignore_errors=True)
     (output / "server").mkdir(parents=True)
@@ -68,14 +70,23 @@ def play(build, output, headless, extra=()):
         servers = {"game": {"host": "127.0.0.1", "port": server.game_port}}
         (output / "server/servers.json").write_text(json.dumps(servers))
 
-        command = [str(build / "bin/vesk"), "--package", str(output / "package"), "--data", str(output / "data"),
-                   "--size", "1280x720"]
-        if headless:
-            command += ["--headless", "--input", str(RECORDING), "--frames", "3000"]
-        with open(output / "client.log", "w") as log:
-            status = subprocess.run(command + list(extra), stdout=log, stderr=subprocess.STDOUT).returncode
-        requests = [request.path for request in server.content.requests()]
-    return Run(status, (output / "client.log").read_text(), requests)
+        def start(log, recording, shots):
+            command = [str(build / "bin/vesk"), "--package", str(output / "package"), "--data",
+                       str(output / "data"), "--size", "1280x720"]
+            if headless:
+                command += ["--headless", "--input", str(recording), "--frames", "3000"]
+            server.content.clear_requests()
+            with open(log, "w") as file:
+                status = subprocess.run(command + list(extra), stdout=file, stderr=subprocess.STDOUT).returncode
+            # The game leaves its screenshots in its data folder.
+            if (output / "data/screenshots").exists():
+                (output / "data/screenshots").rename(shots)
+            return Run(status, log.read_text(), [request.path for request in server.content.requests()])
+
+        run = start(output / "client.log", RECORDING, output / "screenshots")
+        if again:
+            run.again = start(output / "client-again.log", again, output / "screenshots-again")
+    return run
 
 
 def main():
@@ -93,7 +104,7 @@ def main():
     print(f"The log: {output / 'client.log'}")
     if not headless:
         return status
-    print(f"Screenshots: {output / 'data/screenshots'}")
+    print(f"Screenshots: {output / 'screenshots'}")
     print("Stages reached: " + (", ".join(reached) or "none"))
     if status != 0 or reached[-1:] != ["end"]:
         print("The game did not reach its end.", file=sys.stderr)

@@ -78,8 +78,8 @@ class PlayThroughTest(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory()
         cls.output = Path(cls.folder.name)
-        cls.played = play.play(BUILD, cls.output, headless=True)
-        cls.shots = {path.stem.split("-", 1)[1]: path for path in (cls.output / "data/screenshots").glob("*.png")}
+        cls.played = play.play(BUILD, cls.output, headless=True, again=Path(__file__).with_name("leave_soon.json"))
+        cls.shots = {path.stem.split("-", 1)[1]: path for path in (cls.output / "screenshots").glob("*.png")}
 
     @classmethod
     def tearDownClass(cls):
@@ -96,6 +96,12 @@ class PlayThroughTest(unittest.TestCase):
         self.assertEqual(self.played.requests, ["/config.txt", "/public/res/ArborThemePark/mmo/DriverVersion.txt",
                                                 "/public/res/ArborThemePark/mmo/GameVersion_2.ab",
                                                 "/public/pkg/up_c_2_x.zip", "/servers.json"])
+        # A second start finds everything in place: it reads the lists and downloads nothing.
+        again = self.played.again
+        self.assertEqual((again.status, again.stages), (0, ["start", "login", "map", "end"]), again.log[-3000:])
+        self.assertIn("Release 2", again.log)
+        self.assertEqual(again.requests, ["/config.txt", "/public/res/ArborThemePark/mmo/DriverVersion.txt",
+                                          "/servers.json"])
 
     def test_the_battle_ends_the_same_everywhere_and_the_hero_obeys(self):
         self.assertIn(BATTLE, self.played.log)
@@ -114,10 +120,14 @@ class PlayThroughTest(unittest.TestCase):
 
     def test_the_screens_look_as_they_should(self):
         start, field, battle = Picture(self.shots["start"]), Picture(self.shots["map"]), Picture(self.shots["battle"])
+        signing = Picture(self.shots["login"])
         # The loading view: the backdrop's dusk sky, and the green bar nearly full.
         self.assertLess(sum(start.at(0.5, 0.1)), 300)
         r, g, b = start.at(0.5, 0.87)
         self.assertTrue(g > 180 and r < 100, (r, g, b))
+        # The sign-in's own phase has reached its last step, which fills four fifths of the bar.
+        self.assertGreater(signing.at(0.5, 0.87)[1], 180)
+        self.assertLess(signing.at(0.85, 0.87)[1], 100)
         # The meadow fills most of the screen, with hedges in its toon shade and the two squads' colours on it.
         self.assertGreater(field.count(grass), field.count(lambda c: True) // 3)
         self.assertGreater(field.count(lambda c: c[2] > 200 and c[0] < 120), 20, "the Wardens")

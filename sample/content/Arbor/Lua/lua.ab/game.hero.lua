@@ -50,7 +50,7 @@ function hero.open(name, hook)
     end
     native.EasyDuck.Instance:AddOnEnd(hero.onTap)
 
-    -- The rig looks down from the south-west at a point between the hero and the field, so that both stay in view.
+    -- The rig looks down from the south at a point between the hero and the field, so that both stay in view.
     hero.focus = native.SceneObject("CameraFocus")
     local rig = native.GameCameraManager.Instance
     rig:SetDefault(native.Vector3(0, 1.25, -1), 19, 51, 0, 0, 40)
@@ -86,7 +86,7 @@ function hero.close()
         hero.actor:Del()
     end
     if hero.focus then native.EngineObject.Destroy(hero.focus) end
-    hero.actor, hero.stick, hero.onTap = nil, nil, nil
+    hero.actor, hero.stick, hero.onTap, hero.focus = nil, nil, nil, nil
 end
 
 return hero

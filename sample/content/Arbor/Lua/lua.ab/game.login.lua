@@ -7,10 +7,12 @@ local login = {state = "idle"}
 local LOGIN_SECTION, LOGIN_METHOD = 1, 1
 local Client = native.SNTCPClient
 
--- `done(reply)` runs once the server has answered; a reply of nil means the sign-in failed.
-function login.start(account, token, done)
+-- `done(reply)` runs once the server has answered; a reply of nil means the sign-in failed. `progress(fraction)`
+-- hears each step on the way.
+function login.start(account, token, done, progress)
     assert(pb.load(native.PBFileManager.Instance:GetPBBytes("login")))
-    login.account, login.token, login.done = account, token, done
+    login.close()
+    login.account, login.token, login.done, login.progress = account, token, done, progress
     login.request = native.WebRequest.Get(native.DriverConfig.urlList.baseUrl .. "/servers.json"):Send()
     login.state = "asking"
 end
@@ -28,12 +30,14 @@ function login.update()
         login.client = Client()
         login.client:Connect(servers.game.host, servers.game.port)
         login.state = "connecting"
+        login.progress(0.4)
     elseif login.state == "connecting" then
         local change = login.client:CheckRecentState()
         if change == Client.CHANGE_CONNECT_STATE then
             local request = pb.encode("meadow.LoginRequest", {account = login.account, token = login.token})
             login.client:Send(request, LOGIN_SECTION, LOGIN_METHOD)
             login.state = "waiting"
+            login.progress(0.8)
         elseif change == Client.CHANGE_CLOSE_STATE then
             finish(nil)
         end
@@ -48,6 +52,7 @@ end
 
 function login.close()
     if login.client then login.client:Destroy() end
+    login.client = nil
 end
 
 return login

@@ -20,29 +20,37 @@ function StepInit(step)
     return math.min(1, step / 10)
 end
 
--- The loading view stays up through the sign-in, as its own phase, and hides itself when that is done.
+local function enter(reply)
+    stages.reach("login")
+    meadow.open()
+    hud.open(reply.name, release.version, battle)
+    hero.open(reply.name, hud.stickHook)
+    battle.open()
+    playing = true
+    stages.reach("map", 20)
+end
+
+-- The loading view stays up through the sign-in, as its own phase, and hides itself when that is done. A refused or
+-- failed sign-in asks the player, and tries again by itself after a while.
+local function signIn()
+    local view = native.GameLoadingView.Instance
+    view:SetTaskProg(Task.Login, 0)
+    login.start("player", "meadow", function(reply)
+        view:SetTaskProg(Task.Login, reply and 1 or 0)
+        if reply then return enter(reply) end
+        native.ZLogger.WarningNoStack("The sign-in failed")
+        local main = native.Camera.main.sceneObject:GetComponent(native.UMain)
+        main:ShowConfirmView("Signing in", "The game server did not let you in.", "Retry", signIn, 10)
+    end, function(fraction) view:SetTaskProg(Task.Login, fraction) end)
+end
+
 function StartGame()
     native.ZLogger.InfoNoStack("Release " .. release.version)
     stages.reach("start")
     local view = native.GameLoadingView.Instance
-    view:SetVersion(("%s, release %d"):format(native.Application.version, release.version))
     view:SetTaskProgresses {Task.Login, 1}
-    view:SetTaskProg(Task.Login, 0)
     view.isAutoShowHide = true
-    login.start("player", "meadow", function(reply)
-        if not reply then
-            native.ZLogger.Error("The sign-in failed")
-            return
-        end
-        stages.reach("login")
-        meadow.open()
-        hud.open(reply.name, release.version, battle)
-        hero.open(reply.name, hud.stickHook)
-        battle.open()
-        view:SetTaskProg(Task.Login, 1)
-        playing = true
-        stages.reach("map", 20)
-    end)
+    signIn()
 end
 
 -- The logic runs in ticks of a twentieth of a second, however long the frames are; the view follows each frame.
