@@ -2,11 +2,18 @@
 
 #include "platform/graphics/gles/Device.h"
 
-#include <GLES2/gl2ext.h>
 #include <GLES3/gl31.h>
 
 #include <array>
 #include <string_view>
+
+// From the timer-query extension, which the core headers lack.
+#ifndef GL_TIME_ELAPSED_EXT
+#define GL_TIME_ELAPSED_EXT 0x88BF
+#endif
+#ifndef GL_GPU_DISJOINT_EXT
+#define GL_GPU_DISJOINT_EXT 0x8FBB
+#endif
 
 namespace Vesk {
 namespace {
