@@ -1,5 +1,6 @@
 #include "diagnostics/overlays/FPS.h"
 
+#include "diagnostics/overlays/InGameStats.h"
 #include "platform/device/Input.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Time.h"
@@ -100,6 +101,38 @@ TEST(FPSTest, ClicksReachLuaOnceEach) {
     StepFrames(1);
     if (const char* folder = std::getenv("VESK_PICTURES"))
         WriteFileAtomically(std::string(folder) + "/frame-rate.png", Graphics::Capture()->EncodeToPNG());
+}
+
+} // namespace
+} // namespace Vesk
+
+namespace Vesk {
+namespace {
+
+TEST(SampleOverlaysTest, TheOKeySwitchesBothOverlays) {
+    Testing::MakeCamera("Main");
+    Testing::Script script;
+    script.Set("path",
+               std::string(std::getenv("VESK_SOURCE_DIR")) + "/sample/content/Arbor/Lua/lua.ab/game.overlays.lua");
+    script.Run("overlays = dofile(path)");
+    const auto press = [&] {
+        InputFeed::SetKey(Key::O, true);
+        StepFrames(1);
+        script.Run("overlays.update()");
+        StepFrames(3);
+        InputFeed::SetKey(Key::O, false);
+        StepFrames(1);
+    };
+    press();
+    ASSERT_TRUE(FPS::instance);
+    EXPECT_TRUE(FPS::instance->enabled());
+    EXPECT_TRUE(Camera::allCameras().front()->GetComponent<InGameStats>());
+    press();
+    EXPECT_FALSE(FPS::instance->enabled());
+    EXPECT_FALSE(Camera::allCameras().front()->GetComponent<InGameStats>());
+    press();
+    EXPECT_TRUE(FPS::instance->enabled());
+    EXPECT_TRUE(Camera::allCameras().front()->GetComponent<InGameStats>());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 local native = require "native"
 local stages = require "game.stages"
 local meadow = require "game.meadow"
+local overlays = require "game.overlays"
 
 -- Information too goes to the log, so that the stages can be followed there.
 local LogLevel = native.LogLevel
@@ -21,6 +22,7 @@ end
 
 function Update(time, unscaledTime, delta, unscaledDelta)
     meadow.update(delta)
+    overlays.update()
     stages.update()
 end
 
