@@ -5,29 +5,13 @@
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "platform/device/Screen.h"
 #include "platform/graphics/Camera.h"
-#include "platform/graphics/CommandBuffer.h"
 #include "platform/graphics/Graphics.h"
-#include "render/core/UltraRuntimeUtilities.h"
+#include "ui_presentation/capture/CaptureBlur.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Vesk {
-namespace {
-
-/// The blur's passes are full-screen passes: they take clip-space positions and the source as the global "_MainTex".
-void FullScreenPass(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination,
-                    const Ref<Material>& material, int pass) {
-    static const int mainTex = Shader::PropertyToID("_MainTex");
-    CommandBuffer buffer;
-    buffer.SetGlobalTexture(mainTex, source);
-    buffer.SetRenderTarget(destination);
-    buffer.DrawMesh(UltraRuntimeUtilities::fullScreenTriangle(), Matrix4x4::identity(), material, 0, pass);
-    Graphics::ExecuteCommandBuffer(buffer);
-}
-
-} // namespace
-
 RenderTextureFormat PostCaptureImage::FormatOf(int number) {
     return number == 8 ? RenderTextureFormat::ARGB2101010 : RenderTextureFormat::ARGB32;
 }
@@ -67,7 +51,7 @@ Routine PostCaptureImage::Capture() {
 
 void PostCaptureImage::Shoot() {
     if (!_captureShader)
-        _captureShader = ShaderUtils::Find("Hidden/Q5/Lumo-ToonURP/Lumo_Blur");
+        _captureShader = ShaderUtils::Find(std::string(CaptureBlur::ShaderName));
     if (!_captureMaterial || _captureMaterial->IsDestroyed())
         _captureMaterial = New<Material>(_captureShader);
     if (!UpdateTexture()) {
@@ -125,31 +109,8 @@ bool PostCaptureImage::UpdateTexture() {
 }
 
 void PostCaptureImage::Blur(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination) {
-    // Outside 1 to 16 the pyramid would run past its slots; each level keeps at least one pixel a side.
-    const int levels = std::clamp(blurTimes, 1, _maxPyramidBlurLevel);
-    _captureMaterial->SetFloat("_BlurRadius", blurRadius);
-    const RenderTextureFormat format = FormatOf(_currentTextureFormat);
-    Ref<RenderTexture> current = source;
-    for (int i = 0; i < levels; ++i) {
-        const int width = std::max(1, current->width() / 2);
-        const int height = std::max(1, current->height() / 2);
-        _blurBufferDown[i] = RenderTexture::GetTemporary(width, height, 0, format);
-        FullScreenPass(current, _blurBufferDown[i], _captureMaterial, _downFilterPass);
-        current = _blurBufferDown[i];
-    }
-    for (int i = levels - 2; i >= 0; --i) {
-        _blurBufferUp[i] =
-            RenderTexture::GetTemporary(_blurBufferDown[i]->width(), _blurBufferDown[i]->height(), 0, format);
-        FullScreenPass(current, _blurBufferUp[i], _captureMaterial, _upFilterPass);
-        current = _blurBufferUp[i];
-    }
-    FullScreenPass(current, destination, _captureMaterial, _upFilterPass);
-    for (auto* slots : {&_blurBufferDown, &_blurBufferUp})
-        for (Ref<RenderTexture>& slot : *slots)
-            if (slot) {
-                RenderTexture::ReleaseTemporary(slot);
-                slot = nullptr;
-            }
+    CaptureBlur::Run(_captureMaterial, source, destination, blurTimes, blurRadius, FormatOf(_currentTextureFormat),
+                     _blurBufferDown, _blurBufferUp);
 }
 
 void PostCaptureImage::Tell(bool succeeded) {

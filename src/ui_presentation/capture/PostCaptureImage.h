@@ -3,6 +3,7 @@
 #include "platform/canvas/RawImage.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/RenderTexture.h"
+#include "ui_presentation/capture/CaptureBlur.h"
 
 #include <array>
 
@@ -66,8 +67,8 @@ private:
     Ref<Material> _captureMaterial;
     std::vector<Ref<Task>> _pending;
     int _currentTextureFormat = 0;
-    std::array<Ref<RenderTexture>, _maxPyramidBlurLevel> _blurBufferDown;
-    std::array<Ref<RenderTexture>, _maxPyramidBlurLevel> _blurBufferUp;
+    CaptureBlur::Levels _blurBufferDown;
+    CaptureBlur::Levels _blurBufferUp;
     UpdateTexCB _updateTexCB;
     DestroyCB _destroyCB;
 };
