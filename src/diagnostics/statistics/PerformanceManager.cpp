@@ -64,8 +64,7 @@ void PerformanceManager::RecordLightTestData(const std::string& lightTestRecQual
         _perfStatManager->AddEventData(type, std::string(key), value);
     };
     add(QualityEventDefine::RecQuality, lightTestRecQuality);
-    // The desktop's drivers decode no ASTC textures.
-    add(QualityEventDefine::ASTC, Settings::GetBool("graphics.astc", false) ? "T" : "F");
+    add(QualityEventDefine::ASTC, Settings::GetBool("device.supportsAstc", false) ? "T" : "F");
     add(QualityEventDefine::Resolution, std::to_string(Screen::width()) + "X" + std::to_string(Screen::height()));
     add(QualityEventDefine::RefreshRate, std::to_string(Settings::GetInteger("screen.refreshRate", 60)));
     add(QualityEventDefine::GPU, Graphics::deviceName());

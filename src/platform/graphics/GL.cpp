@@ -15,6 +15,7 @@ struct QuadList {
     Ref<Material> material;
     std::vector<Vector3> vertices;
     std::vector<Vesk::Color> colors;
+    std::vector<Vector2> uvs;
     std::vector<int> indices;
     Matrix4x4 matrix = Matrix4x4::identity();
 };
@@ -41,6 +42,7 @@ public:
     bool inList = false;
     Ref<Material> material;
     Vesk::Color color = Vesk::Color::white();
+    Vector2 uv;
     Matrix4x4 matrix = Matrix4x4::identity();
     std::vector<Matrix4x4> stack;
 };
@@ -90,12 +92,17 @@ void GL::Begin(int mode) {
     QuadList& list = overlay.lists[overlay.filled];
     list.vertices.clear();
     list.colors.clear();
+    list.uvs.clear();
     list.indices.clear();
     overlay.inList = true;
 }
 
 void GL::Color(Vesk::Color color) {
     Overlay().color = color;
+}
+
+void GL::TexCoord2(float u, float v) {
+    Overlay().uv = {u, v};
 }
 
 void GL::Vertex3(float x, float y, float z) {
@@ -105,6 +112,7 @@ void GL::Vertex3(float x, float y, float z) {
     QuadList& list = overlay.lists[overlay.filled];
     list.vertices.push_back({x, y, z});
     list.colors.push_back(overlay.color);
+    list.uvs.push_back(overlay.uv);
     if (list.vertices.size() % 4 == 0) {
         const int first = int(list.vertices.size()) - 4;
         for (const int corner : {0, 1, 2, 0, 2, 3})
@@ -120,9 +128,11 @@ void GL::End() {
     QuadList& list = overlay.lists[overlay.filled];
     list.vertices.resize(list.vertices.size() / 4 * 4);
     list.colors.resize(list.vertices.size());
+    list.uvs.resize(list.vertices.size());
     list.mesh->setTriangles({});
     list.mesh->setVertices(list.vertices);
     list.mesh->setColors(list.colors);
+    list.mesh->setUv(list.uvs);
     list.mesh->setTriangles(list.indices);
     list.material = overlay.material;
     list.matrix = overlay.matrix;

@@ -23,6 +23,8 @@ public:
     /// Only QUADS: every four vertices make one.
     static void Begin(int mode);
     static void Color(Vesk::Color color);
+    /// The texture coordinates of the vertices that follow.
+    static void TexCoord2(float u, float v);
     static void Vertex3(float x, float y, float z);
     static void End();
 

@@ -9,6 +9,14 @@
 #include <array>
 #include <string_view>
 
+// From the timer-query extension, which the core headers lack.
+#ifndef GL_TIME_ELAPSED_EXT
+#define GL_TIME_ELAPSED_EXT 0x88BF
+#endif
+#ifndef GL_GPU_DISJOINT_EXT
+#define GL_GPU_DISJOINT_EXT 0x8FBB
+#endif
+
 namespace Vesk {
 namespace {
 

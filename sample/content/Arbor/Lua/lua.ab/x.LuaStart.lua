@@ -7,6 +7,7 @@ local hero = require "game.hero"
 local battle = require "game.battle"
 local hud = require "game.hud"
 local release = require "game.release"
+local overlays = require "game.overlays"
 
 local Task = native.GameLoadingTaskType
 local playing = false
@@ -80,6 +81,7 @@ function Update(time, unscaledTime, delta, unscaledDelta)
         battle.show(delta)
         hud.update()
     end
+    overlays.update()
     stages.update()
 end
 

@@ -1,0 +1,42 @@
+-- The developer overlays, switched on and off with the O key: the frame rate with its buttons, and the cost of each
+-- phase of the frame on the camera drawn last.
+local native = require "native"
+
+local overlays = {}
+local host
+local shown = false
+
+local function show()
+    if not host then
+        host = native.SceneObject("DeveloperOverlays")
+        native.SceneObject.DontDestroyOnLoad(host)
+        native.FPS.AddMe(host)
+        native.FPS.instance.processLuaRequest = function(request)
+            if request == "GC" then
+                collectgarbage("collect")
+                return ""
+            elseif request == "MEM" then
+                return tostring(collectgarbage("count") / 1024)
+            end
+            return ""
+        end
+        native.InGameStatsServer.AddMe(host, -1, false, 1, 0.6)
+    else
+        native.FPS.instance.enabled = true
+        native.InGameStatsServer.instance:UpdateXY(1, 0.6)
+    end
+end
+
+local function hide()
+    native.FPS.instance.enabled = false
+    native.InGameStatsServer.instance:RemoveCameraState()
+end
+
+function overlays.update()
+    if native.Input.GetKeyDown(native.Key.O) then
+        shown = not shown
+        if shown then show() else hide() end
+    end
+end
+
+return overlays

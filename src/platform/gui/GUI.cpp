@@ -1,0 +1,295 @@
+#include "platform/gui/GUI.h"
+
+#include "platform/canvas/Font.h"
+#include "platform/device/Input.h"
+#include "platform/device/Screen.h"
+#include "platform/graphics/GL.h"
+#include "platform/graphics/Texture2D.h"
+#include "platform/object/Containers.h"
+#include "platform/object/Text.h"
+#include "platform/scene/Component.h"
+#include "platform/tasks/FrameHook.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Vesk {
+namespace {
+
+constexpr int DefaultFontSize = 14;
+
+struct State {
+    std::vector<GuiListener*> listeners;
+    int nextId = 0;
+    /// The control that the pointer went down on, or 0.
+    int hotControl = 0;
+    /// The scroll views that are open: their clip and the offset of their contents.
+    std::vector<std::pair<Rect, Vector2>> scrolls;
+    Ref<Material> boxes;
+    Ref<Material> text;
+    Ref<GUISkin> skin;
+};
+
+State& Gui() {
+    static State* state = new State();
+    return *state;
+}
+
+const FrameHook guiPasses(FramePhase::Layout, GUI::RunPasses);
+
+Vector2 Offset() {
+    return Gui().scrolls.empty() ? Vector2() : Gui().scrolls.back().second;
+}
+
+/// A rectangle in the pixels of the screen, from the bottom left, within the open scroll view.
+Rect OnScreen(Rect position) {
+    const Vector2 offset = Offset();
+    Rect shown(position.x + offset.x, position.y + offset.y, position.width, position.height);
+    if (!Gui().scrolls.empty()) {
+        const Rect clip = Gui().scrolls.back().first;
+        const float x0 = std::max(shown.x, clip.x);
+        const float y0 = std::max(shown.y, clip.y);
+        const float x1 = std::min(shown.x + shown.width, clip.x + clip.width);
+        const float y1 = std::min(shown.y + shown.height, clip.y + clip.height);
+        shown = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    return shown;
+}
+
+void Quad(float x0, float top, float x1, float bottom) {
+    const float height = static_cast<float>(Screen::height());
+    GL::Vertex3(x0, height - top, 0);
+    GL::Vertex3(x1, height - top, 0);
+    GL::Vertex3(x1, height - bottom, 0);
+    GL::Vertex3(x0, height - bottom, 0);
+}
+
+} // namespace
+
+GUISkin::GUISkin() : box(New<GUIStyle>()), label(New<GUIStyle>()), button(New<GUIStyle>()), textField(New<GUIStyle>()) {
+    box->background = {0, 0, 0, 0.5f};
+    box->alignment = TextAnchor::UpperCenter;
+    label->alignment = TextAnchor::UpperLeft;
+    button->background = {0.3f, 0.3f, 0.3f, 0.8f};
+    button->alignment = TextAnchor::MiddleCenter;
+    textField->background = {0.1f, 0.1f, 0.1f, 0.8f};
+    textField->alignment = TextAnchor::MiddleLeft;
+}
+
+Ref<GUISkin> GUI::skin() {
+    if (!Gui().skin)
+        Gui().skin = New<GUISkin>();
+    return Gui().skin;
+}
+
+void GUI::AddListener(GuiListener* listener) {
+    if (!Contains(Gui().listeners, listener))
+        Gui().listeners.push_back(listener);
+}
+
+void GUI::RemoveListener(GuiListener* listener) {
+    RemoveFirst(Gui().listeners, listener);
+}
+
+void GUI::RunPasses() {
+    State& gui = Gui();
+    if (gui.listeners.empty())
+        return;
+    std::vector<std::pair<EventType, Vector2>> events{{EventType::Layout, {}}};
+    for (const Touch& touch : Input::touches()) {
+        const Vector2 at(touch.position.x, static_cast<float>(Screen::height()) - touch.position.y);
+        if (touch.phase == TouchPhase::Began)
+            events.emplace_back(EventType::MouseDown, at);
+        else if (touch.phase == TouchPhase::Ended)
+            events.emplace_back(EventType::MouseUp, at);
+    }
+    events.emplace_back(EventType::Repaint, Vector2());
+    for (const auto& [type, position] : events) {
+        for (GuiListener* listener : std::vector(gui.listeners)) {
+            if (!Contains(gui.listeners, listener))
+                continue;
+            Event::_type = type;
+            Event::_mousePosition = position;
+            gui.nextId = 0;
+            gui.scrolls.clear();
+            listener->OnGUI();
+        }
+        if (type == EventType::MouseUp)
+            gui.hotControl = 0;
+    }
+    Event::_type = EventType::Layout;
+}
+
+bool GUI::Clicked(Rect position) {
+    State& gui = Gui();
+    const int id = ++gui.nextId;
+    const Rect shown = OnScreen(position);
+    const Vector2 at = Event::mousePosition();
+    const bool inside = shown.width > 0 && shown.height > 0 && at.x >= shown.x && at.x < shown.x + shown.width &&
+                        at.y >= shown.y && at.y < shown.y + shown.height;
+    if (Event::type() == EventType::MouseDown && inside) {
+        gui.hotControl = id;
+        Event::Use();
+    } else if (Event::type() == EventType::MouseUp && gui.hotControl == id) {
+        gui.hotControl = 0;
+        Event::Use();
+        return inside;
+    }
+    return false;
+}
+
+void GUI::DrawRect(Rect position, Color color) {
+    if (color.a <= 0 || position.width <= 0 || position.height <= 0)
+        return;
+    State& gui = Gui();
+    if (!gui.boxes)
+        gui.boxes = New<Material>(Shader::transparent());
+    GL::SetPass(gui.boxes, 0);
+    GL::Begin(GL::QUADS);
+    GL::Color(color * contentColor);
+    GL::TexCoord2(0, 0);
+    Quad(position.x, position.y, position.x + position.width, position.y + position.height);
+    GL::End();
+}
+
+void GUI::DrawText(Rect position, const std::string& text, const GUIStyle& style) {
+    DrawRect(OnScreen(position), style.background);
+    const Ref<Font> font = Font::Default();
+    if (!font || text.empty())
+        return;
+    State& gui = Gui();
+    if (!gui.text) {
+        gui.text = New<Material>(Shader::Find("UI/Default"));
+        if (!gui.text->shader)
+            gui.text->shader = Shader::transparent();
+    }
+    const int size = style.fontSize > 0 ? style.fontSize : DefaultFontSize;
+    const std::u32string characters = DecodeUtf8(text);
+    // The glyphs first, since asking for one can grow the atlas and move the others.
+    std::vector<Glyph> glyphs;
+    glyphs.reserve(characters.size());
+    for (const char32_t character : characters)
+        glyphs.push_back(font->GetGlyph(static_cast<int>(character), size));
+    const Vector2 atlas = font->atlasSize();
+    const float lineHeight = font->GetLineHeight(size);
+    float widest = 0;
+    float width = 0;
+    int lines = 1;
+    for (size_t k = 0; k < characters.size(); ++k) {
+        if (characters[k] == U'\n') {
+            widest = std::max(widest, width);
+            width = 0;
+            ++lines;
+        } else {
+            width += glyphs[k].advance;
+        }
+    }
+    widest = std::max(widest, width);
+    const Vector2 offset = Offset();
+    float x = position.x + offset.x;
+    float top = position.y + offset.y;
+    if (style.alignment == TextAnchor::UpperCenter || style.alignment == TextAnchor::MiddleCenter)
+        x += (position.width - widest) / 2;
+    if (style.alignment == TextAnchor::MiddleLeft || style.alignment == TextAnchor::MiddleCenter)
+        top += (position.height - lineHeight * static_cast<float>(lines)) / 2;
+    const Rect clip = OnScreen(position);
+
+    gui.text->SetTexture("_MainTex", font->texture());
+    GL::SetPass(gui.text, 0);
+    GL::Begin(GL::QUADS);
+    GL::Color(style.textColor * contentColor);
+    const float left = x;
+    float baseline = top + font->GetAscent(size);
+    for (size_t k = 0; k < characters.size(); ++k) {
+        if (characters[k] == U'\n') {
+            x = left;
+            baseline += lineHeight;
+            continue;
+        }
+        const Glyph& glyph = glyphs[k];
+        const float x0 = x + glyph.bounds.x;
+        const float x1 = x0 + glyph.bounds.width;
+        const float y0 = baseline - glyph.bounds.y - glyph.bounds.height;
+        const float y1 = baseline - glyph.bounds.y;
+        x += glyph.advance;
+        // Glyphs wholly outside the control are left out; one that reaches past its edge, as a descender may, stays.
+        if (x1 <= clip.x || x0 >= clip.x + clip.width || y1 <= clip.y || y0 >= clip.y + clip.height)
+            continue;
+        const float u0 = glyph.texels.x / atlas.x;
+        const float u1 = (glyph.texels.x + glyph.texels.width) / atlas.x;
+        const float v0 = glyph.texels.y / atlas.y;
+        const float v1 = (glyph.texels.y + glyph.texels.height) / atlas.y;
+        const float height = static_cast<float>(Screen::height());
+        GL::TexCoord2(u0, v1);
+        GL::Vertex3(x0, height - y0, 0);
+        GL::TexCoord2(u1, v1);
+        GL::Vertex3(x1, height - y0, 0);
+        GL::TexCoord2(u1, v0);
+        GL::Vertex3(x1, height - y1, 0);
+        GL::TexCoord2(u0, v0);
+        GL::Vertex3(x0, height - y1, 0);
+    }
+    GL::End();
+}
+
+void GUI::Label(Rect position, const std::string& text) {
+    Label(position, text, skin()->label);
+}
+
+void GUI::Label(Rect position, const std::string& text, const Ref<GUIStyle>& style) {
+    if (Event::type() == EventType::Repaint)
+        DrawText(position, text, *style);
+}
+
+void GUI::Box(Rect position, const std::string& text, const Ref<GUIStyle>& style) {
+    Label(position, text, style);
+}
+
+bool GUI::Button(Rect position, const std::string& text) {
+    return Button(position, text, skin()->button);
+}
+
+bool GUI::Button(Rect position, const std::string& text, const Ref<GUIStyle>& style) {
+    Label(position, text, style);
+    return Clicked(position);
+}
+
+bool GUI::Toggle(Rect position, bool value, const std::string& text) {
+    return Toggle(position, value, text, skin()->button);
+}
+
+bool GUI::Toggle(Rect position, bool value, const std::string& text, const Ref<GUIStyle>& style) {
+    Label(position, text, style);
+    return Clicked(position) ? !value : value;
+}
+
+std::string GUI::TextField(Rect position, const std::string& text) {
+    return TextField(position, text, skin()->textField);
+}
+
+std::string GUI::TextField(Rect position, const std::string& text, const Ref<GUIStyle>& style) {
+    Label(position, text, style);
+    Clicked(position);
+    return text;
+}
+
+std::string GUI::TextArea(Rect position, const std::string& text, const Ref<GUIStyle>& style) {
+    return TextField(position, text, style);
+}
+
+Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect view) {
+    const Vector2 outer = Offset();
+    const Rect clip = OnScreen(position);
+    const float most = std::max(0.0f, view.height - position.height);
+    const float mostX = std::max(0.0f, view.width - position.width);
+    const Vector2 scroll(std::clamp(scrollPosition.x, 0.0f, mostX), std::clamp(scrollPosition.y, 0.0f, most));
+    Gui().scrolls.emplace_back(clip, Vector2(outer.x + position.x - scroll.x, outer.y + position.y - scroll.y));
+    return scroll;
+}
+
+void GUI::EndScrollView() {
+    if (!Gui().scrolls.empty())
+        Gui().scrolls.pop_back();
+}
+
+} // namespace Vesk

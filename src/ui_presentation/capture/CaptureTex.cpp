@@ -1,0 +1,111 @@
+#include "ui_presentation/capture/CaptureTex.h"
+
+#include "core/logging/ZLogger.h"
+#include "core/scene/ShaderUtils.h"
+#include "platform/device/Screen.h"
+#include "platform/graphics/Graphics.h"
+#include "ui_presentation/capture/PostCaptureImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vesk {
+
+bool CaptureTex::SetTexConfig(float scale, UpdateTexCB callback, bool useBlur, BlurScale blurScale, int blurTimes,
+                              float blurRadius, int textureFormat) {
+    scale = std::min(scale, 1.0f);
+    bool changed = false;
+    if (scale == _scale && textureFormat == _curTextureFormat && useBlur == _useBlur && blurScale == _blurScale &&
+        _texture) {
+        if (_useBlur && (blurTimes != _blurTimes || blurRadius != _blurRadius)) {
+            _blurTimes = blurTimes;
+            _blurRadius = blurRadius;
+            SetUpdateTextureContent();
+            changed = true;
+        }
+    } else {
+        _scale = scale;
+        _curTextureFormat = textureFormat;
+        _useBlur = useBlur;
+        _blurScale = blurScale;
+        _blurTimes = blurTimes;
+        _blurRadius = blurRadius;
+        UpdateTexture();
+        SetUpdateTextureContent();
+        changed = true;
+    }
+    _updateTexCB = std::move(callback);
+    if (!_blurMaterial || _blurMaterial->IsDestroyed())
+        _blurMaterial = New<Material>(ShaderUtils::Find(std::string(CaptureBlur::ShaderName)));
+    return changed;
+}
+
+void CaptureTex::UpdateTexture() {
+    int width = static_cast<int>(std::trunc(_scale * static_cast<float>(Screen::width())));
+    int height = static_cast<int>(std::trunc(_scale * static_cast<float>(Screen::height())));
+    if (_useBlur && _blurScale == BlurScale::HALF) {
+        width /= 2;
+        height /= 2;
+    } else if (_useBlur && _blurScale == BlurScale::QUARTER) {
+        width /= 4;
+        height /= 4;
+    }
+    const RenderTextureFormat format = PostCaptureImage::FormatOf(_curTextureFormat);
+    if (!_texture) {
+        if (width <= 0 || height <= 0)
+            return ZLogger::Error("Create Fail : Current Resolution to low");
+        _texture = New<RenderTexture>(width, height, 0, format);
+        ZLogger::Info("CreateTex:{0}-w:{1}-h:{2}", _useBlur ? "BlurTex" : "NoramlTex", width, height);
+        return;
+    }
+    if (width <= 0 || height <= 0)
+        return ZLogger::Error("UpdateTex Fail : Current Resolution to low");
+    DestroyImmediate(_texture);
+    _texture = New<RenderTexture>(width, height, 0, format);
+    ZLogger::Info("UpdateTex");
+}
+
+void CaptureTex::OnPostRender() {
+    if (_lastedUpdateTime > MIN_FLOAT_VALUE)
+        return;
+    _lastedUpdateTime = NONEEDUPDATETC_FLOAT_VALUE;
+    if (!_captureCamera)
+        _captureCamera = GetComponent<Camera>();
+    if (!_texture || _texture->IsDestroyed() || !_captureCamera) {
+        if (_updateTexCB)
+            _updateTexCB(false);
+        return;
+    }
+    const Ref<RenderTexture> picture =
+        _captureCamera->targetTexture() ? _captureCamera->targetTexture() : Graphics::screen();
+    const Ref<RenderTexture> copy =
+        RenderTexture::GetTemporary(_captureCamera->pixelWidth(), _captureCamera->pixelHeight());
+    Graphics::Blit(picture, copy);
+    // Targets and the screen share one orientation here, so the plain copy needs no flip.
+    if (_useBlur && _blurMaterial)
+        CaptureBlur::Run(_blurMaterial, copy, _texture, _blurTimes, _blurRadius,
+                         PostCaptureImage::FormatOf(_curTextureFormat), _blurBufferDown, _blurBufferUp);
+    else
+        Graphics::Blit(copy, _texture);
+    RenderTexture::ReleaseTemporary(copy);
+    ZLogger::Info("UpdateTexContant");
+    if (_updateTexCB)
+        _updateTexCB(true);
+}
+
+Ref<RenderTexture> CaptureTex::GetDuplicateTex() const {
+    if (!_texture || _texture->IsDestroyed())
+        return nullptr;
+    const Ref<RenderTexture> copy = New<RenderTexture>(_texture->descriptor());
+    Graphics::Blit(_texture, copy);
+    return copy;
+}
+
+void CaptureTex::OnDestroy() {
+    if (_texture && !_texture->IsDestroyed())
+        DestroyImmediate(_texture);
+    if (_blurMaterial && !_blurMaterial->IsDestroyed())
+        DestroyImmediate(_blurMaterial);
+}
+
+} // namespace Vesk

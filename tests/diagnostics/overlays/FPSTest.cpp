@@ -1,0 +1,139 @@
+#include "diagnostics/overlays/FPS.h"
+
+#include "diagnostics/overlays/InGameStats.h"
+#include "platform/device/Input.h"
+#include "platform/device/Screen.h"
+#include "platform/device/Time.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/io/File.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/Pictures.h"
+#include "support/Script.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+
+/// A press and a release at a point given from the top left, in two frames.
+void Click(float x, float y) {
+    const Vector2 at(x, static_cast<float>(Screen::height()) - y);
+    InputFeed::Press(1, at);
+    StepFrames(1);
+    InputFeed::Release(1);
+    StepFrames(1);
+}
+
+TEST(FPSTest, CountsWholeSecondsAndNeverShowsARateBelowZero) {
+    const Ref fps = SceneObject::Create("Overlay")->AddComponent<FPS>();
+    fps->updateMemUseInfoTime = 1000;
+    // Whether or not the first frame is counted, a window of one whole second ends with it.
+    StepFrames(1, 1);
+    StepFrames(64, 1.0f / 64);
+    EXPECT_EQ(fps->shownFrameRate(), 64);
+    StepFrames(1, 0.75f);
+    StepFrames(1, 0.5f);
+    EXPECT_EQ(fps->shownFrameRate(), 1) << "two frames in 1.25 s, and the next window starts with one";
+    StepFrames(1, 0.75f);
+    EXPECT_EQ(fps->shownFrameRate(), 2);
+    StepFrames(1, 2.5f);
+    EXPECT_EQ(fps->shownFrameRate(), 0) << "one frame of 2.5 s";
+}
+
+TEST(FPSTest, TheStateLineSurvivesABadAnswerAndNoCamera) {
+    const Ref fps = SceneObject::Create("Overlay")->AddComponent<FPS>();
+    fps->processLuaRequest = [](const std::string& request) { return request == "MEM" ? "lots" : ""; };
+    fps->updateMemUseInfoTime = 0.5f;
+    StepFrames(40, 1.0f / 60);
+    EXPECT_THAT(fps->memoryLine(), HasSubstr(" LM:0 "));
+    EXPECT_THAT(fps->stateLine(), StartsWith("RS:0x0 1280x720 HD:True AA:True LOD:Max QL:0 CHD:"));
+    fps->processLuaRequest = [](const std::string&) { return " 12.5\n"; };
+    StepFrames(40, 1.0f / 60);
+    EXPECT_THAT(fps->memoryLine(), HasSubstr(" LM:12.5 "));
+}
+
+TEST(FPSTest, ClicksReachLuaOnceEach) {
+    Screen::SetSize(1280, 720);
+    Testing::MakeCamera("Main");
+    Testing::Script script;
+    script.Run(R"(
+        requests = {}
+        local host = native.SceneObject("Overlay")
+        native.FPS.AddMe(host)
+        native.FPS.instance.processLuaRequest = function(request)
+            requests[#requests + 1] = request
+            return request == "MEM" and "3.5" or "answer to " .. request
+        end
+        native.FPS.instance.logContent = "第一行\nsecond line"
+    )");
+    const Ref fps = FPS::instance;
+    ASSERT_TRUE(fps);
+    StepFrames(90, 1.0f / 60);
+    EXPECT_FALSE(fps->isShowingInfo());
+    Click(40, 25);
+    ASSERT_TRUE(fps->isShowingInfo()) << "the toggle at (30, 20), 45 wide and 26 high";
+    Click(210, 10);
+    Click(510, 10);
+    StepFrames(2);
+    EXPECT_EQ(script.Run("return table.concat(requests, ',')").Get<std::string>(), "GC,CPROC|IGSS");
+    EXPECT_EQ(fps->customAnswer(), "answer to CPROC|IGSS");
+
+    Click(210, 10);
+    StepFrames(2);
+    EXPECT_EQ(script.Run("return #requests").Get<int>(), 2) << "the button hides for a second after its action";
+    StepFrames(70, 1.0f / 60);
+    Click(210, 10);
+    StepFrames(2);
+    EXPECT_EQ(script.Run("return #requests").Get<int>(), 3);
+
+    script.Run("native.FPS.instance.uiValues = {500, 0, 45}");
+    StepFrames(2);
+    Click(40, 25);
+    EXPECT_TRUE(fps->isShowingInfo()) << "a short layout table moves the toggle, and breaks nothing";
+    Click(505, 5);
+    EXPECT_FALSE(fps->isShowingInfo());
+    Click(505, 5);
+    script.Run("native.FPS.instance.uiValues = {30, 20, 45, 10, 100, 0, 60, 0, 50, 10, 10, 5, 3}");
+    Click(440, 10);
+    StepFrames(400, 1.0f / 60);
+    StepFrames(1);
+    if (const char* folder = std::getenv("VESK_PICTURES"))
+        WriteFileAtomically(std::string(folder) + "/frame-rate.png", Graphics::Capture()->EncodeToPNG());
+}
+
+} // namespace
+} // namespace Vesk
+
+namespace Vesk {
+namespace {
+
+TEST(SampleOverlaysTest, TheOKeySwitchesBothOverlays) {
+    Testing::MakeCamera("Main");
+    Testing::Script script;
+    script.Set("path",
+               std::string(std::getenv("VESK_SOURCE_DIR")) + "/sample/content/Arbor/Lua/lua.ab/game.overlays.lua");
+    script.Run("overlays = dofile(path)");
+    const auto press = [&] {
+        InputFeed::SetKey(Key::O, true);
+        StepFrames(1);
+        script.Run("overlays.update()");
+        StepFrames(3);
+        InputFeed::SetKey(Key::O, false);
+        StepFrames(1);
+    };
+    press();
+    ASSERT_TRUE(FPS::instance);
+    EXPECT_TRUE(FPS::instance->enabled());
+    EXPECT_TRUE(Camera::allCameras().front()->GetComponent<InGameStats>());
+    press();
+    EXPECT_FALSE(FPS::instance->enabled());
+    EXPECT_FALSE(Camera::allCameras().front()->GetComponent<InGameStats>());
+    press();
+    EXPECT_TRUE(FPS::instance->enabled());
+    EXPECT_TRUE(Camera::allCameras().front()->GetComponent<InGameStats>());
+}
+
+} // namespace
+} // namespace Vesk

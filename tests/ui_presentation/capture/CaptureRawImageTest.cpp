@@ -1,0 +1,59 @@
+#include "ui_presentation/capture/CaptureRawImage.h"
+
+#include "render/RenderFixture.h"
+#include "render/core/RenderCameraManager.h"
+#include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+
+class CaptureRawImageTest : public Testing::RenderFixture {
+protected:
+    CaptureRawImageTest() {
+        StartPipeline();
+        camera = MakePipelineCamera("Main", 0, Color::blue());
+        Testing::MakeSquare({-1, 0, 0}, 2, Color::red());
+        StepFrames();
+        image = Testing::AddElement<CaptureRawImage>(Testing::MakeCanvas(), "Backdrop", {0, 0, 64, 32});
+        image->SetUpdateTexCB([this](bool captured) { results.push_back(captured); });
+    }
+
+    Ref<Camera> camera;
+    Ref<CaptureRawImage> image;
+    std::vector<bool> results;
+};
+
+TEST_F(CaptureRawImageTest, ShowsThePipelinesCaptureAndForgetsAGoneImage) {
+    image->useBlur = false;
+    image->SetUpdateCTexContent(camera);
+    StepFrames(4);
+    ASSERT_THAT(results, ElementsAre(true));
+    EXPECT_EQ(image->texture(), RenderCameraManager::Instance()->GetCaptureTex());
+    EXPECT_TRUE(Testing::Shows(Graphics::Capture(RenderCameraManager::Instance()->GetCaptureTex()), {0.1f, 0.5f},
+                               Color::red()));
+    const Ref<RenderTexture> copy = image->GetDuplicateRT();
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, RenderCameraManager::Instance()->GetCaptureTex());
+
+    const Testing::LogCapture log;
+    const Ref<Camera> stranger = Testing::MakeCamera("Stranger");
+    image->SetUpdateCTexContent(stranger);
+    EXPECT_EQ(log.Count("无法管理"), 1) << "a camera that the pipeline does not manage";
+
+    // Destroyed while its capture is under way: the answer reaches nobody.
+    int destroyed = 0;
+    image->SetDestroyCB([&] { ++destroyed; });
+    image->SetUpdateCTexContent(camera);
+    DestroyImmediate(image->sceneObject());
+    StepFrames(4);
+    EXPECT_THAT(results, ElementsAre(true));
+    EXPECT_EQ(destroyed, 1);
+}
+
+} // namespace
+} // namespace Vesk

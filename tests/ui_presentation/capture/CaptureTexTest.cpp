@@ -1,0 +1,51 @@
+#include "ui_presentation/capture/CaptureTex.h"
+
+#include "platform/device/Screen.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/io/File.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/Pictures.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+
+TEST(CaptureTexTest, CopiesItsCameraOnceARequest) {
+    const Ref blur = New<Shader>(ReadTextFile(std::string(std::getenv("VESK_SOURCE_DIR")) +
+                                              "/sample/content/Arbor/Shaders/AllShader.ab/Lumo_Blur.shader"));
+    Screen::SetSize(64, 32);
+    const Ref<Camera> camera = Testing::MakeCamera("Main");
+    Testing::MakeSquare({1, 0, 0}, 2, Color::red());
+    const Ref capture = camera->sceneObject()->AddComponent<CaptureTex>();
+    std::vector<bool> results;
+    const auto told = [&](bool succeeded) { results.push_back(succeeded); };
+
+    EXPECT_TRUE(capture->SetTexConfig(1, told, false, CaptureTex::BlurScale::ONE, 2, 1, 0));
+    EXPECT_FALSE(capture->SetTexConfig(1, told, false, CaptureTex::BlurScale::ONE, 2, 1, 0)) << "nothing changed";
+    StepFrames(3);
+    EXPECT_THAT(results, ElementsAre(true)) << "one capture for one request";
+    const Ref<Texture2D> plain = Graphics::Capture(capture->GetTex());
+    ASSERT_EQ(plain->width(), 64);
+    EXPECT_TRUE(Testing::Shows(plain, {0.9f, 0.5f}, Color::red()));
+    EXPECT_TRUE(Testing::Shows(plain, {0.1f, 0.5f}, Color::black()));
+
+    EXPECT_TRUE(capture->SetTexConfig(1, told, true, CaptureTex::BlurScale::HALF, 2, 1, 0));
+    StepFrames(2);
+    EXPECT_THAT(results, ElementsAre(true, true));
+    const Ref<Texture2D> blurred = Graphics::Capture(capture->GetTex());
+    ASSERT_EQ(blurred->width(), 32);
+    int soft = 0;
+    for (int x = 0; x < blurred->width(); ++x)
+        soft += blurred->GetPixel(x, 8).r > 0.05f && blurred->GetPixel(x, 8).r < 0.95f;
+    EXPECT_GT(soft, 2);
+    EXPECT_TRUE(capture->SetTexConfig(1, told, true, CaptureTex::BlurScale::HALF, 3, 1, 0)) << "a stronger blur";
+    const Ref<RenderTexture> copy = capture->GetDuplicateTex();
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, capture->GetTex());
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,106 @@
+#include "ui_presentation/capture/PostCaptureImage.h"
+
+#include "platform/device/Screen.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/io/File.h"
+#include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
+#include "support/Pictures.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+
+class PostCaptureImageTest : public Test {
+protected:
+    void SetUp() override {
+        blur = New<Shader>(ReadTextFile(std::string(std::getenv("VESK_SOURCE_DIR")) +
+                                        "/sample/content/Arbor/Shaders/AllShader.ab/Lumo_Blur.shader"));
+        Screen::SetSize(64, 32);
+        Testing::MakeCamera("Main");
+        // The right half of the view is red.
+        Testing::MakeSquare({1, 0, 0}, 2, Color::red());
+        image = Testing::AddElement<PostCaptureImage>(Testing::MakeCanvas(), "Backdrop", {0, 0, 64, 32});
+        image->SetUpdateTexCB([this](bool succeeded) { results.push_back(succeeded); });
+    }
+
+    /// The red of each column across the middle row of the captured picture.
+    std::vector<float> Row() const {
+        const Ref<Texture2D> picture = Graphics::Capture(image->screenShot());
+        std::vector<float> reds;
+        for (int x = 0; x < picture->width(); ++x)
+            reds.push_back(picture->GetPixel(x, picture->height() / 2).r);
+        return reds;
+    }
+
+    Ref<Shader> blur;
+    Ref<PostCaptureImage> image;
+    std::vector<bool> results;
+};
+
+TEST_F(PostCaptureImageTest, ABlurredCaptureDiffersFromAPlainOne) {
+    image->SetUpdatePostCTexContent(true);
+    StepFrames(1);
+    ASSERT_THAT(results, ElementsAre(true));
+    ASSERT_EQ(image->screenShot()->width(), 64);
+    EXPECT_EQ(image->texture(), image->screenShot());
+    const std::vector<float> plain = Row();
+    EXPECT_NEAR(plain[10], 0, 0.02);
+    EXPECT_NEAR(plain[54], 1, 0.02);
+    EXPECT_EQ(std::ranges::count_if(plain, [](float red) { return red > 0.05f && red < 0.95f; }), 0) << "a sharp edge";
+
+    image->blurTimes = 2;
+    image->SetUpdatePostCTexContent();
+    StepFrames(1);
+    ASSERT_THAT(results, ElementsAre(true, true));
+    EXPECT_EQ(image->screenShot()->width(), 32) << "blurred at half the size";
+    EXPECT_EQ(image->screenShot()->height(), 16);
+    const std::vector<float> blurred = Row();
+    EXPECT_GT(std::ranges::count_if(blurred, [](float red) { return red > 0.05f && red < 0.95f; }), 2) << "a soft edge";
+    EXPECT_LT(blurred[2], 0.2f) << PrintToString(blurred);
+    EXPECT_GT(blurred[29], 0.8f) << PrintToString(blurred);
+
+    // More levels than the pyramid has stop at its 16, whose last is one pixel: the picture is all one colour.
+    image->blurTimes = 40;
+    image->SetUpdatePostCTexContent();
+    StepFrames(1);
+    ASSERT_THAT(results, ElementsAre(true, true, true));
+    for (const float red : Row())
+        EXPECT_NEAR(red, 0.5, 0.05);
+}
+
+TEST_F(PostCaptureImageTest, ScalesFormatsAndDestruction) {
+    image->setCurrentScale(2);
+    EXPECT_EQ(image->currentScale(), 1);
+    image->setCurrentScale(-1);
+    EXPECT_EQ(image->currentScale(), 0);
+    image->SetUpdatePostCTexContent();
+    StepFrames(1);
+    EXPECT_THAT(results, ElementsAre(false)) << "no texture of no size";
+
+    const Testing::LogCapture log;
+    image->setCurrentTextureFormat(5);
+    EXPECT_EQ(image->currentTextureFormat(), 0);
+    EXPECT_EQ(log.Count("Not Such Textrueformat"), 1);
+    image->setCurrentTextureFormat(8);
+    EXPECT_EQ(image->currentTextureFormat(), 8);
+    EXPECT_EQ(PostCaptureImage::FormatOf(0), RenderTextureFormat::ARGB32);
+    EXPECT_EQ(PostCaptureImage::FormatOf(8), RenderTextureFormat::ARGB2101010);
+
+    // Two requests in one frame, then the image goes: neither capture runs on it.
+    image->setCurrentScale(1);
+    int destroyed = 0;
+    image->SetDestroyCB([&] { ++destroyed; });
+    image->SetUpdatePostCTexContent();
+    image->SetUpdatePostCTexContent();
+    DestroyImmediate(image->sceneObject());
+    StepFrames(2);
+    EXPECT_THAT(results, ElementsAre(false));
+    EXPECT_EQ(destroyed, 1);
+}
+
+} // namespace
+} // namespace Vesk
