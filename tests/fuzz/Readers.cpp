@@ -14,6 +14,7 @@
 #include "resources/data/LuaWriter.h"
 #include "resources/data/SerializerUtils.h"
 #include "resources/data/XorCode.h"
+#include "ui/text/ChickenText.h"
 #include "ui/text/UMultiImageText.h"
 
 namespace Vesk::Testing {
@@ -139,7 +140,21 @@ void ReadChatMarkup(ByteView input) {
     chat->calcSize(message);
 }
 
+/// A title with material runs; only the parse, since the runs' materials are loaded by name.
+void ReadMaterialRuns(ByteView input) {
+    static const Ref<ChickenText> title = [] {
+        const Ref<SceneObject> object = SceneObject::Create("Title");
+        SceneObject::DontDestroyOnLoad(object);
+        object->AddComponent<RectTransform>();
+        return object->AddComponent<ChickenText>();
+    }();
+    const std::string shown = title->ParseOriginText(std::string(AsText(input)));
+    if (title->matList.size() != title->findMatIndex.size())
+        throw std::logic_error("a material was listed twice");
+}
+
 const FuzzedReader readers[] = {
+    {"material-runs", ReadMaterialRuns, [] { return ToBytes("a<glow>b<金>c</金></glow><x>d</y><>e<f"); }},
     {"chat-markup", ReadChatMarkup,
      [] { return ToBytes("\2#Rred #12#n\\<a=x>link</a>#123 ##\n#GB<color=#fff>w</color>#n"); }},
     {"game-stream", ReadGameStream, GameStreamSeed},
