@@ -2,6 +2,7 @@
 
 #include "platform/canvas/Image.h"
 #include "support/CanvasFixture.h"
+#include "ui/widgets/UGoodsButton.h"
 
 #include <gmock/gmock.h>
 
@@ -84,6 +85,40 @@ TEST_F(UButtonTest, HandlersCombineAndAClickMayDestroyTheButton) {
     Wait(0.4f);
     EXPECT_THAT(order, ElementsAre(1, 2));
     EXPECT_FALSE(button);
+}
+
+} // namespace
+} // namespace Vesk
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+TEST(UGoodsButtonTest, ClicksWithinAFifthOfASecondAreOneDoubleClickAndAStoppedCountStartsAgain) {
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<UGoodsButton> slot =
+        AddElement<Image>(root, "Slot", {0, 0, 100, 100})->sceneObject()->AddComponent<UGoodsButton>();
+    std::vector<std::string> events;
+    slot->onClick = [&] { events.push_back("click"); };
+    slot->onDoubleClick = [&] { events.push_back("double"); };
+    for (int i = 0; i < 3; ++i) {
+        InputFeed::Press(0, {50, 50});
+        InputFeed::Release(0);
+        StepFrames(2);
+    }
+    StepFrames(20);
+    Tap({50, 50});
+    StepFrames(20);
+    EXPECT_THAT(events, testing::ElementsAre("double", "click"));
+
+    Tap({50, 50});
+    slot->sceneObject()->SetActive(false);
+    slot->sceneObject()->SetActive(true);
+    EXPECT_EQ(slot->intClickCount, 0);
+    Tap({50, 50});
+    StepFrames(20);
+    EXPECT_THAT(events, testing::ElementsAre("double", "click", "click"));
 }
 
 } // namespace
