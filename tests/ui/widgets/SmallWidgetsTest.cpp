@@ -5,6 +5,8 @@
 #include "ui/widgets/LuaTimer.h"
 #include "ui/widgets/NumberChangeAnimation.h"
 #include "ui/widgets/ShakeComponent.h"
+#include "ui/widgets/ShakeImage.h"
+#include "ui/widgets/SkillParticleScale.h"
 #include "ui/widgets/UIStatus.h"
 
 #include <gmock/gmock.h>
@@ -95,6 +97,30 @@ TEST(SmallWidgetsTest, StatusesShakesAndTimers) {
     EXPECT_TRUE(doomed);
     StepFrames(5, 0.02f);
     EXPECT_FALSE(doomed);
+}
+
+TEST(ShakeImageTest, AWobbleRunsThroughItsAnglesAndStandsStraightAfter) {
+    const Ref<ShakeImage> shake = SceneObject::Create()->AddComponent<ShakeImage>();
+    Frames(1, 0.01f);
+    shake->Play();
+    float largest = 0;
+    for (int i = 0; i < 40 && shake->isStart && (i == 0 || shake->shakeTime > 0); ++i) {
+        Frames(1, 0.01f);
+        const float z = shake->transform()->localEulerAngles().z;
+        largest = std::max(largest, z > 180 ? z - 360 : z);
+    }
+    EXPECT_NEAR(largest, 20, 0.01f);
+    EXPECT_EQ(shake->shakeTime, 0) << "the twelve angles took less than the frames allowed";
+    EXPECT_EQ(shake->transform()->localRotation(), Quaternion::identity());
+}
+
+TEST(SkillParticleScaleTest, EveryParticleSystemBelowTakesTheScale) {
+    const Ref<SceneObject> skill = SceneObject::Create();
+    const Ref<SceneObject> sparks = SceneObject::Create();
+    sparks->transform()->SetParent(skill->transform(), false);
+    sparks->AddComponent<ParticleSystem>();
+    skill->AddComponent<SkillParticleScale>()->SetScale(2);
+    EXPECT_EQ(sparks->transform()->localScale(), Vector3(2, 2, 2));
 }
 
 } // namespace
