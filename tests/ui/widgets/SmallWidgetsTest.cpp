@@ -8,6 +8,7 @@
 #include "ui/widgets/ShakeImage.h"
 #include "ui/widgets/SkillParticleScale.h"
 #include "ui/widgets/UIStatus.h"
+#include "ui/widgets/USpinModel.h"
 
 #include <gmock/gmock.h>
 
@@ -121,6 +122,32 @@ TEST(SkillParticleScaleTest, EveryParticleSystemBelowTakesTheScale) {
     sparks->AddComponent<ParticleSystem>();
     skill->AddComponent<SkillParticleScale>()->SetScale(2);
     EXPECT_EQ(sparks->transform()->localScale(), Vector3(2, 2, 2));
+}
+
+TEST(USpinModelTest, ADragTurnsTheModelAndOnlyMovesRightOrUpSpoilATap) {
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<USpinModel> spin =
+        AddElement<Image>(root, "Stage", {0, 0, 200, 200})->sceneObject()->AddComponent<USpinModel>();
+    EXPECT_FALSE(spin->IgnoreClick({45, 50}, {50, 50}));
+    EXPECT_TRUE(spin->IgnoreClick({55, 50}, {50, 50}));
+    EXPECT_TRUE(spin->IgnoreClick({50, 54}, {50, 50}));
+
+    int taps = 0;
+    spin->onClick += [&] { ++taps; };
+    const Ref<SceneObject> model = SceneObject::Create("Model");
+    spin->SetTarget(model->transform(), nullptr);
+    Tap({100, 100});
+    InputFeed::Press(0, {100, 100});
+    StepFrames(1);
+    for (int x = 110; x <= 160; x += 10) {
+        InputFeed::Move(0, {static_cast<float>(x), 100});
+        StepFrames(1);
+    }
+    InputFeed::Release(0);
+    StepFrames(3);
+    EXPECT_EQ(taps, 1);
+    const float turned = model->transform()->localEulerAngles().y;
+    EXPECT_GT(turned > 180 ? 360 - turned : turned, 10) << "dragging right turns it the other way round";
 }
 
 } // namespace
