@@ -2,6 +2,7 @@
 #include "support/LogCapture.h"
 #include "ui/widgets/GridImage.h"
 #include "ui/widgets/UILineRenderer.h"
+#include "ui/widgets/UIPolygonImage.h"
 
 #include <gmock/gmock.h>
 
@@ -58,6 +59,30 @@ TEST(UILineRendererTest, ALineHasRoundCapsAndNarrowerJoints) {
     EXPECT_NEAR(widthAt({{0, 0}, {50, 0}, {100, 0}}, 1), 4, 1e-4f);
     EXPECT_NEAR(widthAt({{0, 0}, {50, 0}, {50, 50}}, 1), 4 * std::sqrt(0.5f), 1e-4f);
     EXPECT_NEAR(widthAt({{0, 0}, {50, 0}, {50, 50}}, 0), 4, 1e-4f);
+}
+
+TEST(UIPolygonImageTest, CornersAreFansThatMeetWhenTheRadiusIsLarge) {
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<UIPolygonImage> card = AddElement<UIPolygonImage>(root, "Card", {0, 0, 100, 60});
+    StepFrames(1);
+    EXPECT_EQ(card->mesh().vertices.size(), 12 + 4 * 2);
+    EXPECT_EQ(card->mesh().indices.size(), 3 * (6 + 4));
+
+    card->Radius = 500;
+    card->TriangleNum = 50;
+    card->MaskLeftWidth = 10;
+    card->SetVerticesDirty();
+    StepFrames(1);
+    const std::vector<UIVertex>& vertices = card->mesh().vertices;
+    EXPECT_EQ(vertices.size(), 12 + 4 * 21) << "the triangle count is kept to its limit";
+    EXPECT_EQ(vertices[0].position, Vector3(-40, 0, 0)) << "a radius of half the height";
+    EXPECT_EQ(vertices[3].position.x, vertices[7].position.x - 30) << "the inner width less the two corners";
+
+    const Ref<UIMaskImage> masked = AddElement<UIMaskImage>(root, "Masked", {0, 0, 50, 50});
+    StepFrames(1);
+    ASSERT_EQ(masked->mesh().vertices.size(), 4);
+    EXPECT_EQ(masked->mesh().vertices[1].uv1, Vector2(0, 1));
+    EXPECT_EQ(masked->mesh().vertices[3].uv1, Vector2(1, 0));
 }
 
 } // namespace
