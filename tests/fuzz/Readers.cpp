@@ -5,6 +5,7 @@
 #include "net/connection/SNPacketData.h"
 #include "pathfinding/GridMaps.h"
 #include "platform/assets/BundleFile.h"
+#include "platform/canvas/Canvas.h"
 #include "platform/io/Json.h"
 #include "platform/io/Nrbf.h"
 #include "platform/io/Zlib.h"
@@ -13,6 +14,8 @@
 #include "resources/data/LuaWriter.h"
 #include "resources/data/SerializerUtils.h"
 #include "resources/data/XorCode.h"
+#include "ui/text/ChickenText.h"
+#include "ui/text/UMultiImageText.h"
 
 namespace Vesk::Testing {
 namespace {
@@ -109,7 +112,51 @@ void ReadGamePacket(ByteView input) {
     packet->Recycle();
 }
 
+/// A chat line from another player, laid out in full and measured. The first byte picks the line cap.
+void ReadChatMarkup(ByteView input) {
+    static const Ref<UMultiImageText> chat = [] {
+        UMultiImageText::InitColorValue({{"#R", "ff0000"}, {"#L", "00ff00"}, {"C_S_P", "<color=#"}, {"C_S_E", ">"}});
+        const Ref<SceneObject> root = SceneObject::Create("Canvas");
+        root->AddComponent<Canvas>();
+        SceneObject::DontDestroyOnLoad(root);
+        const Ref<SceneObject> line = SceneObject::Create("Chat");
+        line->AddComponent<RectTransform>()->SetParent(root->transform(), false);
+        line->AddComponent<Text>();
+        return New<UMultiImageText>(line);
+    }();
+    static size_t mostNeeded = 0;
+    if (input.empty())
+        return;
+    chat->setDefindLineCount(input[0] % 4);
+    const std::string message(AsText(input.subspan(1)));
+    chat->setMsg(message);
+    size_t used = 0;
+    for (const ImageItem& item : chat->normalImageList)
+        used += item.active;
+    // Objects are reused, so the pool never outgrows the largest message.
+    mostNeeded = std::max(mostNeeded, used);
+    if (chat->normalImageList.size() > mostNeeded)
+        throw std::logic_error("the image pool grew past what a message needed");
+    chat->calcSize(message);
+}
+
+/// A title with material runs; only the parse, since the runs' materials are loaded by name.
+void ReadMaterialRuns(ByteView input) {
+    static const Ref<ChickenText> title = [] {
+        const Ref<SceneObject> object = SceneObject::Create("Title");
+        SceneObject::DontDestroyOnLoad(object);
+        object->AddComponent<RectTransform>();
+        return object->AddComponent<ChickenText>();
+    }();
+    const std::string shown = title->ParseOriginText(std::string(AsText(input)));
+    if (title->matList.size() != title->findMatIndex.size())
+        throw std::logic_error("a material was listed twice");
+}
+
 const FuzzedReader readers[] = {
+    {"material-runs", ReadMaterialRuns, [] { return ToBytes("a<glow>b<金>c</金></glow><x>d</y><>e<f"); }},
+    {"chat-markup", ReadChatMarkup,
+     [] { return ToBytes("\2#Rred #12#n\\<a=x>link</a>#123 ##\n#GB<color=#fff>w</color>#n"); }},
     {"game-stream", ReadGameStream, GameStreamSeed},
     {"game-packet", ReadGamePacket,
      [] {

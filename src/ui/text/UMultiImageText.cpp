@@ -27,14 +27,16 @@ bool IsCombining(char32_t c) {
 /// The byte offsets at which the text elements of valid UTF-8 begin, with the text's length at the end.
 std::vector<size_t> TextElements(std::string_view text) {
     std::vector<size_t> starts;
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const size_t at = text.size() - rest.size();
-        const size_t length = std::max<size_t>(1, EncodeUtf8(DecodeUtf8(rest.substr(0, 4)).substr(0, 1)).size());
-        const char32_t c = DecodeUtf8(rest.substr(0, length))[0];
+    for (size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const size_t length = std::min(text.size() - at, size_t(lead < 0xC0   ? 1
+                                                                : lead < 0xE0 ? 2
+                                                                : lead < 0xF0 ? 3
+                                                                              : 4));
+        const char32_t c = DecodeUtf8(text.substr(at, length))[0];
         if (starts.empty() || !IsCombining(c))
             starts.push_back(at);
-        rest.remove_prefix(std::min(length, rest.size()));
+        at += length;
     }
     starts.push_back(text.size());
     return starts;
@@ -430,11 +432,9 @@ void UMultiImageText::ShowPicture(const std::string& code, std::string_view toke
         return;
     }
     picture->openerId = openerId;
-    const uint32_t pictureId = picture->id;
+    const size_t pictureAt = static_cast<size_t>(picture - subStringList.data());
     const SubContentItem* closer = Show(std::string(COLOR_END), UMultContentType::Color);
-    for (SubContentItem& entry : subStringList)
-        if (entry.id == pictureId)
-            entry.closerId = closer ? closer->id : 0;
+    subStringList[pictureAt].closerId = closer ? closer->id : 0;
 }
 
 std::string UMultiImageText::Spacer(std::string_view atlas, const std::string& name) const {
@@ -505,15 +505,19 @@ UMultiImageText::Split UMultiImageText::SplitAppendStr(std::string_view str, std
     const bool isCapped = userLineCount != 0;
     // Long text cannot fit anyway, and measuring all of it on every line would take quadratic time.
     constexpr size_t ShortText = 256;
+    const std::vector<size_t> allElements = TextElements(str);
+    size_t base = 0;
+    const std::string_view whole = str;
     while (!last) {
+        str = whole.substr(allElements[base]);
         if (str.size() <= ShortText && Width(current + std::string(str)) <= textShowWidth) {
             last = std::string(str);
             break;
         }
-        const std::vector<size_t> elements = TextElements(str);
-        const size_t count = elements.size() - 1;
+        const auto element = [&](size_t k) { return allElements[base + k] - allElements[base]; };
+        const size_t count = allElements.size() - 1 - base;
         size_t fitting = 0;
-        while (fitting < count && Width(current + std::string(str.substr(0, elements[fitting + 1]))) <= textShowWidth)
+        while (fitting < count && Width(current + std::string(str.substr(0, element(fitting + 1)))) <= textShowWidth)
             ++fitting;
         if (fitting == count) {
             last = std::string(str);
@@ -521,15 +525,15 @@ UMultiImageText::Split UMultiImageText::SplitAppendStr(std::string_view str, std
         }
         if (fitting == 0 && current.empty()) {
             ZLogger::Error("something was wrong!");
-            last = std::string(str.substr(0, elements[std::min<size_t>(1, count)]));
+            last = std::string(str.substr(0, element(std::min<size_t>(1, count))));
             break;
         }
-        std::string head(str.substr(0, elements[fitting]));
+        std::string head(str.substr(0, element(fitting)));
         ++showLineCounter;
         if (isCapped && showLineCounter >= userLineCount) {
             size_t kept = fitting;
             while (kept > 0 && textShowWidth < Width(current + head) + ellipsisWidth)
-                head.resize(elements[--kept]);
+                head.resize(element(--kept));
             if (kept == 0) {
                 AdjustLineLimit();
                 if (lines.empty())
@@ -545,7 +549,7 @@ UMultiImageText::Split UMultiImageText::SplitAppendStr(std::string_view str, std
             break;
         }
         lines.push_back(std::move(head));
-        str.remove_prefix(elements[fitting]);
+        base += fitting;
         current.clear();
     }
     if (lines.empty())

@@ -1,0 +1,301 @@
+#include "ui/text/ChickenText.h"
+
+#include "core/game/StrForCS.h"
+#include "platform/io/File.h"
+#include "platform/object/Text.h"
+#include "platform/scene/SceneObject.h"
+#include "world/pool/DuckLoadMgr.h"
+
+namespace Vesk {
+namespace {
+
+constexpr UIVertex ZeroVertex{{}, {0, 0, 0, 0}, {}, {}, {}, {}, {}, {}};
+
+/// A material name that stays inside the materials' folder.
+bool IsSafeMaterialName(const std::string& name) {
+    for (const std::string& segment : Split(name, '/'))
+        for (const std::string& part : Split(segment, '\\'))
+            if (part == "..")
+                return false;
+    return true;
+}
+
+} // namespace
+
+void ChickenText::Awake() {
+    Text::Awake();
+    // Sub-texts that were saved below this text are reused first.
+    int key = 0;
+    for (const Ref<ChickenSubText>& sub : owner().GetComponentsInChildren<ChickenSubText>(true))
+        if (sub->sceneObject() != sceneObject())
+            subTextDic.insert_or_assign("__" + std::to_string(key++), sub);
+}
+
+void ChickenText::OnEnable() {
+    Text::OnEnable();
+    UpdateTextFromOriginText();
+}
+
+void ChickenText::OnDisable() {
+    ClearHelpData();
+    ClearSubText();
+    Text::OnDisable();
+}
+
+void ChickenText::OnDestroy() {
+    ClearAll();
+    Text::OnDestroy();
+}
+
+void ChickenText::SetOriginText(const std::string& text) {
+    origionText = text;
+    UpdateTextFromOriginText();
+}
+
+void ChickenText::UpdateTextFromOriginText() {
+    const Ref<ChickenText> self = this;
+    setText(ParseOriginText(origionText));
+    LoadMaterials();
+    AssignSubTexts();
+    SetVerticesDirty();
+}
+
+void ChickenText::UpdateSubTextFontTex() {
+    ClearAll();
+    UpdateTextFromOriginText();
+}
+
+void ChickenText::ClearAll() {
+    ClearHelpData();
+    ClearSubText();
+    ClearMatCache();
+}
+
+void ChickenText::ClearHelpData() {
+    matList.clear();
+    findMatIndex.clear();
+    uv1Dic.clear();
+    _shown.clear();
+    _matIndexStack.clear();
+    _startIndexStack.clear();
+    emptySubText.clear();
+}
+
+void ChickenText::ClearSubText() {
+    const auto subTexts = std::exchange(subTextDic, {});
+    for (const auto& [name, sub] : subTexts)
+        if (sub)
+            DestroyImmediate(sub->sceneObject());
+}
+
+void ChickenText::ClearMatCache() {
+    for (const Ref<SmallDuck>& duck : std::exchange(duckSet, {}))
+        duck->Del();
+    cacheMatDic.clear();
+}
+
+void ChickenText::GetCacheMatData(std::vector<std::string>& keys, std::vector<Ref<Material>>& values) const {
+    for (const auto& [name, material] : cacheMatDic) {
+        keys.push_back(name);
+        values.push_back(material);
+    }
+}
+
+Ref<Material> ChickenText::materialForRendering() const {
+    return material() ? material() : Graphic::defaultMaterial();
+}
+
+std::string ChickenText::ParseOriginText(const std::string& input) {
+    _shown.clear();
+    _matIndexStack.clear();
+    _startIndexStack.clear();
+    findMatIndex.clear();
+    matList.clear();
+    uv1Dic.clear();
+    _parsedLength = 0;
+    if (input.empty())
+        return input;
+
+    const std::u32string text = DecodeUtf8(input);
+    if (charMatUse.size() < text.size())
+        charMatUse.resize(text.size() * 2);
+    // Where the next '>' stands, so that a text of many '<' stays linear.
+    std::vector<size_t> nextClose(text.size() + 1, text.npos);
+    for (size_t i = text.size(); i-- > 0;)
+        nextClose[i] = text[i] == '>' ? i : nextClose[i + 1];
+
+    const auto append = [&](std::u32string_view characters) {
+        for (const char32_t c : characters) {
+            charMatUse[_shown.size()] = _matIndexStack.empty() ? -1 : _matIndexStack.back();
+            _shown += c;
+        }
+    };
+    for (size_t i = 0; i < text.size();) {
+        const size_t close = text[i] == '<' ? nextClose[i + 1] : text.npos;
+        if (close == text.npos) {
+            append(std::u32string_view(text).substr(i, 1));
+            ++i;
+            continue;
+        }
+        const std::u32string_view tag = std::u32string_view(text).substr(i, close + 1 - i);
+        const std::u32string_view inner = tag.substr(1, tag.size() - 2);
+        if (inner.starts_with(U"/")) {
+            const auto known = inner.size() > 1 ? findMatIndex.find(EncodeUtf8(inner.substr(1))) : findMatIndex.end();
+            if (known != findMatIndex.end() && !_matIndexStack.empty() && known->second == _matIndexStack.back()) {
+                const int start = _startIndexStack.back();
+                _matIndexStack.pop_back();
+                _startIndexStack.pop_back();
+                CloseRun(known->second, start);
+            } else {
+                append(tag);
+            }
+        } else if (inner.empty()) {
+            append(tag);
+        } else {
+            const std::string name = EncodeUtf8(inner);
+            auto found = findMatIndex.find(name);
+            if (found == findMatIndex.end()) {
+                found = findMatIndex.emplace(name, static_cast<int32_t>(matList.size())).first;
+                matList.push_back(name);
+            }
+            _matIndexStack.push_back(found->second);
+            _startIndexStack.push_back(static_cast<int32_t>(_shown.size()));
+        }
+        i = close + 1;
+    }
+    while (!_matIndexStack.empty() && !_startIndexStack.empty()) {
+        const int material = _matIndexStack.back(), start = _startIndexStack.back();
+        _matIndexStack.pop_back();
+        _startIndexStack.pop_back();
+        CloseRun(material, start);
+    }
+    _parsedLength = _shown.size();
+    return EncodeUtf8(_shown);
+}
+
+void ChickenText::CloseRun(int material, int start) {
+    const int length = static_cast<int>(_shown.size());
+    const float d = static_cast<float>(length - 1 - start);
+    for (int p = start, i = 0; p < length; ++p, ++i) {
+        if (charMatUse[p] != material || uv1Dic.contains(4 * p) || uv1Dic.contains(4 * p + 1) ||
+            uv1Dic.contains(4 * p + 2) || uv1Dic.contains(4 * p + 3))
+            continue;
+        // A run of one character spans the whole range.
+        float u0 = 0, u1 = 1;
+        if (areaMaskUV && d > 0) {
+            u0 = static_cast<float>(i) / d;
+            u1 = static_cast<float>(i + 1) / d;
+        }
+        uv1Dic[4 * p] = {u0, 1};
+        uv1Dic[4 * p + 1] = {u1, 1};
+        uv1Dic[4 * p + 2] = {u1, 0};
+        uv1Dic[4 * p + 3] = {u0, 0};
+    }
+}
+
+void ChickenText::LoadMaterials() {
+    const Ref<DuckLoadMgr> pool = DuckLoadMgr::Instance();
+    for (const std::string& name : matList) {
+        if (cacheMatDic.contains(name))
+            continue;
+        cacheMatDic.emplace(name, nullptr);
+        // Tags come from the text: one that climbs out of the folder is drawn as a failed load.
+        if (!pool || !IsSafeMaterialName(name))
+            continue;
+        const Ref<SmallDuck> duck =
+            pool->SimpleLoad(nullptr, [self = Ref<ChickenText>(this), name](const Ref<EngineObject>& loaded) {
+                self->OnMaterialLoaded(name, loaded);
+            });
+        duckSet.push_back(duck);
+        int index = StrForCS::AddStr(fontMatPath + name);
+        // The pool reads 0 as no resource at all.
+        if (index == 0)
+            index = StrForCS::AddStr(fontMatPath + name);
+        duck->ReadyToWork(index);
+    }
+}
+
+void ChickenText::OnMaterialLoaded(const std::string& name, const Ref<EngineObject>& loaded) {
+    const Ref<Material> material = dynamic_cast<Material*>(loaded.get());
+    if (!material || !cacheMatDic.contains(name))
+        return;
+    cacheMatDic.insert_or_assign(name, material);
+    for (const auto& [key, sub] : subTextDic)
+        if (sub && sub->SubTextMaterialName == name)
+            sub->SetMaterial(material);
+}
+
+void ChickenText::AssignSubTexts() {
+    for (const auto& [key, sub] : subTextDic)
+        if (!sub || !findMatIndex.contains(sub->SubTextMaterialName))
+            emptySubText.push_back(key);
+    for (const auto& [name, index] : findMatIndex) {
+        const auto cached = cacheMatDic.find(name);
+        const Ref<Material> shown =
+            cached != cacheMatDic.end() && cached->second ? cached->second : materialForRendering();
+        const auto found = subTextDic.find(name);
+        if (found != subTextDic.end() && found->second && found->second->SubTextMaterialName == name)
+            continue;
+        Ref<ChickenSubText> sub;
+        while (!sub && !emptySubText.empty()) {
+            const std::string key = std::move(emptySubText.back());
+            emptySubText.pop_back();
+            sub = subTextDic.at(key);
+            subTextDic.erase(key);
+        }
+        if (!sub)
+            sub = ChickenSubText::AddSubText(transform(), shown);
+        sub->SetMaterial(shown);
+        sub->SubTextMaterialName = name;
+        sub->SetMainTex(mainTexture());
+        subTextDic.insert_or_assign(name, sub);
+    }
+    for (const std::string& key : std::exchange(emptySubText, {})) {
+        const auto found = subTextDic.find(key);
+        if (found == subTextDic.end())
+            continue;
+        if (found->second)
+            Destroy(found->second->sceneObject());
+        subTextDic.erase(found);
+    }
+}
+
+int ChickenText::MaterialOf(size_t character) const {
+    if (character >= _parsedLength || character >= charMatUse.size())
+        return -1;
+    const int index = charMatUse[character];
+    return index >= 0 && index < static_cast<int>(matList.size()) ? index : -1;
+}
+
+void ChickenText::OnPopulateMesh(UIMesh& mesh) {
+    TextSettings settings = GetSettings(rectTransform()->rect().size());
+    // Character i owns the vertices from 4i, white space and tags included.
+    settings.quadForEveryCharacter = true;
+    AddText(mesh, text(), settings);
+
+    for (const auto& [name, sub] : subTextDic)
+        if (sub)
+            sub->ClearVerticeData();
+    std::vector<UIVertex> quad(4);
+    for (size_t i = 0; 4 * i + 3 < mesh.vertices.size(); ++i) {
+        const int material = MaterialOf(i);
+        if (material < 0)
+            continue;
+        const auto sub = subTextDic.find(matList[material]);
+        if (sub == subTextDic.end() || !sub->second)
+            continue;
+        for (int corner = 0; corner < 4; ++corner) {
+            const int vertex = static_cast<int>(4 * i) + corner;
+            quad[corner] = mesh.vertices[vertex];
+            if (const auto uv1 = uv1Dic.find(vertex); uv1 != uv1Dic.end())
+                quad[corner].uv1 = uv1->second;
+            mesh.vertices[vertex] = ZeroVertex;
+        }
+        sub->second->AddQuadData(quad);
+    }
+    for (const auto& [name, sub] : subTextDic)
+        if (sub)
+            sub->NextFrameDirty = true;
+}
+
+} // namespace Vesk

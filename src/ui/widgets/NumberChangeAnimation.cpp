@@ -1,0 +1,73 @@
+#include "ui/widgets/NumberChangeAnimation.h"
+
+#include "core/game/TimeHelper.h"
+#include "platform/scene/SceneObject.h"
+
+namespace Vesk {
+
+void NumberChangeAnimation::Awake() {
+    numTxt = owner().GetComponent<Text>();
+    minSize = maxSize = numTxt ? numTxt->fontSize() : 0;
+}
+
+void NumberChangeAnimation::SetTimeAndBigFont(float seconds, int bigSize) {
+    onceTime = seconds;
+    maxSize = bigSize;
+    toBigTime = bigTimePercent * seconds;
+    toSmallTime = seconds - toBigTime;
+}
+
+void NumberChangeAnimation::SetNum(int number, bool animated) {
+    if (number == lastNum) {
+        // A count under way would otherwise end on the number it was heading for.
+        if (isAnim) {
+            isAnim = false;
+            newNum = number;
+            Show(number, minSize);
+        }
+        return;
+    }
+    const bool isFirst = lastNum == std::numeric_limits<int>::min();
+    newNum = number;
+    animTime = 0;
+    isAnim = animated && !isFirst && onceTime > 0;
+    deltaNum = static_cast<float>(int64_t(number) - int64_t(lastNum)) / onceTime;
+    delta2BigSize = toBigTime > 0 ? static_cast<float>(maxSize - minSize) / toBigTime : 0;
+    delta2SmallSize = toSmallTime > 0 ? static_cast<float>(minSize - maxSize) / toSmallTime : 0;
+    if (!isAnim) {
+        Show(number, minSize);
+        lastNum = number;
+    }
+}
+
+void NumberChangeAnimation::SetText(float value, float size) {
+    if (!numTxt)
+        return;
+    numTxt->setText(std::to_string(static_cast<int64_t>(std::ceil(value))));
+    numTxt->setFontSize(static_cast<int>(std::ceil(size)));
+}
+
+void NumberChangeAnimation::Show(int number, int size) {
+    if (!numTxt)
+        return;
+    numTxt->setText(std::to_string(number));
+    numTxt->setFontSize(size);
+}
+
+void NumberChangeAnimation::Update() {
+    if (!isAnim)
+        return;
+    animTime += TimeHelper::curDeltaTime();
+    const float shown = static_cast<float>(lastNum) + animTime * deltaNum;
+    if (animTime < toBigTime) {
+        SetText(shown, static_cast<float>(minSize) + animTime * delta2BigSize);
+    } else if (animTime < onceTime) {
+        SetText(shown, static_cast<float>(maxSize) + (animTime - toBigTime) * delta2SmallSize);
+    } else {
+        Show(newNum, minSize);
+        isAnim = false;
+        lastNum = newNum;
+    }
+}
+
+} // namespace Vesk

@@ -1,0 +1,47 @@
+#include "ui/widgets/ShakeImage.h"
+
+#include "core/game/TimeHelper.h"
+#include "platform/scene/Transform.h"
+
+namespace Vesk {
+
+void ShakeImage::Play() {
+    angleTimeDelta = 0;
+    angleIndex = 0;
+    shakeTime = timeDelta;
+    isStart = true;
+}
+
+void ShakeImage::Stop() {
+    isStart = false;
+    transform()->setLocalRotation(Quaternion::identity());
+}
+
+void ShakeImage::SetDeltaTime(float betweenWobbles, float perAngle) {
+    timeDelta = betweenWobbles;
+    shakeTimeDelta = perAngle;
+}
+
+void ShakeImage::Update() {
+    if (!isStart)
+        return;
+    const float delta = TimeHelper::curDeltaTime();
+    shakeTime += delta;
+    if (shakeTime <= timeDelta)
+        return;
+    angleTimeDelta += delta;
+    const float from = angleIndex > 0 ? angleArr[angleIndex - 1] : 0;
+    const float to = angleArr[angleIndex];
+    const float share = shakeTimeDelta > 0 ? angleTimeDelta / shakeTimeDelta : 2;
+    transform()->setLocalEulerAngles({0, 0, from + std::min(share, 1.0f) * (to - from)});
+    if (share <= 1)
+        return;
+    angleTimeDelta = 0;
+    if (++angleIndex < static_cast<int>(angleArr.size()))
+        return;
+    angleIndex = 0;
+    shakeTime = 0;
+    transform()->setLocalRotation(Quaternion::identity());
+}
+
+} // namespace Vesk

@@ -1,0 +1,113 @@
+#include "ui/widgets/UButton.h"
+
+#include "platform/device/Input.h"
+#include "platform/device/Time.h"
+#include "platform/scene/SceneObject.h"
+
+namespace Vesk {
+namespace {
+
+/// The handlers that one field holds once a second one is added.
+struct HandlerList final : Object {
+    std::vector<UButton::VoidDelegate> handlers;
+};
+
+} // namespace
+
+UButton::VoidDelegate UButton::Combine(const VoidDelegate& field, const VoidDelegate& handler) {
+    if (!field)
+        return handler;
+    Ref<HandlerList> list = dynamic_cast<HandlerList*>(field.HeldObject());
+    if (!list) {
+        list = New<HandlerList>();
+        list->handlers.push_back(field);
+    } else {
+        // The field shares the list with nobody else, so it is copied before it changes.
+        const Ref<HandlerList> copy = New<HandlerList>(*list);
+        list = copy;
+    }
+    list->handlers.push_back(handler);
+    return VoidDelegate::StandingFor(list, [list = list.get()](Ref<SceneObject> object) {
+        const std::vector<VoidDelegate> handlers = list->handlers;
+        for (const VoidDelegate& each : handlers)
+            each(object);
+    });
+}
+
+UButton::VoidDelegate UButton::Remove(const VoidDelegate& field, const VoidDelegate& handler) {
+    if (!field || field == handler)
+        return {};
+    const auto* list = dynamic_cast<HandlerList*>(field.HeldObject());
+    if (!list)
+        return field;
+    std::vector<VoidDelegate> handlers = list->handlers;
+    const auto last = std::find(handlers.rbegin(), handlers.rend(), handler);
+    if (last == handlers.rend())
+        return field;
+    handlers.erase(std::next(last).base());
+    VoidDelegate rebuilt;
+    for (const VoidDelegate& each : handlers)
+        rebuilt = Combine(rebuilt, each);
+    return rebuilt;
+}
+
+void UButton::Call(const VoidDelegate& handler) {
+    if (const VoidDelegate running = handler) {
+        const Ref<UButton> self = this;
+        running(sceneObject());
+    }
+}
+
+bool UButton::IsNearPress() const {
+    const Vector3 pointer = Input::pointerPosition();
+    return std::abs(pointer.x - startPressPoint.x) <= longClickArea &&
+           std::abs(pointer.y - startPressPoint.y) <= longClickArea;
+}
+
+void UButton::OnPointerDown(const Ref<PointerEvent>& event) {
+    const Ref<UButton> self = this;
+    Button::OnPointerDown(event);
+    Call(onDown);
+    lastPressTime = startPressTime;
+    startPressTime = Time::time();
+    isLongPress = false;
+    startPressPoint = Input::pointerPosition();
+    allowOnClick = false;
+}
+
+void UButton::OnPointerUp(const Ref<PointerEvent>& event) {
+    const Ref<UButton> self = this;
+    Button::OnPointerUp(event);
+    Call(onUp);
+    if (isLongPress)
+        return;
+    if (Time::time() - lastPressTime <= _doubleClickSpacingTime)
+        Call(onDoubleClick);
+    else
+        allowOnClick = true;
+}
+
+void UButton::OnPointerEnter(const Ref<PointerEvent>& event) {
+    Call(onEnter);
+}
+
+void UButton::OnPointerExit(const Ref<PointerEvent>& event) {
+    Call(onExit);
+}
+
+void UButton::Update() {
+    const Ref<UButton> self = this;
+    pressed = isPressed();
+    if (pressed) {
+        Call(onPress);
+        if (!isLongPress && Time::time() - startPressTime > _longPressDuration && IsNearPress()) {
+            isLongPress = true;
+            Call(onLongClick);
+        }
+    } else if (IsNearPress() && onClick && allowOnClick && Time::time() - startPressTime > _doubleClickSpacingTime) {
+        allowOnClick = false;
+        Call(onClick);
+    }
+}
+
+} // namespace Vesk

@@ -1,0 +1,53 @@
+#include "ui/widgets/UGoodsButton.h"
+
+namespace Vesk {
+namespace {
+
+/// A count whose task is stopped, as when its object is switched off, starts from 0 again.
+struct CountReset {
+    Ref<UGoodsButton> button;
+    ~CountReset() { button->intClickCount = 0; }
+};
+
+} // namespace
+
+void UGoodsButton::OnPointerClick(const Ref<PointerEvent>& event) {
+    if (++intClickCount == 1)
+        StartCoroutine(CountClicks(this));
+}
+
+Routine UGoodsButton::CountClicks(Ref<UGoodsButton> self) {
+    const CountReset reset{self};
+    co_await WaitSeconds{0.2f};
+    const bool isDouble = self->intClickCount > 1;
+    self->intClickCount = 0;
+    if (const Action handler = isDouble ? self->onDoubleClick : self->onClick)
+        handler();
+}
+
+void UGoodsButton::OnBeginDrag(const Ref<PointerEvent>& event) {
+    isDraging = true;
+    curEventData = event;
+    if (const PositionDelegate handler = onBeginDrag)
+        handler(event->position);
+}
+
+void UGoodsButton::OnDrag(const Ref<PointerEvent>& event) {
+    curEventData = event;
+    if (const PositionDelegate handler = onDrag)
+        handler(event->position);
+}
+
+void UGoodsButton::OnEndDrag(const Ref<PointerEvent>& event) {
+    isDraging = false;
+    curEventData = event;
+    if (const PositionDelegate handler = onEndDrag)
+        handler(event->position);
+}
+
+void UGoodsButton::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus && isDraging && curEventData)
+        OnEndDrag(curEventData);
+}
+
+} // namespace Vesk

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/canvas/PointerEvent.h"
+#include "platform/scene/Component.h"
+#include "platform/tasks/Routine.h"
+
+namespace Vesk {
+
+/// An item slot that tells one click from several within 0.2 s, and reports drags with the pointer's screen position.
+class SCRIPT_CLASS("Brenn.Plugins.UI") UGoodsButton final : public Component, public ClickHandler, public DragHandler {
+public:
+    using PositionDelegate = Delegate<void(Vector2)>;
+
+    Action onClick;
+    Action onDoubleClick;
+    PositionDelegate onBeginDrag;
+    PositionDelegate onDrag;
+    PositionDelegate onEndDrag;
+
+    int intClickCount = 0;
+    bool isDraging = false;
+    Ref<PointerEvent> curEventData;
+
+    NO_SCRIPT void OnPointerClick(const Ref<PointerEvent>& event) override;
+    NO_SCRIPT void OnBeginDrag(const Ref<PointerEvent>& event) override;
+    NO_SCRIPT void OnDrag(const Ref<PointerEvent>& event) override;
+    NO_SCRIPT void OnEndDrag(const Ref<PointerEvent>& event) override;
+    /// A drag that loses the focus ends with the last event seen.
+    NO_SCRIPT void OnApplicationFocus(bool hasFocus) override;
+
+private:
+    static Routine CountClicks(Ref<UGoodsButton> self);
+};
+
+} // namespace Vesk

@@ -1,0 +1,120 @@
+#include "ui/text/ChickenText.h"
+
+#include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+using testing::ElementsAre;
+
+class ChickenTextTest : public testing::Test {
+protected:
+    std::vector<int> MaterialsOf(size_t count) const {
+        return {text->charMatUse.begin(), text->charMatUse.begin() + static_cast<std::ptrdiff_t>(count)};
+    }
+    std::vector<std::string> SubTextNames() const {
+        std::vector<std::string> names;
+        for (const auto& [name, sub] : text->subTextDic)
+            names.push_back(name + "=" + sub->SubTextMaterialName);
+        return names;
+    }
+
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<ChickenText> text = AddElement<ChickenText>(root, "Title", {0, 0, 400, 60});
+};
+
+TEST_F(ChickenTextTest, TagsBecomeRunsAndWhatIsNoRunStaysText) {
+    struct Case {
+        std::string source, shown;
+        std::vector<int> materials;
+    };
+    const std::vector<Case> cases = {
+        {"a<glow>bc</glow>d", "abcd", {-1, 0, 0, -1}},
+        {"<x>ab</y>", "ab</y>", {0, 0, 0, 0, 0, 0}},
+        {"<>a<b", "<>a<b", {-1, -1, -1, -1, -1}},
+        {"<a>x<b>y</b>z</a>", "xyz", {0, 1, 0}},
+        {"你<金>好</金>", "你好", {-1, 0}},
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(text->ParseOriginText(each.source), each.shown) << each.source;
+        EXPECT_EQ(MaterialsOf(each.materials.size()), each.materials) << each.source;
+    }
+    text->ParseOriginText("<a>x<b>y</b>z</a>");
+    EXPECT_THAT(text->matList, ElementsAre("a", "b"));
+}
+
+TEST_F(ChickenTextTest, SecondCoordinatesRunAcrossTheRun) {
+    text->ParseOriginText("a<glow>bc</glow>d<one>e</one>");
+    const auto uv1 = [&](int vertex) { return text->uv1Dic.at(vertex); };
+    EXPECT_EQ(uv1(4), Vector2(0, 1));
+    EXPECT_EQ(uv1(5), Vector2(1, 1));
+    EXPECT_EQ(uv1(6), Vector2(1, 0));
+    EXPECT_EQ(uv1(9), Vector2(2, 1));
+    EXPECT_EQ(uv1(16), Vector2(0, 1)) << "a run of one character spans 0 to 1";
+    EXPECT_EQ(uv1(17), Vector2(1, 1));
+    EXPECT_FALSE(text->uv1Dic.contains(0));
+
+    text->areaMaskUV = false;
+    text->ParseOriginText("<glow>bc</glow>");
+    EXPECT_EQ(uv1(4), Vector2(0, 1));
+    EXPECT_EQ(uv1(5), Vector2(1, 1));
+}
+
+TEST_F(ChickenTextTest, RunCharactersMoveToTheirMaterialsGraphic) {
+    text->SetOriginText("a<glow>bc</glow>d");
+    StepFrames(2);
+    ASSERT_THAT(SubTextNames(), ElementsAre("glow=glow"));
+    const Ref<ChickenSubText> glow = text->subTextDic.at("glow");
+    ASSERT_EQ(glow->vertsData.size(), 8);
+    EXPECT_EQ(glow->vertsData[5].uv1, Vector2(2, 1));
+    EXPECT_THAT(glow->indicesData, ElementsAre(0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4));
+    const std::vector<UIVertex>& own = text->mesh().vertices;
+    ASSERT_EQ(own.size(), 16);
+    EXPECT_EQ(own[4].color.a, 0);
+    EXPECT_EQ(own[4].position, Vector3());
+    EXPECT_NE(own[0].position, Vector3());
+    EXPECT_EQ(glow->mesh().vertices.size(), 8);
+
+    // A text set directly has no runs beyond the parsed one.
+    text->setText("a much longer text than before");
+    StepFrames(2);
+    EXPECT_EQ(glow->vertsData.size(), 8);
+}
+
+TEST_F(ChickenTextTest, AnUnusedGraphicIsReusedForANewMaterialOrDestroyed) {
+    text->SetOriginText("<glow>a</glow>");
+    const Ref<ChickenSubText> first = text->subTextDic.at("glow");
+    text->SetOriginText("<gold>a</gold>");
+    EXPECT_THAT(SubTextNames(), ElementsAre("gold=gold"));
+    EXPECT_EQ(text->subTextDic.at("gold"), first);
+    text->SetOriginText("plain");
+    StepFrames(1);
+    EXPECT_TRUE(text->subTextDic.empty());
+    EXPECT_FALSE(first);
+    std::vector<std::string> cached;
+    std::vector<Ref<Material>> materials;
+    text->GetCacheMatData(cached, materials);
+    EXPECT_THAT(cached, ElementsAre("glow", "gold")) << "a material is loaded once, and kept";
+}
+
+TEST_F(ChickenTextTest, AQuadMustHaveFourCornersAndNamesOutsideTheFolderAreNotLoaded) {
+    const LogCapture log;
+    const Ref<ChickenSubText> sub = ChickenSubText::AddSubText(text->transform(), nullptr);
+    EXPECT_EQ(sub->sceneObject()->name(), "ChickenSubText_MatNull");
+    sub->AddQuadData({});
+    sub->AddQuadData(std::vector<UIVertex>(3));
+    EXPECT_EQ(log.Count("ChickenSubText AddQuaddat verts null"), 1);
+    EXPECT_EQ(log.Count("ChickenSubText AddQuaddat verts.Length: 3"), 1);
+    EXPECT_TRUE(sub->vertsData.empty());
+
+    text->SetOriginText("<../../secret>x</../../secret>");
+    EXPECT_TRUE(text->duckSet.empty());
+    EXPECT_TRUE(text->cacheMatDic.contains("../../secret"));
+}
+
+} // namespace
+} // namespace Vesk

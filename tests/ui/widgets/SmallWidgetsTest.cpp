@@ -1,0 +1,154 @@
+#include "core/game/TimeHelper.h"
+#include "platform/device/Input.h"
+#include "support/CanvasFixture.h"
+#include "ui/widgets/GuidAnim.h"
+#include "ui/widgets/LuaTimer.h"
+#include "ui/widgets/NumberChangeAnimation.h"
+#include "ui/widgets/ShakeComponent.h"
+#include "ui/widgets/ShakeImage.h"
+#include "ui/widgets/SkillParticleScale.h"
+#include "ui/widgets/UIStatus.h"
+#include "ui/widgets/USpinModel.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+/// Frames that refresh the time cache first, as the game's frame does.
+void Frames(int count, float seconds) {
+    for (int i = 0; i < count; ++i) {
+        StepFrames(1, seconds);
+        TimeHelper::Update();
+    }
+}
+
+TEST(NumberChangeAnimationTest, ACountSwellsAndEndsOnTheNumberAskedFor) {
+    const Ref<Text> text = AddElement<Text>(MakeCanvas(), "Count");
+    text->setFontSize(30);
+    const Ref<NumberChangeAnimation> count = text->sceneObject()->AddComponent<NumberChangeAnimation>();
+    count->SetTimeAndBigFont(0.5f, 40);
+    count->SetNum(10, true);
+    EXPECT_EQ(text->text(), "10") << "the first number shows at once";
+
+    Frames(1, 0.01f);
+    count->SetNum(20, true);
+    const auto at = [&](float seconds) {
+        // The frame adds the last frame's 0.01 s.
+        count->animTime = seconds - 0.01f;
+        Frames(1, 0.01f);
+        return std::pair{text->text(), text->fontSize()};
+    };
+    EXPECT_EQ(at(0.13f), std::pair(std::string("13"), 35));
+    EXPECT_EQ(at(0.43f), std::pair(std::string("19"), 34));
+    EXPECT_EQ(at(0.52f), std::pair(std::string("20"), 30));
+    EXPECT_FALSE(count->isAnim);
+
+    count->SetNum(-2147483647, true);
+    at(0.2f);
+    count->SetNum(20, true);
+    EXPECT_FALSE(count->isAnim) << "asking for the number counted from ends the count there";
+    EXPECT_EQ(text->text(), "20");
+    EXPECT_EQ(text->fontSize(), 30);
+}
+
+TEST(GuidAnimTest, TheFingerSlidesAndStartsOverAndShortPathsStayPut) {
+    const Ref<SceneObject> finger = SceneObject::Create();
+    const Ref<GuidAnim> guide = finger->AddComponent<GuidAnim>();
+    guide->BeginDrag({0, 0, 0}, {12, 0, 0}, 5);
+    std::vector<float> xs;
+    for (int i = 0; i < 4; ++i) {
+        guide->Update();
+        xs.push_back(finger->transform()->localPosition().x);
+    }
+    EXPECT_THAT(xs, testing::ElementsAre(0, 5, 10, 0));
+
+    guide->BeginDrag({1, 1, 0}, {1.5f, 1, 0}, 5);
+    guide->Update();
+    guide->Update();
+    EXPECT_EQ(finger->transform()->localPosition(), Vector3(1, 1, 0));
+}
+
+TEST(SmallWidgetsTest, StatusesShakesAndTimers) {
+    const Ref<Text> label = AddElement<Text>(MakeCanvas(), "Label");
+    const Ref<UIStatus> status = label->sceneObject()->AddComponent<UIStatus>();
+    status->text = label;
+    status->statusList = {{Color::red(), "On", nullptr}, {Color::green(), "", nullptr}};
+    status->Set(2);
+    EXPECT_EQ(status->current(), -1);
+    status->Set(0);
+    status->Set(1);
+    EXPECT_EQ(label->text(), "On");
+    EXPECT_EQ(label->color(), Color::green());
+
+    const Ref<ShakeComponent> shake = SceneObject::Create()->AddComponent<ShakeComponent>();
+    int shakes = 0;
+    shake->Init([&] { ++shakes; });
+    InputFeed::SetAcceleration({0, 0.2f, 0});
+    StepFrames(2);
+    InputFeed::SetAcceleration({0, 1, 0});
+    StepFrames(2);
+    EXPECT_EQ(shakes, 1);
+
+    const Ref<SceneObject> doomed = SceneObject::Create();
+    doomed->AddComponent<LuaTimer>()->timer = 0.1f;
+    StepFrames(3, 0.02f);
+    EXPECT_TRUE(doomed);
+    StepFrames(5, 0.02f);
+    EXPECT_FALSE(doomed);
+}
+
+TEST(ShakeImageTest, AWobbleRunsThroughItsAnglesAndStandsStraightAfter) {
+    const Ref<ShakeImage> shake = SceneObject::Create()->AddComponent<ShakeImage>();
+    Frames(1, 0.01f);
+    shake->Play();
+    float largest = 0;
+    for (int i = 0; i < 40 && shake->isStart && (i == 0 || shake->shakeTime > 0); ++i) {
+        Frames(1, 0.01f);
+        const float z = shake->transform()->localEulerAngles().z;
+        largest = std::max(largest, z > 180 ? z - 360 : z);
+    }
+    EXPECT_NEAR(largest, 20, 0.01f);
+    EXPECT_EQ(shake->shakeTime, 0) << "the twelve angles took less than the frames allowed";
+    EXPECT_EQ(shake->transform()->localRotation(), Quaternion::identity());
+}
+
+TEST(SkillParticleScaleTest, EveryParticleSystemBelowTakesTheScale) {
+    const Ref<SceneObject> skill = SceneObject::Create();
+    const Ref<SceneObject> sparks = SceneObject::Create();
+    sparks->transform()->SetParent(skill->transform(), false);
+    sparks->AddComponent<ParticleSystem>();
+    skill->AddComponent<SkillParticleScale>()->SetScale(2);
+    EXPECT_EQ(sparks->transform()->localScale(), Vector3(2, 2, 2));
+}
+
+TEST(USpinModelTest, ADragTurnsTheModelAndOnlyMovesRightOrUpSpoilATap) {
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<USpinModel> spin =
+        AddElement<Image>(root, "Stage", {0, 0, 200, 200})->sceneObject()->AddComponent<USpinModel>();
+    EXPECT_FALSE(spin->IgnoreClick({45, 50}, {50, 50}));
+    EXPECT_TRUE(spin->IgnoreClick({55, 50}, {50, 50}));
+    EXPECT_TRUE(spin->IgnoreClick({50, 54}, {50, 50}));
+
+    int taps = 0;
+    spin->onClick += [&] { ++taps; };
+    const Ref<SceneObject> model = SceneObject::Create("Model");
+    spin->SetTarget(model->transform(), nullptr);
+    Tap({100, 100});
+    InputFeed::Press(0, {100, 100});
+    StepFrames(1);
+    for (int x = 110; x <= 160; x += 10) {
+        InputFeed::Move(0, {static_cast<float>(x), 100});
+        StepFrames(1);
+    }
+    InputFeed::Release(0);
+    StepFrames(3);
+    EXPECT_EQ(taps, 1);
+    const float turned = model->transform()->localEulerAngles().y;
+    EXPECT_GT(turned > 180 ? 360 - turned : turned, 10) << "dragging right turns it the other way round";
+}
+
+} // namespace
+} // namespace Vesk

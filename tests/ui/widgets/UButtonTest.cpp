@@ -1,0 +1,125 @@
+#include "ui/widgets/UButton.h"
+
+#include "platform/canvas/Image.h"
+#include "support/CanvasFixture.h"
+#include "ui/widgets/UGoodsButton.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+using testing::ElementsAre;
+
+class UButtonTest : public testing::Test {
+protected:
+    UButtonTest() {
+        button = AddElement<Image>(root, "Button", {0, 0, 100, 100})->sceneObject()->AddComponent<UButton>();
+        for (auto [field, name] : {std::pair{&UButton::onClick, "click"},
+                                   {&UButton::onDoubleClick, "double"},
+                                   {&UButton::onLongClick, "long"}})
+            (*button).*field = [this, name = std::string(name)](Ref<SceneObject>) { events.push_back(name); };
+        // The first press must not pair with the start of time.
+        StepFrames(30);
+    }
+
+    static void Wait(float seconds) { StepFrames(static_cast<int>(seconds * 60) + 1); }
+
+    const Ref<SceneObject> root = MakeCanvas();
+    Ref<UButton> button;
+    std::vector<std::string> events;
+};
+
+TEST_F(UButtonTest, AClickWaitsForTheDoubleClickTimeAndTwoTapsAreOneDoubleClick) {
+    Tap({50, 50});
+    EXPECT_TRUE(events.empty());
+    Wait(0.3f);
+    EXPECT_THAT(events, ElementsAre("click"));
+
+    events.clear();
+    Tap({50, 50});
+    Tap({50, 50});
+    Wait(0.5f);
+    EXPECT_THAT(events, ElementsAre("double"));
+
+    events.clear();
+    button->onDoubleClick = {};
+    Wait(0.5f);
+    Tap({50, 50});
+    Tap({50, 50});
+    Wait(0.5f);
+    EXPECT_TRUE(events.empty()) << "without a double-click handler the second tap reports nothing";
+}
+
+TEST_F(UButtonTest, AHeldPressIsOneLongClickUnlessThePointerMoved) {
+    InputFeed::Press(0, {50, 50});
+    Wait(0.5f);
+    InputFeed::Release(0);
+    Wait(0.5f);
+    EXPECT_THAT(events, ElementsAre("long"));
+
+    events.clear();
+    InputFeed::Press(0, {50, 50});
+    StepFrames(2);
+    InputFeed::Move(0, {52, 50});
+    Wait(0.5f);
+    InputFeed::Release(0);
+    Wait(0.5f);
+    EXPECT_TRUE(events.empty()) << "the click waits for the pointer to come back";
+}
+
+TEST_F(UButtonTest, HandlersCombineAndAClickMayDestroyTheButton) {
+    std::vector<int> order;
+    const UButton::VoidDelegate first = [&](Ref<SceneObject>) { order.push_back(1); };
+    const UButton::VoidDelegate second = [&](Ref<SceneObject> object) {
+        order.push_back(2);
+        DestroyImmediate(object);
+    };
+    button->onClick = {};
+    button->AddListener(first);
+    button->AddListener(second);
+    button->AddListener(first);
+    button->RemoveListener(first);
+    Tap({50, 50});
+    Wait(0.4f);
+    EXPECT_THAT(order, ElementsAre(1, 2));
+    EXPECT_FALSE(button);
+}
+
+} // namespace
+} // namespace Vesk
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+TEST(UGoodsButtonTest, ClicksWithinAFifthOfASecondAreOneDoubleClickAndAStoppedCountStartsAgain) {
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<UGoodsButton> slot =
+        AddElement<Image>(root, "Slot", {0, 0, 100, 100})->sceneObject()->AddComponent<UGoodsButton>();
+    std::vector<std::string> events;
+    slot->onClick = [&] { events.push_back("click"); };
+    slot->onDoubleClick = [&] { events.push_back("double"); };
+    for (int i = 0; i < 3; ++i) {
+        InputFeed::Press(0, {50, 50});
+        InputFeed::Release(0);
+        StepFrames(2);
+    }
+    StepFrames(20);
+    Tap({50, 50});
+    StepFrames(20);
+    EXPECT_THAT(events, testing::ElementsAre("double", "click"));
+
+    Tap({50, 50});
+    slot->sceneObject()->SetActive(false);
+    slot->sceneObject()->SetActive(true);
+    EXPECT_EQ(slot->intClickCount, 0);
+    Tap({50, 50});
+    StepFrames(20);
+    EXPECT_THAT(events, testing::ElementsAre("double", "click", "click"));
+}
+
+} // namespace
+} // namespace Vesk
