@@ -5,52 +5,77 @@ With a display the client opens a window for a player. Without one it plays the 
 each stage and exits 0 only if the game reached its end."""
 
 import argparse
+import json
 import os
 import shutil
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE / "server"))
 
 from dev_server import DevServer  # noqa: E402
-from publish import Release  # noqa: E402
 
 CONTENT = HERE / "content"
 UPDATE = HERE / "content-v2"
 RECORDING = HERE / "play-through.json"
 # What the recorded play-through must pass through, in order.
-STAGES = ["start", "map", "end"]
+STAGES = ["start", "login", "map", "battle", "end"]
 
 
 def stages_reached(log):
     return [line.split("Stage reached: ", 1)[1].strip() for line in log.splitlines() if "Stage reached: " in line]
 
 
+class Run:
+    """What a run left: the client's exit status and log, and what it asked the content server for."""
+
+    def __init__(self, status, log, requests):
+        self.status, self.log, self.requests = status, log, requests
+
+    @property
+    def stages(self):
+        return stages_reached(self.log)
+
+
+def publish(build, output, host):
+    """Version 1 as the player installed it, and version 2 on the content server, whose update package carries the
+    changed scripts."""
+    packer, sources = str(build / "bin/vesk-pack"), [CONTENT, build / "sample/generated"]
+    subprocess.run([packer, *map(str, sources), "-o", str(output / "package"), "--application"], check=True)
+    with tempfile.TemporaryDirectory() as staging:
+        subprocess.run([packer, *map(str, sources + [UPDATE]), "-o", staging, "--server", str(output / "server"),
+                        "--revision", "2", "--version-a", "2", "--package", "up_c_2_x.zip=Arbor/Lua/"], check=True)
+    # Where the installed game finds its servers: the address list for content, and a list of game servers.
+    base = f"http://{host}"
+    (output / "package/UrlList_Android.txt").write_text(json.dumps({
+        "baseUrl": base, "configFileUrl": base + "/config.txt?v={0}", "updateUrl": base + "/{1}/res",
+        "updatePackageUrl": base + "/{1}/pkg", "useBackup": host, "gameReleaseVersion": "1"}, indent=4) + "\n")
+    (output / "server/config.txt").write_text("")
+
+
 def play(build, output, headless, extra=()):
-    """Runs the game once from a fresh install. Gives the client's exit status and its log."""
+    """Runs the game once from a fresh install."""
     build, output = Path(build), Path(output)
     shutil.rmtree(output, ignore_errors=True)
-    output.mkdir(parents=True)
-    packer = str(build / "bin/vesk-pack")
-    generated = build / "sample/generated"
-    first = Release(packer, [CONTENT, generated], 1)
-    second = Release(packer, [CONTENT, generated, UPDATE], 2, previous=first)
+    (output / "server").mkdir(parents=True)
+    server = DevServer(output / "server")
+    server.load_game(HERE / "server/meadow_game.py")
+    with server:
+        publish(build, output, f"127.0.0.1:{server.port}")
+        servers = {"game": {"host": "127.0.0.1", "port": server.game_port}}
+        (output / "server/servers.json").write_text(json.dumps(servers))
 
-    server_folder = output / "server"
-    server_folder.mkdir()
-    with DevServer(server_folder) as server:
-        second.write_server(server_folder)
-        host = f"127.0.0.1:{server.port}"
-        first.write_package(output / "package", host, host)
         command = [str(build / "bin/vesk"), "--package", str(output / "package"), "--data", str(output / "data"),
                    "--size", "1280x720"]
         if headless:
             command += ["--headless", "--input", str(RECORDING), "--frames", "3000"]
         with open(output / "client.log", "w") as log:
             status = subprocess.run(command + list(extra), stdout=log, stderr=subprocess.STDOUT).returncode
-    return status, (output / "client.log").read_text()
+        requests = [request.path for request in server.content.requests()]
+    return Run(status, (output / "client.log").read_text(), requests)
 
 
 def main():
@@ -62,12 +87,12 @@ def main():
     arguments = parser.parse_args()
 
     headless = arguments.headless or not os.environ.get("DISPLAY")
-    status, log = play(arguments.build, arguments.output, headless, arguments.client)
+    run = play(arguments.build, arguments.output, headless, arguments.client)
+    status, reached = run.status, run.stages
     output = Path(arguments.output)
     print(f"The log: {output / 'client.log'}")
     if not headless:
         return status
-    reached = stages_reached(log)
     print(f"Screenshots: {output / 'data/screenshots'}")
     print("Stages reached: " + (", ".join(reached) or "none"))
     if status != 0 or reached[-1:] != ["end"]:

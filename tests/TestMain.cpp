@@ -1,6 +1,7 @@
 #include "packer/TemporaryFolder.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Random.h"
+#include "platform/object/LeakCheck.h"
 #include "platform/scene/FrameLoop.h"
 #include "support/LogCapture.h"
 
@@ -36,5 +37,7 @@ int main(int argc, char** argv) {
     Clock::Freeze();
     Random::InitState(1);
     Console::AddListener(FailOnUnexpectedError);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    CheckLeaksBeforeExit();
+    return result;
 }

@@ -1,5 +1,6 @@
 #include "platform/device/Screen.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/Light.h"
 #include "platform/graphics/gles/Device.h"
 #include "platform/scene/ManualFrames.h"
 #include "render/core/RenderSettingsVolume.h"
@@ -50,12 +51,38 @@ std::vector<Ref<SceneObject>> MakeScene(bool hdr) {
     return objects;
 }
 
-void Run(benchmark::State& state, bool draws) {
+/// Every scene pass on: shadows of both kinds, war fog, a mirror, 32 extra lights, the opaque blur, the outline of ten
+/// squares and the photo grid.
+void AddPasses(std::vector<Ref<SceneObject>>& objects) {
+    const Ref<RenderSettingsVolume> volume = objects.front()->GetComponent<RenderSettingsVolume>();
+    volume->sharedProfile = New<UltraRendererProfile>();
+    volume->mutilLight = true;
+    for (UltraRendererSetting* setting : volume->sharedProfile->All())
+        setting->setEnabled(true);
+    volume->sharedProfile->shadowSetting->SetShadowMode(UltraShadowMode::Mix);
+    FogSetting::Settings fog;
+    fog.fogMode = UltraFogMode::WarFog;
+    fog.warFogMarkMode = true;
+    volume->sharedProfile->fogSetting->setSettings(fog);
+    const Ref<Light> sun = SceneObject::Create("ShadowLight")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    objects.push_back(sun->sceneObject());
+    objects.push_back(SceneObject::Create("reflectionplane"));
+    for (int i = 0; i < 32; ++i) {
+        const Ref<Light> light = SceneObject::Create()->AddComponent<Light>();
+        light->transform()->setPosition({float(i % 8) - 4, float(i / 8) - 2, -1});
+        objects.push_back(light->sceneObject());
+    }
+}
+
+void Run(benchmark::State& state, bool draws, bool passes = false) {
     Screen::SetSize(640, 360);
     PackShaders();
     if (draws)
         Graphics::Open();
-    const std::vector<Ref<SceneObject>> scene = MakeScene(draws);
+    std::vector<Ref<SceneObject>> scene = MakeScene(draws);
+    if (passes)
+        AddPasses(scene);
     StepFrames(3);
     for (auto _ : state)
         StepFrames();
@@ -75,6 +102,18 @@ void PipelineFrameDrawn(benchmark::State& state) {
     Run(state, true);
 }
 BENCHMARK(PipelineFrameDrawn)->Unit(benchmark::kMillisecond);
+
+/// The recorded frame with every scene pass on.
+void PipelineFramePassesRecording(benchmark::State& state) {
+    Run(state, false, true);
+}
+BENCHMARK(PipelineFramePassesRecording)->Unit(benchmark::kMicrosecond);
+
+/// The same, drawn.
+void PipelineFramePassesDrawn(benchmark::State& state) {
+    Run(state, true, true);
+}
+BENCHMARK(PipelineFramePassesDrawn)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace Vesk

@@ -1,6 +1,7 @@
 """The HTTP side of the development server: files with ranges, faults, a request log and telemetry."""
 
 import email.parser
+import hashlib
 import email.policy
 import http.server
 import json
@@ -13,6 +14,7 @@ from urllib.parse import parse_qsl, unquote, urlsplit
 
 CONTROL = "/_control/"
 TELEMETRY = "/telemetry/"
+STATISTICS = ("/perf_info", "/perf_event")
 FAULT_KINDS = ("404", "500", "silent", "stall", "cut", "corrupt", "ignore-ranges")
 
 
@@ -60,6 +62,17 @@ class ContentServer(http.server.ThreadingHTTPServer):
         self._lock = threading.Lock()
         self._faults = {}
         self._log = []
+        self.statistics_key = ""
+
+    def set_statistics_key(self, key):
+        """Statistics reports whose flag this key does not sign are answered 403. Empty: none is checked."""
+        self.statistics_key = key
+
+    def flag_holds(self, fields):
+        if not self.statistics_key:
+            return True
+        text = fields.get("time", "") + fields.get("version", "") + self.statistics_key
+        return fields.get("flag", "") == hashlib.md5(text.encode()).hexdigest().upper()
 
     def set_fault(self, path, kind, after=0, times=-1):
         """Spoils the next `times` answers for a path (-1: all of them). The path "*" stands for every other one."""
@@ -123,13 +136,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.server.closing.wait()
         elif fault.kind in ("404", "500"):
             self.reply(int(fault.kind))
+        elif request.path in STATISTICS:
+            self.reply(200, b"ok") if self.server.flag_holds(request.fields) else self.reply(403)
         elif request.method == "POST" or request.path.startswith(TELEMETRY):
             self.reply(200, b"ok")
         else:
             self.serve_file(request, fault)
 
     def control(self, command, fields):
-        if command not in ("set_fault", "clear_faults", "requests", "clear_requests"):
+        if command not in ("set_fault", "clear_faults", "requests", "clear_requests", "set_statistics_key"):
             return self.reply(404)
         try:
             result = getattr(self.server, command)(**fields)

@@ -1,4 +1,5 @@
 #include "app/Host.h"
+#include "platform/object/LeakCheck.h"
 
 #include <CLI/CLI.hpp>
 #include <unistd.h>
@@ -31,15 +32,17 @@ int main(int argc, char** argv) {
     options.width = size[0];
     options.height = size[1];
 
+    int status = 0;
     try {
         if (Vesk::Host(options).Run()) {
             // A restart is a new process, so that nothing of this run's state is left.
             execv("/proc/self/exe", argv);
             throw std::runtime_error(std::string("the restart failed: ") + std::strerror(errno));
         }
-        return 0;
     } catch (const std::exception& error) {
         std::cerr << "vesk: " << error.what() << '\n';
-        return 1;
+        status = 1;
     }
+    Vesk::CheckLeaksBeforeExit();
+    return status;
 }

@@ -122,12 +122,18 @@ class UpdateKillTest(unittest.TestCase):
                 failures.append(seed)
         self.assertEqual(failures, [], f"seeds whose restart did not end with the server's files, of {seeds}")
 
-    def test_resumes_a_cut_download_by_range(self):
-        self.server.content.set_fault("/v2/pkg/up_c_1_x.zip", "cut", after=100000, times=1)
+    def test_resumes_a_package_by_range_after_a_kill(self):
+        self.server.content.set_fault("/v2/pkg/up_c_1_x.zip", "stall", after=100000, times=1)
         data = self.folder / "data"
+        partial = data / "updatePackage/up_c_1_x.zip.dlt6"
+        with subprocess.Popen(self.client(data, 10**9), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as victim:
+            deadline = time.monotonic() + 60
+            while not (partial.is_file() and partial.stat().st_size >= 100000) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            victim.kill()
         self.assertTrue(self.run_until_installed(data))
         ranges = [request.range for request in self.server.content.requests("/v2/pkg/up_c_1_x.zip")]
-        self.assertTrue(any(r.startswith("bytes=") and r != "bytes=0-" for r in ranges), ranges)
+        self.assertIn("bytes=100000-", ranges)
 
 
 unittest.main()

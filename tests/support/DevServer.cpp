@@ -72,6 +72,10 @@ void DevServer::ClearRequests() {
     Control("clear_requests");
 }
 
+void DevServer::SetStatisticsKey(std::string_view key) {
+    Control("set_statistics_key?key=" + PercentEncode(key));
+}
+
 Json DevServer::Control(const std::string& command) const {
     const Ref<WebRequest> request = WebRequest::Get(Url("_control/" + command))->Send();
     while (!request->isDone())

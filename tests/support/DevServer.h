@@ -45,6 +45,8 @@ public:
     /// What was asked for under a prefix, oldest first.
     std::vector<Request> Requests(std::string_view prefix = {}) const;
     void ClearRequests();
+    /// Statistics reports that this key does not sign are answered 403 from now on.
+    void SetStatisticsKey(std::string_view key);
 
 private:
     Json Control(const std::string& command) const;

@@ -3,6 +3,7 @@
 #include "platform/device/Clock.h"
 #include "platform/io/File.h"
 #include "platform/object/Console.h"
+#include "platform/object/LeakCheck.h"
 #include "platform/object/ScopeExit.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/script/LuaVm.h"
@@ -66,15 +67,17 @@ int main(int argc, char** argv) {
         (argc < 2 ? std::cerr : std::cout) << Usage;
         return argc < 2 ? 2 : 0;
     }
+    int status = 0;
     try {
         std::signal(SIGPIPE, SIG_IGN);
         const TemporaryFolder scratch;
         scratch.HostApplication();
         Clock::Freeze();
         RunScript({argv + 1, argv + argc});
-        return 0;
     } catch (const std::exception& error) {
         std::cerr << "vesk-lua: " << error.what() << '\n';
-        return 1;
+        status = 1;
     }
+    CheckLeaksBeforeExit();
+    return status;
 }

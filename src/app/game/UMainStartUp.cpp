@@ -13,6 +13,7 @@
 #include "core/versions/GameVersionMgr.h"
 #include "diagnostics/telemetry/ApmSystem.h"
 #include "launcher/driver/DriverConfig.h"
+#include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/update/GameUpdateRun.h"
 #include "launcher/update/GameUpdater.h"
 #include "pathfinding/grid/JPSMgr.h"
@@ -95,6 +96,7 @@ std::string PublishVersion(int gameVersion) {
     const std::string application = NativeProxy::CommonCallNative("UtilsManager.getVersionName", "");
     GameDefine::GAME_VERSION = Format("{0}.{1}", application.empty() ? "9.0.0" : application, gameVersion);
     ZLogger::WarningNoStack("GameVersion: {0}", GameDefine::GAME_VERSION);
+    ApmSystem::gameVersion = GameDefine::GAME_VERSION;
     return GameDefine::GAME_VERSION;
 }
 
@@ -113,7 +115,9 @@ Routine UMain::HandleGameStart() {
     co_await GamePrepare();
     if (DriverConfig::isCheckUpdate) {
         GameUpdater::simLogRespond = [](int code, const std::string& message) { ApmSystem::SendAP(code, message); };
+        GameUpdateRun::showConfirm = {this, &UMain::ShowConfirmView};
         co_await GameUpdateRun::UpdateGameReses(_isAppGRV);
+        GameUpdateRun::showConfirm = nullptr;
         GameUpdater::simLogRespond = nullptr;
     }
     GameLoadingView::Instance()->ClearViewGO();
@@ -174,7 +178,7 @@ void UMain::GameInitLoad() {
     view->SetNotice(TPHelper::I18NGetContent("GameNotice"));
     view->SetTaskProgresses({UISADepFile, ShaderList, GameCritRes, GameInit}, {0.1f, 0.1f, 0.6f, 0.2f});
     view->SetShowNoticeState(true);
-    view->SetVersion(PublishVersion(0));
+    view->SetVersion(PublishVersion(DriverConfig::isCheckUpdate ? DriverVersionMgr::Instance()->localGVVersion() : 0));
 
     ZLogger::Info("Begin Load SADepFile");
     Report(UISADepFile, 0);

@@ -311,6 +311,9 @@ void AnimLeg::RefreshMix() {
 }
 
 void AnimLeg::Update() {
+    if (!BlendRuns() && !_animReady)
+        return;
+    // Showing and hiding objects may run code that gives the actor back.
     const Ref self(this);
     if (BlendRuns()) {
         _mixTimer += 1;

@@ -100,6 +100,15 @@ private:
 
     void Check();
 
+    // The tick and the frame step look at these first, so they share the object's first cache line.
+    bool _animReady = false;
+    float _mixValue = -1;
+    float _mixTimer = 0;
+    float _mixFakeTimer = 0;
+    float _mixTime = 0;
+    float _fromMixValue = 0;
+    float _cMixValue = 0;
+
     Ref<ILoad> _owner;
     Ref<DuckResult> _request;
     bool _loading = false;
@@ -108,7 +117,6 @@ private:
     int _num = 1;
     int _count = 0;
     Ref<Animator> _animator;
-    bool _animReady = false;
     int _hash = 0;
     int _nexthash = 0;
     int _playHash = 0;
@@ -119,12 +127,6 @@ private:
     int _speedHash = 0;
     bool _speedSet = false;
     int _lastSpeedHash = 0;
-    float _fromMixValue = 0;
-    float _mixValue = -1;
-    float _cMixValue = 0;
-    float _mixTime = 0;
-    float _mixTimer = 0;
-    float _mixFakeTimer = 0;
     bool _currentLoops = false;
     int _nextInfoHash = 0;
     std::unordered_map<int, Objects> _showLists;

@@ -7,6 +7,7 @@
 #include "battle/actors/MoveLeg.h"
 #include "battle/appearance/AvatarLeg.h"
 #include "pathfinding/crowd/JPSAgent.h"
+#include "pathfinding/grid/JPSDefine.h"
 #include "pathfinding/navmesh/PathFinder.h"
 #include "platform/scene/SceneObject.h"
 #include "world/pool/DuckLoadMgr.h"
@@ -18,12 +19,13 @@ Ref<Cat> Lion::SetInfo() {
     CatMgr& factory = *CatMgr::Instance();
     const Ref<ILen> distance(Ref(this));
     const Ref<ILoad> owner(Ref(this));
+    // What every tick and frame touches is made first, so that a new actor's drivers lie together in memory.
+    _moveLeg = factory.GenMoveLeg(Ref(this));
+    _agent = New<JPSAgent>();
+    _animLeg = factory.GenAnimFlag(distance, owner);
     _body = factory.GenAvatarFlag(distance, owner);
     _weapon1 = factory.GenAvatarFlag(distance, owner);
     _weapon2 = factory.GenAvatarFlag(distance, owner);
-    _animLeg = factory.GenAnimFlag(distance, owner);
-    _moveLeg = factory.GenMoveLeg(Ref(this));
-    _agent = New<JPSAgent>();
     _pathLayer = -1;
     _agent->InitAgent(Ref<IAgentOwner>(Ref(this)));
     _moveLeg->SetAgent(_agent);
@@ -360,7 +362,10 @@ void Lion::Update() {
 
 void Lion::UpdateShow(float deltaTime) {
     Cat::UpdateShow(deltaTime);
-    Move().UpdateShow(deltaTime);
+    // Following agents, the movement shows something only while the agent is displaced; most frames it is not, and
+    // the driver need not be visited.
+    if (!JPSDefine::newPathing || (updateMoveShow && Agent().movingSpeed != DetVector3::zero()))
+        Move().UpdateShow(deltaTime);
     Anim().UpdateShow(deltaTime);
 }
 

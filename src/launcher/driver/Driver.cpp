@@ -1,6 +1,7 @@
 #include "launcher/driver/Driver.h"
 
 #include "core/android/BaseNativeProxy.h"
+#include "core/android/NativeProxy.h"
 #include "core/device/DeviceInfo.h"
 #include "core/files/FileUtils.h"
 #include "core/files/PathUtils.h"
@@ -15,6 +16,7 @@
 #include "launcher/driver/DriverUpdater.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/driver/SplitHoldFiles.h"
+#include "launcher/packages/AndroidPkgDownloader.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/assets/TextAsset.h"
@@ -104,6 +106,9 @@ void Driver::Awake() {
     BaseLogger::SetLogLevels(static_cast<LogLevel>(60));
     BaseLogger::RegisterLogMsgCallBack(ApmSystem::SendLog);
     ApmSystem::SetSendLogLevel(static_cast<LogLevel>(60));
+    NativeProxy::setPackageDownloadInfo = [](const std::string& json) {
+        AndroidPkgDownloader::SetPkgDownloadInfo(json);
+    };
     BaseNativeProxy::sendReport = [](int serverId, const std::string& uid, int code, const std::string& message) {
         ApmSystem::Send(serverId, uid, code, message, std::nullopt);
     };

@@ -24,11 +24,11 @@ public:
 
     static void SetDownloadConfigData(const DownLoadTypeData& data);
     static void OnDownLoadSuccess() { isInited = false; }
-    static void OnDownLoadFailed(Action retry, const Ref<WebRequest>& request, const std::string& filePath);
+    PATCHABLE static void OnDownLoadFailed(Action retry, const Ref<WebRequest>& request, const std::string& filePath);
     /// The content-server switch, with its reports.
-    static int SwitchCdnState();
+    PATCHABLE static int SwitchCdnState();
     /// The retry dialog. Without a confirm view the message is logged and the retry runs after the countdown.
-    static void ShowConfirm(const std::string& contentKey, int errorCode, Action retry);
+    PATCHABLE static void ShowConfirm(const std::string& contentKey, int errorCode, Action retry);
     /// Any launcher dialog, with the same fallback.
     static void ShowDialog(std::string title, std::string msg, std::string okLabel, Action okCb, float okTime);
 

@@ -39,10 +39,11 @@ public:
 
     bool IsTheSameVersionWithServer(const std::string& path, const std::optional<std::string>& md5) const;
     static bool IsTheSameVersion(const Ref<DriverVersionEntry>& a, const Ref<DriverVersionEntry>& b);
-    bool IsNeedToUpdate(const std::string& path) const;
+    PATCHABLE bool IsNeedToUpdate(const std::string& path) const;
     bool IsNeedToUpdateWithServerEntry(const std::string& path, const Ref<DriverVersionEntry>& serverEntry) const;
     /// The server's entries that differ from the installed ones, in the server's order, and their bytes.
-    void CollectNeedToUpdateFiles(OUT std::vector<Ref<DriverVersionEntry>>& list, OUT int64_t& totalBytes) const;
+    PATCHABLE void CollectNeedToUpdateFiles(OUT std::vector<Ref<DriverVersionEntry>>& list,
+                                            OUT int64_t& totalBytes) const;
     /// Takes the server's entry as installed and rewrites the installed list. Nothing for a path the server lacks.
     void MarkUpdated(const std::string& path);
     /// After a whole game update: the installed game version number becomes the server's.

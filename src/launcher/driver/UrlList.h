@@ -59,10 +59,10 @@ public:
     bool HasCdnBackup();
     /// After a failed download: moves to another content server, and says whether it did, to the first (1) or to a
     /// backup (2).
-    int SwitchCdnState();
+    PATCHABLE int SwitchCdnState();
     void EndBGTask();
     /// The switch itself, after a failure or from the ping task.
-    int ChangeCdnInner(bool isAutoChange);
+    PATCHABLE int ChangeCdnInner(bool isAutoChange);
     /// Pings the content servers' hosts and follows the fastest, from `waitTime` seconds of unscaled time until all
     /// answered or `watchTime` passed.
     Routine BGPingCdnTask(float waitTime, float watchTime);

@@ -8,12 +8,15 @@
 #include "diagnostics/telemetry/ApmSystem.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverVersionMgr.h"
+#include "launcher/packages/AndroidPkgDownloader.h"
 #include "launcher/update/GameUpdater.h"
 #include "launcher/update/UMainUpdateHelper.h"
 #include "net/download/SWDownloadFile.h"
+#include "platform/device/AndroidActivity.h"
 #include "platform/device/Time.h"
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
+#include "platform/tasks/Workers.h"
 #include "ui_presentation/loading/GameLoadingView.h"
 
 #include <filesystem>
@@ -22,6 +25,9 @@ namespace Vesk {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// What a package is called while the Android side downloads it.
+const std::string PackageTmpSuffix = ".dlt6";
 
 /// A package already in place is taken by its size, within this many bytes.
 constexpr int64_t PackageSizeTolerance = 5;
@@ -48,7 +54,7 @@ void CleanPackageFolder(const GameVersionMgr::Packages& packages) {
     std::string filter;
     for (const Ref<GameUpdatePkgVerEntry>& package : packages) {
         const std::string name = fs::path(package->filePath).filename().string();
-        filter += name + " " + name + ".dlt3 ";
+        filter += name + " " + name + PackageTmpSuffix + " ";
     }
     for (const std::string& file : FileUtils::ListFiles(folder)) {
         const std::string name = fs::path(file).filename().string();
@@ -112,6 +118,13 @@ Routine GameUpdateRun::UpdatePackages() {
                 Replace((DriverConfig::urlList ? DriverConfig::urlList->updatePackageUrl : std::string()) + "/" +
                             package->filePath,
                         "{0}", "0");
+            if (AndroidActivity::currentActivity) {
+                const auto ok = std::make_shared<std::optional<bool>>();
+                co_await DownloadThroughAndroid(url, local, package->version, package->byteSize, ok, share(0),
+                                                share(package->byteSize) - share(0));
+                inPlace = ok->value_or(false);
+                continue;
+            }
             const auto result = std::make_shared<std::optional<int>>();
             const Ref download = New<SWDownloadFile>(url, package->version, local, true, package->byteSize);
             download->Start([result](int code, std::string) { *result = code; });
@@ -136,6 +149,65 @@ Routine GameUpdateRun::UpdatePackages() {
     }
 }
 
+Routine GameUpdateRun::DownloadThroughAndroid(std::string url, std::string local, std::string md5, int64_t size,
+                                              std::shared_ptr<std::optional<bool>> ok, float progressFrom,
+                                              float progressShare) {
+    const std::string name = fs::path(local).filename().string();
+    const std::string temporary = local + PackageTmpSuffix;
+    const Ref downloader = New<AndroidPkgDownloader>();
+    if (!downloader->BeginDownload(url, name + PackageTmpSuffix, std::string(PathUtils::PDUPROOT_NAME), true, size,
+                                   md5)) {
+        *ok = false;
+        co_return;
+    }
+    float nextPoll = 0;
+    while (!*ok) {
+        if (Time::unscaledTime() < nextPoll) {
+            co_await NextFrame();
+            continue;
+        }
+        nextPoll = Time::unscaledTime() + 0.5f;
+        switch (downloader->GetStatus()) {
+        case PkgDownloaderStatus::FAIL:
+        case PkgDownloaderStatus::CANCEL: {
+            const std::string failure = downloader->GetFailMsg();
+            if (const LogRespondData::SimLogRespond sink = GameUpdater::simLogRespond)
+                sink(LogRespondData::PKG_DOWNLOAD_FAILED, Format("下载更新包失败，失败原因({0})", failure));
+            FileUtils::DeleteFile(temporary);
+            downloader->CancelNotiction();
+            *ok = false;
+            break;
+        }
+        case PkgDownloaderStatus::SUCCESS: {
+            // The hash of a large package takes a while, so it is made off the main thread.
+            auto hash = Workers::Run([temporary] { return FileUtils::GenFileMD5(temporary).value_or(""); });
+            while (!IsReady(hash))
+                co_await NextFrame();
+            const std::string received = hash.get();
+            std::error_code error;
+            if (received == md5)
+                fs::rename(temporary, local, error);
+            if (received != md5 || error) {
+                ZLogger::Warning("[UMain] download pkg fail, because file({0}) md5 is not right, download to path({1})",
+                                 url, temporary);
+                if (const LogRespondData::SimLogRespond sink = GameUpdater::simLogRespond)
+                    sink(LogRespondData::PKG_DOWNLOAD_FAILED,
+                         Format("文件({0})下载成功，但是MD5错误，文件的保存路径为({1})", url, temporary));
+                FileUtils::DeleteFile(temporary);
+            }
+            downloader->CancelNotiction();
+            *ok = received == md5 && !error;
+            break;
+        }
+        default:
+            _progress = progressFrom + progressShare * downloader->GetProgress();
+            ShowProgress(_progress, "DownloadPkgNotice");
+            break;
+        }
+        co_await NextFrame();
+    }
+}
+
 Routine GameUpdateRun::UpdateSingleFiles() {
     const Ref versions = GameVersionMgr::Instance();
     GameVersionMgr::Resources files;
@@ -156,9 +228,18 @@ Routine GameUpdateRun::UpdateSingleFiles() {
         handOut(slots.back());
     }
     std::vector<float> retryAt(slots.size(), -1);
+    // The failure dialog holds every slot until it is confirmed; failures within a second after that restart silently.
+    struct Dialog {
+        bool isOpen = false;
+        float quietUntil = 0;
+        std::vector<size_t> restarts;
+    };
+    const auto dialog = std::make_shared<Dialog>();
     while (!slots.empty()) {
+        for (const size_t i : std::exchange(dialog->restarts, {}))
+            slots[i]->StartLoad(files[slots[i]->index()]->filePath, slots[i]->index());
         int64_t running = 0;
-        for (size_t i = 0; i < slots.size(); ++i) {
+        for (size_t i = 0; i < slots.size() && !dialog->isOpen; ++i) {
             const Ref<UMainUpdateHelper>& slot = slots[i];
             if (retryAt[i] >= 0) {
                 if (Time::time() >= retryAt[i]) {
@@ -181,8 +262,22 @@ Routine GameUpdateRun::UpdateSingleFiles() {
                 }
             } else if (slot->result() == SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED && !SwitchCdn()) {
                 slot->StartLoad(files[slot->index()]->filePath, slot->index());
-            } else {
+            } else if (showConfirm && Time::unscaledTime() >= dialog->quietUntil) {
                 // Single files are retried without limit: the game cannot start without them.
+                dialog->isOpen = true;
+                showConfirm(
+                    TPHelper::I18NGetContent("Prompt"),
+                    Format("{0}(531)", TPHelper::I18NGetContent("UpdateFailedInfo2")),
+                    TPHelper::I18NGetContent("Retry"),
+                    [dialog, i] {
+                        dialog->isOpen = false;
+                        dialog->quietUntil = Time::unscaledTime() + UMainUpdateHelper::dontConfirmTime;
+                        dialog->restarts.push_back(i);
+                    },
+                    5);
+            } else if (showConfirm) {
+                slot->StartLoad(files[slot->index()]->filePath, slot->index());
+            } else {
                 retryAt[i] = Time::time() + retryDelay;
             }
         }

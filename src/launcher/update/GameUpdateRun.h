@@ -2,6 +2,9 @@
 
 #include "platform/tasks/Routine.h"
 
+#include <memory>
+#include <optional>
+
 namespace Vesk {
 
 /// The game resource update that the main component runs once at start-up, when update checks are on: first the
@@ -12,8 +15,10 @@ class SCRIPT_CLASS("Vesk") GameUpdateRun {
 public:
     /// Tries of one package before its resources are left to the single-file phase.
     static constexpr int PackageTries = 3;
-    /// Seconds between two tries of a file that failed without a server switch.
+    /// Seconds between two tries of a file that failed without a server switch, when there is no dialog to ask with.
     static inline float retryDelay = 1;
+    /// The main component's one-button dialog (title, message, button, callback, seconds until it confirms itself).
+    NO_SCRIPT static inline Delegate<void(std::string, std::string, std::string, Action, float)> showConfirm;
 
     /// `isAppGRV`: a new application was installed over existing game files.
     static Routine UpdateGameReses(bool isAppGRV);
@@ -25,6 +30,11 @@ public:
 
 private:
     static Routine UpdatePackages();
+    /// One attempt through the Android side's download service: the file arrives under its temporary name, is checked
+    /// by its MD5 off the main thread and moved into place.
+    static Routine DownloadThroughAndroid(std::string url, std::string local, std::string md5, int64_t size,
+                                          std::shared_ptr<std::optional<bool>> ok, float progressFrom,
+                                          float progressShare);
     static Routine UpdateSingleFiles();
 
     static inline float _progress = 0;

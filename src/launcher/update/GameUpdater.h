@@ -33,14 +33,14 @@ public:
     static inline bool supportBreakPointResume = true;
 
     static void InitUpdater() { supportBreakPointResume = true; }
-    static std::string GetResBaseUrl(const std::string& filePath);
+    PATCHABLE static std::string GetResBaseUrl(const std::string& filePath);
     /// The versioned address of a resource and its server MD5 and svn number; false when the server lacks it.
-    static bool GetResDownloadInfo(const std::string& filePath, OUT std::string& url, OUT std::string& md5,
-                                   OUT int& svnVersion);
+    PATCHABLE static bool GetResDownloadInfo(const std::string& filePath, OUT std::string& url, OUT std::string& md5,
+                                             OUT int& svnVersion);
 
     /// A resumable download on a worker of its own, which the caller drives by calling `Update` each frame. A finished
     /// file is recorded as installed.
-    static Ref<SWDownloadFile> UpdateFile(const std::string& filePath, OnResult onDownload);
+    PATCHABLE static Ref<SWDownloadFile> UpdateFile(const std::string& filePath, OnResult onDownload);
     /// One attempt into memory, checked by MD5, written and recorded. Failure reasons: -1 download, -2 MD5, -3 write.
     static Routine UpdateFile(std::string filePath, OnDownloaded onDownloaded, OnResult onDownloadFailed,
                               OnProgress onDownloadProgress);

@@ -13,13 +13,6 @@ constexpr std::pair<std::string_view, std::string_view> NamedColors[] = {
     {"purple", "#800080"}, {"red", "#F00"},     {"silver", "#C0C0C0"}, {"white", "#FFF"},   {"yellow", "#FF0"},
 };
 
-std::optional<Color> ParseColor(std::string_view value) {
-    for (const auto& [name, hex] : NamedColors)
-        if (name == value)
-            return Color::TryParse(hex);
-    return Color::TryParse(value);
-}
-
 std::string_view Unquoted(std::string_view value) {
     const bool isQuoted = value.size() >= 2 && value.front() == value.back() && (value[0] == '"' || value[0] == '\'');
     return isQuoted ? value.substr(1, value.size() - 2) : value;
@@ -41,7 +34,7 @@ public:
         else if (tag == "/size")
             Close(_sizes);
         else if (tag.starts_with("color="))
-            _colors.push_back(Faded(ParseColor(Unquoted(tag.substr(6)))));
+            _colors.push_back(Faded(ParseTextColor(Unquoted(tag.substr(6)))));
         else if (tag.starts_with("size="))
             _sizes.push_back(ParseInt(Unquoted(tag.substr(5))).value_or(Mathf::ToInt(_plain.size)));
         else
@@ -74,6 +67,13 @@ private:
 };
 
 } // namespace
+
+std::optional<Color> ParseTextColor(std::string_view value) {
+    for (const auto& [name, hex] : NamedColors)
+        if (name == value)
+            return Color::TryParse(hex);
+    return Color::TryParse(value);
+}
 
 void StyleText(std::string_view text, StyledCharacter plain, bool readTags, std::vector<StyledCharacter>& characters) {
     const std::u32string codePoints = DecodeUtf8(text);

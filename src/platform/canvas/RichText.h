@@ -18,6 +18,9 @@ struct StyledCharacter {
 /// Gives every code point of the text the look of `plain`, changed by the tags <b>, <i>, <size=N> and <color=C> if
 /// `readTags`. A tag that is never closed holds to the end, and a stray closing tag does nothing. Anything else in
 /// angle brackets is text.
+/// A colour as the tags write it: "#RGB", "#RRGGBB", with or without alpha, or a name such as "red".
+std::optional<Color> ParseTextColor(std::string_view value);
+
 void StyleText(std::string_view text, StyledCharacter plain, bool readTags, std::vector<StyledCharacter>& characters);
 
 } // namespace Vesk

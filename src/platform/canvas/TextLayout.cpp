@@ -29,6 +29,10 @@ int PixelSize(float size, const TextSettings& settings) {
 
 } // namespace
 
+bool TextLayout::IsBlank(char32_t codePoint) {
+    return IsSpace(codePoint);
+}
+
 void TextLayout::Populate(std::string_view text, const TextSettings& settings) {
     _vertices.clear();
     _lines.clear();

@@ -63,6 +63,9 @@ public:
     /// One to each code point that was not truncated, those of tags included.
     PROPERTY const std::vector<TextCharacter>& characters() const { return _characters; }
 
+    /// The white space that gets no quad, unless `quadForEveryCharacter` asks for one.
+    NO_SCRIPT static bool IsBlank(char32_t codePoint);
+
 private:
     void FetchGlyphs(const TextSettings& settings);
     /// The index behind the last character of the line that starts at `first`.

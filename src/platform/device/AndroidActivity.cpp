@@ -1,15 +1,24 @@
 #include "platform/device/AndroidActivity.h"
 
+#include "platform/device/AndroidPackageDownloads.h"
 #include "platform/device/Application.h"
 #include "platform/device/Settings.h"
 #include "platform/device/SystemInfo.h"
+#include "platform/io/File.h"
+#include "platform/io/Json.h"
 #include "platform/object/Console.h"
 #include "platform/object/Format.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/tasks/FrameHook.h"
 #include "platform/tasks/Workers.h"
 
 namespace Vesk {
 namespace {
+
+const FrameHook stopDownloadsAtQuit(FramePhase::Quit, [] {
+    if (AndroidActivity::currentActivity)
+        AndroidActivity::currentActivity->StopPackageDownloads();
+});
 
 using Arguments = std::vector<Any>;
 
@@ -33,6 +42,16 @@ const char* NetworkTypeNumber() {
 AndroidActivity::AndroidActivity() {
     DefineApplicationMethods();
     DefineDeviceMethods();
+    DefineSystemMethods();
+}
+
+AndroidActivity::~AndroidActivity() {
+    StopPackageDownloads();
+}
+
+void AndroidActivity::StopPackageDownloads() {
+    if (_packageDownloads)
+        _packageDownloads->StopAll();
 }
 
 void AndroidActivity::Define(const std::string& name, Method method) {
@@ -80,9 +99,45 @@ void AndroidActivity::DefineApplicationMethods() {
         Send(TextAt(arguments, 1), "");
         return Any();
     });
+    DefinePackageMethods();
     DefineJson("SdkManager.getIsDowningApk", [](const std::string&) { return "0"; });
     DefineJson("UtilsManager.getVersionName",
                [](const std::string&) { return Settings::GetString("android.versionName", "1.0.0"); });
+}
+
+void AndroidActivity::DefinePackageMethods() {
+    // The package service takes a JSON array of texts: id, folder, file name, address, then notification details.
+    const auto texts = [](const std::string& arguments) {
+        std::vector<std::string> list;
+        const Json json = Json::TryParse(arguments);
+        if (json.IsArray())
+            for (const Json& item : json.AsArray())
+                list.push_back(item.IsString() ? item.AsString() : std::string());
+        return list;
+    };
+    DefineJson("SdkManager.setDownloadBBPkgListener", [](const std::string&) { return "true"; });
+    DefineJson("SdkManager.startDownloadBBPkg", [this, texts](const std::string& arguments) -> std::string {
+        const std::vector<std::string> list = texts(arguments);
+        if (list.size() < 4 || !IsSafeRelativePath(list[1]) || !IsSafeRelativePath(list[2]))
+            return "false";
+        if (!_packageDownloads)
+            _packageDownloads = New<AndroidPackageDownloads>(*this);
+        _packageDownloads->Start(list[0], list[1], list[2], list[3]);
+        return "true";
+    });
+    DefineJson("SdkManager.toggleDownloadBBPkg", [this, texts](const std::string& arguments) -> std::string {
+        const std::vector<std::string> list = texts(arguments);
+        if (_packageDownloads && list.size() >= 2)
+            _packageDownloads->SetPaused(list[0], list[1] == "2");
+        return "";
+    });
+    DefineJson("SdkManager.setDownloadBandWidthLimit", [this, texts](const std::string& arguments) -> std::string {
+        const std::vector<std::string> list = texts(arguments);
+        if (_packageDownloads && list.size() >= 2)
+            _packageDownloads->SetSpeedLimit(list[0], std::atoll(list[1].c_str()));
+        return "";
+    });
+    DefineJson("SdkManager.cancelDownloadNotion", [](const std::string&) { return ""; });
 }
 
 void AndroidActivity::DefineDeviceMethods() {
@@ -90,6 +145,32 @@ void AndroidActivity::DefineDeviceMethods() {
                [](const std::string&) { return SystemInfo::isAutoRotateOn ? "true" : "false"; });
     DefineJson("UtilsManager.getWifiInfo", [](const std::string&) { return "unknown:0:0"; });
     DefineJson("UtilsManager.getNetworkStatus", [](const std::string&) { return NetworkTypeNumber(); });
+}
+
+// The few system calls that the client makes by name. The activity stands in for its application and context, and the
+// battery broadcast is its action's name.
+void AndroidActivity::DefineSystemMethods() {
+    constexpr std::string_view batteryChanged = "android.intent.action.BATTERY_CHANGED";
+    staticFields["android.content.Intent.ACTION_BATTERY_CHANGED"] = std::string(batteryChanged);
+    staticFields["android.widget.Toast.LENGTH_SHORT"] = "0";
+    Define("getApplication", [this](const Arguments&) { return Any(Ref(this)); });
+    Define("getApplicationContext", [this](const Arguments&) { return Any(Ref(this)); });
+    Define("registerReceiver", [batteryChanged](const Arguments& arguments) {
+        return TextAt(arguments, 1) == batteryChanged ? Any(std::string(batteryChanged)) : Any();
+    });
+    Define("getIntExtra", [this, batteryChanged](const Arguments& arguments) {
+        const bool battery = TextAt(arguments, 0) == batteryChanged && TextAt(arguments, 1) == "temperature";
+        return Any(battery ? batteryTemperature : At(arguments, 2).Get<int>());
+    });
+    Define("runOnUiThread", [](const Arguments& arguments) {
+        if (const auto run = At(arguments, 0).TryGet<Action>(); run && *run)
+            (*run)();
+        return Any();
+    });
+    Define("android.widget.Toast.makeText", [this](const Arguments& arguments) {
+        toasts.push_back(TextAt(arguments, 1));
+        return Any();
+    });
 }
 
 void AndroidActivity::Deliver(const std::string& message, const std::string& text) {

@@ -16,6 +16,7 @@ public:
     using JsonMethod = Delegate<std::string(const std::string& arguments)>;
 
     AndroidActivity();
+    ~AndroidActivity() override;
 
     /// None when the client runs without an Android side.
     static inline Ref<AndroidActivity> currentActivity;
@@ -31,17 +32,28 @@ public:
     /// thread may send.
     void Send(std::string message, std::string text);
 
+    /// Stops the package downloads and waits for their threads; at quit.
+    NO_SCRIPT void StopPackageDownloads();
+
     /// The static text fields of the Android classes, under "class.field".
     OrderedMap<std::string, std::string> staticFields;
+
+    /// The battery's temperature in tenths of a degree Celsius, as the last battery broadcast gives it.
+    int batteryTemperature = 250;
+    /// The texts of the toasts shown so far, oldest first.
+    std::vector<std::string> toasts;
 
 private:
     void DefineApplicationMethods();
     void DefineDeviceMethods();
+    void DefineSystemMethods();
+    void DefinePackageMethods();
     void Deliver(const std::string& message, const std::string& text);
 
     std::unordered_map<std::string, Method> _methods;
     std::unordered_map<std::string, JsonMethod> _jsonMethods;
     std::string _receiverName;
+    Ref<class AndroidPackageDownloads> _packageDownloads;
 };
 
 } // namespace Vesk

@@ -38,3 +38,16 @@ std::string Application::version() {
 }
 
 } // namespace Vesk
+
+namespace Vesk {
+
+RuntimePlatform Application::platform() {
+    const std::string kind = Settings::GetString("application.platform");
+    if (kind == "android")
+        return RuntimePlatform::Android;
+    if (kind == "ios")
+        return RuntimePlatform::IPhonePlayer;
+    return RuntimePlatform::LinuxPlayer;
+}
+
+} // namespace Vesk

@@ -7,6 +7,9 @@
 
 namespace Vesk {
 
+/// The kind of device the client believes it runs on.
+enum class SCRIPT_CLASS("Stage") RuntimePlatform { LinuxPlayer, Android, IPhonePlayer };
+
 /// The running program: where its files are, how fast it runs and whether it should end.
 class SCRIPT_CLASS("Stage") Application {
 public:
@@ -20,6 +23,11 @@ public:
 
     /// The version name of the installed application, such as "1.2.3": the setting "application.version".
     PROPERTY static std::string version();
+
+    /// The setting "application.platform": "android" or "ios"; anything else is the desktop. Lets a desktop build take
+    /// the paths of a phone, for tests and for trying the phone's probes.
+    PROPERTY static RuntimePlatform platform();
+    PROPERTY static bool isMobilePlatform() { return platform() != RuntimePlatform::LinuxPlayer; }
 
     /// Ends the program after this frame. Any thread, and a signal handler, may call it.
     static void Quit() { _quitRequested = true; }

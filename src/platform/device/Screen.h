@@ -14,6 +14,8 @@ public:
     PROPERTY static int height() { return _height; }
 
     PROPERTY static bool fullScreen() { return _isFullScreen; }
+    /// Dots per inch: the setting "screen.dpi", by default 96.
+    PROPERTY static float dpi();
     /// The part that no notch or rounded corner covers, in pixels from the lower left corner: the whole screen on a
     /// desktop.
     PROPERTY static Rect safeArea() { return {0, 0, float(_width), float(_height)}; }
@@ -47,3 +49,9 @@ private:
 };
 
 } // namespace Vesk
+
+#include "platform/device/Settings.h"
+
+inline float Vesk::Screen::dpi() {
+    return static_cast<float>(Settings::GetNumber("screen.dpi", 96));
+}

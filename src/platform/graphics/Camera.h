@@ -60,6 +60,8 @@ public:
     PROPERTY static const std::vector<Ref<Camera>>& allCameras();
     /// Raised before any camera culls.
     static inline Multicast<void(const Ref<Camera>&)> onPreCull;
+    /// Raised after each camera has rendered, also when nothing was drawn.
+    static inline Multicast<void(const Ref<Camera>&)> onPostRender;
 
     float depth = 0;
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;

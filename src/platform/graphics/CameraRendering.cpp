@@ -115,6 +115,7 @@ void CameraRendering::Render(const Ref<Camera>& camera) {
         rendering.DrawPicture();
     else
         rendering.CallListeners(&CameraListener::OnPostRender);
+    Camera::onPostRender.ForEach([&](const auto& listener) { Guarded([&] { listener(camera); }); });
 }
 
 void CameraRendering::RenderOverlays() {

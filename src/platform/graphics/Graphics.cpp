@@ -62,6 +62,10 @@ void Graphics::Open() {
     Device::Open();
 }
 
+bool Graphics::isOpen() {
+    return Device::IsOpen();
+}
+
 bool Graphics::isLinearColorSpace() {
     return Device::IsOpen() ? Device::capabilities().isLinear : Settings::GetBool("graphics.linearColorSpace", false);
 }

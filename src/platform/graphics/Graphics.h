@@ -14,6 +14,8 @@ namespace Vesk {
 class SCRIPT_CLASS("Stage") Graphics {
 public:
     static void Open();
+    /// Whether frames are drawn. Asking what the device supports opens it.
+    PROPERTY static bool isOpen();
 
     /// The setting "graphics.linearColorSpace".
     PROPERTY static bool isLinearColorSpace();

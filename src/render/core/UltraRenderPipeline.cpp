@@ -171,7 +171,7 @@ void UltraRenderPipeline::Render(UltraRenderPipelineContext& context) {
     if (stages)
         stages->RenderVFX();
 
-    if (postEffectWeight > 0.01f && stages) {
+    if (postEffectWeight > 0.01f && stages && stages->hasPostEffects()) {
         stages->RequestMonitors(lightMeter, histogram);
         stages->RenderPostEffect(true);
     } else {

@@ -12,6 +12,8 @@ namespace Vesk {
 /// implementation; without it each call does nothing, and the plain output pass stands in for the post effects.
 class UltraPipelineStages {
 public:
+    /// Whether a post-effect stack is installed; without one the plain output pass draws the frame.
+    virtual bool hasPostEffects() const { return false; }
     /// May raise `needsDepth`.
     virtual void PreparePostEffectSystem(bool& needsDepth, const Ref<Transform>& volumeTrigger) {}
     virtual void RenderPostEffect(bool setTargetBuffer) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/graphics/RenderTargetId.h"
 #include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/Texture2D.h"
@@ -100,6 +101,11 @@ public:
     /// False for a format that the device cannot draw into.
     static bool IsSupported(RenderTextureFormat format);
     static bool IsSupported(TextureFormat format);
+    /// The wanted format, or the fall-back where the open device cannot draw into it. A closed device is not asked,
+    /// since that would open it and nothing is drawn.
+    static RenderTextureFormat Preferred(RenderTextureFormat wanted, RenderTextureFormat fallback) {
+        return !Graphics::isOpen() || IsSupported(wanted) ? wanted : fallback;
+    }
 };
 
 } // namespace Vesk

@@ -1,6 +1,7 @@
 #include "render/core/UltraRuntimeUtilities.h"
 
 #include "core/scene/ShaderUtils.h"
+#include "platform/device/Settings.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/object/Format.h"
 #include "render/core/LumoUniforms.h"
@@ -354,6 +355,10 @@ Ref<Mesh> UltraRuntimeUtilities::GenQuadMeshFrame(const std::vector<Vector3>& po
             lines.insert(lines.end(), {cell[side], cell[(side + 1) % 4]});
     }
     return LineMesh(vertices, Falloff(vertices, MeanXZ(positions, vertices[0].y)), lines);
+}
+
+bool UltraRuntimeUtilities::isMobilePlatform() {
+    return Settings::GetBool("graphics.mobilePlatform", false);
 }
 
 } // namespace Vesk

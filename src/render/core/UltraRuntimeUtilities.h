@@ -97,6 +97,8 @@ public:
     static bool isLinearColorSpace();
     /// False: this build is not the phone's.
     static bool isAndroidOpenGL() { return false; }
+    /// The setting "graphics.mobilePlatform": the device is a phone or tablet, whatever its drawing layer is.
+    static bool isMobilePlatform();
     /// R11F_G11F_B10F where the device draws into it, else the default HDR format.
     static RenderTextureFormat defaultHDRRenderTextureFormat();
     static bool IsFloatingPointFormat(RenderTextureFormat format);

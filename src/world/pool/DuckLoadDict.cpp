@@ -78,7 +78,12 @@ void DuckLoadDict::DoneUpdate(float deltaTime) {
     // Requesters' callbacks run inside this walk. Entries that leave the list meanwhile wait in `_decList`, and
     // entries that finish loading are appended and served in the same walk.
     _dec = true;
-    const ScopeExit walked([this] { _dec = false; });
+    const ScopeExit walked([this] {
+        _dec = false;
+        for (const Ref<DuckRes>& res : _decList)
+            RemoveDone(res);
+        _decList.clear();
+    });
     bool mayInstantiate = true;
     for (size_t i = 0; i < _doneList.size(); ++i) {
         const Ref<DuckRes> res = _doneList[i];
@@ -102,10 +107,6 @@ void DuckLoadDict::DoneUpdate(float deltaTime) {
         if (recycle && res->Recycle())
             recycle = false;
     }
-    _dec = false;
-    for (const Ref<DuckRes>& res : _decList)
-        RemoveDone(res);
-    _decList.clear();
 }
 
 void DuckLoadDict::RemoveDone(const Ref<DuckRes>& res) {

@@ -3,6 +3,7 @@
 #include "core/logging/ZLogger.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/graphics/Material.h"
+#include "platform/object/Console.h"
 #include "resources/manager/ResManager.h"
 #include "world/pool/DuckDefine.h"
 #include "world/pool/DuckLoadMgr.h"
@@ -223,7 +224,8 @@ void DuckRes::_OK(const LoadResult& result) {
         const Ref<DuckItem> claim = _waitList.back();
         _waitList.pop_back();
         _doneList.push_back(claim);
-        claim->OK(served);
+        // One requester's error must not leave the others waiting for an asset that has come.
+        Guarded([&] { claim->OK(served); });
     }
 }
 

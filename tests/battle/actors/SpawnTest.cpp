@@ -11,10 +11,12 @@
 #include "platform/device/Time.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Renderer.h"
+#include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneManager.h"
 #include "support/LogCapture.h"
 #include "support/ResourceManager.h"
+#include "support/Script.h"
 #include "world/pool/DuckDefine.h"
 #include "world/pool/DuckLoadMgr.h"
 
@@ -200,6 +202,28 @@ TEST_F(SpawnTest, ActorsMayBeGivenBackWhileLoadingAndFromTheirCallbacks) {
     Spawn(lynx, hero, 0, 0, [&] { lynx->Del(); });
     Until([&] { return lynx->isPooled(); });
     Frames(3);
+}
+
+TEST_F(SpawnTest, ScriptsSpawnAndGiveBackActors) {
+    Testing::Script script;
+    script.Run(Format(R"(
+        local factory = native.CatMgr.Instance
+        lion = factory:GenCat(1)
+        local fish = factory:GenFish()
+        fish.modelPath, fish.matPath, fish.animPath, fish.oneWeaponPath = {0}, {1}, {2}, {3}
+        fish.callback = function() loaded = lion.sceneObject.transform.childCount end
+        lion:ReadyToWork(fish)
+        assert(fish.callback == nil, "the descriptor went back cleared")
+        assert(native.typeof(lion) == native.Lion)
+    )",
+                      hero, skin, brain, sword));
+    Until([&] { return !script.Run("return loaded").IsNone(); });
+    script.Run(R"(
+        check.equal(loaded, 1)
+        lion:Del()
+        lion:Del()
+        check.fails("given back", function() return lion.name end)
+    )");
 }
 
 struct Census {

@@ -111,6 +111,22 @@ INSTANTIATE_TEST_SUITE_P(, GameUpdateRunTest,
                                 Fault{"SingleFile404Twice", "/v2/res/c_3.ab", "404", 0, 2}),
                          [](const TestParamInfo<Fault>& info) { return info.param.name; });
 
+TEST_F(GameUpdateRunTest, AsksBeforeRetryingAFailedSingleFile) {
+    std::vector<std::string> asked;
+    GameUpdateRun::showConfirm = [&](std::string, std::string message, std::string, Action retry, float seconds) {
+        asked.push_back(message);
+        EXPECT_EQ(seconds, 5);
+        server.ClearFaults();
+        retry();
+    };
+    server.SetFault("/v2/res/c_3.ab", "500");
+    Run();
+    GameUpdateRun::showConfirm = nullptr;
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+    ASSERT_THAT(asked, Not(IsEmpty()));
+    EXPECT_EQ(asked[0], "UpdateFailedInfo2(531)");
+}
+
 TEST_F(GameUpdateRunTest, ResumesACutSingleFileByRange) {
     server.SetFault("/v2/res/c_3.ab", "cut", 50000, 1);
     Run();

@@ -202,6 +202,7 @@ TEST_F(CameraStackTest, PassesSwitchWithTheirSettingAndLeaveWithThePipeline) {
 
 /// Stands in for the managers that plug into the frame, and counts what it is asked.
 struct CountingStages final : UltraPipelineStages {
+    bool hasPostEffects() const override { return true; }
     void PreparePostEffectSystem(bool& needsDepth, const Ref<Transform>&) override { needsDepth |= wantsDepth; }
     void RenderPostEffect(bool setTargetBuffer) override { postEffects += setTargetBuffer; }
     void RenderLightCulling() override { ++lightCullings; }

@@ -23,6 +23,11 @@ TEST_F(MapTest, ScriptsLoadCacheSwapAndDisposeMapsWithObstacles) {
         assert(not fresh:GetLoadFromCacheFlag() and not fresh:IsPushToCache())
         fresh:Dispose()
         assert(fresh.Name == "No Name" and not fresh.Done)
+        -- A map of nothing at all is done before the call returns.
+        local empty, finished = Escape.MapData(), false
+        empty:AddCallBack(function() finished = fresh.Done end)
+        fresh:StartLoad(empty)
+        assert(finished and fresh:GetRootGoListGo(0) == nil)
 
         item = Escape.MapItem()
         a = request("Maps/A", {NavMeshPath = "Nav", NavMeshLinkPath = "Links", MinimapPath = "Mini",

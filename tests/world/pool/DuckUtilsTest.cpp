@@ -55,5 +55,26 @@ TEST(DuckUtilsTest, DescribesAndChecksHierarchies) {
     EXPECT_EQ(DuckUtils::GetTypeName(a), "Stage.SceneObject");
 }
 
+TEST(DuckUtilsTest, ParticleHelpersRememberTheirNodeAndStayHarmlessWithout) {
+    const Ref<SceneObject> root = SceneObject::Create("root");
+    const Ref<SceneObject> fx = Child(Child(root, "arm"), "fx");
+    const Ref<ParticleSystem> system = fx->AddComponent<ParticleSystem>();
+    const Ref helper = DuckUtils::ParticleHelper::Create(root->transform(), "fx");
+    EXPECT_TRUE(helper->inited);
+    EXPECT_EQ(helper->go, fx);
+    helper->SetStartColor(Color::red());
+    helper->SetStartLifeTime(2);
+    EXPECT_EQ(system->main->startColor, Color::red());
+    EXPECT_EQ(system->main->startLifetime.constant, 2);
+
+    const Ref bare = DuckUtils::ParticleHelper::Create(root->transform(), "arm");
+    EXPECT_TRUE(bare->inited);
+    EXPECT_EQ(bare->go, root) << "no particle system: the object searched from";
+    bare->SetStartColor(Color::red());
+    const Ref renderer = DuckUtils::ParticleRenderHelper::Create(root->transform(), "none");
+    EXPECT_FALSE(renderer->inited);
+    renderer->SetPropertyBlock(New<MaterialPropertyBlock>());
+}
+
 } // namespace
 } // namespace Vesk

@@ -129,6 +129,20 @@ TEST_F(PoolTest, CallbacksMayGiveTheHandleBack) {
     reused->Del();
 }
 
+TEST_F(PoolTest, ARequesterThatFailsDoesNotStarveTheOthers) {
+    const Ref first = Requester::Asking(paint);
+    const Ref failing = Requester::Asking(paint);
+    failing->onOK = [](Requester&) { throw Error("a script's mistake"); };
+    const Ref last = Requester::Asking(paint);
+    Until([&] { return !first->events.empty() && !failing->events.empty() && !last->events.empty(); });
+    EXPECT_TRUE(first->handle->ob());
+    EXPECT_TRUE(last->handle->ob());
+    EXPECT_EQ(log.Count("a script's mistake"), 1);
+    for (const Ref<Requester>& r : {first, failing, last})
+        r->handle->Del();
+    EXPECT_EQ(Entry(paint)->doneCount(), 0);
+}
+
 TEST_F(PoolTest, ServesTheNearestInRangeFirst) {
     // A requester exactly at the load distance takes a parked copy but never makes one.
     const Ref warm = Requester::Asking(box);

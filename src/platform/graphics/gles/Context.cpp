@@ -38,7 +38,8 @@ std::string_view GetText(GLenum name) {
 Device::Capabilities QueryCapabilities() {
     const std::string_view extensions = GetText(GL_EXTENSIONS);
     return {.name = std::string(GetText(GL_RENDERER)),
-            .floatTargets = extensions.find("GL_EXT_color_buffer_float") != extensions.npos,
+            .floatTargets = Settings::GetBool("graphics.floatTargets", true) &&
+                            extensions.find("GL_EXT_color_buffer_float") != extensions.npos,
             .floatFiltering = extensions.find("GL_OES_texture_float_linear") != extensions.npos,
             .storageBuffersInDraws = GetInteger(GL_MAX_VERTEX_SHADER_STORAGE_BLOCKS) > 0 &&
                                      GetInteger(GL_MAX_FRAGMENT_SHADER_STORAGE_BLOCKS) > 0,

@@ -5,11 +5,19 @@ local native = require "native"
 local stages = {reached = {}}
 local pending = {}
 
--- The screenshot is taken once `frames` more frames have been drawn, so that it shows what the stage set up.
+local function save(shot)
+    local folder = native.Application.persistentDataPath .. "/screenshots"
+    native.FileUtils.CreateDir(folder)
+    native.Graphics.SaveScreenshot(("%s/%02d-%s.png"):format(folder, shot.index, shot.name))
+end
+
+-- The screenshot is of the last frame drawn; with `frames` it waits for that many more, so that it shows what the
+-- stage set up.
 function stages.reach(name, frames)
     stages.reached[#stages.reached + 1] = name
     native.ZLogger.InfoNoStack("Stage reached: " .. name)
-    pending[#pending + 1] = {name = name, index = #stages.reached, frames = frames or 1}
+    local shot = {name = name, index = #stages.reached, frames = frames or 0}
+    if shot.frames == 0 then save(shot) else pending[#pending + 1] = shot end
 end
 
 function stages.update()
@@ -18,9 +26,7 @@ function stages.update()
         shot.frames = shot.frames - 1
         if shot.frames <= 0 then
             table.remove(pending, i)
-            local folder = native.Application.persistentDataPath .. "/screenshots"
-            native.FileUtils.CreateDir(folder)
-            native.Graphics.SaveScreenshot(("%s/%02d-%s.png"):format(folder, shot.index, shot.name))
+            save(shot)
         end
     end
 end

@@ -1,7 +1,15 @@
 -- The game's entry: the client runs `require "x.LuaStart"` and then calls the globals defined here.
 local native = require "native"
 local stages = require "game.stages"
+local login = require "game.login"
 local meadow = require "game.meadow"
+local hero = require "game.hero"
+local battle = require "game.battle"
+local hud = require "game.hud"
+local release = require "game.release"
+
+local Task = native.GameLoadingTaskType
+local playing = false
 
 -- Information too goes to the log, so that the stages can be followed there.
 local LogLevel = native.LogLevel
@@ -12,15 +20,58 @@ function StepInit(step)
     return math.min(1, step / 10)
 end
 
+-- The loading view stays up through the sign-in, as its own phase, and hides itself when that is done.
 function StartGame()
-    stages.reach("start", 0)
-    meadow.open()
-    native.GameLoadingView.Instance:SetActive(false, true)
-    stages.reach("map", 2)
+    native.ZLogger.InfoNoStack("Release " .. release.version)
+    stages.reach("start")
+    local view = native.GameLoadingView.Instance
+    view:SetVersion(("%s, release %d"):format(native.Application.version, release.version))
+    view:SetTaskProgresses {Task.Login, 1}
+    view:SetTaskProg(Task.Login, 0)
+    view.isAutoShowHide = true
+    login.start("player", "meadow", function(reply)
+        if not reply then
+            native.ZLogger.Error("The sign-in failed")
+            return
+        end
+        stages.reach("login")
+        meadow.open()
+        hud.open(reply.name, release.version, battle)
+        hero.open(reply.name, hud.stickHook)
+        battle.open()
+        view:SetTaskProg(Task.Login, 1)
+        playing = true
+        stages.reach("map", 20)
+    end)
 end
 
+-- The logic runs in ticks of a twentieth of a second, however long the frames are; the view follows each frame.
+local TICK = 0.05
+local elapsed, tick = 0, 0
+local screen = ""
+
 function Update(time, unscaledTime, delta, unscaledDelta)
-    meadow.update(delta)
+    local size = native.Screen.width .. "x" .. native.Screen.height
+    if size ~= screen then
+        screen = size
+        native.ZLogger.InfoNoStack("The screen is " .. size)
+    end
+    login.update()
+    if playing then
+        elapsed = elapsed + delta
+        while elapsed >= TICK do
+            elapsed = elapsed - TICK
+            tick = tick + 1
+            native.PathFinder.Instance:UpdateFrame(tick)
+            hero.tick()
+            local wasOver = battle.over
+            battle.tick()
+            if battle.over and not wasOver then stages.reach("battle", 2) end
+        end
+        hero.show(delta, battle.center())
+        battle.show(delta)
+        hud.update()
+    end
     stages.update()
 end
 
@@ -29,13 +80,23 @@ function LateUpdate() end
 
 -- Escape ends the game: this is also how the recorded play-through says it is done.
 function ExitGame()
-    stages.reach("end", 0)
+    if hero.actor then
+        local at = hero.actor.pos
+        native.ZLogger.InfoNoStack(("The hero steered for %d ticks, took %d taps and stands at (%.1f, %.1f)"):format(
+            hero.steered or 0, hero.taps or 0, at.x, at.z))
+    end
+    stages.reach("end")
     stages.flush()
     native.Application.Quit()
 end
 
 function DestroyGame()
+    playing = false
+    hud.close()
+    battle.close()
+    hero.close()
     meadow.close()
+    login.close()
 end
 
 function OnLowMemoryProc() end

@@ -1,6 +1,7 @@
 {
-    // The frame's output: the scene colour, with FXAA when that keyword is on. The post effects' keywords are switched
-    // by their own managers.
+    // The frame's output: the scene colour, with FXAA when that keyword is on, pushed by "_DistortionTex" (an offset
+    // in texture coordinates in its red and green) under "DISTORTION". The post effects' keywords are switched by their
+    // own managers.
     "name": "Hidden/Q5/Lumo-ToonURP/Lumo_Uber",
     "properties": {"_UVTransform": [1, 1, 0, 0]},
     "keywords": ["FXAA", "BLOOM", "BLUR", "DEPTH_OF_FIELD", "GRAIN", "LINEBLOCK", "VIGNETTE", "GLITCH_JITTER",
@@ -11,6 +12,7 @@
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
 uniform vec4 _UVTransform;
+uniform sampler2D _DistortionTex;
 varying vec2 uv;
 #ifdef VERTEX
 void main() {
@@ -50,10 +52,14 @@ vec3 Antialias(vec2 at) {
 #endif
 
 void main() {
+    vec2 at = uv;
+#ifdef DISTORTION
+    at += texture(_DistortionTex, uv).rg;
+#endif
 #ifdef FXAA
-    outColor = vec4(Antialias(uv), 1.0);
+    outColor = vec4(Antialias(at), 1.0);
 #else
-    outColor = vec4(Fetch(uv), 1.0);
+    outColor = vec4(Fetch(at), 1.0);
 #endif
 }
 #endif

@@ -1,0 +1,67 @@
+-- The heads-up display on the canvas's "NickLayer": who is playing, the squads' strength, a hint, and the hook of the
+-- on-screen joystick. The canvas is 1920 by 1080 units whatever the screen.
+local native = require "native"
+local Vector2 = native.Vector2
+
+local hud = {}
+
+-- A rectangle anchored at a corner {x, y} of its parent (0 or 1 each), offset and sized in canvas units.
+local function element(name, parent, corner, offset, size)
+    local object = native.SceneObject(name)
+    local rect = object:AddComponent(native.RectTransform)
+    rect:SetParent(parent, false)
+    rect.anchorMin, rect.anchorMax, rect.pivot = Vector2(corner[1], corner[2]), Vector2(corner[1], corner[2]),
+        Vector2(corner[1], corner[2])
+    rect.anchoredPosition, rect.sizeDelta = Vector2(offset[1], offset[2]), Vector2(size[1], size[2])
+    return object, rect
+end
+
+local function panel(name, parent, corner, offset, size)
+    local object, rect = element(name, parent, corner, offset, size)
+    local image = object:AddComponent(native.Image)
+    image.color = native.Color(0.07, 0.11, 0.16, 0.75)
+    image.raycastTarget = false
+    return object, rect
+end
+
+local function label(parent, text, size, alignment, color)
+    local object = native.SceneObject("Text")
+    local rect = object:AddComponent(native.RectTransform)
+    rect:SetParent(parent, false)
+    rect.anchorMin, rect.anchorMax, rect.sizeDelta = Vector2(0, 0), Vector2(1, 1), Vector2(-32, -16)
+    local field = object:AddComponent(native.Text)
+    field.text, field.fontSize, field.alignment = text, size, alignment
+    field.color = color or native.Color(0.93, 0.95, 0.97, 1)
+    field.raycastTarget = false
+    return field
+end
+
+function hud.open(name, version, battle)
+    local layer = native.SceneObject.Find("URoot/Canvas/NickLayer").transform
+    hud.battle = battle
+    local who = panel("Player", layer, {0, 1}, {24, -24}, {600, 130})
+    label(who.transform, ("<b>%s</b>\nMeadow Skirmish, release %d"):format(name, version), 36,
+        native.TextAnchor.MiddleLeft, native.Color(0.95, 0.85, 0.55, 1))
+    local score = panel("Squads", layer, {1, 1}, {-24, -24}, {560, 130})
+    hud.score = label(score.transform, "", 40, native.TextAnchor.MiddleRight)
+    local hint = panel("Hint", layer, {0.5, 0}, {0, 24}, {1040, 70})
+    hud.hint = label(hint.transform, "Steer with the stick or WASD, tap the meadow to walk there", 32,
+        native.TextAnchor.MiddleCenter)
+    local _, hook = element("StickHook", layer, {0, 0}, {120, 130}, {300, 300})
+    hud.stickHook = hook
+end
+
+function hud.update()
+    if not hud.score then return end
+    local squads = hud.battle.squads()
+    local text = ("<color=#7FA8FF>%s %d</color>   <color=#FF8A70>%s %d</color>"):format(squads[1].name,
+        squads[1].alive or 0, squads[2].name, squads[2].alive or 0)
+    if hud.battle.over then text = text .. "\nThe battle is over" end
+    hud.score.text = text
+end
+
+function hud.close()
+    hud.score = nil
+end
+
+return hud

@@ -1,0 +1,423 @@
+#include "diagnostics/overlays/InGameStats.h"
+
+#include "core/logging/ZLogger.h"
+#include "diagnostics/overlays/RenderTiming.h"
+#include "platform/device/Application.h"
+#include "platform/device/Clock.h"
+#include "platform/device/MemoryFigures.h"
+#include "platform/device/Screen.h"
+#include "platform/device/Time.h"
+#include "platform/graphics/GL.h"
+#include "platform/object/Console.h"
+#include "platform/object/Format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vesk {
+namespace {
+
+std::vector<InGameStats*> overlays;
+
+/// The glyphs as quads in a cell 3 units wide and 5 high, from the bottom left.
+struct Bar {
+    int x0, y0, x1, y1;
+};
+
+std::string Megabytes(int64_t bytes) {
+    return Format("{0:0}", static_cast<double>(bytes) / 1'000'000);
+}
+
+} // namespace
+
+void InGameStats::ScreenUtil::EnsureInitialized() {
+    if (_initialized)
+        return;
+    _initialized = true;
+    DefaultHeight = static_cast<float>(Screen::height());
+    DefaultWidth = static_cast<float>(Screen::width());
+    DPIFactor = Application::isMobilePlatform() ? Screen::dpi() / 150 : 1;
+}
+
+void InGameStats::ClearStatsDatas() {
+    for (InGameStats* overlay : std::vector(overlays))
+        overlay->ClearDatas();
+}
+
+void InGameStats::SetCreateRenderDatasFrame(int frameId) {
+    for (InGameStats* overlay : std::vector(overlays))
+        overlay->SetCreateRenderDatasFrameInternal(frameId);
+}
+
+void InGameStats::Start() {
+    mCam = GetComponent<Camera>();
+    ClearDatas();
+    mStatsWatch = Clock::Seconds();
+    InitStatsDrawer();
+    overlays.push_back(this);
+}
+
+void InGameStats::OnEnable() {
+    mEndOfFrameTask = StartCoroutine(EndOfFrames());
+}
+
+void InGameStats::OnDisable() {
+    if (mEndOfFrameTask)
+        StopCoroutine(mEndOfFrameTask);
+    mEndOfFrameTask = nullptr;
+}
+
+void InGameStats::OnDestroy() {
+    std::erase(overlays, this);
+}
+
+void InGameStats::OnApplicationFocus(bool) {
+    ClearStatsDatas();
+}
+
+float InGameStats::Reading() const {
+    return static_cast<float>(std::floor((Clock::Seconds() - mStatsWatch) * 1000));
+}
+
+void InGameStats::ClearDatas() {
+    mCurFrameIndex = 0;
+    for (Ring* ring : {&mTotalTimeAry, &mUpdateTimeAry, &mBeforeRenderTimeAry, &mCullingTimeAry, &mDrawingTimeAry,
+                       &mOnGUITimeAry, &mFrameCycleTimeAry})
+        ring->fill(0);
+    mCreateRenderDatasFrame = 0;
+    const int64_t allocated = MemoryFigures::totalAllocatedMemory();
+    mMonoMemDesc = Megabytes(MemoryFigures::residentMemory()) + "/" + Megabytes(allocated);
+    mRamMemDesc = Megabytes(allocated) + "/" + Megabytes(MemoryFigures::totalReservedMemory());
+}
+
+void InGameStats::SetCreateRenderDatasFrameInternal(int frameId) {
+    mCreateRenderDatasFrame = frameId;
+}
+
+void InGameStats::InitStatsDrawer() {
+    ScreenUtil::EnsureInitialized();
+    // The overlay is drawn last and without a depth test, so the blending flat-colour shader serves.
+    mDrawMat = New<Material>(Shader::transparent());
+    mPanelScale = Application::isMobilePlatform() ? ScreenUtil::DPIFactor : 2;
+    mDrawDigitDelegates = {&InGameStats::Draw0, &InGameStats::Draw1, &InGameStats::Draw2, &InGameStats::Draw3,
+                           &InGameStats::Draw4, &InGameStats::Draw5, &InGameStats::Draw6, &InGameStats::Draw7,
+                           &InGameStats::Draw8, &InGameStats::Draw9};
+}
+
+void InGameStats::FixedUpdate() {
+    BeginOfFrame();
+}
+
+void InGameStats::Update() {
+    BeginOfFrame();
+}
+
+void InGameStats::BeginOfFrame() {
+    // A component added in the middle of a frame measures from its first whole frame on.
+    if (mStatsWatch < 0 || mLastFarmeCount == Time::frameCount())
+        return;
+    mLastFarmeCount = Time::frameCount();
+    const float reading = Reading();
+    mFrameCycleTimeAry[mCurFrameIndex] = reading - mCheckTime_EndOfFrame;
+    mTotalTimeAry[mCurFrameIndex] = reading - mCheckTime_FixedUpdate;
+    mCheckTime_FixedUpdate = reading;
+    mCurFrameIndex = (mCurFrameIndex + 1) % StatsFrameNum;
+}
+
+void InGameStats::LateUpdate() {
+    if (mStatsWatch < 0)
+        return;
+    const float reading = Reading();
+    mUpdateTimeAry[mCurFrameIndex] = reading - mCheckTime_FixedUpdate;
+    mCheckTime_LateUpdate = reading;
+}
+
+void InGameStats::OnPreCull() {
+    if (mStatsWatch < 0)
+        return;
+    const float reading = Reading();
+    mBeforeRenderTimeAry[mCurFrameIndex] = reading - mCheckTime_LateUpdate;
+    mCheckTime_OnPreCull = reading;
+}
+
+void InGameStats::OnPreRender() {
+    if (mStatsWatch < 0)
+        return;
+    const float reading = Reading();
+    mCullingTimeAry[mCurFrameIndex] = reading - mCheckTime_OnPreCull;
+    mCheckTime_OnPreRender = reading;
+}
+
+void InGameStats::OnPostRender() {
+    if (mStatsWatch < 0)
+        return;
+    const float reading = Reading();
+    const float drawing = reading - mCheckTime_OnPreRender;
+    mDrawingTimeAry[mCurFrameIndex] = drawing;
+    mCheckTime_OnPostRender = reading;
+    if (Time::frameCount() == mCreateRenderDatasFrame)
+        mRenderTime_CreateRenderDatasFrame = drawing;
+    else if (Time::frameCount() == mCreateRenderDatasFrame + 1)
+        mRenderTime_CreateRenderDatasNextFrame = drawing;
+}
+
+Routine InGameStats::EndOfFrames() {
+    while (true) {
+        co_await EndOfFrame{};
+        if (mStatsWatch < 0)
+            continue;
+        const float reading = Reading();
+        mOnGUITimeAry[mCurFrameIndex] = reading - mCheckTime_OnPostRender;
+        mCheckTime_EndOfFrame = reading;
+        DrawCost();
+    }
+}
+
+float InGameStats::GetAvgValAndUpdateMaxVal(const Ring& ring, float& max) const {
+    max = 0;
+    float sum = 0;
+    int count = 0;
+    for (int slot = 1; slot < StatsFrameNum; ++slot) {
+        if (mTotalTimeAry[slot] < 0.1f)
+            break;
+        if (slot == mCurFrameIndex)
+            continue;
+        max = std::max(max, ring[slot]);
+        sum += ring[slot];
+        ++count;
+    }
+    return sum / static_cast<float>(std::max(1, count));
+}
+
+std::string InGameStats::GetAvgValStrAndUpdateMaxVal(const Ring& ring, float& max) const {
+    return Format("{0:0.0}", GetAvgValAndUpdateMaxVal(ring, max));
+}
+
+Vector2 InGameStats::Pixel(float localX, float localY) const {
+    return {std::trunc(mPanelScale * localX + mPanelScreenSpaceX),
+            std::trunc(mPanelScale * localY + mPanelScreenSpaceY)};
+}
+
+void InGameStats::Quad(int localX, int localY, int x0, int y0, int x1, int y1) {
+    const Vector2 low = Pixel(static_cast<float>(localX + x0), static_cast<float>(localY + y0));
+    const Vector2 high = Pixel(static_cast<float>(localX + x1), static_cast<float>(localY + y1));
+    GL::Vertex3(low.x, high.y, 0);
+    GL::Vertex3(high.x, high.y, 0);
+    GL::Vertex3(high.x, low.y, 0);
+    GL::Vertex3(low.x, low.y, 0);
+}
+
+void InGameStats::DrawCost() {
+    if (!mCam || mCam->IsDestroyed() || !mCam->isActiveAndEnabled() || !mDrawMat)
+        return;
+    const float s = mPanelScale;
+    GL::PushMatrix();
+    GL::SetPass(mDrawMat, 0);
+    GL::LoadPixelMatrix();
+    GL::Begin(GL::QUADS);
+
+    const float width = static_cast<float>(Screen::width());
+    const float height = static_cast<float>(Screen::height());
+    mPanelScreenSpaceX = std::max(0.0f, X * width - 24 * s);
+    mPanelScreenSpaceY = std::max(std::min(height, Y * height - 12.5f * s), 12.5f * s * 4.1f);
+    mWorldDigitWidth = LocalDigitWidth * s;
+    mWorldDigitHeight = LocalDigitHeight * s;
+    mWorldDigitStroke = LocalDigitStroke * s;
+
+    const float x0 = mPanelScreenSpaceX - 1.5f * s;
+    const float x1 = mPanelScreenSpaceX + 24 * s;
+    const float y1 = mPanelScreenSpaceY + 10 * s;
+    const float y0 = mPanelScreenSpaceY - 60 * s;
+    GL::Color(Color_Background);
+    GL::Vertex3(x0, y1, 0);
+    GL::Vertex3(x1, y1, 0);
+    GL::Vertex3(x1, y0, 0);
+    GL::Vertex3(x0, y0, 0);
+
+    DrawNum(3, 0, GetAvgValAndUpdateMaxVal(mTotalTimeAry, mMaxTotalTime), true, Color_Total);
+    DrawNum(3, -7, GetAvgValAndUpdateMaxVal(mUpdateTimeAry, mMaxUpdateTime), true, Color_Update);
+    DrawNum(3, -14, GetAvgValAndUpdateMaxVal(mBeforeRenderTimeAry, mMaxBeforeRenderTime), true, Color_BeforeRender);
+    DrawNum(3, -21, GetAvgValAndUpdateMaxVal(mCullingTimeAry, mMaxCullingTime), true, Color_CameraRender);
+    DrawNum(3, -28, GetAvgValAndUpdateMaxVal(mDrawingTimeAry, mMaxDrawingTime), true, Color_CameraRender);
+    DrawNum(3, -35, GetAvgValAndUpdateMaxVal(mOnGUITimeAry, mMaxOnGUITime), true, Color_OnGUI);
+    DrawNum(3, -42, GetAvgValAndUpdateMaxVal(mFrameCycleTimeAry, mMaxFrameCycleTime), true, Color_FrameCycle);
+    float gpu = 0;
+    try {
+        gpu = RenderTiming::instance()->deltaTime() * 1000;
+    } catch (const std::exception& error) {
+        Console::LogError(error.what());
+    }
+    DrawNum(3, -51, std::isnan(gpu) ? 0 : gpu, true, Color::white());
+
+    GL::End();
+    GL::PopMatrix();
+}
+
+int InGameStats::DrawNum(int localX, int localY, float num, bool drawFractionPart, Color color) {
+    if (std::isnan(num))
+        num = 0;
+    if (num < 0)
+        return localX;
+    GL::Color(color.a == 0 ? Color::white() : color);
+    if (!drawFractionPart)
+        num += 0.5f;
+    // Clamped before the cast, so that a huge value cannot overflow it.
+    int n = static_cast<int>(std::min(num, 9999.0f));
+    bool thousands = false;
+    if (n >= 1000) {
+        DrawDigit(localX, localY, n / 1000, false);
+        localX += 4;
+        n %= 1000;
+        thousands = true;
+    }
+    // After a thousands digit the hundreds digit stands even when it is 0: 1005 is not 105.
+    if (n >= 100 || thousands) {
+        DrawDigit(localX, localY, n / 100, false);
+        localX += 4;
+        n %= 100;
+    }
+    DrawDigit(localX, localY, n / 10, false);
+    DrawDigit(localX + 4, localY, n % 10, false);
+    if (!drawFractionPart)
+        return localX + 8;
+    DrawDot(localX + 8, localY);
+    const float tenths = std::fmod(std::trunc(std::min(num, 1e6f) * 10), 10.0f);
+    DrawDigit(localX + 10, localY, static_cast<int>(tenths), false);
+    return localX + 14;
+}
+
+void InGameStats::DrawDigit(int localX, int localY, int num, bool isLeading) {
+    if (num == 0 && isLeading)
+        return;
+    if (num < 0 || num > 9) {
+        Console::LogError(Format("num 不是 0 到 9，当前 {0}", num));
+        return;
+    }
+    (this->*mDrawDigitDelegates[num])(localX, localY);
+}
+
+void InGameStats::DrawDot(int localX, int localY) {
+    Quad(localX, localY, 0, 0, 1, 1);
+}
+
+void InGameStats::Draw0(int x, int y) {
+    for (const Bar& bar : {Bar{0, 0, 1, 5}, {0, 0, 3, 1}, {2, 0, 3, 5}, {0, 4, 3, 5}})
+        Quad(x, y, bar.x0, bar.y0, bar.x1, bar.y1);
+}
+
+void InGameStats::Draw1(int x, int y) {
+    Quad(x, y, 1, 0, 2, 5);
+}
+
+void InGameStats::Draw2(int x, int y) {
+    for (const Bar& bar : {Bar{0, 4, 3, 5}, {2, 2, 3, 5}, {0, 2, 3, 3}, {0, 0, 1, 3}, {0, 0, 3, 1}})
+        Quad(x, y, bar.x0, bar.y0, bar.x1, bar.y1);
+}
+
+void InGameStats::Draw3(int x, int y) {
+    for (const Bar& bar : {Bar{0, 4, 3, 5}, {2, 0, 3, 5}, {0, 2, 3, 3}, {0, 0, 3, 1}})
+        Quad(x, y, bar.x0, bar.y0, bar.x1, bar.y1);
+}
+
+void InGameStats::Draw4(int x, int y) {
+    for (const Bar& bar : {Bar{0, 2, 1, 5}, {0, 2, 3, 3}, {2, 0, 3, 5}})
+        Quad(x, y, bar.x0, bar.y0, bar.x1, bar.y1);
+}
+
+void InGameStats::Draw5(int x, int y) {
+    for (const Bar& bar : {Bar{0, 4, 3, 5}, {0, 2, 1, 5}, {0, 2, 3, 3}, {2, 0, 3, 3}, {0, 0, 3, 1}})
+        Quad(x, y, bar.x0, bar.y0, bar.x1, bar.y1);
+}
+
+void InGameStats::Draw6(int x, int y) {
+    for (const Bar& bar : {Bar{0, 0, 1, 5}, {0, 2, 3, 3}, {2, 0, 3, 3}, {0, 0, 3, 1}})
+        Quad(x, y, bar.x0, bar.y0, bar.x1, bar.y1);
+}
+
+void InGameStats::Draw7(int x, int y) {
+    for (const Bar& bar : {Bar{2, 0, 3, 5}, {0, 4, 3, 5}})
+        Quad(x, y, bar.x0, bar.y0, bar.x1, bar.y1);
+}
+
+void InGameStats::Draw8(int x, int y) {
+    for (const Bar& bar : {Bar{0, 0, 1, 5}, {0, 0, 3, 1}, {2, 0, 3, 5}, {0, 2, 3, 3}, {0, 4, 3, 5}})
+        Quad(x, y, bar.x0, bar.y0, bar.x1, bar.y1);
+}
+
+void InGameStats::Draw9(int x, int y) {
+    for (const Bar& bar : {Bar{0, 2, 1, 5}, {0, 4, 3, 5}, {2, 0, 3, 5}, {0, 2, 3, 3}})
+        Quad(x, y, bar.x0, bar.y0, bar.x1, bar.y1);
+}
+
+void InGameStatsServer::AddMe(const Ref<SceneObject>& go, int pi, bool au, float x, float y) {
+    const Ref<InGameStatsServer> server = go->GetOrAddComponent<InGameStatsServer>();
+    sInstance = server;
+    server->_X = x;
+    server->_Y = y;
+    server->_prefIdx = pi;
+    server->_alwaysUpdate = au;
+}
+
+void InGameStatsServer::Start() {
+    StartCoroutine(UpdateCameraNextFrame());
+}
+
+void InGameStatsServer::OnDestroy() {
+    if (sInstance.get() == this)
+        sInstance = nullptr;
+}
+
+Routine InGameStatsServer::UpdateCameraNextFrame() {
+    co_await NextFrame{};
+    UpdateCamera();
+}
+
+void InGameStatsServer::UpdateXY(float x, float y) {
+    _X = x;
+    _Y = y;
+    StartCoroutine(UpdateCameraNextFrame());
+}
+
+void InGameStatsServer::UpdateCameraCondition(int pi, bool au) {
+    _prefIdx = pi;
+    _alwaysUpdate = au;
+    StartCoroutine(UpdateCameraNextFrame());
+}
+
+void InGameStatsServer::Update() {
+    if (_alwaysUpdate)
+        UpdateCamera();
+}
+
+int InGameStatsServer::CameraComp(const Ref<Camera>& a, const Ref<Camera>& b) {
+    return a->depth < b->depth ? -1 : a->depth == b->depth ? 0 : 1;
+}
+
+void InGameStatsServer::UpdateCamera() {
+    std::vector<Ref<Camera>> cameras = Camera::allCameras();
+    if (cameras.empty())
+        return;
+    std::ranges::stable_sort(cameras, [](const Ref<Camera>& a, const Ref<Camera>& b) { return CameraComp(a, b) < 0; });
+    const int n = static_cast<int>(cameras.size());
+    const int chosen = _prefIdx > 0 ? std::min(_prefIdx, n - 1) : _prefIdx == 0 ? 0 : std::max(0, n + _prefIdx);
+    for (int k = 0; k < n; ++k) {
+        const Ref<InGameStats> stats = cameras[k]->GetComponent<InGameStats>();
+        if (k != chosen) {
+            if (stats)
+                Destroy(stats);
+            continue;
+        }
+        const Ref<InGameStats> shown = stats ? stats : cameras[k]->sceneObject()->AddComponent<InGameStats>();
+        shown->X = _X;
+        shown->Y = _Y;
+    }
+}
+
+void InGameStatsServer::RemoveCameraState() {
+    for (const Ref<Camera>& camera : std::vector(Camera::allCameras()))
+        if (const Ref<InGameStats> stats = camera->GetComponent<InGameStats>())
+            Destroy(stats);
+    _alwaysUpdate = false;
+}
+
+} // namespace Vesk

@@ -1,0 +1,26 @@
+#include "diagnostics/statistics/GenericPlatformMisc.h"
+
+#include "platform/device/AndroidActivity.h"
+
+namespace Vesk {
+
+float AndroidPlatformMisc::GetDeviceTemperatureLevel() {
+    if (!m_initialized) {
+        m_initialized = true;
+        m_currentActivity = AndroidActivity::currentActivity;
+        if (m_currentActivity) {
+            m_application = As<AndroidActivity>(m_currentActivity->Call("getApplication", {}).object());
+            const auto& fields = m_currentActivity->staticFields;
+            if (const auto action = fields.find("android.content.Intent.ACTION_BATTERY_CHANGED");
+                action != fields.end())
+                m_batteryFilter = action->second;
+        }
+    }
+    if (!m_application)
+        return -1;
+    // Registering no receiver gives the last broadcast that matches the filter.
+    const Any intent = m_application->Call("registerReceiver", {Any(), m_batteryFilter});
+    return static_cast<float>(m_application->Call("getIntExtra", {intent, "temperature", 0}).Get<int>()) * 0.1f;
+}
+
+} // namespace Vesk

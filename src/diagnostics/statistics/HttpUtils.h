@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/object/Delegate.h"
+
+#include <string>
+
+namespace Vesk {
+
+/// A GET whose answer goes to a callback, on the main thread. The transfer itself runs off it; one that is still under
+/// way at the quit is aborted and calls back nothing.
+class SCRIPT_CLASS("PerformanceStatic") HttpUtils {
+public:
+    /// In milliseconds, for the whole request and for a time without traffic.
+    static inline int TIMEOUT = 60000;
+    /// The status given when the request cannot even be made.
+    static constexpr int NotAcceptable = 406;
+
+    using OnDone = Delegate<void(const std::string& body)>;
+    using OnFail = Delegate<void(int status)>;
+
+    /// A status other than 200 calls `onFail`; a transfer that brings no answer at all is only logged.
+    static void Get(const std::string& url, OnDone onDone, OnFail onFail);
+
+    /// Requests that have not ended yet.
+    NO_SCRIPT static size_t PendingCount();
+};
+
+} // namespace Vesk

@@ -1,0 +1,174 @@
+#include "diagnostics/statistics/PerfStatManager.h"
+
+#include "diagnostics/statistics/AndroidPlatformMemory.h"
+#include "diagnostics/statistics/FPSUtil.h"
+#include "diagnostics/statistics/HttpUtils.h"
+#include "diagnostics/statistics/Logger.h"
+#include "diagnostics/telemetry/BaseTLog.h"
+#include "platform/device/Application.h"
+#include "platform/device/Clock.h"
+#include "platform/device/Settings.h"
+#include "platform/device/SystemInfo.h"
+#include "platform/object/Format.h"
+#include "platform/object/Text.h"
+
+namespace Vesk {
+namespace {
+
+std::string StatusName(int status) {
+    switch (status) {
+    case 400:
+        return "BadRequest";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "NotFound";
+    case 406:
+        return "NotAcceptable";
+    case 500:
+        return "InternalServerError";
+    case 502:
+        return "BadGateway";
+    case 503:
+        return "ServiceUnavailable";
+    default:
+        return std::to_string(status);
+    }
+}
+
+} // namespace
+
+void PerfStatManager::Init() {
+    switch (Application::platform()) {
+    case RuntimePlatform::Android:
+        m_genericPlatformMemory = New<AndroidPlatformMemory>();
+        m_genericPlatformMisc = New<AndroidPlatformMisc>();
+        break;
+    case RuntimePlatform::IPhonePlayer:
+        m_genericPlatformMemory = New<ApplePlatformMemory>();
+        m_genericPlatformMisc = New<ApplePlatformMisc>();
+        break;
+    default:
+        m_genericPlatformMemory = New<Vesk::GenericPlatformMemory>();
+        m_genericPlatformMisc = New<Vesk::GenericPlatformMisc>();
+    }
+    const std::string host = Settings::GetString("telemetry.statisticsHost");
+    if (host.empty()) {
+        m_infoHost.clear();
+        m_eventHost.clear();
+    } else {
+        SetHostInfo("http://" + host + "/perf_info", "http://" + host + "/perf_event", std::string(Query));
+    }
+    SiData = New<StatisticsBasicData>();
+    FsData = New<InfoStatisticsData>();
+    EsData = New<EventStatisticsData>();
+    m_pingStaticManager = New<Vesk::PingStaticManager>();
+}
+
+void PerfStatManager::SetHostInfo(const std::string& infoHost, const std::string& eventHost, const std::string& paras) {
+    m_infoHost = infoHost + paras;
+    m_eventHost = eventHost + paras;
+}
+
+void PerfStatManager::SetDebugMode(bool debug) {
+    Logger::DebugMode = debug;
+}
+
+void PerfStatManager::GetDefaultFpsData() {
+    SetFpsData(FPSUtil::Fps, FPSUtil::AverageFps, FPSUtil::LowFpsCounter);
+}
+
+void PerfStatManager::SetFpsData(float fps, float averageFps, int lowFpsCounter) {
+    FsData->Fps = fps;
+    FsData->AverageFps = averageFps;
+    FsData->LowFpsCounter = lowFpsCounter;
+}
+
+void PerfStatManager::SetPingData(int ping, int averagePing, int maxPing) {
+    FsData->Ping = ping;
+    FsData->AveragePing = averagePing;
+    FsData->MaxPing = maxPing;
+}
+
+void PerfStatManager::SetMessage(const std::string& content) {
+    if (DecodeUtf8(content).size() > InfoStatisticsData::MaxMessageLength)
+        return Logger::Error("SetMessage error, content longer than 100: " + content);
+    FsData->Msg = content;
+}
+
+void PerfStatManager::GetDeviceTemperatureData() {
+    FsData->Temperature = m_genericPlatformMisc ? m_genericPlatformMisc->GetDeviceTemperatureLevel() : -1;
+}
+
+void PerfStatManager::GetMemData() {
+    const PlatformMemoryStats stats =
+        m_genericPlatformMemory ? m_genericPlatformMemory->GetStats() : PlatformMemoryStats();
+    FsData->AvailablePhysicalKB = stats.AvailablePhysical;
+    FsData->UsedPhysicalKB = stats.UsedPhysical;
+    FsData->PeakUsedPhysicalKB = stats.PeakUsedPhysical;
+}
+
+std::string PerfStatManager::GetTimeNow() {
+    const int64_t milliseconds = Clock::UnixMilliseconds();
+    const int64_t seconds = milliseconds >= 0 ? milliseconds / 1000 : (milliseconds - 999) / 1000;
+    return std::to_string(seconds - ZeroTime);
+}
+
+void PerfStatManager::SendInfo(const std::string& timeNow) {
+    CommitData(m_infoHost, FsData->ToQuery(), timeNow);
+}
+
+void PerfStatManager::SendUpdateInfo(const std::string& timeNow) {
+    GetDefaultFpsData();
+    GetDeviceTemperatureData();
+    GetMemData();
+    SetPingData(m_pingStaticManager->GetPing(), m_pingStaticManager->GetAvgPing(), m_pingStaticManager->GetMaxPing());
+    SendInfo(timeNow);
+    m_pingStaticManager->Reset();
+}
+
+void PerfStatManager::AddEventData(const std::string& type, const std::string& key, const std::string& value) {
+    EsData->Value[type][key] = value;
+}
+
+void PerfStatManager::SendEvent(const std::string& type, const std::string& timeNow) {
+    CommitData(m_eventHost, EsData->ToQuery(type), timeNow);
+    if (auto found = EsData->Value.find(type); found != EsData->Value.end())
+        found.value().clear();
+}
+
+void PerfStatManager::AddNetworkTypeData() {
+    switch (SystemInfo::internetReachability) {
+    case NetworkReachability::CarrierData:
+        return AddEventData("DeviceInfo", "NetworkType", "MOBILE");
+    case NetworkReachability::LocalNetwork:
+        return AddEventData("DeviceInfo", "NetworkType", "WIFI");
+    default:
+        return;
+    }
+}
+
+std::string PerfStatManager::BuildUrl(const std::string& urlTemplate, const std::string& content,
+                                      const std::string& timeNow) const {
+    if (urlTemplate.empty())
+        return {};
+    const StatisticsBasicData& login = *SiData;
+    const std::string flag = BaseTLog::UpperMd5(timeNow + login.Version + login.Key);
+    const std::string time = PercentEncode(timeNow);
+    return Format(urlTemplate, PercentEncode(login.Game), PercentEncode(login.Platform), PercentEncode(login.Server),
+                  time, PercentEncode(login.Version), flag, PercentEncode(login.UserId), PercentEncode(login.RoleId),
+                  content, time);
+}
+
+void PerfStatManager::CommitData(const std::string& urlTemplate, const std::string& content,
+                                 const std::string& timeNow) {
+    const std::string url = BuildUrl(urlTemplate, content, timeNow);
+    if (url.empty())
+        return;
+    Logger::Debug(url);
+    HttpUtils::Get(
+        url, [](const std::string& answer) { Logger::Debug("PerfStaticManager CommitData success: " + answer); },
+        [](int status) { Logger::Error("PerfStaticManager CommitData failure: " + StatusName(status)); });
+}
+
+} // namespace Vesk

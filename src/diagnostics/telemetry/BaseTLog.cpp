@@ -1,0 +1,61 @@
+#include "diagnostics/telemetry/BaseTLog.h"
+
+#include "core/device/DeviceInfo.h"
+#include "net/download/HttpRequest.h"
+#include "platform/crypto/Md5.h"
+#include "platform/device/Clock.h"
+#include "platform/device/Screen.h"
+#include "platform/device/Settings.h"
+#include "platform/object/Format.h"
+#include "platform/object/Text.h"
+
+#include <cmath>
+
+namespace Vesk {
+
+std::string BaseTLog::GetConfiguredURL() {
+    const std::string host = Settings::GetString("telemetry.errorLogHost");
+    return host.empty() ? std::string() : "http://" + host + "/error_log?";
+}
+
+std::string BaseTLog::UpperMd5(std::string_view text) {
+    Md5 digest;
+    digest.Add(AsBytes(text));
+    return ToUpper(digest.Finish());
+}
+
+std::string BaseTLog::GenFlag(int64_t time, const std::string& version, const std::string& key) {
+    return UpperMd5(std::to_string(time) + version + key);
+}
+
+void BaseTLog::BaseTLogCallBack(const std::string& msg, LogLevel level) {
+    if (level != LogLevel::ERROR && level != LogLevel::CRITICAL)
+        return;
+    const std::string url = GetConfiguredURL();
+    if (url.empty())
+        return;
+    const int64_t time = std::llround(Clock::UnixMilliseconds() / 1000.0);
+    const std::string now = std::to_string(time);
+
+    const Ref form = New<WebForm>();
+    form->AddField("game", "qmvt");
+    form->AddField("platform", "android_cn");
+    form->AddField("server", "0");
+    form->AddField("time", now);
+    form->AddField("happend_time", now);
+    form->AddField("version", _version);
+    form->AddField("flag", GenFlag(time, _version, Settings::GetString("telemetry.errorLogKey")));
+    form->AddField("device", DeviceInfo::device_type());
+    // The collector expects the text escaped once by us, and once more by the form.
+    form->AddField("error_msg", PercentEncode(msg));
+    form->AddField("did", DeviceInfo::device_id());
+    form->AddField("os", DeviceInfo::os);
+    form->AddField("os_version", DeviceInfo::os_version);
+    form->AddField("device_name", DeviceInfo::device_name());
+    form->AddField("Screen", Format("{0}*{1}", Screen::width(), Screen::height()));
+    form->AddField("Mno", DeviceInfo::mno);
+    form->AddField("Nm", DeviceInfo::nm);
+    BaseHttpRequest::Post(url, form);
+}
+
+} // namespace Vesk

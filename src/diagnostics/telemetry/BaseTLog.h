@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/logging/LogLevel.h"
+#include "platform/object/Marks.h"
+
+#include <string>
+
+namespace Vesk {
+
+/// A second log sink, for the maker's error-log endpoint: every ERROR and CRITICAL line is posted as a signed form,
+/// sent and forgotten. It has the shape of a logger callback; nothing registers it by itself. Main thread only.
+///
+/// The endpoint is "http://" + the setting "telemetry.errorLogHost" + "/error_log?", signed with the setting
+/// "telemetry.errorLogKey". While the host is empty nothing is posted.
+class SCRIPT_CLASS("Brenn.BrennEngine.Base") BaseTLog {
+public:
+    static inline std::string _version = "1.0";
+
+    /// The sink. EXCEPT, WARNING and the lower levels are ignored.
+    static void BaseTLogCallBack(const std::string& msg, LogLevel level);
+    /// The MD5 digest of the decimal time, the version and the key, in 32 upper-case hexadecimal digits.
+    static std::string GenFlag(int64_t time, const std::string& version, const std::string& key);
+
+    /// The MD5 digest of a text, in upper-case hexadecimal digits: how every report of the maker is signed.
+    NO_SCRIPT static std::string UpperMd5(std::string_view text);
+
+    /// The configured endpoint, or "" without a host.
+    NO_SCRIPT static std::string GetConfiguredURL();
+};
+
+} // namespace Vesk

@@ -1,0 +1,141 @@
+#include "launcher/packages/PkgDownloaderManager.h"
+
+#include "core/files/FileUtils.h"
+#include "core/files/PathUtils.h"
+#include "core/logging/ZLogger.h"
+#include "core/tasks/BaseCoroutineHelper.h"
+#include "launcher/driver/DriverConfig.h"
+#include "launcher/packages/AndroidPkgDownloader.h"
+#include "launcher/update/GameUpdater.h"
+#include "platform/object/Text.h"
+#include "platform/tasks/Workers.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace Vesk {
+
+Ref<PkgDownloaderManager> PkgDownloaderManager::Instance() {
+    static const Ref<PkgDownloaderManager> instance = [] {
+        const Ref manager = New<PkgDownloaderManager>();
+        manager->InitPkgDownload();
+        manager->_pkgDownloader = New<AndroidPkgDownloader>();
+        return manager;
+    }();
+    return instance;
+}
+
+int PkgDownloaderManager::GetCurPkgVersion() const {
+    return ParseInt(GetLocalConfigValue("dlcVersion").value_or("")).value_or(0);
+}
+
+int PkgDownloaderManager::GetMaxPkgVersion() const {
+    return ParseInt(GetLocalConfigValue("dlcMaxVersion").value_or("")).value_or(0);
+}
+
+std::optional<std::string> PkgDownloaderManager::GetLocalConfigValue(const std::string& name) const {
+    return GameVersionMgr::Instance()->GetLocalConfigValue(name);
+}
+
+void PkgDownloaderManager::SetLocalConfigValue(const std::string& name, std::string value) {
+    GameVersionMgr::Instance()->MarkConfig(name, std::move(value));
+}
+
+void PkgDownloaderManager::InitPkgDownload() {
+    GameVersionMgr::Instance()->CollectDLCPkgs(_pkgList);
+    SetLocalConfigValue("dlcMaxVersion", std::to_string(_pkgList.size()));
+}
+
+bool PkgDownloaderManager::DownloadCurVersionPkg() {
+    if (!_pkgDownloader)
+        return false;
+    const int level = GetCurPkgVersion();
+    // A negative level from a damaged list must not index the packages.
+    if (level < 0 || level >= static_cast<int>(_pkgList.size()))
+        return false;
+    const Ref<GameUpdatePkgVerEntry>& package = _pkgList[static_cast<size_t>(level)];
+    const std::string name = std::filesystem::path(package->filePath).filename().string();
+    _filePath = package->filePath;
+    _fileTotalByteSize = package->byteSize;
+    _fileMD5 = package->version;
+    _pkgFilePath = PathUtils::upRoot() + "/" + name;
+    _fileTempName = name + PKGDOWNLOAD_TMPEXT;
+    _checkMd5Percent = _unZipPercent = 0;
+    _isMd5Matched = false;
+    const std::string base = DriverConfig::urlList ? DriverConfig::urlList->updatePackageUrl : std::string();
+    return _pkgDownloader->BeginDownload(Replace(base + "/" + _filePath, "{0}", "0"), _fileTempName,
+                                         std::string(PathUtils::PDUPROOT_NAME), true, _fileTotalByteSize, _fileMD5);
+}
+
+PkgDownloaderStatus PkgDownloaderManager::GetStatus() {
+    return _pkgDownloader ? _pkgDownloader->GetStatus() : PkgDownloaderStatus::FAIL;
+}
+
+float PkgDownloaderManager::GetProgress() {
+    return _pkgDownloader ? _pkgDownloader->GetProgress() : 0;
+}
+
+void PkgDownloaderManager::ToggleDownload(bool isContinue) {
+    if (_pkgDownloader)
+        _pkgDownloader->ToggleDownload(isContinue);
+}
+
+void PkgDownloaderManager::SetAllowInternet() {
+    if (_pkgDownloader)
+        _pkgDownloader->SetAllowInternet();
+}
+
+std::string PkgDownloaderManager::GetFailMsg() {
+    return _pkgDownloader ? _pkgDownloader->GetFailMsg() : std::string();
+}
+
+void PkgDownloaderManager::CancelNotiction() {
+    if (_pkgDownloader)
+        _pkgDownloader->CancelNotiction();
+}
+
+void PkgDownloaderManager::DownloadSpeedLimit(int limitBytes) {
+    if (_pkgDownloader)
+        _pkgDownloader->DownloadSpeedLimit(limitBytes);
+}
+
+bool PkgDownloaderManager::VerifyGenFileMD5() {
+    BaseCoroutineHelper::Instance()->StartCoroutine(
+        Verify(PathUtils::upRoot() + "/" + _fileTempName, _fileMD5, _pkgFilePath));
+    return _isMd5Matched;
+}
+
+Routine PkgDownloaderManager::Verify(std::string temporary, std::string md5, std::string target) {
+    auto hash = Workers::Run([temporary] { return FileUtils::GenFileMD5(temporary).value_or(""); });
+    while (!IsReady(hash))
+        co_await NextFrame();
+    if (hash.get() != md5) {
+        ZLogger::Warning("[PkgDownloaderManager] {0} md5 is not right", temporary);
+        FileUtils::DeleteFile(temporary);
+        co_return;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, target, error);
+    if (error) {
+        ZLogger::Warning("[PkgDownloaderManager] {0} cannot be moved: {1}", temporary, error.message());
+        co_return;
+    }
+    _isMd5Matched = true;
+    _checkMd5Percent = 1;
+}
+
+void PkgDownloaderManager::UnzipAndUpdate() {
+    BaseCoroutineHelper::Instance()->StartCoroutine(Apply(_filePath, _pkgFilePath));
+}
+
+Routine PkgDownloaderManager::Apply(std::string path, std::string package) {
+    co_await GameUpdater::UnzipAndUpdate(path, package,
+                                         [this](float, float recorded) { _unZipPercent = std::min(recorded, 0.99f); });
+    // The level moves on once, and only when the package was recorded as installed.
+    if (!GameVersionMgr::Instance()->IsNeedToUpdate(path)) {
+        _unZipPercent = 1;
+        SetLocalConfigValue("dlcVersion", std::to_string(GetCurPkgVersion() + 1));
+    }
+}
+
+} // namespace Vesk

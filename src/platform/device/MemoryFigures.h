@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/object/Marks.h"
+
+#include <cstdint>
+
+namespace Vesk {
+
+/// What the process uses, in bytes: what the allocator has handed out and holds from the system, and what the kernel
+/// counts as resident.
+class SCRIPT_CLASS("Stage") MemoryFigures {
+public:
+    PROPERTY static int64_t totalAllocatedMemory();
+    PROPERTY static int64_t totalReservedMemory();
+    /// From "/proc/self/statm"; 0 where it cannot be read.
+    PROPERTY static int64_t residentMemory();
+};
+
+} // namespace Vesk

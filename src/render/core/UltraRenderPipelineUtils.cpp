@@ -1,0 +1,190 @@
+#include "render/core/UltraRenderPipelineUtils.h"
+
+#include "core/logging/ZLogger.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "render/core/LumoUniforms.h"
+#include "render/core/UltraCameraData.h"
+#include "render/passes/DrawOutlineRenderer.h"
+#include "render/passes/FogRenderer.h"
+#include "render/passes/ShadowRenderer.h"
+
+namespace Vesk {
+namespace {
+
+std::string ShortName(const std::string& fullName) {
+    const size_t dot = fullName.rfind('.');
+    return dot == std::string::npos ? fullName : fullName.substr(dot + 1);
+}
+
+template <class T>
+void CopySetting(T& into, const T& from) {
+    if constexpr (requires { into.setSettings(from.settings()); })
+        into.setSettings(from.settings());
+    into.setEnabled(from.enabled());
+}
+
+} // namespace
+
+UltraRenderPipelineUtils::UltraRenderPipelineUtils(const Ref<SceneObject>& pipelineObject) {
+    if (!pipelineObject)
+        throw ArgumentError("The pipeline needs an object");
+    _ultraRenderPipeline = pipelineObject->GetOrAddComponent<UltraRenderPipeline>();
+    _ultraRenderPipeline->useGlobalLimit = true;
+    _ultraRenderPipeline->postEffectWeight = 1;
+    for (const Type* type : RenderSettingManager::Instance()->rendererTypes) {
+        std::string name = ShortName(type->fullName);
+        for (const auto& [known, _] : _ultraRendererSettingTypes)
+            if (known == name)
+                throw DataError(Format("Two settings classes are called {0}", name));
+        _ultraRendererSettingTypes.emplace_back(std::move(name), type);
+    }
+    aggregatRendererFile();
+}
+
+Ref<AggregateFile> UltraRenderPipelineUtils::aggregatRendererFile() {
+    if (!_aggregatRendererFile)
+        _aggregatRendererFile = AggregateFileAssist::Load(std::string(rendererProfilesPath), {});
+    return _aggregatRendererFile;
+}
+
+void UltraRenderPipelineUtils::SetState(bool on) {
+    if (_ultraRenderPipeline)
+        _ultraRenderPipeline->setEnabled(on);
+}
+
+void UltraRenderPipelineUtils::SetGlobalUltraRPHDREnable(bool on) {
+    RenderSettingManager::Instance()->globalHDREnable = on;
+}
+
+void UltraRenderPipelineUtils::SetGlobalUltraRPAAEnable(bool on) {
+    RenderSettingManager::Instance()->globalAntialiasing =
+        on ? Antialiasing::MutilSamplerAntialiasing4x : Antialiasing::None;
+}
+
+void UltraRenderPipelineUtils::SetGlobalUltraRPDistortionLevel(int level) {
+    RenderSettingManager& manager = *RenderSettingManager::Instance();
+    manager.visualEffect = level > 0;
+    // The effects shift their target's size right by this, so level 3 gives half size.
+    manager.distortionDownScaleFactor = 4 - level;
+}
+
+void UltraRenderPipelineUtils::SetGlobalUltraRPRenderScale(float scale) {
+    RenderSettingManager::Instance()->globalMaxRenderScale = std::clamp(scale, 0.0f, 1.0f);
+}
+
+void UltraRenderPipelineUtils::SetGlobalShadowMode(UltraShadowMode mode) {
+    RenderSettingManager::Instance()->globalShadowMode = mode;
+}
+
+UltraShadowMode UltraRenderPipelineUtils::GetGlobalShadowMode() const {
+    return RenderSettingManager::Instance()->globalShadowMode;
+}
+
+void UltraRenderPipelineUtils::SetGlobalUltraRendererState(const std::string& shortName, bool on) {
+    for (const auto& [name, type] : _ultraRendererSettingTypes)
+        if (name == shortName)
+            return RenderSettingManager::Instance()->SetRendererGlobalLimitState(*type, on);
+    throw ArgumentError(Format("No scene pass has the settings {0}", shortName));
+}
+
+void UltraRenderPipelineUtils::AddUltraCameraData(const Ref<SceneObject>& cameraObject) {
+    if (cameraObject)
+        cameraObject->AddComponent<UltraCameraData>();
+}
+
+void UltraRenderPipelineUtils::RemoveUltraCameraData(const Ref<SceneObject>& cameraObject) {
+    if (!cameraObject)
+        return;
+    if (const Ref<UltraCameraData> data = cameraObject->GetComponent<UltraCameraData>())
+        EngineObject::Destroy(data);
+}
+
+Ref<UltraRendererProfile> UltraRenderPipelineUtils::LoadUltraRendererProfile(const std::string& name) {
+    const Ref<AggregateFile> file = aggregatRendererFile();
+    const Ref<UltraRendererProfile> stored = As<UltraRendererProfile>(file->GetO(name));
+    Ref<UltraRendererProfile> copy;
+    if (stored) {
+        copy = New<UltraRendererProfile>();
+        copy->setName(stored->name());
+        CopySetting(*copy->shadowSetting, *stored->shadowSetting);
+        CopySetting(*copy->reflectionSetting, *stored->reflectionSetting);
+        CopySetting(*copy->fogSetting, *stored->fogSetting);
+        CopySetting(*copy->opaqueBlurSetting, *stored->opaqueBlurSetting);
+        CopySetting(*copy->drawOutlineSetting, *stored->drawOutlineSetting);
+        CopySetting(*copy->photoGraphySetting, *stored->photoGraphySetting);
+    } else {
+        ZLogger::Error("{0}:加载失败", name);
+    }
+    file->ReleaseRes(name);
+    return copy;
+}
+
+void UltraRenderPipelineUtils::UpdateShadowMap(bool update) {
+    const Ref<SceneObject> object = SceneObject::Find("ShadowLight");
+    if (!object)
+        return;
+    const Ref<Light> light = object->GetComponent<Light>();
+    if (update)
+        ShadowRenderer::Instance()->CacheShadowMap(light);
+    else if (light)
+        light->shadows = LightShadows::None;
+}
+
+void UltraRenderPipelineUtils::ExtraDrawGameObjectRegister(const Ref<SceneObject>& object) {
+    DrawOutlineRenderer::Instance()->OutlineRegister(object);
+}
+
+void UltraRenderPipelineUtils::ExtraDrawGameObjectDeregister(const Ref<SceneObject>& object) {
+    DrawOutlineRenderer::Instance()->OutlineDeregister(object);
+}
+
+void UltraRenderPipelineUtils::PrepareWarFogInstanceDraw(const Ref<Transform>& transform) {
+    FogRenderer::Instance()->PrepareWarFogInstanceDraw(transform);
+}
+
+void UltraRenderPipelineUtils::PrepareWarFogInstanceDraw(const std::vector<Ref<Transform>>& transforms) {
+    FogRenderer::Instance()->PrepareWarFogInstanceDraw(transforms);
+}
+
+void UltraRenderPipelineUtils::ExcuteWarFogInstanceDraw(const Ref<SceneObject>& object) {
+    const Ref<MeshFilter> filter = object ? object->GetComponent<MeshFilter>() : nullptr;
+    FogRenderer::Instance()->ExcuteWarFogInstanceDraw(filter ? filter->sharedMesh : nullptr);
+}
+
+void UltraRenderPipelineUtils::SetCustomFogCameraPostion(float x, float y, float z, bool override) {
+    Shader::SetGlobalVector(LumoUniforms::_Lumo_CustomCameraPosition, {x, y, z, override ? 1.0f : 0.0f});
+}
+
+void UltraRenderPipelineUtils::AddFlareLayer(const Ref<Camera>& camera) {
+    if (camera)
+        camera->sceneObject()->GetOrAddComponent<FlareLayer>();
+}
+
+void UltraRenderPipelineUtils::RemoveFlareLayer(const Ref<Camera>& camera) {
+    if (!camera)
+        return;
+    if (const Ref<FlareLayer> layer = camera->sceneObject()->GetComponent<FlareLayer>())
+        EngineObject::Destroy(layer);
+}
+
+void UltraRenderPipelineUtils::CreatLightTestVolume(const Ref<Transform>& root) {
+    const Ref<SceneObject> object = SceneObject::Create("PipelineLightTestVolume-GO");
+    object->transform()->SetParent(root, false);
+    const Ref<RenderSettingsVolume> volume = object->AddComponent<RenderSettingsVolume>();
+    volume->renderScaleMode = RenderScaleMode::StandarRenderScale;
+    volume->hdr = true;
+    volume->antialiasing = Antialiasing::MutilSamplerAntialiasing4x;
+    volume->cameraOverrideInRPNames = {"Main Camera"};
+    volume->priority = 1;
+}
+
+void UltraRenderPipelineUtils::Destroy() {
+    if (const Ref<UltraRenderPipeline> pipeline = std::exchange(_ultraRenderPipeline, nullptr)) {
+        pipeline->setEnabled(false);
+        DestroyImmediate(pipeline);
+    }
+    if (const Ref<AggregateFile> file = std::exchange(_aggregatRendererFile, nullptr))
+        file->Dispose();
+}
+
+} // namespace Vesk

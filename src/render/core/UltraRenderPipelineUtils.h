@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/graphics/Camera.h"
+#include "render/core/UltraRenderPipeline.h"
+#include "resources/data/AggregateFile.h"
+
+namespace Vesk {
+
+/// The scripts' entry into the render pipeline: switches the pipeline component, sets the global limits of the quality
+/// tiers from the player's graphics options, joins cameras to the pipeline, loads renderer profiles from their
+/// aggregate file, and reaches the shadow, fog and outline passes. Main thread only.
+class SCRIPT_CLASS("Brenn.BrennEngine.Base") UltraRenderPipelineUtils final : public Object {
+public:
+    static constexpr std::string_view rendererProfilesPath =
+        "Arbor/Data/UltraRendererProfileSettings/totalUltranRederersSettings";
+
+    /// Takes the pipeline on the object, adding one when there is none, with the global limits on and the post
+    /// effects at full weight, and starts loading the profiles. Throws DataError when two settings classes share a
+    /// short name.
+    explicit UltraRenderPipelineUtils(const Ref<SceneObject>& pipelineObject);
+
+    /// Opened again when read while empty.
+    PROPERTY Ref<AggregateFile> aggregatRendererFile();
+    PROPERTY void setAggregatRendererFile(const Ref<AggregateFile>& file) { _aggregatRendererFile = file; }
+
+    void SetState(bool on);
+    void SetGlobalUltraRPHDREnable(bool on);
+    /// 4x multisampling when on, none when off.
+    void SetGlobalUltraRPAAEnable(bool on);
+    /// 0 switches distortion effects off; levels 1 to 3 shrink their target less and less.
+    void SetGlobalUltraRPDistortionLevel(int level);
+    /// Clamped to 0..1; it applies in the light-weight render-scale mode only.
+    void SetGlobalUltraRPRenderScale(float scale);
+    void SetGlobalShadowMode(UltraShadowMode mode);
+    UltraShadowMode GetGlobalShadowMode() const;
+    /// Allows or forbids one scene pass by its settings class's short name, such as "ShadowSetting". Throws
+    /// ArgumentError for a name that no settings class has.
+    void SetGlobalUltraRendererState(const std::string& shortName, bool on);
+
+    void AddUltraCameraData(const Ref<SceneObject>& cameraObject);
+    void RemoveUltraCameraData(const Ref<SceneObject>& cameraObject);
+
+    /// A copy of the named profile; none, with the error "{name}:加载失败", when the file lacks it or is still loading.
+    Ref<UltraRendererProfile> LoadUltraRendererProfile(const std::string& name);
+
+    /// With true, captures the shadow map of the scene's light "ShadowLight" once; with false, switches its shadows
+    /// off. Nothing without such a light.
+    void UpdateShadowMap(bool update);
+    void ExtraDrawGameObjectRegister(const Ref<SceneObject>& object);
+    void ExtraDrawGameObjectDeregister(const Ref<SceneObject>& object);
+    void PrepareWarFogInstanceDraw(const Ref<Transform>& transform);
+    void PrepareWarFogInstanceDraw(const std::vector<Ref<Transform>>& transforms);
+    /// Reveals the fog with the object's mesh at the queued places.
+    void ExcuteWarFogInstanceDraw(const Ref<SceneObject>& object);
+    /// The fog shaders' camera position; `override` makes them use it.
+    void SetCustomFogCameraPostion(float x, float y, float z, bool override);
+    void AddFlareLayer(const Ref<Camera>& camera);
+    void RemoveFlareLayer(const Ref<Camera>& camera);
+    /// A child "PipelineLightTestVolume-GO" with a quality volume that asks for the standard size, HDR and 4x
+    /// multisampling for the camera "Main Camera".
+    void CreatLightTestVolume(const Ref<Transform>& root);
+
+    /// Takes the pipeline component away and lets go of the profile file.
+    void Destroy();
+
+    NO_SCRIPT const Ref<UltraRenderPipeline>& pipeline() const { return _ultraRenderPipeline; }
+
+private:
+    /// Short name to settings class, in the order found.
+    std::vector<std::pair<std::string, const Type*>> _ultraRendererSettingTypes;
+    Ref<AggregateFile> _aggregatRendererFile;
+    Ref<UltraRenderPipeline> _ultraRenderPipeline;
+};
+
+} // namespace Vesk

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/graphics/Renderer.h"
+#include "platform/object/Containers.h"
+#include "render/core/UltraRendererBase.h"
+#include "render/passes/DrawOutlineSetting.h"
+
+namespace Vesk {
+
+/// Draws the renderers of the objects that the scripts registered once more, in one flat colour, after the transparent
+/// geometry: the highlight of chosen objects.
+class DrawOutlineRenderer final : public UltraRenderer<DrawOutlineSetting> {
+public:
+    static Ref<DrawOutlineRenderer> Instance();
+
+    bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
+    bool isCameraDepthTextureEnable() const override { return false; }
+    /// Forgets every registered object.
+    void OnDisable() override;
+    void ExcuteUpdate() override;
+
+    /// Registers the object with its active renderers and those of its children, less those whose material does not
+    /// write depth. Throws ArgumentError for an object already registered, and for none.
+    void OutlineRegister(const Ref<SceneObject>& object);
+    /// An object that is not registered is ignored; a destroyed one can still be removed.
+    void OutlineDeregister(const Ref<SceneObject>& object);
+
+    size_t registeredCount() const { return _extraDrawOutlineRenderers.size(); }
+
+private:
+    static inline Ref<DrawOutlineRenderer> _instance;
+
+    /// In the order of registering.
+    OrderedMap<Ref<SceneObject>, std::vector<Ref<Renderer>>> _extraDrawOutlineRenderers;
+};
+
+} // namespace Vesk

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/graphics/CommandBuffer.h"
+#include "render/core/UltraRenderTargetHandle.h"
+#include "render/core/UltraRendererBase.h"
+#include "render/passes/FogSetting.h"
+
+namespace Vesk {
+
+/// Publishes the scene's fog colour, and either the war fog or a fixed camera position for the default fog. War fog: a
+/// hidden orthographic camera looks down on the map and draws the objects of chosen layers and the reveal meshes that
+/// the scripts place into a small single-channel texture, which is blurred and handed to the toon shaders. In mark mode
+/// it never clears, so reveals accumulate.
+class FogRenderer final : public UltraRenderer<FogSetting> {
+public:
+    static Ref<FogRenderer> Instance();
+
+    bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
+    bool isCameraDepthTextureEnable() const override { return false; }
+    void OnEnable() override;
+    void OnDisable() override;
+    void ExcuteUpdate() override;
+
+    /// Queues where a reveal is drawn; none is ignored.
+    void PrepareWarFogInstanceDraw(const Ref<Transform>& transform);
+    void PrepareWarFogInstanceDraw(const std::vector<Ref<Transform>>& transforms);
+    /// Draws the mesh at every queued place, at the first update that finds places queued.
+    void ExcuteWarFogInstanceDraw(const Ref<Mesh>& mesh);
+
+    UltraFogMode fogMode() const { return _fogMode; }
+    const Ref<Camera>& warFogCamera() const { return _warFogCamera; }
+    const Ref<UltraCameraTexture>& warFogTarget() const { return _warFogCameraRenderTarget; }
+    const Ref<RenderTexture>& warFogTexture() const { return _warfogTexture; }
+    size_t queuedPlacements() const { return _drawMeshMartixList.size(); }
+
+private:
+    void EnterWarFog(const FogSetting::Settings& settings);
+    void LeaveWarFog();
+    void UpdateWarFog(const FogSetting::Settings& settings);
+
+    static inline Ref<FogRenderer> _instance;
+
+    UltraFogMode _fogMode = UltraFogMode::None;
+    CameraTextureSquareSize _warFogSquareSize = CameraTextureSquareSize::Small;
+    Ref<SceneObject> _globalWarFogGO;
+    Ref<UltraCameraTexture> _warFogCameraRenderTarget;
+    Ref<Camera> _warFogCamera;
+    Ref<CommandBuffer> _warFogImageEffectBuffer;
+    Ref<CommandBuffer> _warFogBeforForwardOpaque;
+    Ref<RenderTexture> _warfogTexture;
+    float _warFogAspect = 1;
+    std::vector<Matrix4x4> _drawMeshMartixList;
+    Ref<Mesh> _initedDrawMesh;
+    bool _needInitedDraw = false;
+};
+
+} // namespace Vesk

@@ -1,0 +1,96 @@
+#include "render/passes/MutilLightsManager.h"
+
+#include "platform/graphics/Light.h"
+#include "platform/scene/Layers.h"
+#include "render/core/LumoUniforms.h"
+#include "render/core/UltraCameraData.h"
+#include "render/core/UltraRuntimeUtilities.h"
+
+namespace Vesk {
+namespace {
+
+constexpr std::string_view mutilLightKeyword = "Lumo_MUTIL_LIGHT";
+
+} // namespace
+
+Ref<MutilLightsManager> MutilLightsManager::Instance() {
+    if (!_instance)
+        _instance = New<MutilLightsManager>();
+    return _instance;
+}
+
+void MutilLightsManager::InitContext(const Ref<UltraRenderPipelineContext>& context) {
+    UltraManager::InitContext(context);
+    setEnabled(context && context->mutilLight);
+}
+
+void MutilLightsManager::OnEnable() {
+    _visiableLightColors.assign(kVisiableLight, {});
+    _visiableLightPositions.assign(kVisiableLight, {});
+    _visiableLightAttenuation.assign(kVisiableLight, {});
+}
+
+void MutilLightsManager::OnDisable() {
+    Shader::DisableKeyword(mutilLightKeyword);
+}
+
+void MutilLightsManager::RenderLightCulling() {
+    if (!_enabled || !_ultraRPContext || _visiableLightColors.size() != kVisiableLight)
+        return;
+    // The mobile fade ends at the range; elsewhere the light falls off with the square of the distance.
+    const bool isMobile = UltraRuntimeUtilities::isMobilePlatform();
+    int taken = 0;
+    // The layer table does not change once the game runs, and reading it copies it.
+    static const int layer = std::max(Layers::NameToLayer("Default"), 0);
+    for (const Light* light : Light::Enabled()) {
+        if (taken == kVisiableLight)
+            break;
+        if (light->type != LightType::Point || !(light->cullingMask & Layers::Bit(layer)) ||
+            light->lightmapBakeType != LightmapBakeType::Realtime || !(light->intensity > 0))
+            continue;
+        const float r = light->range;
+        const float r2 = r * r;
+        const Vector3 position = light->transform()->localToWorldMatrix().columns[3].xyz();
+        _visiableLightPositions[taken] = Vector4(position, r);
+        const Color color = light->color;
+        _visiableLightColors[taken] = {color.r * light->intensity, color.g * light->intensity,
+                                       color.b * light->intensity, color.a * light->intensity};
+        const float fade = 0.64f * r2 - r2;
+        const float x = isMobile ? 1 / fade : 1 / std::max(0.0001f, r2);
+        _visiableLightAttenuation[taken] = {x, -r2 / fade, 0, 0};
+        ++taken;
+    }
+    _lightCount = taken;
+    if (taken == 0) {
+        Shader::DisableKeyword(mutilLightKeyword);
+        return;
+    }
+    Shader::EnableKeyword(mutilLightKeyword);
+    Shader::SetGlobalVectorArray(LumoUniforms::_Lumo_MutilLight_Postions, _visiableLightPositions);
+    Shader::SetGlobalVectorArray(LumoUniforms::_Lumo_MutilLight_Colors, _visiableLightColors);
+    Shader::SetGlobalVectorArray(LumoUniforms::_Lumo_MutilLight_Attenuations, _visiableLightAttenuation);
+
+    UltraRenderPipelineContext& context = *_ultraRPContext;
+    if (!context.mainRenderCameraData || !context.ultraPropertySheetFactory)
+        return;
+    const Ref<PropertySheet>& sheet =
+        context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::lightCullingShaderName);
+    sheet->properties->SetFloat(LumoUniforms::_MutilLight_Count, float(taken));
+    CommandBuffer& buffer = *context.mainRenderCameraData->legacyCommanderBeforeOpaque;
+    buffer.BeginSample("URP-LightCulling");
+    const int width = std::max(1, int(std::ceil(context.width / 8)));
+    const int height = std::max(1, int(std::ceil(context.height / 8)));
+    // Without half floats the tile indexes still fit in 8 bits per channel, as fractions of 255.
+    const RenderTextureFormat format =
+        UltraTextureFormatUtilities::Preferred(RenderTextureFormat::RGHalf, RenderTextureFormat::Default);
+    buffer.GetTemporaryRT(
+        LumoUniforms::_Lumo_MutilLight_Culling_Index,
+        RenderTextureDescriptor{.width = width, .height = height, .colorFormat = format, .sRGB = false},
+        FilterMode::Point);
+    UltraRuntimeUtilities::BlitFullscreenMesh(buffer, RenderTargetId(), LumoUniforms::_Lumo_MutilLight_Culling_Index,
+                                              *sheet, 0, FullScreenMesh::Quad);
+    buffer.EndSample("URP-LightCulling");
+    context.mainRenderCameraData->ultraRPFinalBlit()->ReleaseTemporaryRT(LumoUniforms::_Lumo_MutilLight_Culling_Index);
+}
+
+} // namespace Vesk

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "render/core/UltraManager.h"
+
+#include <array>
+
+namespace Vesk {
+
+/// Gathers up to 32 real-time point lights of the "Default" layer into three global arrays each frame, and records a
+/// tile pass that marks, for every 8 by 8 pixels of the render size, which of them matter there. It runs while the
+/// frame's quality allows several lights.
+class MutilLightsManager final : public UltraManager {
+public:
+    static constexpr int kVisiableLight = 32;
+
+    static Ref<MutilLightsManager> Instance();
+
+    /// Follows the context's `mutilLight`.
+    void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// Publishes the lights and records the tile pass into the main camera's buffers.
+    void RenderLightCulling();
+
+    /// The number of lights that the last frame took.
+    int lightCount() const { return _lightCount; }
+    const std::vector<Vector4>& attenuations() const { return _visiableLightAttenuation; }
+
+private:
+    static inline Ref<MutilLightsManager> _instance;
+
+    std::vector<Vector4> _visiableLightColors;
+    std::vector<Vector4> _visiableLightPositions;
+    std::vector<Vector4> _visiableLightAttenuation;
+    int _lightCount = 0;
+};
+
+} // namespace Vesk

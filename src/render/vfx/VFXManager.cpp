@@ -1,0 +1,84 @@
+#include "render/vfx/VFXManager.h"
+
+#include "render/core/LumoUniforms.h"
+#include "render/core/PropertySheet.h"
+#include "render/core/UltraCameraData.h"
+#include "render/core/UltraRenderTargetHandle.h"
+#include "render/vfx/VFXEffect.h"
+
+namespace Vesk {
+
+Ref<VFXManager> VFXManager::Instance() {
+    if (!_instance)
+        _instance = New<VFXManager>();
+    return _instance;
+}
+
+void VFXManager::InitContext(const Ref<UltraRenderPipelineContext>& context) {
+    UltraManager::InitContext(context);
+    setEnabled(context && context->visualEffect);
+}
+
+void VFXManager::OnDisable() {
+    RenderTexture::ReleaseTemporary(std::exchange(_distortionTexture, nullptr));
+}
+
+void VFXManager::ExcuteUpdate() {
+    for (size_t i = 0; i < _vfxSingletons.size(); ++i) {
+        // The updater may deregister or destroy itself in its call.
+        const Ref<VFXSingleton> updater(_vfxSingletons[i]);
+        updater->ExcuteUpdate();
+    }
+}
+
+void VFXManager::RenderVFX() {
+    if (!_enabled || !_ultraRPContext || !_ultraRPContext->mainRenderCameraData)
+        return;
+    UltraRenderPipelineContext& context = *_ultraRPContext;
+    CommandBuffer& buffer = *context.mainRenderCameraData->ultraRPFinalBlit();
+    // The shift comes from the scene; a side never drops below one texel.
+    const int shift = std::clamp(context.distortionDownScaleFactor, 0, 31);
+    if (_distortionDownScaleFactor != context.distortionDownScaleFactor || context.resolutionChange ||
+        !_distortionTexture) {
+        _distortionDownScaleFactor = context.distortionDownScaleFactor;
+        RenderTexture::ReleaseTemporary(_distortionTexture);
+        const RenderTextureFormat format =
+            UltraTextureFormatUtilities::Preferred(RenderTextureFormat::RGHalf, RenderTextureFormat::Default);
+        _distortionTexture = RenderTexture::GetTemporary({.width = std::max(1, int(context.width) >> shift),
+                                                          .height = std::max(1, int(context.height) >> shift),
+                                                          .colorFormat = format,
+                                                          .sRGB = false});
+        _distortionTexture->setName("UltraRP-DistortionTex");
+    }
+    buffer.BeginSample("URP-DistorStack");
+    buffer.SetRenderTarget(_distortionTexture);
+    buffer.ClearRenderTarget(false, true, Color::clear());
+    bool drew = false;
+    for (VFXEffect* effect : _vfxEffects)
+        if (effect->distortion) {
+            buffer.DrawRenderer(effect->distortionRenderer(), effect->distortionMaterial());
+            drew = true;
+        }
+    buffer.SetGlobalTexture(LumoUniforms::_DistortionTex, _distortionTexture);
+    buffer.EndSample("URP-DistorStack");
+    if (drew && context.uberSheet)
+        context.uberSheet->EnableKeyword("DISTORTION");
+}
+
+void VFXManager::Register(VFXEffect& effect) {
+    _vfxEffects.push_back(&effect);
+}
+
+void VFXManager::Deregister(VFXEffect& effect) {
+    RemoveFirst(_vfxEffects, &effect);
+}
+
+void VFXManager::Register(VFXSingleton& updater) {
+    _vfxSingletons.push_back(&updater);
+}
+
+void VFXManager::Deregister(VFXSingleton& updater) {
+    RemoveFirst(_vfxSingletons, &updater);
+}
+
+} // namespace Vesk

@@ -1,0 +1,99 @@
+#include "launcher/packages/AndroidPkgDownloader.h"
+
+#include "core/android/NativeProxy.h"
+#include "core/device/DeviceInfo.h"
+#include "platform/device/AndroidActivity.h"
+#include "platform/device/Application.h"
+#include "platform/device/SystemInfo.h"
+#include "platform/io/File.h"
+#include "platform/scene/ManualFrames.h"
+#include "platform/scene/SceneObject.h"
+#include "support/DevServer.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+
+struct AndroidPkgDownloaderThreadTest : Test {
+    void SetUp() override {
+        AndroidActivity::currentActivity = New<AndroidActivity>();
+        NativeProxy::Init(SceneObject::Create("Bridge"));
+        NativeProxy::setPackageDownloadInfo = [](const std::string& json) {
+            AndroidPkgDownloader::SetPkgDownloadInfo(json);
+        };
+    }
+
+    PkgDownloaderStatus WaitForEnd(AndroidPkgDownloader& downloader) {
+        PkgDownloaderStatus status = downloader.GetStatus();
+        RunUntil([&] {
+            status = downloader.GetStatus();
+            return status == PkgDownloaderStatus::SUCCESS || status == PkgDownloaderStatus::FAIL;
+        });
+        return status;
+    }
+
+    const Testing::LogCapture log;
+    Testing::DevServer server;
+};
+
+TEST_F(AndroidPkgDownloaderThreadTest, DownloadsThroughTheAndroidSideAndResumesByRange) {
+    const std::string body(300000, 'p');
+    const std::string url = server.Serve("pkg/up_c_1_x.zip", body);
+    const std::string target = Application::persistentDataPath() + "/updatePackage/up_c_1_x.zip.dlt6";
+    WriteFileAtomically(target, AsBytes(std::string_view(body).substr(0, 100000)));
+
+    const Ref downloader = New<AndroidPkgDownloader>();
+    ASSERT_TRUE(downloader->BeginDownload(url, "up_c_1_x.zip.dlt6", "updatePackage", true, 300000, ""));
+    EXPECT_EQ(downloader->GetStatus(), PkgDownloaderStatus::NOT_BEGIN);
+    EXPECT_EQ(WaitForEnd(*downloader), PkgDownloaderStatus::SUCCESS);
+    EXPECT_EQ(downloader->GetProgress(), 1);
+    EXPECT_EQ(ReadTextFile(target), body);
+    EXPECT_EQ(server.Requests("/pkg/")[0].range, "bytes=100000-");
+}
+
+TEST_F(AndroidPkgDownloaderThreadTest, StartsOverWhenTheRangeIsIgnoredAndReportsFailures) {
+    const std::string body(50000, 'q');
+    const std::string url = server.Serve("pkg/a.zip", body);
+    const std::string target = Application::persistentDataPath() + "/updatePackage/a.zip.dlt6";
+    WriteFileAtomically(target, AsBytes(std::string_view("stale")));
+    server.SetFault("/pkg/a.zip", "ignore-ranges", 0, 1);
+    const Ref downloader = New<AndroidPkgDownloader>();
+    ASSERT_TRUE(downloader->BeginDownload(url, "a.zip.dlt6", "updatePackage", true, 50000, ""));
+    EXPECT_EQ(WaitForEnd(*downloader), PkgDownloaderStatus::SUCCESS);
+    EXPECT_EQ(ReadTextFile(target), body);
+
+    server.SetFault("/pkg/a.zip", "404", 0, 1);
+    ASSERT_TRUE(downloader->BeginDownload(url, "b.zip.dlt6", "updatePackage", true, 50000, ""));
+    EXPECT_EQ(WaitForEnd(*downloader), PkgDownloaderStatus::FAIL);
+    EXPECT_THAT(downloader->GetFailMsg(), Not(IsEmpty()));
+}
+
+TEST_F(AndroidPkgDownloaderThreadTest, RefusesReportsOfOtherDownloadsAndPausesOnMobileData) {
+    EXPECT_FALSE(AndroidPkgDownloader::SetPkgDownloadInfo(R"({"id": "1", "status": 1})")) << "no download yet";
+    const Ref downloader = New<AndroidPkgDownloader>();
+    ASSERT_TRUE(downloader->BeginDownload(server.Url("missing"), "x.dlt6", "updatePackage", false, 10, ""));
+    const std::string id = downloader->downloadId();
+    EXPECT_FALSE(AndroidPkgDownloader::SetPkgDownloadInfo(R"({"id": "old", "status": 3})"));
+    EXPECT_FALSE(AndroidPkgDownloader::SetPkgDownloadInfo(R"({"status": 3})"));
+    EXPECT_EQ(log.Count("is not same as pkgDownloadInfo's id"), 1);
+
+    SystemInfo::internetReachability = NetworkReachability::CarrierData;
+    ASSERT_TRUE(AndroidPkgDownloader::SetPkgDownloadInfo(R"({"id": ")" + id + R"(", "status": 1, "curSize": 5,
+        "totalSize": 10})"));
+    EXPECT_EQ(downloader->GetStatus(), PkgDownloaderStatus::PAUSE_NO_WIFI);
+    EXPECT_FLOAT_EQ(downloader->GetProgress(), 0.5f);
+    downloader->SetAllowInternet();
+    ASSERT_TRUE(AndroidPkgDownloader::SetPkgDownloadInfo(R"({"id": ")" + id + R"(", "status": 2})"));
+    EXPECT_EQ(downloader->GetStatus(), PkgDownloaderStatus::DOWNLOADING);
+}
+
+TEST(AndroidPkgDownloader, EscapesEveryArgument) {
+    EXPECT_EQ(AndroidPkgDownloader::ListToJson({"a", R"(b","c)", "d\\"}), R"(["a","b\",\"c","d\\"])");
+}
+
+} // namespace
+} // namespace Vesk

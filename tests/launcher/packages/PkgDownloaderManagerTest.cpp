@@ -1,0 +1,78 @@
+#include "launcher/packages/PkgDownloaderManager.h"
+
+#include "core/android/NativeProxy.h"
+#include "core/files/PathUtils.h"
+#include "launcher/driver/DriverConfig.h"
+#include "launcher/packages/AndroidPkgDownloader.h"
+#include "platform/crypto/Md5.h"
+#include "platform/device/AndroidActivity.h"
+#include "platform/io/File.h"
+#include "platform/io/ZipArchive.h"
+#include "platform/object/Format.h"
+#include "platform/scene/ManualFrames.h"
+#include "platform/scene/SceneObject.h"
+#include "support/DevServer.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+std::string Md5Of(ByteView bytes) {
+    Md5 md5;
+    md5.Add(bytes);
+    return md5.Finish();
+}
+
+struct PkgDownloaderManagerThreadTest : testing::Test {
+    void SetUp() override {
+        AndroidActivity::currentActivity = New<AndroidActivity>();
+        NativeProxy::Init(SceneObject::Create("Bridge"));
+        NativeProxy::setPackageDownloadInfo = [](const std::string& json) {
+            AndroidPkgDownloader::SetPkgDownloadInfo(json);
+        };
+        DriverConfig::urlList = UrlList::FromJson(Format(R"({{"updatePackageUrl": "{0}pkg"}})", server.Url()));
+
+        const std::string list = Format("d.ab,{0},1,2\n", Md5Of(AsBytes(std::string_view("d"))));
+        const std::string zip = PathUtils::root() + "/staging/up_d_1_x.zip";
+        ZipWriter writer(zip);
+        writer.Add("up_d_1_x.txt", AsBytes(list));
+        writer.Add("d.ab", AsBytes(std::string_view("d")));
+        writer.Commit();
+        const Bytes package = ReadFile(zip);
+        server.Serve("pkg/up_d_1_x.zip", package);
+
+        const Ref versions = GameVersionMgr::Instance();
+        versions->InitLocalGameVerionFilePath(PathUtils::GetPDResRealFilePath("GameVersion_local.txt"));
+        versions->InitLocalVersion("#version,1,0,0\n");
+        versions->InitServerVersion(
+            Format("#version,1,0,0\n#up_d_1_x.zip,{0},{1},1\n", Md5Of(package), package.size()) + list);
+    }
+
+    const Testing::LogCapture log;
+    Testing::DevServer server;
+};
+
+TEST_F(PkgDownloaderManagerThreadTest, DownloadsChecksAndAppliesOneLevelAtATime) {
+    const Ref manager = PkgDownloaderManager::Instance();
+    EXPECT_EQ(manager->GetMaxPkgVersion(), 1);
+    EXPECT_EQ(manager->GetCurPkgVersion(), 0);
+    ASSERT_TRUE(manager->DownloadCurVersionPkg());
+    RunUntil([&] { return manager->GetStatus() == PkgDownloaderStatus::SUCCESS; });
+    manager->VerifyGenFileMD5();
+    RunUntil([&] { return manager->getCheckMd5Percent() == 1; });
+    manager->UnzipAndUpdate();
+    RunUntil([&] { return manager->IsCurDone(); });
+    StepFrames(3);
+    EXPECT_EQ(manager->GetCurPkgVersion(), 1) << "the level moves on exactly once";
+    EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath("d.ab")), "d");
+    EXPECT_TRUE(manager->IsAllDownloaded());
+    EXPECT_FALSE(manager->DownloadCurVersionPkg());
+
+    manager->SetLocalConfigValue("dlcVersion", "-3");
+    EXPECT_FALSE(manager->DownloadCurVersionPkg()) << "a negative level indexes nothing";
+}
+
+} // namespace
+} // namespace Vesk

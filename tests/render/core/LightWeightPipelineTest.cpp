@@ -1,0 +1,87 @@
+#include "platform/graphics/Light.h"
+#include "render/RenderFixture.h"
+#include "render/core/UltraRenderPipelineLightWeight.h"
+#include "render/passes/DrawOutlineRenderer.h"
+#include "render/passes/MutilLightsManager.h"
+#include "support/LogCapture.h"
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+class LightWeightPipelineTest : public RenderFixture {
+protected:
+    /// A camera with its data, outside any full pipeline.
+    static Ref<Camera> MakeLightCamera(Color background) {
+        const Ref<Camera> camera = MakeCamera("Light", background);
+        camera->sceneObject()->AddComponent<UltraCameraData>();
+        return camera;
+    }
+};
+
+TEST_F(LightWeightPipelineTest, RunsTheScenePassesOnItsOwnCameraWithItsProfile) {
+    const Ref<Camera> camera = MakeLightCamera(Color::blue());
+    const Ref<MeshRenderer> square = MakeSquare({-1, 0, 0}, 1, Color::red());
+    const Ref<UltraRenderPipelineLightWeight> pipelineLight =
+        camera->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+    pipelineLight->ultraRendererProfile = New<UltraRendererProfile>();
+    DrawOutlineSetting::Settings outline;
+    outline.extraDrawColor = Color::green();
+    pipelineLight->ultraRendererProfile->drawOutlineSetting->setSettings(outline);
+    pipelineLight->ultraRendererProfile->drawOutlineSetting->setEnabled(true);
+    pipelineLight->mutilLight = true;
+    SceneObject::Create("Point")->AddComponent<Vesk::Light>();
+    DrawOutlineRenderer::Instance()->OutlineRegister(square->sceneObject());
+
+    // A command left in the buffer after the lens flares stays: that one belongs to the main pipeline.
+    const Ref<UltraCameraData> data = camera->sceneObject()->GetComponent<UltraCameraData>();
+    data->legacyCommanderAfterLensFlare->SetGlobalFloat(Shader::PropertyToID("_Marker"), 1);
+    const Ref<Texture2D> picture = Frame(2);
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::green()));
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::blue()));
+    EXPECT_EQ(MutilLightsManager::Instance()->lightCount(), 1);
+    EXPECT_EQ(pipelineLight->context()->width, 64);
+    EXPECT_TRUE(pipelineLight->context()->hdr);
+    EXPECT_FALSE(data->legacyCommanderAfterLensFlare->commands().empty());
+    EXPECT_FALSE(UltraRenderPipeline::instance());
+
+    pipelineLight->setEnabled(false);
+    EXPECT_TRUE(data->legacyCommanderAfterAlpha->commands().empty());
+    EXPECT_FALSE(MutilLightsManager::Instance()->enabled());
+    EXPECT_TRUE(Shows(Frame(), {0.25f, 0.5f}, Color::red()));
+}
+
+TEST_F(LightWeightPipelineTest, WithoutAProfileThePassesKeepTheirDefaults) {
+    const Ref<Camera> camera = MakeLightCamera(Color::blue());
+    const Ref<MeshRenderer> square = MakeSquare({-1, 0, 0}, 1, Color::red());
+    camera->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+    DrawOutlineRenderer::Instance()->OutlineRegister(square->sceneObject());
+    // Every pass is off in a new profile.
+    EXPECT_TRUE(Shows(Frame(2), {0.25f, 0.5f}, Color::red()));
+}
+
+TEST_F(LightWeightPipelineTest, VeryLightWeightFollowsTheScreenAtEachCulling) {
+    const Ref<Camera> camera = MakeLightCamera(Color::blue());
+    const Ref<UltraRenderPipelineVeryLightWeight> light =
+        camera->sceneObject()->AddComponent<UltraRenderPipelineVeryLightWeight>();
+    Frame();
+    EXPECT_EQ(light->context()->width, 64);
+    Screen::SetSize(96, 48);
+    Frame();
+    EXPECT_EQ(light->context()->width, 96);
+    EXPECT_EQ(light->context()->screenHeight, 48);
+    EXPECT_FALSE(light->context()->resolutionChange);
+    EXPECT_TRUE(Shows(Graphics::Capture(), {0.5f, 0.5f}, Color::blue()));
+}
+
+TEST_F(LightWeightPipelineTest, ACameraWithoutDataFailsItsFramesAndTheLoopGoesOn) {
+    const Ref<Camera> camera = MakeCamera("Bare", Color::blue());
+    camera->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+    LogCapture log;
+    EXPECT_TRUE(Shows(Frame(2), {0.5f, 0.5f}, Color::blue()));
+    EXPECT_EQ(log.Count("A light pipeline needs the camera data of a camera on its object"), 2);
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,115 @@
+#include "platform/graphics/Light.h"
+#include "render/RenderFixture.h"
+#include "render/core/LumoUniforms.h"
+#include "render/core/UltraRenderPipelineUtils.h"
+#include "render/passes/DrawOutlineRenderer.h"
+#include "render/passes/ShadowRenderer.h"
+#include "support/LogCapture.h"
+#include "support/Script.h"
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+class PipelineUtilsTest : public RenderFixture {
+protected:
+    PipelineUtilsTest() {
+        script.Set("volume", Any(volume));
+        script.Set("capture", Delegate<Ref<Texture2D>(int)>([](int frames) { return Frame(frames); }));
+    }
+
+    Script script;
+};
+
+TEST_F(PipelineUtilsTest, ScriptsSetTheGlobalLimits) {
+    script.Run(R"(
+        local Extend = native.Brenn.Plugins.Extend
+        local utils = native.Brenn.BrennEngine.Base.UltraRenderPipelineUtils(native.SceneObject("Pipeline"))
+        check.equal(Extend.UltraRenderPipeline.instance.postEffectWeight, 1)
+        utils:SetGlobalUltraRPAAEnable(false)
+        utils:SetGlobalUltraRPHDREnable(false)
+        utils:SetGlobalUltraRPRenderScale(1.5)
+        utils:SetGlobalUltraRPDistortionLevel(0)
+        utils:SetGlobalShadowMode(Extend.UltraShadowMode.CastShadow)
+        check.equal(utils:GetGlobalShadowMode(), Extend.UltraShadowMode.CastShadow)
+        check.fails("NoSuchSetting", function() utils:SetGlobalUltraRendererState("NoSuchSetting", false) end)
+        utils:SetGlobalUltraRendererState("ShadowSetting", false)
+        check.equal(utils:LoadUltraRendererProfile("Missing"), nil)
+    )");
+    const RenderSettingManager& manager = *RenderSettingManager::Instance();
+    EXPECT_EQ(manager.globalAntialiasing, Antialiasing::None);
+    EXPECT_FALSE(manager.globalHDREnable);
+    EXPECT_EQ(manager.globalMaxRenderScale, 1);
+    EXPECT_FALSE(manager.visualEffect);
+    EXPECT_EQ(manager.distortionDownScaleFactor, 4);
+    EXPECT_FALSE(manager.GetRendererGlobalLimitState<ShadowSetting>());
+
+    // A volume that asks for 4x multisampling gets none.
+    volume->antialiasing = Antialiasing::MutilSamplerAntialiasing4x;
+    MakePipelineCamera("Main", 0, Color::black());
+    Frame();
+    EXPECT_EQ(UltraRenderPipeline::instance()->context()->antialiasing, Antialiasing::None);
+}
+
+TEST_F(PipelineUtilsTest, AMissingProfileIsLoggedAndGivesNone) {
+    const UltraRenderPipelineUtils utils(SceneObject::Create("Pipeline"));
+    LogCapture log;
+    EXPECT_FALSE(const_cast<UltraRenderPipelineUtils&>(utils).LoadUltraRendererProfile("Night"));
+    EXPECT_EQ(log.Count("Night:加载失败"), 1);
+}
+
+TEST_F(PipelineUtilsTest, ScriptsCaptureAShadowAndOutlineAnObject) {
+    script.Run(R"(
+        local Extend = native.Brenn.Plugins.Extend
+        local camera = native.SceneObject("Main Camera"):AddComponent(native.Camera)
+        camera.transform.position = native.Vector3(0, 0, -10)
+        camera.orthographic = true
+        camera.orthographicSize = 1
+        camera.nearClipPlane = 0
+        camera.farClipPlane = 20
+        local utils = native.Brenn.BrennEngine.Base.UltraRenderPipelineUtils(camera.sceneObject)
+        utils:AddUltraCameraData(camera.sceneObject)
+
+        local light = native.SceneObject("ShadowLight")
+        light.transform:LookAt(native.Vector3(0.5, 0, 1).normalized)
+        light:AddComponent(native.Light).type = native.LightType.Directional
+
+        local function square(name, x, z, side, shader, color)
+            local object = native.SceneObject(name)
+            object.transform.position = native.Vector3(x, 0, z)
+            object.transform.localScale = native.Vector3(side, side, side)
+            object:AddComponent(native.MeshFilter).sharedMesh = native.Mesh.quad
+            local renderer = object:AddComponent(native.MeshRenderer)
+            renderer.sharedMaterial = native.Material(native.Shader.Find(shader))
+            renderer.sharedMaterial.color = color
+            return object
+        end
+        square("Floor", 0, 0, 4, "Q5/Toon/Lumo_Toon", native.Color(1, 1, 1, 1))
+        square("Caster", -1, -2, 0.6, "Stage/Unlit", native.Color(1, 0, 0, 1))
+
+        local profile = Extend.UltraRendererProfile()
+        profile.shadowSetting.enabled = true
+        profile.shadowSetting:SetShadowMode(Extend.UltraShadowMode.CacheScreenSpaceShadow)
+        profile.drawOutlineSetting.enabled = true
+        volume.sharedProfile = profile
+        -- Under the global limits, the volume names the cameras that render into the pipeline.
+        volume.cameraOverrideInRPNames = {"Main Camera"}
+        step(2)
+        utils:UpdateShadowMap(true)
+        step(1)
+        utils:ExtraDrawGameObjectRegister(native.SceneObject.Find("Caster"))
+        local picture = capture(3)
+        local shadow, outline = picture:GetPixel(32, 16), picture:GetPixel(16, 16)
+        -- The floor's shade colour where the caster's shadow falls, the highlight's white over the caster.
+        check.near(shadow.r, 0.55, 0.05)
+        check.equal(outline.g > 0.9 and outline.r > 0.9, true)
+        utils:ExtraDrawGameObjectDeregister(native.SceneObject.Find("Caster"))
+        utils:Destroy()
+        check.equal(Extend.UltraRenderPipeline.instance.enabled, false)
+    )");
+    EXPECT_EQ(DrawOutlineRenderer::Instance()->registeredCount(), 0u);
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,394 @@
+#include "platform/graphics/Light.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "render/RenderFixture.h"
+#include "render/core/LumoUniforms.h"
+#include "render/passes/DrawOutlineRenderer.h"
+#include "render/passes/FogRenderer.h"
+#include "render/passes/MutilLightsManager.h"
+#include "render/passes/PhotoGraphyRenderer.h"
+#include "render/passes/ReflectionRenderer.h"
+#include "render/passes/ShadowRenderer.h"
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+class ScenePassesTest : public RenderFixture {
+protected:
+    /// The pipeline on the main camera's object, as the game has it, so that the passes see the camera render.
+    Ref<Camera> StartOnCamera(Color background = Color::black()) {
+        const Ref<Camera> camera = MakePipelineCamera("Main Camera", 0, background);
+        pipeline = camera->sceneObject()->AddComponent<UltraRenderPipeline>();
+        profile = New<UltraRendererProfile>();
+        volume->sharedProfile = profile;
+        return camera;
+    }
+
+    /// A square in the toon shader.
+    static Ref<MeshRenderer> MakeToonSquare(Vector3 center, float side, Color color) {
+        const Ref<MeshRenderer> square = MakeSquare(center, side, color);
+        const Ref<Material> material = New<Material>(Shader::Find("Q5/Toon/Lumo_Toon"));
+        material->setColor(color);
+        material->SetColor("_ShadeColor", {0.2f, 0.2f, 0.2f, 1});
+        material->SetFloat("_ReflectionStrength", 0.5f);
+        square->setSharedMaterial(material);
+        return square;
+    }
+
+    /// A white light that shines from behind the camera, leaning to the right so that shadows fall to the right.
+    static Ref<Light> MakeShadowLight() {
+        const Ref<SceneObject> object = SceneObject::Create("ShadowLight");
+        object->transform()->LookAt(Vector3(0.5f, 0, 1).normalized());
+        const Ref<Light> light = object->AddComponent<Light>();
+        light->type = LightType::Directional;
+        return light;
+    }
+
+    Ref<UltraRendererProfile> profile;
+};
+
+TEST_F(ScenePassesTest, CachedShadowLiesBesideItsCasterAndStaysAfterTheLightIsRestored) {
+    StartOnCamera();
+    const Ref<Light> light = MakeShadowLight();
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    MakeSquare({-1, 0, -2}, 0.6f, Color::red());
+    profile->shadowSetting->setEnabled(true);
+    profile->shadowSetting->SetShadowMode(UltraShadowMode::CacheScreenSpaceShadow);
+    const Ref<Texture2D> before = Frame(2);
+    // The caster hides part of the floor; beside it, the floor is lit.
+    EXPECT_TRUE(Shows(before, {0.25f, 0.5f}, Color::red()));
+    EXPECT_TRUE(Shows(before, {0.5f, 0.5f}, Color::white()));
+
+    ShadowRenderer::Instance()->CacheShadowMap(light);
+    Frame(1);
+    EXPECT_FALSE(ShadowRenderer::Instance()->isCapturePending());
+    const Ref<Texture2D> after = Frame(3);
+    EXPECT_EQ(light->shadows, LightShadows::None);
+    EXPECT_EQ(light->shadowStrength, 1);
+    EXPECT_TRUE(light->commandBuffers.entries().empty());
+    EXPECT_EQ(ShadowRenderer::Instance()->cachedShadowMap()->width(), 2048);
+    // The shadow falls one unit to the right of the caster, on the floor's dark band.
+    EXPECT_TRUE(Shows(after, {0.5f, 0.5f}, {0.2f, 0.2f, 0.2f}, 0.08f));
+    EXPECT_TRUE(Shows(after, {0.25f, 0.5f}, Color::red()));
+    EXPECT_TRUE(Shows(after, {0.85f, 0.5f}, Color::white()));
+}
+
+TEST_F(ScenePassesTest, ProjectorShadowDarkensBelowTheCaster) {
+    // The main camera does not see the caster, which only the projector draws.
+    StartOnCamera()->cullingMask = ~(1 << 5);
+    MakeShadowLight();
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    ShadowSetting::Settings settings = profile->shadowSetting->settings();
+    settings.shadowMode = UltraShadowMode::CastShadow;
+    settings.shadowQuality = CameraTextureQulity::Height;
+    settings.shadowProjectorPostion = {0, 0, -5};
+    settings.shadowProjectorOrthographicSize = 1;
+    // Only layer 5 casts into the projector.
+    settings.shadowCasterLayerMask = 1 << 5;
+    profile->shadowSetting->setSettings(settings);
+    profile->shadowSetting->setEnabled(true);
+    const Ref<MeshRenderer> caster = MakeToonSquare({1, 0, -1}, 0.6f, Color::green());
+    caster->sceneObject()->setLayer(5);
+    const Ref<Texture2D> picture = Frame(3);
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, {0.2f, 0.2f, 0.2f}, 0.08f));
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::white()));
+    EXPECT_TRUE(Shader::IsKeywordEnabled("Lumo_FORWARD_PROJECTSHADOW"));
+
+    // Leaving the mode takes the projector away.
+    settings.shadowMode = UltraShadowMode::None;
+    profile->shadowSetting->setSettings(settings);
+    EXPECT_TRUE(Shows(Frame(2), {0.75f, 0.5f}, Color::white()));
+    EXPECT_FALSE(ShadowRenderer::Instance()->projectorCamera());
+    EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_FORWARD_PROJECTSHADOW"));
+}
+
+TEST_F(ScenePassesTest, ADestroyedShadowLightDropsItsCapture) {
+    StartOnCamera();
+    const Ref<Light> light = MakeShadowLight();
+    // A second light keeps the floor lit once the shadow light is gone.
+    MakeShadowLight()->sceneObject()->setName("Sun");
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    profile->shadowSetting->setEnabled(true);
+    profile->shadowSetting->SetShadowMode(UltraShadowMode::Mix);
+    Frame();
+    ShadowRenderer::Instance()->CacheShadowMap(light);
+    DestroyImmediate(light->sceneObject());
+    EXPECT_TRUE(Shows(Frame(3), {0.5f, 0.5f}, Color::white()));
+    EXPECT_FALSE(ShadowRenderer::Instance()->isCapturePending());
+}
+
+TEST_F(ScenePassesTest, ARenderScaleOfZeroStillMakesAScreenSpaceMap) {
+    StartOnCamera();
+    volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
+    volume->renderScale = 0;
+    profile->shadowSetting->setEnabled(true);
+    profile->shadowSetting->SetShadowMode(UltraShadowMode::CacheScreenSpaceShadow);
+    Frame(2);
+    const Ref<RenderTexture> map = ShadowRenderer::Instance()->screenSpaceShadowMap();
+    ASSERT_TRUE(map);
+    EXPECT_GE(map->width(), 1);
+    EXPECT_GE(map->height(), 1);
+}
+
+TEST_F(ScenePassesTest, MirrorShowsTheObjectAboveIt) {
+    const Ref<Camera> camera = StartOnCamera();
+    camera->orthographic = false;
+    camera->nearClipPlane = 0.3f;
+    camera->transform()->setPosition({0, 2, -6});
+    camera->transform()->LookAt({0, 0, 0});
+    MakeShadowLight();
+    // A grey floor that mirrors, lying flat, and a green square standing on it.
+    const Ref<MeshRenderer> floor = MakeToonSquare({0, 0, 0}, 20, {0.2f, 0.2f, 0.2f});
+    floor->transform()->setEulerAngles({90, 0, 0});
+    // The mirror is the plane through an object's position across its up axis.
+    SceneObject::Create("reflectionplane");
+    const Ref<MeshRenderer> standing = MakeToonSquare({0, 1, 0}, 1, Color::green());
+    standing->sceneObject()->setLayer(4);
+    floor->sceneObject()->setLayer(3);
+    camera->cullingMask = (1 << 3) | (1 << 4);
+
+    ReflectionSetting::Settings settings;
+    settings.reflectionLayerMask = 1 << 4;
+    profile->reflectionSetting->setSettings(settings);
+    const Ref<Texture2D> plain = Frame(2);
+    profile->reflectionSetting->setEnabled(true);
+    const Ref<Texture2D> mirrored = Frame(3);
+    // The standing square's mirror image lies below the floor's edge with it, where the floor alone was grey.
+    const Vector3 below = camera->WorldToViewportPoint({0, -0.5f, 0});
+    const Color was = plain->GetPixel(int(below.x * 64), int(below.y * 32));
+    const Color now = mirrored->GetPixel(int(below.x * 64), int(below.y * 32));
+    EXPECT_GT(now.g - was.g, 0.2f) << was.ToString("F2") << " " << now.ToString("F2");
+    EXPECT_LT(std::abs(now.r - was.r), 0.15f);
+    // Beside it the floor mirrors the grey clear colour only.
+    const Vector3 aside = camera->WorldToViewportPoint({3, 0, 2});
+    EXPECT_LT(mirrored->GetPixel(int(aside.x * 64), int(aside.y * 32)).g, 0.5f);
+}
+
+TEST_F(ScenePassesTest, ReflectMatrixMirrorsThroughAFlatPlane) {
+    const Matrix4x4 m = ReflectionRenderer::GetReflectMatrix({0, 1, 0, -2});
+    EXPECT_TRUE(Vector3::Distance(m.MultiplyPoint3x4({1, 5, 3}), {1, -1, 3}) < 1e-5f);
+}
+
+class FogTest : public ScenePassesTest {
+protected:
+    /// War fog over the whole view, with the fog camera looking along the main camera's view.
+    FogSetting::Settings WarFog(bool markMode) {
+        FogSetting::Settings settings;
+        settings.fogMode = UltraFogMode::WarFog;
+        settings.fogColor = {0, 0, 1, 1};
+        settings.warFogMarkMode = markMode;
+        settings.warFogPostion = {0, 0, -10};
+        settings.warFogAspect = 2;
+        settings.warFogOrthographicSize = 1;
+        // Nothing of the scene opens the fog; only reveals do.
+        settings.warFogLayerMask = 1 << 7;
+        profile->fogSetting->setSettings(settings);
+        profile->fogSetting->setEnabled(true);
+        return settings;
+    }
+
+    static Ref<Transform> Place(Vector3 position) {
+        const Ref<Transform> place = SceneObject::Create("Reveal")->transform();
+        place->setPosition(position);
+        place->setLocalScale({0.8f, 0.8f, 1});
+        return place;
+    }
+};
+
+TEST_F(FogTest, MarkModeRevealsAccumulate) {
+    StartOnCamera();
+    MakeShadowLight();
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    WarFog(true);
+    const Ref<Texture2D> fogged = Frame(2);
+    EXPECT_TRUE(Shows(fogged, {0.25f, 0.5f}, Color::blue(), 0.1f));
+
+    FogRenderer& fog = *FogRenderer::Instance();
+    fog.PrepareWarFogInstanceDraw(Place({-1, 0, 0}));
+    fog.ExcuteWarFogInstanceDraw(Mesh::quad());
+    Frame(2);
+    fog.PrepareWarFogInstanceDraw(Place({1, 0, 0}));
+    fog.ExcuteWarFogInstanceDraw(Mesh::quad());
+    const Ref<Texture2D> picture = Frame(3);
+    // Both reveals stay open; between and around them the fog stays.
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::white(), 0.15f));
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::white(), 0.15f));
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color::blue(), 0.15f));
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.95f}, Color::blue(), 0.15f));
+}
+
+TEST_F(FogTest, WithoutMarkModeOnlyTheLatestRevealShowsAndPlacesWaitForNoRequest) {
+    StartOnCamera();
+    MakeShadowLight();
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    WarFog(false);
+    Frame(2);
+    FogRenderer& fog = *FogRenderer::Instance();
+    fog.PrepareWarFogInstanceDraw(Place({-1, 0, 0}));
+    fog.ExcuteWarFogInstanceDraw(Mesh::quad());
+    EXPECT_TRUE(Shows(Frame(1), {0.25f, 0.5f}, Color::white(), 0.15f));
+    // The fog camera clears, and the request has been drawn.
+    EXPECT_TRUE(Shows(Frame(1), {0.25f, 0.5f}, Color::blue(), 0.15f));
+    // Places with no request are dropped at the next update.
+    fog.PrepareWarFogInstanceDraw(std::vector<Ref<Transform>>{Place({1, 0, 0}), nullptr});
+    Frame(1);
+    EXPECT_EQ(fog.queuedPlacements(), 0u);
+}
+
+TEST_F(FogTest, TargetSizeFollowsSquareSizeAndAspect) {
+    StartOnCamera();
+    FogSetting::Settings settings = WarFog(false);
+    settings.warFogSquareSize = CameraTextureSquareSize::Medium;
+    settings.warFogAspect = 1.5f;
+    profile->fogSetting->setSettings(settings);
+    Frame();
+    const Ref<RenderTexture> target = FogRenderer::Instance()->warFogTarget()->GetRenderTexture();
+    EXPECT_EQ(target->width(), 576);
+    EXPECT_EQ(target->height(), 384);
+}
+
+TEST_F(FogTest, AFogCameraDestroyedWithItsSceneIsMadeAgain) {
+    StartOnCamera();
+    MakeShadowLight();
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    WarFog(true);
+    Frame(2);
+    DestroyImmediate(SceneObject::Find("UltraRP-WarFogManager"));
+    Frame(2);
+    ASSERT_TRUE(FogRenderer::Instance()->warFogCamera());
+    FogRenderer::Instance()->PrepareWarFogInstanceDraw(Place({-1, 0, 0}));
+    FogRenderer::Instance()->ExcuteWarFogInstanceDraw(Mesh::quad());
+    const Ref<Texture2D> picture = Frame(3);
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::white(), 0.15f));
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::blue(), 0.15f));
+}
+
+TEST_F(ScenePassesTest, ThirtyTwoPointLightsLightTheFloor) {
+    StartOnCamera();
+    volume->mutilLight = true;
+    MakeToonSquare({0, 0, 0}, 4, {0.5f, 0.5f, 0.5f})->sharedMaterial()->SetColor("_ShadeColor", Color::black());
+    // 40 lights: only the first 32 count. Red ones over the left half, then green ones that are never taken.
+    for (int i = 0; i < 40; ++i) {
+        const Ref<SceneObject> object = SceneObject::Create("Point");
+        object->transform()->setPosition({i < 32 ? -2 + 2.0f * float(i % 8) / 16 : 1.5f, 0, -0.5f});
+        const Ref<Light> light = object->AddComponent<Light>();
+        light->color = i < 32 ? Color::red() : Color::green();
+        light->intensity = 0.1f;
+        light->range = 1;
+    }
+    const Ref<Texture2D> picture = Frame(2);
+    EXPECT_EQ(MutilLightsManager::Instance()->lightCount(), 32);
+    EXPECT_TRUE(Shader::IsKeywordEnabled("Lumo_MUTIL_LIGHT"));
+    EXPECT_GT(picture->GetPixel(12, 16).r, 0.3f);
+    EXPECT_LT(picture->GetPixel(12, 16).g, 0.05f);
+    // Far from them only the tails of the red lights' falloff remain.
+    EXPECT_LT(picture->GetPixel(56, 16).g, 0.02f);
+    EXPECT_LT(picture->GetPixel(56, 16).r, 0.1f);
+
+    volume->mutilLight = false;
+    Frame();
+    EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_MUTIL_LIGHT"));
+}
+
+TEST_F(ScenePassesTest, AttenuationOnDesktopAndMobile) {
+    StartOnCamera();
+    volume->mutilLight = true;
+    const Ref<Light> light = SceneObject::Create("Point")->AddComponent<Light>();
+    for (const bool mobile : {false, true}) {
+        Settings::Set("graphics.mobilePlatform", Json(mobile));
+        Frame();
+        const Vector4 attenuation = MutilLightsManager::Instance()->attenuations()[0];
+        EXPECT_NEAR(attenuation.x, mobile ? -1 / 36.0f : 1 / 100.0f, 1e-5f);
+        EXPECT_NEAR(attenuation.y, 2.7778f, 1e-4f);
+    }
+    Settings::Set("graphics.mobilePlatform", Json(false));
+    // Baked lights, dark ones and those of other layers are left out.
+    light->lightmapBakeType = LightmapBakeType::Baked;
+    Frame();
+    EXPECT_EQ(MutilLightsManager::Instance()->lightCount(), 0);
+    EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_MUTIL_LIGHT"));
+}
+
+TEST_F(ScenePassesTest, OutlineDrawsRegisteredObjectsInItsColourUntilDeregistered) {
+    StartOnCamera(Color::blue());
+    const Ref<MeshRenderer> square = MakeSquare({-1, 0, 0}, 1, Color::red());
+    MakeSquare({1, 0, 0}, 1, Color::red());
+    DrawOutlineSetting::Settings settings;
+    settings.extraDrawColor = Color::green();
+    profile->drawOutlineSetting->setSettings(settings);
+    profile->drawOutlineSetting->setEnabled(true);
+    DrawOutlineRenderer& outline = *DrawOutlineRenderer::Instance();
+    outline.OutlineRegister(square->sceneObject());
+    EXPECT_THROW(outline.OutlineRegister(square->sceneObject()), ArgumentError);
+    const Ref<Texture2D> picture = Frame(2);
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::green()));
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::red()));
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color::blue()));
+
+    outline.OutlineDeregister(square->sceneObject());
+    EXPECT_TRUE(Shows(Frame(), {0.25f, 0.5f}, Color::red()));
+
+    // A destroyed object can still be taken out, and switching the pass off forgets everything.
+    const Ref<SceneObject> object = square->sceneObject();
+    outline.OutlineRegister(object);
+    DestroyImmediate(object);
+    Frame();
+    outline.OutlineDeregister(object);
+    EXPECT_EQ(outline.registeredCount(), 0u);
+    const Ref<MeshRenderer> other = MakeSquare({0, 0, 0}, 0.5f, Color::red());
+    outline.OutlineRegister(other->sceneObject());
+    profile->drawOutlineSetting->setEnabled(false);
+    Frame();
+    EXPECT_EQ(outline.registeredCount(), 0u);
+}
+
+TEST_F(ScenePassesTest, OutlineSkipsMaterialsThatWriteNoDepth) {
+    StartOnCamera();
+    const Ref<MeshRenderer> square = MakeSquare({0, 0, 0}, 1, Color::red());
+    const Ref<Material> material = New<Material>(Shader::Find("Hidden/Q5/Lumo-ToonURP/Lumo_ExtraDraw"));
+    square->setSharedMaterial(material);
+    square->material()->SetFloat("_ZWrite", 0);
+    profile->drawOutlineSetting->setEnabled(true);
+    Frame();
+    DrawOutlineRenderer::Instance()->OutlineRegister(square->sceneObject());
+    EXPECT_EQ(DrawOutlineRenderer::Instance()->registeredCount(), 1u);
+}
+
+TEST_F(ScenePassesTest, OpaqueBlurPublishesAQuarterSizeBlurAndHandsItsTargetsBack) {
+    StartOnCamera(Color::blue());
+    MakeSquare({-1, 0, 0}, 2, Color::red());
+    profile->opaqueBlurSetting->setEnabled(true);
+    Frame(2);
+    const Ref<Texture> blurred = Shader::GetGlobalTexture(LumoUniforms::_BlurTex);
+    ASSERT_TRUE(blurred);
+    EXPECT_EQ(blurred->width(), 16);
+    EXPECT_EQ(blurred->height(), 8);
+    EXPECT_TRUE(pipeline->context()->tempBufferToReleaseNameIDs.empty());
+}
+
+TEST_F(ScenePassesTest, PhotoGridDrawsItsLinesAndBand) {
+    struct Case {
+        int width, height;
+        float offset, ratio;
+    };
+    for (const Case& c :
+         {Case{1024, 768, 0, 0.375f}, Case{1920, 1080, 0, 0.5f}, Case{2400, 1080, 0, 0.5f}, Case{1024, 768, 0.6f, 0}})
+        EXPECT_NEAR(PhotoGraphyRenderer::FixedAspectRatio(c.width, c.height, c.offset), c.ratio, 1e-4f);
+
+    StartOnCamera(Color::black());
+    PhotoGraphySetting::Settings settings;
+    settings.horizontalLines = {0.25f};
+    settings.verticalLines = {0.5f};
+    settings.fixedFactor = 2;
+    settings.ratioOffSet = 0.2f;
+    profile->photoGraphySetting->setSettings(settings);
+    profile->photoGraphySetting->setEnabled(true);
+    const Ref<Texture2D> picture = Frame(2);
+    EXPECT_GT(picture->GetPixel(32, 20).r, 0.7f);
+    EXPECT_GT(picture->GetPixel(10, 8).r, 0.7f);
+    EXPECT_LT(picture->GetPixel(10, 20).r, 0.1f);
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,251 @@
+#include "core/game/TimeHelper.h"
+#include "platform/graphics/Texture2D.h"
+#include "resources/atlases/UIResLoadMgr.h"
+#include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
+#include "support/ResourceManager.h"
+#include "ui/text/UMultiImageBehavior.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+using testing::ElementsAre;
+
+/// The sources of an atlas of the default content variant whose sprites are all of one size.
+Sources Atlas(const std::string& name, const std::vector<std::string>& sprites, int width, int height) {
+    const std::string folder = "ArborThemePark/cn/Arbor/UI/Atlas/" + name + ".ab/";
+    std::string names, assets;
+    for (const std::string& sprite : sprites) {
+        names += Format(R"({0}"{1}#{2}")", names.empty() ? "" : ", ", name, sprite);
+        assets += Format(R"({0}{{"$type": "Sprite", "$name": "{1}", "rect": [0, 0, {2}, {3}]}})",
+                         assets.empty() ? "" : ", ", sprite, width, height);
+    }
+    return {{folder + "Sheet.png", std::string(AsText(New<Texture2D>(64, 64)->EncodeToPNG()))},
+            {folder + name + ".asset",
+             Format(R"({{"$type": "SpriteAtlas", "texture": "Sheet", "sprites": [{0}], "$subAssets": [{1}]}})", names,
+                    assets)}};
+}
+
+class UMultiImageTextTest : public testing::Test {
+protected:
+    UMultiImageTextTest() {
+        static bool isStarted = false;
+        if (!std::exchange(isStarted, true)) {
+            Sources sources = Atlas("Global_Common", {"Coin"}, 32, 16);
+            std::ranges::copy(Atlas("Icon_FaceIcon", {"1230001", "1230002", "1230003"}, 16, 16),
+                              std::back_inserter(sources));
+            StartResourceManager(sources);
+        }
+        const Ref<USpriteMgr> sprites = UIResLoadMgr::Instance()->uSpriteMgr();
+        sprites->LoadAtlas("Global_Common", nullptr);
+        sprites->LoadAtlas("Icon_FaceIcon", nullptr);
+        RunUntil([&] {
+            return sprites->GetSprite("Global_Common", "Coin") && sprites->GetSprite("Icon_FaceIcon", "1230003");
+        });
+
+        UMultiImageText::InitColorValue(
+            {{"#R", "ff0000"}, {"#L", "00ff00"}, {"#n", "</color>"}, {"C_S_P", "<color=#"}, {"C_S_E", ">"}});
+        UMultiImageText::InitFaceValue({{"12", "Coin"}});
+        text = AddElement<Text>(root, "Chat", {100, 400, 300, 40});
+        text->setFontSize(20);
+        behaviour = text->sceneObject()->AddComponent<UMultiImageBehavior>();
+        behaviour->Init();
+        chat = behaviour->imageText;
+    }
+
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> values;
+        for (const SubContentItem& entry : chat->subStringList)
+            values.push_back(entry.value);
+        return values;
+    }
+
+    std::vector<std::string> ActiveImages() const {
+        std::vector<std::string> names;
+        for (const ImageItem& item : chat->normalImageList)
+            if (item.active)
+                names.push_back(item.image->name());
+        return names;
+    }
+
+    static Vector2 CenterOf(const Ref<SceneObject>& object) {
+        const auto corners = RectTransform::Ensure(*object).GetWorldCorners();
+        return Vector2(corners[0] + corners[2]) * 0.5f;
+    }
+
+    const Ref<SceneObject> root = MakeCanvas();
+    Ref<Text> text;
+    Ref<UMultiImageBehavior> behaviour;
+    Ref<UMultiImageText> chat;
+};
+
+TEST_F(UMultiImageTextTest, CodesBecomeColourRunsLinksAndLiteralText) {
+    const std::string red = "<color=#ff0000>", end = "</color>";
+    struct Case {
+        std::string message;
+        std::vector<std::string> entries;
+    };
+    const std::vector<Case> cases = {
+        {"a##b####c", {"a", "#", "b", "##", "c"}},
+        {"#Rab#n", {red, "ab", end}},
+        {"#Rx", {red, "x", end}},
+        {"#RG", {red, "G", end}},
+        {"#R#n", {}},
+        {"x#n", {"x", "#n"}},
+        {"#99#n", {"#99#n"}},
+        {"#XY", {"#XY"}},
+        {"<color=#00f>b</color>", {"<color=#00f>", "b", end}},
+        {"\\<a=x>go</a>", {"<color=#00ff00>", "go", end}},
+        {"#Rr\\<a=x>go</a>s", {red, "r", end, "<color=#00ff00>", "go", end, "s", end}},
+        {"#Q=x#ngo#n", {"#Q=x#n", "go", "#n"}},
+        {"a#rb\r\nc", {"a", "\n", "b", "\n", "c"}},
+        {"\xff\xfe", {"\xEF\xBF\xBD\xEF\xBF\xBD"}},
+    };
+    for (const Case& each : cases) {
+        behaviour->setMsg(each.message);
+        EXPECT_EQ(Entries(), each.entries) << each.message;
+    }
+    EXPECT_EQ(UMultiImageText::RewriteLinks("\\<a=x>go</a> and \\<ay>no"), "#L=x#ngo#n and \\<ay>no");
+}
+
+TEST_F(UMultiImageTextTest, TheTokeniserKeepsTheOrderOfItsAlternatives) {
+    std::vector<std::string> values, keys;
+    for (const MatchItem& token : UMultiImageText::SplitContent("#1234#12#nz#L=a#n##b<color=q>#GB"))
+        values.push_back(token.value), keys.push_back(token.key.value_or("-"));
+    EXPECT_THAT(values, ElementsAre("#123", "4", "#12#n", "z", "#L=a#n", "##", "b", "<color=q>", "#GB"));
+    EXPECT_THAT(keys, ElementsAre("123", "-", "12", "-", "a", "-", "-", "q", "GB"));
+    EXPECT_EQ(UMultiImageText::SplitContent("").size(), 1);
+}
+
+TEST_F(UMultiImageTextTest, ImagesAndFacesSitOverTheirSpacersAndThePoolIsReused) {
+    behaviour->setMsg("a#12#nb#123c#1234#n");
+    ASSERT_EQ(chat->normalImageList.size(), 3);
+    const ImageItem& coin = chat->normalImageList[0];
+    const int face = chat->normalImageList[1].lenght;
+    // Each picture's index counts the visible characters and spacers before it.
+    EXPECT_THAT(ActiveImages(), ElementsAre("img_12_1", Format("ani_123_{0}", 2 + coin.lenght),
+                                            Format("ani_123_{0}", 3 + coin.lenght + face)));
+    // The coin is twice as wide as high, so it takes about twice the spacers of a face.
+    EXPECT_NEAR(coin.lenght, 2 * face, 1);
+    EXPECT_NEAR(RectTransform::Ensure(*coin.image).sizeDelta().x, 2 * chat->textPixelHeight, 0.01f);
+    const Vector3 at = coin.image->transform()->localPosition();
+    EXPECT_GT(at.x, 0);
+    EXPECT_LT(at.y, 0);
+    EXPECT_THAT(chat->realShowContent, testing::HasSubstr("4#n"));
+
+    behaviour->setMsg("\\<a=x>link</a>");
+    ASSERT_THAT(ActiveImages(), ElementsAre("linkline_x_0"));
+    const Ref<Image> line = chat->normalImageList.back().image->GetComponent<Image>();
+    EXPECT_FALSE(line->sprite()) << "a reused image is no longer a picture";
+    EXPECT_EQ(line->color(), Color::green());
+    EXPECT_EQ(chat->normalImageList.size(), 3);
+
+    behaviour->setMsg("#12#n");
+    const Ref<Image> image = chat->normalImageList.back().image->GetComponent<Image>();
+    EXPECT_TRUE(image->sprite());
+    EXPECT_EQ(image->color(), Color::white()) << "a reused underline is no longer tinted";
+}
+
+TEST_F(UMultiImageTextTest, AFaceCyclesItsFramesAndCanStopAfterOne) {
+    behaviour->setMsg("#123");
+    const Ref<UIImageAnimationFace> face = chat->normalImageList[0].ani;
+    ASSERT_EQ(face->spriteList.size(), 3);
+    // The frame time is taken once a frame, so the first frame here still sees the last one's.
+    StepFrames(1, 0.26f);
+    std::vector<int> shown;
+    for (int i = 0; i < 7; ++i) {
+        StepFrames(1, 0.26f);
+        shown.push_back(face->curIndex);
+    }
+    EXPECT_THAT(shown, ElementsAre(1, 2, 0, 1, 2, 0, 1));
+    face->loop = false;
+    StepFrames(60, 0.02f);
+    EXPECT_EQ(face->curIndex, 0);
+    EXPECT_FALSE(face->bPlay);
+}
+
+TEST_F(UMultiImageTextTest, ALineCapEndsInAnEllipsisAndHoldsAfterARefusedFace) {
+    behaviour->setDefindLineCount(1);
+    behaviour->setMsg(std::string(200, 'w'));
+    EXPECT_EQ(chat->showLineCounter, 1);
+    EXPECT_TRUE(chat->realShowContent.ends_with("...")) << chat->realShowContent;
+    EXPECT_EQ(behaviour->lineCount(), 1);
+
+    behaviour->setDefindLineCount(2);
+    behaviour->setMsg(std::string(30, 'w') + "#123" + std::string(30, 'w') + "#123" + std::string(300, 'w'));
+    EXPECT_LE(chat->showLineCounter, 2);
+    EXPECT_LE(behaviour->lineCount(), 2);
+    EXPECT_TRUE(chat->realShowContent.ends_with("...")) << chat->realShowContent;
+}
+
+TEST_F(UMultiImageTextTest, AWrappedLinkIsTappedOnEitherHalfAndACallbackMayLayOutAgain) {
+    std::vector<std::string> clicks;
+    behaviour->onLinkClick()->AddListener([&](std::string link, Ref<SceneObject>) {
+        clicks.push_back(link);
+        if (clicks.size() == 2)
+            behaviour->setMsg("done");
+    });
+    behaviour->setMsg("点击这里打开 \\<a=x>这个很长很长的链接会折成两行的样子呀</a> 好的");
+    ASSERT_THAT(ActiveImages(), ElementsAre("linkline_x_0", "linkline_x_1")) << chat->realShowContent;
+    ASSERT_EQ(chat->linkList.size(), 1);
+    const std::vector<Ref<SceneObject>> areas = chat->linkList[0].imageList;
+    ASSERT_EQ(areas.size(), 2);
+    EXPECT_EQ(areas[0]->name(), "link_x_0");
+    EXPECT_GT(CenterOf(areas[0]).y, CenterOf(areas[1]).y);
+
+    Tap(CenterOf(areas[0]));
+    Tap(CenterOf(areas[1]));
+    EXPECT_THAT(clicks, ElementsAre("x", "x"));
+    EXPECT_TRUE(chat->linkList.empty());
+    Tap(CenterOf(areas[0]));
+    EXPECT_EQ(clicks.size(), 2) << "a hidden area takes no tap";
+}
+
+TEST_F(UMultiImageTextTest, AnEmptyMessageIsNotBroughtBackByAResize) {
+    behaviour->setMsg("#Rhello");
+    EXPECT_EQ(chat->content, "#Rhello");
+    behaviour->setMsg("");
+    chat->UpdateCanvasScale();
+    EXPECT_EQ(text->text(), "");
+    EXPECT_TRUE(chat->content.empty());
+}
+
+TEST_F(UMultiImageTextTest, CalcSizeCountsSpacersAndMakesNoImages) {
+    const Vector2 plain = behaviour->calcSize("ab");
+    const Vector2 withImage = behaviour->calcSize("a#12#nb");
+    EXPECT_GT(withImage.x, plain.x + chat->textPixelHeight);
+    EXPECT_TRUE(ActiveImages().empty());
+    EXPECT_TRUE(chat->linkList.empty());
+}
+
+TEST_F(UMultiImageTextTest, LinksWithoutVisibleCharactersAreSkipped) {
+    const LogCapture log;
+    behaviour->setMsg("\\<a=x>   </a>ok");
+    EXPECT_TRUE(ActiveImages().empty());
+    EXPECT_EQ(log.Count("out of vertexCount"), 0);
+}
+
+TEST(UMultiImageBehaviorTest, BeforeInitItDoesNothingAndLeavesTheFontListWhenDestroyed) {
+    const Ref<SceneObject> object = SceneObject::Create();
+    const size_t listeners = Font::atlasRebuilt.size();
+    const Ref<UMultiImageBehavior> behaviour = object->AddComponent<UMultiImageBehavior>();
+    EXPECT_EQ(Font::atlasRebuilt.size(), listeners + 1);
+    const LogCapture log;
+    EXPECT_FALSE(behaviour->onLinkClick());
+    behaviour->setMsg("x");
+    EXPECT_EQ(behaviour->preferredHeight(), 0);
+    StepFrames(2);
+    DestroyImmediate(object);
+    EXPECT_EQ(Font::atlasRebuilt.size(), listeners);
+
+    const Ref<SceneObject> bare = SceneObject::Create();
+    bare->AddComponent<UMultiImageBehavior>()->Init();
+    EXPECT_EQ(log.Count(" UMultiImageText  textComponent is null!"), 1);
+    DestroyImmediate(bare);
+}
+
+} // namespace
+} // namespace Vesk
