@@ -11,17 +11,13 @@
 namespace Vesk {
 
 void UltraUIParticle::setUiParticleSystem(const Ref<ParticleSystem>& system) {
-    if (_particleSystem == system)
-        return;
-    _particleSystem = system;
-    SetAllDirty();
+    if (UltraSetPropertyUtility::SetClass(_particleSystem, system))
+        SetAllDirty();
 }
 
 void UltraUIParticle::setRenderMode(UiParticleRenderMode mode) {
-    if (_renderMode == mode)
-        return;
-    _renderMode = mode;
-    SetAllDirty();
+    if (UltraSetPropertyUtility::SetStruct(_renderMode, mode))
+        SetAllDirty();
 }
 
 Ref<Texture> UltraUIParticle::mainTexture() const {
@@ -40,13 +36,13 @@ void UltraUIParticle::Awake() {
         if (renderer->renderMode == ParticleRenderMode::Stretch)
             setRenderMode(UiParticleRenderMode::StreachedBillboard);
     }
-    Graphic::Awake();
+    UltraCanvasGraphic::Awake();
     setUiParticleSystem(system);
     _particleSystemRenderer = renderer;
 }
 
 void UltraUIParticle::SetMaterialDirty() {
-    Graphic::SetMaterialDirty();
+    UltraCanvasGraphic::SetMaterialDirty();
     if (_particleSystemRenderer)
         _particleSystemRenderer->setSharedMaterial(material());
 }
@@ -65,7 +61,7 @@ void UltraUIParticle::ExcuteUpdate() {
 
 void UltraUIParticle::OnPopulateMesh(UIMesh& mesh) {
     if (!_particleSystem) {
-        Graphic::OnPopulateMesh(mesh);
+        UltraCanvasGraphic::OnPopulateMesh(mesh);
         return;
     }
     GenerateParticlesBillboards(mesh);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/canvas/Graphic.h"
 #include "platform/particles/ParticleRenderer.h"
 #include "platform/particles/ParticleSystem.h"
+#include "render/vfx/UltraCanvasGraphic.h"
 
 namespace Vesk {
 
@@ -10,7 +10,7 @@ enum class SCRIPT_CLASS("Brenn.Plugins.Extend") UiParticleRenderMode { Billboard
 
 /// Shows the live particles of the system on its object as part of the canvas, so that they sort and mask with the UI.
 /// The system's own renderer is kept off; each particle becomes one quad.
-class SCRIPT_CLASS("Brenn.Plugins.Extend") UltraUIParticle : public Graphic {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") UltraUIParticle : public UltraCanvasGraphic {
 public:
     PROPERTY const Ref<ParticleSystem>& uiParticleSystem() const { return _particleSystem; }
     PROPERTY void setUiParticleSystem(const Ref<ParticleSystem>& system);
@@ -21,7 +21,7 @@ public:
     void SetMaterialDirty() override;
 
     /// The pipeline's per-frame update: advances the system on the real clock when asked to, and asks for a rebuild.
-    virtual void ExcuteUpdate();
+    void ExcuteUpdate() override;
 
     /// Extra height for each unit of speed in stretched mode.
     STORED float _stretchedSpeedScale = 1;
