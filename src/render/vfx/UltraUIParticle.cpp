@@ -43,24 +43,29 @@ void UltraUIParticle::Awake() {
 
 void UltraUIParticle::SetMaterialDirty() {
     UltraCanvasGraphic::SetMaterialDirty();
-    if (_particleSystemRenderer)
+    if (_particleSystemRenderer && !_particleSystemRenderer->IsDestroyed())
         _particleSystemRenderer->setSharedMaterial(material());
 }
 
+bool UltraUIParticle::HasSystem() const {
+    return _particleSystem && !_particleSystem->IsDestroyed();
+}
+
 void UltraUIParticle::ExcuteUpdate() {
-    if (_ignoreTimescale && _particleSystem) {
+    if (_ignoreTimescale && HasSystem()) {
         // Simulating by hand pauses the system's own advance, so it does not also run on the game clock.
         _particleSystem->Simulate(Time::unscaledDeltaTime(), true, false);
         SetVerticesDirty();
-    } else if (_particleSystem && _particleSystem->isPlaying()) {
+    } else if (HasSystem() && _particleSystem->isPlaying()) {
         SetVerticesDirty();
     }
-    if (_particleSystemRenderer && _particleSystemRenderer->enabled())
+    if (_particleSystemRenderer && !_particleSystemRenderer->IsDestroyed() && _particleSystemRenderer->enabled())
         _particleSystemRenderer->setEnabled(false);
 }
 
 void UltraUIParticle::OnPopulateMesh(UIMesh& mesh) {
-    if (!_particleSystem) {
+    // A destroyed system counts as none.
+    if (!HasSystem()) {
         UltraCanvasGraphic::OnPopulateMesh(mesh);
         return;
     }

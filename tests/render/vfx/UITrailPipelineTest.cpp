@@ -1,7 +1,9 @@
 #include "platform/graphics/Graphics.h"
 #include "render/RenderFixture.h"
+#include "render/vfx/UltraUIParticle.h"
 #include "render/vfx/UltraUITrailRenderer.h"
 #include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
 
 #include <cstdlib>
 
@@ -76,6 +78,32 @@ TEST_F(UITrailPipelineTest, FollowsAnLShapedPathSplitsAndEmpties) {
     StepFrames(60, 0.02f);
     EXPECT_TRUE(trail->points.empty());
     EXPECT_TRUE(trail->mesh().vertices.empty());
+}
+
+TEST_F(UITrailPipelineTest, GraphicsThatLoseTheirPartsOrDestroyThemselvesLeaveTheFramesGoing) {
+    LogCapture log;
+    const Ref<SceneObject> effect = SceneObject::Create("Effect");
+    effect->AddComponent<RectTransform>()->SetParent(trail->transform()->parent(), false);
+    const Ref<ParticleSystem> system = effect->AddComponent<ParticleSystem>();
+    effect->AddComponent<ParticleRenderer>();
+    const Ref<UltraUIParticle> particles = effect->AddComponent<UltraUIParticle>();
+    StepFrames(3, 0.02f);
+    DestroyImmediate(system);
+    StepFrames(2, 0.02f);
+    particles->SetVerticesDirty();
+    StepFrames(1, 0.02f);
+    // Without its system the graphic shows the canvas's own quad for its rectangle.
+    EXPECT_EQ(particles->mesh().vertices.size(), 4u);
+
+    // A trail that goes mid-frame leaves the other graphics and the later frames alone.
+    const Ref<UltraUITrailRenderer> doomed =
+        AddElement<UltraUITrailRenderer>(trail->transform()->parent()->sceneObject(), "Doomed");
+    StepFrames(2, 0.02f);
+    Destroy(doomed->sceneObject());
+    MoveTo({60, 60, 0});
+    EXPECT_TRUE(doomed->IsDestroyed());
+    EXPECT_FALSE(trail->points.empty());
+    EXPECT_EQ(log.Count("EXCEPT"), 0);
 }
 
 } // namespace
