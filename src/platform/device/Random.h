@@ -17,6 +17,8 @@ public:
     /// From `min` up to, but not including, `max`; `min` when they are equal.
     static int Range(int min, int max);
     static float Range(float min, float max);
+    /// What `Range` gives first after `InitState(seed)`, from a generator of its own: the shared one is left alone.
+    static int RangeFrom(int64_t seed, int min, int max);
 };
 
 } // namespace Vesk

@@ -2,6 +2,7 @@
 
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
+#include "platform/object/Delegate.h"
 
 #include <vector>
 
@@ -15,6 +16,12 @@ public:
         float radius = 0;
         Color color;
     };
+
+    /// Who draws gizmos of their own joins this while enabled.
+    NO_SCRIPT static inline Multicast<void()> onDrawGizmos;
+
+    /// Has every joined component draw its gizmos now; a debug view calls it once a frame.
+    static void DrawGizmos() { onDrawGizmos(); }
 
     /// Of the shapes described from now on.
     static inline Color color = Color::white();

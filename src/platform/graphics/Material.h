@@ -39,6 +39,11 @@ public:
     void SetMatrix(std::string_view name, const Matrix4x4& value) { SetMatrix(Shader::PropertyToID(name), value); }
     void SetTexture(int id, const Ref<Texture>& value) { _values.SetObject(id, value); }
     void SetTexture(std::string_view name, const Ref<Texture>& value) { SetTexture(Shader::PropertyToID(name), value); }
+    /// For the storage block of that name.
+    NO_SCRIPT void SetBuffer(int id, const Ref<Object>& buffer) { _values.SetObject(id, buffer); }
+    NO_SCRIPT void SetBuffer(std::string_view name, const Ref<Object>& buffer) {
+        SetBuffer(Shader::PropertyToID(name), buffer);
+    }
     void SetFloatArray(int id, const std::vector<float>& value) { _values.SetNumbers(id, value); }
     void SetFloatArray(std::string_view name, const std::vector<float>& value) {
         SetFloatArray(Shader::PropertyToID(name), value);

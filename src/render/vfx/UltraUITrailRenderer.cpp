@@ -85,7 +85,7 @@ float UltraUITrailRenderer::fixedDeltaTime() const {
 }
 
 void UltraUITrailRenderer::OnEnable() {
-    Graphic::OnEnable();
+    UltraCanvasGraphic::OnEnable();
     _prevPosition = transform()->position();
     _velocity = Vector3::zero();
     Camera::onPreCull += {this, &UltraUITrailRenderer::UpdateTrailMesh};
@@ -93,7 +93,7 @@ void UltraUITrailRenderer::OnEnable() {
 
 void UltraUITrailRenderer::OnDisable() {
     Camera::onPreCull -= {this, &UltraUITrailRenderer::UpdateTrailMesh};
-    Graphic::OnDisable();
+    UltraCanvasGraphic::OnDisable();
 }
 
 void UltraUITrailRenderer::ExcuteLateUpate() {

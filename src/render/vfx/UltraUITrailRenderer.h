@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/canvas/Graphic.h"
 #include "platform/math/AnimationCurve.h"
 #include "platform/math/Gradient.h"
+#include "render/vfx/UltraCanvasGraphic.h"
 
 namespace Vesk {
 
@@ -17,7 +17,7 @@ enum class SCRIPT_CLASS("Brenn.Plugins.Extend") Space { World, Self };
 
 /// A ribbon behind a moving UI object. Points are left behind as the object moves and age away; before each camera
 /// culls, the history is smoothed and turned into one strip per segment, which the canvas shows at its next rebuild.
-class SCRIPT_CLASS("Brenn.Plugins.Extend") UltraUITrailRenderer : public Graphic {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") UltraUITrailRenderer : public UltraCanvasGraphic {
 public:
     static constexpr float epsilon = 0.00001f;
 
@@ -100,8 +100,8 @@ public:
     NO_SCRIPT const std::vector<Point>& GetRenderablePoints(int start, int end);
 
     /// The pipeline's late update: velocity, emission, the head of the trail, ageing.
-    virtual void ExcuteLateUpate();
-    virtual void ExcuteFixedUpdate();
+    void ExcuteLateUpate() override;
+    void ExcuteFixedUpdate() override;
 
     /// Rebuilds the ribbon as this camera sees it.
     void UpdateTrailMesh(const Ref<Camera>& camera);

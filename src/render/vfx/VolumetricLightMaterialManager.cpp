@@ -5,6 +5,7 @@
 #include "platform/assets/TextAsset.h"
 #include "platform/device/Settings.h"
 #include "platform/math/Mathf.h"
+#include "render/vfx/SimpleEffects.h"
 #include "render/vfx/VolumetricLightGeometry.h"
 #include "render/vfx/VolumetricLightManager.h"
 
@@ -29,7 +30,7 @@ Ref<Material> VolumetricLightMaterialManager::NewMaterialPersistent(const Ref<Sh
         return nullptr;
     }
     const Ref<Material> material = New<Material>(shader);
-    material->enableInstancing = gpuInstanced;
+    BatchingHelper::SetMaterialProperties(material, gpuInstanced);
     return material;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/device/Time.h"
 #include "platform/graphics/Camera.h"
 #include "platform/scene/ManualFrames.h"
+#include "support/Allocations.h"
 #include "support/Pictures.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,21 @@ TEST_F(UltraUITrailRendererTest, TwoPointsMakeOneQuad) {
     trail->UpdateTrailMesh(camera);
     EXPECT_NE(trail->uvs()[0].y, across);
     EXPECT_FLOAT_EQ(trail->uvs()[0].x, 1);
+}
+
+TEST_F(UltraUITrailRendererTest, AWarmRebuildAllocatesNothing) {
+    trail->smoothness = 3;
+    trail->highQualityCorners = true;
+    for (int i = 0; i < 20; ++i)
+        trail->points.push_back(At({float(i), float(i % 3), 0}));
+    trail->points[8].discontinuous = true;
+    trail->UpdateTrailMesh(camera);
+    trail->UpdateTrailMesh(camera);
+    const int64_t before = Testing::AllocationCount();
+    for (int i = 0; i < 10; ++i)
+        trail->UpdateTrailMesh(camera);
+    EXPECT_EQ(Testing::AllocationCount() - before, 0);
+    EXPECT_FALSE(trail->vertices().empty());
 }
 
 TEST_F(UltraUITrailRendererTest, RoundCornersAddAFanAtEveryPoint) {

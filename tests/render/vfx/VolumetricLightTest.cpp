@@ -5,6 +5,7 @@
 #include "render/RenderFixture.h"
 #include "render/vfx/VolumetricLightManager.h"
 #include "render/vfx/VolumetricLightMaterialManager.h"
+#include "support/Allocations.h"
 #include "support/LogCapture.h"
 
 #include <fstream>
@@ -407,6 +408,32 @@ TEST_F(VolumetricLightTest, MissingShaderIsLoggedEveryFrame) {
     StepFrames(2);
     EXPECT_EQ(log.Count("Noise 3D Data file has not the proper size 64x64x64"), 2);
     EXPECT_TRUE(GeometryOf(beam)->meshRenderer()->sharedMaterial());
+}
+
+} // namespace
+} // namespace Vesk
+
+namespace Vesk {
+namespace {
+
+TEST_F(VolumetricLightTest, AWarmRefreshAllocatesNothing) {
+    for (const RenderingMode mode : {RenderingMode::SinglePass, RenderingMode::GPUInstancing}) {
+        config->setRenderingMode(mode);
+        const Ref<VolumetricLightData> beam = AddUpBeam();
+        beam->settings().noiseMode = NoiseMode::WorldSpace;
+        config->noise3DData = NoiseAsset();
+        StepFrames(3);
+        const Ref<VolumetricLightGeometry> geometry = GeometryOf(beam);
+        ASSERT_TRUE(geometry);
+        const int64_t before = Testing::AllocationCount();
+        for (int i = 0; i < 10; ++i) {
+            geometry->UpdateMaterialAndBounds(config);
+            geometry->UpdateCameraRelatedProperties();
+        }
+        EXPECT_EQ(Testing::AllocationCount() - before, 0) << int(mode);
+        profile->RemoveVolumetricLight(beam);
+        StepFrames();
+    }
 }
 
 } // namespace

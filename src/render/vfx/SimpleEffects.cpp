@@ -1,0 +1,139 @@
+#include "render/vfx/SimpleEffects.h"
+
+#include "core/logging/BaseLogger.h"
+#include "platform/device/Time.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/math/Mathf.h"
+#include "platform/scene/SceneObject.h"
+
+namespace Vesk {
+
+void SimpleAnimate::Start() {
+    if (!_tm)
+        _tm = transform();
+    _curCycleTime = 0;
+    _origScale = _tm->localScale();
+    _origPos = _tm->localPosition();
+}
+
+void SimpleAnimate::Update() {
+    if (!_tm || _tm->IsDestroyed())
+        return;
+    const float step = unscaleFlag ? Time::unscaledDeltaTime() : Time::deltaTime();
+    if (animType == SimpleAnimateType::ROTATION) {
+        _tm->setLocalRotation(_tm->localRotation() * Quaternion::Euler(speed * step));
+        return;
+    }
+    // Without a period the wave has no shape: the start stays.
+    if (!(cycleTime > 0))
+        return;
+    _curCycleTime += step;
+    if (_curCycleTime > cycleTime)
+        _curCycleTime -= cycleTime;
+    const float phase = _curCycleTime / cycleTime;
+    const float rise = phase < 0.5f ? phase : 1 - phase;
+    const Vector3 offset = speed * (cycleTime * rise);
+    if (animType == SimpleAnimateType::TRANSLATION)
+        _tm->setLocalPosition(offset + _origPos);
+    else
+        _tm->setLocalScale(offset + _origScale);
+}
+
+void SimpleTwinkle::Start() {
+    if (ccType == ColorChangeType::VERTEX_COLOR) {
+        if (const Ref<MeshFilter> filter = GetComponent<MeshFilter>()) {
+            _mesh = filter->mesh();
+            _colorsLen = _mesh->vertexCount();
+            _colors.assign(size_t(_colorsLen), Color::white());
+        }
+    } else if (const Ref<Renderer> renderer = GetComponent<Renderer>()) {
+        _mat = renderer->material();
+        if (_mat)
+            _color = _mat->GetColor(shaderColorName);
+    }
+}
+
+void SimpleTwinkle::Update() {
+    const float now = Time::time();
+    if (now - _lastedUpdateTime < updateTime)
+        return;
+    const float alpha = Mathf::Clamp01(aniCurve ? aniCurve->Evaluate(now) : 1);
+    if (ccType == ColorChangeType::SHADER_COLOR && _mat) {
+        _color.a = alpha;
+        _mat->SetColor(shaderColorName, _color);
+    } else if (ccType == ColorChangeType::VERTEX_COLOR && _mesh) {
+        for (Color& color : _colors)
+            color.a = alpha;
+        _mesh->setColors(_colors);
+    }
+    _lastedUpdateTime = now;
+}
+
+void EffectDelay::ShowChildren(bool shown) {
+    for (const Ref<SceneObject>& child : std::vector(sceneObject()->children()))
+        child->SetActive(shown);
+}
+
+void EffectDelay::OnEnable() {
+    _done = false;
+    _timer = delayTime;
+    ShowChildren(false);
+}
+
+void EffectDelay::Start() {
+    if (delayTime <= 0) {
+        ShowChildren(true);
+        _done = true;
+    }
+}
+
+void EffectDelay::Update() {
+    if (_done)
+        return;
+    _timer -= Time::deltaTime();
+    if (_timer <= 0) {
+        ShowChildren(true);
+        _done = true;
+    }
+}
+
+void OrrinToonEmotion::FindMaterials() {
+    const Ref<SceneObject> body = sceneObject()->FindChild("body");
+    if (const Ref<Renderer> renderer = body ? body->GetComponent<Renderer>() : nullptr)
+        mMat = renderer->sharedMaterials();
+}
+
+Ref<Material> OrrinToonEmotion::MaterialAt(size_t index) const {
+    return index < mMat.size() && mMat[index] && !mMat[index]->IsDestroyed() ? mMat[index] : nullptr;
+}
+
+void OrrinToonEmotion::Start() {
+    FindMaterials();
+    for (size_t i = 0; i < defaultOffset.size(); ++i)
+        if (const Ref<Material> material = MaterialAt(i))
+            defaultOffset[i] = material->mainTextureOffset();
+}
+
+void OrrinToonEmotion::OnDestroy() {
+    for (size_t i = 0; i < defaultOffset.size(); ++i)
+        if (const Ref<Material> material = MaterialAt(i))
+            material->setMainTextureOffset(defaultOffset[i]);
+}
+
+void OrrinToonEmotion::SetMatOffset(size_t index, float offset) {
+    if (const Ref<Material> material = MaterialAt(index))
+        material->setMainTextureOffset({offset, 0});
+}
+
+void BatchingHelper::SetMaterialProperties(const Ref<Material>& material, bool enableInstancing) {
+    BaseLogger::Assert(bool(material), "material != null");
+    if (material)
+        material->enableInstancing = enableInstancing;
+}
+
+bool BatchingHelper::IsGpuInstancingEnabled(const Ref<Material>& material) {
+    return material && material->enableInstancing;
+}
+
+} // namespace Vesk

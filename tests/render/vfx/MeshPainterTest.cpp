@@ -1,0 +1,59 @@
+#include "render/vfx/MeshPainter.h"
+
+#include "platform/graphics/Gizmos.h"
+#include "platform/graphics/Graphics.h"
+#include "render/RenderFixture.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+class MeshPainterTest : public RenderFixture {};
+
+TEST_F(MeshPainterTest, MarksEveryVertexWithTwoInstancedDraws) {
+    MakeCamera("Scene");
+    const Ref<MeshRenderer> square = MakeSquare({0, 0, 0}, 1.5f, Color::blue());
+    const Ref<Mesh> mesh = square->GetComponent<MeshFilter>()->sharedMesh;
+    const Ref<MeshPainter> painter = SceneObject::Create("Painter")->AddComponent<MeshPainter>();
+    painter->RecaculatePaintMeshBuffer(mesh, square);
+    painter->SetPaintMeshBuffer(mesh);
+    painter->paintSettings()->edgeSize = 4;
+    int calls = 0;
+    painter->onDrawGizmos = [&] { ++calls; };
+    EXPECT_EQ(MeshPainter::meshPoint()->vertexCount(), 24);
+    EXPECT_EQ(MeshPainter::meshPoint()->triangles().size(), 36u);
+
+    // The picture of the frame, then the markers drawn over it.
+    StepFrames();
+    const Ref<RenderTexture> target = New<RenderTexture>(64, 32, 24);
+    Graphics::Blit(Graphics::Capture(), target);
+    RenderTexture::active = target;
+    Gizmos::DrawGizmos();
+    RenderTexture::active = nullptr;
+    EXPECT_EQ(calls, 1);
+    const Ref<Texture2D> picture = Graphics::Capture(target);
+    if (const char* folder = std::getenv("VESK_PICTURES")) {
+        const Bytes png = picture->EncodeToPNG();
+        std::ofstream(std::string(folder) + "/mesh-painter.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::ssize(png));
+    }
+    // The square's corners are vertices: green markers there, and blue in its middle.
+    const Vector3 corner = mesh->vertices()[0] * 1.5f;
+    const Vector2 place((corner.x + 2) / 4, (corner.y + 1) / 2);
+    EXPECT_TRUE(Shows(picture, place, Color::green(), 0.1f)) << place.ToString();
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color::blue()));
+
+    // Disabled, it draws nothing more and gives its material and buffers up.
+    const Ref<Material> material = painter->matVisualizer();
+    painter->setEnabled(false);
+    EXPECT_TRUE(material->IsDestroyed());
+    Gizmos::DrawGizmos();
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace
+} // namespace Vesk

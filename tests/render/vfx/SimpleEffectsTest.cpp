@@ -1,0 +1,128 @@
+#include "render/vfx/SimpleEffects.h"
+
+#include "platform/canvas/Image.h"
+#include "platform/device/Time.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "render/RenderFixture.h"
+#include "render/vfx/VFXSkeletonMatBlock.h"
+#include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+TEST(SimpleAnimateTest, TranslationRunsATriangleWaveAndAZeroCycleKeepsThePlace) {
+    const Ref<SceneObject> object = SceneObject::Create("Mover");
+    object->transform()->setLocalPosition({1, 0, 0});
+    const Ref<SimpleAnimate> animate = object->AddComponent<SimpleAnimate>();
+    animate->animType = SimpleAnimate::SimpleAnimateType::TRANSLATION;
+    animate->unscaleFlag = false;
+    animate->speed = {2, 0, 0};
+    StepFrames(1, 0.0f);
+    StepFrames(5, 0.1f);
+    EXPECT_NEAR(object->transform()->localPosition().x, 2, 1e-4f);
+    StepFrames(5, 0.1f);
+    EXPECT_NEAR(object->transform()->localPosition().x, 1, 1e-4f);
+
+    animate->cycleTime = 0;
+    StepFrames(3, 0.1f);
+    EXPECT_TRUE(std::isfinite(object->transform()->localPosition().x));
+}
+
+TEST(EffectDelayTest, ChildrenWaitForTheDelayAfterEveryEnable) {
+    const Ref<SceneObject> root = SceneObject::Create("Delay");
+    const Ref<SceneObject> child = SceneObject::Create("Child");
+    child->transform()->SetParent(root->transform());
+    const Ref<EffectDelay> delay = root->AddComponent<EffectDelay>();
+    StepFrames();
+    EXPECT_TRUE(child->activeSelf());
+
+    delay->delayTime = 0.3f;
+    delay->setEnabled(false);
+    delay->setEnabled(true);
+    EXPECT_FALSE(child->activeSelf());
+    StepFrames(2, 0.1f);
+    EXPECT_FALSE(child->activeSelf());
+    StepFrames(2, 0.1f);
+    EXPECT_TRUE(child->activeSelf());
+}
+
+TEST(AnimationEventCallBackTest, EventsReachTheCallbacksThatAreSet) {
+    const Ref<AnimationEventCallBack> events = SceneObject::Create("Events")->AddComponent<AnimationEventCallBack>();
+    events->VoidCallBackFun();
+    int got = 0;
+    events->IntCallBackAction = [&](int value) { got = value; };
+    events->IntCallBackFun(7);
+    EXPECT_EQ(got, 7);
+}
+
+class SmallEffectsTest : public RenderFixture {};
+
+TEST_F(SmallEffectsTest, TwinkleFadesTheColourAtItsRate) {
+    const Ref<MeshRenderer> square = MakeSquare({0, 0, 0}, 1, Color::red());
+    const Ref<SimpleTwinkle> twinkle = square->sceneObject()->AddComponent<SimpleTwinkle>();
+    twinkle->aniCurve = AnimationCurve::Linear(0, 0, 1, 1);
+    twinkle->updateTime = 0.1f;
+    StepFrames(1, 0.25f);
+    StepFrames(1, 0.25f);
+    const float alpha = square->material()->GetColor("_Color").a;
+    EXPECT_GT(alpha, 0);
+    EXPECT_LT(alpha, 1);
+    // Within the update time nothing changes.
+    StepFrames(1, 0.01f);
+    EXPECT_FLOAT_EQ(square->material()->GetColor("_Color").a, alpha);
+}
+
+TEST_F(SmallEffectsTest, ToonEmotionShiftsAndRestoresSharedOffsetsAndSkipsMissingSlots) {
+    const Ref<SceneObject> character = SceneObject::Create("Character");
+    const Ref<MeshRenderer> body = MakeSquare({0, 0, 0}, 1, Color::white());
+    body->sceneObject()->setName("body");
+    body->transform()->SetParent(character->transform());
+    const Ref<Material> shared = body->sharedMaterial();
+    shared->setMainTextureOffset({0.1f, 0});
+    const Ref<OrrinToonEmotion> emotion = character->AddComponent<OrrinToonEmotion>();
+    StepFrames();
+    emotion->SetMatOffset1(0.5f);
+    emotion->SetMatOffset4(0.5f);
+    EXPECT_EQ(shared->mainTextureOffset(), Vector2(0.5f, 0));
+    DestroyImmediate(emotion);
+    EXPECT_EQ(shared->mainTextureOffset(), Vector2(0.1f, 0));
+}
+
+TEST_F(SmallEffectsTest, SkeletonBlockSendsOnlyChangesAndSkipsUnnamedSlots) {
+    StartPipeline();
+    volume->visualEffect = true;
+    MakePipelineCamera("Main", 0, Color::black());
+    const Ref<Image> image = AddElement<Image>(MakeCanvas(), "Image");
+    image->setMaterial(New<Material>(Shader::Find("Q5/VolumerticLights/VolumetricLightBeam")));
+    const Ref<VFXSkeletonMatBlock> block = image->sceneObject()->AddComponent<VFXSkeletonMatBlock>();
+    block->floatParamNames = {"_AlphaInside"};
+    block->floatParam0 = 3;
+    // Slot 1 has no name; the vector slot names a property the material lacks.
+    block->floatParam1 = 5;
+    block->vectorParamNames = {"_NotThere"};
+    block->vectorParam0 = {1, 2, 3, 4};
+    StepFrames();
+    EXPECT_FLOAT_EQ(image->material()->GetFloat("_AlphaInside"), 3);
+    EXPECT_FALSE(image->material()->HasProperty("_NotThere"));
+
+    // A value set by someone else stays while the slot does not change.
+    image->material()->SetFloat("_AlphaInside", 1);
+    StepFrames();
+    EXPECT_FLOAT_EQ(image->material()->GetFloat("_AlphaInside"), 1);
+}
+
+TEST(BatchingHelperTest, SwitchesInstancingAndLogsNone) {
+    LogCapture log;
+    const Ref<Material> material = New<Material>();
+    BatchingHelper::SetMaterialProperties(material, true);
+    EXPECT_TRUE(BatchingHelper::IsGpuInstancingEnabled(material));
+    BatchingHelper::SetMaterialProperties(nullptr, true);
+    EXPECT_EQ(log.Count("Assert material != null"), 1);
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,161 @@
+#include "render/vfx/UltraUIParticle.h"
+
+#include "platform/canvas/Image.h"
+#include "platform/canvas/Mask.h"
+#include "platform/device/Screen.h"
+#include "platform/device/Time.h"
+#include "platform/graphics/Graphics.h"
+#include "support/CanvasFixture.h"
+#include "support/Pictures.h"
+
+#include <cstdlib>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+/// A particle effect on a canvas element: still particles of a given size, all born at the element's centre.
+class UltraUIParticleTest : public testing::Test {
+protected:
+    UltraUIParticleTest() {
+        Screen::SetSize(160, 90);
+        MakeCamera("Camera", Color::black());
+        canvas = MakeCanvas();
+    }
+
+    Ref<UltraUIParticle> MakeEffect(const Ref<SceneObject>& parent, Rect area, float size) {
+        const Ref<SceneObject> object = SceneObject::Create("Effect");
+        object->AddComponent<RectTransform>()->SetParent(parent->transform(), false);
+        object->transform()->setLocalPosition({area.center().x, area.center().y, 0});
+        const Ref<ParticleSystem> system = object->AddComponent<ParticleSystem>();
+        system->main->startSpeed = 0;
+        system->main->startSize = size;
+        system->main->startLifetime = 4;
+        system->emission->rateOverTime = 0;
+        system->emission->bursts = {{0, 3}};
+        object->AddComponent<ParticleRenderer>();
+        return object->AddComponent<UltraUIParticle>();
+    }
+
+    /// One frame as the pipeline drives the graphic.
+    void Frame(const Ref<UltraUIParticle>& effect) {
+        StepFrames();
+        effect->ExcuteUpdate();
+    }
+
+    Ref<SceneObject> canvas;
+};
+
+TEST_F(UltraUIParticleTest, QuadsFaceTheScreenOrStretchAlongTheVelocity) {
+    const Ref<UltraUIParticle> effect = MakeEffect(canvas, {70, 35, 20, 20}, 2);
+    Frame(effect);
+    Frame(effect);
+    EXPECT_FALSE(effect->GetComponent<ParticleRenderer>()->enabled());
+    const UIMesh& mesh = effect->mesh();
+    ASSERT_EQ(mesh.vertices.size(), 12u);
+    const Vector2 corners[] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(mesh.vertices[size_t(i)].position.x, corners[i].x, 1e-4f);
+        EXPECT_NEAR(mesh.vertices[size_t(i)].position.y, corners[i].y, 1e-4f);
+    }
+    EXPECT_EQ(std::vector<uint32_t>(mesh.indices.begin(), mesh.indices.begin() + 6),
+              (std::vector<uint32_t>{0, 1, 2, 2, 3, 0}));
+
+    // Moving along +x turns the quad by -90 degrees and lengthens it by the speed.
+    const Ref<ParticleSystem> system = effect->uiParticleSystem();
+    system->velocityOverLifetime->enabled = true;
+    system->velocityOverLifetime->x = 3;
+    effect->setRenderMode(UiParticleRenderMode::StreachedBillboard);
+    Frame(effect);
+    const auto& quad = effect->mesh().vertices;
+    const Vector3 centre = (quad[0].position + quad[1].position + quad[2].position + quad[3].position) / 4;
+    const Vector3 bottomLeft = quad[0].position - centre;
+    // Height 2 + 3 lies along x: the bottom left corner turns to (-2.5, 1) from the particle.
+    EXPECT_NEAR(bottomLeft.x, -2.5f, 1e-3f);
+    EXPECT_NEAR(bottomLeft.y, 1, 1e-3f);
+}
+
+TEST_F(UltraUIParticleTest, SheetFramesFollowTheAge) {
+    const Ref<UltraUIParticle> effect = MakeEffect(canvas, {70, 35, 20, 20}, 2);
+    const Ref<ParticleSheet> sheet = effect->uiParticleSystem()->textureSheetAnimation;
+    sheet->enabled = true;
+    sheet->numTilesX = 4;
+    sheet->numTilesY = 2;
+    // Halfway through the sheet at every age: frame 4, the first of the bottom row.
+    sheet->frameOverTime = AnimationCurve::Linear(0, 0.5f, 1, 0.5f);
+    Frame(effect);
+    Frame(effect);
+    const UIMesh& mesh = effect->mesh();
+    ASSERT_GE(mesh.vertices.size(), 4u);
+    EXPECT_EQ(mesh.vertices[0].uv0, Vector2(0, 0));
+    EXPECT_EQ(mesh.vertices[2].uv0, Vector2(0.25f, 0.5f));
+
+    // Bad counts and a lifetime of zero give a real frame, not a crash.
+    sheet->numTilesX = 0;
+    sheet->cycleCount = 0;
+    effect->uiParticleSystem()->main->startLifetime = 0;
+    Frame(effect);
+    for (const UIVertex& vertex : effect->mesh().vertices)
+        EXPECT_TRUE(std::isfinite(vertex.uv0.x) && std::isfinite(vertex.uv0.y));
+}
+
+TEST_F(UltraUIParticleTest, IgnoringTheTimescaleKeepsParticlesMoving) {
+    const Ref<UltraUIParticle> effect = MakeEffect(canvas, {70, 35, 20, 20}, 2);
+    effect->_ignoreTimescale = true;
+    effect->uiParticleSystem()->main->startSpeed = 10;
+    Frame(effect);
+    Time::setTimeScale(0);
+    const Vector3 before = effect->uiParticleSystem()->particles().at(0).position;
+    Frame(effect);
+    Frame(effect);
+    Time::setTimeScale(1);
+    EXPECT_NE(effect->uiParticleSystem()->particles().at(0).position, before);
+}
+
+TEST_F(UltraUIParticleTest, AnObjectWithoutASystemShowsTheDefaultQuad) {
+    const Ref<UltraUIParticle> lone = AddElement<UltraUIParticle>(canvas, "Lone", {0, 0, 10, 10});
+    StepFrames();
+    lone->ExcuteUpdate();
+    StepFrames();
+    EXPECT_EQ(lone->mesh().vertices.size(), 4u);
+}
+
+TEST_F(UltraUIParticleTest, SheetParticlesDrawInCanvasOrderInsideTheirMask) {
+    // A sheet of two tiles side by side, red and green, shown with the UI material.
+    const Ref<Texture2D> tiles = New<Texture2D>(2, 1);
+    tiles->SetPixel(0, 0, Color::red());
+    tiles->SetPixel(1, 0, Color::green());
+    tiles->filterMode = FilterMode::Point;
+    tiles->Apply();
+    const Ref<Material> material = New<Material>(Graphic::defaultMaterial());
+    material->setMainTexture(tiles);
+
+    const Ref<Image> window = AddElement<Image>(canvas, "Window", {40, 20, 40, 40});
+    window->sceneObject()->AddComponent<Mask>()->showMaskGraphic = false;
+    const Ref<UltraUIParticle> effect = MakeEffect(window->sceneObject(), {20, 20, 0, 0}, 60);
+    effect->setMaterial(material);
+    const Ref<ParticleSheet> sheet = effect->uiParticleSystem()->textureSheetAnimation;
+    sheet->enabled = true;
+    sheet->numTilesX = 2;
+    // The second tile at every age.
+    sheet->frameOverTime = AnimationCurve::Linear(0, 0.75f, 1, 0.75f);
+    // A later sibling covers the right half of the window.
+    AddElement<Image>(window->sceneObject(), "Cover", {30, 0, 20, 40})->setColor(Color::blue());
+
+    Frame(effect);
+    Frame(effect);
+    StepFrames();
+    if (const char* folder = std::getenv("VESK_PICTURES"))
+        Graphics::SaveScreenshot(std::string(folder) + "/ui-particles.png");
+    const Ref<Texture2D> picture = Graphics::Capture();
+    const auto at = [](float x, float y) { return Vector2(x / 160, y / 90); };
+    EXPECT_TRUE(Shows(picture, at(50, 40), Color::green()));
+    EXPECT_TRUE(Shows(picture, at(75, 40), Color::blue()));
+    // The particles reach 30 pixels from the centre, but the mask stops them at 20.
+    EXPECT_TRUE(Shows(picture, at(35, 40), Color::black()));
+    EXPECT_TRUE(Shows(picture, at(60, 65), Color::black()));
+}
+
+} // namespace
+} // namespace Vesk
