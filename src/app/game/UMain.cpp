@@ -1,5 +1,6 @@
 #include "app/game/UMain.h"
 
+#include "app/game/UMainHelper.h"
 #include "app/modules/CameraModule.h"
 #include "app/modules/CatModule.h"
 #include "app/modules/DuckModule.h"
@@ -10,6 +11,7 @@
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
+#include "launcher/update/ResCtrl.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/graphics/LightmapSettings.h"
 #include "resources/atlases/UIResLoadMgr.h"
@@ -33,6 +35,7 @@ Routine WaitFrames(int count) {
 
 void UMain::AwakeProc() {
     ZLogger::SetLogLevels(LogLevel::WARNING | LogLevel::ERROR | LogLevel::EXCEPT | LogLevel::CRITICAL);
+    UMainHelper::CheckClearCache();
     UMainData::setKeepme(SceneObject::Create(std::string(KEEPME_NAME)));
     SceneObject::DontDestroyOnLoad(UMainData::keepme());
     CreateModules();
@@ -69,6 +72,7 @@ void UMain::SetUpCanvas() {
 }
 
 void UMain::StartProc() {
+    ResCtrl::UpdateUrlPrefix();
     ZLogger::Info("NativeProxy Init");
     NativeProxy::Init(sceneObject())
         ->NCallCheckUpdateDownload(NativeProxy::CommonCallNative("SdkManager.getIsDowningApk", ""));
