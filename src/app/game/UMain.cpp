@@ -11,6 +11,7 @@
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
+#include "launcher/update/DLCUpdaterVIP.h"
 #include "launcher/update/ResCtrl.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/graphics/LightmapSettings.h"
@@ -118,6 +119,8 @@ void UMain::Destroy() {
     ZLogger::Info("[UMain] UIResLoadMgr Destroy Finished");
     ShaderManager::Instance()->Destroy();
     ZLogger::Info("[UMain] ShaderManager Destroy Finished");
+    DLCUpdaterVIP::switchCdn = nullptr;
+    DLCUpdaterVIP::simLogRespond = nullptr;
     DestroyImmediate(UMainData::keepme());
     UMainData::setKeepme(nullptr);
     ZLogger::Info("[UMain] UMainData.keepme Destroy Finished");

@@ -13,8 +13,10 @@
 #include "core/versions/GameVersionMgr.h"
 #include "diagnostics/telemetry/ApmSystem.h"
 #include "launcher/driver/DriverConfig.h"
+#include "launcher/update/DLCUpdaterVIP.h"
 #include "launcher/update/GameUpdateRun.h"
 #include "launcher/update/GameUpdater.h"
+#include "launcher/update/GameVersionMgrHelper.h"
 #include "pathfinding/grid/JPSMgr.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "resources/code/LuaFileManager.h"
@@ -108,10 +110,13 @@ Routine UMain::HandleGameStart() {
     }
     while (DevBaseConfig::GetIsDowningApk())
         co_await NextFrame();
+    DLCUpdaterVIP::simLogRespond = [](int code, const std::string& message) { ApmSystem::SendAP(code, message); };
+    DLCUpdaterVIP::switchCdn = [] { GameUpdateRun::SwitchCdn(); };
     co_await UIResLoadMgr::Instance()->IEPrepareFont(TPHelper::GetTPMapPath(GameCommPaths::FontFilePath));
     co_await HandleGameLoadingViewShow();
     co_await GamePrepare();
     if (DriverConfig::isCheckUpdate) {
+        GameUpdater::InitUpdater();
         GameUpdater::simLogRespond = [](int code, const std::string& message) { ApmSystem::SendAP(code, message); };
         GameUpdateRun::showConfirm = {this, &UMain::ShowConfirmView};
         co_await GameUpdateRun::UpdateGameReses(_isAppGRV);
@@ -158,6 +163,8 @@ Routine UMain::InitGameVersionMgr() {
     const auto newest = std::make_shared<std::string>();
     co_await LoadVersionList(true, newest);
     versions->InitServerVersion(*newest);
+    if (DLCUpdaterVIP::GetCurrentDLC() > DLCUpdaterVIP::GetMaxDLC())
+        versions->MarkConfig("dlcVersion", std::to_string(DLCUpdaterVIP::GetMaxDLC()));
 }
 
 Routine UMain::GamePrepare() {
@@ -169,6 +176,7 @@ Routine UMain::GamePrepare() {
     ResManager::Instance()->AddDependedRes(GameCommPaths::ShaderListFileResPath);
     ResManager::Instance()->SetResVarLevel(UMainHelper::CheckResVarLevel());
     UMainData::extraResType = UMainHelper::CheckExtraResType();
+    GameVersionMgr::needCheckUpdate = GameVersionMgrHelper::NeedCheckUpdate;
 }
 
 void UMain::GameInitLoad() {

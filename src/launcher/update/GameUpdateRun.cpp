@@ -10,6 +10,7 @@
 #include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
 #include "launcher/update/GameUpdater.h"
+#include "launcher/update/GameVersionMgrHelper.h"
 #include "launcher/update/UMainUpdateHelper.h"
 #include "net/download/SWDownloadFile.h"
 #include "platform/device/AndroidActivity.h"
@@ -212,7 +213,7 @@ Routine GameUpdateRun::UpdateSingleFiles() {
     const Ref versions = GameVersionMgr::Instance();
     GameVersionMgr::Resources files;
     int64_t totalBytes = 0;
-    versions->CollectNeedToUpdateGameReses(files, totalBytes, 0, GameVersionMgr::DT_NORMAL);
+    GameVersionMgrHelper::CollectNeedToUpdateGameReses(files, totalBytes);
     if (files.empty())
         co_return;
 
