@@ -1,6 +1,5 @@
 #include "app/game/UMain.h"
 
-#include "app/game/UMainHelper.h"
 #include "app/modules/CameraModule.h"
 #include "app/modules/CatModule.h"
 #include "app/modules/DuckModule.h"
@@ -13,6 +12,7 @@
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "launcher/update/DLCUpdaterVIP.h"
 #include "launcher/update/ResCtrl.h"
+#include "launcher/update/UMainHelper.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/graphics/LightmapSettings.h"
 #include "resources/atlases/UIResLoadMgr.h"

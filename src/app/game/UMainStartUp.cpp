@@ -1,5 +1,4 @@
 #include "app/game/UMain.h"
-#include "app/game/UMainHelper.h"
 #include "core/android/NativeProxy.h"
 #include "core/device/DevBaseConfig.h"
 #include "core/device/DevProperty.h"
@@ -17,6 +16,7 @@
 #include "launcher/update/GameUpdateRun.h"
 #include "launcher/update/GameUpdater.h"
 #include "launcher/update/GameVersionMgrHelper.h"
+#include "launcher/update/UMainHelper.h"
 #include "pathfinding/grid/JPSMgr.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "resources/code/LuaFileManager.h"
@@ -111,7 +111,7 @@ Routine UMain::HandleGameStart() {
     while (DevBaseConfig::GetIsDowningApk())
         co_await NextFrame();
     DLCUpdaterVIP::simLogRespond = [](int code, const std::string& message) { ApmSystem::SendAP(code, message); };
-    DLCUpdaterVIP::switchCdn = [] { GameUpdateRun::SwitchCdn(); };
+    DLCUpdaterVIP::switchCdn = [] { UMainHelper::SwitchCdn(); };
     co_await UIResLoadMgr::Instance()->IEPrepareFont(TPHelper::GetTPMapPath(GameCommPaths::FontFilePath));
     co_await HandleGameLoadingViewShow();
     co_await GamePrepare();
@@ -119,8 +119,10 @@ Routine UMain::HandleGameStart() {
         GameUpdater::InitUpdater();
         GameUpdater::simLogRespond = [](int code, const std::string& message) { ApmSystem::SendAP(code, message); };
         GameUpdateRun::showConfirm = {this, &UMain::ShowConfirmView};
+        GameUpdateRun::hideConfirm = {this, &UMain::HideConfirmView};
         co_await GameUpdateRun::UpdateGameReses(_isAppGRV);
         GameUpdateRun::showConfirm = nullptr;
+        GameUpdateRun::hideConfirm = nullptr;
         GameUpdater::simLogRespond = nullptr;
     }
     GameLoadingView::Instance()->ClearViewGO();

@@ -1,9 +1,11 @@
-#include "app/game/UMainHelper.h"
+#include "launcher/update/UMainHelper.h"
 
+#include "core/device/DeviceInfo.h"
 #include "core/files/FileUtils.h"
 #include "core/files/GameCommPaths.h"
 #include "core/files/PathUtils.h"
 #include "core/files/TPHelper.h"
+#include "core/tasks/BaseCoroutineHelper.h"
 #include "core/versions/GameVersionList.h"
 #include "core/versions/GameVersionMgr.h"
 #include "platform/crypto/Md5.h"
@@ -103,6 +105,52 @@ TEST_F(UMainHelperTest, ClearLocalResOfTheWaitingCallerAsksForNoCacheClear) {
     RunUntil([&] { return done; });
     EXPECT_EQ(Reread().FindResource("gone.ab")->ToVersionStr(), "gone.ab,0,3,0");
     EXPECT_FALSE(Preferences::HasKey("NeedClearCache"));
+}
+
+TEST(UMainHelperRulesTest, WeightsAndPromptsFollowTheSizes) {
+    EXPECT_FLOAT_EQ(UMainHelper::CalcUPPercent(0, 0), 0);
+    EXPECT_FLOAT_EQ(UMainHelper::CalcUPPercent(1000, 0), 1);
+    EXPECT_FLOAT_EQ(UMainHelper::CalcUPPercent(80, 95), 0.5f);
+    DeviceInfo::nm = "3G";
+    EXPECT_FALSE(UMainHelper::NeedShowNoWifiUpdateCheck(5242880));
+    EXPECT_TRUE(UMainHelper::NeedShowNoWifiUpdateCheck(5242881));
+    DeviceInfo::nm = "WIFI";
+    EXPECT_FALSE(UMainHelper::NeedShowNoWifiUpdateCheck(5242881));
+    EXPECT_FLOAT_EQ(UMainHelper::FloorMB(1572864), 1.5f);
+    EXPECT_FLOAT_EQ(UMainHelper::CeilMB(1572865), 1.6f);
+}
+
+TEST_F(UMainHelperTest, IsClearBBPkgWeighsWhatIsOutdated) {
+    constexpr int64_t MiB = 1024 * 1024;
+    GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+    GameVersionMgr::Instance()->InitServerVersion("#version,1,0,0\n" + Line("a.ab", "abc", 1000, 2));
+    struct Case {
+        int64_t packages, singleFiles;
+        bool configured, newApplication, expected;
+    };
+    for (const Case& c : std::vector<Case>{{100 * MiB, 0, false, true, true},
+                                           {100 * MiB, 0, false, false, false},
+                                           {100, 200, true, false, true},
+                                           {2000, 100, true, false, true},
+                                           {500, 100, true, false, false}})
+        EXPECT_EQ(UMainHelper::IsClearBBPkg(c.packages, c.singleFiles, c.configured, c.newApplication), c.expected)
+            << c.packages << " " << c.singleFiles;
+}
+
+TEST_F(UMainHelperTest, VerifyGenFileMD5NeverShowsLessThanNothing) {
+    WriteFileAtomically(Res("small.zip"), AsBytes(std::string_view("small")));
+    for (const auto& [path, md5] : std::vector<std::pair<std::string, std::optional<std::string>>>{
+             {"small.zip", Md5Of("small")}, {"missing.zip", std::nullopt}}) {
+        std::vector<float> progress;
+        std::optional<std::optional<std::string>> result;
+        CoroutineHelper::Instance()->StartCoroutine(UMainHelper::VerifyGenFileMD5(
+            Res(path), 5, [&](float p) { progress.push_back(p); },
+            [&](std::optional<std::string> received) { result = std::move(received); }));
+        RunUntil([&] { return result.has_value(); });
+        EXPECT_EQ(*result, md5) << path;
+        for (const float p : progress)
+            EXPECT_THAT(p, testing::AllOf(testing::Ge(0.0f), testing::Le(1.0f)));
+    }
 }
 
 } // namespace
