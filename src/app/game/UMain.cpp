@@ -10,6 +10,9 @@
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
+#include "launcher/update/DLCUpdaterVIP.h"
+#include "launcher/update/ResCtrl.h"
+#include "launcher/update/UMainHelper.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/graphics/LightmapSettings.h"
 #include "resources/atlases/UIResLoadMgr.h"
@@ -33,6 +36,7 @@ Routine WaitFrames(int count) {
 
 void UMain::AwakeProc() {
     ZLogger::SetLogLevels(LogLevel::WARNING | LogLevel::ERROR | LogLevel::EXCEPT | LogLevel::CRITICAL);
+    UMainHelper::CheckClearCache();
     UMainData::setKeepme(SceneObject::Create(std::string(KEEPME_NAME)));
     SceneObject::DontDestroyOnLoad(UMainData::keepme());
     CreateModules();
@@ -69,6 +73,7 @@ void UMain::SetUpCanvas() {
 }
 
 void UMain::StartProc() {
+    ResCtrl::UpdateUrlPrefix();
     ZLogger::Info("NativeProxy Init");
     NativeProxy::Init(sceneObject())
         ->NCallCheckUpdateDownload(NativeProxy::CommonCallNative("SdkManager.getIsDowningApk", ""));
@@ -114,6 +119,8 @@ void UMain::Destroy() {
     ZLogger::Info("[UMain] UIResLoadMgr Destroy Finished");
     ShaderManager::Instance()->Destroy();
     ZLogger::Info("[UMain] ShaderManager Destroy Finished");
+    DLCUpdaterVIP::switchCdn = nullptr;
+    DLCUpdaterVIP::simLogRespond = nullptr;
     DestroyImmediate(UMainData::keepme());
     UMainData::setKeepme(nullptr);
     ZLogger::Info("[UMain] UMainData.keepme Destroy Finished");

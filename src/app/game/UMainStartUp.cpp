@@ -1,5 +1,4 @@
 #include "app/game/UMain.h"
-#include "app/game/UMainHelper.h"
 #include "core/android/NativeProxy.h"
 #include "core/device/DevBaseConfig.h"
 #include "core/device/DevProperty.h"
@@ -14,8 +13,11 @@
 #include "diagnostics/telemetry/ApmSystem.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverVersionMgr.h"
+#include "launcher/update/DLCUpdaterVIP.h"
 #include "launcher/update/GameUpdateRun.h"
 #include "launcher/update/GameUpdater.h"
+#include "launcher/update/GameVersionMgrHelper.h"
+#include "launcher/update/UMainHelper.h"
 #include "pathfinding/grid/JPSMgr.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "resources/code/LuaFileManager.h"
@@ -110,14 +112,19 @@ Routine UMain::HandleGameStart() {
     }
     while (DevBaseConfig::GetIsDowningApk())
         co_await NextFrame();
+    DLCUpdaterVIP::simLogRespond = [](int code, const std::string& message) { ApmSystem::SendAP(code, message); };
+    DLCUpdaterVIP::switchCdn = [] { UMainHelper::SwitchCdn(); };
     co_await UIResLoadMgr::Instance()->IEPrepareFont(TPHelper::GetTPMapPath(GameCommPaths::FontFilePath));
     co_await HandleGameLoadingViewShow();
     co_await GamePrepare();
     if (DriverConfig::isCheckUpdate) {
+        GameUpdater::InitUpdater();
         GameUpdater::simLogRespond = [](int code, const std::string& message) { ApmSystem::SendAP(code, message); };
         GameUpdateRun::showConfirm = {this, &UMain::ShowConfirmView};
+        GameUpdateRun::hideConfirm = {this, &UMain::HideConfirmView};
         co_await GameUpdateRun::UpdateGameReses(_isAppGRV);
         GameUpdateRun::showConfirm = nullptr;
+        GameUpdateRun::hideConfirm = nullptr;
         GameUpdater::simLogRespond = nullptr;
     }
     GameLoadingView::Instance()->ClearViewGO();
@@ -160,6 +167,8 @@ Routine UMain::InitGameVersionMgr() {
     const auto newest = std::make_shared<std::string>();
     co_await LoadVersionList(true, newest);
     versions->InitServerVersion(*newest);
+    if (DLCUpdaterVIP::GetCurrentDLC() > DLCUpdaterVIP::GetMaxDLC())
+        versions->MarkConfig("dlcVersion", std::to_string(DLCUpdaterVIP::GetMaxDLC()));
 }
 
 Routine UMain::GamePrepare() {
@@ -171,6 +180,7 @@ Routine UMain::GamePrepare() {
     ResManager::Instance()->AddDependedRes(GameCommPaths::ShaderListFileResPath);
     ResManager::Instance()->SetResVarLevel(UMainHelper::CheckResVarLevel());
     UMainData::extraResType = UMainHelper::CheckExtraResType();
+    GameVersionMgr::needCheckUpdate = GameVersionMgrHelper::NeedCheckUpdate;
 }
 
 void UMain::GameInitLoad() {

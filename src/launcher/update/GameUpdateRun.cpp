@@ -1,49 +1,111 @@
 #include "launcher/update/GameUpdateRun.h"
 
+#include "core/device/DevBaseConfig.h"
+#include "core/device/DeviceInfo.h"
 #include "core/files/FileUtils.h"
 #include "core/files/PathUtils.h"
 #include "core/files/TPHelper.h"
 #include "core/logging/ZLogger.h"
 #include "core/versions/GameVersionMgr.h"
-#include "diagnostics/telemetry/ApmSystem.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
 #include "launcher/update/GameUpdater.h"
+#include "launcher/update/GameVersionMgrHelper.h"
+#include "launcher/update/UMainHelper.h"
 #include "launcher/update/UMainUpdateHelper.h"
 #include "net/download/SWDownloadFile.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/Time.h"
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
-#include "platform/tasks/Workers.h"
-#include "ui_presentation/loading/GameLoadingView.h"
+#include "ui_presentation/loading/GameLoadingHelper.h"
 
+#include <ctime>
 #include <filesystem>
 
 namespace Vesk {
-namespace {
 
 namespace fs = std::filesystem;
 
-/// What a package is called while the Android side downloads it.
+/// Everything one run shares with its dialogs and progress callbacks.
+struct GameUpdateRun::State {
+    GameVersionMgr::Packages pkgList;
+    int64_t pkgListSize = 0;
+    int64_t singleFilesTotalSize = 0;
+    int64_t allFileTotalSize = 0;
+    int64_t hasDownloadedSize = 0;
+    int64_t curDownloadedSize = 0;
+    float pkgUpdatedProg = 0;
+    float singleFilesUpdatedProg = 0;
+    float pkgUpdateProgPercent = 0;
+    float singleFilesUpdateProgPercent = 1;
+    float downloadPkgPercent = 0;
+    float verifyPkgPercent = 0;
+    float unzipPkgPercent = 0;
+    float upVerPkgPercent = 0;
+    std::string updateTips;
+    bool isSilence = false;
+    bool isShowTotalProg = false;
+    int totalDownloadCount = 1;
+    bool updateConfirmAgree = false;
+    bool waitForUpdateConfirm = false;
+    bool needSpecialSet = false;
+    /// The package at work: where its phase began, and for dialog 2 the bytes still to come.
+    float curPkgProg = 0;
+    /// Seconds of unscaled time before which no further network dialog is shown in this attempt.
+    float notConfrimTime = 0;
+    bool dialogOpen = false;
+
+    float Overall() const {
+        return pkgUpdatedProg * pkgUpdateProgPercent + singleFilesUpdatedProg * singleFilesUpdateProgPercent;
+    }
+
+    void Refresh() {
+        GameUpdateRun::_progress = std::clamp(Overall(), 0.0f, 1.0f);
+        UMainHelper::OnUpdateProgress(updateTips, isSilence, GameUpdateRun::_progress, isShowTotalProg,
+                                      hasDownloadedSize, curDownloadedSize, allFileTotalSize);
+    }
+
+    std::string Step(int i) const { return Format("[{0}/{1}]", i + 1, totalDownloadCount); }
+
+    /// The package's progress, with `finished` of its `size` bytes done, and its share of the package's weight.
+    void PackageProgress(int64_t size, int64_t finished, int i, float share, std::string_view key, bool whole) {
+        pkgUpdatedProg = Fraction(whole ? size : finished) * share + curPkgProg;
+        updateTips = Format("{0}{1}   {2:0.0} / {3:0.0} MB", TPHelper::I18NGetContent(key), Step(i),
+                            UMainHelper::FloorMB(finished), UMainHelper::CeilMB(size));
+        Refresh();
+    }
+
+    /// Of the package bytes; a run without packages has done none of them.
+    float Fraction(int64_t bytes) const {
+        return pkgListSize > 0 ? static_cast<float>(bytes) / static_cast<float>(pkgListSize) : 0;
+    }
+};
+
+namespace {
+
+/// What a package is called while it downloads.
 const std::string PackageTmpSuffix = ".dlt6";
 
 /// A package already in place is taken by its size, within this many bytes.
-constexpr int64_t PackageSizeTolerance = 5;
+constexpr float PackageSizeTolerance = 5;
 
 /// Packages above this are never attempted.
 constexpr int64_t LargestPackage = int64_t(1) << 31;
 
-/// The loading view's bar and its text, with the share of the whole run done.
-void ShowProgress(float progress, std::string_view key) {
-    const float shown = std::clamp(progress, 0.0f, 1.0f);
-    GameLoadingView::Instance()->SetProgress(
-        shown, Format("{0}    {1}%", TPHelper::I18NGetContent(key), static_cast<int>(shown * 100)));
-}
-
 bool IsUpdatePackage(const std::string& path) {
     return path.starts_with("up_bb_") || path.starts_with("up_c_");
+}
+
+std::string FileName(const std::string& path) {
+    return fs::path(path).filename().string();
+}
+
+int64_t FileSize(const std::string& path) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    return error ? 0 : static_cast<int64_t>(size);
 }
 
 /// Deletes what the folder holds of packages that this run does not list. Partial downloads stay for resuming.
@@ -53,11 +115,11 @@ void CleanPackageFolder(const GameVersionMgr::Packages& packages) {
         return;
     std::string filter;
     for (const Ref<GameUpdatePkgVerEntry>& package : packages) {
-        const std::string name = fs::path(package->filePath).filename().string();
+        const std::string name = FileName(package->filePath);
         filter += name + " " + name + PackageTmpSuffix + " ";
     }
     for (const std::string& file : FileUtils::ListFiles(folder)) {
-        const std::string name = fs::path(file).filename().string();
+        const std::string name = FileName(file);
         if (filter.find(name.substr(0, name.find('.'))) == std::string::npos) {
             ZLogger::Warning("更新文件夹中的文件({0})不需要，删除, 过滤的文件有：({1})", file, filter);
             FileUtils::DeleteFile(file);
@@ -65,168 +127,377 @@ void CleanPackageFolder(const GameVersionMgr::Packages& packages) {
     }
 }
 
+void Report(int code, const std::string& message) {
+    if (const LogRespondData::SimLogRespond sink = GameUpdater::simLogRespond)
+        sink(code, message);
+}
+
+std::string UniversalTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &parts);
+    return text;
+}
+
+void Ask(std::string message, std::string button, Action onConfirm, float seconds) {
+    if (GameUpdateRun::showConfirm)
+        GameUpdateRun::showConfirm(TPHelper::I18NGetContent("Prompt"), std::move(message),
+                                   TPHelper::I18NGetContent(button), std::move(onConfirm), seconds);
+}
+
+void Hide() {
+    if (GameUpdateRun::hideConfirm)
+        GameUpdateRun::hideConfirm();
+}
+
+std::string NoWifiMessage(float megabytes) {
+    return Format(TPHelper::I18NGetContent("NoWifiUpdateCheck"), megabytes);
+}
+
 } // namespace
 
 bool GameUpdateRun::SwitchCdn() {
-    if (!DriverConfig::urlList)
-        return true;
-    const int result = DriverConfig::urlList->SwitchCdnState();
-    if (result == DriverConfig::UL_SCS_NOSWITCH)
-        return true;
-    ApmSystem::ResetCDNIP();
-    if (result == DriverConfig::UL_SCS_TOBAKCDN) {
-        ApmSystem::Send(LogRespondData::CDN_SWITCH_TO_BACKUP, DriverConfig::urlList->baseUrl);
-        return false;
-    }
-    return true;
+    return UMainHelper::SwitchCdn();
 }
 
 Routine GameUpdateRun::UpdateGameReses(bool isAppGRV) {
-    _progress = 0;
-    GameVersionMgr::Instance()->ClearServerResVers();
-    co_await UpdatePackages();
-    co_await UpdateSingleFiles();
-    GameVersionMgr::Instance()->UpdateMajorVersion();
-    DriverVersionMgr::Instance()->UpdateLocalGVVersion();
-    _progress = 1;
-    ShowProgress(1, "UpdateTips");
-}
-
-Routine GameUpdateRun::UpdatePackages() {
+    const Run run = std::make_shared<State>();
     const Ref versions = GameVersionMgr::Instance();
-    GameVersionMgr::Packages packages;
-    int64_t listBytes = 0, totalBytes = 0;
-    versions->CollectUpdatePkgs(packages, listBytes, totalBytes);
-    CleanPackageFolder(packages);
-
-    int64_t packagesDone = 0;
-    const auto share = [&](int64_t bytes) {
-        return listBytes > 0 ? static_cast<float>(static_cast<double>(packagesDone + bytes) / listBytes) * 0.5f : 0.0f;
-    };
-    for (const Ref<GameUpdatePkgVerEntry>& package : packages) {
-        if (!IsUpdatePackage(package->filePath))
-            continue;
-        if (package->byteSize > LargestPackage) {
-            ZLogger::Warning("[UMain] begin download pkg failed, cause by package bigger then 2G");
-            continue;
-        }
-        const std::string local = PathUtils::upRoot() + "/" + fs::path(package->filePath).filename().string();
-        bool inPlace = fs::is_regular_file(local) &&
-                       std::abs(static_cast<int64_t>(fs::file_size(local)) - package->byteSize) <= PackageSizeTolerance;
-        for (int attempt = 0; !inPlace && attempt < PackageTries; ++attempt) {
-            const std::string url =
-                Replace((DriverConfig::urlList ? DriverConfig::urlList->updatePackageUrl : std::string()) + "/" +
-                            package->filePath,
-                        "{0}", "0");
-            if (AndroidActivity::currentActivity) {
-                const auto ok = std::make_shared<std::optional<bool>>();
-                co_await DownloadThroughAndroid(url, local, package->version, package->byteSize, ok, share(0),
-                                                share(package->byteSize) - share(0));
-                inPlace = ok->value_or(false);
-                continue;
+    UMainHelper::ClearServerResVersByStep(0);
+    int64_t includingInstalled = 0;
+    versions->CollectUpdatePkgs(run->pkgList, run->pkgListSize, includingInstalled);
+    const bool configured = GameVersionMgrHelper::GetSingleFilesSize(run->singleFilesTotalSize);
+    if (UMainHelper::IsClearBBPkg(run->pkgListSize, run->singleFilesTotalSize, configured, isAppGRV)) {
+        for (size_t i = run->pkgList.size(); i-- > 0;)
+            if (run->pkgList[i]->filePath.find("up_bb_") != std::string::npos) {
+                run->pkgListSize -= run->pkgList[i]->byteSize;
+                run->pkgList.erase(run->pkgList.begin() + static_cast<ptrdiff_t>(i));
             }
-            const auto result = std::make_shared<std::optional<int>>();
-            const Ref download = New<SWDownloadFile>(url, package->version, local, true, package->byteSize);
-            download->Start([result](int code, std::string) { *result = code; });
-            while (!*result) {
-                _progress = share(download->Update());
-                ShowProgress(_progress, "DownloadPkgNotice");
-                co_await NextFrame();
-            }
-            inPlace = **result == SWDownloadFile::SWDF_SUCCESS;
-            if (!inPlace)
-                ApmSystem::SendAP(LogRespondData::PKG_DOWNLOAD_FAILED,
-                                  Format("url={0} result={1} try={2}", url, **result, attempt + 1));
-        }
-        if (inPlace)
-            co_await GameUpdater::UnzipAndUpdate(package->filePath, local, [&](float extracted, float) {
-                _progress = share(static_cast<int64_t>(static_cast<double>(package->byteSize) * extracted));
-                ShowProgress(_progress, "UnzipPkgNotice");
-            });
-        packagesDone += package->byteSize;
-        if (!inPlace)
-            ZLogger::Warning("[GameUpdateRun] package {0} left to single files", package->filePath);
     }
+    run->allFileTotalSize = run->pkgListSize + run->singleFilesTotalSize;
+    run->isShowTotalProg = configured && !run->pkgList.empty();
+    run->pkgUpdateProgPercent = UMainHelper::CalcUPPercent(run->pkgListSize, run->singleFilesTotalSize);
+    run->singleFilesUpdateProgPercent = 1 - run->pkgUpdateProgPercent;
+    run->isSilence = !versions->GetServerConfigValue("silence").value_or("").empty();
+    UMainHelper::ModifyPkgDownloadParam(run->downloadPkgPercent, run->verifyPkgPercent, run->unzipPkgPercent,
+                                        run->upVerPkgPercent);
+    run->totalDownloadCount = static_cast<int>(run->pkgList.size()) + 1;
+    _progress = 0;
+
+    if (UMainHelper::NeedShowNoWifiUpdateCheck(run->pkgListSize)) {
+        run->waitForUpdateConfirm = true;
+        Ask(
+            NoWifiMessage(UMainHelper::FloorMB(run->allFileTotalSize)), "Continue",
+            [run] {
+                run->updateConfirmAgree = true;
+                run->waitForUpdateConfirm = false;
+            },
+            0);
+        co_await AskWithoutWifi(run, run->pkgListSize, false);
+    }
+
+    GameLoadingHelper::SpecialVideoCheck();
+    run->needSpecialSet = GameLoadingHelper::NeedSpecialSet(run->pkgListSize);
+    if (run->needSpecialSet)
+        GameLoadingHelper::SpecialBeginSet();
+    CleanPackageFolder(run->pkgList);
+
+    co_await UpdatePackages(run);
+
+    UMainHelper::ClearUselessPkgAndTmpFile();
+    UMainHelper::ClearServerResVersByStep(1);
+    co_await UpdateSingleFiles(run);
+
+    run->singleFilesUpdatedProg = 1;
+    run->updateTips = TPHelper::I18NGetContent("UpdateTips");
+    run->Refresh();
+    versions->UpdateMajorVersion();
+    DriverVersionMgr::Instance()->UpdateLocalGVVersion();
+    if (run->needSpecialSet)
+        GameLoadingHelper::SpecialEndSet();
+    _progress = 1;
 }
 
-Routine GameUpdateRun::DownloadThroughAndroid(std::string url, std::string local, std::string md5, int64_t size,
-                                              std::shared_ptr<std::optional<bool>> ok, float progressFrom,
-                                              float progressShare) {
-    const std::string name = fs::path(local).filename().string();
-    const std::string temporary = local + PackageTmpSuffix;
-    const Ref downloader = New<AndroidPkgDownloader>();
-    if (!downloader->BeginDownload(url, name + PackageTmpSuffix, std::string(PathUtils::PDUPROOT_NAME), true, size,
-                                   md5)) {
-        *ok = false;
-        co_return;
-    }
-    float nextPoll = 0;
-    while (!*ok) {
-        if (Time::unscaledTime() < nextPoll) {
-            co_await NextFrame();
-            continue;
-        }
-        nextPoll = Time::unscaledTime() + 0.5f;
-        switch (downloader->GetStatus()) {
-        case PkgDownloaderStatus::FAIL:
-        case PkgDownloaderStatus::CANCEL: {
-            const std::string failure = downloader->GetFailMsg();
-            if (const LogRespondData::SimLogRespond sink = GameUpdater::simLogRespond)
-                sink(LogRespondData::PKG_DOWNLOAD_FAILED, Format("下载更新包失败，失败原因({0})", failure));
-            FileUtils::DeleteFile(temporary);
-            downloader->CancelNotiction();
-            *ok = false;
-            break;
-        }
-        case PkgDownloaderStatus::SUCCESS: {
-            // The hash of a large package takes a while, so it is made off the main thread.
-            auto hash = Workers::Run([temporary] { return FileUtils::GenFileMD5(temporary).value_or(""); });
-            while (!IsReady(hash))
-                co_await NextFrame();
-            const std::string received = hash.get();
-            std::error_code error;
-            if (received == md5)
-                fs::rename(temporary, local, error);
-            if (received != md5 || error) {
-                ZLogger::Warning("[UMain] download pkg fail, because file({0}) md5 is not right, download to path({1})",
-                                 url, temporary);
-                if (const LogRespondData::SimLogRespond sink = GameUpdater::simLogRespond)
-                    sink(LogRespondData::PKG_DOWNLOAD_FAILED,
-                         Format("文件({0})下载成功，但是MD5错误，文件的保存路径为({1})", url, temporary));
-                FileUtils::DeleteFile(temporary);
-            }
-            downloader->CancelNotiction();
-            *ok = received == md5 && !error;
-            break;
-        }
-        default:
-            _progress = progressFrom + progressShare * downloader->GetProgress();
-            ShowProgress(_progress, "DownloadPkgNotice");
-            break;
+Routine GameUpdateRun::AskWithoutWifi(Run run, int64_t, bool) {
+    // Moving to Wi-Fi closes the prompt, but is no consent to download without it.
+    while (run->waitForUpdateConfirm) {
+        if (DeviceInfo::GetNetWorkType() == "WIFI") {
+            run->waitForUpdateConfirm = false;
+            Hide();
         }
         co_await NextFrame();
     }
 }
 
-Routine GameUpdateRun::UpdateSingleFiles() {
-    const Ref versions = GameVersionMgr::Instance();
+Routine GameUpdateRun::UpdatePackages(Run run) {
+    for (int i = 0; i < std::ssize(run->pkgList); ++i)
+        if (IsUpdatePackage(run->pkgList[i]->filePath))
+            co_await UpdatePackage(run, i);
+}
+
+Routine GameUpdateRun::UpdatePackage(Run run, int i) {
+    const Ref<GameUpdatePkgVerEntry> package = run->pkgList[i];
+    const int64_t size = package->byteSize;
+    run->curPkgProg = run->pkgUpdatedProg;
+    const std::string local = PathUtils::upRoot() + "/" + FileName(package->filePath);
+    const std::string url = Replace((DriverConfig::urlList ? DriverConfig::urlList->updatePackageUrl : std::string()) +
+                                        "/" + package->filePath,
+                                    "{0}", "0");
+    const auto inPlace = std::make_shared<bool>(false);
+    if (fs::is_regular_file(local) &&
+        std::abs(static_cast<float>(FileSize(local)) - static_cast<float>(size)) < PackageSizeTolerance) {
+        *inPlace = true;
+        run->hasDownloadedSize += size;
+        co_await ShowAlreadyDownloaded(run, i);
+    } else {
+        FileUtils::DeleteFile(local);
+        if (static_cast<double>(size) / static_cast<double>(LargestPackage) > 1) {
+            ZLogger::Warning("[UMain] begin download pkg failed, cause by package bigger then 2G");
+            co_return;
+        }
+        if (AndroidActivity::currentActivity)
+            co_await DownloadThroughAndroid(run, i, url, inPlace);
+        else
+            co_await DownloadDirectly(run, i, url, inPlace);
+    }
+    if (!*inPlace) {
+        ZLogger::Warning("[GameUpdateRun] package {0} left to single files", package->filePath);
+        co_return;
+    }
+    co_await GameUpdater::UnzipAndUpdate(package->filePath, local, [run, i, size](float ex, float ver) {
+        const float applied = run->unzipPkgPercent * ex + run->upVerPkgPercent * ver;
+        const auto finished =
+            static_cast<int64_t>(static_cast<float>(size) * applied / (run->unzipPkgPercent + run->upVerPkgPercent));
+        run->PackageProgress(size, finished, i, run->downloadPkgPercent + run->verifyPkgPercent + applied,
+                             "UnzipPkgNotice", true);
+    });
+    // An applied package counts in full, whatever the last report of its extraction was.
+    run->pkgUpdatedProg = run->curPkgProg + run->Fraction(size);
+}
+
+Routine GameUpdateRun::ShowAlreadyDownloaded(Run run, int i) {
+    const int64_t size = run->pkgList[i]->byteSize;
+    const float share = run->downloadPkgPercent;
+    run->pkgUpdatedProg = run->Fraction(size) * share + run->curPkgProg;
+    // A step of at least a byte, so that a tiny package ends too.
+    const int64_t step = std::max<int64_t>(1, size / 30);
+    const std::string key = TPHelper::I18NGetContent("LoadPkgNotice");
+    for (int64_t shown = 0; shown < size; shown += step) {
+        const float part = static_cast<float>(shown) / static_cast<float>(size);
+        GameUpdateRun::_progress = run->singleFilesUpdatedProg * run->singleFilesUpdateProgPercent +
+                                   run->pkgUpdateProgPercent * (run->curPkgProg + share * run->Fraction(size) * part);
+        run->updateTips = Format("{0}{1}    {2:0.0} / {3:0.0} MB", key, run->Step(i), UMainHelper::FloorMB(shown),
+                                 UMainHelper::CeilMB(size));
+        UMainHelper::OnUpdateProgress(run->updateTips, run->isSilence, GameUpdateRun::_progress, run->isShowTotalProg,
+                                      run->hasDownloadedSize, run->curDownloadedSize, run->allFileTotalSize);
+        co_await NextFrame();
+    }
+}
+
+Routine GameUpdateRun::DownloadDirectly(Run run, int i, std::string url, std::shared_ptr<bool> inPlace) {
+    const Ref<GameUpdatePkgVerEntry> package = run->pkgList[i];
+    const std::string local = PathUtils::upRoot() + "/" + FileName(package->filePath);
+    for (int attempt = 0; !*inPlace && attempt < PackageTries; ++attempt) {
+        const auto result = std::make_shared<std::optional<int>>();
+        const Ref download = New<SWDownloadFile>(url, package->version, local, true, package->byteSize);
+        download->Start([result](int code, std::string) { *result = code; });
+        while (!*result) {
+            run->curDownloadedSize = download->Update();
+            run->PackageProgress(package->byteSize, run->curDownloadedSize, i, run->downloadPkgPercent,
+                                 "DownloadPkgNotice", false);
+            co_await NextFrame();
+        }
+        run->curDownloadedSize = 0;
+        *inPlace = **result == SWDownloadFile::SWDF_SUCCESS;
+        if (*inPlace)
+            run->hasDownloadedSize += package->byteSize;
+        else
+            Report(LogRespondData::PKG_DOWNLOAD_FAILED,
+                   Format("url={0} result={1} try={2}", url, **result, attempt + 1));
+        if (!*inPlace && attempt + 1 == PackageTries)
+            run->allFileTotalSize -= package->byteSize;
+    }
+}
+
+Routine GameUpdateRun::DownloadThroughAndroid(Run run, int i, std::string url, std::shared_ptr<bool> inPlace) {
+    const Ref<GameUpdatePkgVerEntry> package = run->pkgList[i];
+    const int64_t size = package->byteSize;
+    const std::string name = FileName(package->filePath);
+    const std::string local = PathUtils::upRoot() + "/" + name;
+    const std::string fileTempName = name + PackageTmpSuffix;
+    const std::string temporary = PathUtils::upRoot() + "/" + fileTempName;
+    const Ref downloader = New<AndroidPkgDownloader>();
+    int downloadPkgNum = 0;
+    const auto failedOnce = [&] {
+        ++downloadPkgNum;
+        if (downloadPkgNum == PackageTries)
+            run->allFileTotalSize -= size;
+    };
+    while (!*inPlace && downloadPkgNum < PackageTries) {
+        if (!downloader->BeginDownload(url, fileTempName, std::string(PathUtils::PDUPROOT_NAME),
+                                       run->updateConfirmAgree, size, package->version)) {
+            failedOnce();
+            continue;
+        }
+        bool isListening = true;
+        run->notConfrimTime = 0;
+        float toWaitTime = 0;
+        while (isListening) {
+            if (Time::unscaledTime() < toWaitTime) {
+                co_await NextFrame();
+                continue;
+            }
+            toWaitTime = Time::unscaledTime() + 0.5f;
+            switch (downloader->GetStatus()) {
+            case PkgDownloaderStatus::NOT_BEGIN:
+                run->updateTips = TPHelper::I18NGetContent("GetDownloadPkg");
+                run->Refresh();
+                break;
+            case PkgDownloaderStatus::FAIL:
+                isListening = false;
+                failedOnce();
+                Report(
+                    LogRespondData::PKG_DOWNLOAD_FAILED,
+                    Format("下载更新包失败，这是第({0})次下载，失败原因({1})，当前下载的大小为({2})M，出现时间为({3})",
+                           downloadPkgNum, downloader->GetFailMsg(),
+                           static_cast<float>(FileSize(temporary)) / 1024 / 1024, UniversalTimeNow()));
+                FileUtils::DeleteFile(temporary);
+                downloader->CancelNotiction();
+                break;
+            case PkgDownloaderStatus::DOWNLOADING:
+                run->curDownloadedSize = static_cast<int64_t>(downloader->GetProgress() * static_cast<float>(size));
+                run->PackageProgress(size, run->curDownloadedSize, i, run->downloadPkgPercent, "DownloadPkgNotice",
+                                     false);
+                break;
+            case PkgDownloaderStatus::CANCEL:
+                isListening = false;
+                failedOnce();
+                break;
+            case PkgDownloaderStatus::SUCCESS: {
+                std::optional<std::string> received;
+                co_await UMainHelper::VerifyGenFileMD5(
+                    temporary, size,
+                    [&](float p) {
+                        run->PackageProgress(size, static_cast<int64_t>(static_cast<float>(size) * p), i,
+                                             run->downloadPkgPercent + run->verifyPkgPercent * p, "VerifyPkgNotice",
+                                             true);
+                    },
+                    [&](std::optional<std::string> md5) { received = std::move(md5); });
+                isListening = false;
+                std::error_code error;
+                if (received == package->version)
+                    fs::rename(temporary, local, error);
+                if (received == package->version && !error) {
+                    run->hasDownloadedSize += size;
+                    run->curDownloadedSize = 0;
+                    *inPlace = true;
+                } else {
+                    failedOnce();
+                    ZLogger::Warning("[UMain] download pkg fail, because file({0}) md5 is not right, download to "
+                                     "path({1})",
+                                     package->filePath, temporary);
+                    Report(
+                        LogRespondData::PKG_DOWNLOAD_FAILED,
+                        Format("文件({0})下载成功，但是MD5错误，文件的保存路径为({1})", package->filePath, temporary));
+                    FileUtils::DeleteFile(temporary);
+                }
+                downloader->CancelNotiction();
+                co_await NextFrame();
+                break;
+            }
+            case PkgDownloaderStatus::PAUSE_NO_WIFI:
+                if (!run->updateConfirmAgree) {
+                    int64_t remaining = size - run->curDownloadedSize + run->singleFilesTotalSize;
+                    for (int later = i + 1; later < std::ssize(run->pkgList); ++later)
+                        remaining += run->pkgList[later]->byteSize;
+                    run->dialogOpen = true;
+                    Ask(
+                        NoWifiMessage(static_cast<float>(remaining / (1024 * 1024))), "Continue",
+                        [run, downloader] {
+                            downloader->SetAllowInternet();
+                            downloader->ToggleDownload(true);
+                            run->updateConfirmAgree = true;
+                            run->dialogOpen = false;
+                        },
+                        0);
+                    while (run->dialogOpen && DeviceInfo::GetNetWorkType() != "WIFI")
+                        co_await NextFrame();
+                    if (run->dialogOpen) {
+                        run->dialogOpen = false;
+                        Hide();
+                    }
+                }
+                break;
+            case PkgDownloaderStatus::PAUSE_NO_INTERNET:
+                if (Time::unscaledTime() >= run->notConfrimTime) {
+                    run->dialogOpen = true;
+                    Ask(
+                        TPHelper::I18NGetContent("UpdateFailedInfo1"), "Retry",
+                        [run] {
+                            run->notConfrimTime = Time::unscaledTime() + UMainUpdateHelper::dontConfirmTime;
+                            run->dialogOpen = false;
+                        },
+                        5);
+                    while (run->dialogOpen && DeviceInfo::GetNetWorkType() == "NONE")
+                        co_await NextFrame();
+                    if (run->dialogOpen) {
+                        run->dialogOpen = false;
+                        Hide();
+                    }
+                }
+                break;
+            default:
+                break;
+            }
+            co_await NextFrame();
+        }
+    }
+}
+
+Routine GameUpdateRun::UpdateSingleFiles(Run run) {
     GameVersionMgr::Resources files;
     int64_t totalBytes = 0;
-    versions->CollectNeedToUpdateGameReses(files, totalBytes, 0, GameVersionMgr::DT_NORMAL);
+    GameVersionMgrHelper::CollectNeedToUpdateGameReses(files, totalBytes);
+    if (run->isShowTotalProg) {
+        run->allFileTotalSize += totalBytes - run->singleFilesTotalSize;
+        run->pkgUpdateProgPercent = UMainHelper::CalcUPPercent(run->pkgListSize, totalBytes);
+        run->singleFilesUpdateProgPercent = 1 - run->pkgUpdateProgPercent;
+    }
+    const bool showTip = UMainHelper::NeedShowTip(totalBytes);
+    run->waitForUpdateConfirm = !run->updateConfirmAgree && UMainHelper::NeedShowNoWifiUpdateCheck(totalBytes);
+    if (run->waitForUpdateConfirm) {
+        Ask(
+            NoWifiMessage(UMainHelper::FloorMB(totalBytes)), "Continue", [run] { run->waitForUpdateConfirm = false; },
+            0);
+        co_await AskWithoutWifi(run, totalBytes, false);
+    }
+    if (!run->needSpecialSet) {
+        run->needSpecialSet = GameLoadingHelper::NeedSpecialSet(totalBytes);
+        if (run->needSpecialSet)
+            GameLoadingHelper::SpecialBeginSet();
+    }
+    const std::string steps =
+        run->pkgList.empty() ? "" : Format("[{0}/{1}]", run->totalDownloadCount, run->totalDownloadCount);
+    if (!showTip && !run->pkgList.empty()) {
+        run->updateTips = TPHelper::I18NGetContent("DownloadSingleFiles") + steps;
+        run->Refresh();
+        co_await NextFrame();
+    }
     if (files.empty())
         co_return;
 
+    // A retired slot is none.
     std::vector<Ref<UMainUpdateHelper>> slots;
-    int next = 0;
-    int64_t doneBytes = 0;
-    const auto handOut = [&](const Ref<UMainUpdateHelper>& slot) {
-        slot->StartLoad(files[next]->filePath, next);
-        ++next;
-    };
-    for (int i = 0; i < UMainUpdateHelper::umainUpdateThreadNum && next < static_cast<int>(files.size()); ++i) {
+    int index = -1;
+    for (int k = 0; k < UMainUpdateHelper::umainUpdateThreadNum && k < std::ssize(files); ++k) {
         slots.push_back(New<UMainUpdateHelper>());
-        handOut(slots.back());
+        slots.back()->StartLoad(files[k]->filePath, k);
+        index = k;
     }
+    int loading = static_cast<int>(slots.size());
+    int64_t updatedByteSize = 0;
     std::vector<float> retryAt(slots.size(), -1);
     // The failure dialog holds every slot until it is confirmed; failures within a second after that restart silently.
     struct Dialog {
@@ -235,55 +506,67 @@ Routine GameUpdateRun::UpdateSingleFiles() {
         std::vector<size_t> restarts;
     };
     const auto dialog = std::make_shared<Dialog>();
-    while (!slots.empty()) {
-        for (const size_t i : std::exchange(dialog->restarts, {}))
-            slots[i]->StartLoad(files[slots[i]->index()]->filePath, slots[i]->index());
-        int64_t running = 0;
-        for (size_t i = 0; i < slots.size() && !dialog->isOpen; ++i) {
-            const Ref<UMainUpdateHelper>& slot = slots[i];
-            if (retryAt[i] >= 0) {
-                if (Time::time() >= retryAt[i]) {
-                    retryAt[i] = -1;
-                    slot->StartLoad(files[slot->index()]->filePath, slot->index());
+    const auto restart = [&](const Ref<UMainUpdateHelper>& slot) {
+        slot->StartLoad(files[slot->index()]->filePath, slot->index());
+    };
+    while (loading >= 1) {
+        for (const size_t j : std::exchange(dialog->restarts, {}))
+            if (slots[j])
+                restart(slots[j]);
+        int64_t running = updatedByteSize;
+        for (size_t j = 0; j < slots.size() && !dialog->isOpen; ++j) {
+            const Ref<UMainUpdateHelper> slot = slots[j];
+            if (!slot)
+                continue;
+            if (retryAt[j] >= 0) {
+                if (Time::time() >= retryAt[j]) {
+                    retryAt[j] = -1;
+                    restart(slot);
                 }
                 continue;
             }
-            running += slot->Update();
-            if (!slot->done())
+            const int64_t bytes = slot->Update();
+            if (!slot->done()) {
+                running += bytes;
                 continue;
+            }
             if (slot->result() == SWDownloadFile::SWDF_SUCCESS) {
-                doneBytes += files[slot->index()]->byteSize;
-                if (next < static_cast<int>(files.size())) {
-                    handOut(slot);
+                updatedByteSize += files[slot->index()]->byteSize;
+                running += files[slot->index()]->byteSize;
+                ++index;
+                // While the Android side downloads a new application, the slots retire as their files finish.
+                if (index < std::ssize(files) && !DevBaseConfig::GetIsDowningApk()) {
+                    slot->StartLoad(files[index]->filePath, index);
                 } else {
-                    slots.erase(slots.begin() + static_cast<ptrdiff_t>(i));
-                    retryAt.erase(retryAt.begin() + static_cast<ptrdiff_t>(i));
-                    --i;
+                    slots[j] = nullptr;
+                    --loading;
                 }
-            } else if (slot->result() == SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED && !SwitchCdn()) {
-                slot->StartLoad(files[slot->index()]->filePath, slot->index());
+            } else if (slot->result() == SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED && !UMainHelper::SwitchCdn()) {
+                restart(slot);
             } else if (showConfirm && Time::unscaledTime() >= dialog->quietUntil) {
                 // Single files are retried without limit: the game cannot start without them.
                 dialog->isOpen = true;
-                showConfirm(
-                    TPHelper::I18NGetContent("Prompt"),
-                    Format("{0}(531)", TPHelper::I18NGetContent("UpdateFailedInfo2")),
-                    TPHelper::I18NGetContent("Retry"),
-                    [dialog, i] {
+                Ask(
+                    Format("{0}(531)", TPHelper::I18NGetContent("UpdateFailedInfo2")), "Retry",
+                    [dialog, j] {
                         dialog->isOpen = false;
                         dialog->quietUntil = Time::unscaledTime() + UMainUpdateHelper::dontConfirmTime;
-                        dialog->restarts.push_back(i);
+                        dialog->restarts.push_back(j);
                     },
                     5);
             } else if (showConfirm) {
-                slot->StartLoad(files[slot->index()]->filePath, slot->index());
+                restart(slot);
             } else {
-                retryAt[i] = Time::time() + retryDelay;
+                retryAt[j] = Time::time() + retryDelay;
             }
         }
-        _progress =
-            0.5f + (totalBytes > 0 ? static_cast<float>(static_cast<double>(doneBytes + running) / totalBytes) : 0) / 2;
-        ShowProgress(_progress, "DownloadSingleFiles");
+        run->curDownloadedSize = running;
+        run->singleFilesUpdatedProg = totalBytes > 0 ? static_cast<float>(running) / static_cast<float>(totalBytes) : 0;
+        run->updateTips =
+            showTip ? Format("{0}{1}    {2:0.0} / {3:0.0} MB", TPHelper::I18NGetContent("DownloadSingleFiles"), steps,
+                             UMainHelper::FloorMB(running), UMainHelper::CeilMB(totalBytes))
+                    : TPHelper::I18NGetContent("UpdateTips<5M");
+        run->Refresh();
         co_await NextFrame();
     }
 }

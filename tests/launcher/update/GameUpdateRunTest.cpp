@@ -1,10 +1,13 @@
 #include "launcher/update/GameUpdateRun.h"
 
+#include "core/device/DeviceInfo.h"
+#include "core/files/FileUtils.h"
 #include "core/files/PathUtils.h"
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/driver/DriverConfig.h"
 #include "platform/crypto/Md5.h"
+#include "platform/device/SystemInfo.h"
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/object/Format.h"
@@ -14,11 +17,14 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 namespace Vesk {
 namespace {
 
 using namespace testing;
 using Testing::DevServer;
+namespace fs = std::filesystem;
 
 std::string Md5Of(ByteView bytes) {
     Md5 md5;
@@ -134,6 +140,52 @@ TEST_F(GameUpdateRunTest, ResumesACutSingleFileByRange) {
     for (const DevServer::Request& request : server.Requests("/v2/res/c_3.ab"))
         ranges.push_back(request.range);
     EXPECT_THAT(ranges, Contains(StartsWith("bytes=")));
+}
+
+// Without Wi-Fi the run asks before more than 5 MiB of single files; moving to Wi-Fi closes the prompt by itself.
+TEST_F(GameUpdateRunTest, AsksBeforeLargeDownloadsWithoutWifi) {
+    const std::string big(5 * 1024 * 1024 + 1, 'g');
+    server.Serve("v2/res/big_1.ab", big);
+    GameVersionMgr::Instance()->InitServerVersion("#version,1,0,0\n" + Line("big.ab", big, 1));
+    for (const bool agrees : {true, false}) {
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+        DeviceInfo::nm = "3G";
+        SystemInfo::internetReachability = NetworkReachability::CarrierData;
+        std::vector<std::string> asked;
+        Action accept;
+        GameUpdateRun::showConfirm = [&](std::string, std::string message, std::string, Action ok, float seconds) {
+            asked.push_back(message);
+            EXPECT_EQ(seconds, 0);
+            accept = ok;
+        };
+        bool done = false;
+        BaseCoroutineHelper::Instance()->StartCoroutine([](bool* done) -> Routine {
+            co_await GameUpdateRun::UpdateGameReses(false);
+            *done = true;
+        }(&done));
+        StepFrames(10);
+        EXPECT_FALSE(done) << "the run waits for the player";
+        ASSERT_THAT(asked, ElementsAre(StartsWith("NoWifiUpdateCheck")));
+        if (agrees)
+            accept();
+        else
+            SystemInfo::internetReachability = NetworkReachability::LocalNetwork;
+        RunUntil([&] { return done; }, 0.02f);
+        EXPECT_EQ(Installed("big.ab"), big);
+        FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath("big.ab"));
+    }
+    GameUpdateRun::showConfirm = nullptr;
+    DeviceInfo::nm = "WIFI";
+}
+
+TEST_F(GameUpdateRunTest, TakesAPackageAlreadyInPlaceBySize) {
+    const std::string zip = PathUtils::root() + "/staging/up_c_1_x.zip";
+    fs::create_directories(PathUtils::upRoot());
+    fs::copy_file(zip, PathUtils::upRoot() + "/up_c_1_x.zip");
+    Run();
+    EXPECT_THAT(server.Requests("/v2/pkg/"), IsEmpty());
+    EXPECT_EQ(Installed("a.ab"), "new a");
+    EXPECT_FALSE(fs::exists(PathUtils::upRoot() + "/up_c_1_x.zip"));
 }
 
 } // namespace

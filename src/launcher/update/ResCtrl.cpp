@@ -1,0 +1,117 @@
+#include "launcher/update/ResCtrl.h"
+
+#include "core/files/PathUtils.h"
+#include "core/logging/ZLogger.h"
+#include "core/tasks/BaseCoroutineHelper.h"
+#include "core/versions/GameVersionMgr.h"
+#include "launcher/driver/DriverConfig.h"
+#include "launcher/driver/UrlList.h"
+#include "launcher/update/ExtraResVariantUtil.h"
+#include "net/download/SWDownloadFile.h"
+#include "platform/assets/Resources.h"
+#include "resources/manager/ResCachePool.h"
+#include "resources/manager/ResManager.h"
+#include "resources/manager/ResManagerConfig.h"
+
+#include <filesystem>
+
+namespace Vesk {
+
+namespace {
+
+bool IsPartialDownload(const std::filesystem::path& file) {
+    const std::string extension = file.extension().string();
+    return extension.size() == 5 && extension.starts_with(".dlt");
+}
+
+Routine DriveDownload(Ref<SWDownloadFile> download, std::shared_ptr<bool> finished, int64_t expectedSize,
+                      ResCtrl::OnProgress onProgress) {
+    while (!*finished) {
+        const int64_t bytes = download->Update();
+        if (onProgress && !*finished)
+            onProgress(static_cast<float>(bytes) / static_cast<float>(expectedSize));
+        if (*finished)
+            break;
+        co_await WaitRealSeconds{ResCtrl::PROGRESS_POLL_SECONDS};
+    }
+}
+
+} // namespace
+
+void ResCtrl::UnloadUnusedAssets() {
+    Resources::UnloadUnusedAssets();
+}
+
+void ResCtrl::ClearRes() {
+    // Objects are counted, so what the clean-up lets go of is freed on the spot.
+    ResManager::Instance()->Clearup();
+}
+
+void ResCtrl::SetLoaderCount(int count) {
+    ResManager::Instance()->SetLoaderCount(count);
+}
+
+void ResCtrl::SetCacheUpdateParam(float checkTime, int checkDelMaxNum, float checkStepTime, int checkStepNum,
+                                  float clearTime) {
+    ResCachePool::SetUpdateParam(checkTime, checkDelMaxNum, checkStepTime, checkStepNum, clearTime);
+}
+
+void ResCtrl::ClearTMPDownloadFile() {
+    std::error_code error;
+    std::vector<std::filesystem::path> partial;
+    for (std::filesystem::recursive_directory_iterator it(PathUtils::resRoot(), error), end; !error && it != end;
+         it.increment(error))
+        if (it->is_regular_file(error) && IsPartialDownload(it->path()))
+            partial.push_back(it->path());
+    for (const auto& file : partial) {
+        ZLogger::Info("del {0}", file.string());
+        std::filesystem::remove(file, error);
+    }
+}
+
+void ResCtrl::UpdateUrlPrefix() {
+    if (const Ref<UrlList> urls = DriverConfig::urlList)
+        ResManagerConfig::SetUrlPrefix(urls->updateUrl + std::string(ResManagerConfig::pathSlash));
+}
+
+std::string ResCtrl::GetResUrl(const std::string& resPath) {
+    return ExtraResVariantUtil::GetVariantUrl(resPath);
+}
+
+bool ResCtrl::LocalResExist(const std::string& resPath) {
+    return ExtraResVariantUtil::LocalResExist(resPath);
+}
+
+bool ResCtrl::ResNeedUpdate(const std::string& resPath) {
+    return GameVersionMgr::Instance()->IsNeedToUpdate(ExtraResVariantUtil::GetVariantResPath(resPath));
+}
+
+int64_t ResCtrl::GetResSize(const std::string& resPath) {
+    return GameVersionMgr::Instance()->GetServerResByte(ExtraResVariantUtil::GetVariantResPath(resPath));
+}
+
+Ref<SWDownloadFile> ResCtrl::DownloadRes(const std::string& resPath, GameUpdater::OnResult onDownloaded) {
+    return GameUpdater::UpdateFile(ExtraResVariantUtil::GetVariantResPath(resPath), std::move(onDownloaded));
+}
+
+void ResCtrl::DownloadRes(const std::string& resPath, GameUpdater::OnResult onDownloaded, OnProgress onProgress) {
+    const std::string variant = ExtraResVariantUtil::GetVariantResPath(resPath);
+    int64_t expectedSize = 1;
+    if (onProgress) {
+        expectedSize = GetResSize(variant);
+        if (expectedSize <= 0) {
+            if (onDownloaded)
+                onDownloaded(-1);
+            return;
+        }
+    }
+    const auto finished = std::make_shared<bool>(false);
+    const Ref<SWDownloadFile> download = GameUpdater::UpdateFile(variant, [finished, onDownloaded](int result) {
+        *finished = true;
+        if (onDownloaded)
+            onDownloaded(result);
+    });
+    CoroutineHelper::Instance()->StartCoroutine(DriveDownload(download, finished, expectedSize, std::move(onProgress)));
+}
+
+} // namespace Vesk

@@ -1,0 +1,257 @@
+#include "launcher/update/UMainHelper.h"
+
+#include "core/device/DeviceInfo.h"
+#include "core/files/FileUtils.h"
+#include "core/files/GameCommPaths.h"
+#include "core/files/PathUtils.h"
+#include "core/files/TPHelper.h"
+#include "core/logging/ZLogger.h"
+#include "core/tasks/BaseCoroutineHelper.h"
+#include "core/versions/GameVersionList.h"
+#include "core/versions/GameVersionMgr.h"
+#include "diagnostics/telemetry/ApmSystem.h"
+#include "diagnostics/telemetry/LogRespondData.h"
+#include "launcher/driver/DriverConfig.h"
+#include "launcher/update/GameVersionMgrHelper.h"
+#include "platform/device/Preferences.h"
+#include "platform/device/Settings.h"
+#include "platform/device/SystemInfo.h"
+#include "platform/object/Format.h"
+#include "platform/object/Text.h"
+#include "platform/tasks/Workers.h"
+#include "platform/text/Regex.h"
+#include "platform/web/BundleCache.h"
+#include "resources/simple/SimpleLoader.h"
+#include "ui_presentation/loading/GameLoadingView.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace Vesk {
+
+namespace {
+
+std::string InstalledListPath() {
+    return PathUtils::GetPDResRealFilePath(TPHelper::GetTPPath(GameCommPaths::GameVersionFilePath_local));
+}
+
+/// The resource table of a list's text; empty when there is no text or no resource in it.
+GameVersionList::Resources ResourcesOf(std::optional<std::string_view> text) {
+    Ref<GameMajorVersion> major;
+    GameVersionList::Resources resources;
+    GameVersionList::Packages packages;
+    GameVersionConfigData config;
+    GameVersionEntryUtils::LoadVersionsInfoFromStr(text, major, resources, packages, config);
+    return resources;
+}
+
+std::optional<std::string> ReadInstalledList() {
+    const std::string path = InstalledListPath();
+    if (!FileUtils::IsFileExists(path))
+        return std::nullopt;
+    const auto bytes = FileUtils::ReadBinFromFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return std::string(AsText(*bytes));
+}
+
+Ref<GameResVerEntry> Copy(const Ref<GameResVerEntry>& from, std::string md5, int svnVersion) {
+    return New<GameResVerEntry>(from->filePath, std::move(md5), from->byteSize, svnVersion, from->resType());
+}
+
+/// The new record of one installed file, or none when the record stands as it is.
+Ref<GameResVerEntry> Repair(const std::string& path, const Ref<GameResVerEntry>& recorded,
+                            const GameVersionList::Resources& shipped) {
+    const std::string file = PathUtils::GetPDResRealFilePath(path);
+    const auto found = shipped.find(path);
+    const Ref<GameResVerEntry> packaged = found != shipped.end() ? found->second : nullptr;
+    const auto fromPackage = [&] {
+        return New<GameResVerEntry>(recorded->filePath, packaged->version, packaged->byteSize, packaged->svnVersion,
+                                    packaged->resType());
+    };
+    if (!FileUtils::IsFileExists(file)) {
+        if (packaged)
+            return fromPackage();
+        ZLogger::Warning("[ClearLocalRes] {0} res not exist, load will failed", file);
+        return Copy(recorded, "0", 0);
+    }
+    const std::string md5 = FileUtils::GenFileMD5(file).value_or("");
+    if (md5 == recorded->version && (!packaged || packaged->svnVersion < recorded->svnVersion))
+        return nullptr;
+    if (md5 != recorded->version && !packaged)
+        return Copy(recorded, md5, recorded->svnVersion);
+    if (!FileUtils::DeleteFile(file)) {
+        ZLogger::Warning("[ClearLocalRes] {0} delete failed, temp use local res", file);
+        return Copy(recorded, md5, 0);
+    }
+    return fromPackage();
+}
+
+} // namespace
+
+int UMainHelper::CheckResVarLevel() {
+    return Settings::GetBool("device.supportsAstc", false) ? 1 : 0;
+}
+
+int UMainHelper::CheckExtraResType() {
+    const std::string system = SystemInfo::operatingSystem();
+    const auto match = Regex(R"(Android OS (?<VersionNum>\d+))").Match(system);
+    if (!match)
+        return 1;
+    const int version = ParseInt(match->Group("VersionNum")).value_or(0);
+    return version > 5 && version != 9 ? 1 : 0;
+}
+
+void UMainHelper::ClearServerResVersByStep(int step) {
+    if (step == 0)
+        GameVersionMgr::Instance()->ClearServerResVers();
+}
+
+bool UMainHelper::IsClearBBPkg(int64_t pkgListSize, int64_t singleFilesTotalSize, bool hasSingleFileSizeCfg,
+                               bool isAppGRV) {
+    constexpr int64_t fewSingleFiles = int64_t(500) * 1024 * 1024;
+    GameVersionMgr::Resources outdated;
+    int64_t need = 0;
+    GameVersionMgrHelper::CollectNeedToUpdateGameReses(outdated, need);
+    if (need >= 1 && isAppGRV && (need < fewSingleFiles || need < singleFilesTotalSize))
+        return true;
+    if (!hasSingleFileSizeCfg)
+        return false;
+    if (singleFilesTotalSize >= pkgListSize)
+        return true;
+    return need < pkgListSize && need < fewSingleFiles;
+}
+
+float UMainHelper::CalcUPPercent(int64_t pkgListSize, int64_t singleFilesTotalSize) {
+    const float packages = static_cast<float>(pkgListSize) * 100 / 80;
+    const float all = packages + static_cast<float>(singleFilesTotalSize) * 100 / 95;
+    return packages / (all == 0 ? 1 : all);
+}
+
+void UMainHelper::ModifyPkgDownloadParam(float& download, float& verify, float& unzip, float& upVer) {
+    download = 0.8f;
+    verify = 0.05f;
+    unzip = 0.1f;
+    upVer = 0.05f;
+}
+
+bool UMainHelper::NeedShowNoWifiUpdateCheck(int64_t byteSize) {
+    return DeviceInfo::nm != "WIFI" && byteSize > NOTICE_SIZE;
+}
+
+bool UMainHelper::NeedShowTip(int64_t byteSize) {
+    return byteSize > NOTICE_SIZE;
+}
+
+bool UMainHelper::SwitchCdn() {
+    if (!DriverConfig::urlList)
+        return true;
+    const int result = DriverConfig::urlList->SwitchCdnState();
+    if (result == DriverConfig::UL_SCS_NOSWITCH)
+        return true;
+    ApmSystem::ResetCDNIP();
+    if (result == DriverConfig::UL_SCS_TOBAKCDN) {
+        ApmSystem::Send(LogRespondData::CDN_SWITCH_TO_BACKUP, DriverConfig::urlList->baseUrl);
+        return false;
+    }
+    return true;
+}
+
+Routine UMainHelper::VerifyGenFileMD5(std::string filePath, int64_t totalFileSize, OnMd5Progress onProgress,
+                                      OnMd5 onResult) {
+    auto hash = Workers::Run([filePath] { return FileUtils::GenFileMD5(filePath); });
+    int64_t shown = 0;
+    while (!IsReady(hash)) {
+        if (onProgress)
+            onProgress(totalFileSize > 0 ? static_cast<float>(shown) / static_cast<float>(totalFileSize) : 0);
+        co_await NextFrame();
+        shown += READ_FILE_SPEED;
+        // Hold short of the end until the hash is ready, but never below nothing for a small file.
+        if (shown >= totalFileSize)
+            shown = std::max<int64_t>(0, totalFileSize - static_cast<int64_t>(READ_FILE_LEFT_WAIT));
+    }
+    std::optional<std::string> md5 = hash.get();
+    if (onResult)
+        onResult(std::move(md5));
+}
+
+void UMainHelper::ClearUselessPkgAndTmpFile() {
+    const std::string folder = PathUtils::upRoot();
+    if (!FileUtils::IsDirExists(folder))
+        return;
+    for (const std::string& file : FileUtils::ListFiles(folder)) {
+        ZLogger::Warning("大小包更新非正常结束，删除对应目录文件({0})", file);
+        FileUtils::DeleteFile(file);
+    }
+}
+
+float UMainHelper::FloorMB(int64_t bytes) {
+    return std::floor(static_cast<float>(bytes) / 1024 / 1024 * 10) / 10;
+}
+
+float UMainHelper::CeilMB(int64_t bytes) {
+    return std::ceil(static_cast<float>(bytes) / 1024 / 1024 * 10) / 10;
+}
+
+void UMainHelper::OnUpdateProgress(std::string tips, bool isSilence, float progress, bool isShowTotalProg,
+                                   int64_t hasDownloadedSize, int64_t curDownloadedSize, int64_t allFileTotalSize) {
+    if (isShowTotalProg)
+        tips += Format("   {0}:{1:0.0} / {2:0.0} MB", TPHelper::I18NGetContent("TotalUpdateNotice"),
+                       FloorMB(hasDownloadedSize + curDownloadedSize), CeilMB(allFileTotalSize));
+    const float shown = std::isfinite(progress) ? progress : 0;
+    const int percent = static_cast<int>(shown * 100);
+    GameLoadingView::Instance()->SetProgress(shown, isSilence ? Format("{0}%", percent)
+                                                              : Format("{0}    {1}%", tips, percent));
+}
+
+void UMainHelper::CheckClearCache() {
+    if (Preferences::GetInt(NEED_CLEAR_CACHE, 0) != 1)
+        return;
+    const bool before = BundleCache::ClearCache();
+    ClearLocalCache();
+    Preferences::SetInt(NEED_CLEAR_CACHE, 0);
+    const bool after = BundleCache::ClearCache();
+    ZLogger::Warning("[CheckClearCache] res:({0})({1})", before, after);
+}
+
+void UMainHelper::ClearLocalCache() {
+    const auto text = ReadInstalledList();
+    if (!text)
+        return;
+    for (const auto& [path, entry] : ResourcesOf(*text))
+        BundleCache::ClearAllCachedVersions(ToLower(path));
+}
+
+void UMainHelper::ClearLocalRes(int clearType) {
+    ClearLocalRes(clearType, nullptr);
+}
+
+void UMainHelper::ClearLocalRes(int clearType, Action onDone) {
+    const auto text = ReadInstalledList();
+    if (!text)
+        return;
+    auto installed = std::make_shared<GameVersionList::Resources>(ResourcesOf(*text));
+    if (installed->empty())
+        return;
+    const auto onLoaded = [installed, clearType, onDone](Any asset) {
+        const auto shippedText = SimpleLoader::GetText(asset);
+        SimpleLoader::DestroyTextAsset(asset);
+        const GameVersionList::Resources shipped =
+            shippedText ? ResourcesOf(*shippedText) : GameVersionList::Resources();
+        for (const auto& [path, recorded] : *installed) {
+            const Ref<GameResVerEntry> repaired = Repair(path, recorded, shipped);
+            if (!repaired)
+                continue;
+            BundleCache::ClearAllCachedVersions(ToLower(path));
+            GameVersionMgr::Instance()->MarkAppendUpdatedResEntry(repaired);
+        }
+        if (clearType != 1)
+            Preferences::SetInt(NEED_CLEAR_CACHE, 1);
+        if (onDone)
+            onDone();
+    };
+    CoroutineHelper::Instance()->StartCoroutine(
+        SimpleLoader::Load(TPHelper::GetTPPath(GameCommPaths::GameVersionFilePath), onLoaded, nullptr, false));
+}
+
+} // namespace Vesk

@@ -1,0 +1,209 @@
+#include "core/files/PathUtils.h"
+#include "core/game/UMainData.h"
+#include "core/versions/GameVersionMgr.h"
+#include "launcher/driver/DriverConfig.h"
+#include "launcher/update/DLCUpdaterVIP.h"
+#include "launcher/update/ExtraResVariantUtil.h"
+#include "launcher/update/GameVersionMgrHelper.h"
+#include "launcher/update/ResCtrl.h"
+#include "platform/crypto/Md5.h"
+#include "platform/io/File.h"
+#include "platform/object/Format.h"
+#include "platform/scene/ManualFrames.h"
+#include "resources/manager/ResManager.h"
+#include "resources/manager/ResManagerConfig.h"
+#include "support/DevServer.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+using Testing::DevServer;
+namespace fs = std::filesystem;
+
+std::string Md5Of(std::string_view text) {
+    Md5 md5;
+    md5.Add(AsBytes(text));
+    return md5.Finish();
+}
+
+std::string Line(std::string_view path, std::string_view content, int svn, int type = 1) {
+    return Format("{0},{1},{2},{3},{4}\n", path, Md5Of(content), content.size(), svn, type);
+}
+
+struct OptionalContentTest : Test {
+    void SetUp() override {
+        DriverConfig::urlList = UrlList::FromJson(Format(R"({{"updateUrl": "{0}res"}})", server.Url()));
+        versions->InitLocalGameVerionFilePath(PathUtils::GetPDResRealFilePath("GameVersion_local.txt"));
+        versions->InitLocalVersion("#version,7,0,0\n#config,dlcMaxVersion:2\n");
+        UMainData::extraResType = 0;
+    }
+
+    void Serve(const std::string& list, const std::vector<std::pair<std::string, std::string>>& files) {
+        versions->InitServerVersion(list);
+        for (const auto& [path, content] : files)
+            server.Serve("res/" + path, content);
+    }
+
+    DevServer server;
+    const Ref<GameVersionMgr> versions = GameVersionMgr::Instance();
+    const Testing::LogCapture log;
+};
+
+TEST(DLCItemTest, GenProgressPicksTheUnitBySize) {
+    struct Case {
+        int64_t count;
+        int64_t size;
+        std::string text;
+        float progress;
+    };
+    for (const Case& c : std::vector<Case>{{512, 1024, "512/1024B", 0.5f},
+                                           {0, 1025, "0.00/1.00K", 0},
+                                           {1048576, 2097152, "1.00/2.00M", 0.5f},
+                                           {0, 0, "0/0B", 0}}) {
+        float progress = -1;
+        EXPECT_EQ(DLCItem::GenProgress(c.count, c.size, progress), c.text);
+        EXPECT_FLOAT_EQ(progress, c.progress) << c.text;
+    }
+}
+
+TEST_F(OptionalContentTest, VideosOfTheOtherDefinitionDoNotConcernTheDevice) {
+    Serve("#version,7,0,0\n" + Line("Video/Intro_HD.mp4", "hd", 1), {});
+    for (const int type : {0, 1}) {
+        UMainData::extraResType = type;
+        EXPECT_EQ(GameVersionMgrHelper::NeedCheckUpdate("Video/Intro_HD.mp4"), type == 1);
+        EXPECT_EQ(GameVersionMgrHelper::NeedCheckUpdate("Video/Intro_SD.m4v"), type == 0);
+        EXPECT_TRUE(GameVersionMgrHelper::NeedCheckUpdate("Video/Intro.mp4"));
+        EXPECT_TRUE(GameVersionMgrHelper::NeedCheckUpdate("Arbor/NoExtension"));
+        // Only a listed variant replaces the path, and a tagged name stays as it is.
+        EXPECT_EQ(ExtraResVariantUtil::GetVariantResPath("Video/Intro.mp4"),
+                  type == 1 ? "Video/Intro_HD.mp4" : "Video/Intro.mp4");
+        EXPECT_EQ(ExtraResVariantUtil::GetVariantResPath("Video/Intro_SD.mp4"), "Video/Intro_SD.mp4");
+    }
+    EXPECT_EQ(ExtraResVariantUtil::GetVariantResPath("Arbor/Lua/lua"),
+              ResManager::Instance()->ResPathVariant("Arbor/Lua/lua"));
+    EXPECT_EQ(ResCtrl::GetResSize("Video/Intro.mp4"), 2);
+    EXPECT_EQ(ResCtrl::GetResSize("Video/Other.mp4"), -1);
+}
+
+TEST_F(OptionalContentTest, SingleFilesSizeAddsTheDevicesShares) {
+    int64_t size = -1;
+    Serve("#version,7,0,0\n", {});
+    EXPECT_FALSE(GameVersionMgrHelper::GetSingleFilesSize(size));
+    EXPECT_EQ(size, 0);
+    Serve("#version,7,0,0\n#config,singleFileSize_7:100,singleFileSize_7sd:20,singleFileSize_7hd:900,"
+          "singleFileSize_7SDMV:3\n",
+          {});
+    EXPECT_TRUE(GameVersionMgrHelper::GetSingleFilesSize(size));
+    EXPECT_EQ(size, 123);
+}
+
+TEST_F(OptionalContentTest, ClearTMPDownloadFileRemovesPartialDownloadsOnly) {
+    const std::vector<std::string> partial = {"a.ab.dlt1", "deep/er/b.ab.dlt3", "c.zip.dlt6"};
+    const std::vector<std::string> kept = {"a.ab", "d.dlt", "e.dlt12"};
+    for (const auto& path : partial)
+        WriteFileAtomically(PathUtils::GetPDResRealFilePath(path), AsBytes(std::string_view("x")));
+    for (const auto& path : kept)
+        WriteFileAtomically(PathUtils::GetPDResRealFilePath(path), AsBytes(std::string_view("x")));
+    ResCtrl::ClearTMPDownloadFile();
+    for (const auto& path : partial)
+        EXPECT_FALSE(fs::exists(PathUtils::GetPDResRealFilePath(path))) << path;
+    for (const auto& path : kept)
+        EXPECT_TRUE(fs::exists(PathUtils::GetPDResRealFilePath(path))) << path;
+    EXPECT_EQ(log.Count("del "), 3);
+}
+
+TEST_F(OptionalContentTest, ALevelWithNothingToFetchIsRecordedAtOnce) {
+    Serve("#version,7,0,0\n", {});
+    std::vector<std::string> seen;
+    DLCUpdaterVIP::DownloadDLC(
+        1, [&](int64_t size) { seen.push_back(Format("size {0}", size)); },
+        [&](int result) { seen.push_back(Format("result {0}", result)); },
+        [&](std::string text, float) { seen.push_back(text); });
+    EXPECT_THAT(seen, ElementsAre("size 0", "0/0B", "0/0B", "result 0"));
+    EXPECT_EQ(DLCUpdaterVIP::GetCurrentDLC(), 1);
+    EXPECT_FALSE(DLCUpdaterVIP::loading());
+}
+
+TEST_F(OptionalContentTest, DownloadsALevelFileByFileAndHandsOverToALaterRequest) {
+    const std::string big(5000, 'b');
+    Serve("#version,7,0,0\n" + Line("one.ab", "first", 1, 12) + Line("two.ab", big, 2, 22) +
+              Line("base.ab", "base", 1, 1),
+          {{"one_1.ab", "first"}, {"two_2.ab", big}, {"base_1.ab", "base"}});
+    std::vector<int64_t> sizes;
+    int result = 99;
+    DLCUpdaterVIP::setWaitFrame(2);
+    DLCUpdaterVIP::DownloadDLC(
+        1, [&](int64_t size) { sizes.push_back(size); }, nullptr, nullptr);
+    DLCUpdaterVIP::DownloadDLC(
+        1, [&](int64_t size) { sizes.push_back(size); }, [&](int r) { result = r; }, nullptr);
+    RunUntil([&] { return result != 99; });
+    EXPECT_EQ(result, 0);
+    // Level 1 takes its own files and the missing necessary one, not level 2's; the second request got the known
+    // size at once.
+    EXPECT_THAT(sizes, ElementsAre(9, 9));
+    EXPECT_EQ(ReadFile(PathUtils::GetPDResRealFilePath("one.ab")).size(), 5u);
+    EXPECT_FALSE(fs::exists(PathUtils::GetPDResRealFilePath("two.ab")));
+    EXPECT_EQ(DLCUpdaterVIP::GetCurrentDLC(), 1);
+    EXPECT_TRUE(versions->IsLocalResExist("one.ab"));
+}
+
+TEST_F(OptionalContentTest, AFailedFileEndsTheRunAndAKilledRunStaysSilent) {
+    Serve("#version,7,0,0\n" + Line("one.ab", "first", 1, 12), {{"one_1.ab", "first"}});
+    server.SetFault("res/one_1.ab", "404");
+    std::vector<int> reports;
+    DLCUpdaterVIP::simLogRespond = [&](int code, const std::string&) { reports.push_back(code); };
+    int switches = 0;
+    DLCUpdaterVIP::switchCdn = [&] { ++switches; };
+    int result = 99;
+    DLCUpdaterVIP::DownloadDLC(
+        1, nullptr, [&](int r) { result = r; }, nullptr);
+    RunUntil([&] { return result != 99; });
+    EXPECT_EQ(result, -1);
+    EXPECT_THAT(reports, ElementsAre(1001));
+    EXPECT_EQ(switches, 1);
+    EXPECT_EQ(DLCUpdaterVIP::GetCurrentDLC(), 0);
+
+    server.ClearFaults();
+    result = 99;
+    DLCUpdaterVIP::DownloadDLC(
+        1, nullptr, [&](int r) { result = r; }, nullptr);
+    StepFrames(1);
+    DLCUpdaterVIP::KillDLC();
+    StepFrames(60);
+    EXPECT_EQ(result, 99);
+    DLCUpdaterVIP::simLogRespond = nullptr;
+    DLCUpdaterVIP::switchCdn = nullptr;
+}
+
+TEST_F(OptionalContentTest, TheManagedDownloadRefusesAnUnlistedResourceAndReportsProgress) {
+    Serve("#version,7,0,0\n" + Line("one.ab", "first", 1), {{"one_1.ab", "first"}});
+    int result = 99;
+    ResCtrl::DownloadRes(
+        "missing.ab", [&](int r) { result = r; }, [](float) {});
+    EXPECT_EQ(result, -1);
+
+    result = 99;
+    std::vector<float> progress;
+    ResCtrl::DownloadRes(
+        "one.ab", [&](int r) { result = r; }, [&](float p) { progress.push_back(p); });
+    RunUntil([&] { return result != 99; }, 0.05f);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(ResCtrl::LocalResExist("one.ab"));
+    EXPECT_FALSE(ResCtrl::ResNeedUpdate("one.ab"));
+    for (const float p : progress)
+        EXPECT_THAT(p, AllOf(Ge(0.0f), Le(1.0f)));
+}
+
+TEST_F(OptionalContentTest, UpdateUrlPrefixFollowsTheAddressList) {
+    ResCtrl::UpdateUrlPrefix();
+    EXPECT_EQ(ResManagerConfig::GetResUrl("a.ab"), server.Url() + "res/a.ab");
+}
+
+} // namespace
+} // namespace Vesk

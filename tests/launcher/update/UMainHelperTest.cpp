@@ -1,0 +1,157 @@
+#include "launcher/update/UMainHelper.h"
+
+#include "core/device/DeviceInfo.h"
+#include "core/files/FileUtils.h"
+#include "core/files/GameCommPaths.h"
+#include "core/files/PathUtils.h"
+#include "core/files/TPHelper.h"
+#include "core/tasks/BaseCoroutineHelper.h"
+#include "core/versions/GameVersionList.h"
+#include "core/versions/GameVersionMgr.h"
+#include "platform/crypto/Md5.h"
+#include "platform/device/Preferences.h"
+#include "platform/io/File.h"
+#include "platform/object/Format.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/Content.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using testing::HasSubstr;
+
+std::string Md5Of(std::string_view text) {
+    Md5 md5;
+    md5.Add(AsBytes(text));
+    return md5.Finish();
+}
+
+std::string Line(std::string_view path, std::string_view md5, int size, int svn) {
+    return Format("{0},{1},{2},{3}\n", path, md5, size, svn);
+}
+
+struct UMainHelperTest : testing::Test {
+    void SetUp() override { Preferences::DeleteAll(); }
+
+    static std::string Res(std::string_view path) { return PathUtils::GetPDResRealFilePath(path); }
+    static std::string InstalledList() { return Res(TPHelper::GetTPPath(GameCommPaths::GameVersionFilePath_local)); }
+
+    void Install(const std::string& list) {
+        WriteFileAtomically(InstalledList(), AsBytes(list));
+        GameVersionMgr::Instance()->InitLocalGameVerionFilePath(InstalledList());
+        GameVersionMgr::Instance()->InitLocalVersion(list);
+    }
+
+    /// The installed list as the next start reads it.
+    GameVersionList Reread() const {
+        return GameVersionList::Parse(AsText(*FileUtils::ReadBinFromFile(InstalledList())));
+    }
+
+    const Testing::LogCapture log;
+};
+
+TEST_F(UMainHelperTest, CheckClearCacheServesOnlyARequest) {
+    UMainHelper::CheckClearCache();
+    EXPECT_EQ(log.Count("CheckClearCache"), 0);
+
+    Preferences::SetInt("NeedClearCache", 1);
+    UMainHelper::CheckClearCache();
+    EXPECT_EQ(log.Count("[CheckClearCache] res:(True)(True)"), 1);
+    EXPECT_EQ(Preferences::GetInt("NeedClearCache", -1), 0);
+}
+
+// Each installed file against its record and the package's list.
+TEST_F(UMainHelperTest, ClearLocalResKeepsNewerCopiesAndHandsTheRestToThePackage) {
+    const std::string same = "same content";
+    WriteFileAtomically(Res("shipped.ab"), AsBytes(same));
+    WriteFileAtomically(Res("newer.ab"), AsBytes(same));
+    WriteFileAtomically(Res("edited.ab"), AsBytes(std::string_view("edited")));
+    Install("#version,1,0,0\n" + Line("shipped.ab", Md5Of(same), 12, 5) + Line("newer.ab", Md5Of(same), 12, 9) +
+            Line("edited.ab", Md5Of("original"), 8, 4) + Line("missing.ab", "abc", 3, 2) +
+            Line("gone.ab", "def", 3, 2));
+    Testing::Pack({{TPHelper::GetTPPath("GameVersion.ab/GameVersion.txt"),
+                    "#version,1,0,0\n" + Line("shipped.ab", "packaged", 20, 5) + Line("newer.ab", "older", 20, 3) +
+                        Line("missing.ab", "inpackage", 30, 7)}});
+
+    bool done = false;
+    UMainHelper::ClearLocalRes(0, [&] { done = true; });
+    EXPECT_FALSE(done);
+    RunUntil([&] { return done; });
+
+    EXPECT_FALSE(FileUtils::IsFileExists(Res("shipped.ab")));
+    EXPECT_TRUE(FileUtils::IsFileExists(Res("newer.ab")));
+    EXPECT_TRUE(FileUtils::IsFileExists(Res("edited.ab")));
+    const GameVersionList list = Reread();
+    const auto record = [&](const std::string& path) { return list.FindResource(path)->ToVersionStr(); };
+    EXPECT_EQ(record("shipped.ab"), "shipped.ab,packaged,20,5");
+    EXPECT_EQ(record("newer.ab"), "newer.ab," + Md5Of(same) + ",12,9");
+    EXPECT_EQ(record("edited.ab"), "edited.ab," + Md5Of("edited") + ",8,4");
+    EXPECT_EQ(record("missing.ab"), "missing.ab,inpackage,30,7");
+    EXPECT_EQ(record("gone.ab"), "gone.ab,0,3,0");
+    EXPECT_EQ(log.Count("gone.ab res not exist, load will failed"), 1);
+    // The record that stood was not written again.
+    const auto lines = GameVersionList::Lines(AsText(*FileUtils::ReadBinFromFile(InstalledList())));
+    EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& line) { return line.starts_with("newer.ab"); }), 1);
+    EXPECT_EQ(Preferences::GetInt("NeedClearCache", 0), 1);
+}
+
+TEST_F(UMainHelperTest, ClearLocalResOfTheWaitingCallerAsksForNoCacheClear) {
+    Install("#version,1,0,0\n" + Line("gone.ab", "def", 3, 2));
+    bool done = false;
+    UMainHelper::ClearLocalRes(1, [&] { done = true; });
+    RunUntil([&] { return done; });
+    EXPECT_EQ(Reread().FindResource("gone.ab")->ToVersionStr(), "gone.ab,0,3,0");
+    EXPECT_FALSE(Preferences::HasKey("NeedClearCache"));
+}
+
+TEST(UMainHelperRulesTest, WeightsAndPromptsFollowTheSizes) {
+    EXPECT_FLOAT_EQ(UMainHelper::CalcUPPercent(0, 0), 0);
+    EXPECT_FLOAT_EQ(UMainHelper::CalcUPPercent(1000, 0), 1);
+    EXPECT_FLOAT_EQ(UMainHelper::CalcUPPercent(80, 95), 0.5f);
+    DeviceInfo::nm = "3G";
+    EXPECT_FALSE(UMainHelper::NeedShowNoWifiUpdateCheck(5242880));
+    EXPECT_TRUE(UMainHelper::NeedShowNoWifiUpdateCheck(5242881));
+    DeviceInfo::nm = "WIFI";
+    EXPECT_FALSE(UMainHelper::NeedShowNoWifiUpdateCheck(5242881));
+    EXPECT_FLOAT_EQ(UMainHelper::FloorMB(1572864), 1.5f);
+    EXPECT_FLOAT_EQ(UMainHelper::CeilMB(1572865), 1.6f);
+}
+
+TEST_F(UMainHelperTest, IsClearBBPkgWeighsWhatIsOutdated) {
+    constexpr int64_t MiB = 1024 * 1024;
+    GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+    GameVersionMgr::Instance()->InitServerVersion("#version,1,0,0\n" + Line("a.ab", "abc", 1000, 2));
+    struct Case {
+        int64_t packages, singleFiles;
+        bool configured, newApplication, expected;
+    };
+    for (const Case& c : std::vector<Case>{{100 * MiB, 0, false, true, true},
+                                           {100 * MiB, 0, false, false, false},
+                                           {100, 200, true, false, true},
+                                           {2000, 100, true, false, true},
+                                           {500, 100, true, false, false}})
+        EXPECT_EQ(UMainHelper::IsClearBBPkg(c.packages, c.singleFiles, c.configured, c.newApplication), c.expected)
+            << c.packages << " " << c.singleFiles;
+}
+
+TEST_F(UMainHelperTest, VerifyGenFileMD5NeverShowsLessThanNothing) {
+    WriteFileAtomically(Res("small.zip"), AsBytes(std::string_view("small")));
+    for (const auto& [path, md5] : std::vector<std::pair<std::string, std::optional<std::string>>>{
+             {"small.zip", Md5Of("small")}, {"missing.zip", std::nullopt}}) {
+        std::vector<float> progress;
+        std::optional<std::optional<std::string>> result;
+        CoroutineHelper::Instance()->StartCoroutine(UMainHelper::VerifyGenFileMD5(
+            Res(path), 5, [&](float p) { progress.push_back(p); },
+            [&](std::optional<std::string> received) { result = std::move(received); }));
+        RunUntil([&] { return result.has_value(); });
+        EXPECT_EQ(*result, md5) << path;
+        for (const float p : progress)
+            EXPECT_THAT(p, testing::AllOf(testing::Ge(0.0f), testing::Le(1.0f)));
+    }
+}
+
+} // namespace
+} // namespace Vesk
