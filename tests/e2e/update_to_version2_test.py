@@ -95,7 +95,7 @@ class UpdateToVersion2Test(unittest.TestCase):
         """Runs the client until its scripts have started, and gives what they wrote."""
         self.marker.unlink(missing_ok=True)
         command = [program("vesk"), "--package", self.folder / "package", "--data", self.data, "--headless"]
-        with subprocess.Popen(list(map(str, command)), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE) as client:
+        with subprocess.Popen(list(map(str, command)), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as client:
             deadline = time.monotonic() + 120
             while not self.marker.exists() and time.monotonic() < deadline and client.poll() is None:
                 time.sleep(0.1)
