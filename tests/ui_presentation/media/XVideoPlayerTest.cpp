@@ -59,7 +59,7 @@ TEST_F(XVideoPlayerTest, AVideoFileGivesItsEventsAndPictures) {
     player->SetFrameReadyCallback([&](int64_t frame) { frames.push_back(frame); });
     player->Stop();
     player->Play();
-    RunUntil([&] { return events.size() >= 6; }, 0.05f);
+    RunUntil([&] { return events.size() >= 7; }, 0.05f);
     EXPECT_FALSE(frames.empty());
     EXPECT_TRUE(std::ranges::is_sorted(frames));
 
