@@ -4,6 +4,9 @@
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/device/Screen.h"
+
+#include <cmath>
 
 namespace Vesk {
 
@@ -13,9 +16,13 @@ Ref<WebCamHelper> WebCamHelper::Create(const Ref<RawImage>& webCamRawImage, int 
     if (!webCamRawImage)
         ZLogger::Error("webCamRawImage is null");
     helper->_rawImage = webCamRawImage;
+    // Before the watcher has taken the screen's size it has no figures, and the screen's own stand in.
     const Vector2 screen = ScreenResizeHelper::ScreenSize();
-    helper->_width = webCamWidth == 0 ? static_cast<int>(screen.x) : webCamWidth;
-    helper->_height = webCamHeight == 0 ? static_cast<int>(screen.y) : webCamHeight;
+    const auto side = [](float watched, int actual) {
+        return std::isfinite(watched) && watched >= 1 ? static_cast<int>(watched) : actual;
+    };
+    helper->_width = webCamWidth == 0 ? side(screen.x, Screen::width()) : webCamWidth;
+    helper->_height = webCamHeight == 0 ? side(screen.y, Screen::height()) : webCamHeight;
     return helper;
 }
 

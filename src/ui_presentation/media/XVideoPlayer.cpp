@@ -1,0 +1,212 @@
+#include "ui_presentation/media/XVideoPlayer.h"
+
+#include "core/logging/ZLogger.h"
+
+#include <cmath>
+
+namespace Vesk {
+
+XVideoPlayer::~XVideoPlayer() {
+    // A helper that the scripts have let go of hears nothing more from its player.
+    if (IsValid()) {
+        Detach();
+        _vp->frameReady -= _onFrame;
+    }
+}
+
+void XVideoPlayer::Init(const std::string& name) {
+    if (_go && !_go->IsDestroyed())
+        return;
+    _go = SceneObject::Create(name);
+    SceneObject::DontDestroyOnLoad(_go);
+    _vp = _go->AddComponent<VideoPlayer>();
+    _vp->playOnAwake = false;
+    _vp->waitForFirstFrame = false;
+    _vp->aspectRatio = VideoAspectRatio::FitInside;
+    XVideoPlayer* const self = this;
+    _onPrepared = [self](const Ref<VideoPlayer>&) { self->Raise(VideoEventType::PrepareEvent); };
+    _onStarted = [self](const Ref<VideoPlayer>&) { self->Raise(VideoEventType::StartEvent); };
+    _onFinished = [self](const Ref<VideoPlayer>&) { self->Raise(VideoEventType::FinishEvent); };
+    _onError = [self](const Ref<VideoPlayer>&, const std::string& message) {
+        ZLogger::Error("[XVideoPlayer]video prepare error: {0}", message);
+        self->_videoStatus = VideoStatus::Error;
+        self->Raise(VideoEventType::ErrorEvent);
+    };
+    _onFrame = [self](const Ref<VideoPlayer>&, int64_t frame) {
+        // The callbacks may reset or release this object: it is held for the call.
+        const Ref<XVideoPlayer> held(self);
+        if (std::exchange(self->_frameOnce, false))
+            self->Raise(VideoEventType::FrameReadyEvent);
+        if (self->_frameEvery && self->_frameReadyCallback) {
+            const FrameReadyCallback callback = self->_frameReadyCallback;
+            callback(frame);
+        }
+    };
+    _vp->frameReady += _onFrame;
+}
+
+void XVideoPlayer::Raise(VideoEventType type) {
+    if (!_callback)
+        return;
+    const Ref<XVideoPlayer> held(this);
+    const Callback callback = _callback;
+    callback(static_cast<int>(type));
+}
+
+void XVideoPlayer::Attach() {
+    if (_attached || !IsValid())
+        return;
+    _vp->prepareCompleted += _onPrepared;
+    _vp->started += _onStarted;
+    _vp->loopPointReached += _onFinished;
+    _vp->errorReceived += _onError;
+    _attached = true;
+}
+
+void XVideoPlayer::Detach() {
+    _frameOnce = false;
+    if (!_attached)
+        return;
+    _vp->prepareCompleted -= _onPrepared;
+    _vp->started -= _onStarted;
+    _vp->loopPointReached -= _onFinished;
+    _vp->errorReceived -= _onError;
+    _attached = false;
+}
+
+void XVideoPlayer::AddListener(Callback callback) {
+    if (!IsValid())
+        return;
+    _callback = std::move(callback);
+    Attach();
+}
+
+void XVideoPlayer::RemoveListener() {
+    if (IsValid())
+        Detach();
+}
+
+void XVideoPlayer::DropTarget() {
+    if (!IsValid() || !_vp->targetTexture)
+        return;
+    const Ref<RenderTexture> target = std::exchange(_vp->targetTexture, nullptr);
+    RenderTexture::ReleaseTemporary(target);
+}
+
+void XVideoPlayer::SetProjectSize(Vector2 size) {
+    if (!IsValid())
+        return;
+    DropTarget();
+    _vp->targetTexture = RenderTexture::GetTemporary(std::max(1, static_cast<int>(std::trunc(size.x))),
+                                                     std::max(1, static_cast<int>(std::trunc(size.y))), 0);
+}
+
+void XVideoPlayer::TakeVideoClip(const std::string& name) {
+    if (IsValid() && _vp->url() != name)
+        _vp->setUrl(name);
+}
+
+void XVideoPlayer::Play() {
+    if (!IsValid())
+        return;
+    _videoStatus = VideoStatus::Play;
+    _vp->Play();
+}
+
+void XVideoPlayer::Pause() {
+    if (!IsValid())
+        return;
+    _videoStatus = VideoStatus::Pause;
+    _vp->Pause();
+}
+
+void XVideoPlayer::Stop() {
+    if (!IsValid())
+        return;
+    _videoStatus = VideoStatus::Stop;
+    _vp->Stop();
+}
+
+void XVideoPlayer::SetParent(const Ref<SceneObject>& parent) {
+    if (!IsValid() || !parent)
+        return;
+    _go->transform()->SetParent(parent->transform(), false);
+    _go->transform()->setLocalScale(Vector3::one());
+    _go->transform()->setLocalPosition({});
+}
+
+void XVideoPlayer::SetFrameIndex(int64_t frameIndex) {
+    if (!IsValid())
+        return;
+    _vp->setFrame(frameIndex);
+    _frameOnce = true;
+    _vp->sendFrameReadyEvents = true;
+}
+
+void XVideoPlayer::SetFrameReadyCallback(FrameReadyCallback callback) {
+    if (!IsValid())
+        return;
+    _frameReadyCallback = std::move(callback);
+    _frameEvery = true;
+    _vp->sendFrameReadyEvents = true;
+}
+
+void XVideoPlayer::ClearFrameReadyCallback() {
+    if (!IsValid())
+        return;
+    _frameEvery = false;
+    _frameReadyCallback = nullptr;
+    _vp->sendFrameReadyEvents = false;
+}
+
+void XVideoPlayer::PrepareVideo() {
+    _videoStatus = VideoStatus::Prepared;
+    if (IsValid())
+        _vp->Prepare();
+}
+
+void XVideoPlayer::SetEnabled(bool state) {
+    if (IsValid())
+        _vp->setEnabled(state);
+}
+
+void XVideoPlayer::SetLoop(bool isLoop) {
+    if (IsValid())
+        _vp->isLooping = isLoop;
+}
+
+void XVideoPlayer::SetPlaybackSpeed(float speed) {
+    if (IsValid())
+        _vp->setPlaybackSpeed(speed);
+}
+
+void XVideoPlayer::SetCanSendFrameReadyEvents(bool state) {
+    if (IsValid())
+        _vp->sendFrameReadyEvents = state;
+}
+
+void XVideoPlayer::Reset() {
+    if (!IsValid())
+        return;
+    _callback = nullptr;
+    Detach();
+    ClearFrameReadyCallback();
+    _vp->Stop();
+    DropTarget();
+    _videoStatus = VideoStatus::Free;
+}
+
+void XVideoPlayer::ReleaseContent() {
+    DropTarget();
+}
+
+void XVideoPlayer::Dispose() {
+    if (!IsValid())
+        return;
+    Reset();
+    _vp->frameReady -= _onFrame;
+    DestroyImmediate(std::exchange(_go, nullptr));
+    _vp = nullptr;
+}
+
+} // namespace Vesk

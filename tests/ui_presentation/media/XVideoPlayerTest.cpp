@@ -1,0 +1,91 @@
+#include "ui_presentation/media/XVideoPlayer.h"
+
+#include "packer/TemporaryFolder.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/io/File.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+
+/// Ten grey pictures of raw video at 10 a second.
+std::string Clip() {
+    std::string file = "YUV4MPEG2 W16 H8 F10:1 Ip A1:1 C444\n";
+    for (int frame = 0; frame < 10; ++frame)
+        file += "FRAME\n" + std::string(16 * 8, char(200)) + std::string(16 * 8 * 2, char(128));
+    return file;
+}
+
+class XVideoPlayerTest : public Test {
+protected:
+    void SetUp() override {
+        WriteFileAtomically(path, AsBytes(Clip()));
+        player->Init("Video");
+        player->AddListener([this](int type) { events.push_back(type); });
+    }
+
+    const TemporaryFolder folder;
+    const std::string path = folder.path() + "/clip.y4m";
+    const Ref<XVideoPlayer> player = New<XVideoPlayer>();
+    std::vector<int> events;
+};
+
+TEST_F(XVideoPlayerTest, AVideoFileGivesItsEventsAndPictures) {
+    player->AddListener([this](int type) { events.push_back(type); });
+    player->SetProjectSize({640.7f, 360.2f});
+    EXPECT_EQ(player->GetTargetTexture()->width(), 640);
+    EXPECT_EQ(player->GetTargetTexture()->height(), 360);
+    player->SetProjectSize({16, 8});
+    player->TakeVideoClip(path);
+    player->PrepareVideo();
+    EXPECT_EQ(player->GetVideoStatus(), int(VideoStatus::Prepared)) << "at once";
+    RunUntil([&] { return !events.empty(); });
+    EXPECT_THAT(events, ElementsAre(int(VideoEventType::PrepareEvent))) << "a repeated listener doubles nothing";
+    player->SetFrameIndex(3);
+    player->SetFrameIndex(3);
+    player->Play();
+    RunUntil([&] { return Contains(events, int(VideoEventType::FinishEvent)); }, 0.05f);
+    EXPECT_THAT(events, ElementsAre(1, 2, 4, 3)) << "one frame event for the frame asked for";
+    EXPECT_EQ(player->GetVideoStatus(), int(VideoStatus::Play)) << "the end changes no status";
+    const Ref<Texture2D> picture = Graphics::Capture(player->GetTargetTexture());
+    EXPECT_NEAR(picture->GetPixel(8, 4).g, 200 / 255.0, 0.1) << "the frames reach the pixels";
+
+    std::vector<int64_t> frames;
+    player->SetFrameReadyCallback([&](int64_t frame) { frames.push_back(frame); });
+    player->Stop();
+    player->Play();
+    RunUntil([&] { return events.size() >= 7; }, 0.05f);
+    EXPECT_FALSE(frames.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(frames));
+
+    player->Reset();
+    EXPECT_EQ(player->GetVideoStatus(), int(VideoStatus::Free));
+    EXPECT_FALSE(player->GetTargetTexture());
+    player->Dispose();
+    EXPECT_FALSE(player->IsValid());
+    player->Play();
+}
+
+TEST_F(XVideoPlayerTest, ABadPathIsAnError) {
+    const Testing::LogCapture log;
+    player->TakeVideoClip(folder.path() + "/missing.mp4");
+    player->PrepareVideo();
+    RunUntil([&] { return !events.empty(); });
+    EXPECT_THAT(events, ElementsAre(int(VideoEventType::ErrorEvent)));
+    EXPECT_EQ(player->GetVideoStatus(), int(VideoStatus::Error));
+    EXPECT_EQ(log.Count("[XVideoPlayer]video prepare error: "), 1);
+
+    // Prepared again after the failure, then failing again.
+    player->PrepareVideo();
+    EXPECT_EQ(player->GetVideoStatus(), int(VideoStatus::Prepared));
+    RunUntil([&] { return events.size() >= 2; });
+    EXPECT_EQ(player->GetVideoStatus(), int(VideoStatus::Error));
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,76 @@
+#include "ui_presentation/media/XVideoScreen.h"
+
+#include "packer/TemporaryFolder.h"
+#include "platform/io/File.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+
+TEST(XVideoScreenTest, AGoneScreenIsMadeAgainOnItsNextUse) {
+    const Testing::LogCapture log;
+    const Ref screen = New<XVideoScreen>();
+    screen->Init("Screen");
+    EXPECT_TRUE(screen->KeepValid());
+    const Ref<Texture2D> picture = New<Texture2D>(4, 4);
+    screen->SetContent(picture);
+    DestroyImmediate(screen->screenObject());
+    screen->ReleaseContent();
+    screen->SetEnabled(false);
+    screen->SetSize({300, 200});
+    EXPECT_EQ(screen->screenObject()->name(), "XVideoScreen");
+    EXPECT_EQ(screen->GetSize(), Vector2(300, 200));
+    EXPECT_EQ(log.Count("[XVideoScreen]_go is null, auto init"), 1);
+
+    const Ref<RectTransform> frame =
+        Testing::AddElement<RectTransform>(Testing::MakeCanvas(), "Frame", {0, 0, 160, 90});
+    StepFrames(1);
+    screen->AdaptScreen(frame->sceneObject());
+    EXPECT_EQ(screen->GetSize(), Vector2(160, 90));
+    screen->SetParent(frame->sceneObject(), true);
+    EXPECT_EQ(screen->GetSize(), Vector2());
+    screen->AdaptScreen(nullptr);
+    EXPECT_EQ(log.Count("[XVideoScreen] is null"), 1);
+}
+
+TEST(UIVideoPlayerHelperTest, ReportsToItsCallbacksAndNeverPlaysByItself) {
+    const TemporaryFolder folder;
+    std::string clip = "YUV4MPEG2 W8 H8 F10:1 Ip A1:1 C444\n";
+    for (int frame = 0; frame < 3; ++frame)
+        clip += "FRAME\n" + std::string(8 * 8 * 3, char(128));
+    WriteFileAtomically(folder.path() + "/clip.y4m", AsBytes(clip));
+    const Ref<VideoPlayer> vp = SceneObject::Create("Template")->AddComponent<VideoPlayer>();
+    std::vector<std::string> heard;
+    const Ref helper = UIVideoPlayerHelper::Create(
+        vp, [&] { heard.push_back("ready"); }, [&] { heard.push_back("end"); }, [&] { heard.push_back("error"); },
+        [&] { heard.push_back("started"); });
+    int frames = 0;
+    helper->SetFrameReadyCallback([&](int64_t) { ++frames; });
+    helper->ChangeUrl(folder.path() + "/clip.y4m");
+    RunUntil([&] { return !heard.empty(); });
+    StepFrames(5, 0.1f);
+    EXPECT_THAT(heard, ElementsAre("ready")) << "the scripts start it";
+    vp->Play();
+    RunUntil([&] { return heard.size() >= 3; }, 0.05f);
+    EXPECT_THAT(heard, ElementsAre("ready", "started", "end"));
+    EXPECT_GT(frames, 0);
+
+    const Testing::LogCapture log;
+    helper->ChangeUrl(folder.path() + "/missing.mp4");
+    RunUntil([&] { return heard.size() >= 4; });
+    EXPECT_EQ(heard.back(), "error");
+    EXPECT_EQ(log.Count("video prepare error: "), 1);
+    helper->DisposeVideo();
+    helper->ChangeUrl(folder.path() + "/clip.y4m");
+    StepFrames(10, 0.1f);
+    EXPECT_EQ(heard.size(), 4u) << "a disposed helper hears nothing";
+}
+
+} // namespace
+} // namespace Vesk
