@@ -1,24 +1,13 @@
 #include "platform/graphics/LineRenderer.h"
 
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/ScratchMesh.h"
 
 namespace Vesk {
 namespace {
 
 /// Scratch lists that every line reuses.
-struct Ribbon {
-    std::vector<Vector3> vertices;
-    std::vector<Color> colors;
-    std::vector<Vector2> uv;
-    std::vector<int> triangles;
-
-    void Clear() {
-        vertices.clear();
-        colors.clear();
-        uv.clear();
-        triangles.clear();
-    }
-
+struct Ribbon : ScratchMesh {
     void AddRung(Vector3 center, Vector3 halfWidth, Color color, float along) {
         if (!vertices.empty())
             for (const int corner : {-2, -1, 1, -2, 1, 0})
@@ -60,12 +49,7 @@ void LineRenderer::SubmitDraws(const Camera& camera, DrawList& draws) {
                        Color::Lerp(startColor, endColor, along), along);
     }
 
-    if (!_ribbon)
-        _ribbon = New<Mesh>();
-    _ribbon->setVertices(ribbon.vertices);
-    _ribbon->setColors(ribbon.colors);
-    _ribbon->setUv(ribbon.uv);
-    _ribbon->setTriangles(ribbon.triangles);
+    ribbon.CopyTo(_ribbon);
     SubmitMesh(_ribbon, Matrix4x4::identity(), draws);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/particles/ParticleRenderer.h"
 
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/ScratchMesh.h"
 #include "platform/particles/ParticleSystem.h"
 
 namespace Vesk {
@@ -8,19 +9,7 @@ namespace Vesk {
 namespace {
 
 /// Scratch lists that every renderer reuses.
-struct Billboards {
-    std::vector<Vector3> vertices;
-    std::vector<Color> colors;
-    std::vector<Vector2> uv;
-    std::vector<int> triangles;
-
-    void Clear() {
-        vertices.clear();
-        colors.clear();
-        uv.clear();
-        triangles.clear();
-    }
-
+struct Billboards : ScratchMesh {
     void Add(Vector3 center, Vector3 right, Vector3 up, Color color, Rect tile) {
         for (const int corner : {0, 1, 2, 2, 3, 0})
             triangles.push_back(static_cast<int>(vertices.size()) + corner);
@@ -78,12 +67,7 @@ void ParticleRenderer::SubmitDraws(const Camera& camera, DrawList& draws) {
     if (billboards.vertices.empty())
         return;
 
-    if (!_mesh)
-        _mesh = New<Mesh>();
-    _mesh->setVertices(billboards.vertices);
-    _mesh->setColors(billboards.colors);
-    _mesh->setUv(billboards.uv);
-    _mesh->setTriangles(billboards.triangles);
+    billboards.CopyTo(_mesh);
     SubmitMesh(_mesh, Matrix4x4::identity(), draws);
 }
 

@@ -61,8 +61,44 @@ function meadow.open()
         art.box("Hedge", root.transform, {h[1], 0.6, h[2]}, {h[3], 1.2, h[4]}, hedge)
     end
 
+    meadow.lights(root)
     meadow.grid = bakeGrid()
     native.PathFinder.Instance:SetGridMap {meadow.grid}
+end
+
+-- A shaft of light over the training ground, and a laser fence across it.
+function meadow.lights(root)
+    local beams = root:AddComponent(native.VolumetricLightManager)
+    beams.volumetricLightConfig = native.VolumetricLightConfig()
+    beams.volumetricLightPorfile = native.VolumetricLightPorfile()
+    local shaft = native.VolumetricLightData()
+    local settings = shaft.volumetricLightSettings
+    settings.postion = native.Vector3(-5, 6, -5)
+    settings.rotation = native.Quaternion.Euler(90, 0, 0)
+    settings.color = native.Color(1, 0.9, 0.6, 1)
+    settings.spotAngle = 30
+    settings.fallOffEnd = 6.5
+    settings.intensityInside, settings.intensityOutside = 0.6, 0.6
+    shaft.volumetricLightSettings = settings
+    shaft.enabled = true
+    beams.volumetricLightPorfile:AddVolumetricLight(shaft)
+
+    local from, to = native.SceneObject("LaserFrom"), native.SceneObject("LaserTo")
+    for _, post in ipairs {from, to} do post.transform:SetParent(root.transform, false) end
+    from.transform.localPosition = native.Vector3(-3, 0.5, -3)
+    to.transform.localPosition = native.Vector3(3, 0.5, -3)
+    local laser = native.SceneObject("Laser")
+    laser.transform:SetParent(root.transform, false)
+    laser:SetActive(false)
+    local line = laser:AddComponent(native.LineRenderer)
+    line.startWidth, line.endWidth = 0.06, 0.06
+    local glow = native.Material(native.ShaderUtils.Find("Q5/Unlit/Texture"))
+    glow:SetColor("_Color", native.Color(1, 0.25, 0.2, 1))
+    line.sharedMaterial = glow
+    local fence = laser:AddComponent(native.LineLaser)
+    fence.startTrans, fence.targetTrans = from.transform, to.transform
+    fence.moveSpeed = 2
+    laser:SetActive(true)
 end
 
 -- Where a ray from the screen meets the ground, or nil.
