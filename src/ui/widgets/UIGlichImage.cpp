@@ -1,0 +1,68 @@
+#include "ui/widgets/UIGlichImage.h"
+
+#include "platform/scene/SceneObject.h"
+
+namespace Vesk {
+
+void UIGlichImage::OnPopulateMesh(UIMesh& mesh) {
+    Image::OnPopulateMesh(mesh);
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const auto half = static_cast<unsigned>(i / 2), odd = static_cast<unsigned>(i % 2);
+        mesh.vertices[i].color.r = static_cast<uint8_t>(0u - half);
+        mesh.vertices[i].color.g = static_cast<uint8_t>(0u - (half ^ odd));
+    }
+}
+
+void UIGlichImage::UpdateMaterial() {
+    Image::UpdateMaterial();
+    const Ref<Material> shown = material();
+    if (!isPopulateMeshUpdateMatPro || !shown)
+        return;
+    shown->SetFloat("_Segment", segment);
+    shown->SetFloat("_ColorDrift", colorDrift);
+    shown->SetFloat("_Weight", weight);
+    if (const Ref<Sprite> picture = sprite())
+        shown->SetVector("_UVRect", picture->outerUV());
+}
+
+void UIGlichArtImage::OnEnable() {
+    Image::OnEnable();
+    _noise.Forget();
+}
+
+void UIGlichArtImage::Update() {
+    if (const Ref<Material> shown = material(); updateEnabled && shown)
+        _noise.WriteTo(*shown);
+}
+
+void UIGlichArtRawImage::OnEnable() {
+    RawImage::OnEnable();
+    _noise.Forget();
+}
+
+void UIGlichArtRawImage::Update() {
+    if (const Ref<Material> shown = material(); updateEnabled && shown)
+        _noise.WriteTo(*shown);
+}
+
+void UIChannelNoiseAnim::Init(const Ref<SceneObject>& target) {
+    const Ref<SceneObject> object = target ? target : sceneObject();
+    if (const Ref<Graphic> graphic = object->GetComponent<Graphic>()) {
+        const Ref<Material> source = graphic->material() ? graphic->material() : Graphic::defaultMaterial();
+        noiseMat = New<Material>(source);
+        graphic->setMaterial(noiseMat);
+    }
+    _noise.Forget();
+}
+
+void UIChannelNoiseAnim::SetNoiseMat(const Ref<Material>& material) {
+    if (material)
+        noiseMat = material;
+}
+
+void UIChannelNoiseAnim::Update() {
+    if (noiseMat)
+        _noise.WriteTo(*noiseMat);
+}
+
+} // namespace Vesk

@@ -1,0 +1,133 @@
+#include "ui/widgets/USmoothScrollView.h"
+
+#include "platform/canvas/LayoutElement.h"
+#include "platform/device/Time.h"
+#include "platform/scene/SceneObject.h"
+
+namespace Vesk {
+namespace {
+
+/// To the whole number above when the fraction is over one half, else below.
+float Snap(float q) {
+    const float whole = std::floor(q);
+    return q - whole > 0.5f ? whole + 1 : whole;
+}
+
+float LogOf(float value, float base) {
+    return std::log(value) / std::log(base);
+}
+
+} // namespace
+
+void USmoothScrollView::SetContent(const Ref<RectTransform>& newContent) {
+    content = newContent;
+    if (!content)
+        return;
+    content->setAnchorMin({0, 1});
+    content->setAnchorMax({0, 1});
+    content->setPivot({0, 1});
+    const Vector3 at = content->localPosition();
+    contentInitPos = vertical ? at.y : at.x;
+    _initAlong = Along(Vector2(at));
+    itemSize = 0;
+    if (content->childCount() > 0)
+        if (const Ref<LayoutElement> item = content->GetChild(0)->sceneObject()->GetComponent<LayoutElement>())
+            itemSize = vertical ? item->preferredHeight : item->preferredWidth;
+}
+
+void USmoothScrollView::SetContentPos(float position) {
+    Vector3 at = content->localPosition();
+    (vertical ? at.y : at.x) = vertical ? position : -position;
+    content->setLocalPosition(at);
+}
+
+float USmoothScrollView::UpperLimit() const {
+    const Vector2 view = RectTransform::Ensure(owner()).rect().size(), list = content->rect().size();
+    const float room = vertical ? list.y - view.y : list.x - view.x;
+    // A list shorter than its view has nowhere to glide to.
+    return _initAlong + std::max(room, 0.0f);
+}
+
+int USmoothScrollView::GetIndex() const {
+    if (!content || itemSize <= 0)
+        return 1;
+    const float items = (ContentPos() - _initAlong) / itemSize;
+    return items < 2e9f ? static_cast<int>(items) + 1 : 1;
+}
+
+void USmoothScrollView::SetIndex(int index) {
+    if (content)
+        SetContentPos(itemSize * static_cast<float>(index - 1) + _initAlong);
+}
+
+void USmoothScrollView::OnBeginDrag(const Ref<PointerEvent>& event) {
+    pressed = true;
+    mBeginDragTime = Time::unscaledTime();
+    startDragPos = event->position;
+    startDragInitPos = content ? content->localPosition() : Vector3();
+}
+
+void USmoothScrollView::OnDrag(const Ref<PointerEvent>& event) {
+    if (!content)
+        return;
+    const float moved = Along(event->position) - Along(startDragPos);
+    SetContentPos(Along(Vector2(startDragInitPos)) + moved);
+}
+
+void USmoothScrollView::OnEndDrag(const Ref<PointerEvent>& event) {
+    pressed = false;
+    if (!content)
+        return;
+    mDragTime = (Time::unscaledTime() - mBeginDragTime) * rateRate;
+    const float moved = Along(event->position) - Along(event->pressPosition);
+    // A release with no time to measure has no rate.
+    const float rate = mDragTime > 0 ? moved / mDragTime : 0;
+    StartGlide(ContentPos(), std::isfinite(rate) ? rate : 0);
+}
+
+void USmoothScrollView::StartGlide(float start, float rate) {
+    if (rate > -5 && rate < 5)
+        return;
+    rate = std::clamp(rate, -30.0f, 30.0f);
+    movingDirection = rate >= 0;
+    mFinished = false;
+    mStartTime = Time::unscaledTime();
+    mStartPos = start;
+    const float accel = std::abs(rate * timeRate);
+    b = accel * accTime;
+    s = b * a;
+    const float distance = distRate * (s + LogOf(accel, c) - LogOf(b, c));
+    const float offset = start - _initAlong;
+    const float size = itemSize > 0 ? itemSize : 1;
+    if (movingDirection) {
+        const float q = Snap((distance + offset) / size);
+        mDeltaPos = q * size - offset;
+        mFinalPos = std::min(start + mDeltaPos, UpperLimit());
+    } else {
+        const float q = Snap(std::max(offset - distance, 0.0f) / size);
+        mDeltaPos = offset - q * size;
+        mFinalPos = std::max(start - mDeltaPos, _initAlong);
+    }
+    mDuration = b * std::pow(c, mDeltaPos / distRate - s);
+}
+
+void USmoothScrollView::Update() {
+    if (pressed || mFinished || !content)
+        return;
+    const float t = (Time::unscaledTime() - mStartTime) * initTimeRate;
+    if (t >= mDuration) {
+        mFinished = true;
+        SetContentPos(mFinalPos);
+        return;
+    }
+    const float distance = t < b ? t * a * distRate : distRate * (LogOf(t, c) + s - LogOf(b, c));
+    float position = movingDirection ? mStartPos + distance : mStartPos - distance;
+    if (position < _initAlong || position > UpperLimit()) {
+        position = std::clamp(position, _initAlong, UpperLimit());
+        mDuration = t;
+    }
+    mCurPos = position;
+    SetContentPos(position);
+}
+
+} // namespace Vesk

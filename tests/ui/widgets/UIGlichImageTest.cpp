@@ -1,0 +1,55 @@
+#include "ui/widgets/UIGlichImage.h"
+
+#include "support/CanvasFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+TEST(UIGlichImageTest, VerticesCarryTheirCornerAndTheMaterialItsValues) {
+    const Ref<UIGlichImage> image = AddElement<UIGlichImage>(MakeCanvas(), "Glitch");
+    image->setMaterial(New<Material>(Graphic::defaultMaterial()));
+    image->weight = 0.5f;
+    image->SetAllDirty();
+    StepFrames(1);
+    std::vector<std::pair<int, int>> corners;
+    for (const UIVertex& vertex : image->mesh().vertices)
+        corners.emplace_back(vertex.color.r, vertex.color.g);
+    EXPECT_THAT(corners,
+                testing::ElementsAre(std::pair(0, 0), std::pair(0, 255), std::pair(255, 255), std::pair(255, 0)));
+    EXPECT_EQ(image->material()->GetFloat("_Weight"), 0.5f);
+}
+
+TEST(UIGlichImageTest, AKeywordIsSwitchedOffOnceAndOnlyByWhoSwitchedItOn) {
+    const Ref<UIGlichArtImage> art = AddElement<UIGlichArtImage>(MakeCanvas(), "Art");
+    const Ref<Material> shared = New<Material>(Graphic::defaultMaterial());
+    art->setMaterial(shared);
+    shared->EnableKeyword("SCAN_LINE");
+    art->setUseBlock(true);
+    art->setFade(0.25f);
+    StepFrames(1);
+    EXPECT_TRUE(shared->IsKeywordEnabled("BLOCK"));
+    EXPECT_EQ(shared->GetFloat("_Fade"), 0.25f);
+    EXPECT_TRUE(shared->IsKeywordEnabled("SCAN_LINE")) << "never switched on here, so never off";
+    art->setUseBlock(false);
+    StepFrames(1);
+    EXPECT_FALSE(shared->IsKeywordEnabled("BLOCK"));
+    shared->EnableKeyword("BLOCK");
+    StepFrames(1);
+    EXPECT_TRUE(shared->IsKeywordEnabled("BLOCK")) << "switched off once only";
+
+    const Ref<UIChannelNoiseAnim> bare = SceneObject::Create()->AddComponent<UIChannelNoiseAnim>();
+    StepFrames(1);
+    EXPECT_FALSE(bare->NoiseMat());
+    const Ref<UIChannelNoiseAnim> noise = art->sceneObject()->AddComponent<UIChannelNoiseAnim>();
+    StepFrames(1);
+    ASSERT_TRUE(noise->NoiseMat());
+    EXPECT_NE(noise->NoiseMat(), shared);
+    EXPECT_EQ(art->material(), noise->NoiseMat());
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,75 @@
+#include "ui/widgets/USmoothScrollView.h"
+
+#include "platform/canvas/Image.h"
+#include "platform/canvas/LayoutElement.h"
+#include "support/CanvasFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+class USmoothScrollViewTest : public testing::Test {
+protected:
+    USmoothScrollViewTest() {
+        const Ref<SceneObject> view = AddElement<Image>(MakeCanvas(), "View", {0, 0, 200, 300})->sceneObject();
+        list = view->AddComponent<USmoothScrollView>();
+        const Ref<RectTransform> content = AddElement<Image>(view, "Content", {0, 0, 200, 1000})->rectTransform();
+        content->GetComponent<Image>()->raycastTarget = false;
+        for (int i = 0; i < 20; ++i)
+            AddElement<LayoutElement>(content->sceneObject(), "Item")->preferredHeight = 50;
+        list->SetContent(content);
+    }
+
+    /// Drags from the middle of the view by `distance` pixels in `frames` frames.
+    void Drag(float distance, int frames) {
+        InputFeed::Press(0, {100, 100});
+        StepFrames(1);
+        for (int i = 1; i <= frames; ++i) {
+            InputFeed::Move(0, {100, 100 + distance * static_cast<float>(i) / static_cast<float>(frames)});
+            StepFrames(1);
+        }
+        InputFeed::Release(0);
+        StepFrames(1);
+    }
+    float Offset() const { return list->content->localPosition().y - list->contentInitPos; }
+
+    Ref<USmoothScrollView> list;
+};
+
+TEST_F(USmoothScrollViewTest, AFlickGlidesToAnItemBoundaryAndASlowDropStays) {
+    Drag(120, 4);
+    StepFrames(240);
+    EXPECT_TRUE(list->mFinished);
+    EXPECT_GT(Offset(), 120);
+    EXPECT_LE(Offset(), 700) << "never past the end";
+    EXPECT_EQ(std::fmod(Offset(), 50.0f), 0);
+    EXPECT_EQ(list->GetIndex(), static_cast<int>(Offset() / 50) + 1);
+
+    list->SetIndex(1);
+    Drag(-30, 60);
+    const float dropped = Offset();
+    StepFrames(60);
+    EXPECT_LT(dropped, 0);
+    EXPECT_EQ(Offset(), dropped) << "a slow drop stays where it was let go, even before the start";
+
+    list->SetIndex(3);
+    Drag(-200, 3);
+    StepFrames(240);
+    EXPECT_EQ(Offset(), 0) << "a flick back stops at the start";
+}
+
+TEST_F(USmoothScrollViewTest, AShortListAndAStillReleaseGlideNowhere) {
+    list->content->setSizeDelta({200, 100});
+    Drag(150, 3);
+    StepFrames(240);
+    EXPECT_EQ(Offset(), 0) << "a list shorter than its view keeps its start";
+    Drag(0, 0);
+    StepFrames(10);
+    EXPECT_FALSE(std::isnan(Offset()));
+}
+
+} // namespace
+} // namespace Vesk
