@@ -33,10 +33,7 @@ std::optional<std::string> ZipArchiveExtensions::GetEntryStrContent(const ZipArc
     if (!index)
         return std::nullopt;
     const Bytes bytes = archive.Read(*index);
-    std::string_view text = AsText(bytes);
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
-    return std::string(text);
+    return std::string(WithoutByteOrderMark(AsText(bytes)));
 }
 
 void ZipArchiveExtensions::ExtractAllEx(const ZipArchive& archive, const std::string& targetDir, OnProgress onProgress,
