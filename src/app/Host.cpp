@@ -1,5 +1,8 @@
 #include "app/Host.h"
 
+#include "core/android/NativeProxy.h"
+#include "diagnostics/telemetry/ApmSystem.h"
+#include "launcher/packages/AndroidPkgDownloader.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/device/AndroidActivity.h"
@@ -47,6 +50,16 @@ std::optional<int64_t> RestartDelay(std::string_view arguments) {
     return delay;
 }
 
+/// Where the Android bridge hands its package states and its reports.
+void ConnectBridge() {
+    NativeProxy::setPackageDownloadInfo = [](const std::string& json) {
+        AndroidPkgDownloader::SetPkgDownloadInfo(json);
+    };
+    BaseNativeProxy::sendReport = [](int serverId, const std::string& uid, int code, const std::string& message) {
+        ApmSystem::Send(serverId, uid, code, message, std::nullopt);
+    };
+}
+
 std::chrono::nanoseconds FrameLength() {
     const int rate = Application::targetFrameRate > 0 ? Application::targetFrameRate : DefaultFrameRate;
     return std::chrono::nanoseconds(std::chrono::seconds(1)) / rate;
@@ -70,9 +83,12 @@ bool Host::Run() {
         Window::Open();
     else if (!_options.screenshot.empty())
         Graphics::Open();
+    ConnectBridge();
     const ScopeExit quit([] {
         FrameLoop::Quit();
         AndroidActivity::currentActivity = nullptr;
+        NativeProxy::setPackageDownloadInfo = nullptr;
+        BaseNativeProxy::sendReport = nullptr;
     });
     if (!_options.withoutAndroid)
         StartActivity();

@@ -106,12 +106,6 @@ void Driver::Awake() {
     BaseLogger::SetLogLevels(static_cast<LogLevel>(60));
     BaseLogger::RegisterLogMsgCallBack(ApmSystem::SendLog);
     ApmSystem::SetSendLogLevel(static_cast<LogLevel>(60));
-    NativeProxy::setPackageDownloadInfo = [](const std::string& json) {
-        AndroidPkgDownloader::SetPkgDownloadInfo(json);
-    };
-    BaseNativeProxy::sendReport = [](int serverId, const std::string& uid, int code, const std::string& message) {
-        ApmSystem::Send(serverId, uid, code, message, std::nullopt);
-    };
 
     // The package's address list tells whether the files that the scene carries are needed.
     const Ref request = WebRequest::Get(PathUtils::GetSAResURI(DriverCommPaths::UrlListFilePath))->Send();

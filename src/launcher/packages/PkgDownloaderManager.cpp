@@ -7,6 +7,7 @@
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
 #include "launcher/update/GameUpdater.h"
+#include "launcher/update/UMainHelper.h"
 #include "platform/object/Text.h"
 #include "platform/tasks/Workers.h"
 
@@ -106,10 +107,11 @@ bool PkgDownloaderManager::VerifyGenFileMD5() {
 }
 
 Routine PkgDownloaderManager::Verify(std::string temporary, std::string md5, std::string target) {
-    auto hash = Workers::Run([temporary] { return FileUtils::GenFileMD5(temporary).value_or(""); });
-    while (!IsReady(hash))
-        co_await NextFrame();
-    if (hash.get() != md5) {
+    std::optional<std::string> received;
+    co_await UMainHelper::VerifyGenFileMD5(
+        temporary, _fileTotalByteSize, [this](float progress) { _checkMd5Percent = progress; },
+        [&received](std::optional<std::string> hash) { received = std::move(hash); });
+    if (received != md5) {
         ZLogger::Warning("[PkgDownloaderManager] {0} md5 is not right", temporary);
         FileUtils::DeleteFile(temporary);
         co_return;

@@ -5,6 +5,7 @@
 #include "core/logging/ZLogger.h"
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/driver/DriverConfig.h"
+#include "launcher/update/ZipHelper.h"
 #include "net/download/SWDownloadFile.h"
 #include "platform/crypto/Md5.h"
 #include "platform/io/File.h"
@@ -214,13 +215,12 @@ void GameUpdater::DoUnzipAndUpdate(const std::string& filePath, const std::strin
     const std::string listName = name.substr(0, name.rfind('.')) + ".txt";
     std::string listText;
     try {
-        const std::optional<size_t> index = archive->Find(listName);
-        if (!index) {
+        std::optional<std::string> text = ZipArchiveExtensions::GetEntryStrContent(*archive, listName);
+        if (!text) {
             ZLogger::Warning("[DoUnzipAndUpdate]: {0} GetEntryStrContent version file is null", pkgFilePath);
             return;
         }
-        const Bytes bytes = archive->Read(*index);
-        listText = std::string(WithoutByteOrderMark(AsText(bytes)));
+        listText = std::move(*text);
     } catch (const std::exception& error) {
         ZLogger::Warning("[DoUnzipAndUpdate]: {0} version file error({1})", pkgFilePath, error.what());
         ZLogger::Warning("[DoUnzipAndUpdate]: {0} GetEntryStrContent version file is null", pkgFilePath);

@@ -45,6 +45,24 @@ ZipArchive::ZipArchive(const std::string& path) : _path(path) {
     }
 }
 
+ZipArchive::ZipArchive(Bytes bytes, std::string name) : _path(std::move(name)), _held(std::move(bytes)) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(_held.data(), _held.size(), 0, &error);
+    if (source)
+        _archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!_archive) {
+        if (source)
+            zip_source_free(source);
+        throw DataError(Format("{0} is no intact zip archive: {1}", _path, Describe(error)));
+    }
+    zip_error_fini(&error);
+}
+
+void ZipArchive::SetPassword(const std::string& password) {
+    zip_set_default_password(_archive, password.empty() ? nullptr : password.c_str());
+}
+
 ZipArchive::~ZipArchive() {
     if (_archive)
         zip_discard(_archive);
@@ -62,6 +80,7 @@ ZipArchive::Entry ZipArchive::At(size_t index) const {
     Entry entry;
     entry.name = stat.name ? stat.name : "";
     entry.size = (stat.valid & ZIP_STAT_SIZE) ? static_cast<int64_t>(stat.size) : 0;
+    entry.compressedSize = (stat.valid & ZIP_STAT_COMP_SIZE) ? static_cast<int64_t>(stat.comp_size) : 0;
     entry.isFolder = entry.name.ends_with('/');
     return entry;
 }
@@ -135,11 +154,27 @@ void ZipWriter::Add(const std::string& name, ByteView bytes) {
     // The archive reads its sources only at the commit.
     _held.emplace_back(bytes.begin(), bytes.end());
     zip_source_t* source = zip_source_buffer(_archive, _held.back().data(), _held.back().size(), 0);
-    if (!source || zip_file_add(_archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t index =
+        source ? zip_file_add(_archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
         if (source)
             zip_source_free(source);
         throw DataError(Format("{0}: {1} cannot be added: {2}", _path, name, Describe(_archive)));
     }
+    const auto entry = static_cast<zip_uint64_t>(index);
+    if (zip_set_file_compression(_archive, entry, _method == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 static_cast<zip_uint32_t>(_level)) != 0 ||
+        (!_password.empty() && zip_file_set_encryption(_archive, entry, ZIP_EM_AES_256, _password.c_str()) != 0))
+        throw DataError(Format("{0}: {1} cannot be set up: {2}", _path, name, Describe(_archive)));
+}
+
+void ZipWriter::SetCompression(int method, int level) {
+    _method = method;
+    _level = std::clamp(level, 0, 9);
+}
+
+void ZipWriter::SetPassword(const std::string& password) {
+    _password = password;
 }
 
 void ZipWriter::Commit() {

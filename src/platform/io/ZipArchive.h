@@ -18,11 +18,14 @@ public:
         std::string name;
         /// Uncompressed.
         int64_t size = 0;
+        int64_t compressedSize = 0;
         bool isFolder = false;
     };
 
     /// Throws FileError for a file that cannot be read, and DataError for one that is no intact archive.
     explicit ZipArchive(const std::string& path);
+    /// An archive held in memory; `name` only appears in errors. Throws DataError.
+    ZipArchive(Bytes bytes, std::string name);
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
     ~ZipArchive();
@@ -31,6 +34,8 @@ public:
     Entry At(size_t index) const;
     /// By the exact name.
     std::optional<size_t> Find(std::string_view name) const;
+    /// For the encrypted entries; empty for none.
+    void SetPassword(const std::string& password);
 
     /// Throws DataError when the entry is damaged, its checksum included.
     Bytes Read(size_t index) const;
@@ -40,6 +45,7 @@ public:
 private:
     ::zip* _archive = nullptr;
     std::string _path;
+    Bytes _held;
 };
 
 /// Writes a zip archive, deflating each entry. Throws FileError or DataError when it cannot.
@@ -52,6 +58,10 @@ public:
     ~ZipWriter();
 
     void Add(const std::string& name, ByteView bytes);
+    /// For the entries added after it. `method` is 0 to store and 8 to deflate; `level` 1 to 9, 0 for the default.
+    void SetCompression(int method, int level);
+    /// Encrypts the entries added after it; empty for none.
+    void SetPassword(const std::string& password);
     /// Writes the archive out.
     void Commit();
 
@@ -62,6 +72,9 @@ private:
     ::zip* _archive = nullptr;
     std::string _path;
     std::vector<Bytes> _held;
+    int _method = 8;
+    int _level = 0;
+    std::string _password;
 };
 
 } // namespace Vesk

@@ -142,6 +142,16 @@ TEST_F(GameUpdateRunTest, ResumesACutSingleFileByRange) {
     EXPECT_THAT(ranges, Contains(StartsWith("bytes=")));
 }
 
+TEST_F(GameUpdateRunTest, LeavesBasePackagesToSingleFilesWhenTheyCostLess) {
+    GameVersionMgr::Instance()->InitServerVersion(serverList + "#up_bb_1_x.zip,abc,1000,1\n" +
+                                                  "#config,singleFileSize_1:99999999\n");
+    Run();
+    EXPECT_THAT(server.Requests("/v2/pkg/up_bb_"), IsEmpty());
+    EXPECT_THAT(server.Requests("/v2/pkg/up_c_1_x.zip"), Not(IsEmpty()));
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+    EXPECT_EQ(GameUpdateRun::progress(), 1);
+}
+
 // Without Wi-Fi the run asks before more than 5 MiB of single files; moving to Wi-Fi closes the prompt by itself.
 TEST_F(GameUpdateRunTest, AsksBeforeLargeDownloadsWithoutWifi) {
     const std::string big(5 * 1024 * 1024 + 1, 'g');

@@ -1,0 +1,70 @@
+#include "launcher/packages/WindowPkgDownloader.h"
+
+#include "core/device/DeviceInfo.h"
+#include "core/files/FileUtils.h"
+#include "core/files/MD5Hash.h"
+#include "core/files/PathUtils.h"
+#include "core/logging/ZLogger.h"
+#include "net/download/SWDownloadFile.h"
+#include "platform/io/File.h"
+
+#include <filesystem>
+
+namespace Vesk {
+
+bool WindowPkgDownloader::BeginDownload(const std::string& url, const std::string& savefileName,
+                                        const std::string& saveSubDir, bool allowInternet, int64_t totalByteSize,
+                                        const std::string& fileMD5) {
+    _status = PkgDownloaderStatus::DOWNLOADING;
+    _failMsg.clear();
+    const std::string target = PathUtils::upRoot() + "/" + savefileName;
+    _isDownloaded = WindowPkgDownloadHelper::CheckFileDownLoad(target, fileMD5);
+    if (_isDownloaded) {
+        _status = PkgDownloaderStatus::SUCCESS;
+        return true;
+    }
+    _needDownloadSize = totalByteSize;
+    _newDownload = New<SWDownloadFile>(url, "", target, true, totalByteSize);
+    _newDownload->Start([self = Ref(this)](int result, std::string info) {
+        if (result == SWDownloadFile::SWDF_SUCCESS) {
+            self->_status = PkgDownloaderStatus::SUCCESS;
+        } else if (result == SWDownloadFile::SWDF_ERROR_SAVEFAILED && DeviceInfo::GetNetWorkType() == "NONE") {
+            self->_status = PkgDownloaderStatus::PAUSE_NO_INTERNET;
+        } else {
+            self->_failMsg = std::move(info);
+            self->_status = PkgDownloaderStatus::FAIL;
+        }
+    });
+    _newDownload->Update();
+    return true;
+}
+
+float WindowPkgDownloader::GetProgress() {
+    if (_isDownloaded)
+        return 1;
+    if (!_newDownload)
+        return 0;
+    const int64_t bytes = _newDownload->Update();
+    return _needDownloadSize > 0 ? static_cast<float>(bytes) / static_cast<float>(_needDownloadSize) : 0;
+}
+
+bool WindowPkgDownloadHelper::CheckFileDownLoad(const std::string& filePath, const std::string& fileMD5) {
+    try {
+        if (!std::filesystem::is_regular_file(filePath))
+            return false;
+        bool complete = false;
+        {
+            File file(filePath, File::Mode::Read);
+            complete = std::filesystem::file_size(filePath) > 0 && MD5Hash::Verify(file, fileMD5);
+        }
+        if (!complete)
+            FileUtils::DeleteFile(filePath);
+        return complete;
+    } catch (const std::exception& error) {
+        // An error carries no stack of its own here; the logger adds the caller's.
+        ZLogger::Error("[WindowPkgDownloader] CheckFileDownLoad error({0})({1})", error.what(), filePath);
+        return false;
+    }
+}
+
+} // namespace Vesk

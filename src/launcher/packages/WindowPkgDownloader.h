@@ -1,0 +1,39 @@
+#pragma once
+
+#include "launcher/packages/IPkgDownloader.h"
+
+namespace Vesk {
+
+class SWDownloadFile;
+
+/// A package download over the resumable threaded downloader, for a device without the Android side's download
+/// service. Polling `GetProgress` drives the transfer and delivers its result. Main thread only.
+class SCRIPT_CLASS("Vesk") WindowPkgDownloader final : public IPkgDownloader {
+public:
+    /// A complete file of the right MD5 at the target is taken as it is; one with another MD5 is deleted and fetched
+    /// again. Always true.
+    bool BeginDownload(const std::string& url, const std::string& savefileName, const std::string& saveSubDir,
+                       bool allowInternet, int64_t totalByteSize, const std::string& fileMD5) override;
+    PkgDownloaderStatus GetStatus() override { return _status; }
+    float GetProgress() override;
+    void ToggleDownload(bool) override {}
+    void SetAllowInternet() override {}
+    std::string GetFailMsg() override { return _failMsg; }
+    void CancelNotiction() override {}
+    void DownloadSpeedLimit(int) override {}
+
+private:
+    PkgDownloaderStatus _status = PkgDownloaderStatus::DOWNLOADING;
+    Ref<SWDownloadFile> _newDownload;
+    int64_t _needDownloadSize = 0;
+    bool _isDownloaded = false;
+    std::string _failMsg;
+};
+
+class SCRIPT_CLASS("Vesk") WindowPkgDownloadHelper {
+public:
+    /// Whether the file is there, not empty and of that MD5. A file that fails is deleted.
+    static bool CheckFileDownLoad(const std::string& filePath, const std::string& fileMD5);
+};
+
+} // namespace Vesk

@@ -1,0 +1,65 @@
+#include "launcher/packages/WindowPkgDownloader.h"
+
+#include "core/files/PathUtils.h"
+#include "platform/crypto/Md5.h"
+#include "platform/io/File.h"
+#include "platform/scene/ManualFrames.h"
+#include "support/DevServer.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+
+std::string Md5Of(std::string_view text) {
+    Md5 md5;
+    md5.Add(AsBytes(text));
+    return md5.Finish();
+}
+
+struct WindowPkgDownloaderTest : Test {
+    std::string Target() const { return PathUtils::upRoot() + "/up_c_1_x.zip"; }
+
+    /// Polls as the update run does, until the download ends.
+    PkgDownloaderStatus Finish(const Ref<WindowPkgDownloader>& downloader) {
+        RunUntil([&] {
+            downloader->GetProgress();
+            return downloader->GetStatus() != PkgDownloaderStatus::DOWNLOADING;
+        });
+        return downloader->GetStatus();
+    }
+
+    Testing::DevServer server;
+    const std::string content = "package bytes";
+};
+
+TEST_F(WindowPkgDownloaderTest, TakesACompleteFileAndReplacesAWrongOne) {
+    server.Serve("pkg/up_c_1_x.zip", content);
+    WriteFileAtomically(Target(), AsBytes(content));
+    const Ref downloader = New<WindowPkgDownloader>();
+    EXPECT_TRUE(downloader->BeginDownload(server.Url("pkg/up_c_1_x.zip"), "up_c_1_x.zip", "updatePackage", false,
+                                          std::ssize(content), Md5Of(content)));
+    EXPECT_EQ(downloader->GetStatus(), PkgDownloaderStatus::SUCCESS);
+    EXPECT_EQ(downloader->GetProgress(), 1);
+    EXPECT_THAT(server.Requests("/pkg/"), IsEmpty());
+
+    WriteFileAtomically(Target(), AsBytes(std::string_view("something else")));
+    const Ref again = New<WindowPkgDownloader>();
+    again->BeginDownload(server.Url("pkg/up_c_1_x.zip"), "up_c_1_x.zip", "updatePackage", false, std::ssize(content),
+                         Md5Of(content));
+    EXPECT_EQ(Finish(again), PkgDownloaderStatus::SUCCESS);
+    EXPECT_EQ(ReadTextFile(Target()), content);
+}
+
+TEST_F(WindowPkgDownloaderTest, AFailedTransferFails) {
+    server.SetFault("/pkg/up_c_1_x.zip", "404");
+    const Ref downloader = New<WindowPkgDownloader>();
+    downloader->BeginDownload(server.Url("pkg/up_c_1_x.zip"), "up_c_1_x.zip", "updatePackage", false, 0, "abc");
+    EXPECT_EQ(Finish(downloader), PkgDownloaderStatus::FAIL);
+    EXPECT_EQ(downloader->GetProgress(), 0) << "a total of nothing is no progress";
+}
+
+} // namespace
+} // namespace Vesk
