@@ -4,6 +4,7 @@
 
 namespace Vesk {
 
+// No kind of tile answers these two on the base's behalf, and scripts that ask are told so.
 bool BaseGrid::Reachable() const {
     throw Error("BaseGrid.Reachable is not implemented");
 }

@@ -6,6 +6,7 @@
 
 namespace Vesk {
 
+// A jump point only marks a time on its track; the director never plays it.
 Ref<Playable> TimelinePointer::CreatePlayable(Director&) {
     throw Error("TimelinePointer.CreatePlayable is not implemented");
 }
