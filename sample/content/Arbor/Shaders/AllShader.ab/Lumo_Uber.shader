@@ -1,9 +1,10 @@
 {
     // The frame's output: the scene colour, with FXAA when that keyword is on, pushed by "_DistortionTex" (an offset
-    // in texture coordinates in its red and green) under "DISTORTION". The post effects' keywords are switched by their
-    // own managers.
+    // in texture coordinates in its red and green) under "DISTORTION". The post effects' keywords are switched by the
+    // post-effect stack, and each effect's change is scaled by "_PostEffectWeight".
     "name": "Hidden/Q5/Lumo-ToonURP/Lumo_Uber",
-    "properties": {"_UVTransform": [1, 1, 0, 0]},
+    "properties": {"_UVTransform": [1, 1, 0, 0], "_PostEffectWeight": 1, "_VignetteIndensity": 0,
+                   "_VignetteSharpness": 0, "_VignetteCenter": [0.5, 0.5, 0, 0], "_VignetteColor": [1, 1, 1, 1]},
     "keywords": ["FXAA", "BLOOM", "BLUR", "DEPTH_OF_FIELD", "GRAIN", "LINEBLOCK", "VIGNETTE", "GLITCH_JITTER",
                  "DISTORTION", "COLOR_GRADING_HDR_2D", "COLOR_GRADING_LDR_2D"],
     "passes": [{"zTest": "Always", "zWrite": "Off", "cull": "Off"}]
@@ -13,6 +14,11 @@ uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
 uniform vec4 _UVTransform;
 uniform sampler2D _DistortionTex;
+uniform float _PostEffectWeight;
+uniform float _VignetteIndensity;
+uniform float _VignetteSharpness;
+uniform vec4 _VignetteCenter;
+uniform vec4 _VignetteColor;
 varying vec2 uv;
 #ifdef VERTEX
 void main() {
@@ -51,15 +57,30 @@ vec3 Antialias(vec2 at) {
 }
 #endif
 
+#ifdef VIGNETTE
+// Darkens with the distance from the centre, tinted by the vignette's colour; sharper settings keep the middle clear
+// for longer.
+vec3 ApplyVignette(vec3 color, vec2 at) {
+    float distanceFromCentre = length(at - _VignetteCenter.xy) * 1.41421356;
+    float falloff = pow(clamp(distanceFromCentre, 0.0, 1.0), 1.0 + 3.0 * clamp(_VignetteSharpness + 1.0, 0.0, 2.0));
+    float darken = clamp(falloff * _VignetteIndensity, 0.0, 1.0) * _PostEffectWeight;
+    return color * mix(vec3(1.0), _VignetteColor.rgb * (1.0 - darken), darken);
+}
+#endif
+
 void main() {
     vec2 at = uv;
 #ifdef DISTORTION
     at += texture(_DistortionTex, uv).rg;
 #endif
 #ifdef FXAA
-    outColor = vec4(Antialias(at), 1.0);
+    vec3 color = Antialias(at);
 #else
-    outColor = vec4(Fetch(at), 1.0);
+    vec3 color = Fetch(at);
 #endif
+#ifdef VIGNETTE
+    color = ApplyVignette(color, uv);
+#endif
+    outColor = vec4(color, 1.0);
 }
 #endif

@@ -1,0 +1,152 @@
+#include "platform/physics/PrimitiveColliders.h"
+#include "render/RenderFixture.h"
+#include "render/post/PostEffectManager.h"
+#include "render/post/Vignette.h"
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+/// A global or local volume whose profile switches the vignette on at the given strength.
+Ref<PostEffectVolume> VignetteVolume(float intensity, float priority = 0, bool isGlobal = true) {
+    const Ref<PostEffectVolume> volume = SceneObject::Create("Volume")->AddComponent<PostEffectVolume>();
+    volume->isGlobal = isGlobal;
+    volume->priority = priority;
+    const Ref<PostEffectSettings> effect = volume->profile()->AddSettings("Vignette");
+    static_cast<Vignette&>(*effect).vignetteIndensity.Override(intensity);
+    return volume;
+}
+
+class PostEffectStackTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        const Ref<Camera> camera = MakePipelineCamera("Main Camera", 0, Color::white());
+        pipeline = camera->sceneObject()->AddComponent<UltraRenderPipeline>();
+        pipeline->postEffectWeight = 1;
+    }
+
+    static Ref<Vignette> Live() { return PostEffectManager::Instance()->GetSettings<Vignette>(); }
+};
+
+TEST_F(PostEffectStackTest, WithoutVolumesEveryEffectKeepsItsDefaultsAndThePictureIsUnchanged) {
+    const Ref<Texture2D> picture = Frame(2);
+    EXPECT_FALSE(Live()->enabled.value);
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 0.2f);
+    EXPECT_TRUE(Shows(picture, {0.02f, 0.02f}, Color::white()));
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color::white()));
+}
+
+TEST_F(PostEffectStackTest, GlobalVolumesBlendByWeightInPriorityThenRegistrationOrder) {
+    const Ref<PostEffectVolume> low = VignetteVolume(2, 0);
+    const Ref<PostEffectVolume> late = VignetteVolume(4, -1);
+    Frame();
+    // The volume of priority -1 blends first, then the one of priority 0 has the last word.
+    EXPECT_TRUE(Live()->enabled.value);
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 2);
+
+    low->weight = 0.5f;
+    Frame();
+    // Halfway from 4 to 2; the switch takes the target as soon as the factor is above 0.
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 3);
+
+    // Equal priorities keep the order of the list, which the sort of the last frame left: the earlier wins now.
+    late->priority = 0;
+    low->weight = 1;
+    Frame();
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 2);
+    const Ref<PostEffectVolume> newest = VignetteVolume(5, 0);
+    Frame();
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 5);
+    newest->setEnabled(false);
+
+    low->setEnabled(false);
+    late->setEnabled(false);
+    Frame();
+    EXPECT_FALSE(Live()->enabled.value);
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 0.2f);
+}
+
+TEST_F(PostEffectStackTest, ParametersAVolumeDoesNotOverrideReturnTowardsTheDefault) {
+    const Ref<PostEffectVolume> first = VignetteVolume(3, 0);
+    static_cast<Vignette&>(*first->profile()->settings[0]).vignetteSharpness.Override(0.9f);
+    const Ref<PostEffectVolume> second = VignetteVolume(3, 1);
+    second->weight = 0.5f;
+    Frame();
+    EXPECT_FLOAT_EQ(Live()->vignetteSharpness.value, 0.9f + (0.1f - 0.9f) * 0.5f);
+}
+
+TEST_F(PostEffectStackTest, LocalVolumeFadesInOverTwiceItsBlendDistance) {
+    const Ref<PostEffectVolume> volume = VignetteVolume(4, 0, false);
+    volume->sceneObject()->AddComponent<BoxCollider>()->setSize({2, 2, 2});
+    volume->blendDistance = 1;
+    const Ref<SceneObject> player = SceneObject::Create("Player");
+    pipeline->postEffectVolumeTrigger = player->transform();
+
+    struct Case {
+        float x;
+        float expected;
+    };
+    // The box ends at x = 1; the distance is halved before it is squared, so the edge reaches 2 further.
+    for (const Case& c : {Case{0, 4}, Case{1, 4}, Case{2, 0.2f + (4 - 0.2f) * 0.75f}, Case{4, 0.2f}}) {
+        player->transform()->setPosition({c.x, 0, 0});
+        Frame();
+        EXPECT_NEAR(Live()->vignetteIndensity.value, c.expected, 1e-5f) << "at x = " << c.x;
+    }
+    // Outside it the volume does not count, and without a trigger only global volumes do.
+    player->transform()->setPosition({5, 0, 0});
+    Frame();
+    EXPECT_FALSE(Live()->enabled.value);
+    pipeline->postEffectVolumeTrigger = nullptr;
+    player->transform()->setPosition({0, 0, 0});
+    Frame();
+    EXPECT_FALSE(Live()->enabled.value);
+}
+
+TEST_F(PostEffectStackTest, VignetteDarkensTheCornersAndTheGlobalSwitchRemovesIt) {
+    VignetteVolume(3);
+    const Ref<Texture2D> dark = Frame(2);
+    EXPECT_TRUE(Shows(dark, {0.5f, 0.5f}, Color::white()));
+    const Color corner = dark->GetPixelBilinear(0.02f, 0.02f);
+    EXPECT_LT(corner.r, 0.3f);
+    EXPECT_GT(dark->GetPixelBilinear(0.3f, 0.5f).r, corner.r);
+
+    // Under the global limits only the cameras that the quality volume names render into the shared target.
+    volume->cameraOverrideInRPNames = {"Main Camera"};
+    pipeline->useGlobalLimit = true;
+    PostEffectManager::Instance()->SetPostEffectGlobalLimitState("Vignette", false);
+    EXPECT_TRUE(Shows(Frame(2), {0.02f, 0.02f}, Color::white()));
+    PostEffectManager::Instance()->SetPostEffectGlobalLimitState("Vignette", true);
+    const Ref<Texture2D> again = Frame(2);
+    EXPECT_TRUE(Live()->enabled.value);
+    EXPECT_LT(again->GetPixelBilinear(0.02f, 0.02f).r, 0.3f);
+}
+
+TEST_F(PostEffectStackTest, ProfilesHoldOneSettingsObjectOfEachEffect) {
+    const Ref<PostEffectProfile> profile = New<PostEffectProfile>();
+    const Ref<PostEffectSettings> added = profile->AddSettings("Vignette");
+    EXPECT_TRUE(added->enabled.value);
+    EXPECT_THROW(profile->AddSettings("Vignette"), ArgumentError);
+    EXPECT_THROW(profile->AddSettings(New<Vignette>()), ArgumentError);
+    EXPECT_THROW(profile->AddSettings("NoSuchEffect"), ArgumentError);
+    EXPECT_EQ(profile->settings.size(), 1u);
+    EXPECT_THROW(PostEffectManager::Instance()->SetPostEffectGlobalLimitState("NoSuchEffect", false), ArgumentError);
+
+    // A copy is deep: its parameters are its own.
+    const Ref<Vignette> copy = Ref<Vignette>(dynamic_cast<Vignette*>(added->Copy().get()));
+    copy->vignetteIndensity.Override(5);
+    EXPECT_FLOAT_EQ(static_cast<Vignette&>(*added).vignetteIndensity.value, 0.2f);
+    EXPECT_EQ(copy->parameters()[1], &copy->vignetteIndensity);
+}
+
+TEST_F(PostEffectStackTest, DestroyedProfileEntriesAreSkipped) {
+    const Ref<PostEffectVolume> volume = VignetteVolume(3);
+    EngineObject::DestroyImmediate(volume->profile()->settings[0]);
+    Frame();
+    EXPECT_FALSE(Live()->enabled.value);
+    volume->profile()->RemoveMissing();
+    EXPECT_TRUE(volume->profile()->settings.empty());
+}
+
+} // namespace
+} // namespace Vesk
