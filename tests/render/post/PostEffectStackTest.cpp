@@ -1,5 +1,7 @@
 #include "platform/physics/PrimitiveColliders.h"
 #include "render/RenderFixture.h"
+#include "render/post/GlitchJitter.h"
+#include "render/post/Grain.h"
 #include "render/post/PostEffectManager.h"
 #include "render/post/Vignette.h"
 
@@ -120,6 +122,45 @@ TEST_F(PostEffectStackTest, VignetteDarkensTheCornersAndTheGlobalSwitchRemovesIt
     const Ref<Texture2D> again = Frame(2);
     EXPECT_TRUE(Live()->enabled.value);
     EXPECT_LT(again->GetPixelBilinear(0.02f, 0.02f).r, 0.3f);
+}
+
+TEST_F(PostEffectStackTest, GrainScalesThePictureByItsTiledPattern) {
+    const Ref<PostEffectVolume> global = VignetteVolume(0);
+    // A 2 by 1 pattern, black then white, tiled once over the screen: the left half goes dark, the right stays.
+    const Ref<Texture2D> pattern = New<Texture2D>(2, 1);
+    pattern->SetPixel(0, 0, Color::black());
+    pattern->SetPixel(1, 0, Color::white());
+    pattern->filterMode = FilterMode::Point;
+    pattern->Apply();
+    Grain& grain = static_cast<Grain&>(*global->profile()->AddSettings("Grain"));
+    grain.grainTex.Override(pattern);
+    grain.grainTexTileX.Override(2.0f / 64);
+    grain.grainTexTileY.Override(1.0f / 32);
+    grain.intensity.Override(0.5f);
+    const Ref<Texture2D> picture = Frame(2);
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color(0.5f, 0.5f, 0.5f), 0.05f));
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::white()));
+}
+
+TEST_F(PostEffectStackTest, GlitchJitterSplitsTheColoursAtAnEdge) {
+    // Black on the left half, white on the right.
+    MakeSquare({-1, 0, 0}, 2, Color::black());
+    const Ref<Texture2D> before = Frame(2);
+    const Ref<PostEffectVolume> global = VignetteVolume(0);
+    GlitchJitter& glitch = static_cast<GlitchJitter&>(*global->profile()->AddSettings("GlitchJitter"));
+    glitch.RGBSplit.Override(4);
+    glitch.amount.Override(1);
+    glitch.speed.Override(0);
+    const Ref<Texture2D> after = Frame(2);
+    int fringes = 0;
+    for (int y = 0; y < after->height(); ++y)
+        for (int x = 0; x < after->width(); ++x) {
+            const Color c = after->GetPixel(x, y);
+            if (std::abs(c.r - c.b) > 0.5f)
+                ++fringes;
+        }
+    EXPECT_GT(fringes, after->height());
+    EXPECT_FALSE(Shows(before, {0.5f, 0.5f}, Color::red()));
 }
 
 TEST_F(PostEffectStackTest, ProfilesHoldOneSettingsObjectOfEachEffect) {

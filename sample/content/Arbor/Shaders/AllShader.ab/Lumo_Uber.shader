@@ -4,7 +4,9 @@
     // post-effect stack, and each effect's change is scaled by "_PostEffectWeight".
     "name": "Hidden/Q5/Lumo-ToonURP/Lumo_Uber",
     "properties": {"_UVTransform": [1, 1, 0, 0], "_PostEffectWeight": 1, "_VignetteIndensity": 0,
-                   "_VignetteSharpness": 0, "_VignetteCenter": [0.5, 0.5, 0, 0], "_VignetteColor": [1, 1, 1, 1]},
+                   "_VignetteSharpness": 0, "_VignetteCenter": [0.5, 0.5, 0, 0], "_VignetteColor": [1, 1, 1, 1],
+                   "_Grain_Intensity": 0, "_Grain_Params": [1, 1, 0, 0], "_GlitchJitterParam": [5, 20, 2, 0],
+                   "_DistortFrequency": 0},
     "keywords": ["FXAA", "BLOOM", "BLUR", "DEPTH_OF_FIELD", "GRAIN", "LINEBLOCK", "VIGNETTE", "GLITCH_JITTER",
                  "DISTORTION", "COLOR_GRADING_HDR_2D", "COLOR_GRADING_LDR_2D"],
     "passes": [{"zTest": "Always", "zWrite": "Off", "cull": "Off"}]
@@ -19,6 +21,12 @@ uniform float _VignetteIndensity;
 uniform float _VignetteSharpness;
 uniform vec4 _VignetteCenter;
 uniform vec4 _VignetteColor;
+uniform sampler2D _GrainTex;
+uniform float _Grain_Intensity;
+uniform vec4 _Grain_Params;
+uniform vec4 _GlitchJitterParam;
+uniform float _DistortFrequency;
+uniform vec4 _Lumo_Time;
 varying vec2 uv;
 #ifdef VERTEX
 void main() {
@@ -57,6 +65,32 @@ vec3 Antialias(vec2 at) {
 }
 #endif
 
+float Hash(float x) { return fract(sin(x * 12.9898) * 43758.5453); }
+
+#ifdef GLITCH_JITTER
+// Rows of `size` pixels move sideways by a random amount that changes `speed` times a second, with a sine wobble of
+// `_DistortFrequency` on top; the red and blue channels are fetched `RGBSplit` pixels apart.
+vec3 ApplyGlitch(vec2 at) {
+    float rows = max(_MainTex_TexelSize.w / max(_GlitchJitterParam.x, 0.5), 1.0);
+    float row = floor(at.y * rows);
+    float tick = floor(_Lumo_Time.y * _GlitchJitterParam.z);
+    float strength = _GlitchJitterParam.w * _PostEffectWeight;
+    float shift = (Hash(row + tick * 17.0) - 0.5) * 0.1 * strength;
+    shift += sin(at.y * _DistortFrequency * 6.2831853 + _Lumo_Time.y) * 0.01 * strength * step(0.001, _DistortFrequency);
+    vec2 moved = vec2(at.x + shift, at.y);
+    vec2 split = vec2(_GlitchJitterParam.y * _MainTex_TexelSize.x * strength, 0.0);
+    return vec3(texture(_MainTex, moved + split).r, texture(_MainTex, moved).g, texture(_MainTex, moved - split).b);
+}
+#endif
+
+#ifdef GRAIN
+// Scales the colour by the tiled pattern; a white pattern changes nothing.
+vec3 ApplyGrain(vec3 color, vec2 at) {
+    float grain = texture(_GrainTex, at * _Grain_Params.xy).r;
+    return mix(color, color * grain, clamp(_Grain_Intensity, 0.0, 1.0) * _PostEffectWeight);
+}
+#endif
+
 #ifdef VIGNETTE
 // Darkens with the distance from the centre, tinted by the vignette's colour; sharper settings keep the middle clear
 // for longer.
@@ -73,10 +107,15 @@ void main() {
 #ifdef DISTORTION
     at += texture(_DistortionTex, uv).rg;
 #endif
-#ifdef FXAA
+#if defined(GLITCH_JITTER)
+    vec3 color = ApplyGlitch(at);
+#elif defined(FXAA)
     vec3 color = Antialias(at);
 #else
     vec3 color = Fetch(at);
+#endif
+#ifdef GRAIN
+    color = ApplyGrain(color, uv);
 #endif
 #ifdef VIGNETTE
     color = ApplyVignette(color, uv);
