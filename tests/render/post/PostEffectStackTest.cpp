@@ -2,6 +2,7 @@
 #include "render/RenderFixture.h"
 #include "render/post/GlitchJitter.h"
 #include "render/post/Grain.h"
+#include "render/post/LineBlock.h"
 #include "render/post/PostEffectManager.h"
 #include "render/post/Vignette.h"
 
@@ -161,6 +162,35 @@ TEST_F(PostEffectStackTest, GlitchJitterSplitsTheColoursAtAnEdge) {
         }
     EXPECT_GT(fringes, after->height());
     EXPECT_FALSE(Shows(before, {0.5f, 0.5f}, Color::red()));
+}
+
+TEST_F(PostEffectStackTest, LineBlocksInvertBandsOfRowsThatChangeEverySixthFrame) {
+    const Ref<PostEffectVolume> global = VignetteVolume(0);
+    LineBlock& blocks = static_cast<LineBlock&>(*global->profile()->AddSettings("LineBlock"));
+    blocks.lineBlockFade.Override(1);
+    blocks.lineBlockMaxWidth.Override(0);
+    // Which rows are inverted, frame by frame: on white, an inverted row is black.
+    auto bands = [] {
+        const Ref<Texture2D> picture = Graphics::Capture();
+        std::vector<bool> rows;
+        for (int y = 0; y < picture->height(); ++y)
+            rows.push_back(picture->GetPixel(32, y).r < 0.5f);
+        return rows;
+    };
+    std::vector<std::vector<bool>> frames;
+    for (int i = 0; i < 13; ++i) {
+        StepFrames(1);
+        frames.push_back(bands());
+    }
+    for (const std::vector<bool>& rows : frames) {
+        const auto dark = std::count(rows.begin(), rows.end(), true);
+        // One to three bands of one row each, since a widest band below 1 still draws one row.
+        EXPECT_GE(dark, 1);
+        EXPECT_LE(dark, 3);
+    }
+    // At the default speed the bands stay for six frames.
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ(frames[size_t(i)], frames[1]) << "frame " << i;
 }
 
 TEST_F(PostEffectStackTest, ProfilesHoldOneSettingsObjectOfEachEffect) {

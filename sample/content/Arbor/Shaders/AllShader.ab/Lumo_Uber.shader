@@ -6,7 +6,7 @@
     "properties": {"_UVTransform": [1, 1, 0, 0], "_PostEffectWeight": 1, "_VignetteIndensity": 0,
                    "_VignetteSharpness": 0, "_VignetteCenter": [0.5, 0.5, 0, 0], "_VignetteColor": [1, 1, 1, 1],
                    "_Grain_Intensity": 0, "_Grain_Params": [1, 1, 0, 0], "_GlitchJitterParam": [5, 20, 2, 0],
-                   "_DistortFrequency": 0},
+                   "_DistortFrequency": 0, "_LineBlock_Params": [0, 0, 0, 0]},
     "keywords": ["FXAA", "BLOOM", "BLUR", "DEPTH_OF_FIELD", "GRAIN", "LINEBLOCK", "VIGNETTE", "GLITCH_JITTER",
                  "DISTORTION", "COLOR_GRADING_HDR_2D", "COLOR_GRADING_LDR_2D"],
     "passes": [{"zTest": "Always", "zWrite": "Off", "cull": "Off"}]
@@ -27,6 +27,9 @@ uniform vec4 _Grain_Params;
 uniform vec4 _GlitchJitterParam;
 uniform float _DistortFrequency;
 uniform vec4 _Lumo_Time;
+uniform vec4 _LineBlock_Params;
+uniform float _LineBlock_Params_BlockValues[3];
+uniform float _LineBlock_Params_BlockWidthes[3];
 varying vec2 uv;
 #ifdef VERTEX
 void main() {
@@ -91,6 +94,22 @@ vec3 ApplyGrain(vec3 color, vec2 at) {
 }
 #endif
 
+#ifdef LINEBLOCK
+// Inside each of the first `_LineBlock_Params.x` bands, which start at their value and are as many rows high as their
+// width, the colour is pulled towards its inverse by the fade.
+vec3 ApplyLineBlocks(vec3 color, vec2 at) {
+    float inside = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        if (float(i) >= _LineBlock_Params.x)
+            break;
+        float start = _LineBlock_Params_BlockValues[i];
+        float height = _LineBlock_Params_BlockWidthes[i] * _MainTex_TexelSize.y;
+        inside = max(inside, step(start, at.y) * step(at.y, start + height));
+    }
+    return mix(color, vec3(1.0) - color, inside * clamp(_LineBlock_Params.y, 0.0, 1.0) * _PostEffectWeight);
+}
+#endif
+
 #ifdef VIGNETTE
 // Darkens with the distance from the centre, tinted by the vignette's colour; sharper settings keep the middle clear
 // for longer.
@@ -113,6 +132,9 @@ void main() {
     vec3 color = Antialias(at);
 #else
     vec3 color = Fetch(at);
+#endif
+#ifdef LINEBLOCK
+    color = ApplyLineBlocks(color, uv);
 #endif
 #ifdef GRAIN
     color = ApplyGrain(color, uv);
