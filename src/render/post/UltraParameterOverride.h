@@ -163,4 +163,27 @@ public:
     TextureParameterDefault defaultState = TextureParameterDefault::Black;
 };
 
+enum class GradingMode : int32_t { LowDefinitionRange = 0, HighDefinitionRange = 1 };
+enum class Tonemapper : int32_t { None = 0, Neutral = 1, ACES = 2, Custom = 3 };
+enum class KernelSize : int32_t { Small = 0, Medium = 1, Large = 2, VeryLarge = 3 };
+enum class BloomVersion : int32_t { V1 = 0, V2 = 1 };
+
+/// Switches, as every enumeration does.
+class GradingModeParameter final : public ParameterOverride<GradingMode> {
+public:
+    using ParameterOverride::ParameterOverride;
+};
+class TonemapperParameter final : public ParameterOverride<Tonemapper> {
+public:
+    using ParameterOverride::ParameterOverride;
+};
+class KernelSizeParameter final : public ParameterOverride<KernelSize> {
+public:
+    using ParameterOverride::ParameterOverride;
+};
+class BloomVersionParameter final : public ParameterOverride<BloomVersion> {
+public:
+    using ParameterOverride::ParameterOverride;
+};
+
 } // namespace Vesk

@@ -6,7 +6,8 @@
     "properties": {"_UVTransform": [1, 1, 0, 0], "_PostEffectWeight": 1, "_VignetteIndensity": 0,
                    "_VignetteSharpness": 0, "_VignetteCenter": [0.5, 0.5, 0, 0], "_VignetteColor": [1, 1, 1, 1],
                    "_Grain_Intensity": 0, "_Grain_Params": [1, 1, 0, 0], "_GlitchJitterParam": [5, 20, 2, 0],
-                   "_DistortFrequency": 0, "_LineBlock_Params": [0, 0, 0, 0]},
+                   "_DistortFrequency": 0, "_LineBlock_Params": [0, 0, 0, 0],
+                   "_Bloom_Settings": [1, 0, 0, 0], "_Bloom_Color": [1, 1, 1, 1]},
     "keywords": ["FXAA", "BLOOM", "BLUR", "DEPTH_OF_FIELD", "GRAIN", "LINEBLOCK", "VIGNETTE", "GLITCH_JITTER",
                  "DISTORTION", "COLOR_GRADING_HDR_2D", "COLOR_GRADING_LDR_2D"],
     "passes": [{"zTest": "Always", "zWrite": "Off", "cull": "Off"}]
@@ -28,6 +29,9 @@ uniform vec4 _GlitchJitterParam;
 uniform float _DistortFrequency;
 uniform vec4 _Lumo_Time;
 uniform vec4 _LineBlock_Params;
+uniform sampler2D _BloomTex;
+uniform vec4 _Bloom_Settings;
+uniform vec4 _Bloom_Color;
 uniform float _LineBlock_Params_BlockValues[3];
 uniform float _LineBlock_Params_BlockWidthes[3];
 varying vec2 uv;
@@ -132,6 +136,10 @@ void main() {
     vec3 color = Antialias(at);
 #else
     vec3 color = Fetch(at);
+#endif
+#ifdef BLOOM
+    // The pyramid's last up-sample, which is smaller than the picture and filtered up here.
+    color += texture(_BloomTex, at).rgb * _Bloom_Settings.y * _Bloom_Color.rgb * _PostEffectWeight;
 #endif
 #ifdef LINEBLOCK
     color = ApplyLineBlocks(color, uv);
