@@ -4,6 +4,7 @@
 #include "render/post/Grain.h"
 #include "render/post/LineBlock.h"
 #include "render/post/PostEffectManager.h"
+#include "render/post/ToonAnimePostVolume.h"
 #include "render/post/Vignette.h"
 
 namespace Vesk {
@@ -191,6 +192,24 @@ TEST_F(PostEffectStackTest, LineBlocksInvertBandsOfRowsThatChangeEverySixthFrame
     // At the default speed the bands stay for six frames.
     for (int i = 1; i < 6; ++i)
         EXPECT_EQ(frames[size_t(i)], frames[1]) << "frame " << i;
+}
+
+TEST_F(PostEffectStackTest, ToonOverlayLightsTheTopAndDarkensTheBottomAfterTransparentGeometry) {
+    MakeSquare({0, 0, 0}, 8, Color(0.5f, 0.5f, 0.5f));
+    const Ref<PostEffectVolume> global = VignetteVolume(0);
+    ToonAnimePostVolume& toon =
+        static_cast<ToonAnimePostVolume&>(*global->profile()->AddSettings("ToonAnimePostVolume"));
+    toon.intensity.Override(1);
+    toon.topLightEffectIntensity.Override(0.5f);
+    toon.topLightTintColor.Override(Color(1, 0.5f, 0));
+    const Ref<Texture2D> picture = Frame(2);
+    // The top band adds half the orange tint at the very top; the bottom goes to black; the middle stays.
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.99f}, Color(0.98f, 0.73f, 0.5f), 0.05f));
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.01f}, Color::black(), 0.05f));
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color(0.5f, 0.5f, 0.5f), 0.05f));
+
+    toon.bottomDarkenEffectIntensity.Override(0);
+    EXPECT_TRUE(Shows(Frame(2), {0.5f, 0.01f}, Color(0.5f, 0.5f, 0.5f), 0.05f));
 }
 
 TEST_F(PostEffectStackTest, ProfilesHoldOneSettingsObjectOfEachEffect) {
