@@ -1,5 +1,6 @@
 #include "platform/physics/PrimitiveColliders.h"
 #include "render/RenderFixture.h"
+#include "render/post/Blur.h"
 #include "render/post/GlitchJitter.h"
 #include "render/post/Grain.h"
 #include "render/post/LineBlock.h"
@@ -210,6 +211,24 @@ TEST_F(PostEffectStackTest, ToonOverlayLightsTheTopAndDarkensTheBottomAfterTrans
 
     toon.bottomDarkenEffectIntensity.Override(0);
     EXPECT_TRUE(Shows(Frame(2), {0.5f, 0.01f}, Color(0.5f, 0.5f, 0.5f), 0.05f));
+}
+
+TEST_F(PostEffectStackTest, BlurSoftensAnEdgeWhateverItsIterationCount) {
+    // Black on the left half, white on the right: the blur makes grey across the edge.
+    MakeSquare({-1, 0, 0}, 2, Color::black());
+    const Ref<PostEffectVolume> global = VignetteVolume(0);
+    Blur& blur = static_cast<Blur&>(*global->profile()->AddSettings("Blur"));
+    blur.radius.Override(2);
+    for (const int iterations : {2, 0, 40}) {
+        blur.iterations.Override(iterations);
+        const Ref<Texture2D> picture = Frame(2);
+        const float edge = picture->GetPixel(32, 16).r;
+        EXPECT_GT(edge, 0.1f) << iterations;
+        EXPECT_LT(edge, 0.9f) << iterations;
+        // A count past the pyramid is clamped to 16 levels, which on this screen blur everything into one grey.
+        if (iterations <= 2)
+            EXPECT_LT(picture->GetPixel(2, 16).r, 0.2f) << iterations;
+    }
 }
 
 TEST_F(PostEffectStackTest, ProfilesHoldOneSettingsObjectOfEachEffect) {

@@ -7,7 +7,8 @@
                    "_VignetteSharpness": 0, "_VignetteCenter": [0.5, 0.5, 0, 0], "_VignetteColor": [1, 1, 1, 1],
                    "_Grain_Intensity": 0, "_Grain_Params": [1, 1, 0, 0], "_GlitchJitterParam": [5, 20, 2, 0],
                    "_DistortFrequency": 0, "_LineBlock_Params": [0, 0, 0, 0],
-                   "_Bloom_Settings": [1, 0, 0, 0], "_Bloom_Color": [1, 1, 1, 1]},
+                   "_Bloom_Settings": [1, 0, 0, 0], "_Bloom_Color": [1, 1, 1, 1],
+                   "_BlurIntensity": 0},
     "keywords": ["FXAA", "BLOOM", "BLUR", "DEPTH_OF_FIELD", "GRAIN", "LINEBLOCK", "VIGNETTE", "GLITCH_JITTER",
                  "DISTORTION", "COLOR_GRADING_HDR_2D", "COLOR_GRADING_LDR_2D"],
     "passes": [{"zTest": "Always", "zWrite": "Off", "cull": "Off"}]
@@ -30,6 +31,9 @@ uniform float _DistortFrequency;
 uniform vec4 _Lumo_Time;
 uniform vec4 _LineBlock_Params;
 uniform sampler2D _BloomTex;
+uniform sampler2D _BlurTex;
+uniform sampler2D _BlurMask;
+uniform float _BlurIntensity;
 uniform vec4 _Bloom_Settings;
 uniform vec4 _Bloom_Color;
 uniform float _LineBlock_Params_BlockValues[3];
@@ -136,6 +140,10 @@ void main() {
     vec3 color = Antialias(at);
 #else
     vec3 color = Fetch(at);
+#endif
+#ifdef BLUR
+    float blurAmount = clamp(_BlurIntensity, 0.0, 1.0) * texture(_BlurMask, uv).r * _PostEffectWeight;
+    color = mix(color, texture(_BlurTex, at).rgb, blurAmount);
 #endif
 #ifdef BLOOM
     // The pyramid's last up-sample, which is smaller than the picture and filtered up here.
