@@ -1,5 +1,6 @@
 #include "platform/physics/PrimitiveColliders.h"
 #include "render/RenderFixture.h"
+#include "render/core/UltraRuntimeUtilities.h"
 #include "render/post/Blur.h"
 #include "render/post/GlitchJitter.h"
 #include "render/post/Grain.h"
@@ -255,6 +256,30 @@ TEST_F(PostEffectStackTest, DestroyedProfileEntriesAreSkipped) {
     EXPECT_FALSE(Live()->enabled.value);
     volume->profile()->RemoveMissing();
     EXPECT_TRUE(volume->profile()->settings.empty());
+}
+
+TEST_F(PostEffectStackTest, DestroyingAVolumeTakesItsOwnProfileAndLeavesASharedOne) {
+    const Ref<PostEffectVolume> own = VignetteVolume(3);
+    const Ref<PostEffectProfile> ownProfile = own->profile();
+    const Ref<PostEffectSettings> ownEffect = ownProfile->settings[0];
+    const Ref<PostEffectVolume> shared = SceneObject::Create("Shared")->AddComponent<PostEffectVolume>();
+    shared->sharedProfile = New<PostEffectProfile>();
+    const Ref<SceneObject> sharedObject = shared->sceneObject();
+
+    UltraRuntimeUtilities::DestroyPostEffectVolume(own, true, true);
+    UltraRuntimeUtilities::DestroyPostEffectVolume(shared, true, false);
+    EXPECT_FALSE(ownProfile);
+    EXPECT_FALSE(ownEffect);
+    EXPECT_TRUE(shared->sharedProfile);
+    EXPECT_TRUE(sharedObject);
+    EXPECT_FALSE(shared);
+    EXPECT_TRUE(PostEffectManager::Instance()->volumes().empty());
+    Frame();
+    EXPECT_FALSE(Live()->enabled.value);
+
+    EXPECT_TRUE(UltraRuntimeUtilities::GetAttribute("Vignette").builtinEffect);
+    EXPECT_FALSE(UltraRuntimeUtilities::GetAttribute("ToonAnimePostVolume").builtinEffect);
+    EXPECT_THROW(UltraRuntimeUtilities::GetAttribute("NoSuchEffect"), ArgumentError);
 }
 
 } // namespace
