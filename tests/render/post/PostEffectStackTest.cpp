@@ -1,5 +1,6 @@
 #include "platform/physics/PrimitiveColliders.h"
 #include "render/RenderFixture.h"
+#include "render/core/UltraRenderPipelineLightWeight.h"
 #include "render/core/UltraRuntimeUtilities.h"
 #include "render/post/Blur.h"
 #include "render/post/GlitchJitter.h"
@@ -230,6 +231,21 @@ TEST_F(PostEffectStackTest, BlurSoftensAnEdgeWhateverItsIterationCount) {
         if (iterations <= 2)
             EXPECT_LT(picture->GetPixel(2, 16).r, 0.2f) << iterations;
     }
+}
+
+class PostEffectLightWeightTest : public RenderFixture {};
+
+TEST_F(PostEffectLightWeightTest, TheLightPipelineGetsItsEffectsBackIntoItsColourTarget) {
+    const Ref<Camera> camera = MakeCamera("Light", Color::white());
+    camera->sceneObject()->AddComponent<UltraCameraData>();
+    const Ref<UltraRenderPipelineLightWeight> light =
+        camera->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+    light->postEffectWeight = 1;
+    VignetteVolume(3);
+    StepFrames(2);
+    const Ref<Texture2D> picture = Graphics::Capture();
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color::white()));
+    EXPECT_LT(picture->GetPixelBilinear(0.02f, 0.02f).r, 0.3f);
 }
 
 TEST_F(PostEffectStackTest, ProfilesHoldOneSettingsObjectOfEachEffect) {
