@@ -7,6 +7,7 @@
 #include "render/passes/DrawOutlineRenderer.h"
 #include "render/passes/FogRenderer.h"
 #include "render/passes/ShadowRenderer.h"
+#include "render/post/PostEffectManager.h"
 
 namespace Vesk {
 namespace {
@@ -39,6 +40,47 @@ UltraRenderPipelineUtils::UltraRenderPipelineUtils(const Ref<SceneObject>& pipel
         _ultraRendererSettingTypes.emplace_back(std::move(name), type);
     }
     aggregatRendererFile();
+    aggregatePostEffectFile();
+}
+
+Ref<AggregateFile> UltraRenderPipelineUtils::aggregatePostEffectFile() {
+    if (!_aggregatePostEffectFile)
+        _aggregatePostEffectFile = AggregateFileAssist::Load(std::string(postEffectProfilesPath), {});
+    return _aggregatePostEffectFile;
+}
+
+void UltraRenderPipelineUtils::SetGlobalPostEffectSettingState(const std::string& shortName, bool on) {
+    PostEffectManager::Instance()->SetPostEffectGlobalLimitState(shortName, on);
+}
+
+Ref<PostEffectProfile> UltraRenderPipelineUtils::LoadPostEffectProfile(const std::string& name) {
+    const Ref<AggregateFile> file = aggregatePostEffectFile();
+    const Ref<PostEffectProfile> stored = As<PostEffectProfile>(file->GetO(name));
+    Ref<PostEffectProfile> copy;
+    if (stored) {
+        copy = New<PostEffectProfile>();
+        copy->setName(stored->name());
+        for (const Ref<PostEffectSettings>& effect : stored->settings)
+            if (effect)
+                copy->settings.push_back(effect->Copy());
+    } else {
+        ZLogger::Error("{0}:加载失败", name);
+    }
+    file->ReleaseRes(name);
+    return copy;
+}
+
+Ref<PostEffectVolume> UltraRenderPipelineUtils::QuickAddPostEffectVolume(const Ref<Transform>& root, bool isGlobal,
+                                                                         float priority, float weight,
+                                                                         const std::string& profileName) {
+    const Ref<SceneObject> object = SceneObject::Create("QuickPostEffectVolume-GO");
+    object->transform()->SetParent(root, false);
+    const Ref<PostEffectVolume> volume = object->AddComponent<PostEffectVolume>();
+    volume->priority = priority;
+    volume->isGlobal = isGlobal;
+    volume->weight = weight;
+    volume->sharedProfile = LoadPostEffectProfile(profileName);
+    return volume;
 }
 
 Ref<AggregateFile> UltraRenderPipelineUtils::aggregatRendererFile() {
@@ -170,6 +212,7 @@ void UltraRenderPipelineUtils::RemoveFlareLayer(const Ref<Camera>& camera) {
 void UltraRenderPipelineUtils::CreatLightTestVolume(const Ref<Transform>& root) {
     const Ref<SceneObject> object = SceneObject::Create("PipelineLightTestVolume-GO");
     object->transform()->SetParent(root, false);
+    object->AddComponent<PostEffectVolume>();
     const Ref<RenderSettingsVolume> volume = object->AddComponent<RenderSettingsVolume>();
     volume->renderScaleMode = RenderScaleMode::StandarRenderScale;
     volume->hdr = true;
@@ -183,6 +226,8 @@ void UltraRenderPipelineUtils::Destroy() {
         pipeline->setEnabled(false);
         DestroyImmediate(pipeline);
     }
+    if (const Ref<AggregateFile> file = std::exchange(_aggregatePostEffectFile, nullptr))
+        file->Dispose();
     if (const Ref<AggregateFile> file = std::exchange(_aggregatRendererFile, nullptr))
         file->Dispose();
 }

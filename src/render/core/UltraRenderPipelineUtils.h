@@ -2,17 +2,22 @@
 
 #include "platform/graphics/Camera.h"
 #include "render/core/UltraRenderPipeline.h"
+#include "render/post/PostEffectProfile.h"
+#include "render/post/PostEffectVolume.h"
 #include "resources/data/AggregateFile.h"
 
 namespace Vesk {
 
 /// The scripts' entry into the render pipeline: switches the pipeline component, sets the global limits of the quality
-/// tiers from the player's graphics options, joins cameras to the pipeline, loads renderer profiles from their
-/// aggregate file, and reaches the shadow, fog and outline passes. Main thread only.
+/// tiers from the player's graphics options, joins cameras to the pipeline, loads renderer and post-effect profiles
+/// from their aggregate files, and reaches the shadow, fog and outline passes and the post-effect stack. Main thread
+/// only.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") UltraRenderPipelineUtils final : public Object {
 public:
     static constexpr std::string_view rendererProfilesPath =
         "Arbor/Data/UltraRendererProfileSettings/totalUltranRederersSettings";
+    static constexpr std::string_view postEffectProfilesPath =
+        "Arbor/Data/PostEffectProfileSettings/totalPostEffectSettings";
 
     /// Takes the pipeline on the object, adding one when there is none, with the global limits on and the post
     /// effects at full weight, and starts loading the profiles. Throws DataError when two settings classes share a
@@ -22,6 +27,8 @@ public:
     /// Opened again when read while empty.
     PROPERTY Ref<AggregateFile> aggregatRendererFile();
     PROPERTY void setAggregatRendererFile(const Ref<AggregateFile>& file) { _aggregatRendererFile = file; }
+    PROPERTY Ref<AggregateFile> aggregatePostEffectFile();
+    PROPERTY void setAggregatePostEffectFile(const Ref<AggregateFile>& file) { _aggregatePostEffectFile = file; }
 
     void SetState(bool on);
     void SetGlobalUltraRPHDREnable(bool on);
@@ -36,12 +43,22 @@ public:
     /// Allows or forbids one scene pass by its settings class's short name, such as "ShadowSetting". Throws
     /// ArgumentError for a name that no settings class has.
     void SetGlobalUltraRendererState(const std::string& shortName, bool on);
+    /// Allows or forbids one post effect by its settings class's short name, such as "Vignette". Throws ArgumentError
+    /// for a name that no effect has.
+    void SetGlobalPostEffectSettingState(const std::string& shortName, bool on);
 
     void AddUltraCameraData(const Ref<SceneObject>& cameraObject);
     void RemoveUltraCameraData(const Ref<SceneObject>& cameraObject);
 
     /// A copy of the named profile; none, with the error "{name}:加载失败", when the file lacks it or is still loading.
     Ref<UltraRendererProfile> LoadUltraRendererProfile(const std::string& name);
+    /// A new profile with copies of the named profile's settings, in order; none, with the same error, when the file
+    /// lacks it or is still loading.
+    Ref<PostEffectProfile> LoadPostEffectProfile(const std::string& name);
+    /// A child "QuickPostEffectVolume-GO" with a volume that applies the named profile; without such a profile the
+    /// volume has none and does nothing.
+    Ref<PostEffectVolume> QuickAddPostEffectVolume(const Ref<Transform>& root, bool isGlobal, float priority,
+                                                   float weight, const std::string& profileName);
 
     /// With true, captures the shadow map of the scene's light "ShadowLight" once; with false, switches its shadows
     /// off. Nothing without such a light.
@@ -56,11 +73,11 @@ public:
     void SetCustomFogCameraPostion(float x, float y, float z, bool override);
     void AddFlareLayer(const Ref<Camera>& camera);
     void RemoveFlareLayer(const Ref<Camera>& camera);
-    /// A child "PipelineLightTestVolume-GO" with a quality volume that asks for the standard size, HDR and 4x
-    /// multisampling for the camera "Main Camera".
+    /// A child "PipelineLightTestVolume-GO" with a post-effect volume of the defaults and a quality volume that asks
+    /// for the standard size, HDR and 4x multisampling for the camera "Main Camera".
     void CreatLightTestVolume(const Ref<Transform>& root);
 
-    /// Takes the pipeline component away and lets go of the profile file.
+    /// Takes the pipeline component away and lets go of the profile files.
     void Destroy();
 
     NO_SCRIPT const Ref<UltraRenderPipeline>& pipeline() const { return _ultraRenderPipeline; }
@@ -68,6 +85,7 @@ public:
 private:
     /// Short name to settings class, in the order found.
     std::vector<std::pair<std::string, const Type*>> _ultraRendererSettingTypes;
+    Ref<AggregateFile> _aggregatePostEffectFile;
     Ref<AggregateFile> _aggregatRendererFile;
     Ref<UltraRenderPipeline> _ultraRenderPipeline;
 };

@@ -6,6 +6,8 @@
 #include "platform/object/Format.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraRenderTargetHandle.h"
+#include "render/post/PostEffectTypes.h"
+#include "render/post/PostEffectVolume.h"
 
 #include <map>
 
@@ -363,6 +365,31 @@ bool UltraRuntimeUtilities::isAndroidOpenGL() {
 
 bool UltraRuntimeUtilities::isMobilePlatform() {
     return Settings::GetBool("graphics.mobilePlatform", false);
+}
+
+void UltraRuntimeUtilities::DestroyPostEffectProfile(const Ref<PostEffectProfile>& profile, bool destroyEffects) {
+    if (!profile)
+        return;
+    if (destroyEffects)
+        for (const Ref<PostEffectSettings>& effect : profile->settings)
+            Destroy(effect);
+    DestroyImmediate(profile);
+}
+
+void UltraRuntimeUtilities::DestroyPostEffectVolume(const Ref<PostEffectVolume>& volume, bool destroyProfile,
+                                                    bool destroyObject) {
+    if (!volume)
+        return;
+    if (destroyProfile && volume->HasInstantiatedProfile())
+        DestroyPostEffectProfile(volume->profile(), true);
+    const Ref<SceneObject> object = volume->sceneObject();
+    DestroyImmediate(volume);
+    if (destroyObject && object)
+        DestroyImmediate(object);
+}
+
+const PostEffectAttributes& UltraRuntimeUtilities::GetAttribute(std::string_view effectTypeName) {
+    return PostEffectTypes::Find(effectTypeName).attribute;
 }
 
 } // namespace Vesk

@@ -10,6 +10,10 @@
 
 namespace Vesk {
 
+class PostEffectProfile;
+class PostEffectVolume;
+struct PostEffectAttributes;
+
 /// The toolbox of the pipeline and its passes: its shader names, shared textures, meshes and copy materials, the
 /// full-screen draws with their load rules, the output pass, and small numeric and mesh helpers. Draws only record.
 class UltraRuntimeUtilities {
@@ -113,6 +117,14 @@ public:
         if (object)
             DestroyImmediate(object);
     }
+    /// Destroys the profile, and first each of its settings when `destroyEffects`.
+    static void DestroyPostEffectProfile(const Ref<PostEffectProfile>& profile, bool destroyEffects);
+    /// Destroys the volume, first its own profile with that profile's settings when `destroyProfile`, and then its
+    /// object when `destroyObject`. A shared profile belongs to others and stays.
+    static void DestroyPostEffectVolume(const Ref<PostEffectVolume>& volume, bool destroyProfile, bool destroyObject);
+    /// What the post-effect stack knows of the named effect type. Throws ArgumentError for a name it does not know.
+    NO_SCRIPT static const PostEffectAttributes& GetAttribute(std::string_view effectTypeName);
+
     template <class T>
     static void CreateIfNull(Ref<T>& reference) {
         if (!reference)

@@ -1,4 +1,5 @@
-// Joins the six scene passes and the multi-light, effect and UI-graphic managers to every pipeline component.
+// Joins the six scene passes and the multi-light, effect, UI-graphic and post-effect managers to every pipeline
+// component.
 
 #include "render/core/UltraRenderPipeline.h"
 #include "render/passes/DrawOutlineRenderer.h"
@@ -8,6 +9,7 @@
 #include "render/passes/PhotoGraphyRenderer.h"
 #include "render/passes/ReflectionRenderer.h"
 #include "render/passes/ShadowRenderer.h"
+#include "render/post/PostEffectManager.h"
 #include "render/vfx/UIExtendManager.h"
 #include "render/vfx/VFXManager.h"
 
@@ -17,6 +19,13 @@ namespace {
 /// The stages that these managers fill in.
 class ScenePassStages final : public UltraPipelineStages {
 public:
+    bool hasPostEffects() const override { return true; }
+    void PreparePostEffectSystem(bool& needsDepth, const Ref<Transform>& volumeTrigger) override {
+        PostEffectManager::Instance()->PreparePostEffectSystem(needsDepth, volumeTrigger);
+    }
+    void RenderPostEffect(bool setTargetBuffer) override {
+        PostEffectManager::Instance()->RenderPostEffect(setTargetBuffer);
+    }
     void RenderLightCulling() override { MutilLightsManager::Instance()->RenderLightCulling(); }
     void ExcuteVFXUpdate() override { VFXManager::Instance()->ExcuteUpdate(); }
     void RenderVFX() override { VFXManager::Instance()->RenderVFX(); }
@@ -41,7 +50,8 @@ const bool joined = [] {
     UltraRenderPipeline::defaultRenderers = {Pass<ShadowRenderer>,      Pass<ReflectionRenderer>,
                                              Pass<FogRenderer>,         Pass<OpaqueBlurRenderer>,
                                              Pass<DrawOutlineRenderer>, Pass<PhotoGraphyRenderer>};
-    UltraRenderPipeline::defaultManagers = {Manager<MutilLightsManager>, Manager<VFXManager>};
+    UltraRenderPipeline::defaultManagers = {Manager<MutilLightsManager>, Manager<VFXManager>,
+                                            Manager<PostEffectManager>};
     return true;
 }();
 

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "render/post/PostEffectRenderer.h"
+
+#include <array>
+
+namespace Vesk {
+
+/// Makes bright areas glow: a pyramid of halved copies of the bright parts, blended back up and added by the uber pass.
+/// V1 prefilters into a target of its own and samples with boxes; V2 folds the prefilter into its first halving,
+/// samples with 13 taps down and a tent up, and can stretch the glow.
+class SCRIPT_CLASS("Brenn.Plugins.Extend") Bloom final : public PostEffectSettingsOf<Bloom> {
+public:
+    static constexpr std::string_view kTypeName = "Bloom";
+
+    NO_SCRIPT BloomVersionParameter bloomVersion{BloomVersion::V1};
+    /// 1 to 10 in the editor.
+    NO_SCRIPT FloatParameter preFilterClamp{1.0f};
+    /// The effect runs only above 0.
+    NO_SCRIPT FloatParameter intensity{0.0f};
+    /// In gamma space.
+    NO_SCRIPT FloatParameter threshold{1.0f};
+    /// 0 to 1.
+    NO_SCRIPT FloatParameter softKnee{0.5f};
+    /// The brightest source value, in gamma space.
+    NO_SCRIPT FloatParameter clamp{65472.0f};
+    /// Spread in V1, 1 to 7.
+    NO_SCRIPT FloatParameter radius{7.0f};
+    /// Spread in V2, used up to 10.
+    NO_SCRIPT FloatParameter diffusion{7.0f};
+    /// V2 only, -1 to 1: below 0 widens, above 0 heightens.
+    NO_SCRIPT FloatParameter anamorphicRatio{0.0f};
+    /// Caps the first level's width in V1, only where a profile overrides it.
+    NO_SCRIPT IntParameter maxDownSampleRTWidth{960};
+    NO_SCRIPT ColorParameter color{Color::white()};
+
+    NO_SCRIPT bool IsEnabledAndSupported(const PostEffectRenderContext& context) const override {
+        return enabled.value && intensity.value > 0;
+    }
+    std::string_view typeName() const override { return kTypeName; }
+
+protected:
+    void CollectParameters(std::vector<UltraParameterOverride*>& list) override {
+        list.insert(list.end(), {&bloomVersion, &preFilterClamp, &intensity, &threshold, &softKnee, &clamp, &radius,
+                                 &diffusion, &anamorphicRatio, &maxDownSampleRTWidth, &color});
+    }
+};
+
+class BloomRenderer final : public PostEffectRendererOf<Bloom> {
+public:
+    static constexpr int kMaxPyramidSize = 16;
+
+    /// The pyramid's first size, level count and sample scale for a screen.
+    struct Layout {
+        int width = 1;
+        int height = 1;
+        int levels = 1;
+        float sampleScale = 0.5f;
+    };
+    static Layout LayoutFor(const Bloom& settings, int screenWidth, int screenHeight);
+
+    void Init() override;
+    void Render(PostEffectRenderContext& context) override;
+
+private:
+    struct BloomLevel {
+        int down = 0;
+        int up = 0;
+    };
+    std::array<BloomLevel, kMaxPyramidSize> _pyramid{};
+    int _prefilter = 0;
+};
+
+} // namespace Vesk

@@ -1,0 +1,27 @@
+#include "render/post/GlitchJitter.h"
+
+#include "render/post/PostEffectRenderContext.h"
+#include "render/post/PostEffectTypes.h"
+
+namespace Vesk {
+
+void GlitchJitterRenderer::Render(PostEffectRenderContext& context) {
+    const GlitchJitter& values = *settings();
+    PropertySheet& uber = *context.uberSheet;
+    uber.EnableKeyword("GLITCH_JITTER");
+    uber.properties->SetVector("_GlitchJitterParam",
+                               {values.size.value, values.RGBSplit.value, values.speed.value, values.amount.value});
+    uber.properties->SetFloat("_DistortFrequency", values.distortFrequency.value);
+}
+
+namespace {
+const bool registered = [] {
+    PostEffectTypes::Add({std::string(GlitchJitter::kTypeName),
+                          {[] { return std::unique_ptr<PostEffectRenderer>(new GlitchJitterRenderer()); },
+                           PostEffectEvent::AfterAlpha, "UltraRenderPost/GlitchJitter", true, true},
+                          [] { return Ref<PostEffectSettings>(New<GlitchJitter>()); }});
+    return true;
+}();
+} // namespace
+
+} // namespace Vesk

@@ -1,0 +1,429 @@
+#include "render/post/PostEffectManager.h"
+
+#include "platform/object/Format.h"
+#include "platform/physics/Collider.h"
+#include "render/core/UltraCameraData.h"
+#include "render/core/UltraRuntimeUtilities.h"
+
+#include <limits>
+
+namespace Vesk {
+namespace {
+
+const Ref<PostEffectManager>& Singleton() {
+    static Ref<PostEffectManager> instance;
+    if (!instance)
+        instance = New<PostEffectManager>();
+    return instance;
+}
+
+// The built-in chain, in drawing order. Each of these only sets values and keywords on the uber sheet or draws into
+// targets of its own; the output blit alone writes the destination.
+constexpr std::string_view BuiltinOrder[] = {"DepthOfField", "Bloom",    "Blur",         "Grain",
+                                             "LineBlock",    "Vignette", "ColorGrading", "GlitchJitter"};
+
+// The uber pass's effect keywords, which the built-in effects switch on again each frame that they are on.
+constexpr std::string_view UberEffectKeywords[] = {"BLOOM",
+                                                   "BLUR",
+                                                   "DEPTH_OF_FIELD",
+                                                   "GRAIN",
+                                                   "LINEBLOCK",
+                                                   "VIGNETTE",
+                                                   "GLITCH_JITTER",
+                                                   "COLOR_GRADING_HDR_2D",
+                                                   "COLOR_GRADING_LDR_2D"};
+
+float Clamp01(float x) {
+    return std::clamp(x, 0.0f, 1.0f);
+}
+
+} // namespace
+
+PostEffectRenderer& PostEffectBundle::renderer() {
+    if (!_renderer) {
+        if (!attribute.renderer)
+            throw MissingObjectError("The post effect has no renderer");
+        _renderer = attribute.renderer();
+        _renderer->SetSettings(settings);
+        _renderer->Init();
+    }
+    return *_renderer;
+}
+
+void PostEffectBundle::ResetHistory() {
+    if (_renderer)
+        _renderer->ResetHistory();
+}
+
+void PostEffectBundle::Release() {
+    if (_renderer)
+        _renderer->Release();
+    settings->OnDisableParameters();
+    EngineObject::DestroyImmediate(settings);
+}
+
+const Ref<PostEffectManager>& PostEffectManager::Instance() {
+    return Singleton();
+}
+
+PostEffectManager::PostEffectManager() {
+    ReloadBaseTypes();
+}
+
+void PostEffectManager::ReloadBaseTypes() {
+    _baseSettings.clear();
+    _bundleGlobalState.clear();
+    for (const PostEffectTypes::Entry& type : PostEffectTypes::All()) {
+        _bundleGlobalState.push_back(true);
+        Ref<PostEffectSettings> defaults = type.makeSettings();
+        defaults->SetAllOverridesTo(true, false);
+        _baseSettings.push_back(std::move(defaults));
+    }
+}
+
+void PostEffectManager::IniteBundles() {
+    _bundles.clear();
+    for (const PostEffectTypes::Entry& type : PostEffectTypes::All()) {
+        Ref<PostEffectSettings> live = type.makeSettings();
+        live->OnEnableParameters();
+        _bundles.push_back(std::make_unique<PostEffectBundle>(type.attribute, std::move(live)));
+    }
+    UpdateBundleSortList(_afterAlphaBundles, PostEffectEvent::AfterAlpha);
+    UpdateBundleSortList(_beforeStackBundles, PostEffectEvent::BeforeStack);
+    UpdateBundleSortList(_afterStackBundles, PostEffectEvent::AfterStack);
+    haveBundlesBeenInited = true;
+}
+
+void PostEffectManager::UpdateBundleSortList(std::vector<SerializedBundleRef>& list, PostEffectEvent event) {
+    const auto& types = PostEffectTypes::All();
+    auto collected = [&](std::string_view name) -> PostEffectBundle* {
+        for (size_t i = 0; i < types.size(); ++i)
+            if (types[i].name == name && !types[i].attribute.builtinEffect && types[i].attribute.eventType == event)
+                return _bundles[i].get();
+        return nullptr;
+    };
+    std::erase_if(list, [&](const SerializedBundleRef& entry) { return !collected(entry.assemblyQualifiedName); });
+    for (const PostEffectTypes::Entry& type : types) {
+        if (type.attribute.builtinEffect || type.attribute.eventType != event)
+            continue;
+        if (std::none_of(list.begin(), list.end(),
+                         [&](const SerializedBundleRef& entry) { return entry.assemblyQualifiedName == type.name; }))
+            list.push_back({type.name, nullptr});
+    }
+    for (SerializedBundleRef& entry : list)
+        entry.bundle = collected(entry.assemblyQualifiedName);
+}
+
+std::vector<SerializedBundleRef>& PostEffectManager::ListOf(PostEffectEvent event) {
+    switch (event) {
+    case PostEffectEvent::AfterAlpha:
+        return _afterAlphaBundles;
+    case PostEffectEvent::BeforeStack:
+        return _beforeStackBundles;
+    default:
+        return _afterStackBundles;
+    }
+}
+
+void PostEffectManager::InitContext(const Ref<UltraRenderPipelineContext>& context) {
+    UltraManager::InitContext(context);
+    setEnabled(context && context->postEffectWeight > 0.01f);
+}
+
+void PostEffectManager::OnEnable() {
+    if (!haveBundlesBeenInited)
+        IniteBundles();
+    _targetPool = New<UltraTargetPool>();
+    _postContext.Reset();
+}
+
+void PostEffectManager::OnDisable() {
+    for (const auto& bundle : _bundles)
+        bundle->Release();
+    _bundles.clear();
+    for (auto* list : {&_afterAlphaBundles, &_beforeStackBundles, &_afterStackBundles})
+        for (SerializedBundleRef& entry : *list)
+            entry.bundle = nullptr;
+    haveBundlesBeenInited = false;
+}
+
+PostEffectBundle& PostEffectManager::GetBundle(std::string_view typeName) {
+    const int index = PostEffectTypes::IndexOf(typeName);
+    if (index < 0)
+        throw ArgumentError(Format("No post effect is named {0}", typeName));
+    if (size_t(index) >= _bundles.size())
+        throw MissingObjectError("The post-effect stack has not been enabled");
+    return *_bundles[size_t(index)];
+}
+
+void PostEffectManager::SetPostEffectGlobalLimitState(const std::string& typeName, bool state) {
+    const int index = PostEffectTypes::IndexOf(typeName);
+    if (index < 0 || size_t(index) >= _bundleGlobalState.size())
+        throw ArgumentError(Format("No post effect is named {0}", typeName));
+    _bundleGlobalState[size_t(index)] = state;
+}
+
+bool PostEffectManager::GetPostEffectGlobalLimitState(const std::string& typeName) const {
+    const int index = PostEffectTypes::IndexOf(typeName);
+    if (index < 0 || size_t(index) >= _bundleGlobalState.size())
+        throw ArgumentError(Format("No post effect is named {0}", typeName));
+    return _bundleGlobalState[size_t(index)];
+}
+
+Ref<PostEffectVolume> PostEffectManager::QuickVolume(float priority,
+                                                     const std::vector<Ref<PostEffectSettings>>& settings) {
+    const Ref<SceneObject> object = SceneObject::Create("Quick Volume");
+    const Ref<PostEffectVolume> volume = object->AddComponent<PostEffectVolume>();
+    volume->priority = priority;
+    volume->isGlobal = true;
+    const Ref<PostEffectProfile>& profile = volume->profile();
+    for (const Ref<PostEffectSettings>& effect : settings)
+        profile->AddSettings(effect);
+    return volume;
+}
+
+void PostEffectManager::PreparePostEffectSystem(bool& depthTextureEnable, const Ref<Transform>& volumeTrigger) {
+    if (!enabled() || !_ultraRPContext)
+        return;
+    if (_settingsUpdateNeeded) {
+        UpdateSettings(volumeTrigger);
+        _targetPool->Reset();
+    }
+    _settingsUpdateNeeded = false;
+
+    const UltraRenderPipelineContext& pipeline = *_ultraRPContext;
+    _postContext.Reset();
+    _postContext.sourceFormat =
+        pipeline.hdr ? UltraRuntimeUtilities::defaultHDRRenderTextureFormat() : RenderTextureFormat::Default;
+    _postContext.ultraPropertySheetFactory = pipeline.ultraPropertySheetFactory;
+    _postContext.mrt = pipeline.renderTargetMode == RenderTargetMode::MultiRenderTarget;
+    _postContext.resources = pipeline.resources;
+    _postContext.tempBufferToReleaseNameIDs = &_ultraRPContext->tempBufferToReleaseNameIDs;
+
+    for (size_t i = 0; i < _bundles.size(); ++i) {
+        PostEffectBundle& bundle = *_bundles[i];
+        if (pipeline.useGlobalLimit)
+            bundle.settings->enabled.Override(_bundleGlobalState[i] && bundle.settings->enabled.value);
+        if (IsActive(bundle))
+            depthTextureEnable |= bundle.renderer().CameraDepthTextureEnable();
+    }
+}
+
+void PostEffectManager::UpdateSettings(const Ref<Transform>& trigger) {
+    // Every live parameter starts the frame at its type's default.
+    for (size_t type = 0; type < _baseSettings.size() && type < _bundles.size(); ++type) {
+        const auto& defaults = _baseSettings[type]->parameters();
+        const auto& live = _bundles[type]->settings->parameters();
+        for (size_t i = 0; i < defaults.size(); ++i)
+            live[i]->SetValue(*defaults[i]);
+    }
+
+    const bool hasTrigger = trigger != nullptr;
+    const Vector3 triggerPosition = hasTrigger ? trigger->position() : Vector3();
+
+    // A stable insertion sort, so that volumes of equal priority keep the order in which they registered.
+    for (size_t i = 1; i < _volumes.size(); ++i) {
+        Ref<PostEffectVolume> moving = std::move(_volumes[i]);
+        size_t at = i;
+        for (; at > 0 && _volumes[at - 1]->priority > moving->priority; --at)
+            _volumes[at] = std::move(_volumes[at - 1]);
+        _volumes[at] = std::move(moving);
+    }
+
+    for (size_t v = 0; v < _volumes.size(); ++v) {
+        const Ref<PostEffectVolume> volume = _volumes[v];
+        if (!volume || !volume->enabled() || !volume->profileRef() || volume->weight <= 0)
+            continue;
+        const Ref<PostEffectProfile>& profile = volume->profileRef();
+        if (volume->isGlobal) {
+            OverrideSettings(profile->settings, Clamp01(volume->weight));
+            continue;
+        }
+        if (!hasTrigger)
+            continue;
+        _tempColliders = volume->sceneObject()->GetComponents<Collider>();
+        if (_tempColliders.empty())
+            continue;
+        float closest = std::numeric_limits<float>::infinity();
+        for (const Ref<Collider>& collider : _tempColliders) {
+            if (!collider->enabled())
+                continue;
+            // Halved before it is squared, so the soft edge reaches twice the blend distance; content is tuned to it.
+            const Vector3 offset = (collider->ClosestPoint(triggerPosition) - triggerPosition) / 2.0f;
+            closest = std::min(closest, offset.sqrMagnitude());
+        }
+        _tempColliders.clear();
+        const float blend = volume->blendDistance * volume->blendDistance;
+        if (closest > blend)
+            continue;
+        const float factor = blend > 0 ? 1 - closest / blend : 1.0f;
+        OverrideSettings(profile->settings, factor * Clamp01(volume->weight));
+    }
+}
+
+void PostEffectManager::OverrideSettings(const std::vector<Ref<PostEffectSettings>>& settings, float factor) {
+    for (size_t s = 0; s < settings.size(); ++s) {
+        const Ref<PostEffectSettings>& effect = settings[s];
+        // A profile may hold destroyed entries until it is next enabled.
+        if (!effect || !effect->active)
+            continue;
+        const int type = PostEffectTypes::IndexOf(effect->typeName());
+        if (type < 0 || size_t(type) >= _bundles.size())
+            continue;
+        const auto& own = effect->parameters();
+        const auto& defaults = _baseSettings[size_t(type)]->parameters();
+        const auto& live = _bundles[size_t(type)]->settings->parameters();
+        for (size_t i = 0; i < own.size(); ++i) {
+            const UltraParameterOverride& target = own[i]->overrideState ? *own[i] : *defaults[i];
+            live[i]->Interp(*live[i], target, factor);
+        }
+    }
+}
+
+int PostEffectManager::RequestTemporary() {
+    const int id = _targetPool->Get();
+    _postContext.GetScreenSpaceTemporaryRT(*_postContext.command, id, 0, _postContext.sourceFormat);
+    return id;
+}
+
+bool PostEffectManager::HasActiveEffects(PostEffectEvent event) {
+    for (const SerializedBundleRef& entry : ListOf(event))
+        if (entry.bundle && IsActive(*entry.bundle))
+            return true;
+    return false;
+}
+
+void PostEffectManager::RenderList(std::vector<SerializedBundleRef>& list) {
+    _activeEffects.clear();
+    for (const SerializedBundleRef& entry : list)
+        if (entry.bundle && IsActive(*entry.bundle))
+            _activeEffects.push_back(&entry.bundle->renderer());
+    if (_activeEffects.empty())
+        return;
+    if (_activeEffects.size() == 1) {
+        _activeEffects[0]->Render(_postContext);
+        return;
+    }
+    const RenderTargetId first = _postContext.source;
+    const RenderTargetId last = _postContext.destination;
+    const size_t count = _activeEffects.size();
+    const int t0 = RequestTemporary();
+    const int t1 = count > 2 ? RequestTemporary() : -1;
+    _targets.clear();
+    _targets.push_back(first);
+    for (size_t i = 0; i + 1 < count; ++i)
+        _targets.emplace_back(i % 2 == 1 ? t1 : t0);
+    _targets.push_back(last);
+    for (size_t j = 0; j < count; ++j) {
+        _postContext.source = _targets[j];
+        _postContext.destination = _targets[j + 1];
+        _activeEffects[j]->Render(_postContext);
+    }
+    _postContext.command->ReleaseTemporaryRT(t0);
+    if (t1 >= 0)
+        _postContext.command->ReleaseTemporaryRT(t1);
+    // The later steps read from the list's own source, not from a temporary that is gone.
+    _postContext.source = first;
+    _postContext.destination = last;
+}
+
+int PostEffectManager::RenderInjectionPoint(PostEffectEvent event, int releaseTargetAfterUse) {
+    const RenderTargetId destination = _postContext.destination;
+    const int temporary = RequestTemporary();
+    _postContext.destination = temporary;
+    RenderList(ListOf(event));
+    _postContext.source = temporary;
+    _postContext.destination = destination;
+    if (releaseTargetAfterUse >= 0)
+        _postContext.command->ReleaseTemporaryRT(releaseTargetAfterUse);
+    return temporary;
+}
+
+void PostEffectManager::RenderPostEffect(bool setTargetBuffer) {
+    if (!enabled() || !_ultraRPContext || !_ultraRPContext->mainRenderCameraData)
+        return;
+    UltraRenderPipelineContext& pipeline = *_ultraRPContext;
+    UltraCameraData& main = *pipeline.mainRenderCameraData;
+    const Ref<Camera> camera = main.renderCamera();
+    if (!camera)
+        return;
+    if (!camera->usePhysicalProperties)
+        camera->ResetProjectionMatrix();
+
+    _postContext.setContextCamera(camera);
+    _postContext.physicalCamera = camera->usePhysicalProperties;
+    const UltraRenderTargetHandle& handle = *pipeline.ultraRenderTargetHandle;
+    const RenderTargetId active = handle.GetCurrentActive();
+    _postContext.source = handle.GetShaderResource();
+
+    _postContext.command = main.ultraRPAfterAlpha();
+    _postContext.destination = active;
+    if (HasActiveEffects(PostEffectEvent::AfterAlpha))
+        RenderList(_afterAlphaBundles);
+    handle.ApplyResloveAA(*_postContext.command);
+
+    const RenderTargetId saved = _postContext.source;
+    _postContext.command = main.ultraRPFinalBlit();
+    if (setTargetBuffer) {
+        // The camera is bound to the shared target that the stack reads, so the picture goes to the screen.
+        _postContext.destination = RenderTargetId();
+        _postContext.flip = pipeline.flip;
+        Render(true);
+        return;
+    }
+    const int temporary = _targetPool->Get();
+    _postContext.GetScreenSpaceTemporaryRT(*_postContext.command, temporary, 0, _postContext.sourceFormat);
+    UltraRuntimeUtilities::BlitFullscreenTriangle(*_postContext.command, saved, temporary, false, std::nullopt);
+    _postContext.source = temporary;
+    _postContext.destination = saved;
+    _postContext.flip = false;
+    Render(true);
+    _postContext.command->ReleaseTemporaryRT(temporary);
+}
+
+void PostEffectManager::Render(bool) {
+    const bool before = HasActiveEffects(PostEffectEvent::BeforeStack);
+    const bool after = HasActiveEffects(PostEffectEvent::AfterStack);
+    const int release = before ? RenderInjectionPoint(PostEffectEvent::BeforeStack, -1) : -1;
+    RenderBuiltins(!after, release);
+    _settingsUpdateNeeded = true;
+}
+
+void PostEffectManager::RenderBuiltins(bool isFinalPass, int releaseTargetAfterUse) {
+    UltraRenderPipelineContext& pipeline = *_ultraRPContext;
+    _postContext.uberSheet = pipeline.uberSheet;
+    _postContext.autoExposureTexture = UltraRuntimeUtilities::whiteTexture();
+    PropertySheet& uber = *_postContext.uberSheet;
+    for (const std::string_view keyword : UberEffectKeywords)
+        uber.DisableKeyword(keyword);
+
+    for (const std::string_view name : BuiltinOrder) {
+        const int index = PostEffectTypes::IndexOf(name);
+        if (index < 0 || size_t(index) >= _bundles.size())
+            continue;
+        PostEffectBundle& bundle = *_bundles[size_t(index)];
+        if (IsActive(bundle))
+            bundle.renderer().Render(_postContext);
+    }
+    uber.properties->SetFloat("_PostEffectWeight", pipeline.postEffectWeight);
+
+    CommandBuffer& command = *_postContext.command;
+    if (isFinalPass) {
+        UltraRuntimeUtilities::ApplyFlip(_postContext.flip, *uber.properties);
+        UltraRuntimeUtilities::ApplyAntialiasing(command, pipeline.antialiasing, _postContext.source,
+                                                 _postContext.destination, uber, 0);
+    } else {
+        UltraRuntimeUtilities::ApplyDefaultFlip(*uber.properties);
+        UltraRuntimeUtilities::BlitFullscreenMesh(command, _postContext.source, _postContext.destination, uber, 0,
+                                                  FullScreenMesh::Triangle);
+    }
+    if (pipeline.captureAfterPostEffect) {
+        UltraRuntimeUtilities::ApplyDefaultFlip(*uber.properties);
+        UltraRuntimeUtilities::ApplyAntialiasing(command, pipeline.antialiasing, _postContext.source,
+                                                 pipeline.ultraTargetCapture, uber, 0);
+    }
+    if (releaseTargetAfterUse >= 0)
+        command.ReleaseTemporaryRT(releaseTargetAfterUse);
+}
+
+} // namespace Vesk

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/physics/Collider.h"
+#include "platform/scene/Transform.h"
+#include "render/core/UltraManager.h"
+#include "render/core/UltraRenderTargetHandle.h"
+#include "render/post/PostEffectRenderContext.h"
+#include "render/post/PostEffectRenderer.h"
+#include "render/post/PostEffectTypes.h"
+#include "render/post/PostEffectVolume.h"
+
+#include <memory>
+
+namespace Vesk {
+
+/// One effect type's live settings, and its renderer once something asked for it.
+class PostEffectBundle final {
+public:
+    PostEffectBundle(PostEffectAttributes attribute, Ref<PostEffectSettings> settings)
+        : attribute(std::move(attribute)), settings(std::move(settings)) {}
+
+    /// Made on first use, given the settings, and initialised.
+    PostEffectRenderer& renderer();
+    bool hasRenderer() const { return _renderer != nullptr; }
+    void ResetHistory();
+    /// Releases the renderer and destroys the settings.
+    void Release();
+
+    const PostEffectAttributes attribute;
+    const Ref<PostEffectSettings> settings;
+
+private:
+    std::unique_ptr<PostEffectRenderer> _renderer;
+};
+
+/// A custom effect's place in the list of its event, by name, so that a stored order survives.
+struct SerializedBundleRef {
+    std::string assemblyQualifiedName;
+    PostEffectBundle* bundle = nullptr;
+};
+
+/// The post-effect stack: one live settings object and one renderer per effect type. Each frame it blends the scene's
+/// volumes into the live settings, applies the global switches that scripts set, and records the effects into the
+/// main camera's buffers, ending with the uber pass that writes the picture.
+class PostEffectManager final : public UltraManager {
+public:
+    /// Made on first use; volumes register with it before any pipeline enables it.
+    static const Ref<PostEffectManager>& Instance();
+
+    PostEffectManager();
+
+    /// Runs this frame only when the frame's post-effect weight is above 0.01.
+    void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// Once a frame before the camera renders: blends the volumes, and raises `depthTextureEnable` for an enabled
+    /// effect that reads depth.
+    NO_SCRIPT void PreparePostEffectSystem(bool& depthTextureEnable, const Ref<Transform>& volumeTrigger);
+    /// Records the stack for the frame's main camera. With `setTargetBuffer` the result goes to the screen; without,
+    /// back into the colour target.
+    NO_SCRIPT void RenderPostEffect(bool setTargetBuffer);
+
+    /// Throws for an effect name that is not registered, or before the bundles exist.
+    NO_SCRIPT PostEffectBundle& GetBundle(std::string_view typeName);
+    template <class T>
+    Ref<T> GetSettings() {
+        return Ref<T>(dynamic_cast<T*>(GetBundle(T::kTypeName).settings.get()));
+    }
+    /// A switched-off type stays off whatever the volumes say, while the pipeline applies global limits.
+    void SetPostEffectGlobalLimitState(const std::string& typeName, bool state);
+    bool GetPostEffectGlobalLimitState(const std::string& typeName) const;
+    NO_SCRIPT bool HasAfterAlphaEffects() { return HasActiveEffects(PostEffectEvent::AfterAlpha); }
+
+    NO_SCRIPT void Register(const Ref<PostEffectVolume>& volume) { _volumes.push_back(volume); }
+    NO_SCRIPT void Deregister(const Ref<PostEffectVolume>& volume) { std::erase(_volumes, volume); }
+    /// A hidden, unsaved global volume with this priority, whose own profile holds these settings.
+    Ref<PostEffectVolume> QuickVolume(float priority, const std::vector<Ref<PostEffectSettings>>& settings);
+
+    NO_SCRIPT const std::vector<Ref<PostEffectVolume>>& volumes() const { return _volumes; }
+    NO_SCRIPT const PostEffectRenderContext& postContext() const { return _postContext; }
+    bool haveBundlesBeenInited = false;
+
+private:
+    void ReloadBaseTypes();
+    void IniteBundles();
+    void UpdateBundleSortList(std::vector<SerializedBundleRef>& list, PostEffectEvent event);
+    std::vector<SerializedBundleRef>& ListOf(PostEffectEvent event);
+
+    void UpdateSettings(const Ref<Transform>& trigger);
+    void OverrideSettings(const std::vector<Ref<PostEffectSettings>>& settings, float factor);
+
+    void Render(bool isFinalPass);
+    void RenderBuiltins(bool isFinalPass, int releaseTargetAfterUse);
+    void RenderList(std::vector<SerializedBundleRef>& list);
+    int RenderInjectionPoint(PostEffectEvent event, int releaseTargetAfterUse);
+    bool HasActiveEffects(PostEffectEvent event);
+    bool IsActive(const PostEffectBundle& bundle) const { return bundle.settings->IsEnabledAndSupported(_postContext); }
+    int RequestTemporary();
+
+    std::vector<std::unique_ptr<PostEffectBundle>> _bundles;
+    std::vector<Ref<PostEffectSettings>> _baseSettings;
+    std::vector<bool> _bundleGlobalState;
+    std::vector<SerializedBundleRef> _afterAlphaBundles;
+    std::vector<SerializedBundleRef> _beforeStackBundles;
+    std::vector<SerializedBundleRef> _afterStackBundles;
+    std::vector<Ref<PostEffectVolume>> _volumes;
+    std::vector<Ref<Collider>> _tempColliders;
+    std::vector<PostEffectRenderer*> _activeEffects;
+    std::vector<RenderTargetId> _targets;
+    PostEffectRenderContext _postContext;
+    Ref<UltraTargetPool> _targetPool;
+    bool _settingsUpdateNeeded = true;
+};
+
+} // namespace Vesk

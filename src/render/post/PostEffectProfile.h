@@ -1,0 +1,26 @@
+#pragma once
+
+#include "render/post/PostEffectSettings.h"
+
+namespace Vesk {
+
+/// A set of post-effect settings, at most one of each effect, that volumes apply.
+class SCRIPT_CLASS("Brenn.Plugins.Extend") PostEffectProfile final : public Asset {
+public:
+    /// In the order they were added. Destroyed entries may linger until `RemoveMissing`.
+    std::vector<Ref<PostEffectSettings>> settings;
+    bool isDirty = true;
+
+    /// Appends the object itself, not a copy. Throws "Effect already exists in the stack" when the profile holds
+    /// settings of that exact effect.
+    Ref<PostEffectSettings> AddSettings(const Ref<PostEffectSettings>& effect);
+    /// Makes new settings of the named effect, switched on, and appends them.
+    Ref<PostEffectSettings> AddSettings(std::string_view typeName);
+    bool HasSettings(std::string_view typeName) const;
+    /// The first entry of that effect, or none.
+    Ref<PostEffectSettings> GetSetting(std::string_view typeName) const;
+    /// Drops destroyed and empty entries.
+    void RemoveMissing();
+};
+
+} // namespace Vesk

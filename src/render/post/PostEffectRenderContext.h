@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/CommandBuffer.h"
+#include "platform/graphics/RenderTexture.h"
+#include "render/core/PropertySheet.h"
+#include "render/core/UltraRendererProfile.h"
+
+namespace Vesk {
+
+/// What the post effects of one frame draw with. The stack keeps one and fills it anew each frame.
+class PostEffectRenderContext final {
+public:
+    const Ref<Camera>& contextCamera() const { return _contextCamera; }
+    /// Also takes the camera's pixel size as the frame's size.
+    void setContextCamera(const Ref<Camera>& camera);
+
+    bool isVaildResources() const { return resources != nullptr; }
+
+    /// Asks the buffer for a temporary target of the source's size, or of the overrides where they are above 0.
+    void GetScreenSpaceTemporaryRT(CommandBuffer& command, int nameID, int depthBufferBits = 0,
+                                   RenderTextureFormat colorFormat = RenderTextureFormat::Default,
+                                   RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default,
+                                   FilterMode filter = FilterMode::Bilinear, int widthOverride = 0,
+                                   int heightOverride = 0) const;
+    /// The source's description with these depth bits, this format unless it is the default, and sRGB unless linear.
+    RenderTextureDescriptor GetDescriptor(int depthBufferBits = 0,
+                                          RenderTextureFormat colorFormat = RenderTextureFormat::Default,
+                                          RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default) const;
+    void Reset();
+
+    Ref<CommandBuffer> command;
+    RenderTargetId source;
+    RenderTargetId destination;
+    RenderTextureFormat sourceFormat = RenderTextureFormat::ARGB32;
+    Ref<UltraResources> resources;
+    bool flip = false;
+    bool mrt = false;
+    Ref<UltraPropertySheetFactory> ultraPropertySheetFactory;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    float screenHWRatio = 0;
+    int width = 0;
+    int height = 0;
+    bool supportComputeTex3D = false;
+    std::vector<int>* tempBufferToReleaseNameIDs = nullptr;
+    Ref<PropertySheet> uberSheet;
+    Ref<Texture> autoExposureTexture;
+    Ref<Texture> logLut;
+    bool physicalCamera = false;
+
+private:
+    Ref<Camera> _contextCamera;
+    RenderTextureDescriptor _sourceDescriptor{0, 0};
+};
+
+} // namespace Vesk

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "render/post/PostEffectRenderer.h"
+
+namespace Vesk {
+
+/// The toon light overlay: after transparent geometry, a band of light from the top of the screen and a darkening band
+/// from the bottom, drawn over the image.
+class SCRIPT_CLASS("Brenn.Plugins.Extend") ToonAnimePostVolume final
+    : public PostEffectSettingsOf<ToonAnimePostVolume> {
+public:
+    static constexpr std::string_view kTypeName = "ToonAnimePostVolume";
+
+    /// The master control, 0 to 1.
+    NO_SCRIPT FloatParameter intensity{0.0f};
+    NO_SCRIPT ColorParameter currentLightColor{Color::white()};
+    /// Suppresses the vertical flip.
+    NO_SCRIPT BoolParameter drawBeforePostProcess{false};
+    /// Fractions of the screen's height, 0 to 1.
+    NO_SCRIPT FloatParameter topLightEffectDrawHeight{0.5f};
+    NO_SCRIPT FloatParameter topLightEffectIntensity{1.0f};
+    NO_SCRIPT FloatParameter topLightDesaturate{0.0f};
+    NO_SCRIPT ColorParameter topLightTintColor{Color::white()};
+    NO_SCRIPT FloatParameter bottomDarkenEffectDrawHeight{0.5f};
+    NO_SCRIPT FloatParameter bottomDarkenEffectIntensity{1.0f};
+    NO_SCRIPT ColorParameter bottomLightTintColor{Color::black()};
+
+    NO_SCRIPT bool IsEnabledAndSupported(const PostEffectRenderContext& context) const override {
+        return enabled.value && intensity.value > 0 &&
+               (topLightEffectIntensity.value > 0 || bottomDarkenEffectIntensity.value > 0);
+    }
+    std::string_view typeName() const override { return kTypeName; }
+
+protected:
+    void CollectParameters(std::vector<UltraParameterOverride*>& list) override {
+        list.insert(list.end(), {&intensity, &currentLightColor, &drawBeforePostProcess, &topLightEffectDrawHeight,
+                                 &topLightEffectIntensity, &topLightDesaturate, &topLightTintColor,
+                                 &bottomDarkenEffectDrawHeight, &bottomDarkenEffectIntensity, &bottomLightTintColor});
+    }
+};
+
+class ToonAnimePostVolumeRenderer final : public PostEffectRendererOf<ToonAnimePostVolume> {
+public:
+    void Render(PostEffectRenderContext& context) override;
+};
+
+} // namespace Vesk

@@ -1,0 +1,69 @@
+#include "render/post/UltraSpline.h"
+
+#include "platform/device/Time.h"
+
+namespace Vesk {
+
+UltraSpline::UltraSpline(Ref<AnimationCurve> curve, float zeroValue, bool loop, Vector2 bounds)
+    : curve(std::move(curve)), loop(loop), zeroValue(zeroValue),
+      range(std::sqrt(bounds.x * bounds.x + bounds.y * bounds.y)) {}
+
+float UltraSpline::Evaluate(float t, int length) const {
+    if (length == 0 || !curve)
+        return zeroValue;
+    if (loop && length > 1 && _internalLoopingCurve)
+        return _internalLoopingCurve->Evaluate(t);
+    return curve->Evaluate(t);
+}
+
+void UltraSpline::Cache(int frame) {
+    if (frame == _frameCount)
+        return;
+    const int length = curve ? curve->length() : 0;
+    if (loop && length > 1) {
+        if (!_internalLoopingCurve)
+            _internalLoopingCurve = New<AnimationCurve>();
+        // The keys again, with the last one moved a range before the start and the first a range after the end.
+        std::vector<Keyframe>& keys = _internalLoopingCurve->keys;
+        keys.assign(curve->keys.begin(), curve->keys.end());
+        Keyframe before = curve->keys.back();
+        before.time -= range;
+        Keyframe after = curve->keys.front();
+        after.time += range;
+        keys.insert(keys.begin(), before);
+        keys.push_back(after);
+    }
+    for (int i = 0; i < kPrecision; ++i)
+        cachedData[size_t(i)] = Evaluate(float(i) * kStep, length);
+    _frameCount = Time::frameCount();
+}
+
+void SplineParameter::OnEnable() {
+    if (value)
+        value->Cache(INT_MIN);
+}
+
+void SplineParameter::SetValue(const UltraParameterOverride& other) {
+    value = Of(other).value;
+    if (value)
+        value->Cache(Time::frameCount());
+}
+
+void SplineParameter::Interp(const Ref<UltraSpline>& from, const Ref<UltraSpline>& to, float t) {
+    if (!from || !to) {
+        ParameterOverride::Interp(from, to, t);
+        return;
+    }
+    const int frame = Time::frameCount();
+    from->Cache(frame);
+    to->Cache(frame);
+    if (!value)
+        return;
+    for (int i = 0; i < UltraSpline::kPrecision; ++i) {
+        const float a = from->cachedData[size_t(i)];
+        const float b = to->cachedData[size_t(i)];
+        value->cachedData[size_t(i)] = a + (b - a) * t;
+    }
+}
+
+} // namespace Vesk

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/math/AnimationCurve.h"
+#include "platform/math/Vector2.h"
+#include "render/post/UltraParameterOverride.h"
+
+#include <array>
+#include <climits>
+
+namespace Vesk {
+
+/// A tone or grading curve over 0..1, sampled into 128 values at most once per rendered frame.
+class SCRIPT_CLASS("Brenn.Plugins.Extend") UltraSpline final : public Object {
+public:
+    static constexpr int kPrecision = 128;
+    static constexpr float kStep = 1.0f / kPrecision;
+
+    /// `bounds` is the curve's range; its length is how far a looping curve wraps.
+    UltraSpline(Ref<AnimationCurve> curve, float zeroValue, bool loop, Vector2 bounds);
+
+    /// `zeroValue` without keys; the wrapped curve for a looping one of two keys or more.
+    float Evaluate(float t, int length) const;
+    float Evaluate(float t) const { return Evaluate(t, curve ? curve->length() : 0); }
+    /// Samples the curve unless it was sampled in this rendered frame; `frame` is that frame's count, and the
+    /// minimum integer forces a new sampling.
+    void Cache(int frame);
+
+    Ref<AnimationCurve> curve;
+    bool loop = false;
+    float zeroValue = 0;
+    float range = 0;
+    NO_SCRIPT std::array<float, kPrecision> cachedData{};
+
+private:
+    Ref<AnimationCurve> _internalLoopingCurve;
+    int _frameCount = -1;
+};
+
+/// A curve parameter. Setting its value shares the other's spline object rather than copying it.
+class SplineParameter final : public ParameterOverride<Ref<UltraSpline>> {
+public:
+    using ParameterOverride::Interp;
+    using ParameterOverride::ParameterOverride;
+
+    void OnEnable() override;
+    void SetValue(const UltraParameterOverride& other) override;
+    /// Blends the 128 samples of the current spline; without two splines it switches.
+    void Interp(const Ref<UltraSpline>& from, const Ref<UltraSpline>& to, float t) override;
+};
+
+} // namespace Vesk

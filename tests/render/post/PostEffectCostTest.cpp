@@ -1,0 +1,58 @@
+#include "platform/graphics/gles/Device.h"
+#include "render/RenderFixture.h"
+#include "render/post/Bloom.h"
+#include "render/post/Blur.h"
+#include "render/post/GlitchJitter.h"
+#include "render/post/Grain.h"
+#include "render/post/LineBlock.h"
+#include "render/post/PostEffectManager.h"
+#include "render/post/ToonAnimePostVolume.h"
+#include "render/post/Vignette.h"
+#include "support/Allocations.h"
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+/// Notes the allocation count when its update runs, to bracket the components around it.
+class AllocationMark final : public Component {
+public:
+    int64_t reading = 0;
+
+private:
+    void Update() override { reading = AllocationCount(); }
+};
+
+class PostEffectCostTest : public RenderFixture {};
+
+TEST_F(PostEffectCostTest, ASteadyFrameWithEveryEffectAllocatesNothingAndReturnsEveryTemporary) {
+    const Ref<AllocationMark> before = SceneObject::Create()->AddComponent<AllocationMark>();
+    const Ref<Camera> camera = MakePipelineCamera("Main Camera", 0, Color::black());
+    pipeline = camera->sceneObject()->AddComponent<UltraRenderPipeline>();
+    pipeline->postEffectWeight = 1;
+    const Ref<AllocationMark> after = SceneObject::Create()->AddComponent<AllocationMark>();
+    MakeSquare({0, 0, 0}, 0.5f, Color::white());
+
+    const Ref<PostEffectVolume> global = SceneObject::Create("Volume")->AddComponent<PostEffectVolume>();
+    global->isGlobal = true;
+    const Ref<PostEffectProfile>& profile = global->profile();
+    for (const std::string_view name :
+         {"Bloom", "Blur", "GlitchJitter", "Grain", "LineBlock", "ToonAnimePostVolume", "Vignette"})
+        profile->AddSettings(name);
+    static_cast<Bloom&>(*profile->GetSetting("Bloom")).intensity.Override(1);
+    static_cast<ToonAnimePostVolume&>(*profile->GetSetting("ToonAnimePostVolume")).intensity.Override(0.5f);
+
+    StepFrames(12);
+    const Device::Statistics warm = Device::statistics();
+    for (int frame = 0; frame < 10; ++frame) {
+        StepFrames();
+        EXPECT_EQ(after->reading - before->reading, 0) << "frame " << frame;
+        EXPECT_EQ(Device::statistics().liveObjects, warm.liveObjects) << "frame " << frame;
+    }
+    EXPECT_EQ(Device::statistics().objectsCreated, warm.objectsCreated);
+    EXPECT_TRUE(pipeline->context()->tempBufferToReleaseNameIDs.empty());
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,302 @@
+#include "platform/physics/PrimitiveColliders.h"
+#include "render/RenderFixture.h"
+#include "render/core/UltraRenderPipelineLightWeight.h"
+#include "render/core/UltraRuntimeUtilities.h"
+#include "render/post/Blur.h"
+#include "render/post/GlitchJitter.h"
+#include "render/post/Grain.h"
+#include "render/post/LineBlock.h"
+#include "render/post/PostEffectManager.h"
+#include "render/post/ToonAnimePostVolume.h"
+#include "render/post/Vignette.h"
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+/// A global or local volume whose profile switches the vignette on at the given strength.
+Ref<PostEffectVolume> VignetteVolume(float intensity, float priority = 0, bool isGlobal = true) {
+    const Ref<PostEffectVolume> volume = SceneObject::Create("Volume")->AddComponent<PostEffectVolume>();
+    volume->isGlobal = isGlobal;
+    volume->priority = priority;
+    const Ref<PostEffectSettings> effect = volume->profile()->AddSettings("Vignette");
+    static_cast<Vignette&>(*effect).vignetteIndensity.Override(intensity);
+    return volume;
+}
+
+class PostEffectStackTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        const Ref<Camera> camera = MakePipelineCamera("Main Camera", 0, Color::white());
+        pipeline = camera->sceneObject()->AddComponent<UltraRenderPipeline>();
+        pipeline->postEffectWeight = 1;
+    }
+
+    static Ref<Vignette> Live() { return PostEffectManager::Instance()->GetSettings<Vignette>(); }
+};
+
+TEST_F(PostEffectStackTest, WithoutVolumesEveryEffectKeepsItsDefaultsAndThePictureIsUnchanged) {
+    const Ref<Texture2D> picture = Frame(2);
+    EXPECT_FALSE(Live()->enabled.value);
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 0.2f);
+    EXPECT_TRUE(Shows(picture, {0.02f, 0.02f}, Color::white()));
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color::white()));
+}
+
+TEST_F(PostEffectStackTest, GlobalVolumesBlendByWeightInPriorityThenRegistrationOrder) {
+    const Ref<PostEffectVolume> low = VignetteVolume(2, 0);
+    const Ref<PostEffectVolume> late = VignetteVolume(4, -1);
+    Frame();
+    // The volume of priority -1 blends first, then the one of priority 0 has the last word.
+    EXPECT_TRUE(Live()->enabled.value);
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 2);
+
+    low->weight = 0.5f;
+    Frame();
+    // Halfway from 4 to 2; the switch takes the target as soon as the factor is above 0.
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 3);
+
+    // Equal priorities keep the order of the list, which the sort of the last frame left: the earlier wins now.
+    late->priority = 0;
+    low->weight = 1;
+    Frame();
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 2);
+    const Ref<PostEffectVolume> newest = VignetteVolume(5, 0);
+    Frame();
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 5);
+    newest->setEnabled(false);
+
+    low->setEnabled(false);
+    late->setEnabled(false);
+    Frame();
+    EXPECT_FALSE(Live()->enabled.value);
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 0.2f);
+}
+
+TEST_F(PostEffectStackTest, ParametersAVolumeDoesNotOverrideReturnTowardsTheDefault) {
+    const Ref<PostEffectVolume> first = VignetteVolume(3, 0);
+    static_cast<Vignette&>(*first->profile()->settings[0]).vignetteSharpness.Override(0.9f);
+    const Ref<PostEffectVolume> second = VignetteVolume(3, 1);
+    second->weight = 0.5f;
+    Frame();
+    EXPECT_FLOAT_EQ(Live()->vignetteSharpness.value, 0.9f + (0.1f - 0.9f) * 0.5f);
+}
+
+TEST_F(PostEffectStackTest, LocalVolumeFadesInOverTwiceItsBlendDistance) {
+    const Ref<PostEffectVolume> volume = VignetteVolume(4, 0, false);
+    volume->sceneObject()->AddComponent<BoxCollider>()->setSize({2, 2, 2});
+    volume->blendDistance = 1;
+    const Ref<SceneObject> player = SceneObject::Create("Player");
+    pipeline->postEffectVolumeTrigger = player->transform();
+
+    struct Case {
+        float x;
+        float expected;
+    };
+    // The box ends at x = 1; the distance is halved before it is squared, so the edge reaches 2 further.
+    for (const Case& c : {Case{0, 4}, Case{1, 4}, Case{2, 0.2f + (4 - 0.2f) * 0.75f}, Case{4, 0.2f}}) {
+        player->transform()->setPosition({c.x, 0, 0});
+        Frame();
+        EXPECT_NEAR(Live()->vignetteIndensity.value, c.expected, 1e-5f) << "at x = " << c.x;
+    }
+    // Outside it the volume does not count, and without a trigger only global volumes do.
+    player->transform()->setPosition({5, 0, 0});
+    Frame();
+    EXPECT_FALSE(Live()->enabled.value);
+    pipeline->postEffectVolumeTrigger = nullptr;
+    player->transform()->setPosition({0, 0, 0});
+    Frame();
+    EXPECT_FALSE(Live()->enabled.value);
+}
+
+TEST_F(PostEffectStackTest, VignetteDarkensTheCornersAndTheGlobalSwitchRemovesIt) {
+    VignetteVolume(3);
+    const Ref<Texture2D> dark = Frame(2);
+    EXPECT_TRUE(Shows(dark, {0.5f, 0.5f}, Color::white()));
+    const Color corner = dark->GetPixelBilinear(0.02f, 0.02f);
+    EXPECT_LT(corner.r, 0.3f);
+    EXPECT_GT(dark->GetPixelBilinear(0.3f, 0.5f).r, corner.r);
+
+    // Under the global limits only the cameras that the quality volume names render into the shared target.
+    volume->cameraOverrideInRPNames = {"Main Camera"};
+    pipeline->useGlobalLimit = true;
+    PostEffectManager::Instance()->SetPostEffectGlobalLimitState("Vignette", false);
+    EXPECT_TRUE(Shows(Frame(2), {0.02f, 0.02f}, Color::white()));
+    PostEffectManager::Instance()->SetPostEffectGlobalLimitState("Vignette", true);
+    const Ref<Texture2D> again = Frame(2);
+    EXPECT_TRUE(Live()->enabled.value);
+    EXPECT_LT(again->GetPixelBilinear(0.02f, 0.02f).r, 0.3f);
+}
+
+TEST_F(PostEffectStackTest, GrainScalesThePictureByItsTiledPattern) {
+    const Ref<PostEffectVolume> global = VignetteVolume(0);
+    // A 2 by 1 pattern, black then white, tiled once over the screen: the left half goes dark, the right stays.
+    const Ref<Texture2D> pattern = New<Texture2D>(2, 1);
+    pattern->SetPixel(0, 0, Color::black());
+    pattern->SetPixel(1, 0, Color::white());
+    pattern->filterMode = FilterMode::Point;
+    pattern->Apply();
+    Grain& grain = static_cast<Grain&>(*global->profile()->AddSettings("Grain"));
+    grain.grainTex.Override(pattern);
+    grain.grainTexTileX.Override(2.0f / 64);
+    grain.grainTexTileY.Override(1.0f / 32);
+    grain.intensity.Override(0.5f);
+    const Ref<Texture2D> picture = Frame(2);
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color(0.5f, 0.5f, 0.5f), 0.05f));
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::white()));
+}
+
+TEST_F(PostEffectStackTest, GlitchJitterSplitsTheColoursAtAnEdge) {
+    // Black on the left half, white on the right.
+    MakeSquare({-1, 0, 0}, 2, Color::black());
+    const Ref<Texture2D> before = Frame(2);
+    const Ref<PostEffectVolume> global = VignetteVolume(0);
+    GlitchJitter& glitch = static_cast<GlitchJitter&>(*global->profile()->AddSettings("GlitchJitter"));
+    glitch.RGBSplit.Override(4);
+    glitch.amount.Override(1);
+    glitch.speed.Override(0);
+    const Ref<Texture2D> after = Frame(2);
+    int fringes = 0;
+    for (int y = 0; y < after->height(); ++y)
+        for (int x = 0; x < after->width(); ++x) {
+            const Color c = after->GetPixel(x, y);
+            if (std::abs(c.r - c.b) > 0.5f)
+                ++fringes;
+        }
+    EXPECT_GT(fringes, after->height());
+    EXPECT_FALSE(Shows(before, {0.5f, 0.5f}, Color::red()));
+}
+
+TEST_F(PostEffectStackTest, LineBlocksInvertBandsOfRowsThatChangeEverySixthFrame) {
+    const Ref<PostEffectVolume> global = VignetteVolume(0);
+    LineBlock& blocks = static_cast<LineBlock&>(*global->profile()->AddSettings("LineBlock"));
+    blocks.lineBlockFade.Override(1);
+    blocks.lineBlockMaxWidth.Override(0);
+    // Which rows are inverted, frame by frame: on white, an inverted row is black.
+    auto bands = [] {
+        const Ref<Texture2D> picture = Graphics::Capture();
+        std::vector<bool> rows;
+        for (int y = 0; y < picture->height(); ++y)
+            rows.push_back(picture->GetPixel(32, y).r < 0.5f);
+        return rows;
+    };
+    std::vector<std::vector<bool>> frames;
+    for (int i = 0; i < 13; ++i) {
+        StepFrames(1);
+        frames.push_back(bands());
+    }
+    for (const std::vector<bool>& rows : frames) {
+        const auto dark = std::count(rows.begin(), rows.end(), true);
+        // One to three bands of one row each, since a widest band below 1 still draws one row.
+        EXPECT_GE(dark, 1);
+        EXPECT_LE(dark, 3);
+    }
+    // At the default speed the bands stay for six frames.
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ(frames[size_t(i)], frames[1]) << "frame " << i;
+}
+
+TEST_F(PostEffectStackTest, ToonOverlayLightsTheTopAndDarkensTheBottomAfterTransparentGeometry) {
+    MakeSquare({0, 0, 0}, 8, Color(0.5f, 0.5f, 0.5f));
+    const Ref<PostEffectVolume> global = VignetteVolume(0);
+    ToonAnimePostVolume& toon =
+        static_cast<ToonAnimePostVolume&>(*global->profile()->AddSettings("ToonAnimePostVolume"));
+    toon.intensity.Override(1);
+    toon.topLightEffectIntensity.Override(0.5f);
+    toon.topLightTintColor.Override(Color(1, 0.5f, 0));
+    const Ref<Texture2D> picture = Frame(2);
+    // The top band adds half the orange tint at the very top; the bottom goes to black; the middle stays.
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.99f}, Color(0.98f, 0.73f, 0.5f), 0.05f));
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.01f}, Color::black(), 0.05f));
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color(0.5f, 0.5f, 0.5f), 0.05f));
+
+    toon.bottomDarkenEffectIntensity.Override(0);
+    EXPECT_TRUE(Shows(Frame(2), {0.5f, 0.01f}, Color(0.5f, 0.5f, 0.5f), 0.05f));
+}
+
+TEST_F(PostEffectStackTest, BlurSoftensAnEdgeWhateverItsIterationCount) {
+    // Black on the left half, white on the right: the blur makes grey across the edge.
+    MakeSquare({-1, 0, 0}, 2, Color::black());
+    const Ref<PostEffectVolume> global = VignetteVolume(0);
+    Blur& blur = static_cast<Blur&>(*global->profile()->AddSettings("Blur"));
+    blur.radius.Override(2);
+    for (const int iterations : {2, 0, 40}) {
+        blur.iterations.Override(iterations);
+        const Ref<Texture2D> picture = Frame(2);
+        const float edge = picture->GetPixel(32, 16).r;
+        EXPECT_GT(edge, 0.1f) << iterations;
+        EXPECT_LT(edge, 0.9f) << iterations;
+        // A count past the pyramid is clamped to 16 levels, which on this screen blur everything into one grey.
+        if (iterations <= 2)
+            EXPECT_LT(picture->GetPixel(2, 16).r, 0.2f) << iterations;
+    }
+}
+
+class PostEffectLightWeightTest : public RenderFixture {};
+
+TEST_F(PostEffectLightWeightTest, TheLightPipelineGetsItsEffectsBackIntoItsColourTarget) {
+    const Ref<Camera> camera = MakeCamera("Light", Color::white());
+    camera->sceneObject()->AddComponent<UltraCameraData>();
+    const Ref<UltraRenderPipelineLightWeight> light =
+        camera->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+    light->postEffectWeight = 1;
+    VignetteVolume(3);
+    StepFrames(2);
+    const Ref<Texture2D> picture = Graphics::Capture();
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color::white()));
+    EXPECT_LT(picture->GetPixelBilinear(0.02f, 0.02f).r, 0.3f);
+}
+
+TEST_F(PostEffectStackTest, ProfilesHoldOneSettingsObjectOfEachEffect) {
+    const Ref<PostEffectProfile> profile = New<PostEffectProfile>();
+    const Ref<PostEffectSettings> added = profile->AddSettings("Vignette");
+    EXPECT_TRUE(added->enabled.value);
+    EXPECT_THROW(profile->AddSettings("Vignette"), ArgumentError);
+    EXPECT_THROW(profile->AddSettings(New<Vignette>()), ArgumentError);
+    EXPECT_THROW(profile->AddSettings("NoSuchEffect"), ArgumentError);
+    EXPECT_EQ(profile->settings.size(), 1u);
+    EXPECT_THROW(PostEffectManager::Instance()->SetPostEffectGlobalLimitState("NoSuchEffect", false), ArgumentError);
+
+    // A copy is deep: its parameters are its own.
+    const Ref<Vignette> copy = Ref<Vignette>(dynamic_cast<Vignette*>(added->Copy().get()));
+    copy->vignetteIndensity.Override(5);
+    EXPECT_FLOAT_EQ(static_cast<Vignette&>(*added).vignetteIndensity.value, 0.2f);
+    EXPECT_EQ(copy->parameters()[1], &copy->vignetteIndensity);
+}
+
+TEST_F(PostEffectStackTest, DestroyedProfileEntriesAreSkipped) {
+    const Ref<PostEffectVolume> volume = VignetteVolume(3);
+    EngineObject::DestroyImmediate(volume->profile()->settings[0]);
+    Frame();
+    EXPECT_FALSE(Live()->enabled.value);
+    volume->profile()->RemoveMissing();
+    EXPECT_TRUE(volume->profile()->settings.empty());
+}
+
+TEST_F(PostEffectStackTest, DestroyingAVolumeTakesItsOwnProfileAndLeavesASharedOne) {
+    const Ref<PostEffectVolume> own = VignetteVolume(3);
+    const Ref<PostEffectProfile> ownProfile = own->profile();
+    const Ref<PostEffectSettings> ownEffect = ownProfile->settings[0];
+    const Ref<PostEffectVolume> shared = SceneObject::Create("Shared")->AddComponent<PostEffectVolume>();
+    shared->sharedProfile = New<PostEffectProfile>();
+    const Ref<SceneObject> sharedObject = shared->sceneObject();
+
+    UltraRuntimeUtilities::DestroyPostEffectVolume(own, true, true);
+    UltraRuntimeUtilities::DestroyPostEffectVolume(shared, true, false);
+    EXPECT_FALSE(ownProfile);
+    EXPECT_FALSE(ownEffect);
+    EXPECT_TRUE(shared->sharedProfile);
+    EXPECT_TRUE(sharedObject);
+    EXPECT_FALSE(shared);
+    EXPECT_TRUE(PostEffectManager::Instance()->volumes().empty());
+    Frame();
+    EXPECT_FALSE(Live()->enabled.value);
+
+    EXPECT_TRUE(UltraRuntimeUtilities::GetAttribute("Vignette").builtinEffect);
+    EXPECT_FALSE(UltraRuntimeUtilities::GetAttribute("ToonAnimePostVolume").builtinEffect);
+    EXPECT_THROW(UltraRuntimeUtilities::GetAttribute("NoSuchEffect"), ArgumentError);
+}
+
+} // namespace
+} // namespace Vesk

@@ -1,0 +1,55 @@
+#include "render/post/UltraSpline.h"
+
+#include <gtest/gtest.h>
+
+namespace Vesk {
+namespace {
+
+Ref<AnimationCurve> Curve(std::vector<Keyframe> keys) {
+    return New<AnimationCurve>(std::move(keys));
+}
+
+TEST(UltraSplineTest, SamplesCoverZeroToJustBelowOne) {
+    const Ref<UltraSpline> empty = New<UltraSpline>(Curve({}), 0.25f, false, Vector2(1, 1));
+    empty->Cache(0);
+    for (const float sample : empty->cachedData)
+        EXPECT_FLOAT_EQ(sample, 0.25f);
+
+    const Ref<UltraSpline> line = New<UltraSpline>(Curve({{0, 0, 1, 1}, {1, 1, 1, 1}}), 0, false, Vector2(1, 1));
+    line->Cache(0);
+    EXPECT_FLOAT_EQ(line->cachedData[0], 0);
+    EXPECT_NEAR(line->cachedData[127], 127.0f / 128, 1e-5f);
+}
+
+TEST(UltraSplineTest, ALoopingCurveWrapsOnlyWithTwoKeysOrMore) {
+    // Two keys of value 1 at 0.25 and 0.75: wrapped, the ends stay at 1; clamped, they would too, so the single-key
+    // curve below shows that one key does not wrap.
+    const Ref<UltraSpline> single = New<UltraSpline>(Curve({{0.5f, 0.3f}}), 0, true, Vector2(1, 0));
+    single->Cache(0);
+    EXPECT_FLOAT_EQ(single->cachedData[0], 0.3f);
+
+    const Ref<UltraSpline> hue = New<UltraSpline>(Curve({{0.2f, 0}, {0.8f, 1}}), 0, true, Vector2(1, 0));
+    hue->Cache(0);
+    // Past the last key the curve heads back towards the first key's value, moved one range on.
+    EXPECT_LT(hue->cachedData[127], 1.0f);
+    EXPECT_GT(hue->cachedData[0], 0.0f);
+}
+
+TEST(UltraSplineTest, BlendingWritesIntoTheSharedSplineSamples) {
+    const Ref<UltraSpline> low = New<UltraSpline>(Curve({}), 0, false, Vector2(1, 1));
+    const Ref<UltraSpline> high = New<UltraSpline>(Curve({}), 1, false, Vector2(1, 1));
+    SplineParameter live(low);
+    SplineParameter defaults(low);
+    SplineParameter target(high);
+    live.SetValue(defaults);
+    EXPECT_EQ(live.value, low);
+    live.Interp(live, target, 0.25f);
+    EXPECT_FLOAT_EQ(low->cachedData[64], 0.25f);
+    // Without a spline on either side the blend is a switch.
+    SplineParameter none;
+    live.Interp(live, none, 0.5f);
+    EXPECT_FALSE(live.value);
+}
+
+} // namespace
+} // namespace Vesk
