@@ -91,7 +91,7 @@ void BloomRenderer::Render(PostEffectRenderContext& context) {
     RenderTargetId last = context.source;
     if (v2) {
         for (int i = 0; i < levels; ++i) {
-            const BloomLevel& level = _pyramid[size_t(i)];
+            const PyramidLevel& level = _pyramid[size_t(i)];
             request(level.down, width, height);
             request(level.up, width, height);
             blit(last, level.down,
@@ -107,7 +107,7 @@ void BloomRenderer::Render(PostEffectRenderContext& context) {
         for (int i = 0; i < levels; ++i) {
             width = std::max(width / 2, 1);
             height = std::max(height / 2, 1);
-            const BloomLevel& level = _pyramid[size_t(i)];
+            const PyramidLevel& level = _pyramid[size_t(i)];
             request(level.down, width, height);
             request(level.up, width, height);
             blit(last, level.down, FragDownsample);
@@ -117,7 +117,7 @@ void BloomRenderer::Render(PostEffectRenderContext& context) {
 
     int lastUp = _pyramid[size_t(levels - 1)].down;
     for (int i = levels - 2; i >= 0; --i) {
-        const BloomLevel& level = _pyramid[size_t(i)];
+        const PyramidLevel& level = _pyramid[size_t(i)];
         command.SetGlobalTexture(bloomTexId, level.down);
         blit(lastUp, level.up, v2 ? FragUpsampleTent : FragUpsampleBox);
         lastUp = level.up;
@@ -132,26 +132,11 @@ void BloomRenderer::Render(PostEffectRenderContext& context) {
 
     if (!v2)
         command.ReleaseTemporaryRT(_prefilter);
-    for (int i = 0; i < levels; ++i) {
-        const BloomLevel& level = _pyramid[size_t(i)];
-        if (level.down != lastUp)
-            command.ReleaseTemporaryRT(level.down);
-        if (level.up != lastUp)
-            command.ReleaseTemporaryRT(level.up);
-    }
-    // The uber pass reads the last level, so the pipeline lets it go after the frame's output.
-    if (context.tempBufferToReleaseNameIDs)
-        context.tempBufferToReleaseNameIDs->push_back(lastUp);
+    ReleasePyramid(context, std::span(_pyramid).first(size_t(levels)), lastUp);
 }
 
 namespace {
-const bool registered = [] {
-    PostEffectTypes::Add({std::string(Bloom::kTypeName),
-                          {[] { return std::unique_ptr<PostEffectRenderer>(new BloomRenderer()); },
-                           PostEffectEvent::AfterAlpha, "UltraRenderPost/Bloom", true, true},
-                          [] { return Ref<PostEffectSettings>(New<Bloom>()); }});
-    return true;
-}();
+const bool registered = PostEffectTypes::Register<Bloom, BloomRenderer>("UltraRenderPost/Bloom");
 } // namespace
 
 } // namespace Vesk

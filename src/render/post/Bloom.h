@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/post/PostEffectRenderer.h"
+#include "render/post/TargetPyramid.h"
 
 #include <array>
 
@@ -63,11 +64,7 @@ public:
     void Render(PostEffectRenderContext& context) override;
 
 private:
-    struct BloomLevel {
-        int down = 0;
-        int up = 0;
-    };
-    std::array<BloomLevel, kMaxPyramidSize> _pyramid{};
+    std::array<PyramidLevel, kMaxPyramidSize> _pyramid{};
     int _prefilter = 0;
 };
 

@@ -27,7 +27,7 @@ void BlurRenderer::Render(PostEffectRenderContext& context) {
     for (int i = 0; i < levels; ++i) {
         width = std::max(width / 2, 1);
         height = std::max(height / 2, 1);
-        const BlurLevel& level = _pyramid[size_t(i)];
+        const PyramidLevel& level = _pyramid[size_t(i)];
         context.GetScreenSpaceTemporaryRT(command, level.down, 0, RenderTextureFormat::Default,
                                           RenderTextureReadWrite::Default, FilterMode::Bilinear, width, height);
         context.GetScreenSpaceTemporaryRT(command, level.up, 0, RenderTextureFormat::Default,
@@ -37,7 +37,7 @@ void BlurRenderer::Render(PostEffectRenderContext& context) {
     }
     int lastUp = _pyramid[size_t(levels - 1)].down;
     for (int i = levels - 2; i >= 0; --i) {
-        const BlurLevel& level = _pyramid[size_t(i)];
+        const PyramidLevel& level = _pyramid[size_t(i)];
         UltraRuntimeUtilities::BlitFullscreenMesh(command, lastUp, level.up, sheet, 1, FullScreenMesh::Triangle);
         lastUp = level.up;
     }
@@ -51,26 +51,11 @@ void BlurRenderer::Render(PostEffectRenderContext& context) {
     }
     command.SetGlobalTexture(Shader::PropertyToID("_BlurTex"), lastUp);
 
-    for (int i = 0; i < levels; ++i) {
-        const BlurLevel& level = _pyramid[size_t(i)];
-        if (level.down != lastUp)
-            command.ReleaseTemporaryRT(level.down);
-        if (level.up != lastUp)
-            command.ReleaseTemporaryRT(level.up);
-    }
-    // The uber pass reads the last level; it goes back with the frame's other temporaries.
-    if (context.tempBufferToReleaseNameIDs)
-        context.tempBufferToReleaseNameIDs->push_back(lastUp);
+    ReleasePyramid(context, std::span(_pyramid).first(size_t(levels)), lastUp);
 }
 
 namespace {
-const bool registered = [] {
-    PostEffectTypes::Add({std::string(Blur::kTypeName),
-                          {[] { return std::unique_ptr<PostEffectRenderer>(new BlurRenderer()); },
-                           PostEffectEvent::AfterAlpha, "UltraRenderPost/Blur", true, true},
-                          [] { return Ref<PostEffectSettings>(New<Blur>()); }});
-    return true;
-}();
+const bool registered = PostEffectTypes::Register<Blur, BlurRenderer>("UltraRenderPost/Blur");
 } // namespace
 
 } // namespace Vesk

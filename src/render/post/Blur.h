@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/post/PostEffectRenderer.h"
+#include "render/post/TargetPyramid.h"
 
 #include <array>
 
@@ -39,11 +40,7 @@ public:
     void Render(PostEffectRenderContext& context) override;
 
 private:
-    struct BlurLevel {
-        int down = 0;
-        int up = 0;
-    };
-    std::array<BlurLevel, kMaxPyramidSize> _pyramid{};
+    std::array<PyramidLevel, kMaxPyramidSize> _pyramid{};
 };
 
 } // namespace Vesk

@@ -15,13 +15,7 @@ void GlitchJitterRenderer::Render(PostEffectRenderContext& context) {
 }
 
 namespace {
-const bool registered = [] {
-    PostEffectTypes::Add({std::string(GlitchJitter::kTypeName),
-                          {[] { return std::unique_ptr<PostEffectRenderer>(new GlitchJitterRenderer()); },
-                           PostEffectEvent::AfterAlpha, "UltraRenderPost/GlitchJitter", true, true},
-                          [] { return Ref<PostEffectSettings>(New<GlitchJitter>()); }});
-    return true;
-}();
+const bool registered = PostEffectTypes::Register<GlitchJitter, GlitchJitterRenderer>("UltraRenderPost/GlitchJitter");
 } // namespace
 
 } // namespace Vesk

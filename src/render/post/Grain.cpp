@@ -21,13 +21,7 @@ void GrainRenderer::Render(PostEffectRenderContext& context) {
 }
 
 namespace {
-const bool registered = [] {
-    PostEffectTypes::Add({std::string(Grain::kTypeName),
-                          {[] { return std::unique_ptr<PostEffectRenderer>(new GrainRenderer()); },
-                           PostEffectEvent::AfterAlpha, "UltraRenderPost/Grain", true, true},
-                          [] { return Ref<PostEffectSettings>(New<Grain>()); }});
-    return true;
-}();
+const bool registered = PostEffectTypes::Register<Grain, GrainRenderer>("UltraRenderPost/Grain");
 } // namespace
 
 } // namespace Vesk

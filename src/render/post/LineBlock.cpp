@@ -33,13 +33,7 @@ void LineBlockRenderer::Render(PostEffectRenderContext& context) {
 }
 
 namespace {
-const bool registered = [] {
-    PostEffectTypes::Add({std::string(LineBlock::kTypeName),
-                          {[] { return std::unique_ptr<PostEffectRenderer>(new LineBlockRenderer()); },
-                           PostEffectEvent::AfterAlpha, "UltraRenderPost/LineBlock", true, true},
-                          [] { return Ref<PostEffectSettings>(New<LineBlock>()); }});
-    return true;
-}();
+const bool registered = PostEffectTypes::Register<LineBlock, LineBlockRenderer>("UltraRenderPost/LineBlock");
 } // namespace
 
 } // namespace Vesk

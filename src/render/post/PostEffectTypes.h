@@ -39,6 +39,17 @@ public:
     /// -1 when absent.
     static int IndexOf(std::string_view name);
     static const std::vector<Entry>& All();
+
+    /// Registers `Settings`, under its `kTypeName`, with `Renderer` to draw it. For an initialiser at namespace scope
+    /// in the effect's source file, where the renderer is complete.
+    template <class Settings, class Renderer>
+    static bool Register(std::string menuItem, bool builtinEffect = true) {
+        Add({std::string(Settings::kTypeName),
+             {[] { return std::unique_ptr<PostEffectRenderer>(new Renderer()); }, PostEffectEvent::AfterAlpha,
+              std::move(menuItem), true, builtinEffect},
+             [] { return Ref<PostEffectSettings>(New<Settings>()); }});
+        return true;
+    }
 };
 
 } // namespace Vesk

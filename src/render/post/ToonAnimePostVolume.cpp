@@ -34,13 +34,8 @@ void ToonAnimePostVolumeRenderer::Render(PostEffectRenderContext& context) {
 }
 
 namespace {
-const bool registered = [] {
-    PostEffectTypes::Add({std::string(ToonAnimePostVolume::kTypeName),
-                          {[] { return std::unique_ptr<PostEffectRenderer>(new ToonAnimePostVolumeRenderer()); },
-                           PostEffectEvent::AfterAlpha, "UltraRenderPost/ToonAnimePostVolume", true, false},
-                          [] { return Ref<PostEffectSettings>(New<ToonAnimePostVolume>()); }});
-    return true;
-}();
+const bool registered = PostEffectTypes::Register<ToonAnimePostVolume, ToonAnimePostVolumeRenderer>(
+    "UltraRenderPost/ToonAnimePostVolume", false);
 } // namespace
 
 } // namespace Vesk

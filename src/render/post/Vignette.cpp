@@ -16,13 +16,7 @@ void VignetteRenderer::Render(PostEffectRenderContext& context) {
 }
 
 namespace {
-const bool registered = [] {
-    PostEffectTypes::Add({std::string(Vignette::kTypeName),
-                          {[] { return std::unique_ptr<PostEffectRenderer>(new VignetteRenderer()); },
-                           PostEffectEvent::AfterAlpha, "UltraRenderPost/Vignette", true, true},
-                          [] { return Ref<PostEffectSettings>(New<Vignette>()); }});
-    return true;
-}();
+const bool registered = PostEffectTypes::Register<Vignette, VignetteRenderer>("UltraRenderPost/Vignette");
 } // namespace
 
 } // namespace Vesk
