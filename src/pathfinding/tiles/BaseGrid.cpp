@@ -6,11 +6,11 @@ namespace Vesk {
 
 // No kind of tile answers these two on the base's behalf, and scripts that ask are told so.
 bool BaseGrid::Reachable() const {
-    throw Error("BaseGrid.Reachable is not implemented");
+    throw Error("BaseGrid.Reachable: no kind of tile computes whether it can be reached");
 }
 
 float BaseGrid::HValue(const Ref<BaseGrid>&) const {
-    throw Error("BaseGrid.HValue is not implemented");
+    throw Error("BaseGrid.HValue: the base tile has no estimate; a square or hexagonal tile has");
 }
 
 void BaseGrid::UpdateData(int key, Vector3 center, bool walkable) {

@@ -8,7 +8,7 @@ namespace Vesk {
 
 // A jump point only marks a time on its track; the director never plays it.
 Ref<Playable> TimelinePointer::CreatePlayable(Director&) {
-    throw Error("TimelinePointer.CreatePlayable is not implemented");
+    throw Error("TimelinePointer.CreatePlayable: a jump point marks a time and is never played");
 }
 
 void TimelineControl::JumpToNextPoint() {

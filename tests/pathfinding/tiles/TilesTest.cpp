@@ -40,7 +40,7 @@ TEST(TilesTest, PathsKeepToShownTilesUntilTheTargetForbidsTheirSide) {
         finder:UpdateGraphNode(7, false, true)
         check.equal(finder:GetPath(1, 7, false), {1, 4})
         check.equal(finder:GetPath(7, 7, false), {})
-        check.fails("not implemented", finder.Reachable, finder, 1)
+        check.fails("no kind of tile computes", finder.Reachable, finder, 1)
     )");
 }
 
