@@ -46,6 +46,11 @@ protected:
         field->onEndEdit += [this](std::string text) { ends.push_back(text); };
         StepFrames();
     }
+    // The scene outlives the fixture, and its end would end the edit.
+    ~InputFieldTest() override {
+        field->onValueChanged.Clear();
+        field->onEndEdit.Clear();
+    }
 
     /// The screen point at the left edge of the character, halfway down its line.
     Vector2 LeftOf(int index) const {
