@@ -320,6 +320,10 @@ void InputField::HandleKeys() {
         MoveCaret(hasSelection && !shift ? lower : _focus - 1, shift);
     if (Input::GetKeyDown(Key::Right))
         MoveCaret(hasSelection && !shift ? upper : _focus + 1, shift);
+    if (Input::GetKeyDown(Key::Up))
+        MoveCaret(multiLine() ? PositionOnLine(-1) : 0, shift);
+    if (Input::GetKeyDown(Key::Down))
+        MoveCaret(multiLine() ? PositionOnLine(1) : Count(DecodeUtf8(_text)), shift);
     if (Input::GetKeyDown(Key::Home))
         MoveTextStart(shift);
     if (Input::GetKeyDown(Key::End))
@@ -343,6 +347,12 @@ void InputField::MoveCaret(int position, bool extend) {
         _anchor = _focus;
     ++_version;
     RestartBlink();
+}
+
+int InputField::PositionOnLine(int lines) {
+    const CaretPlace place = PlaceOf(_focus);
+    const float y = place.top - place.height * (0.5f + static_cast<float>(lines));
+    return PositionAt(Vector2(place.x, y) / textComponent->pixelsPerUnit());
 }
 
 int InputField::PositionUnder(const Ref<PointerEvent>& event) {

@@ -9,7 +9,8 @@ class InputFieldCaret;
 
 /// A line or a box of text that the player types into. A press focuses it and puts the caret under the finger, a drag
 /// selects, and while it has the focus it takes the keyboard: text, Backspace, Delete, the arrows with and without
-/// Shift, Home, End, Return, Escape, and Control with A, C, X and V. Positions count code points from the start.
+/// Shift (up and down go to the start and the end of a single line), Home, End, Return, Escape, and Control with A, C,
+/// X and V. Positions count code points from the start.
 class SCRIPT_CLASS("Stage.UI") InputField : public Control, public ClickHandler, public DragHandler {
 public:
     /// What it lets the player type, and whether it shows the text or stars.
@@ -116,6 +117,8 @@ private:
     void HandleKeys();
     void MoveCaret(int position, bool extend);
     int PositionUnder(const Ref<PointerEvent>& event);
+    /// The position that many lines below the caret, or above it for a negative count, nearest to its x.
+    int PositionOnLine(int lines);
     void ShowText();
     void EnsureCaret();
     void RestartBlink();

@@ -156,6 +156,26 @@ TEST_F(InputFieldTest, APressPutsTheCaretUnderTheFingerAndADragSelects) {
     EXPECT_EQ(field->selectedText(), "bcdef");
 }
 
+TEST_F(InputFieldTest, InAMultiLineFieldReturnBreaksTheLineAndTheArrowsMoveBetweenLines) {
+    field->lineType = InputField::LineType::MultiLineNewline;
+    label->setVerticalOverflow(VerticalOverflow::Overflow);
+    field->setText("abcd");
+    Tap({290, 20});
+    field->setCaretPosition(2);
+    Press(Key::Return);
+    EXPECT_TRUE(field->isFocused());
+    EXPECT_EQ(field->text(), "ab\ncd");
+    Press(Key::Right);
+    EXPECT_EQ(field->caretPosition(), 4);
+    Press(Key::Up);
+    EXPECT_EQ(field->caretPosition(), 1) << "the same x on the line above";
+    Press(Key::Down);
+    EXPECT_EQ(field->caretPosition(), 4);
+    Press(Key::Up);
+    Press(Key::Up);
+    EXPECT_EQ(field->caretPosition(), 1) << "the first line has none above it";
+}
+
 TEST_F(InputFieldTest, TheCaretBlinksAndTheSelectionIsDrawnBehindTheText) {
     field->setText("abc");
     Tap({290, 20});
