@@ -322,8 +322,25 @@ class ScopeReader:
             self.scope.members.append(Method(name, spelt, "Operator", result, receiver + self.parameters(member)))
 
     def read_using(self, member):
-        if member.spelling == self.cursor.spelling and self.has_constructors:
-            fail(member, "inherited constructors are not seen: declare them")
+        """`using Base::Base` gives the class the public constructors of that base, spelt in the base's terms."""
+        if member.spelling != self.cursor.spelling or not self.has_constructors:
+            return
+        named = children(member, CursorKind.TYPE_REF)
+        if not named:
+            fail(member, "the base whose constructors are inherited is not seen: declare them")
+        base = named[0].type.get_canonical().get_declaration()
+        reader = ScopeReader(self.owner, base, has_constructors=False)
+        for constructor in children(reader.cursor, CursorKind.CONSTRUCTOR):
+            if constructor.access_specifier != AccessSpecifier.PUBLIC or "hidden" in marks(constructor):
+                continue
+            if constructor.is_copy_constructor() or constructor.is_move_constructor():
+                continue
+            # The class has a default constructor of its own already.
+            if not children(constructor, CursorKind.PARM_DECL):
+                continue
+            reader.scope.members.append(Method("new", "", "Constructor", "", reader.parameters(constructor)))
+        if reader.scope.members:
+            self.owner.scopes.append(reader.scope)
 
     def read_union(self, member):
         if member.access_specifier == AccessSpecifier.PUBLIC:

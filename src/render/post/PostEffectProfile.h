@@ -21,6 +21,10 @@ public:
     Ref<PostEffectSettings> GetSetting(std::string_view typeName) const;
     /// Drops destroyed and empty entries.
     void RemoveMissing();
+
+private:
+    /// A loaded profile drops the entries that content could not resolve.
+    void OnFieldsLoaded() override { RemoveMissing(); }
 };
 
 } // namespace Vesk
