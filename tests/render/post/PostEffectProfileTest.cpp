@@ -2,6 +2,7 @@
 #include "render/RenderFixture.h"
 #include "render/core/UltraRenderPipelineUtils.h"
 #include "render/post/Bloom.h"
+#include "render/post/ColorGrading.h"
 #include "render/post/PostEffectManager.h"
 #include "render/post/Vignette.h"
 #include "resources/manager/ResManager.h"
@@ -19,7 +20,10 @@ constexpr std::string_view DuskProfile = R"({
     "settings": [
         {"$type": "Vignette", "$name": "Vignette", "enabled": [true, true],
          "vignetteIndensity": {"overrideState": true, "value": 3}, "vignetteColor": [false, "#FF0000FF"]},
-        {"$type": "Bloom", "$name": "Bloom", "active": false, "enabled": [true, true], "intensity": [true, 2]}
+        {"$type": "Bloom", "$name": "Bloom", "active": false, "enabled": [true, true], "intensity": [true, 2]},
+        {"$type": "ColorGrading", "$name": "ColorGrading", "enabled": [true, true], "tonemapper": [true, "ACES"],
+         "hueVsHueCurve": [true, {"curve": {"keys": [[0, 0.45], [1, 0.55]]}, "zeroValue": 0.5, "loop": true,
+                                  "range": 1}]}
     ]
 })";
 
@@ -51,8 +55,18 @@ TEST_F(PostEffectProfileTest, AProfileFromContentIsCopiedAndBlendedByAVolume) {
     const Ref<PostEffectProfile> first = utils->LoadPostEffectProfile("Dusk");
     const Ref<PostEffectProfile> second = utils->LoadPostEffectProfile("Dusk");
     ASSERT_TRUE(first);
-    ASSERT_EQ(first->settings.size(), 2u);
+    ASSERT_EQ(first->settings.size(), 3u);
     EXPECT_NE(first->settings[0], second->settings[0]);
+    // Curves come along, and each copy has its own.
+    const Ref<ColorGrading> grading = first->GetSetting<ColorGrading>();
+    ASSERT_TRUE(grading);
+    EXPECT_EQ(grading->tonemapper.value, Tonemapper::ACES);
+    const Ref<UltraSpline>& hue = grading->hueVsHueCurve.value;
+    ASSERT_TRUE(hue && hue->curve);
+    EXPECT_TRUE(hue->loop);
+    EXPECT_NEAR(hue->Evaluate(0.5f), 0.5f, 1e-3f);
+    EXPECT_NE(hue, second->GetSetting<ColorGrading>()->hueVsHueCurve.value);
+    EXPECT_NE(hue->curve, second->GetSetting<ColorGrading>()->hueVsHueCurve.value->curve);
 
     const auto& vignette = static_cast<const Vignette&>(*first->settings[0]);
     EXPECT_TRUE(vignette.enabled.overrideState && vignette.enabled.value);
@@ -71,8 +85,11 @@ TEST_F(PostEffectProfileTest, AProfileFromContentIsCopiedAndBlendedByAVolume) {
     // The colour is not overridden, so the volume pulls it towards the default white; bloom does not take part.
     EXPECT_FLOAT_EQ(manager->GetSettings<Vignette>()->vignetteColor.value.g, 1);
     EXPECT_FALSE(manager->GetSettings<Bloom>()->enabled.value);
-    EXPECT_LT(picture->GetPixelBilinear(0.02f, 0.02f).r, 0.3f);
-    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color::white()));
+    EXPECT_EQ(manager->GetSettings<ColorGrading>()->tonemapper.value, Tonemapper::ACES);
+    // The tonemapper dims the white, and the vignette darkens the corners much further.
+    const float centre = picture->GetPixelBilinear(0.5f, 0.5f).r;
+    EXPECT_LT(centre, 0.9f);
+    EXPECT_LT(picture->GetPixelBilinear(0.02f, 0.02f).r, centre * 0.4f);
 }
 
 TEST_F(PostEffectProfileTest, ScriptsReadAndWriteParametersAsValues) {
