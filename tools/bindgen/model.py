@@ -1,5 +1,6 @@
 """Reads the marked classes of a header with libclang, and refuses what cannot be bound."""
 
+import re
 import sys
 from dataclasses import dataclass, field
 
@@ -135,11 +136,24 @@ def template_of(declaration):
     return template and (template.get_definition() or template)
 
 
+def parameter_index(type):
+    """The position of the template's own parameter that a type is, or None."""
+    match = re.fullmatch(r"type-parameter-0-(\d+)", type.spelling)
+    return int(match.group(1)) if match else None
+
+
 def bases(declaration):
-    """The public bases, less any that depends on a template parameter."""
-    specifiers = children(template_of(declaration) or declaration, CursorKind.CXX_BASE_SPECIFIER)
-    found = (base.type.get_canonical().get_declaration() for base in specifiers
-             if base.access_specifier == AccessSpecifier.PUBLIC)  # fmt: skip
+    """The public bases. Of a template's instance, a base that is one of the template's parameters is the argument
+    given for it; any other base that depends on a parameter is left out."""
+    template = template_of(declaration)
+    found = []
+    for base in children(template or declaration, CursorKind.CXX_BASE_SPECIFIER):
+        if base.access_specifier != AccessSpecifier.PUBLIC:
+            continue
+        type = base.type.get_canonical()
+        if template and (index := parameter_index(type)) is not None:
+            type = declaration.type.get_template_argument_type(index).get_canonical()
+        found.append(type.get_declaration())
     return [base for base in found if kind_of(base) in RECORDS]
 
 
