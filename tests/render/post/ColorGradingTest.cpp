@@ -5,6 +5,7 @@
 #include "render/core/UltraRuntimeUtilities.h"
 #include "render/post/PostEffectManager.h"
 #include "render/post/UltraColorUtilities.h"
+#include "support/LogCapture.h"
 
 #include <cmath>
 
@@ -305,6 +306,29 @@ TEST_F(ColorGradingTest, ALocalVolumeFadesGradingInAndTheGlobalSwitchRemovesIt) 
     PostEffectManager::Instance()->SetPostEffectGlobalLimitState("ColorGrading", false);
     EXPECT_TRUE(Shows(Frame(2), {0.125f, 0.5f}, red, 0.02f));
     PostEffectManager::Instance()->SetPostEffectGlobalLimitState("ColorGrading", true);
+}
+
+/// A device that cannot draw into float targets.
+struct WithoutFloatTargets {
+    WithoutFloatTargets() { Settings::Set("graphics.floatTargets", Json(false)); }
+};
+
+class FloatlessGradingTest : WithoutFloatTargets, public ColorGradingTest {};
+
+TEST_F(FloatlessGradingTest, TheStripFallsBackToAnIntegerFormatAndStillGrades) {
+    LogCapture log;
+    const Ref<Texture2D> plain = Frame(2);
+    const Ref<PostEffectVolume> volume = GradingVolume();
+    const Ref<Texture2D> neutral = Frame(2);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    const Ref<Texture> strip = pipeline->context()->uberSheet->properties->GetTexture("_Lut2D");
+    ASSERT_TRUE(strip);
+    EXPECT_NE(As<RenderTexture>(strip)->format(), RenderTextureFormat::ARGBHalf);
+    for (const Vector2 place : Places)
+        EXPECT_TRUE(Shows(neutral, place, plain->GetPixelBilinear(place.x, place.y), 0.04f));
+    static_cast<ColorGrading&>(*volume->profile()->settings[0]).saturation.Override(-100);
+    const Color washed = Frame(2)->GetPixelBilinear(0.125f, 0.5f);
+    EXPECT_NEAR(washed.r, washed.b, 0.03f);
 }
 
 } // namespace
