@@ -1,7 +1,8 @@
 {
     // The frame's output: the scene colour, with FXAA when that keyword is on, pushed by "_DistortionTex" (an offset
     // in texture coordinates in its red and green) under "DISTORTION". The post effects' keywords are switched by the
-    // post-effect stack, and each effect's change is scaled by "_PostEffectWeight".
+    // post-effect stack, and each effect's change is scaled by "_PostEffectWeight". Under "DEPTH_OF_FIELD" the
+    // half-size "_DepthBlurTex" is mixed in by its alpha.
     "name": "Hidden/Q5/Lumo-ToonURP/Lumo_Uber",
     "properties": {"_UVTransform": [1, 1, 0, 0], "_PostEffectWeight": 1, "_VignetteIndensity": 0,
                    "_VignetteSharpness": 0, "_VignetteCenter": [0.5, 0.5, 0, 0], "_VignetteColor": [1, 1, 1, 1],
@@ -33,6 +34,7 @@ uniform vec4 _LineBlock_Params;
 uniform sampler2D _BloomTex;
 uniform sampler2D _BlurTex;
 uniform sampler2D _BlurMask;
+uniform sampler2D _DepthBlurTex;
 uniform float _BlurIntensity;
 uniform vec4 _Bloom_Settings;
 uniform vec4 _Bloom_Color;
@@ -140,6 +142,10 @@ void main() {
     vec3 color = Antialias(at);
 #else
     vec3 color = Fetch(at);
+#endif
+#ifdef DEPTH_OF_FIELD
+    vec4 focus = texture(_DepthBlurTex, at);
+    color = mix(color, focus.rgb, clamp(focus.a, 0.0, 1.0) * _PostEffectWeight);
 #endif
 #ifdef BLUR
     float blurAmount = clamp(_BlurIntensity, 0.0, 1.0) * texture(_BlurMask, uv).r * _PostEffectWeight;
