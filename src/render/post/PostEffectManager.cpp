@@ -356,6 +356,13 @@ void PostEffectManager::RenderPostEffect(bool setTargetBuffer) {
     const RenderTargetId active = handle.GetCurrentActive();
     _postContext.source = handle.GetShaderResource();
 
+    // The occlusion is not part of the built-in chain: it darkens the frame's colour before transparent geometry.
+    _postContext.command = main.legacyCommanderBeforeAlpha;
+    _postContext.destination = active;
+    const int occlusion = PostEffectTypes::IndexOf("DirectionalOcclusion");
+    if (occlusion >= 0 && size_t(occlusion) < _bundles.size() && IsActive(*_bundles[size_t(occlusion)]))
+        _bundles[size_t(occlusion)]->renderer().Render(_postContext);
+
     _postContext.command = main.ultraRPAfterAlpha();
     _postContext.destination = active;
     if (HasActiveEffects(PostEffectEvent::AfterAlpha))
