@@ -131,9 +131,13 @@ void PostEffectManager::InitContext(const Ref<UltraRenderPipelineContext>& conte
 }
 
 void PostEffectManager::OnEnable() {
+    if (!debugLayer)
+        debugLayer = New<PostEffectDebuger>();
     if (!haveBundlesBeenInited)
         IniteBundles();
+    _logHistogram = New<UltraLogHistogram>();
     _targetPool = New<UltraTargetPool>();
+    debugLayer->OnEnable();
     _postContext.Reset();
 }
 
@@ -144,6 +148,10 @@ void PostEffectManager::OnDisable() {
     for (auto* list : {&_afterAlphaBundles, &_beforeStackBundles, &_afterStackBundles})
         for (SerializedBundleRef& entry : *list)
             entry.bundle = nullptr;
+    if (const Ref<UltraLogHistogram> histogram = std::exchange(_logHistogram, nullptr))
+        histogram->Release();
+    if (debugLayer)
+        debugLayer->OnDisable();
     haveBundlesBeenInited = false;
 }
 
@@ -198,6 +206,7 @@ void PostEffectManager::PreparePostEffectSystem(bool& depthTextureEnable, const 
     _postContext.ultraPropertySheetFactory = pipeline.ultraPropertySheetFactory;
     _postContext.mrt = pipeline.renderTargetMode == RenderTargetMode::MultiRenderTarget;
     _postContext.resources = pipeline.resources;
+    _postContext.logHistogram = _logHistogram;
     _postContext.tempBufferToReleaseNameIDs = &_ultraRPContext->tempBufferToReleaseNameIDs;
 
     for (size_t i = 0; i < _bundles.size(); ++i) {
@@ -352,6 +361,7 @@ void PostEffectManager::RenderPostEffect(bool setTargetBuffer) {
 
     _postContext.setContextCamera(camera);
     _postContext.physicalCamera = camera->usePhysicalProperties;
+    debugLayer->SetFrameSize(_postContext.width, _postContext.height);
     const UltraRenderTargetHandle& handle = *pipeline.ultraRenderTargetHandle;
     const RenderTargetId active = handle.GetCurrentActive();
     _postContext.source = handle.GetShaderResource();
@@ -393,6 +403,8 @@ void PostEffectManager::Render(bool) {
     const bool after = HasActiveEffects(PostEffectEvent::AfterStack);
     const int release = before ? RenderInjectionPoint(PostEffectEvent::BeforeStack, -1) : -1;
     RenderBuiltins(!after, release);
+    debugLayer->RenderMonitors(_postContext);
+    debugLayer->EndFrame();
     _settingsUpdateNeeded = true;
 }
 
@@ -404,6 +416,11 @@ void PostEffectManager::RenderBuiltins(bool isFinalPass, int releaseTargetAfterU
     for (const std::string_view keyword : UberEffectKeywords)
         uber.DisableKeyword(keyword);
 
+    CommandBuffer& command = *_postContext.command;
+    command.BeginSample("BuiltinStack");
+    if (debugLayer->ShouldGenerateHistogram(_postContext))
+        _postContext.logHistogram->Generate(_postContext);
+
     for (const std::string_view name : BuiltinOrder) {
         const int index = PostEffectTypes::IndexOf(name);
         if (index < 0 || size_t(index) >= _bundles.size())
@@ -412,9 +429,9 @@ void PostEffectManager::RenderBuiltins(bool isFinalPass, int releaseTargetAfterU
         if (IsActive(bundle))
             bundle.renderer().Render(_postContext);
     }
+    command.EndSample("BuiltinStack");
     uber.properties->SetFloat("_PostEffectWeight", pipeline.postEffectWeight);
 
-    CommandBuffer& command = *_postContext.command;
     if (isFinalPass) {
         UltraRuntimeUtilities::ApplyFlip(_postContext.flip, *uber.properties);
         UltraRuntimeUtilities::ApplyAntialiasing(command, pipeline.antialiasing, _postContext.source,
