@@ -100,6 +100,13 @@ TEST_F(DepthOfFieldTest, BlursWhatLiesBehindTheFocusAndKeepsTheFocusSharp) {
     const Ref<Texture2D> refocused = Frame(2);
     EXPECT_LT(At(refocused, 162), 0.05f);
     EXPECT_GT(At(refocused, 94), 0.1f);
+
+    // In the low-power mode the depth comes from the pipeline's own target, with the same result.
+    pipeline->lowPowerMode = true;
+    const Ref<Texture2D> ownDepth = Frame(2);
+    EXPECT_EQ(pipeline->context()->renderDepthMode, RenderDepthMode::UltraDepth);
+    EXPECT_LT(At(ownDepth, 162), 0.05f);
+    EXPECT_GT(At(ownDepth, 94), 0.1f);
 }
 
 } // namespace
