@@ -2,7 +2,8 @@
     // Pass 0 writes into red how much nearby geometry hides each pixel: from the view-space position and normal that
     // the depth gives, "_OcclusionSlices".x directions are searched both ways in "_OcclusionSamples".x steps out to
     // "_OcclusioRadius".x world units, and every point found above the surface counts by how squarely it faces it and
-    // how close it is. Pass 1 darkens "_MainTex" by that, times "_OcclusionIntensity".
+    // how close it is. Pass 1 darkens "_MainTex" by that, times "_OcclusionIntensity". Positions come from the
+    // camera's projection, which serves orthographic cameras too, so "_FarCorner" is left unread.
     "name": "Hidden/Q5/Lumo-ToonURP/Lumo_Occlusion",
     "keywords": ["Lumo_DEPETH"],
     "properties": {"_OcclusionIntensity": 0},
