@@ -1,6 +1,7 @@
 #include "render/post/PostEffectManager.h"
 
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/physics/Collider.h"
 #include "render/core/UltraCameraData.h"
 #include "render/core/UltraRuntimeUtilities.h"
@@ -356,6 +357,9 @@ void PostEffectManager::RenderPostEffect(bool setTargetBuffer) {
     const Ref<Camera> camera = main.renderCamera();
     if (!camera)
         return;
+    // An effect whose shader cannot be found throws out of the frame. The next frame must blend the volumes all the
+    // same, or nothing, not even switching that effect off, would ever reach the stack again.
+    const ScopeExit rearm([this] { _settingsUpdateNeeded = true; });
     if (!camera->usePhysicalProperties)
         camera->ResetProjectionMatrix();
 

@@ -1,7 +1,9 @@
 #include "render/post/DepthOfField.h"
 
+#include "core/scene/ShaderUtils.h"
 #include "render/RenderFixture.h"
 #include "render/post/PostEffectManager.h"
+#include "support/LogCapture.h"
 
 #include <fstream>
 
@@ -107,6 +109,23 @@ TEST_F(DepthOfFieldTest, BlursWhatLiesBehindTheFocusAndKeepsTheFocusSharp) {
     EXPECT_EQ(pipeline->context()->renderDepthMode, RenderDepthMode::UltraDepth);
     EXPECT_LT(At(ownDepth, 162), 0.05f);
     EXPECT_GT(At(ownDepth, 94), 0.1f);
+}
+
+TEST_F(DepthOfFieldTest, AMissingShaderEndsEachFrameThatNeedsItUntilTheEffectIsOff) {
+    ShaderUtils::SetShaderFind([](const std::string& name) {
+        return name == "Hidden/Q5/Lumo-ToonURP/Lumo_DepthOfField" ? nullptr : Shader::Find(name);
+    });
+    LogCapture log;
+    const Ref<DepthOfField> effect = AddDepthOfField();
+    StepFrames(3);
+    EXPECT_EQ(log.Count("Invalid shader (Hidden/Q5/Lumo-ToonURP/Lumo_DepthOfField)"), 3);
+
+    // Switched off by its volume, the effect needs the shader no more, and the frames draw again.
+    effect->enabled.Override(false);
+    const Ref<Texture2D> picture = Frame(2);
+    EXPECT_EQ(log.Count("Invalid shader"), 3);
+    EXPECT_GT(At(picture, 170), 0.95f);
+    EXPECT_LT(At(picture, 162), 0.05f);
 }
 
 } // namespace
