@@ -14,7 +14,7 @@ class DirectionalOcclusionTest : public RenderFixture {
 protected:
     void SetUp() override {
         Screen::SetSize(256, 128);
-        const Ref<Camera> camera = MakePipelineCamera("Main Camera", 0, Color::black());
+        camera = MakePipelineCamera("Main Camera", 0, Color::black());
         pipeline = camera->sceneObject()->AddComponent<UltraRenderPipeline>();
         pipeline->postEffectWeight = 1;
         // A grey wall filling the view, and a white tile a little in front of its middle.
@@ -33,6 +33,8 @@ protected:
 
     /// Red along the middle row at a column.
     static float At(const Ref<Texture2D>& picture, int x) { return picture->GetPixel(x, 64).r; }
+
+    Ref<Camera> camera;
 };
 
 TEST_F(DirectionalOcclusionTest, DarkensTheWallBesideWhatStandsInFrontOfIt) {
@@ -65,6 +67,21 @@ TEST_F(DirectionalOcclusionTest, DarkensTheWallBesideWhatStandsInFrontOfIt) {
     EXPECT_FALSE(PostEffectManager::Instance()->GetSettings<DirectionalOcclusion>()->IsEnabledAndSupported(
         PostEffectManager::Instance()->postContext()));
     EXPECT_NEAR(At(Graphics::Capture(), 98), 0.5f, 0.02f);
+}
+
+TEST_F(DirectionalOcclusionTest, ShadesThroughAPerspectiveCameraToo) {
+    camera->orthographic = false;
+    camera->nearClipPlane = 0.3f;
+    // Seen from 10 away at 60 degrees, a tile 3 wide spans columns 114 to 142.
+    MakeSquare({0, 0, 2}, 40, Color(0.5f, 0.5f, 0.5f));
+    MakeSquare({0, 0, 1.7f}, 3, Color::white());
+    AddOcclusion(1);
+    const Ref<Texture2D> picture = Frame(2);
+    // Far narrower on the screen than through the orthographic camera, the shade lies on both sides of the tile.
+    EXPECT_LT(At(picture, 112), 0.45f);
+    EXPECT_LT(At(picture, 143), 0.45f);
+    EXPECT_NEAR(At(picture, 20), 0.5f, 0.02f);
+    EXPECT_NEAR(At(picture, 128), 1.0f, 0.02f);
 }
 
 } // namespace

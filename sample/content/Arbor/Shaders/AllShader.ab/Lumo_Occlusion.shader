@@ -2,8 +2,8 @@
     // Pass 0 writes into red how much nearby geometry hides each pixel: from the view-space position and normal that
     // the depth gives, "_OcclusionSlices".x directions are searched both ways in "_OcclusionSamples".x steps out to
     // "_OcclusioRadius".x world units, and every point found above the surface counts by how squarely it faces it and
-    // how close it is. Pass 1 darkens "_MainTex" by that, times "_OcclusionIntensity". Positions come from the
-    // camera's projection, which serves orthographic cameras too, so "_FarCorner" is left unread.
+    // how close it is. Pass 1 darkens "_MainTex" by that, times "_OcclusionIntensity". A perspective camera's rays
+    // reach "_FarCorner" at a depth of 1; an orthographic camera's keep the width that its projection gives.
     "name": "Hidden/Q5/Lumo-ToonURP/Lumo_Occlusion",
     "keywords": ["Lumo_DEPETH"],
     "properties": {"_OcclusionIntensity": 0},
@@ -15,7 +15,9 @@ uniform sampler2D _OcclusionTexture;
 uniform sampler2D _CameraDepthTexture;
 uniform sampler2D _UltraDepthTexture;
 uniform vec4 _ScreenParams;
+uniform vec4 _ProjectionParams;
 uniform mat4 _MatrixP;
+uniform vec4 _FarCorner;
 uniform vec4 _OcclusioRadius;
 uniform vec4 _OcclusionSlices;
 uniform vec4 _OcclusionSamples;
@@ -36,15 +38,29 @@ float RawDepth(vec2 at) {
 #endif
 }
 
-vec3 ViewPosition(mat4 unproject, vec2 at) {
-    vec4 view = unproject * vec4(at * 2.0 - 1.0, RawDepth(at) * 2.0 - 1.0, 1.0);
-    return view.xyz / view.w;
+// The distance along the view axis, for either projection.
+float EyeDepth(float raw) {
+    float near = _ProjectionParams.y;
+    float far = _ProjectionParams.z;
+    if (_ProjectionParams.x > 0.5)
+        return mix(near, far, raw);
+    return 2.0 * near * far / (far + near - (raw * 2.0 - 1.0) * (far - near));
+}
+
+// The half extent of the view at a depth, in view-space units.
+vec2 Spread(float eye) {
+    return _ProjectionParams.x > 0.5 ? vec2(1.0 / _MatrixP[0][0], 1.0 / _MatrixP[1][1]) : _FarCorner.xy * eye;
+}
+
+vec3 ViewPosition(vec2 at) {
+    float eye = EyeDepth(RawDepth(at));
+    return vec3((at * 2.0 - 1.0) * Spread(eye), -eye);
 }
 
 // Of the two neighbours on an axis, the nearer in depth, so that an edge does not bend the normal.
-vec3 Tangent(mat4 unproject, vec3 centre, vec2 step) {
-    vec3 ahead = ViewPosition(unproject, uv + step) - centre;
-    vec3 behind = centre - ViewPosition(unproject, uv - step);
+vec3 Tangent(vec3 centre, vec2 step) {
+    vec3 ahead = ViewPosition(uv + step) - centre;
+    vec3 behind = centre - ViewPosition(uv - step);
     return abs(ahead.z) < abs(behind.z) ? ahead : behind;
 }
 
@@ -53,18 +69,14 @@ void main() {
         outColor = vec4(0.0);
         return;
     }
-    mat4 unproject = inverse(_MatrixP);
     vec2 texel = 1.0 / _ScreenParams.xy;
-    vec3 centre = ViewPosition(unproject, uv);
-    vec3 normal = normalize(cross(Tangent(unproject, centre, vec2(texel.x, 0.0)), Tangent(unproject, centre, vec2(0.0, texel.y))));
+    vec3 centre = ViewPosition(uv);
+    vec3 normal = normalize(cross(Tangent(centre, vec2(texel.x, 0.0)), Tangent(centre, vec2(0.0, texel.y))));
     if (normal.z < 0.0)
         normal = -normal;
 
     // The search radius on the screen, from the world radius at this depth.
-    float radius = _OcclusioRadius.x;
-    vec4 across = _MatrixP * vec4(centre + vec3(radius, radius, 0.0), 1.0);
-    vec4 here = _MatrixP * vec4(centre, 1.0);
-    vec2 reach = abs(across.xy / across.w - here.xy / here.w) * 0.5;
+    vec2 reach = 0.5 * _OcclusioRadius.x / Spread(-centre.z);
 
     int slices = clamp(int(_OcclusionSlices.x), 1, 16);
     int steps = clamp(int(_OcclusionSamples.x), 1, 32);
@@ -78,7 +90,7 @@ void main() {
                 vec2 at = uv + direction * float(side) * (float(i) + 0.5 + 0.5 * jitter) / float(steps);
                 if (any(lessThan(at, vec2(0.0))) || any(greaterThan(at, vec2(1.0))))
                     break;
-                vec3 offset = ViewPosition(unproject, at) - centre;
+                vec3 offset = ViewPosition(at) - centre;
                 float distance = length(offset);
                 if (distance < 1e-4)
                     continue;
