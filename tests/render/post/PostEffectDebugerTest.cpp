@@ -2,6 +2,7 @@
 
 #include "platform/assets/Resources.h"
 #include "render/RenderFixture.h"
+#include "render/core/LumoUniforms.h"
 #include "render/post/PostEffectManager.h"
 
 #include <fstream>
@@ -38,6 +39,15 @@ protected:
         MakeSquare({-1, 0, 0}, 2, Color::black());
     }
 
+    /// Whether the frame's last buffer asks for the half-size copy of the frame.
+    bool MakesHalfSizeCopy() const {
+        const Ref<CommandBuffer>& buffer = pipeline->context()->mainRenderCameraData->ultraRPFinalBlit();
+        return std::ranges::any_of(buffer->commands(), [](const Command& command) {
+            const auto* temporary = std::get_if<Commands::GetTemporary>(&command);
+            return temporary && temporary->id == LumoUniforms::_HalfResFinalCopy;
+        });
+    }
+
     static PostEffectDebuger& Debugger() { return *PostEffectManager::Instance()->debugLayer; }
     static const Ref<UltraLogHistogram>& Luminance() {
         return PostEffectManager::Instance()->postContext().logHistogram;
@@ -53,6 +63,7 @@ TEST_F(PostEffectDebugerTest, BothMonitorsCountThePictureAndDrawItsHistogram) {
     // Nothing reaches the frame's picture.
     EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::black()));
     EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::white()));
+    EXPECT_TRUE(MakesHalfSizeCopy());
 
     // The half-size copy has 32 by 16 pixels, half black and half white: gamma values 0 and 1.
     const std::vector<uint32_t> gamma = Counts(Debugger().histogram->data());
@@ -86,9 +97,10 @@ TEST_F(PostEffectDebugerTest, BothMonitorsCountThePictureAndDrawItsHistogram) {
     EXPECT_LT(meter->GetPixel(128, 100).r, 0.5f);
 }
 
-TEST_F(PostEffectDebugerTest, RequestsLastOneFrameAndTheLightMeterAloneMakesNoHalfSizeCopy) {
+TEST_F(PostEffectDebugerTest, RequestsLastOneFrameAndOnlyTheHistogramMakesAHalfSizeCopy) {
     pipeline->lightMeter = true;
     Frame(2);
+    EXPECT_FALSE(MakesHalfSizeCopy());
     EXPECT_TRUE(Debugger().lightMeter->output());
     EXPECT_TRUE(Luminance()->data);
     EXPECT_FALSE(Debugger().histogram->output());
@@ -99,6 +111,13 @@ TEST_F(PostEffectDebugerTest, RequestsLastOneFrameAndTheLightMeterAloneMakesNoHa
     pipeline->lightMeter = false;
     MakeSquare({0, 0, -1}, 8, Color::white());
     Frame(2);
+    EXPECT_EQ(Counts(Luminance()->data)[0], 256u);
+
+    // The histogram alone makes the copy, and leaves the luminance uncounted.
+    pipeline->histogram = true;
+    Frame(2);
+    EXPECT_TRUE(MakesHalfSizeCopy());
+    EXPECT_EQ(Counts(Debugger().histogram->data())[255], 512u);
     EXPECT_EQ(Counts(Luminance()->data)[0], 256u);
 }
 
