@@ -3,6 +3,7 @@
 #include "render/RenderFixture.h"
 #include "render/post/Bloom.h"
 #include "render/post/Blur.h"
+#include "render/post/ColorGrading.h"
 #include "render/post/DepthOfField.h"
 #include "render/post/DirectionalOcclusion.h"
 #include "render/post/GlitchJitter.h"
@@ -44,12 +45,17 @@ TEST_F(PostEffectCostTest, ASteadyFrameWithEveryEffectAllocatesNothingAndReturns
     const Ref<PostEffectVolume> global = SceneObject::Create("Volume")->AddComponent<PostEffectVolume>();
     global->isGlobal = true;
     const Ref<PostEffectProfile>& profile = global->profile();
-    for (const std::string_view name : {"Bloom", "Blur", "DepthOfField", "DirectionalOcclusion", "GlitchJitter",
-                                        "Grain", "LineBlock", "ToonAnimePostVolume", "Vignette"})
+    for (const std::string_view name : {"Bloom", "Blur", "ColorGrading", "DepthOfField", "DirectionalOcclusion",
+                                        "GlitchJitter", "Grain", "LineBlock", "ToonAnimePostVolume", "Vignette"})
         profile->AddSettings(name);
     static_cast<Bloom&>(*profile->GetSetting("Bloom")).intensity.Override(1);
     static_cast<ToonAnimePostVolume&>(*profile->GetSetting("ToonAnimePostVolume")).intensity.Override(0.5f);
     static_cast<DirectionalOcclusion&>(*profile->GetSetting("DirectionalOcclusion")).intensity.Override(1);
+    // Grading with the custom tone curve and a hue curve, whose samples the blend rewrites every frame.
+    ColorGrading& grading = *profile->GetSetting<ColorGrading>();
+    grading.tonemapper.Override(Tonemapper::Custom);
+    grading.hueVsHueCurve.Override(New<UltraSpline>(New<AnimationCurve>(std::vector<Keyframe>{{0, 0.4f}, {0.5f, 0.6f}}),
+                                                    0.5f, true, Vector2(0, 1)));
 
     StepFrames(12);
     const Device::Statistics warm = Device::statistics();
