@@ -11,14 +11,14 @@ public:
     static constexpr std::string_view kTypeName = "DepthOfField";
 
     /// Distance to the point of focus in world units, 0.1 or more; raised to the focal length when below it.
-    NO_SCRIPT FloatParameter focusDistance{0.5f};
+    FloatParameter focusDistance{0.5f};
     /// The f-number, 0.1 to 32.
-    NO_SCRIPT FloatParameter aperture{1.4f};
+    FloatParameter aperture{1.4f};
     /// Derives the focal length from the camera's vertical field of view.
-    NO_SCRIPT BoolParameter useCameraFov{true};
+    BoolParameter useCameraFov{true};
     /// In millimetres, 1 to 300, used when `useCameraFov` is off.
-    NO_SCRIPT FloatParameter focalLength{50.0f};
-    NO_SCRIPT KernelSizeParameter kernelSize{KernelSize::Medium};
+    FloatParameter focalLength{50.0f};
+    KernelSizeParameter kernelSize{KernelSize::Medium};
 
     std::string_view typeName() const override { return kTypeName; }
 

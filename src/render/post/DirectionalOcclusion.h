@@ -13,13 +13,13 @@ public:
     static constexpr std::string_view kTypeName = "DirectionalOcclusion";
 
     /// How much the occlusion darkens, 0 to 1; the effect is off at 0.
-    NO_SCRIPT FloatParameter intensity{0.0f};
+    FloatParameter intensity{0.0f};
     /// The reach of the search in world units, 1 or more.
-    NO_SCRIPT FloatParameter radius{1.0f};
+    FloatParameter radius{1.0f};
     /// Directions searched around each pixel.
-    NO_SCRIPT IntParameter sliceCount{4};
+    IntParameter sliceCount{4};
     /// Steps along each direction.
-    NO_SCRIPT IntParameter samplersPerSlice{8};
+    IntParameter samplersPerSlice{8};
 
     NO_SCRIPT bool IsEnabledAndSupported(const PostEffectRenderContext& context) const override {
         return enabled.value && intensity.value > 0;

@@ -2,6 +2,7 @@
 
 #include "render/RenderFixture.h"
 #include "render/post/PostEffectManager.h"
+#include "support/Script.h"
 
 #include <fstream>
 
@@ -67,6 +68,23 @@ TEST_F(DirectionalOcclusionTest, DarkensTheWallBesideWhatStandsInFrontOfIt) {
     EXPECT_FALSE(PostEffectManager::Instance()->GetSettings<DirectionalOcclusion>()->IsEnabledAndSupported(
         PostEffectManager::Instance()->postContext()));
     EXPECT_NEAR(At(Graphics::Capture(), 98), 0.5f, 0.02f);
+}
+
+TEST_F(DirectionalOcclusionTest, ScriptsSwitchTheShadeOnThroughAVolumesProfile) {
+    Script script;
+    script.Set("volume", Any(SceneObject::Create("Volume")->AddComponent<PostEffectVolume>()));
+    script.Run(R"(
+        local Extend = native.Brenn.Plugins.Extend
+        volume.isGlobal = true
+        local occlusion = volume.profile:AddSettings("DirectionalOcclusion")
+        check.equal(occlusion.sliceCount.value, 4)
+        check.equal(occlusion.samplersPerSlice.value, 8)
+        occlusion.intensity = Extend.FloatParameter(1, true)
+        occlusion.radius = Extend.FloatParameter(1, true)
+    )");
+    const Ref<Texture2D> picture = Frame(2);
+    EXPECT_LT(At(picture, 98), 0.4f);
+    EXPECT_NEAR(At(picture, 4), 0.5f, 0.02f);
 }
 
 TEST_F(DirectionalOcclusionTest, ShadesThroughAPerspectiveCameraToo) {
