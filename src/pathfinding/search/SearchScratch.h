@@ -63,6 +63,18 @@ public:
         nodeOfCell.resize(std::max(nodeOfCell.size(), cells.count()));
         for (int dir = 0; dir < std::ssize(_claims); ++dir)
             _claims[dir].Reset(cells, KindOf(dir));
+        _cellsWithNodes.Reset(cells, LineKind::Row);
+    }
+
+    /// Whether `nodeOfCell` may name a node of this search, for a cell in range. Most cells have none, and these bits
+    /// answer for them without a read far into that table.
+    uint64_t* CellsWithNodes(int row) {
+        return _cellsWithNodes.Line(row, [](uint64_t*) {});
+    }
+    bool MayHaveNode(Cell cell) { return LazyBitLines::Test(CellsWithNodes(cell.y), cell.x); }
+    void SetNodeOf(Cell cell, int node) {
+        LazyBitLines::Set(CellsWithNodes(cell.y), cell.x);
+        nodeOfCell[extent.IndexOf(cell)] = node;
     }
 
     /// The cells of one line that have been scanned in a direction.
@@ -92,6 +104,7 @@ public:
 
 private:
     std::array<LazyBitLines, 9> _claims;
+    LazyBitLines _cellsWithNodes;
 };
 
 } // namespace Vesk

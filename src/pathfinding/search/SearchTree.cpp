@@ -17,6 +17,7 @@ void SearchTree::Begin(CellExtent extent, Cell start, Cell dest) {
     _destNode = NoNode;
     _nodes.clear();
     _heap.clear();
+    _sifted = 0;
     Push(Keep({.cell = start}));
 }
 
@@ -36,17 +37,34 @@ int SearchTree::Find(Cell cell) const {
         const auto found = std::ranges::find_if(_nodes, isOnCell);
         return found == _nodes.end() ? NoNode : static_cast<int>(found - _nodes.begin());
     }
+    if (!_scratch.MayHaveNode(cell))
+        return NoNode;
     const int node = _scratch.nodeOfCell[_scratch.extent.IndexOf(cell)];
     return node < size() && isOnCell(_nodes[node]) ? node : NoNode;
 }
 
 int SearchTree::Add(Cell cell, int dir, int parent) {
-    if (const int known = Find(cell); known != NoNode)
-        return known;
+    if (!_scratch.extent.Contains(cell)) [[unlikely]] {
+        if (const int known = Find(cell); known != NoNode)
+            return known;
+        return Open(Extend(cell, dir, parent));
+    }
+
+    // Searches add nodes all the time, so this does what `Find` and `Index` would, reading the bits and the entry once.
+    uint64_t* const hasNode = _scratch.CellsWithNodes(cell.y);
+    int& entry = _scratch.nodeOfCell[_scratch.extent.IndexOf(cell)];
+    if (LazyBitLines::Test(hasNode, cell.x) && entry < size() && _nodes[entry].isIndexed && _nodes[entry].cell == cell)
+        return entry;
     const int node = Extend(cell, dir, parent);
-    Index(node);
+    LazyBitLines::Set(hasNode, cell.x);
+    entry = node;
+    return Open(node);
+}
+
+inline int SearchTree::Open(int node) {
+    _nodes[node].isIndexed = true;
     Push(node);
-    if (cell == _dest)
+    if (_nodes[node].cell == _dest)
         _destNode = node;
     return node;
 }
@@ -67,19 +85,26 @@ int SearchTree::Keep(Node node) {
 void SearchTree::Index(int node) {
     _nodes[node].isIndexed = true;
     if (const Cell cell = _nodes[node].cell; _scratch.extent.Contains(cell))
-        _scratch.nodeOfCell[_scratch.extent.IndexOf(cell)] = node;
+        _scratch.SetNodeOf(cell, node);
 }
 
-void SearchTree::Push(int node) {
-    const OpenNode added{Key(_nodes[node]), node};
-    size_t hole = _heap.size();
-    _heap.push_back(added);
-    for (; hole > 0 && added.key < _heap[(hole - 1) / 2].key; hole = (hole - 1) / 2)
-        _heap[hole] = _heap[(hole - 1) / 2];
-    _heap[hole] = added;
+inline void SearchTree::Push(int node) {
+    _heap.push_back({Key(_nodes[node]), node});
+}
+
+void SearchTree::SiftUpPending() {
+    // One sift-up touches no entry after its own, so running them late and in order builds the same heap.
+    for (; _sifted < _heap.size(); ++_sifted) {
+        const OpenNode added = _heap[_sifted];
+        size_t hole = _sifted;
+        for (; hole > 0 && added.key < _heap[(hole - 1) / 2].key; hole = (hole - 1) / 2)
+            _heap[hole] = _heap[(hole - 1) / 2];
+        _heap[hole] = added;
+    }
 }
 
 int SearchTree::Pop() {
+    SiftUpPending();
     const int first = _heap.front().node;
     const OpenNode last = _heap.back();
     const size_t count = _heap.size() - 1;
@@ -94,6 +119,7 @@ int SearchTree::Pop() {
     }
     _heap[hole] = last;
     _heap.pop_back();
+    _sifted = _heap.size();
     return first;
 }
 

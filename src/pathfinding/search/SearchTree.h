@@ -59,7 +59,12 @@ private:
     };
 
     void Index(int node);
+    /// Indexes a new node, opens it, and notes whether it is on the destination.
+    int Open(int node);
+    /// Opens a node. Most nodes are never taken, since a search ends once it has reached its destination, so the open
+    /// list is put in order only when a node is taken.
     void Push(int node);
+    void SiftUpPending();
 
     SearchScratch& _scratch = SearchScratch::Shared();
     uint64_t _generation = 0;
@@ -68,6 +73,8 @@ private:
     int _destNode = NoNode;
     std::vector<Node> _nodes;
     std::vector<OpenNode> _heap;
+    /// The entries before this one are in heap order.
+    size_t _sifted = 0;
 };
 
 } // namespace Vesk
