@@ -43,6 +43,43 @@ private:
     uint64_t _generation = 0;
 };
 
+/// Flags for the cells of many lines, which are all forgotten at once: each word knows which round it was set in, so
+/// nothing is ever cleared. Suits flags that are read one at a time.
+class StampedBits {
+public:
+    void Reset(size_t lines, int length) {
+        _stride = CellBits::WordsFor(length);
+        _words.resize(std::max(_words.size(), lines * _stride));
+        ++_round;
+    }
+
+    bool Test(size_t line, int position) const {
+        const Word& word = _words[line * _stride + (position >> 6)];
+        return word.round == _round && (word.bits >> (position & 63) & 1);
+    }
+
+    /// Sets the flag, and says whether it was set already.
+    bool Set(size_t line, int position) {
+        Word& word = _words[line * _stride + (position >> 6)];
+        if (word.round != _round)
+            word = {0, _round};
+        const uint64_t flag = uint64_t{1} << (position & 63);
+        const bool wasSet = word.bits & flag;
+        word.bits |= flag;
+        return wasSet;
+    }
+
+private:
+    struct Word {
+        uint64_t bits = 0;
+        uint64_t round = 0;
+    };
+
+    std::vector<Word> _words;
+    size_t _stride = 0;
+    uint64_t _round = 0;
+};
+
 /// The tables that a search needs for every cell. Searches run one at a time, so all finders share one set; starting
 /// afresh costs the same on a map of any size.
 class SearchScratch {
@@ -63,17 +100,14 @@ public:
         nodeOfCell.resize(std::max(nodeOfCell.size(), cells.count()));
         for (int dir = 0; dir < std::ssize(_claims); ++dir)
             _claims[dir].Reset(cells, KindOf(dir));
-        _cellsWithNodes.Reset(cells, LineKind::Row);
+        _cellsWithNodes.Reset(cells.rows, cells.columns);
     }
 
     /// Whether `nodeOfCell` may name a node of this search, for a cell in range. Most cells have none, and these bits
     /// answer for them without a read far into that table.
-    uint64_t* CellsWithNodes(int row) {
-        return _cellsWithNodes.Line(row, [](uint64_t*) {});
-    }
-    bool MayHaveNode(Cell cell) { return LazyBitLines::Test(CellsWithNodes(cell.y), cell.x); }
+    bool MayHaveNode(Cell cell) const { return _cellsWithNodes.Test(cell.y, cell.x); }
     void SetNodeOf(Cell cell, int node) {
-        LazyBitLines::Set(CellsWithNodes(cell.y), cell.x);
+        _cellsWithNodes.Set(cell.y, cell.x);
         nodeOfCell[extent.IndexOf(cell)] = node;
     }
 
@@ -104,7 +138,7 @@ public:
 
 private:
     std::array<LazyBitLines, 9> _claims;
-    LazyBitLines _cellsWithNodes;
+    StampedBits _cellsWithNodes;
 };
 
 } // namespace Vesk

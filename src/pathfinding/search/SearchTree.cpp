@@ -1,13 +1,6 @@
 #include "pathfinding/search/SearchTree.h"
 
 namespace Vesk {
-namespace {
-
-/// Which axis counts the steps of a move in each direction.
-constexpr std::array<Cell, 9> StepCounters = {
-    {{0, 0}, {0, 1}, {0, 1}, {0, 1}, {1, 0}, {1, 0}, {0, -1}, {0, -1}, {-1, 0}}};
-
-} // namespace
 
 void SearchTree::Begin(CellExtent extent, Cell start, Cell dest) {
     _scratch.Reset(extent);
@@ -43,53 +36,16 @@ int SearchTree::Find(Cell cell) const {
     return node < size() && isOnCell(_nodes[node]) ? node : NoNode;
 }
 
-int SearchTree::Add(Cell cell, int dir, int parent) {
-    if (!_scratch.extent.Contains(cell)) [[unlikely]] {
-        if (const int known = Find(cell); known != NoNode)
-            return known;
-        return Open(Extend(cell, dir, parent));
-    }
-
-    // Searches add nodes all the time, so this does what `Find` and `Index` would, reading the bits and the entry once.
-    uint64_t* const hasNode = _scratch.CellsWithNodes(cell.y);
-    int& entry = _scratch.nodeOfCell[_scratch.extent.IndexOf(cell)];
-    if (LazyBitLines::Test(hasNode, cell.x) && entry < size() && _nodes[entry].isIndexed && _nodes[entry].cell == cell)
-        return entry;
-    const int node = Extend(cell, dir, parent);
-    LazyBitLines::Set(hasNode, cell.x);
-    entry = node;
-    return Open(node);
-}
-
-inline int SearchTree::Open(int node) {
-    _nodes[node].isIndexed = true;
-    Push(node);
-    if (_nodes[node].cell == _dest)
-        _destNode = node;
-    return node;
-}
-
-int SearchTree::Extend(Cell cell, int dir, int parent) {
-    const Node& from = _nodes[parent];
-    const Cell counter = StepCounters[dir];
-    const int64_t steps = (int64_t{cell.x} - from.cell.x) * counter.x + (int64_t{cell.y} - from.cell.y) * counter.y;
-    const DetNumber stepCost = Compass::IsDiagonal(dir) ? DiagonalCost : DetNumber::one();
-    return Keep({cell, dir, parent, from.cost + DetNumber::FromRaw(steps * stepCost.numer())});
-}
-
-int SearchTree::Keep(Node node) {
-    _nodes.push_back(node);
-    return size() - 1;
+int SearchTree::AddOutside(Cell cell, int dir, int parent) {
+    if (const int known = Find(cell); known != NoNode)
+        return known;
+    return Open(Extend(cell, dir, parent));
 }
 
 void SearchTree::Index(int node) {
     _nodes[node].isIndexed = true;
     if (const Cell cell = _nodes[node].cell; _scratch.extent.Contains(cell))
         _scratch.SetNodeOf(cell, node);
-}
-
-inline void SearchTree::Push(int node) {
-    _heap.push_back({Key(_nodes[node]), node});
 }
 
 void SearchTree::SiftUpPending() {
@@ -111,8 +67,8 @@ int SearchTree::Pop() {
 
     size_t hole = 0;
     for (size_t child = 1; child < count; hole = child, child = 2 * hole + 1) {
-        if (child + 1 < count && _heap[child + 1].key <= _heap[child].key)
-            ++child;
+        // Which child wins is hard to foretell, so it is added rather than branched on.
+        child += child + 1 < count && _heap[child + 1].key <= _heap[child].key;
         if (_heap[child].key >= last.key)
             break;
         _heap[hole] = _heap[child];

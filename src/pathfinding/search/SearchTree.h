@@ -43,8 +43,17 @@ public:
     /// The node of a cell, which is made and opened if there is none yet.
     int Add(Cell cell, int dir, int parent);
     /// Both make a node that is neither open nor indexed.
-    int Extend(Cell cell, int dir, int parent);
-    int Keep(Node node);
+    int Extend(Cell cell, int dir, int parent) {
+        const Node& from = _nodes[parent];
+        const Cell counter = StepCounters[dir];
+        const int64_t steps = (int64_t{cell.x} - from.cell.x) * counter.x + (int64_t{cell.y} - from.cell.y) * counter.y;
+        const DetNumber stepCost = Compass::IsDiagonal(dir) ? DiagonalCost : DetNumber::one();
+        return Keep({cell, dir, parent, from.cost + DetNumber::FromRaw(steps * stepCost.numer())});
+    }
+    int Keep(Node node) {
+        _nodes.push_back(node);
+        return size() - 1;
+    }
 
     bool HasOpenNodes() const { return !_heap.empty(); }
     int Pop();
@@ -53,17 +62,28 @@ public:
     void GetPath(int node, std::vector<Node>& path) const;
 
 private:
+    /// Which axis counts the steps of a move in each direction.
+    static constexpr std::array<Cell, 9> StepCounters = {
+        {{0, 0}, {0, 1}, {0, 1}, {0, 1}, {1, 0}, {1, 0}, {0, -1}, {0, -1}, {-1, 0}}};
+
     struct OpenNode {
         DetNumber key;
         int node;
     };
 
     void Index(int node);
+    int AddOutside(Cell cell, int dir, int parent);
     /// Indexes a new node, opens it, and notes whether it is on the destination.
-    int Open(int node);
+    int Open(int node) {
+        _nodes[node].isIndexed = true;
+        Push(node);
+        if (_nodes[node].cell == _dest)
+            _destNode = node;
+        return node;
+    }
     /// Opens a node. Most nodes are never taken, since a search ends once it has reached its destination, so the open
     /// list is put in order only when a node is taken.
-    void Push(int node);
+    void Push(int node) { _heap.push_back({Key(_nodes[node]), node}); }
     void SiftUpPending();
 
     SearchScratch& _scratch = SearchScratch::Shared();
@@ -76,5 +96,17 @@ private:
     /// The entries before this one are in heap order.
     size_t _sifted = 0;
 };
+
+// Searches add nodes all the time, so this does what `Find` and `Index` would, finding the entry once.
+inline int SearchTree::Add(Cell cell, int dir, int parent) {
+    if (!_scratch.extent.Contains(cell)) [[unlikely]]
+        return AddOutside(cell, dir, parent);
+    int& entry = _scratch.nodeOfCell[_scratch.extent.IndexOf(cell)];
+    if (_scratch.MayHaveNode(cell) && entry < size() && _nodes[entry].isIndexed && _nodes[entry].cell == cell)
+        return entry;
+    const int node = Extend(cell, dir, parent);
+    _scratch.SetNodeOf(cell, node);
+    return Open(node);
+}
 
 } // namespace Vesk
