@@ -2,8 +2,9 @@
 
 namespace Vesk {
 
-void SearchTree::Begin(CellExtent extent, Cell start, Cell dest) {
-    _scratch.Reset(extent);
+void SearchTree::Begin(CellExtent extent, Cell start, Cell dest, bool claimsByCell) {
+    _claimsByCell = claimsByCell;
+    _scratch.Reset(extent, claimsByCell);
     _generation = _scratch.generation;
     _start = start;
     _dest = dest;
@@ -17,7 +18,7 @@ void SearchTree::Begin(CellExtent extent, Cell start, Cell dest) {
 void SearchTree::Resume(CellExtent extent) {
     if (_generation != 0 && _generation == _scratch.generation && extent == _scratch.extent)
         return;
-    _scratch.Reset(extent);
+    _scratch.Reset(extent, _claimsByCell);
     _generation = _scratch.generation;
     for (int node = 0; node < size(); ++node)
         if (_nodes[node].isIndexed)

@@ -25,7 +25,8 @@ public:
     };
 
     /// Forgets the last search, and opens the start node. That node is not indexed, so its cell can get a second one.
-    void Begin(CellExtent extent, Cell start, Cell dest);
+    /// `claimsByCell` chooses how the shared tables keep claims (`SearchScratch::Reset`).
+    void Begin(CellExtent extent, Cell start, Cell dest, bool claimsByCell = false);
     /// Takes the shared tables back, if another search has used them since. The claims are then lost.
     void Resume(CellExtent extent);
 
@@ -88,6 +89,7 @@ private:
 
     SearchScratch& _scratch = SearchScratch::Shared();
     uint64_t _generation = 0;
+    bool _claimsByCell = false;
     Cell _start;
     Cell _dest;
     int _destNode = NoNode;

@@ -12,11 +12,11 @@ TableRules::TableRules(const JPSGrid& grid, const JPSGrid& fenceGrid, SearchTree
 }
 
 void TableRules::InitDestDis(const JPSGrid& grid) {
-    const CellExtent extent = _scratch.extent;
+    const CellExtent extent = _extent;
     const bool hasWeights = grid.dynamicCount() != 0;
     for (int dir = NorthWest; dir <= West; ++dir) {
         int count = 0;
-        for (Cell cell = _tree.dest() + Steps[dir];
+        for (Cell cell = _dest + Steps[dir];
              extent.Contains(cell) && !_fenceGrid.WallAt(cell) && !(hasWeights && grid.WeightAt(cell));
              cell = cell + Steps[dir])
             ++count;
@@ -27,7 +27,7 @@ void TableRules::InitDestDis(const JPSGrid& grid) {
 void TableRules::FindJumpPoint(int root) {
     _root = root;
     const Cell from = _tree[root].cell;
-    if (!_scratch.extent.Contains(from))
+    if (!_extent.Contains(from))
         return;
 
     // A node reads most of its own cell's slots, which lie together in the grid's table.
@@ -82,7 +82,7 @@ template <int Dir, int DiagonalDir>
 [[gnu::always_inline]] inline bool TableRules::TryReachDest(Cell from, int32_t jump) {
     // The way there is `steps` along the jump and then `leg` at half a right angle to it.
     constexpr Cell step = Steps[Dir];
-    const Cell way = _tree.dest() - from;
+    const Cell way = _dest - from;
     const int64_t alongX = int64_t{way.x} * step.x, alongY = int64_t{way.y} * step.y;
     int64_t leg, steps;
     if constexpr (IsDiagonal(Dir)) {
@@ -96,12 +96,12 @@ template <int Dir, int DiagonalDir>
         return false;
 
     const Cell turn = from + step * static_cast<int>(steps);
-    const int legDir = leg == 0 ? Dir : Of(Cell::StepToward(turn, _tree.dest()));
+    const int legDir = leg == 0 ? Dir : Of(Cell::StepToward(turn, _dest));
     if (_destDis[Opposite(legDir)] < leg)
         return false;
 
     const int parent = ParentAt(from, DiagonalDir);
-    _tree.Add(_tree.dest(), legDir, leg == 0 ? parent : _tree.Add(turn, Dir, parent));
+    _tree.Add(_dest, legDir, leg == 0 ? parent : _tree.Add(turn, Dir, parent));
     return true;
 }
 
@@ -109,7 +109,7 @@ template <int Dir, int DiagonalDir>
 [[gnu::always_inline]] inline void TableRules::FindStraightPoint(Cell from, int32_t jump) {
     if (TryReachDest<Dir, DiagonalDir>(from, jump) || !IsJump(jump))
         return;
-    if (const Cell target = from + Steps[Dir] * jump; _scratch.Claim(target, Dir))
+    if (const Cell target = from + Steps[Dir] * jump; _extent.Contains(target) && _scratch.ClaimByCell(target, Dir))
         _tree.Add(target, Dir, ParentAt(from, DiagonalDir));
 }
 
@@ -119,14 +119,14 @@ void TableRules::FindDiagonalPoint(Cell from, int32_t jump) {
     while (!TryReachDest<Dir, None>(from, jump) && IsJump(jump)) {
         // A landing off the grid could claim nothing.
         from = from + Steps[Dir] * jump;
-        if (!_scratch.extent.Contains(from))
+        if (!_extent.Contains(from))
             return;
         const JumpPlanes::Record& landing = _planes.At(Dir, _planes.IndexOf(Dir, from));
-        if (_scratch.Claim(from, left))
+        if (_scratch.ClaimByCell(from, left))
             FindStraightPoint<left, Dir>(from, Slot(landing.left, from, left));
-        if (_scratch.Claim(from, right))
+        if (_scratch.ClaimByCell(from, right))
             FindStraightPoint<right, Dir>(from, Slot(landing.right, from, right));
-        if (!_scratch.Claim(from, Dir))
+        if (!_scratch.ClaimByCell(from, Dir))
             return;
         jump = Slot(landing.ahead, from, Dir);
     }

@@ -42,7 +42,10 @@ private:
     const JumpPlanes& _planes;
     SearchTree& _tree;
     SearchScratch& _scratch = SearchScratch::Shared();
-    const int _longestSide = std::max(_scratch.extent.columns, _scratch.extent.rows);
+    /// Copies of what the jumps read all the time, which a store through a reference could otherwise have changed.
+    const CellExtent _extent = _scratch.extent;
+    const Cell _dest = _tree.dest();
+    const int _longestSide = std::max(_extent.columns, _extent.rows);
     DestDistances _destDis{};
     int _root = SearchTree::NoNode;
 };
