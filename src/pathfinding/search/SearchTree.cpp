@@ -12,7 +12,8 @@ void SearchTree::Begin(CellExtent extent, Cell start, Cell dest, bool claimsByCe
     _nodes.clear();
     _heap.clear();
     _sifted = 0;
-    Push(Keep({.cell = start}));
+    const int node = Keep({.cell = start});
+    Push(node, Key(_nodes[node]));
 }
 
 void SearchTree::Resume(CellExtent extent) {
@@ -40,7 +41,7 @@ int SearchTree::Find(Cell cell) const {
 int SearchTree::AddOutside(Cell cell, int dir, int parent) {
     if (const int known = Find(cell); known != NoNode)
         return known;
-    return Open(Extend(cell, dir, parent));
+    return Open(Extend(cell, dir, parent), cell);
 }
 
 void SearchTree::Index(int node) {

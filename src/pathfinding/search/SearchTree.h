@@ -49,7 +49,13 @@ public:
         const Cell counter = StepCounters[dir];
         const int64_t steps = (int64_t{cell.x} - from.cell.x) * counter.x + (int64_t{cell.y} - from.cell.y) * counter.y;
         const DetNumber stepCost = Compass::IsDiagonal(dir) ? DiagonalCost : DetNumber::one();
-        return Keep({cell, dir, parent, from.cost + DetNumber::FromRaw(steps * stepCost.numer())});
+        const DetNumber cost = from.cost + DetNumber::FromRaw(steps * stepCost.numer());
+        Node& made = _nodes.emplace_back();
+        made.cell = cell;
+        made.dir = dir;
+        made.parent = parent;
+        made.cost = cost;
+        return size() - 1;
     }
     int Keep(Node node) {
         _nodes.push_back(node);
@@ -74,17 +80,22 @@ private:
 
     void Index(int node);
     int AddOutside(Cell cell, int dir, int parent);
-    /// Indexes a new node, opens it, and notes whether it is on the destination.
-    int Open(int node) {
+    /// Indexes a new node on `cell`, opens it, and notes whether it is on the destination. The cell is passed rather
+    /// than read back from the node, where it was stored an instant ago in two halves that a read could not forward.
+    int Open(int node, Cell cell) {
         _nodes[node].isIndexed = true;
-        Push(node);
-        if (_nodes[node].cell == _dest)
+        Push(node, _nodes[node].cost + Cell::Manhattan(cell, _dest));
+        if (cell == _dest)
             _destNode = node;
         return node;
     }
     /// Opens a node. Most nodes are never taken, since a search ends once it has reached its destination, so the open
     /// list is put in order only when a node is taken.
-    void Push(int node) { _heap.push_back({Key(_nodes[node]), node}); }
+    void Push(int node, DetNumber key) {
+        OpenNode& open = _heap.emplace_back();
+        open.key = key;
+        open.node = node;
+    }
     void SiftUpPending();
 
     SearchScratch& _scratch = SearchScratch::Shared();
@@ -108,7 +119,7 @@ inline int SearchTree::Add(Cell cell, int dir, int parent) {
         return entry;
     const int node = Extend(cell, dir, parent);
     _scratch.SetNodeOf(cell, node);
-    return Open(node);
+    return Open(node, cell);
 }
 
 } // namespace Vesk
