@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/canvas/LayoutGroup.h"
+
+namespace Vesk {
+
+/// Lines the children up in a row or a column, `spacing` apart. Along the line a controlled child gets between its
+/// minimum and preferred size, and its share of the rest by its flexible size; across it, the group's inner size
+/// within those limits.
+class SCRIPT_CLASS("Stage.UI") HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+public:
+    float spacing = 0;
+    /// Whether children grow to fill the free room, as if each had a flexible size of at least 1.
+    bool childForceExpandWidth = true;
+    bool childForceExpandHeight = true;
+    /// Whether the group sets the children's sizes, or only their positions.
+    bool childControlWidth = true;
+    bool childControlHeight = true;
+
+    NO_SCRIPT float GetMinSize(int axis) override;
+    NO_SCRIPT float GetPreferredSize(int axis) override;
+    NO_SCRIPT float GetFlexibleSize(int axis) override;
+
+protected:
+    explicit HorizontalOrVerticalLayoutGroup(bool isVertical) : _isVertical(isVertical) {}
+
+    void LayOut() override;
+
+private:
+    struct Sizes {
+        float min = 0, preferred = 0, flexible = 0;
+    };
+
+    Sizes ChildSizes(RectTransform& child, int axis) const;
+    /// The group's own sizes on an axis, from its children.
+    Sizes Totals(int axis);
+    void SetChildrenAlongAxis(int axis);
+    /// Whether the axis runs across the line rather than along it.
+    bool IsAcross(int axis) const { return _isVertical != (axis == 1); }
+
+    bool _isVertical;
+};
+
+} // namespace Vesk

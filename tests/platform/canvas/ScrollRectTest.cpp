@@ -1,0 +1,109 @@
+#include "platform/canvas/ScrollRect.h"
+
+#include "platform/canvas/Image.h"
+#include "support/CanvasFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+
+/// A view 200 by 300 over a column 200 by 1000 whose top starts at the view's top.
+class ScrollRectTest : public testing::Test {
+protected:
+    ScrollRectTest() {
+        const Ref<SceneObject> view = AddElement<Image>(MakeCanvas(), "View", {0, 0, 200, 300})->sceneObject();
+        scroll = view->AddComponent<ScrollRect>();
+        content = AddElement<Image>(view, "Content", {0, 0, 200, 1000})->rectTransform();
+        content->GetComponent<Image>()->raycastTarget = false;
+        content->setAnchorMin({0, 1});
+        content->setAnchorMax({0, 1});
+        content->setPivot({0, 1});
+        content->setAnchoredPosition({});
+        scroll->content = content;
+        scroll->horizontal = false;
+        scroll->onValueChanged += [this](Vector2 position) { reported.push_back(position.y); };
+    }
+
+    /// Drags from the middle of the view by `distance` pixels upwards in `frames` frames, and lets go unless asked.
+    void Drag(float distance, int frames, bool release = true) {
+        InputFeed::Press(0, {100, 150});
+        StepFrames(1);
+        for (int i = 1; i <= frames; ++i) {
+            InputFeed::Move(0, {100 + distance * 0.5f, 150 + distance * static_cast<float>(i) / frames});
+            StepFrames(1);
+        }
+        if (release) {
+            InputFeed::Release(0);
+            StepFrames(1);
+        }
+    }
+    float Y() const { return content->anchoredPosition().y; }
+
+    Ref<ScrollRect> scroll;
+    Ref<RectTransform> content;
+    std::vector<float> reported;
+};
+
+TEST_F(ScrollRectTest, AFingerMovesTheContentOnItsAxesAndInertiaCoastsToAStop) {
+    scroll->inertia = false;
+    Drag(100, 20);
+    EXPECT_FLOAT_EQ(Y(), 100 - 5) << "the first move only starts the drag";
+    EXPECT_EQ(content->anchoredPosition().x, 0) << "a vertical list never moves across";
+    StepFrames(10);
+    EXPECT_FLOAT_EQ(Y(), 95) << "without inertia it stops where it is let go";
+    ASSERT_FALSE(reported.empty());
+    EXPECT_NEAR(reported.back(), 1 - 95.0f / 700, 1e-4f);
+
+    scroll->inertia = true;
+    Drag(100, 4);
+    const float released = Y();
+    StepFrames(30);
+    const float coasting = Y();
+    EXPECT_GT(coasting, released + 50);
+    StepFrames(600);
+    EXPECT_EQ(scroll->velocity(), Vector2());
+    EXPECT_GT(Y(), coasting);
+    EXPECT_LE(Y(), 700.01f) << "and springs back inside";
+}
+
+TEST_F(ScrollRectTest, EachMovementTypeHoldsTheEdgeInItsOwnWay) {
+    scroll->inertia = false;
+    scroll->movementType = ScrollRect::MovementType::Clamped;
+    Drag(-200, 10, false);
+    EXPECT_EQ(Y(), 0) << "clamped content does not pass its top";
+    InputFeed::Release(0);
+    StepFrames(1);
+
+    scroll->movementType = ScrollRect::MovementType::Elastic;
+    Drag(-200, 10, false);
+    EXPECT_LT(Y(), 0);
+    EXPECT_GT(Y(), -190) << "pulling past the edge meets resistance";
+    InputFeed::Release(0);
+    StepFrames(120);
+    EXPECT_NEAR(Y(), 0, 0.01f) << "and springs back";
+
+    scroll->movementType = ScrollRect::MovementType::Unrestricted;
+    Drag(-200, 10);
+    StepFrames(60);
+    EXPECT_FLOAT_EQ(Y(), -200 + 20);
+}
+
+TEST_F(ScrollRectTest, TheNormalizedPositionRunsFromTheBottomToTheTop) {
+    StepFrames(1);
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
+    scroll->setVerticalNormalizedPosition(0);
+    EXPECT_FLOAT_EQ(Y(), 700);
+    scroll->setVerticalNormalizedPosition(0.5f);
+    EXPECT_FLOAT_EQ(Y(), 350);
+    EXPECT_THAT(reported, testing::ElementsAre(0, 0.5f));
+
+    content->setSizeDelta({200, 100});
+    StepFrames(120);
+    EXPECT_NEAR(Y(), 0, 0.01f) << "a short content rests at its pivot's edge";
+}
+
+} // namespace
+} // namespace Vesk
