@@ -1,8 +1,10 @@
 #include "platform/canvas/GridLayoutGroup.h"
 #include "platform/canvas/HorizontalLayoutGroup.h"
+#include "platform/canvas/Image.h"
 #include "platform/canvas/LayoutElement.h"
 #include "platform/canvas/LayoutUtility.h"
 #include "platform/canvas/VerticalLayoutGroup.h"
+#include "support/Allocations.h"
 #include "support/CanvasFixture.h"
 
 #include <gmock/gmock.h>
@@ -99,6 +101,21 @@ TEST_F(LayoutGroupTest, AGridFillsCellsFromItsCornerUnderItsConstraint) {
     EXPECT_EQ(Placed(cells[3]).min(), Vector2(-95, 125 - 40 - 90));
     EXPECT_EQ(LayoutUtility::GetPreferredWidth(grid->rectTransform()), 30 + 110);
     EXPECT_EQ(LayoutUtility::GetPreferredHeight(grid->rectTransform()), 3 * 45 - 5);
+}
+
+TEST_F(LayoutGroupTest, AnUnchangedLayoutRebuildsNothingAndAllocatesNothing) {
+    const Ref<VerticalLayoutGroup> column = AddElement<VerticalLayoutGroup>(root, "Column", {0, 0, 200, 300});
+    const Ref<GridLayoutGroup> grid = AddElement<GridLayoutGroup>(column->sceneObject(), "Grid");
+    std::vector<Ref<Image>> images;
+    for (int i = 0; i < 6; ++i)
+        images.push_back(AddElement<Image>(grid->sceneObject(), "Cell"));
+    AddItem(column->sceneObject(), {50, 40});
+    StepFrames(2);
+    const uint64_t version = images[5]->meshVersion();
+    const int64_t allocations = AllocationCount();
+    StepFrames(5);
+    EXPECT_EQ(AllocationCount(), allocations);
+    EXPECT_EQ(images[5]->meshVersion(), version);
 }
 
 TEST_F(LayoutGroupTest, NestedGroupsLayOutOuterFirst) {
