@@ -1,7 +1,13 @@
 #include "platform/canvas/ScrollRect.h"
 
 #include "platform/canvas/Image.h"
+#include "platform/canvas/LayoutElement.h"
+#include "platform/canvas/Mask.h"
+#include "platform/canvas/VerticalLayoutGroup.h"
+#include "platform/device/Screen.h"
+#include "platform/graphics/Graphics.h"
 #include "support/CanvasFixture.h"
+#include "support/Pictures.h"
 
 #include <gmock/gmock.h>
 
@@ -103,6 +109,45 @@ TEST_F(ScrollRectTest, TheNormalizedPositionRunsFromTheBottomToTheTop) {
     content->setSizeDelta({200, 100});
     StepFrames(120);
     EXPECT_NEAR(Y(), 0, 0.01f) << "a short content rests at its pivot's edge";
+}
+
+TEST(ScrollRectPictureTest, AScrolledColumnShowsOnlyWithinItsViewport) {
+    Screen::SetSize(320, 180);
+    MakeCamera("Camera", Color::black());
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<Image> view = AddElement<Image>(root, "View", {20, 20, 100, 120});
+    view->sceneObject()->AddComponent<Mask>()->showMaskGraphic = false;
+    const Ref<ScrollRect> scroll = view->sceneObject()->AddComponent<ScrollRect>();
+    const Ref<VerticalLayoutGroup> column = AddElement<VerticalLayoutGroup>(view->sceneObject(), "Column");
+    column->childForceExpandHeight = false;
+    const Ref<RectTransform> content = column->rectTransform();
+    content->setAnchorMin({0, 1});
+    content->setAnchorMax({0, 1});
+    content->setPivot({0, 1});
+    content->setAnchoredPosition({});
+    content->setSizeDelta({100, 240});
+    const std::array colours{Color::red(), Color::green(), Color::blue()};
+    for (int i = 0; i < 6; ++i) {
+        const Ref<Image> row = AddElement<Image>(column->sceneObject(), "Row");
+        row->setColor(colours[i % 3]);
+        row->sceneObject()->AddComponent<LayoutElement>()->preferredHeight = 40;
+    }
+    scroll->content = content;
+    StepFrames();
+    scroll->setVerticalNormalizedPosition(0.5f);
+
+    StepFrames();
+    if (const char* folder = std::getenv("VESK_PICTURES"))
+        Graphics::SaveScreenshot(std::string(folder) + "/scrolled_column.png");
+    const Ref<Texture2D> picture = Graphics::Capture();
+    const auto at = [](float x, float y) { return Vector2(x / 320, y / 180); };
+    // Half of the 120 hidden units are scrolled past: the second row's lower half shows at the top of the view.
+    EXPECT_TRUE(Shows(picture, at(70, 130), Color::green()));
+    EXPECT_TRUE(Shows(picture, at(70, 100), Color::blue()));
+    EXPECT_TRUE(Shows(picture, at(70, 60), Color::red()));
+    EXPECT_TRUE(Shows(picture, at(70, 30), Color::green()));
+    EXPECT_TRUE(Shows(picture, at(70, 150), Color::black())) << "rows above the view are clipped";
+    EXPECT_TRUE(Shows(picture, at(70, 10), Color::black())) << "and so are those below it";
 }
 
 } // namespace
