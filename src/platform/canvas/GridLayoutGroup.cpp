@@ -25,27 +25,18 @@ float GridLayoutGroup::Span(int axis, int cells) const {
     return static_cast<float>(PaddingOn(axis)) + (cell + gap) * static_cast<float>(cells) - gap;
 }
 
-float GridLayoutGroup::GetMinSize(int axis) {
+LayoutSizes GridLayoutGroup::CalculateSizes(int axis) {
     const int count = static_cast<int>(ActiveChildren().size());
-    if (axis == 0) {
-        const int columns = constraint == Constraint::FixedColumnCount ? FixedCount()
-                            : constraint == Constraint::FixedRowCount  ? CeilDivide(count, FixedCount())
-                                                                       : 1;
-        return Span(0, columns);
+    if (axis == 1) {
+        const float height = Span(1, CellCounts(count).second);
+        return {height, height, 0};
     }
-    return Span(1, CellCounts(count).second);
-}
-
-float GridLayoutGroup::GetPreferredSize(int axis) {
-    const int count = static_cast<int>(ActiveChildren().size());
-    if (axis == 0) {
-        const int columns = constraint == Constraint::FixedColumnCount ? FixedCount()
-                            : constraint == Constraint::FixedRowCount
-                                ? CeilDivide(count, FixedCount())
-                                : std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count)))));
-        return Span(0, columns);
+    if (constraint == Constraint::Flexible) {
+        const int square = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count)))));
+        return {Span(0, 1), Span(0, square), 0};
     }
-    return Span(1, CellCounts(count).second);
+    const int columns = constraint == Constraint::FixedColumnCount ? FixedCount() : CeilDivide(count, FixedCount());
+    return {Span(0, columns), Span(0, columns), 0};
 }
 
 std::pair<int, int> GridLayoutGroup::CellCounts(int childCount) const {

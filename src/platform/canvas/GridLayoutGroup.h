@@ -21,9 +21,7 @@ public:
     /// The columns or rows that a fixed constraint asks for; at least 1.
     int constraintCount = 2;
 
-    NO_SCRIPT float GetMinSize(int axis) override;
-    NO_SCRIPT float GetPreferredSize(int axis) override;
-    NO_SCRIPT float GetFlexibleSize(int axis) override { return 0; }
+    NO_SCRIPT LayoutSizes CalculateSizes(int axis) override;
 
 protected:
     void LayOut() override;

@@ -1,7 +1,5 @@
 #include "platform/canvas/HorizontalOrVerticalLayoutGroup.h"
 
-#include "platform/canvas/LayoutUtility.h"
-
 namespace Vesk {
 namespace {
 
@@ -11,41 +9,29 @@ float SizeOn(const RectTransform& rect, int axis) {
 
 } // namespace
 
-float HorizontalOrVerticalLayoutGroup::GetMinSize(int axis) {
-    return Totals(axis).min;
+LayoutSizes HorizontalOrVerticalLayoutGroup::CalculateSizes(int axis) {
+    return MeasureChildren(ActiveChildren(), axis);
 }
 
-float HorizontalOrVerticalLayoutGroup::GetPreferredSize(int axis) {
-    return Totals(axis).preferred;
-}
-
-float HorizontalOrVerticalLayoutGroup::GetFlexibleSize(int axis) {
-    return Totals(axis).flexible;
-}
-
-HorizontalOrVerticalLayoutGroup::Sizes HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform& child,
-                                                                                   int axis) const {
+LayoutSizes HorizontalOrVerticalLayoutGroup::ChildSizes(const RectTransform& child, size_t index, int axis) {
     const bool controls = axis == 0 ? childControlWidth : childControlHeight;
     const bool expands = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
-    Sizes sizes;
-    if (controls) {
-        sizes.min = LayoutUtility::GetMinSize(&child, axis);
-        sizes.preferred = LayoutUtility::GetPreferredSize(&child, axis);
-        sizes.flexible = LayoutUtility::GetFlexibleSize(&child, axis);
-    } else {
+    LayoutSizes sizes;
+    if (controls)
+        sizes = ChildLayoutSizes(index, axis);
+    else
         sizes.min = sizes.preferred = SizeOn(child, axis);
-    }
     if (expands)
         sizes.flexible = std::max(sizes.flexible, 1.0f);
     return sizes;
 }
 
-HorizontalOrVerticalLayoutGroup::Sizes HorizontalOrVerticalLayoutGroup::Totals(int axis) {
+LayoutSizes HorizontalOrVerticalLayoutGroup::MeasureChildren(const std::vector<RectTransform*>& children, int axis) {
     const float edges = static_cast<float>(PaddingOn(axis));
-    Sizes total{edges, edges, 0};
-    const std::vector<RectTransform*>& children = ActiveChildren();
-    for (RectTransform* child : children) {
-        const Sizes sizes = ChildSizes(*child, axis);
+    LayoutSizes total{edges, edges, 0};
+    _sizes.clear();
+    for (size_t i = 0; i < children.size(); ++i) {
+        const LayoutSizes sizes = _sizes.emplace_back(ChildSizes(*children[i], i, axis));
         if (IsAcross(axis)) {
             total.min = std::max(total.min, sizes.min + edges);
             total.preferred = std::max(total.preferred, sizes.preferred + edges);
@@ -73,21 +59,20 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis) {
     const float size = SizeOn(*rectTransform(), axis);
     const bool controls = axis == 0 ? childControlWidth : childControlHeight;
     const float alignment = AlignmentOnAxis(axis);
-    // The totals walk the children too, so they are taken before the list that is laid out.
-    const Sizes total = Totals(axis);
     const std::vector<RectTransform*>& children = ActiveChildren();
+    const LayoutSizes total = MeasureChildren(children, axis);
 
     if (IsAcross(axis)) {
         const float inner = size - static_cast<float>(PaddingOn(axis));
-        for (RectTransform* child : children) {
-            const Sizes sizes = ChildSizes(*child, axis);
-            const float required =
-                std::clamp(inner, sizes.min, std::max(sizes.min, sizes.flexible > 0 ? size : sizes.preferred));
+        for (size_t i = 0; i < children.size(); ++i) {
+            const LayoutSizes& sizes = _sizes[i];
+            const float most = std::max(sizes.min, sizes.flexible > 0 ? size : sizes.preferred);
+            const float required = std::clamp(inner, sizes.min, most);
             const float start = StartOffset(axis, required);
             if (controls)
-                SetChildAlongAxis(*child, axis, start, required);
+                SetChildAlongAxis(*children[i], axis, start, required);
             else
-                SetChildAlongAxis(*child, axis, start + (required - SizeOn(*child, axis)) * alignment);
+                SetChildAlongAxis(*children[i], axis, start + (required - SizeOn(*children[i], axis)) * alignment);
         }
         return;
     }
@@ -103,14 +88,14 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis) {
     // Short of room, each child gets the same share of the way from its minimum to its preferred size.
     const float towardsPreferred =
         total.min != total.preferred ? Mathf::Clamp01((size - total.min) / (total.preferred - total.min)) : 0;
-    for (RectTransform* child : children) {
-        const Sizes sizes = ChildSizes(*child, axis);
+    for (size_t i = 0; i < children.size(); ++i) {
+        const LayoutSizes& sizes = _sizes[i];
         const float childSize =
             Mathf::Lerp(sizes.min, sizes.preferred, towardsPreferred) + sizes.flexible * perFlexible;
         if (controls)
-            SetChildAlongAxis(*child, axis, position, childSize);
+            SetChildAlongAxis(*children[i], axis, position, childSize);
         else
-            SetChildAlongAxis(*child, axis, position + (childSize - SizeOn(*child, axis)) * alignment);
+            SetChildAlongAxis(*children[i], axis, position + (childSize - SizeOn(*children[i], axis)) * alignment);
         position += childSize + spacing;
     }
 }

@@ -17,9 +17,7 @@ public:
     bool childControlWidth = true;
     bool childControlHeight = true;
 
-    NO_SCRIPT float GetMinSize(int axis) override;
-    NO_SCRIPT float GetPreferredSize(int axis) override;
-    NO_SCRIPT float GetFlexibleSize(int axis) override;
+    NO_SCRIPT LayoutSizes CalculateSizes(int axis) override;
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool isVertical) : _isVertical(isVertical) {}
@@ -27,18 +25,16 @@ protected:
     void LayOut() override;
 
 private:
-    struct Sizes {
-        float min = 0, preferred = 0, flexible = 0;
-    };
-
-    Sizes ChildSizes(RectTransform& child, int axis) const;
-    /// The group's own sizes on an axis, from its children.
-    Sizes Totals(int axis);
+    /// Of the child at that index of `ActiveChildren`.
+    LayoutSizes ChildSizes(const RectTransform& child, size_t index, int axis);
+    /// Fills `_sizes` with the children's sizes on an axis, and gives the group's own.
+    LayoutSizes MeasureChildren(const std::vector<RectTransform*>& children, int axis);
     void SetChildrenAlongAxis(int axis);
     /// Whether the axis runs across the line rather than along it.
     bool IsAcross(int axis) const { return _isVertical != (axis == 1); }
 
     bool _isVertical;
+    std::vector<LayoutSizes> _sizes;
 };
 
 } // namespace Vesk

@@ -31,11 +31,21 @@ void LayoutGroup::LayOutAll() {
 
 const std::vector<RectTransform*>& LayoutGroup::ActiveChildren() {
     _children.clear();
-    for (const Ref<SceneObject>& child : owner().children())
-        if (child->activeInHierarchy())
-            if (auto* rect = dynamic_cast<RectTransform*>(child->transform().get()))
-                _children.push_back(rect);
+    for (const Ref<SceneObject>& child : owner().children()) {
+        // The class is final, so its identity is enough, and cheaper to test than a cast.
+        Transform* transform = child->transform().get();
+        if (child->activeInHierarchy() && typeid(*transform) == typeid(RectTransform))
+            _children.push_back(static_cast<RectTransform*>(transform));
+    }
     return _children;
+}
+
+LayoutSizes LayoutGroup::ChildLayoutSizes(size_t index, int axis) {
+    if (_sources.size() < _children.size())
+        _sources.resize(_children.size());
+    LayoutSources& sources = _sources[index];
+    sources.Refresh(*_children[index]->sceneObject());
+    return LayoutUtility::GetSizes(sources, axis);
 }
 
 float LayoutGroup::AlignmentOnAxis(int axis) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/canvas/CanvasElement.h"
+#include "platform/canvas/LayoutUtility.h"
 #include "platform/canvas/TextLayout.h"
 
 namespace Vesk {
@@ -25,9 +26,7 @@ public:
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
     /// What the group needs of its parent on an axis (0 across, 1 up), from its children.
-    NO_SCRIPT virtual float GetMinSize(int axis) = 0;
-    NO_SCRIPT virtual float GetPreferredSize(int axis) = 0;
-    NO_SCRIPT virtual float GetFlexibleSize(int axis) = 0;
+    NO_SCRIPT virtual LayoutSizes CalculateSizes(int axis) = 0;
 
     /// Lays out every enabled group, outer groups before those inside them, as each frame does before drawing.
     static void LayOutAll();
@@ -40,6 +39,8 @@ protected:
 
     /// The children that take part: active, with a rectangle. Valid until the next call.
     const std::vector<RectTransform*>& ActiveChildren();
+    /// The sizes of the child at that index of `ActiveChildren` on an axis.
+    LayoutSizes ChildLayoutSizes(size_t index, int axis);
     /// The share of the free space on an axis that lies before the children.
     float AlignmentOnAxis(int axis) const;
     /// Where children that need that much room, padding not counted, start on an axis.
@@ -54,6 +55,7 @@ protected:
 
 private:
     std::vector<RectTransform*> _children;
+    std::vector<LayoutSources> _sources;
 };
 
 } // namespace Vesk

@@ -5,53 +5,69 @@
 #include "platform/canvas/Text.h"
 
 namespace Vesk {
-namespace {
 
-template <class T>
-Ref<T> Running(const RectTransform& rect) {
-    const Ref<T> found = rect.sceneObject()->GetComponent<T>();
-    return found && found->enabled() ? found : nullptr;
+void LayoutSources::Refresh(const SceneObject& of) {
+    const auto isAlive = [](const Ref<Component>& held) { return !held.get() || held; };
+    if (object == &of && componentCount == of.components().size() && isAlive(element) && isAlive(group) &&
+        isAlive(text))
+        return;
+    object = &of;
+    componentCount = of.components().size();
+    element = group = text = nullptr;
+    for (const Ref<Component>& component : of.components()) {
+        if (!element && dynamic_cast<LayoutElement*>(component.get()))
+            element = component;
+        else if (!group && dynamic_cast<LayoutGroup*>(component.get()))
+            group = component;
+        else if (!text && dynamic_cast<Text*>(component.get()))
+            text = component;
+    }
 }
 
-/// The layout element's own value on the axis, or -1 when it gives none.
-float ElementSize(const RectTransform& rect, int axis, float LayoutElement::*width, float LayoutElement::*height) {
-    const Ref<LayoutElement> element = Running<LayoutElement>(rect);
-    return element ? element.get()->*(axis == 0 ? width : height) : -1;
+LayoutSizes LayoutUtility::GetSizes(const RectTransform& rect, int axis) {
+    LayoutSources sources;
+    sources.Refresh(*rect.sceneObject());
+    return GetSizes(sources, axis);
 }
 
-} // namespace
+LayoutSizes LayoutUtility::GetSizes(const LayoutSources& sources, int axis) {
+    const auto running = [](const Ref<Component>& component) { return component && component->enabled(); };
+    const auto* element = running(sources.element) ? static_cast<const LayoutElement*>(sources.element.get()) : nullptr;
+    auto* group = running(sources.group) ? static_cast<LayoutGroup*>(sources.group.get()) : nullptr;
+    const auto* text = running(sources.text) ? static_cast<const Text*>(sources.text.get()) : nullptr;
+    // The element's own value, or -1 where it gives none.
+    const auto own = [&](float LayoutElement::*width, float LayoutElement::*height) {
+        return element ? element->*(axis == 0 ? width : height) : -1.0f;
+    };
+
+    LayoutSizes sizes;
+    if (group) {
+        const LayoutSizes fromGroup = group->CalculateSizes(axis);
+        sizes = {std::max(0.0f, fromGroup.min), std::max(0.0f, fromGroup.preferred),
+                 std::max(0.0f, fromGroup.flexible)};
+    }
+    if (text)
+        sizes.preferred = std::max(sizes.preferred, axis == 0 ? text->preferredWidth() : text->preferredHeight());
+    if (const float min = own(&LayoutElement::minWidth, &LayoutElement::minHeight); min >= 0)
+        sizes.min = min;
+    if (const float preferred = own(&LayoutElement::preferredWidth, &LayoutElement::preferredHeight); preferred >= 0)
+        sizes.preferred = preferred;
+    if (const float flexible = own(&LayoutElement::flexibleWidth, &LayoutElement::flexibleHeight); flexible >= 0)
+        sizes.flexible = flexible;
+    sizes.preferred = std::max(sizes.preferred, sizes.min);
+    return sizes;
+}
 
 float LayoutUtility::GetMinSize(const Ref<RectTransform>& rect, int axis) {
-    if (!rect)
-        return 0;
-    if (const float own = ElementSize(*rect, axis, &LayoutElement::minWidth, &LayoutElement::minHeight); own >= 0)
-        return own;
-    const Ref<LayoutGroup> group = Running<LayoutGroup>(*rect);
-    return group ? std::max(0.0f, group->GetMinSize(axis)) : 0;
+    return rect ? GetSizes(*rect, axis).min : 0;
 }
 
 float LayoutUtility::GetPreferredSize(const Ref<RectTransform>& rect, int axis) {
-    if (!rect)
-        return 0;
-    float preferred = ElementSize(*rect, axis, &LayoutElement::preferredWidth, &LayoutElement::preferredHeight);
-    if (preferred < 0) {
-        preferred = 0;
-        if (const Ref<LayoutGroup> group = Running<LayoutGroup>(*rect))
-            preferred = std::max(preferred, group->GetPreferredSize(axis));
-        if (const Ref<Text> text = Running<Text>(*rect))
-            preferred = std::max(preferred, axis == 0 ? text->preferredWidth() : text->preferredHeight());
-    }
-    return std::max(preferred, GetMinSize(rect, axis));
+    return rect ? GetSizes(*rect, axis).preferred : 0;
 }
 
 float LayoutUtility::GetFlexibleSize(const Ref<RectTransform>& rect, int axis) {
-    if (!rect)
-        return 0;
-    if (const float own = ElementSize(*rect, axis, &LayoutElement::flexibleWidth, &LayoutElement::flexibleHeight);
-        own >= 0)
-        return own;
-    const Ref<LayoutGroup> group = Running<LayoutGroup>(*rect);
-    return group ? std::max(0.0f, group->GetFlexibleSize(axis)) : 0;
+    return rect ? GetSizes(*rect, axis).flexible : 0;
 }
 
 } // namespace Vesk

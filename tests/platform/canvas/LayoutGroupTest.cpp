@@ -127,6 +127,14 @@ TEST_F(LayoutGroupTest, NestedGroupsLayOutOuterFirst) {
     StepFrames(1);
     EXPECT_EQ(row->rectTransform()->rect().size(), Vector2(200, 70)) << "the row is as high as its item asks";
     EXPECT_EQ(Placed(item), Rect(-100, -35, 30, 70));
+
+    const Ref<LayoutElement> taller = row->sceneObject()->AddComponent<LayoutElement>();
+    taller->preferredHeight = 90;
+    StepFrames(1);
+    EXPECT_EQ(row->rectTransform()->rect().height, 90) << "an element added later is heeded";
+    DestroyImmediate(taller);
+    StepFrames(1);
+    EXPECT_EQ(row->rectTransform()->rect().height, 70) << "and one destroyed is forgotten";
 }
 
 } // namespace
