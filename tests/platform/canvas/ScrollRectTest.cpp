@@ -111,6 +111,32 @@ TEST_F(ScrollRectTest, TheNormalizedPositionRunsFromTheBottomToTheTop) {
     EXPECT_NEAR(Y(), 0, 0.01f) << "a short content rests at its pivot's edge";
 }
 
+TEST(ScrollRectRowTest, ARowInASeparateViewportStopsAtItsRightEnd) {
+    const Ref<SceneObject> view = AddElement<Image>(MakeCanvas(), "View", {0, 0, 400, 100})->sceneObject();
+    const Ref<ScrollRect> scroll = view->AddComponent<ScrollRect>();
+    const Ref<RectTransform> viewport = AddElement<RectTransform>(view, "Viewport", {50, 0, 300, 100});
+    const Ref<RectTransform> content = AddElement<RectTransform>(viewport->sceneObject(), "Content", {0, 0, 900, 100});
+    scroll->viewport = viewport;
+    scroll->content = content;
+    scroll->vertical = false;
+    scroll->inertia = false;
+    scroll->movementType = ScrollRect::MovementType::Clamped;
+    StepFrames(1);
+    EXPECT_EQ(scroll->horizontalNormalizedPosition(), 0);
+    const Vector2 start = content->anchoredPosition();
+
+    InputFeed::Press(0, {380, 50});
+    StepFrames(1);
+    for (float x = 360; x >= -600; x -= 40) {
+        InputFeed::Move(0, {x, 60});
+        StepFrames(1);
+    }
+    InputFeed::Release(0);
+    StepFrames(1);
+    EXPECT_EQ(content->anchoredPosition(), start - Vector2(600, 0)) << "the content's right edge meets the viewport's";
+    EXPECT_EQ(scroll->horizontalNormalizedPosition(), 1);
+}
+
 TEST(ScrollRectPictureTest, AScrolledColumnShowsOnlyWithinItsViewport) {
     Screen::SetSize(320, 180);
     MakeCamera("Camera", Color::black());
