@@ -65,6 +65,14 @@ void ScriptHost::axis(std::string name, float value) {
     InputFeed::SetAxis(std::move(name), value);
 }
 
+void ScriptHost::type_text(std::string text) {
+    InputFeed::TypeText(std::move(text));
+}
+
+void ScriptHost::accelerate(float x, float y, float z) {
+    InputFeed::SetAcceleration({x, y, z});
+}
+
 void ScriptHost::play_input(std::string_view json) {
     InputScript::Play(json);
 }

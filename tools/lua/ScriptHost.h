@@ -35,6 +35,9 @@ public:
     static void release(int finger = 0);
     static void key(Key key, bool isDown);
     static void axis(std::string name, float value);
+    /// Text from the keyboard, in UTF-8, and the device's acceleration in units of gravity.
+    static void type_text(std::string text);
+    static void accelerate(float x, float y, float z);
     /// Starts an input script, given as its JSON text.
     static void play_input(std::string_view json);
 };

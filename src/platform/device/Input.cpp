@@ -26,6 +26,7 @@ Vector3 gravity;
 KeySet heldKeys;
 KeySet changedKeys;
 std::unordered_map<std::string, float> axes;
+std::string typed;
 
 std::vector<void (*)()>& Polls() {
     static std::vector<void (*)()> polls;
@@ -113,6 +114,7 @@ void BeginFrame() {
         finger.deltaPosition = {};
     }
     changedKeys.reset();
+    typed.clear();
 
     for (const auto poll : Polls())
         poll();
@@ -161,6 +163,10 @@ float Input::GetAxis(const std::string& name) {
     return Mathf::Clamp(keys + (reported ? *reported : 0), -1.0f, 1.0f);
 }
 
+const std::string& Input::inputString() {
+    return typed;
+}
+
 Vector3 Input::acceleration() {
     return gravity;
 }
@@ -188,6 +194,13 @@ void InputFeed::SetKey(Key key, bool isDown) {
 void InputFeed::SetAxis(std::string name, float value) {
     reports.emplace_back([name = std::move(name), value] {
         axes[name] = value;
+        return true;
+    });
+}
+
+void InputFeed::TypeText(std::string text) {
+    reports.emplace_back([text = std::move(text)] {
+        typed += text;
         return true;
     });
 }

@@ -42,6 +42,9 @@ public:
     /// "Mouse X" and "Mouse Y" have no limits: they are a tenth of the pixels that the first finger moved.
     static float GetAxis(const std::string& name);
 
+    /// What the keyboard typed in this frame, in UTF-8, without the keys that edit or move.
+    PROPERTY static const std::string& inputString();
+
     /// In units of gravity.
     PROPERTY static Vector3 acceleration();
 };
@@ -58,6 +61,8 @@ public:
 
     static void SetKey(Key key, bool isDown);
     static void SetAxis(std::string name, float value);
+    /// Text that the keyboard or an input method typed, in UTF-8. Reports of one frame are joined.
+    static void TypeText(std::string text);
     static void SetAcceleration(Vector3 acceleration);
 
     /// Lets go of every finger and key, as when the window loses the focus.

@@ -38,6 +38,11 @@ std::function<void()> ReadReport(const Json& step) {
         return std::bind_front(InputFeed::SetKey, ReadKey(step["key"]), action == "keyDown");
     if (action == "axis")
         return std::bind_front(InputFeed::SetAxis, step["name"].AsString(), float(step["value"].AsNumber()));
+    if (action == "text")
+        return std::bind_front(InputFeed::TypeText, step["text"].AsString());
+    if (action == "accelerate")
+        return std::bind_front(InputFeed::SetAcceleration,
+                               Vector3(step["x"].AsNumber(), step["y"].AsNumber(), step["z"].AsNumber()));
     throw DataError(Format("There is no action \"{0}\"", action));
 }
 

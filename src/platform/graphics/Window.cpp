@@ -81,6 +81,8 @@ void Handle(const SDL_Event& event) {
         if (const Key key = KeyOf(event.key.keysym.sym); key != Key::None && !event.key.repeat)
             InputFeed::SetKey(key, event.type == SDL_KEYDOWN);
         return;
+    case SDL_TEXTINPUT:
+        return InputFeed::TypeText(event.text.text);
     }
 }
 

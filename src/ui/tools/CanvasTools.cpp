@@ -6,6 +6,7 @@
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "platform/canvas/Button.h"
 #include "platform/canvas/EventSystem.h"
+#include "platform/canvas/InputField.h"
 #include "platform/canvas/LayoutElement.h"
 #include "platform/canvas/RectGeometry.h"
 #include "platform/canvas/SortingLayers.h"
@@ -498,7 +499,7 @@ Ref<Camera> CanvasTools::GetRootCanvasCamera() {
 bool CanvasTools::IsFocusOnInputField() {
     const Ref<EventSystem> events = EventSystem::current();
     const Ref<SceneObject> selected = events ? events->selected() : nullptr;
-    return selected && selected->GetComponent("InputField");
+    return selected && selected->GetComponent<InputField>();
 }
 
 void CanvasTools::PlayParticleSystems(const Ref<SceneObject>& root, bool restart) {

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "platform/canvas/PointerEvent.h"
-#include "platform/scene/Component.h"
+#include "platform/canvas/EventTrigger.h"
 
 namespace Vesk {
 
-/// Hands a UI object's pointer and drag events to script functions: each event calls its delegate when one is set.
-class SCRIPT_CLASS("Brenn.Plugins.UI") UEventListener final : public Component,
-                                                              public PressHandler,
-                                                              public ClickHandler,
-                                                              public HoverHandler,
-                                                              public DragHandler {
+/// Hands a UI object's pointer and drag events to script functions: each of these eight calls its delegate when one is
+/// set, and nothing else. The selection events still reach the trigger's own entries.
+class SCRIPT_CLASS("Brenn.Plugins.UI") UEventListener final : public EventTrigger {
 public:
     using VoidDelegate = Delegate<void(Ref<SceneObject>)>;
     using PointerEventDelegate = Delegate<void(Ref<SceneObject>, Ref<PointerEvent>)>;

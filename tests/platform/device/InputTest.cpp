@@ -42,5 +42,20 @@ TEST(InputTest, AScriptPlaysInTheOrderOfItsTimesAndABadOneChangesNothing) {
     }
 }
 
+TEST(InputTest, TypedTextLastsOneFrameAndAScriptCanTypeAndTilt) {
+    InputFeed::TypeText("ab");
+    InputFeed::TypeText("你");
+    StepFrames();
+    EXPECT_EQ(Input::inputString(), "ab你") << "the reports of one frame are joined";
+    StepFrames();
+    EXPECT_EQ(Input::inputString(), "");
+
+    InputScript::Play(R"([{"time": 0, "do": "text", "text": "好"},
+                          {"time": 0, "do": "accelerate", "x": 0.5, "y": -1, "z": 0}])");
+    StepFrames();
+    EXPECT_EQ(Input::inputString(), "好");
+    EXPECT_EQ(Input::acceleration(), Vector3(0.5f, -1, 0));
+}
+
 } // namespace
 } // namespace Vesk

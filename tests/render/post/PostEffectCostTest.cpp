@@ -2,6 +2,7 @@
 #include "render/RenderFixture.h"
 #include "render/post/Bloom.h"
 #include "render/post/Blur.h"
+#include "render/post/ColorGrading.h"
 #include "render/post/GlitchJitter.h"
 #include "render/post/Grain.h"
 #include "render/post/LineBlock.h"
@@ -38,10 +39,15 @@ TEST_F(PostEffectCostTest, ASteadyFrameWithEveryEffectAllocatesNothingAndReturns
     global->isGlobal = true;
     const Ref<PostEffectProfile>& profile = global->profile();
     for (const std::string_view name :
-         {"Bloom", "Blur", "GlitchJitter", "Grain", "LineBlock", "ToonAnimePostVolume", "Vignette"})
+         {"Bloom", "Blur", "ColorGrading", "GlitchJitter", "Grain", "LineBlock", "ToonAnimePostVolume", "Vignette"})
         profile->AddSettings(name);
     static_cast<Bloom&>(*profile->GetSetting("Bloom")).intensity.Override(1);
     static_cast<ToonAnimePostVolume&>(*profile->GetSetting("ToonAnimePostVolume")).intensity.Override(0.5f);
+    // Grading with the custom tone curve and a hue curve, whose samples the blend rewrites every frame.
+    ColorGrading& grading = *profile->GetSetting<ColorGrading>();
+    grading.tonemapper.Override(Tonemapper::Custom);
+    grading.hueVsHueCurve.Override(New<UltraSpline>(New<AnimationCurve>(std::vector<Keyframe>{{0, 0.4f}, {0.5f, 0.6f}}),
+                                                    0.5f, true, Vector2(0, 1)));
 
     StepFrames(12);
     const Device::Statistics warm = Device::statistics();
