@@ -1,6 +1,7 @@
 #include "ui/widgets/UHorizontalPageScroll.h"
 
 #include "platform/canvas/Button.h"
+#include "platform/canvas/Toggle.h"
 #include "platform/device/Time.h"
 #include "platform/object/Console.h"
 
@@ -10,12 +11,9 @@ namespace {
 /// Units from the target at which a glide snaps onto it.
 constexpr float SnapDistance = 5;
 
-/// Bullets carry a toggle, which is known here only by its name and its `isOn`.
 void SetBullet(const SceneObject& bullet, bool isOn) {
-    const Ref<Component> toggle = bullet.GetComponent("Toggle");
-    const Field* field = toggle ? toggle->GetType().FindField("isOn") : nullptr;
-    if (field && (field->set || field->address))
-        field->SetValue(Any(toggle), Any(isOn));
+    if (const Ref<Toggle> toggle = bullet.GetComponent<Toggle>(); toggle && toggle->isOn() != isOn)
+        toggle->setIsOn(isOn);
 }
 
 void Show(const Ref<SceneObject>& object, bool isShown) {

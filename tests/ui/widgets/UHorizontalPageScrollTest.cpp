@@ -2,11 +2,11 @@
 
 #include "platform/canvas/Button.h"
 #include "platform/canvas/Image.h"
+#include "platform/canvas/Toggle.h"
 #include "platform/device/InputScript.h"
 #include "platform/object/Format.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
-#include "ui/widgets/BulletToggle.h"
 
 #include <gmock/gmock.h>
 
@@ -79,10 +79,12 @@ protected:
         return pages;
     }
     int Shown() const { return filled.at(pager->GetCurPageTrans().get()); }
+    /// The bullets in view that are on.
     std::vector<int> BulletsOn() const {
         std::vector<int> on;
         for (int i = 0; i < 5; ++i)
-            if (pager->Pagination->transform()->GetChild(i)->GetComponent<Toggle>()->isOn)
+            if (const Ref<SceneObject> bullet = pager->Pagination->transform()->GetChild(i)->sceneObject();
+                bullet->activeSelf() && bullet->GetComponent<Toggle>()->isOn())
                 on.push_back(i + 1);
         return on;
     }

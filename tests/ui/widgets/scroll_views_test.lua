@@ -33,7 +33,9 @@ host.pack {
             "children": []] .. table.concat(pages, ", ") .. [[]}]},
         {"name": "Bullets", "components": []] .. rect(0, 500, 100, 20) .. [[,
             {"$type": "HorizontalLayoutGroup", "spacing": 4}],
-         "children": [{"name": "B1"}, {"name": "B2"}, {"name": "B3"}]},
+         "children": [{"name": "B1", "components": [{"$type": "RectTransform"}, {"$type": "Toggle"}]},
+                      {"name": "B2", "components": [{"$type": "RectTransform"}, {"$type": "Toggle"}]},
+                      {"name": "B3", "components": [{"$type": "RectTransform"}, {"$type": "Toggle"}]}]},
         {"name": "List", "components": []] .. rect(400, 0, 200, 300) .. [[, {"$type": "Image"},
             {"$type": "USmoothScrollView"}],
          "children": [{"name": "Content", "components": []] .. rect(0, 0, 200, 100, "[0, 1]") .. [[,
@@ -71,6 +73,9 @@ swipe(250, 100, 50, 100, 0.15)
 check.equal({pager.curPage, shown()}, {3, 3})
 swipe(50, 100, 250, 100, 0.15)
 check.equal(current, {"1/3", "2/3", "3/3", "2/3"})
+local bullets = {}
+for i = 1, 3 do bullets[i] = CanvasTools.FindChild(screen, "Bullets/B" .. i):GetComponent(native.Toggle).isOn end
+check.equal(bullets, {false, true, false})
 check.equal(CanvasTools.FindChild(screen, "Bullets/B3").activeSelf, true)
 pager:ResetPage(1, 2)
 check.equal(CanvasTools.FindChild(screen, "Bullets/B3").activeSelf, false)
