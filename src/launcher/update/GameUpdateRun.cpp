@@ -10,6 +10,7 @@
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
+#include "launcher/packages/WindowPkgDownloader.h"
 #include "launcher/update/GameUpdater.h"
 #include "launcher/update/GameVersionMgrHelper.h"
 #include "launcher/update/UMainHelper.h"
@@ -257,10 +258,7 @@ Routine GameUpdateRun::UpdatePackage(Run run, int i) {
             ZLogger::Warning("[UMain] begin download pkg failed, cause by package bigger then 2G");
             co_return;
         }
-        if (AndroidActivity::currentActivity)
-            co_await DownloadThroughAndroid(run, i, url, inPlace);
-        else
-            co_await DownloadDirectly(run, i, url, inPlace);
+        co_await DownloadPackage(run, i, url, inPlace);
     }
     if (!*inPlace) {
         ZLogger::Warning("[GameUpdateRun] package {0} left to single files", package->filePath);
@@ -296,39 +294,18 @@ Routine GameUpdateRun::ShowAlreadyDownloaded(Run run, int i) {
     }
 }
 
-Routine GameUpdateRun::DownloadDirectly(Run run, int i, std::string url, std::shared_ptr<bool> inPlace) {
-    const Ref<GameUpdatePkgVerEntry> package = run->pkgList[i];
-    const std::string local = PathUtils::upRoot() + "/" + FileName(package->filePath);
-    for (int attempt = 0; !*inPlace && attempt < PackageTries; ++attempt) {
-        const auto result = std::make_shared<std::optional<int>>();
-        const Ref download = New<SWDownloadFile>(url, package->version, local, true, package->byteSize);
-        download->Start([result](int code, std::string) { *result = code; });
-        while (!*result) {
-            run->curDownloadedSize = download->Update();
-            run->PackageProgress(package->byteSize, run->curDownloadedSize, i, run->downloadPkgPercent,
-                                 "DownloadPkgNotice", false);
-            co_await NextFrame();
-        }
-        run->curDownloadedSize = 0;
-        *inPlace = **result == SWDownloadFile::SWDF_SUCCESS;
-        if (*inPlace)
-            run->hasDownloadedSize += package->byteSize;
-        else
-            Report(LogRespondData::PKG_DOWNLOAD_FAILED,
-                   Format("url={0} result={1} try={2}", url, **result, attempt + 1));
-        if (!*inPlace && attempt + 1 == PackageTries)
-            run->allFileTotalSize -= package->byteSize;
-    }
-}
-
-Routine GameUpdateRun::DownloadThroughAndroid(Run run, int i, std::string url, std::shared_ptr<bool> inPlace) {
+Routine GameUpdateRun::DownloadPackage(Run run, int i, std::string url, std::shared_ptr<bool> inPlace) {
     const Ref<GameUpdatePkgVerEntry> package = run->pkgList[i];
     const int64_t size = package->byteSize;
     const std::string name = FileName(package->filePath);
     const std::string local = PathUtils::upRoot() + "/" + name;
     const std::string fileTempName = name + PackageTmpSuffix;
     const std::string temporary = PathUtils::upRoot() + "/" + fileTempName;
-    const Ref downloader = New<AndroidPkgDownloader>();
+    // Without the Android side's download service, the resumable threaded downloader fetches the package instead; both
+    // are polled alike.
+    const Ref<IPkgDownloader> downloader = AndroidActivity::currentActivity
+                                               ? Ref<IPkgDownloader>(New<AndroidPkgDownloader>())
+                                               : Ref<IPkgDownloader>(New<WindowPkgDownloader>());
     int downloadPkgNum = 0;
     const auto failedOnce = [&] {
         ++downloadPkgNum;
@@ -414,7 +391,9 @@ Routine GameUpdateRun::DownloadThroughAndroid(Run run, int i, std::string url, s
                         remaining += run->pkgList[later]->byteSize;
                     run->dialogOpen = true;
                     Ask(
-                        NoWifiMessage(static_cast<float>(remaining / (1024 * 1024))), "Continue",
+                        Format(TPHelper::I18NGetContent("NoWifiUpdateCheck"),
+                               Format("{0:0.0}", static_cast<float>(remaining / (1024 * 1024)))),
+                        "Continue",
                         [run, downloader] {
                             downloader->SetAllowInternet();
                             downloader->ToggleDownload(true);
