@@ -9,6 +9,7 @@
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverVersionMgr.h"
+#include "launcher/driver/MomentScreenshots.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
 #include "launcher/packages/WindowPkgDownloader.h"
 #include "launcher/update/GameUpdater.h"
@@ -64,8 +65,15 @@ struct GameUpdateRun::State {
 
     void Refresh() {
         GameUpdateRun::_progress = std::clamp(Overall(), 0.0f, 1.0f);
+        NoteProgress();
         UMainHelper::OnUpdateProgress(updateTips, isSilence, GameUpdateRun::_progress, isShowTotalProg,
                                       hasDownloadedSize, curDownloadedSize, allFileTotalSize);
+    }
+
+    /// A picture of the update on its way, when one is asked for: the first frame whose bar is neither empty nor full.
+    static void NoteProgress() {
+        if (GameUpdateRun::_progress > 0 && GameUpdateRun::_progress < 1)
+            MomentScreenshots::Reach("update");
     }
 
     std::string Step(int i) const { return Format("[{0}/{1}]", i + 1, totalDownloadCount); }
@@ -286,6 +294,7 @@ Routine GameUpdateRun::ShowAlreadyDownloaded(Run run, int i) {
         const float part = static_cast<float>(shown) / static_cast<float>(size);
         GameUpdateRun::_progress = run->singleFilesUpdatedProg * run->singleFilesUpdateProgPercent +
                                    run->pkgUpdateProgPercent * (run->curPkgProg + share * run->Fraction(size) * part);
+        State::NoteProgress();
         run->updateTips = Format("{0}{1}    {2:0.0} / {3:0.0} MB", key, run->Step(i), UMainHelper::FloorMB(shown),
                                  UMainHelper::CeilMB(size));
         UMainHelper::OnUpdateProgress(run->updateTips, run->isSilence, GameUpdateRun::_progress, run->isShowTotalProg,
