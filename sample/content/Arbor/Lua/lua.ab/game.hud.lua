@@ -37,7 +37,12 @@ local function label(parent, text, size, alignment, color)
 end
 
 function hud.open(name, version, battle)
-    local layer = native.SceneObject.Find("URoot/Canvas/NickLayer").transform
+    -- Everything of the HUD lies under one object that fills the layer, so that closing it leaves nothing behind.
+    local root, fill = element("HUD", native.SceneObject.Find("URoot/Canvas/NickLayer").transform, {0, 0}, {0, 0},
+        {0, 0})
+    fill.anchorMax = Vector2(1, 1)
+    hud.root = root
+    local layer = root.transform
     hud.battle = battle
     local who = panel("Player", layer, {0, 1}, {24, -24}, {600, 130})
     label(who.transform, ("<b>%s</b>\nMeadow Skirmish, release %d"):format(name, version), 36,
@@ -89,7 +94,9 @@ function hud.update()
 end
 
 function hud.close()
-    hud.score = nil
+    if hud.root then native.EngineObject.Destroy(hud.root) end
+    if hud.pipeline then native.EngineObject.Destroy(hud.pipeline.sceneObject) end
+    hud.root, hud.pipeline, hud.score = nil, nil, nil
 end
 
 return hud
