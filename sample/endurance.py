@@ -25,13 +25,13 @@ import play  # noqa: E402
 from dev_server import DevServer  # noqa: E402
 
 # What the game's scripts log when P is pressed (game.endurance.lua), in order.
-FIGURES = ["time", "lua", "components", "graphics", "resident"]
+FIGURES = ["time", "lua", "components", "graphics", "resident", "allocated"]
 # What the run reads of the process itself at the same moments.
 PROCESS = ["threads", "descriptors"]
 # A figure levels off when, over the second half of the run, it grows by no more than this share of its value...
 TOLERANCE = 0.05
 # ...or by no more than this many units, for the small counts.
-SLACK = {"lua": 256, "components": 8, "graphics": 8, "resident": 8, "threads": 1, "descriptors": 2}
+SLACK = {"lua": 256, "components": 8, "graphics": 8, "resident": 8, "allocated": 4, "threads": 1, "descriptors": 2}
 
 
 class Watch:
@@ -108,8 +108,8 @@ def run(build, output, plan, size):
 
 def format_row(row):
     return (f"{row['time'] / 60:6.1f} min  Lua {row['lua']:8.0f} KiB  components {row['components']:6.0f}  graphics "
-            f"{row['graphics']:5.0f}  resident {row['resident']:7.1f} MiB  threads {row['threads']:3}  descriptors "
-            f"{row['descriptors']:4}")
+            f"{row['graphics']:5.0f}  resident {row['resident']:7.1f} MiB  allocated {row['allocated']:7.1f} MiB  threads "
+            f"{row['threads']:3}  descriptors {row['descriptors']:4}")
 
 
 def growth(rows):

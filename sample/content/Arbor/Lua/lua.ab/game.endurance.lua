@@ -11,9 +11,10 @@ local plan, due = nil, {}
 local function figures()
     collectgarbage("collect")
     local memory = native.MemoryFigures
-    native.ZLogger.InfoNoStack(("Figures: time %.1f, Lua %.0f KiB, components %d, graphics %d, resident %.1f MiB")
-        :format(native.Time.time, collectgarbage("count"), #native.SceneManager.FindComponents(native.Component, true),
-            memory.liveGraphicsObjects, memory.residentMemory / 1048576))
+    native.ZLogger.InfoNoStack(("Figures: time %.1f, Lua %.0f KiB, components %d, graphics %d, resident %.1f MiB, "
+        .. "allocated %.1f MiB"):format(native.Time.time, collectgarbage("count"),
+            #native.SceneManager.FindComponents(native.Component, true), memory.liveGraphicsObjects,
+            memory.residentMemory / 1048576, memory.totalAllocatedMemory / 1048576))
 end
 
 -- Reads the plan, if there is one. `game` gives what only the entry can do: `reopenMap`, `signInAgain` and `leave`.
@@ -24,10 +25,15 @@ function endurance.start(game)
     native.Time.timeScale = plan.speed or 1
     local actions = {map = game.reopenMap, signIn = game.signInAgain, report = figures,
         restart = function() native.Camera.main.sceneObject:GetComponent(native.UMain):RestartLua() end}
+    -- Each at its own second within its interval, so that with the usual intervals no two fall in one frame.
+    local phases = {report = 5, map = 15, signIn = 30, restart = 45}
     local now = native.Time.time
     for name, action in pairs(actions) do
         local every = plan[name]
-        if every then due[name] = {every = every, at = (math.floor(now / every) + 1) * every, run = action} end
+        if every then
+            local phase = phases[name] % every
+            due[name] = {every = every, at = (math.floor((now - phase) / every) + 1) * every + phase, run = action}
+        end
     end
     endurance.leave = game.leave
 end
@@ -40,9 +46,10 @@ function endurance.update()
         figures()
         return endurance.leave()
     end
-    for _, action in pairs(due) do
+    for name, action in pairs(due) do
         if now >= action.at then
             action.at = action.at + action.every
+            if name ~= "report" then native.ZLogger.InfoNoStack("Endurance: " .. name) end
             action.run()
         end
     end
