@@ -4,7 +4,7 @@ the map anew, signs in again over a new game connection and starts its scripts a
 client's memory, components, graphics objects, threads and descriptors develop, and whether each levelled off.
 
 Not a test of the suite: it takes a while, and prints its figures for a person to read. It exits 1 when a figure
-still grows over the last half of the run."""
+still grows in the second half of the run."""
 
 import argparse
 import json
@@ -25,10 +25,11 @@ import play  # noqa: E402
 from dev_server import DevServer  # noqa: E402
 
 # What the game's scripts log when P is pressed (game.endurance.lua), in order.
-FIGURES = ["time", "lua", "components", "graphics", "resident", "allocated"]
+FIGURES = ["time", "lua", "components", "graphics", "resident", "allocated", "glyphs"]
 # What the run reads of the process itself at the same moments.
 PROCESS = ["threads", "descriptors"]
-# A figure levels off when, over the second half of the run, it grows by no more than this share of its value...
+# A figure levels off when, from the second quarter of the run to the last, it grows by no more than this share of its
+# value...
 TOLERANCE = 0.05
 # ...or by no more than this many units, for the small counts.
 SLACK = {"lua": 256, "components": 8, "graphics": 8, "resident": 8, "allocated": 4, "threads": 1, "descriptors": 2}
@@ -109,15 +110,16 @@ def run(build, output, plan, size):
 def format_row(row):
     return (f"{row['time'] / 60:6.1f} min  Lua {row['lua']:8.0f} KiB  components {row['components']:6.0f}  graphics "
             f"{row['graphics']:5.0f}  resident {row['resident']:7.1f} MiB  allocated {row['allocated']:7.1f} MiB  threads "
-            f"{row['threads']:3}  descriptors {row['descriptors']:4}")
+            f"{row['threads']:3}  descriptors {row['descriptors']:4}  glyph atlas {row['glyphs']:4.0f}")
 
 
 def growth(rows):
-    """How much each figure grew from the middle of the run to its end, by name: the last reading's excess over the
-    largest reading of the middle quarter, so that a figure that swings within one range counts as level."""
-    half = len(rows) // 2
-    middle, last = rows[half:half + max(1, len(rows) // 4)], rows[-1]
-    return {name: last[name] - max(row[name] for row in middle) for name in SLACK}
+    """How much each figure grew from the second quarter of the run to its last, by name, in the means of the
+    readings of each, so that a figure that swings within one range counts as level."""
+    quarter = max(1, len(rows) // 4)
+    second, last = rows[quarter:2 * quarter], rows[-quarter:]
+    return {name: sum(row[name] for row in last) / len(last) - sum(row[name] for row in second) / len(second)
+            for name in SLACK}
 
 
 def main():
@@ -149,7 +151,7 @@ def main():
         grown = {name: value for name, value in growth(rows).items()
                  if value > max(SLACK[name], TOLERANCE * abs(rows[-1][name]))}
         for name, value in growth(rows).items():
-            print(f"{name:12} {'still grows' if name in grown else 'levels off'} ({value:+.1f} over the second half)")
+            print(f"{name:12} {'still grows' if name in grown else 'levels off'} ({value:+.1f} from the second quarter to the last)")
         return 1 if grown else 0
 
 

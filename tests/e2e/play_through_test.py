@@ -137,10 +137,10 @@ class PlayThroughTest(unittest.TestCase):
         self.assertGreater(field.count(grass), field.count(lambda c: True) // 3)
         self.assertGreater(field.count(lambda c: c[2] > 200 and c[0] < 120), 20, "the Wardens")
         self.assertGreater(field.count(lambda c: c[0] > 200 and c[1] < 120 and c[2] < 100), 20, "the Raiders")
-        # The spark's golden ribbon runs along the hint's panel at the bottom.
-        band = field.rows[int(0.88 * field.height):int(0.93 * field.height)]
+        # The spark's golden ribbon runs round the hint's panel at the bottom, wherever it is on its way.
+        band, left, right = field.rows[int(0.86 * field.height):], int(0.2 * field.width) * 4, int(0.8 * field.width) * 4
         golden = sum(row[i] > 235 and row[i + 1] > 170 and row[i + 2] < 125
-                     for row in band for i in range(0, len(row), 4))
+                     for row in band for i in range(left, right, 4))
         self.assertGreater(golden, 300)
         # The HUD's panels stand in the upper corners, over the map.
         for x in (0.02, 0.98):
