@@ -25,7 +25,7 @@ import play  # noqa: E402
 from dev_server import DevServer  # noqa: E402
 
 # What the game's scripts log when P is pressed (game.endurance.lua), in order.
-FIGURES = ["time", "lua", "components", "graphics", "resident", "allocated", "glyphs"]
+FIGURES = ["time", "lua", "components", "graphics", "resident", "allocated"]
 # What the run reads of the process itself at the same moments.
 PROCESS = ["threads", "descriptors"]
 # A figure levels off when, from the second quarter of the run to the last, it grows by no more than this share of its
@@ -110,7 +110,7 @@ def run(build, output, plan, size):
 def format_row(row):
     return (f"{row['time'] / 60:6.1f} min  Lua {row['lua']:8.0f} KiB  components {row['components']:6.0f}  graphics "
             f"{row['graphics']:5.0f}  resident {row['resident']:7.1f} MiB  allocated {row['allocated']:7.1f} MiB  threads "
-            f"{row['threads']:3}  descriptors {row['descriptors']:4}  glyph atlas {row['glyphs']:4.0f}")
+            f"{row['threads']:3}  descriptors {row['descriptors']:4}")
 
 
 def growth(rows):

@@ -12,9 +12,9 @@ local function figures()
     collectgarbage("collect")
     local memory = native.MemoryFigures
     native.ZLogger.InfoNoStack(("Figures: time %.1f, Lua %.0f KiB, components %d, graphics %d, resident %.1f MiB, "
-        .. "allocated %.1f MiB, glyphs %d"):format(native.Time.time, collectgarbage("count"),
+        .. "allocated %.1f MiB"):format(native.Time.time, collectgarbage("count"),
             #native.SceneManager.FindComponents(native.Component, true), memory.liveGraphicsObjects,
-            memory.residentMemory / 1048576, memory.totalAllocatedMemory / 1048576, native.Font.Default.atlasSize.x))
+            memory.residentMemory / 1048576, memory.totalAllocatedMemory / 1048576))
 end
 
 -- Reads the plan, if there is one. `game` gives what only the entry can do: `reopenMap`, `signInAgain` and `leave`.
