@@ -14,6 +14,8 @@ public:
     PROPERTY static int64_t totalReservedMemory();
     /// From "/proc/self/statm"; 0 where it cannot be read.
     PROPERTY static int64_t residentMemory();
+    /// What the scripts' heaps hold, over every Lua state that is open.
+    PROPERTY static int64_t scriptHeapMemory();
 };
 
 } // namespace Vesk
