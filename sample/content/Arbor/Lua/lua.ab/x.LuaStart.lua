@@ -8,6 +8,7 @@ local battle = require "game.battle"
 local hud = require "game.hud"
 local release = require "game.release"
 local overlays = require "game.overlays"
+local preview = require "game.preview"
 
 local Task = native.GameLoadingTaskType
 local playing = false
@@ -82,6 +83,7 @@ function Update(time, unscaledTime, delta, unscaledDelta)
         hud.update()
     end
     overlays.update()
+    preview.update(unscaledDelta)
     stages.update()
 end
 
@@ -102,6 +104,7 @@ end
 
 function DestroyGame()
     playing = false
+    preview.close()
     hud.close()
     battle.close()
     hero.close()
