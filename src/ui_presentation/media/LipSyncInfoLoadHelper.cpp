@@ -35,7 +35,7 @@ bool LipSyncInfoLoadHandle::IsLoaded() const {
 }
 
 void LipSyncInfoLoadHandle::Dispose() {
-    LipSyncInfoLoadHelper::Instance()->UnloadLipSyncInfo(Ref(const_cast<LipSyncInfoLoadHandle*>(this)), packageName);
+    LipSyncInfoLoadHelper::Instance()->UnloadLipSyncInfo(Ref(this), packageName);
 }
 
 Ref<LipSyncInfoLoadHelper> LipSyncInfoLoadHelper::Instance() {
