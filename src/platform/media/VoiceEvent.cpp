@@ -9,7 +9,7 @@ namespace Vesk {
 Ref<VoiceEventInstance> VoiceEventInstance::Create(std::string path, int lengthMilliseconds) {
     if (lengthMilliseconds < 0)
         throw ArgumentError("A voice line cannot last " + std::to_string(lengthMilliseconds) + " ms");
-    return Ref(new VoiceEventInstance(std::move(path), lengthMilliseconds));
+    return Ref<VoiceEventInstance>::Adopt(new VoiceEventInstance(std::move(path), lengthMilliseconds));
 }
 
 void VoiceEventInstance::start() {

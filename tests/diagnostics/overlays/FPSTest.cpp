@@ -29,6 +29,9 @@ void Click(float x, float y) {
 }
 
 TEST(FPSTest, ASteadyFrameWithBothOverlaysOpenAllocatesNothing) {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "under the sanitizers every malloc counts, the graphics driver's own too";
+#endif
     Screen::SetSize(1280, 720);
     const Ref<Camera> camera = Testing::MakeCamera("Main");
     camera->sceneObject()->AddComponent<InGameStats>();
