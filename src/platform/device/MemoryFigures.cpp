@@ -1,6 +1,7 @@
 #include "platform/device/MemoryFigures.h"
 
 #include "platform/graphics/gles/Device.h"
+#include "platform/script/LuaVm.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -32,6 +33,8 @@ int64_t MemoryFigures::residentMemory() {
 
 int MemoryFigures::liveGraphicsObjects() {
     return Device::statistics().liveObjects;
+int64_t MemoryFigures::scriptHeapMemory() {
+    return LuaVm::totalMemoryInUse();
 }
 
 } // namespace Vesk

@@ -16,6 +16,8 @@ public:
     PROPERTY static int64_t residentMemory();
     /// Not bytes: how many objects the graphics driver holds for the process, such as textures, buffers and programs.
     PROPERTY static int liveGraphicsObjects();
+    /// What the scripts' heaps hold, over every Lua state that is open.
+    PROPERTY static int64_t scriptHeapMemory();
 };
 
 } // namespace Vesk

@@ -9,6 +9,7 @@ local hud = require "game.hud"
 local release = require "game.release"
 local overlays = require "game.overlays"
 local endurance = require "game.endurance"
+local preview = require "game.preview"
 
 local Task = native.GameLoadingTaskType
 local playing = false
@@ -114,6 +115,7 @@ function Update(time, unscaledTime, delta, unscaledDelta)
     end
     overlays.update()
     endurance.update()
+    preview.update(unscaledDelta)
     stages.update()
 end
 
@@ -133,6 +135,7 @@ function ExitGame()
 end
 
 function DestroyGame()
+    preview.close()
     hud.close()
     closeMap()
     login.close()
