@@ -378,9 +378,11 @@ void InputField::EnsureCaret() {
     if (_caret || !textComponent)
         return;
     const std::string name = owner().name() + std::string(CaretSuffix);
-    if (const Ref<Transform> found = transform()->Find(name))
-        if ((_caret = found->GetComponent<InputFieldCaret>()))
+    if (const Ref<Transform> found = transform()->Find(name)) {
+        _caret = found->GetComponent<InputFieldCaret>();
+        if (_caret)
             return void(_caret->field = this);
+    }
 
     const Ref<SceneObject> object = SceneObject::Create(name);
     const Ref<RectTransform> rect = object->AddComponent<RectTransform>();

@@ -117,7 +117,7 @@ Ref<Texture2D> Graphics::Capture(const Ref<RenderTexture>& source) {
         throw MissingObjectError("The texture to read has been destroyed");
     const bool isPlain =
         target->format() == RenderTextureFormat::Default || target->format() == RenderTextureFormat::ARGB32;
-    const Ref<Texture2D> copy =
+    Ref<Texture2D> copy =
         New<Texture2D>(target->width(), target->height(), isPlain ? TextureFormat::RGBA32 : TextureFormat::RGBAFloat);
     // The bytes go straight into the copy, rather than each pixel to floats and back.
     if (isPlain && !Device::HoldsFloats(*target))

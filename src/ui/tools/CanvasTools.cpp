@@ -95,10 +95,10 @@ Ref<Transform> CanvasTools::GetChildTransform(std::string_view childName, const 
     if (!parent)
         return nullptr;
     for (int i = 0; i < parent->childCount(); ++i) {
-        const Ref<Transform> child = parent->GetChild(i);
+        Ref<Transform> child = parent->GetChild(i);
         if (child->sceneObject()->name() == childName)
             return child;
-        if (const Ref<Transform> found = GetChildTransform(childName, child))
+        if (Ref<Transform> found = GetChildTransform(childName, child))
             return found;
     }
     return nullptr;
@@ -250,7 +250,7 @@ Ref<Component> CanvasTools::AddComponent(const Ref<SceneObject>& object, std::st
 }
 
 Ref<Component> CanvasTools::AddMissingComponent(const Ref<SceneObject>& object, std::string_view typeName) {
-    if (const Ref<Component> existing = object->GetComponent(typeName))
+    if (Ref<Component> existing = object->GetComponent(typeName))
         return existing;
     const TypeRef type = GetTypeFromAssembly(typeName);
     if (!type) {
@@ -261,7 +261,7 @@ Ref<Component> CanvasTools::AddMissingComponent(const Ref<SceneObject>& object, 
 }
 
 Ref<SceneObject> CanvasTools::AddChild(const Ref<SceneObject>& parent, bool) {
-    const Ref<SceneObject> child = SceneObject::Create();
+    Ref<SceneObject> child = SceneObject::Create();
     if (!parent)
         return child;
     child->transform()->SetParent(parent->transform(), false);
@@ -272,7 +272,7 @@ Ref<SceneObject> CanvasTools::AddChild(const Ref<SceneObject>& parent, bool) {
 
 Ref<SceneObject> CanvasTools::AddChild(const Ref<SceneObject>& parent, const Ref<SceneObject>& prefab,
                                        bool worldPositionStays) {
-    const Ref<SceneObject> child = Instantiate(prefab);
+    Ref<SceneObject> child = Instantiate(prefab);
     if (!parent || !child)
         return child;
     child->transform()->SetParent(parent->transform(), false);
@@ -285,7 +285,7 @@ Ref<SceneObject> CanvasTools::AddChild(const Ref<SceneObject>& parent, const Ref
 
 Ref<SceneObject> CanvasTools::SimpleClone(const Ref<SceneObject>& prefab) {
     const Ref<Transform> parent = prefab->transform()->parent();
-    const Ref<SceneObject> clone = Instantiate(prefab, parent, false);
+    Ref<SceneObject> clone = Instantiate(prefab, parent, false);
     ResetLocalPose(*clone->transform());
     if (parent)
         clone->setLayer(parent->sceneObject()->layer());
@@ -326,7 +326,7 @@ void CanvasTools::AddSimpleLightToObject(const Ref<SceneObject>& object) {
 }
 
 Ref<SceneObject> CanvasTools::AddSimpleLightTestGo(const Ref<SceneObject>& root) {
-    const Ref<SceneObject> plane = SceneObject::Create("Plane");
+    Ref<SceneObject> plane = SceneObject::Create("Plane");
     plane->transform()->SetParent(root->transform(), false);
     plane->AddComponent<MeshFilter>()->sharedMesh = Mesh::quad();
     const Ref<MeshRenderer> renderer = plane->AddComponent<MeshRenderer>();
@@ -485,7 +485,7 @@ Vector3 CanvasTools::GetWorldPosSlerp(const Ref<SceneObject>& from, const Ref<Sc
 
 Ref<Canvas> CanvasTools::GetRootCanvas() {
     if (const Ref<SceneObject> root = SceneObject::Find(RootCanvasPath))
-        if (const Ref<Canvas> canvas = root->GetComponent<Canvas>())
+        if (Ref<Canvas> canvas = root->GetComponent<Canvas>())
             return canvas;
     const std::span<Canvas* const> canvases = Canvas::Enabled();
     return canvases.empty() ? nullptr : canvases.front()->rootCanvas();

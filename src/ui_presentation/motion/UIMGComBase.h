@@ -16,7 +16,7 @@ template <class T, class F>
 void ForEachLive(const std::vector<Ref<T>>& list, F visit) {
     // The copy holds the element while a call takes it out of the list.
     for (size_t i = 0; i < list.size(); ++i)
-        if (const Ref<T> element = list[i]) // NOLINT(performance-unnecessary-copy-initialization)
+        if (const Ref<T> element = list[i])
             std::invoke(visit, *element);
 }
 
