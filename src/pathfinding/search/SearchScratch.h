@@ -2,6 +2,9 @@
 
 #include "pathfinding/grid/CellBits.h"
 
+#include <bit>
+#include <utility>
+
 namespace Vesk {
 
 /// Lines of flags that are all forgotten at once, and filled only when they are asked for. Each line has a word of
@@ -81,38 +84,109 @@ private:
 };
 
 /// For each cell, the directions in which it has been claimed, all forgotten at once like `StampedBits`. All the claims
-/// of one cell share a word, which suits a search that claims a few directions of the cells it lands on.
+/// of one cell share a word with those of its neighbours in the row, which suits a search that claims a few directions
+/// of the cells it lands on. The round is kept in the word's top bits, so that the table stays small enough to remain
+/// in cache from one search to the next; when the round wraps, every word is cleared.
 class StampedClaims {
 public:
     void Reset(CellExtent extent) {
         _stride = (extent.columns + CellsPerWord - 1) / CellsPerWord;
         _words.resize(std::max(_words.size(), extent.rows * _stride));
-        ++_round;
+        if (++_round > LastRound) {
+            std::ranges::fill(_words, 0);
+            _round = 1;
+        }
     }
 
     /// False when the direction of this cell has been claimed before.
     bool Claim(Cell cell, int dir) {
-        Word& word = _words[cell.y * _stride + cell.x / CellsPerWord];
-        if (word.round != _round)
-            word = {0, _round};
-        const uint64_t flag = uint64_t{1} << (cell.x % CellsPerWord * 16 + dir);
-        const bool wasClaimed = word.bits & flag;
-        word.bits |= flag;
+        uint64_t& word = _words[cell.y * _stride + cell.x / CellsPerWord];
+        if (word >> RoundShift != _round)
+            word = _round << RoundShift;
+        const uint64_t flag = uint64_t{1} << (cell.x % CellsPerWord * DirsPerCell + dir);
+        const bool wasClaimed = word & flag;
+        word |= flag;
         return !wasClaimed;
     }
 
 private:
-    /// Sixteen bits a cell, of which directions 0 to 8 use nine.
-    static constexpr int CellsPerWord = 4;
+    /// Directions 0 to 8 of six cells fill 54 bits, and the round the ten above them.
+    static constexpr int DirsPerCell = 9;
+    static constexpr int CellsPerWord = 6;
+    static constexpr int RoundShift = CellsPerWord * DirsPerCell;
+    static constexpr uint64_t LastRound = (uint64_t{1} << (64 - RoundShift)) - 1;
 
-    struct Word {
-        uint64_t bits = 0;
-        uint64_t round = 0;
-    };
-
-    std::vector<Word> _words;
+    std::vector<uint64_t> _words;
     size_t _stride = 0;
     uint64_t _round = 0;
+};
+
+/// The node that each cell has in one search, in a small table of open addressing. A search makes a few hundred nodes
+/// on a map of any size, so this stays in the nearest cache, where a table with an entry for every cell would cost a
+/// miss for nearly every node.
+class NodesByCell {
+public:
+    static constexpr int NoNode = -1;
+
+    /// Forgets every entry, at the cost of those that were made.
+    void Reset() {
+        for (const uint32_t slot : _used)
+            _slots[slot] = {};
+        _used.clear();
+        if (_slots.empty())
+            Resize(FirstCapacity);
+    }
+
+    /// The node of a cell index, or NoNode.
+    int Find(size_t cell) const {
+        for (size_t slot = Home(cell);; slot = (slot + 1) & _mask)
+            if (_slots[slot].key == Key(cell))
+                return _slots[slot].node;
+            else if (_slots[slot].key == 0)
+                return NoNode;
+    }
+
+    /// The entry of a cell index, which holds NoNode when it is new. It is valid until the next new entry.
+    int& Entry(size_t cell) {
+        size_t slot = Home(cell);
+        for (; _slots[slot].key != 0; slot = (slot + 1) & _mask)
+            if (_slots[slot].key == Key(cell))
+                return _slots[slot].node;
+        if (2 * (_used.size() + 1) > _slots.size()) [[unlikely]] {
+            Resize(2 * _slots.size());
+            return Entry(cell);
+        }
+        _slots[slot] = {Key(cell), NoNode};
+        _used.push_back(static_cast<uint32_t>(slot));
+        return _slots[slot].node;
+    }
+
+private:
+    static constexpr size_t FirstCapacity = 1024;
+
+    /// Keys are cell indexes plus one, so that zero marks a free slot.
+    struct Slot {
+        uint64_t key = 0;
+        int node = NoNode;
+    };
+
+    static uint64_t Key(size_t cell) { return uint64_t{cell} + 1; }
+    size_t Home(size_t cell) const { return (Key(cell) * uint64_t{0x9E3779B97F4A7C15}) >> _shift; }
+
+    void Resize(size_t capacity) {
+        std::vector<Slot> old = std::exchange(_slots, std::vector<Slot>(capacity));
+        _mask = capacity - 1;
+        _shift = 64 - std::countr_zero(capacity);
+        const std::vector<uint32_t> used = std::exchange(_used, {});
+        _used.reserve(capacity / 2);
+        for (const uint32_t slot : used)
+            Entry(old[slot].key - 1) = old[slot].node;
+    }
+
+    std::vector<Slot> _slots;
+    std::vector<uint32_t> _used;
+    size_t _mask = 0;
+    int _shift = 64;
 };
 
 /// The tables that a search needs for every cell. Searches run one at a time, so all finders share one set; starting
@@ -135,18 +209,9 @@ public:
         extent = cells;
         _claimsByCell = claimsByCell;
         _cellClaims.Reset(cells);
-        nodeOfCell.resize(std::max(nodeOfCell.size(), cells.count()));
+        nodes.Reset();
         for (int dir = 0; dir < std::ssize(_claims); ++dir)
             _claims[dir].Reset(cells, KindOf(dir));
-        _cellsWithNodes.Reset(cells.rows, cells.columns);
-    }
-
-    /// Whether `nodeOfCell` may name a node of this search, for a cell in range. Most cells have none, and these bits
-    /// answer for them without a read far into that table.
-    bool MayHaveNode(Cell cell) const { return _cellsWithNodes.Test(cell.y, cell.x); }
-    void SetNodeOf(Cell cell, int node) {
-        _cellsWithNodes.Set(cell.y, cell.x);
-        nodeOfCell[extent.IndexOf(cell)] = node;
     }
 
     /// The cells of one line that have been scanned in a direction, when claims are kept in lines.
@@ -174,8 +239,8 @@ public:
     /// Tells a search whether the tables are still its own.
     uint64_t generation = 0;
     CellExtent extent;
-    /// Never cleared: an entry counts only if that node of the current search lies on the cell.
-    std::vector<int> nodeOfCell;
+    /// By cell index. An entry counts only if that node of the current search lies on the cell.
+    NodesByCell nodes;
     /// The walkable cells, far from the start and near it, by rows and by columns.
     LazyBitLines walkable[2][2];
 
@@ -183,7 +248,6 @@ private:
     bool _claimsByCell = false;
     std::array<LazyBitLines, 9> _claims;
     StampedClaims _cellClaims;
-    StampedBits _cellsWithNodes;
 };
 
 } // namespace Vesk

@@ -32,10 +32,8 @@ int SearchTree::Find(Cell cell) const {
         const auto found = std::ranges::find_if(_nodes, isOnCell);
         return found == _nodes.end() ? NoNode : static_cast<int>(found - _nodes.begin());
     }
-    if (!_scratch.MayHaveNode(cell))
-        return NoNode;
-    const int node = _scratch.nodeOfCell[_scratch.extent.IndexOf(cell)];
-    return node < size() && isOnCell(_nodes[node]) ? node : NoNode;
+    const int node = _scratch.nodes.Find(_scratch.extent.IndexOf(cell));
+    return node != NoNode && node < size() && isOnCell(_nodes[node]) ? node : NoNode;
 }
 
 int SearchTree::AddOutside(Cell cell, int dir, int parent) {
@@ -47,7 +45,7 @@ int SearchTree::AddOutside(Cell cell, int dir, int parent) {
 void SearchTree::Index(int node) {
     _nodes[node].isIndexed = true;
     if (const Cell cell = _nodes[node].cell; _scratch.extent.Contains(cell))
-        _scratch.SetNodeOf(cell, node);
+        _scratch.nodes.Entry(_scratch.extent.IndexOf(cell)) = node;
 }
 
 void SearchTree::SiftUpPending() {

@@ -114,11 +114,11 @@ private:
 inline int SearchTree::Add(Cell cell, int dir, int parent) {
     if (!_scratch.extent.Contains(cell)) [[unlikely]]
         return AddOutside(cell, dir, parent);
-    int& entry = _scratch.nodeOfCell[_scratch.extent.IndexOf(cell)];
-    if (_scratch.MayHaveNode(cell) && entry < size() && _nodes[entry].isIndexed && _nodes[entry].cell == cell)
+    int& entry = _scratch.nodes.Entry(_scratch.extent.IndexOf(cell));
+    if (entry != NoNode && entry < size() && _nodes[entry].isIndexed && _nodes[entry].cell == cell)
         return entry;
     const int node = Extend(cell, dir, parent);
-    _scratch.SetNodeOf(cell, node);
+    entry = node;
     return Open(node, cell);
 }
 

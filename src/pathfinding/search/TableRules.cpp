@@ -24,25 +24,59 @@ void TableRules::InitDestDis(const JPSGrid& grid) {
     }
 }
 
+inline int32_t TableRules::Slot(int8_t narrowed, Cell cell, int dir) const {
+    if (narrowed == JumpPlanes::Oversized) [[unlikely]]
+        return _fenceGrid.JumpsAt(cell)[dir];
+    return narrowed;
+}
+
 void TableRules::FindJumpPoint(int root) {
     _root = root;
     const Cell from = _tree[root].cell;
     if (!_extent.Contains(from))
         return;
 
-    // A node reads most of its own cell's slots, which lie together in the grid's table.
-    const JPSGrid::JumpSlots& jumps = _fenceGrid.JumpsAt(from);
-    const auto jumpUntilDest = [&](std::initializer_list<int> dirs) {
-        for (const int dir : dirs)
-            if (Jump(dir, from, jumps[dir]); _tree.destNode() != SearchTree::NoNode)
+    const auto jumpUntilDest = [&](std::initializer_list<std::pair<int, int32_t>> jumps) {
+        for (const auto& [dir, jump] : jumps)
+            if (Jump(dir, from, jump); _tree.destNode() != SearchTree::NoNode)
                 return;
     };
-    if (const int dir = _tree[root].dir; dir == None)
-        jumpUntilDest({North, East, South, West, NorthWest, NorthEast, SouthEast, SouthWest});
-    else if (IsDiagonal(dir))
-        jumpUntilDest({Turn(dir, -1), Turn(dir, 1), dir, Turn(dir, -2), Turn(dir, 2)});
-    else
-        jumpUntilDest({Turn(dir, -1), Turn(dir, 1), dir});
+    const int dir = _tree[root].dir;
+    if (dir == None) {
+        // Only the start reads all its slots, which lie together in the grid's table.
+        const JPSGrid::JumpSlots& jumps = _fenceGrid.JumpsAt(from);
+        jumpUntilDest({{North, jumps[North]},
+                       {East, jumps[East]},
+                       {South, jumps[South]},
+                       {West, jumps[West]},
+                       {NorthWest, jumps[NorthWest]},
+                       {NorthEast, jumps[NorthEast]},
+                       {SouthEast, jumps[SouthEast]},
+                       {SouthWest, jumps[SouthWest]}});
+        return;
+    }
+
+    // The other nodes read their slots from the planes, which are far smaller than the grid's table and which the
+    // landings keep in cache. The records are all fetched before the first jump, so that their reads overlap.
+    if (IsDiagonal(dir)) {
+        const int left = Turn(dir, -1), right = Turn(dir, 1), farLeft = Turn(dir, -2), farRight = Turn(dir, 2);
+        const JumpPlanes::Record own = _planes.At(dir, _planes.IndexOf(dir, from));
+        const JumpPlanes::Record leftward = _planes.At(farLeft, _planes.IndexOf(farLeft, from));
+        const JumpPlanes::Record rightward = _planes.At(farRight, _planes.IndexOf(farRight, from));
+        jumpUntilDest({{left, Slot(own.left, from, left)},
+                       {right, Slot(own.right, from, right)},
+                       {dir, Slot(own.ahead, from, dir)},
+                       {farLeft, Slot(leftward.ahead, from, farLeft)},
+                       {farRight, Slot(rightward.ahead, from, farRight)}});
+    } else {
+        // A straight direction is the right of the diagonal on its left.
+        const int left = Turn(dir, -1), right = Turn(dir, 1);
+        const JumpPlanes::Record leftward = _planes.At(left, _planes.IndexOf(left, from));
+        const JumpPlanes::Record rightward = _planes.At(right, _planes.IndexOf(right, from));
+        jumpUntilDest({{left, Slot(leftward.ahead, from, left)},
+                       {right, Slot(rightward.ahead, from, right)},
+                       {dir, Slot(leftward.right, from, dir)}});
+    }
 }
 
 void TableRules::Jump(int dir, Cell from, int32_t jump) {
@@ -65,12 +99,6 @@ void TableRules::Jump(int dir, Cell from, int32_t jump) {
     case West:
         return FindStraightPoint<West, None>(from, jump);
     }
-}
-
-inline int32_t TableRules::Slot(int8_t narrowed, Cell cell, int dir) const {
-    if (narrowed == JumpPlanes::Oversized) [[unlikely]]
-        return _fenceGrid.JumpsAt(cell)[dir];
-    return narrowed;
 }
 
 inline int TableRules::ParentAt(Cell from, int diagonalDir) {
