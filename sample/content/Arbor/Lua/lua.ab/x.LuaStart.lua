@@ -8,6 +8,7 @@ local battle = require "game.battle"
 local hud = require "game.hud"
 local release = require "game.release"
 local overlays = require "game.overlays"
+local menus = require "game.menus"
 
 local Task = native.GameLoadingTaskType
 local playing = false
@@ -25,6 +26,7 @@ local function enter(reply)
     stages.reach("login")
     meadow.open()
     hud.open(reply.name, release.version, battle)
+    menus.open(reply.name)
     hero.open(reply.name, hud.stickHook)
     battle.open()
     playing = true
@@ -80,6 +82,7 @@ function Update(time, unscaledTime, delta, unscaledDelta)
         hero.show(delta, battle.center())
         battle.show(delta)
         hud.update()
+        menus.update(time)
     end
     overlays.update()
     stages.update()
@@ -102,6 +105,7 @@ end
 
 function DestroyGame()
     playing = false
+    menus.close()
     hud.close()
     battle.close()
     hero.close()
