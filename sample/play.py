@@ -22,7 +22,7 @@ CONTENT = HERE / "content"
 UPDATE = HERE / "content-v2"
 RECORDING = HERE / "play-through.json"
 # What the recorded play-through must pass through, in order.
-STAGES = ["start", "login", "map", "battle", "end"]
+STAGES = ["start", "login", "map", "battle", "chat", "widgets", "end"]
 
 
 def stages_reached(log):
@@ -74,7 +74,7 @@ def play(build, output, headless, extra=(), again=None):
             command = [str(build / "bin/vesk"), "--package", str(output / "package"), "--data",
                        str(output / "data"), "--size", "1280x720"]
             if headless:
-                command += ["--headless", "--input", str(recording), "--frames", "3000"]
+                command += ["--headless", "--input", str(recording), "--frames", "3600"]
             server.content.clear_requests()
             with open(log, "w") as file:
                 status = subprocess.run(command + list(extra), stdout=file, stderr=subprocess.STDOUT).returncode
