@@ -33,7 +33,8 @@ local function restack()
     local y = 0
     for _, line in ipairs(chat.lines) do
         line.rect.anchoredPosition = Vector2(-(WIDTH - 48) / 2, LIST_HEIGHT / 2 - y)
-        y = y + line.rect.sizeDelta.y + GAP
+        line.height = line.rect.sizeDelta.y
+        y = y + line.height + GAP
     end
 end
 
@@ -115,6 +116,13 @@ function chat.open(name)
         build(native.SceneObject.Find("URoot/Canvas/NickLayer").transform)
         native.ZLogger.InfoNoStack("The chat panel is open")
     end)
+end
+
+-- A new screen size lays every line out again, and a line that grew or shrank moves the ones below it.
+function chat.update()
+    for _, line in ipairs(chat.lines) do
+        if line.rect.sizeDelta.y ~= line.height then return restack() end
+    end
 end
 
 function chat.hide()

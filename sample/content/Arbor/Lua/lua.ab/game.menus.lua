@@ -47,6 +47,7 @@ function menus.update(time)
         if native.Input.GetKeyDown(native.Key.C) then menus.toggle("chat") end
         if native.Input.GetKeyDown(native.Key.U) then menus.toggle("widgets") end
     end
+    chat.update()
     widgets.update(time)
 end
 
