@@ -205,11 +205,11 @@ function widgets.shown()
     return widgets.loading or (widgets.panel ~= nil and widgets.panel.activeSelf)
 end
 
--- The glitch tears now and then, for a fifth of a second.
+-- The glitch flickers a little all the time, and tears hard now and then, for a fifth of a second.
 function widgets.update(time)
     if not widgets.glitch or not widgets.panel.activeSelf then return end
     local phase = time % 1.5
-    widgets.glitch.weight = phase < 0.2 and math.sin(phase / 0.2 * math.pi) or 0
+    widgets.glitch.weight = 0.3 + (phase < 0.2 and 0.7 * math.sin(phase / 0.2 * math.pi) or 0)
     widgets.glitch:SetMaterialDirty()
 end
 
