@@ -19,8 +19,11 @@
 #include "platform/object/Text.h"
 #include "platform/scene/FrameLoop.h"
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 namespace Vesk {
@@ -37,6 +40,10 @@ void QuitOnSignals() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+int64_t ClockMilliseconds() {
+    return std::llround(Clock::Seconds() * 1000);
 }
 
 /// The delay of a restart, in milliseconds, from its argument list "[delay]".
@@ -107,7 +114,8 @@ void Host::StartActivity() {
         const std::optional<int64_t> delay = RestartDelay(arguments);
         if (!delay)
             return "-1";
-        _restartAt = Clock::Seconds() + static_cast<double>(*delay) / 1000;
+        const int64_t now = ClockMilliseconds();
+        _restartAt = now + std::min(*delay, std::numeric_limits<int64_t>::max() - now);
         return "0";
     });
 }
@@ -123,7 +131,7 @@ void Host::RunFrames() {
     using Steady = std::chrono::steady_clock;
     Steady::time_point lastStart = Steady::now() - FrameLength();
     for (int64_t frame = 0; !Application::IsQuitRequested() && frame != _options.frames; ++frame) {
-        if (_restartAt && Clock::Seconds() >= *_restartAt) {
+        if (_restartAt && ClockMilliseconds() >= *_restartAt) {
             _isRestarting = true;
             break;
         }

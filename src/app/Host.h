@@ -38,7 +38,8 @@ private:
 
     HostOptions _options;
     /// When the restart that the game asked for is due, in the clock's seconds.
-    std::optional<double> _restartAt;
+    /// In whole milliseconds of the clock, so that a delay counted in frames ends on the frame it should.
+    std::optional<int64_t> _restartAt;
     bool _isRestarting = false;
 };
 

@@ -54,7 +54,7 @@ struct StartUpTest : testing::Test {
             {"Arbor/Lua/lua.ab/bundle.json", R"({"scramble": true})"},
             {"Arbor/Lua/lua.ab/x.LuaStart.lua", Scripts + moreScript},
             {TPHelper::GetTPMapPath(GameCommPaths::FontFilePath) + "/U-SourceHanSansCN-Normal.ttf",
-             ReadTextFile("/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf")},
+             ReadTextFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc")},
             {TPHelper::GetTPMapPath(GameCommPaths::FirstLoadViewFilePath) + "/UFirstLoadView.template", "{}"},
         };
         std::string list = "#version,10000,0,0\n#config,checkASU:1.2\n";

@@ -4,8 +4,13 @@
 #include "platform/device/Application.h"
 #include "platform/io/File.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 // The one fuzz target: an input's first byte picks the reader, and the rest is what that reads.
 // `vesk-fuzz -runs=N [CORPUS]` takes libFuzzer's options, and always starts from the readers' seeds as well.
+// With VESK_FUZZ_READER set to a reader's name, every input goes to that reader alone, first byte included;
+// set to "list", it prints the names.
 
 using namespace Vesk;
 
@@ -13,10 +18,30 @@ extern "C" int LLVMFuzzerRunDriver(int* argc, char*** argv, int (*test)(const ui
 
 namespace {
 
+const Testing::FuzzedReader* pinned = nullptr;
+
+const Testing::FuzzedReader* PinnedReader() {
+    const char* name = std::getenv("VESK_FUZZ_READER");
+    if (name == nullptr || *name == '\0')
+        return nullptr;
+    const bool list = std::string_view(name) == "list";
+    for (const Testing::FuzzedReader& reader : Testing::FuzzedReaders()) {
+        if (list)
+            std::printf("%.*s\n", static_cast<int>(reader.name.size()), reader.name.data());
+        else if (reader.name == name)
+            return &reader;
+    }
+    if (!list)
+        std::fprintf(stderr, "VESK_FUZZ_READER: no reader is called \"%s\"; \"list\" lists them\n", name);
+    std::exit(list ? 0 : 2);
+}
+
 int TestOneInput(const uint8_t* data, size_t size) {
     const auto readers = Testing::FuzzedReaders();
     try {
-        if (size > 0)
+        if (pinned != nullptr)
+            pinned->read({data, size});
+        else if (size > 0)
             readers[data[0] % readers.size()].read({data + 1, size - 1});
     } catch (const Error&) {
         // Refusing an input is what a reader should do.
@@ -25,11 +50,14 @@ int TestOneInput(const uint8_t* data, size_t size) {
 }
 
 void WriteSeeds(const std::string& folder) {
-    uint8_t index = 0;
-    for (const Testing::FuzzedReader& reader : Testing::FuzzedReaders()) {
+    const auto readers = Testing::FuzzedReaders();
+    for (const Testing::FuzzedReader& reader : readers) {
+        if (pinned != nullptr && pinned != &reader)
+            continue;
         Bytes seed = reader.seed();
         reader.read(seed);
-        seed.insert(seed.begin(), index++);
+        if (pinned == nullptr)
+            seed.insert(seed.begin(), static_cast<uint8_t>(&reader - readers.data()));
         File((folder + '/').append(reader.name), File::Mode::Overwrite).Write(seed);
     }
 }
@@ -42,6 +70,7 @@ int main(int argc, char** argv) {
     std::atexit([] { scratch.reset(); });
     scratch->HostApplication();
     ZLogger::SetLogLevels(LogLevel::NONE);
+    pinned = PinnedReader();
 
     std::string seeds = Application::persistentDataPath() + "/seeds";
     WriteSeeds(seeds);

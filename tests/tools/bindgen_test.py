@@ -27,5 +27,39 @@ class BindgenTest(unittest.TestCase):
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(message, result.stderr)
 
+    def test_inherited_constructors_are_bound_in_the_terms_of_their_template(self):
+        with tempfile.TemporaryDirectory() as folder:
+            header = Path(folder, "Holder.h")
+            header.write_text("""#include "platform/object/Object.h"
+                namespace Vesk {
+                template <class T> struct Base { Base() = default; explicit Base(T value, bool flag = false) {} };
+                struct SCRIPT_CLASS("Test") Holder final : Base<int> { using Base::Base; int extra = 0; };
+                }""")
+            command = [SOURCE / "tools/bindgen/bindgen.py", header, f"{header}.cpp", "-std=c++20", f"-I{SOURCE}/src"]
+            result = subprocess.run(["/usr/bin/python3", *command], capture_output=True, text=True)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            text = Path(f"{header}.cpp").read_text()
+            self.assertIn("using T = int;", text)
+            self.assertIn("Vesk::Holder(In<T>(args[0]))", text)
+            self.assertIn("Vesk::Holder(In<T>(args[0]), In<bool>(args[1]))", text)
+            self.assertIn("Vesk::Holder()", text)
+
+    def test_a_base_that_is_a_template_parameter_is_the_argument_given_for_it(self):
+        with tempfile.TemporaryDirectory() as folder:
+            header = Path(folder, "Mixed.h")
+            header.write_text("""#include "platform/object/Object.h"
+                namespace Vesk {
+                struct SCRIPT_CLASS("Test") Root : Object { int rootField = 0; };
+                template <class Base> class Mixin : public Base { public: int mixed = 1; };
+                using Mixed SCRIPT_CLASS("Test") = Mixin<Root>;
+                }""")
+            command = [SOURCE / "tools/bindgen/bindgen.py", header, f"{header}.cpp", "-std=c++20", f"-I{SOURCE}/src"]
+            result = subprocess.run(["/usr/bin/python3", *command], capture_output=True, text=True)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            text = Path(f"{header}.cpp").read_text()
+            self.assertIn("type.base = &TypeOf<Vesk::Root>();", text)
+            self.assertIn("using Base = Vesk::Root;", text)
+            self.assertIn('.name = "mixed"', text)
+
 
 unittest.main()

@@ -1,5 +1,6 @@
 """Reads the marked classes of a header with libclang, and refuses what cannot be bound."""
 
+import re
 import sys
 from dataclasses import dataclass, field
 
@@ -135,11 +136,24 @@ def template_of(declaration):
     return template and (template.get_definition() or template)
 
 
+def parameter_index(type):
+    """The position of the template's own parameter that a type is, or None."""
+    match = re.fullmatch(r"type-parameter-0-(\d+)", type.spelling)
+    return int(match.group(1)) if match else None
+
+
 def bases(declaration):
-    """The public bases, less any that depends on a template parameter."""
-    specifiers = children(template_of(declaration) or declaration, CursorKind.CXX_BASE_SPECIFIER)
-    found = (base.type.get_canonical().get_declaration() for base in specifiers
-             if base.access_specifier == AccessSpecifier.PUBLIC)  # fmt: skip
+    """The public bases. Of a template's instance, a base that is one of the template's parameters is the argument
+    given for it; any other base that depends on a parameter is left out."""
+    template = template_of(declaration)
+    found = []
+    for base in children(template or declaration, CursorKind.CXX_BASE_SPECIFIER):
+        if base.access_specifier != AccessSpecifier.PUBLIC:
+            continue
+        type = base.type.get_canonical()
+        if template and (index := parameter_index(type)) is not None:
+            type = declaration.type.get_template_argument_type(index).get_canonical()
+        found.append(type.get_declaration())
     return [base for base in found if kind_of(base) in RECORDS]
 
 
@@ -322,8 +336,25 @@ class ScopeReader:
             self.scope.members.append(Method(name, spelt, "Operator", result, receiver + self.parameters(member)))
 
     def read_using(self, member):
-        if member.spelling == self.cursor.spelling and self.has_constructors:
-            fail(member, "inherited constructors are not seen: declare them")
+        """`using Base::Base` gives the class the public constructors of that base, spelt in the base's terms."""
+        if member.spelling != self.cursor.spelling or not self.has_constructors:
+            return
+        named = children(member, CursorKind.TYPE_REF)
+        if not named:
+            fail(member, "the base whose constructors are inherited is not seen: declare them")
+        base = named[0].type.get_canonical().get_declaration()
+        reader = ScopeReader(self.owner, base, has_constructors=False)
+        for constructor in children(reader.cursor, CursorKind.CONSTRUCTOR):
+            if constructor.access_specifier != AccessSpecifier.PUBLIC or "hidden" in marks(constructor):
+                continue
+            if constructor.is_copy_constructor() or constructor.is_move_constructor():
+                continue
+            # The class has a default constructor of its own already.
+            if not children(constructor, CursorKind.PARM_DECL):
+                continue
+            reader.scope.members.append(Method("new", "", "Constructor", "", reader.parameters(constructor)))
+        if reader.scope.members:
+            self.owner.scopes.append(reader.scope)
 
     def read_union(self, member):
         if member.access_specifier == AccessSpecifier.PUBLIC:

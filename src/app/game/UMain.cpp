@@ -143,16 +143,18 @@ void UMain::ShowConfirmView(std::string title, std::string msg, std::string okLa
     if (_confirmView && _confirmViewGo)
         return _confirmView->ShowConfirmView(std::move(title), std::move(msg), std::move(okLabel), std::move(okCb),
                                              okTime);
-    CoroutineHelper::Instance()->StartCoroutine(
-        LoadConfirmView(Ref(this), std::move(title), std::move(msg), std::move(okLabel), std::move(okCb), okTime));
+    // One load serves every request made while it runs, so they show in the order they were made.
+    _confirmsBeforeView.push_back({std::move(title), std::move(msg), std::move(okLabel), okTime, std::move(okCb)});
+    if (_confirmsBeforeView.size() == 1)
+        CoroutineHelper::Instance()->StartCoroutine(LoadConfirmView(Ref(this)));
 }
 
-Routine UMain::LoadConfirmView(Ref<UMain> self, std::string title, std::string msg, std::string okLabel, Action okCb,
-                               float okTime) {
+Routine UMain::LoadConfirmView(Ref<UMain> self) {
     const auto loaded = std::make_shared<Any>();
     co_await SimpleLoader::Load(
         TPHelper::GetTPMapPath(GameCommPaths::FirstConfirmViewFilePath),
         [loaded](Any asset) { *loaded = std::move(asset); }, nullptr, true);
+    std::vector<UMainConfirmView::UMainConfirmData> requests = std::exchange(self->_confirmsBeforeView, {});
     const Ref<EngineObject> viewTemplate = As<EngineObject>(loaded->object());
     if (!viewTemplate) {
         ZLogger::Error("MainConfirmView文件数据获取错误 ({0})", loaded->TypeName());
@@ -160,7 +162,6 @@ Routine UMain::LoadConfirmView(Ref<UMain> self, std::string title, std::string m
     }
     if (self->IsTornDown())
         co_return;
-    // A second request made while the template was loading finds the dialog of the first.
     if (!self->_confirmViewGo) {
         const Ref<SceneObject> layer = SceneObject::Find("URoot/Canvas/TopLayer");
         const Ref<SceneObject> view = As<SceneObject>(Instantiate(viewTemplate));
@@ -174,7 +175,11 @@ Routine UMain::LoadConfirmView(Ref<UMain> self, std::string title, std::string m
         self->_confirmViewGo = view;
         self->_confirmView = view->GetOrAddComponent<UMainConfirmView>();
     }
-    self->_confirmView->ShowConfirmView(std::move(title), std::move(msg), std::move(okLabel), std::move(okCb), okTime);
+    // A dialog's callback may destroy the view, so each request looks for it again.
+    for (UMainConfirmView::UMainConfirmData& request : requests)
+        if (self->_confirmView)
+            self->_confirmView->ShowConfirmView(std::move(request.title), std::move(request.msg),
+                                                std::move(request.okLabel), std::move(request.okCb), request.okTime);
 }
 
 void UMain::HideConfirmView() {

@@ -40,8 +40,7 @@ private:
     Routine HandleGameStart();
     Routine InitGameVersionMgr();
     Routine HandleGameLoadingViewShow();
-    static Routine LoadConfirmView(Ref<UMain> self, std::string title, std::string msg, std::string okLabel,
-                                   Action okCb, float okTime);
+    static Routine LoadConfirmView(Ref<UMain> self);
     Routine GamePrepare();
 
     /// A step of the loading chain as a callback that does nothing after the teardown, which it may outlive.
@@ -74,6 +73,8 @@ private:
     Ref<SceneObject> _canvasBG;
     Ref<UMainConfirmView> _confirmView;
     Ref<SceneObject> _confirmViewGo;
+    /// Requests made before the dialog exists, in order; the first of them loads it.
+    std::vector<UMainConfirmView::UMainConfirmData> _confirmsBeforeView;
     Ref<LuaModule> _luaModule;
     /// The application has changed since a run that left an installed version list.
     bool _isAppGRV = false;

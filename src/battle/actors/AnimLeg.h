@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/object/Slab.h"
 #include "world/pool/DuckResult.h"
 
 #include <unordered_map>
@@ -18,6 +19,8 @@ class SceneObject;
 /// counts as unbound; so do listed objects that are destroyed.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") AnimLeg final : public Object, public ILoad {
 public:
+    VESK_SLAB_ALLOCATED(AnimLeg)
+
     /// The reset when the factory hands the driver out: owner, a fresh handle for the controller, no state, no blend.
     Ref<AnimLeg> SetInfo(const Ref<ILen>& iLen, const Ref<ILoad>& owner);
 

@@ -186,18 +186,41 @@ protected:
         _dir = dir;
     }
 
-    Ref<SceneObject> _go;
-    Ref<SceneObject> _headGo;
-    Ref<CapsuleCollider> _collider;
-    Action _callback;
+    // What every tick and frame reads or writes comes first, so that it fills the object's first four cache lines
+    // rather than seven: hundreds of actors are walked in a row, and what each touches decides whether they all stay
+    // in the processor's cache.
     bool _crash = false;
     bool _pooled = false;
+
+private:
+    uint32_t _generation = 0;
+
+protected:
+    Ref<SceneObject> _go;
 
 private:
     void Billboard(Transform& tr, Vector3 placed, float lastAngle);
 
     DetVector3 _lpos;
     DetVector3 _ldir;
+    Vector3 _pos;
+    Vector3 _dir;
+    float _angle = 0;
+    Vector3 _shakeVec;
+    float _flyHeight = 0;
+    float _toFlyHeight = -1;
+    Ref<Camera> _faceCamera;
+    Ref<Transform> _held;
+    Vector3 _transPos;
+    Vector3 _forward;
+    Vector3 _right;
+    Vector3 _up;
+
+    bool _visible = true;
+    float _visibleFactor = 1;
+    float _cameraAngle = 0;
+    float _bodyHeight = 0;
+    int _layer = 0;
     DetNumber _radius;
     DetNumber _height;
     DetNumber _scale = DetNumber::one();
@@ -206,24 +229,12 @@ private:
     DetNumber _fishHeight;
     DetNumber _fishRadius;
 
-    Vector3 _pos;
-    Vector3 _dir;
-    float _angle = 0;
-    Vector3 _shakeVec;
-    float _flyHeight = 0;
-    float _toFlyHeight = -1;
-    bool _visible = true;
-    float _visibleFactor = 1;
-    Ref<Camera> _faceCamera;
-    float _cameraAngle = 0;
-    float _bodyHeight = 0;
-    int _layer = 0;
-    Vector3 _transPos;
-    Vector3 _forward;
-    Vector3 _right;
-    Vector3 _up;
+protected:
+    Ref<SceneObject> _headGo;
+    Ref<CapsuleCollider> _collider;
+    Action _callback;
 
-    Ref<Transform> _held;
+private:
     Quaternion _heldRotation;
     Vector3 _heldPosition;
     Quaternion _heldLocalRotation;
@@ -231,7 +242,6 @@ private:
 
     bool _clearRenderMaterial = false;
     std::unordered_map<Ref<SceneObject>, std::vector<Ref<Material>>> _sharedMaterials;
-    uint32_t _generation = 0;
 };
 
 } // namespace Vesk

@@ -389,9 +389,11 @@ void Lion::_Del() {
 }
 
 JPSAgent& Lion::Agent() const {
-    if (!_agent)
+    // An agent is a plain object, which is never destroyed, so the pointer tells; its flag would cost the frame step
+    // a cache line per actor.
+    if (!_agent.get())
         throw Error("The walking actor has been given back");
-    return *_agent;
+    return *_agent.get();
 }
 
 MoveLeg& Lion::Move() const {

@@ -2,6 +2,7 @@
 
 #include "battle/actors/Cat.h"
 #include "pathfinding/crowd/IAgentOwner.h"
+#include "platform/object/Slab.h"
 
 namespace Vesk {
 
@@ -16,6 +17,8 @@ class MoveLeg;
 /// The agent's radius on open ground is always the actor's `radius` times `agentScale`.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") Lion final : public Cat, public IAgentOwner {
 public:
+    VESK_SLAB_ALLOCATED(Lion)
+
     /// Takes new drivers and a new agent, which starts where the actor last stood, then resets the base.
     PATCHABLE Ref<Cat> SetInfo() override;
     uint8_t GetCatType() const override { return 1; }

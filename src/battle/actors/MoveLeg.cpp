@@ -348,9 +348,10 @@ Lion& MoveLeg::Owner() const {
 }
 
 JPSAgent& MoveLeg::Agent() const {
-    if (!_agent)
+    // A plain object is never destroyed: the pointer alone tells, without a read of the agent.
+    if (!_agent.get())
         throw Error("The walking actor has no agent");
-    return *_agent;
+    return *_agent.get();
 }
 
 } // namespace Vesk

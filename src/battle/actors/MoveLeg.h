@@ -3,6 +3,7 @@
 #include "pathfinding/fixed/DetVector3.h"
 #include "platform/object/Delegate.h"
 #include "platform/object/Object.h"
+#include "platform/object/Slab.h"
 
 #include <vector>
 
@@ -20,6 +21,8 @@ class Lion;
 /// the next move, or give the actor back.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") MoveLeg final : public Object {
 public:
+    VESK_SLAB_ALLOCATED(MoveLeg)
+
     static constexpr int MoveState_Move = 0;
     static constexpr int MoveState_MoveList = 1;
     static constexpr int MoveState_Shift = 2;
@@ -90,7 +93,9 @@ private:
     Ref<Lion> _cat;
     Ref<JPSAgent> _agent;
     Action _callback;
+    // The tick reads these and the straight move's state below, together in the first two cache lines.
     bool _move = false;
+    bool _recordMoveDistance = false;
     int _moveState = MoveState_Move;
     DetVector3 _nowPos;
     DetVector3 _targetPos;
@@ -105,7 +110,6 @@ private:
     int _length = 0;
     DetNumber _shiftTimer;
     DetVector3 _shiftDest;
-    bool _recordMoveDistance = false;
     DetNumber _moveDistance;
 };
 

@@ -84,7 +84,7 @@ std::string FileUtils_ex::ConvertTextureToString(const Ref<Texture>& texture, in
 }
 
 Ref<Texture2D> FileUtils_ex::ConvertStringToTexture2D(std::string_view base64) {
-    const auto texture = New<Texture2D>(256, 256);
+    auto texture = New<Texture2D>(256, 256);
     texture->LoadImage(DecodeBase64(base64));
     return texture;
 }

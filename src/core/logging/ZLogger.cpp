@@ -82,6 +82,7 @@ void ZLogger::ArrayDebug(const std::vector<Any>& values) {
     if (!BaseLogger::IsEnabled(LogLevel::DEBUG))
         return;
     std::vector<std::string> texts;
+    texts.reserve(values.size());
     for (const Any& value : values)
         texts.push_back(value.ToString());
     Write(LogLevel::DEBUG, "Array: " + Join(texts, ", "), {});

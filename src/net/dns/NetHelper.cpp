@@ -151,7 +151,7 @@ void NetHelper::GetIPv4sIE(const std::string& address, ResolveIPs cb) {
 }
 
 Ref<NetHelper::AddressPings> NetHelper::GetAddressPings(const std::vector<std::string>& addresses, bool autoStart) {
-    const Ref<AddressPings> adPings = New<AddressPings>();
+    Ref<AddressPings> adPings = New<AddressPings>();
     auto bridge = std::make_shared<Bridge>();
     for (const std::string& host : addresses)
         LookUp(host, false, [bridge, host](Texts ips) { bridge->ResolveIpsRecord(host, ips); });

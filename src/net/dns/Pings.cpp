@@ -65,6 +65,7 @@ std::optional<std::vector<int>> Pings::GetTimes() {
     if (_its.empty())
         return std::nullopt;
     std::vector<int> times;
+    times.reserve(_its.size());
     for (const IPTimeData& entry : _its)
         times.push_back(entry.time);
     return times;
@@ -88,6 +89,7 @@ std::optional<std::vector<std::string>> Pings::SortIPs() {
     std::iota(order.begin(), order.end(), 0);
     std::ranges::stable_sort(order, {}, [&](size_t index) { return _its[index].time; });
     std::vector<std::string> ips;
+    ips.reserve(order.size());
     for (const size_t index : order)
         ips.push_back(_its[index].ip);
     return ips;

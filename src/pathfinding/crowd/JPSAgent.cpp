@@ -11,8 +11,9 @@ namespace {
 constexpr float AnimationBlendSeconds = 0.2f;
 
 JPSFinder& OrUnbound(const Ref<JPSFinder>& finder) {
-    if (finder)
-        return *finder;
+    // A finder is a plain object and never destroyed, so the pointer tells without a read of the finder.
+    if (JPSFinder* bound = finder.get())
+        return *bound;
     static const Ref<JPSFinder> unbound = New<JPSFinder>(nullptr, nullptr);
     return *unbound;
 }

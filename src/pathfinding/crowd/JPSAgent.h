@@ -3,6 +3,7 @@
 #include "pathfinding/crowd/IAgentOwner.h"
 #include "pathfinding/grid/Cell.h"
 #include "platform/object/Object.h"
+#include "platform/object/Slab.h"
 
 #include <vector>
 
@@ -19,6 +20,8 @@ class JPSGrid;
 /// far as its queries go. `Del` must end what `InitAgent` began, or the agent is never freed.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") JPSAgent : public Object {
 public:
+    VESK_SLAB_ALLOCATED(JPSAgent)
+
     /// What a footprint adds to each cell, with a speed above 0 and without.
     static constexpr uint8_t smallWeight = 1;
     static constexpr uint8_t bigWeight = 20;
@@ -145,13 +148,23 @@ public:
     /// Moves by one tick's displacement, and turns to the next waypoint or stops when one is reached.
     PATCHABLE void UpdateForceMove(DetVector3 moveVec);
 
+    /// This tick's displacement, and the cap on it.
+    DetVector3 movingSpeed;
+
+private:
+    // A walking actor's tick and frame step read these and `movingSpeed`, for hundreds of agents in a row; together
+    // with `realForce` they fill the agent's first two cache lines.
+    DetVector3 _pos;
+    Ref<JPSFinder> _finder;
+    bool _calcStacle = true;
+    bool _isPlaced = false;
+
+public:
     /// The sum of this tick, and of the last.
     DetVector3 realForce;
     DetVector3 cacheForce;
     /// The agent's own drive, with what others have passed on to it.
     DetVector3 pushForce;
-    /// This tick's displacement, and the cap on it.
-    DetVector3 movingSpeed;
     DetNumber originSpeed;
     DetNumber weight = DetNumber::one();
     /// In a pair where only one has this, that one alone gives way.
@@ -188,11 +201,9 @@ private:
     Ref<IAgentOwner> _cat;
     /// The same object, without the cast that every use of a reference to an interface costs.
     IAgentOwner* _owner = nullptr;
-    Ref<JPSFinder> _finder;
     Ref<JPSFinder> _finder2;
     int _uid = 0;
 
-    DetVector3 _pos;
     DetVector3 _dir;
     DetNumber _speed;
     DetNumber _kickSpeed;
@@ -217,8 +228,6 @@ private:
 
     DetNumber _originRadius;
     DetNumber _radius;
-    bool _calcStacle = true;
-    bool _isPlaced = false;
     bool _isReduced = false;
     uint8_t _stampedWeight = 0;
     /// The footprint's sides in cells, and where it was last placed.

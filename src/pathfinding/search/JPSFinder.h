@@ -4,6 +4,7 @@
 #include "pathfinding/grid/JPSGrid.h"
 #include "pathfinding/search/JumpPoint.h"
 #include "pathfinding/search/TableRules.h"
+#include "platform/object/Slab.h"
 
 #include <optional>
 
@@ -16,6 +17,8 @@ namespace Vesk {
 /// and a cell search throws. A finder and its agent keep each other alive until `Del`.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") JPSFinder : public Object {
 public:
+    VESK_SLAB_ALLOCATED(JPSFinder)
+
     /// Far from the start of a search, the free footprint is that of `overFinder`'s agent; with none, its own.
     JPSFinder(Ref<JPSAgent> agent, Ref<JPSFinder> overFinder);
 

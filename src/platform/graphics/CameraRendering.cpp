@@ -76,7 +76,7 @@ void DrawDepth(const DrawItem& item) {
 /// Lends a cleared depth texture as the current target. The global of `id` gets it once it is drawn.
 Ref<RenderTexture> BeginDepthTexture(int id, int width, int height) {
     Shader::SetGlobalTexture(id, nullptr);
-    const Ref<RenderTexture> texture = RenderTexture::GetTemporary(width, height, 24, RenderTextureFormat::Depth);
+    Ref<RenderTexture> texture = RenderTexture::GetTemporary(width, height, 24, RenderTextureFormat::Depth);
     Device::SetTarget(texture, TargetSet(texture).area());
     Device::Clear(true, false, {});
     return texture;

@@ -115,12 +115,15 @@ Ref<Texture2D> Graphics::Capture(const Ref<RenderTexture>& source) {
     const Ref<RenderTexture> target = TargetOrScreen(source).color;
     if (!target)
         throw MissingObjectError("The texture to read has been destroyed");
-    const std::vector<Color> pixels = Device::ReadPixels(*target);
     const bool isPlain =
         target->format() == RenderTextureFormat::Default || target->format() == RenderTextureFormat::ARGB32;
     const Ref<Texture2D> copy =
         New<Texture2D>(target->width(), target->height(), isPlain ? TextureFormat::RGBA32 : TextureFormat::RGBAFloat);
-    copy->SetPixels(pixels);
+    // The bytes go straight into the copy, rather than each pixel to floats and back.
+    if (isPlain && !Device::HoldsFloats(*target))
+        Device::ReadPixels32(*target, copy->rawPixels());
+    else
+        copy->SetPixels(Device::ReadPixels(*target));
     return copy;
 }
 

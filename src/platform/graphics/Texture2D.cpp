@@ -180,6 +180,11 @@ void Texture2D::Adopt(RgbaImage image) {
 }
 
 RgbaImage Texture2D::ToImage() const {
+    // These bytes are already what an image holds.
+    if (_format == TextureFormat::RGBA32) {
+        EnsureAlive();
+        return {width(), height(), _pixels};
+    }
     const std::vector<Color32> colors = GetPixels32();
     const auto* bytes = reinterpret_cast<const uint8_t*>(colors.data());
     return {width(), height(), Bytes(bytes, bytes + colors.size() * sizeof(Color32))};

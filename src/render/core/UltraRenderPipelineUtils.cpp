@@ -75,7 +75,7 @@ Ref<PostEffectVolume> UltraRenderPipelineUtils::QuickAddPostEffectVolume(const R
                                                                          const std::string& profileName) {
     const Ref<SceneObject> object = SceneObject::Create("QuickPostEffectVolume-GO");
     object->transform()->SetParent(root, false);
-    const Ref<PostEffectVolume> volume = object->AddComponent<PostEffectVolume>();
+    Ref<PostEffectVolume> volume = object->AddComponent<PostEffectVolume>();
     volume->priority = priority;
     volume->isGlobal = isGlobal;
     volume->weight = weight;

@@ -47,7 +47,8 @@ public:
         InitContext(context);
     }
     void InitSettings(const Ref<T>& setting) { _rendererSetting = setting; }
-    bool IsCameraDepthTextureEnable() const { return false; }
+    /// A query of its own beside the base's property, and always false; scripts see both names.
+    bool IsCameraDepthTextureEnable() const { return false; } // NOLINT(bugprone-virtual-near-miss)
 
     void InitSettingsFrom(const UltraRendererProfile& profile,
                           const Ref<UltraRenderPipelineContext>& context) override {

@@ -32,7 +32,7 @@ Ref<Material> CopyMaterial(Ref<Material>& held, std::string_view shaderName, con
 }
 
 Ref<Texture2D> OnePixel(const char* name, Color color) {
-    const Ref<Texture2D> texture = New<Texture2D>(1, 1, TextureFormat::ARGB32);
+    Ref<Texture2D> texture = New<Texture2D>(1, 1, TextureFormat::ARGB32);
     texture->setName(name);
     texture->SetPixel(0, 0, color);
     texture->Apply();
@@ -41,7 +41,7 @@ Ref<Texture2D> OnePixel(const char* name, Color color) {
 
 Ref<Mesh> MakeMesh(const char* name, std::vector<Vector3> vertices, std::vector<Vector2> uv,
                    std::vector<int> triangles) {
-    const Ref<Mesh> mesh = New<Mesh>();
+    Ref<Mesh> mesh = New<Mesh>();
     mesh->setName(name);
     mesh->setVertices(vertices);
     mesh->setUv(uv);
@@ -51,7 +51,7 @@ Ref<Mesh> MakeMesh(const char* name, std::vector<Vector3> vertices, std::vector<
 
 Ref<Mesh> LineMesh(const std::vector<Vector3>& vertices, const std::vector<Vector2>& uv,
                    const std::vector<int>& lines) {
-    const Ref<Mesh> mesh = New<Mesh>();
+    Ref<Mesh> mesh = New<Mesh>();
     mesh->setVertices(vertices);
     mesh->setUv(uv);
     mesh->SetIndices(lines, MeshTopology::Lines, 0);
@@ -311,7 +311,7 @@ Ref<Mesh> UltraRuntimeUtilities::GenFrameMesh(const Ref<Mesh>& mesh) {
     for (size_t i = 0; i + 2 < triangles.size(); i += 3)
         for (const auto& [a, b] : {std::pair(0, 1), std::pair(1, 2), std::pair(2, 0)})
             lines.insert(lines.end(), {triangles[i + a], triangles[i + b]});
-    const Ref<Mesh> frame = New<Mesh>();
+    Ref<Mesh> frame = New<Mesh>();
     frame->setVertices(mesh->vertices());
     frame->SetIndices(lines, MeshTopology::Lines, 0);
     return frame;
@@ -332,7 +332,7 @@ Ref<Mesh> UltraRuntimeUtilities::GenLineGridMeshFrame(const std::vector<Vector3>
         const int first = int(4 * i);
         triangles.insert(triangles.end(), {first, first + 1, first + 2, first + 2, first + 1, first + 3});
     }
-    const Ref<Mesh> mesh = MakeMesh("", vertices, uv, triangles);
+    Ref<Mesh> mesh = MakeMesh("", vertices, uv, triangles);
     mesh->setUv2(Falloff(vertices, center));
     return mesh;
 }

@@ -14,26 +14,26 @@ class SCRIPT_CLASS("Brenn.Plugins.Extend") Bloom final : public PostEffectSettin
 public:
     static constexpr std::string_view kTypeName = "Bloom";
 
-    NO_SCRIPT BloomVersionParameter bloomVersion{BloomVersion::V1};
+    BloomVersionParameter bloomVersion{BloomVersion::V1};
     /// 1 to 10 in the editor.
-    NO_SCRIPT FloatParameter preFilterClamp{1.0f};
+    FloatParameter preFilterClamp{1.0f};
     /// The effect runs only above 0.
-    NO_SCRIPT FloatParameter intensity{0.0f};
+    FloatParameter intensity{0.0f};
     /// In gamma space.
-    NO_SCRIPT FloatParameter threshold{1.0f};
+    FloatParameter threshold{1.0f};
     /// 0 to 1.
-    NO_SCRIPT FloatParameter softKnee{0.5f};
+    FloatParameter softKnee{0.5f};
     /// The brightest source value, in gamma space.
-    NO_SCRIPT FloatParameter clamp{65472.0f};
+    FloatParameter clamp{65472.0f};
     /// Spread in V1, 1 to 7.
-    NO_SCRIPT FloatParameter radius{7.0f};
+    FloatParameter radius{7.0f};
     /// Spread in V2, used up to 10.
-    NO_SCRIPT FloatParameter diffusion{7.0f};
+    FloatParameter diffusion{7.0f};
     /// V2 only, -1 to 1: below 0 widens, above 0 heightens.
-    NO_SCRIPT FloatParameter anamorphicRatio{0.0f};
+    FloatParameter anamorphicRatio{0.0f};
     /// Caps the first level's width in V1, only where a profile overrides it.
-    NO_SCRIPT IntParameter maxDownSampleRTWidth{960};
-    NO_SCRIPT ColorParameter color{Color::white()};
+    IntParameter maxDownSampleRTWidth{960};
+    ColorParameter color{Color::white()};
 
     NO_SCRIPT bool IsEnabledAndSupported(const PostEffectRenderContext& context) const override {
         return enabled.value && intensity.value > 0;

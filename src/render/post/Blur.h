@@ -13,13 +13,13 @@ public:
     static constexpr std::string_view kTypeName = "Blur";
 
     /// 0 to 1; the uber pass mixes the blur in only above 0.1.
-    NO_SCRIPT FloatParameter intensity{1.0f};
+    FloatParameter intensity{1.0f};
     /// White, which blurs everywhere, when none.
-    NO_SCRIPT TextureParameter mask;
+    TextureParameter mask;
     /// Pyramid levels, used clamped to 1..16.
-    NO_SCRIPT IntParameter iterations{2};
+    IntParameter iterations{2};
     /// Sample spread, 0.1 to 2.
-    NO_SCRIPT FloatParameter radius{0.5f};
+    FloatParameter radius{0.5f};
 
     NO_SCRIPT bool IsEnabledAndSupported(const PostEffectRenderContext& context) const override {
         return enabled.value && intensity.value > 0;

@@ -10,14 +10,14 @@ public:
     static constexpr std::string_view kTypeName = "GlitchJitter";
 
     /// 0.5 to 50 in the editor.
-    NO_SCRIPT FloatParameter size{5.0f};
+    FloatParameter size{5.0f};
     /// 0 to 50 in the editor.
-    NO_SCRIPT FloatParameter RGBSplit{20.0f};
-    NO_SCRIPT FloatParameter speed{2.0f};
+    FloatParameter RGBSplit{20.0f};
+    FloatParameter speed{2.0f};
     /// 0 to 3 in the editor.
-    NO_SCRIPT FloatParameter amount{1.0f};
+    FloatParameter amount{1.0f};
     /// 0 to 15 in the editor.
-    NO_SCRIPT FloatParameter distortFrequency{0.0f};
+    FloatParameter distortFrequency{0.0f};
 
     NO_SCRIPT bool IsEnabledAndSupported(const PostEffectRenderContext& context) const override {
         return enabled.value && amount.value > 0;

@@ -10,11 +10,11 @@ public:
     static constexpr std::string_view kTypeName = "Grain";
 
     /// 0 to 1 in the editor.
-    NO_SCRIPT FloatParameter intensity{1.0f};
+    FloatParameter intensity{1.0f};
     /// White, which leaves the picture alone, when none.
-    NO_SCRIPT TextureParameter grainTex;
-    NO_SCRIPT FloatParameter grainTexTileX{1.0f};
-    NO_SCRIPT FloatParameter grainTexTileY{1.0f};
+    TextureParameter grainTex;
+    FloatParameter grainTexTileX{1.0f};
+    FloatParameter grainTexTileY{1.0f};
 
     NO_SCRIPT bool IsEnabledAndSupported(const PostEffectRenderContext& context) const override {
         return enabled.value && intensity.value > 0;

@@ -12,11 +12,11 @@ public:
     static constexpr std::string_view kTypeName = "LineBlock";
 
     /// 0 to 1 in the editor; higher changes the bands more often.
-    NO_SCRIPT FloatParameter lineBlockSpeed{0.5f};
+    FloatParameter lineBlockSpeed{0.5f};
     /// 0 to 1 in the editor.
-    NO_SCRIPT FloatParameter lineBlockFade{0.35f};
+    FloatParameter lineBlockFade{0.35f};
     /// 1 to 10 in the editor, in rows.
-    NO_SCRIPT IntParameter lineBlockMaxWidth{1};
+    IntParameter lineBlockMaxWidth{1};
 
     std::string_view typeName() const override { return kTypeName; }
 

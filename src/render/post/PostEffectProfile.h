@@ -19,8 +19,34 @@ public:
     bool HasSettings(std::string_view typeName) const;
     /// The first entry of that effect, or none.
     Ref<PostEffectSettings> GetSetting(std::string_view typeName) const;
+    /// The first entry that is a T or derives from T, or none.
+    template <class T>
+    NO_SCRIPT Ref<T> GetSetting() const {
+        for (const Ref<PostEffectSettings>& effect : settings)
+            if (const auto typed = As<T>(effect))
+                return typed;
+        return nullptr;
+    }
+    /// The first entry of exactly the class T.
+    template <class T>
+    NO_SCRIPT bool TryGetSettings(Ref<T>& found) const {
+        for (const Ref<PostEffectSettings>& effect : settings)
+            if (const PostEffectSettings* raw = effect.get(); raw && typeid(*raw) == typeid(T))
+                return found = As<T>(effect), true;
+        found = nullptr;
+        return false;
+    }
+    template <class T>
+    NO_SCRIPT Ref<T> AddSettings() {
+        return As<T>(AddSettings(T::kTypeName));
+    }
+
     /// Drops destroyed and empty entries.
     void RemoveMissing();
+
+private:
+    /// A loaded profile drops the entries that content could not resolve.
+    void OnFieldsLoaded() override { RemoveMissing(); }
 };
 
 } // namespace Vesk

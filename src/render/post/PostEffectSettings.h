@@ -16,7 +16,7 @@ class SCRIPT_CLASS("Brenn.Plugins.Extend") PostEffectSettings : public Asset {
 public:
     /// Takes part in blending.
     bool active = true;
-    NO_SCRIPT BoolParameter enabled{false, true};
+    BoolParameter enabled{false, true};
 
     /// Every parameter of the object, built on first use.
     NO_SCRIPT const std::vector<UltraParameterOverride*>& parameters();
@@ -38,6 +38,9 @@ public:
 
 protected:
     PostEffectSettings() = default;
+
+    /// Content has filled the parameters: they get their hooks, as those of settings made in code do.
+    void OnFieldsLoaded() override { OnEnableParameters(); }
     PostEffectSettings(const PostEffectSettings& other) : Asset(), active(other.active), enabled(other.enabled) {}
 
     /// Appends the class's own parameters, after those of its base.
@@ -51,7 +54,13 @@ private:
 template <class T>
 class PostEffectSettingsOf : public PostEffectSettings {
 public:
-    Ref<PostEffectSettings> Copy() const override { return New<T>(static_cast<const T&>(*this)); }
+    Ref<PostEffectSettings> Copy() const override {
+        // The copy lists its own fields, and gets curves of its own.
+        const Ref<T> copy = New<T>(static_cast<const T&>(*this));
+        for (UltraParameterOverride* parameter : copy->parameters())
+            parameter->Unshare();
+        return copy;
+    }
 };
 
 } // namespace Vesk

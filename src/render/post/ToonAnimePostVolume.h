@@ -12,18 +12,18 @@ public:
     static constexpr std::string_view kTypeName = "ToonAnimePostVolume";
 
     /// The master control, 0 to 1.
-    NO_SCRIPT FloatParameter intensity{0.0f};
-    NO_SCRIPT ColorParameter currentLightColor{Color::white()};
+    FloatParameter intensity{0.0f};
+    ColorParameter currentLightColor{Color::white()};
     /// Suppresses the vertical flip.
-    NO_SCRIPT BoolParameter drawBeforePostProcess{false};
+    BoolParameter drawBeforePostProcess{false};
     /// Fractions of the screen's height, 0 to 1.
-    NO_SCRIPT FloatParameter topLightEffectDrawHeight{0.5f};
-    NO_SCRIPT FloatParameter topLightEffectIntensity{1.0f};
-    NO_SCRIPT FloatParameter topLightDesaturate{0.0f};
-    NO_SCRIPT ColorParameter topLightTintColor{Color::white()};
-    NO_SCRIPT FloatParameter bottomDarkenEffectDrawHeight{0.5f};
-    NO_SCRIPT FloatParameter bottomDarkenEffectIntensity{1.0f};
-    NO_SCRIPT ColorParameter bottomLightTintColor{Color::black()};
+    FloatParameter topLightEffectDrawHeight{0.5f};
+    FloatParameter topLightEffectIntensity{1.0f};
+    FloatParameter topLightDesaturate{0.0f};
+    ColorParameter topLightTintColor{Color::white()};
+    FloatParameter bottomDarkenEffectDrawHeight{0.5f};
+    FloatParameter bottomDarkenEffectIntensity{1.0f};
+    ColorParameter bottomLightTintColor{Color::black()};
 
     NO_SCRIPT bool IsEnabledAndSupported(const PostEffectRenderContext& context) const override {
         return enabled.value && intensity.value > 0 &&

@@ -21,12 +21,14 @@ public:
     virtual ~UltraParameterOverride() = default;
 
     /// Writes the blend of `from` towards `to` by `t` into this parameter. Both must be of this parameter's kind.
-    virtual void Interp(const UltraParameterOverride& from, const UltraParameterOverride& to, float t) = 0;
+    NO_SCRIPT virtual void Interp(const UltraParameterOverride& from, const UltraParameterOverride& to, float t) = 0;
     virtual int32_t GetHash() const = 0;
     virtual void OnEnable() {}
     virtual void OnDisable() {}
+    /// Replaces a value that is shared by reference with a copy of its own; values held by value need nothing.
+    virtual void Unshare() {}
     /// Takes the other's value; the override flag stays as it is.
-    virtual void SetValue(const UltraParameterOverride& other) = 0;
+    NO_SCRIPT virtual void SetValue(const UltraParameterOverride& other) = 0;
 
     bool overrideState = false;
 };
@@ -41,14 +43,14 @@ public:
     }
 
     /// Throws when `parameter` holds another type.
-    static const ParameterOverride& Of(const UltraParameterOverride& parameter) {
+    NO_SCRIPT static const ParameterOverride& Of(const UltraParameterOverride& parameter) {
         const auto* typed = dynamic_cast<const ParameterOverride*>(&parameter);
         if (!typed)
             throw ArgumentError("The parameter holds a value of another type");
         return *typed;
     }
 
-    void Interp(const UltraParameterOverride& from, const UltraParameterOverride& to, float t) override {
+    NO_SCRIPT void Interp(const UltraParameterOverride& from, const UltraParameterOverride& to, float t) override {
         Interp(Of(from).value, Of(to).value, t);
     }
     virtual void Interp(const T& from, const T& to, float t) { value = t > 0 ? to : from; }
@@ -56,13 +58,13 @@ public:
         overrideState = true;
         value = std::move(x);
     }
-    void SetValue(const UltraParameterOverride& other) override { value = Of(other).value; }
+    NO_SCRIPT void SetValue(const UltraParameterOverride& other) override { value = Of(other).value; }
     int32_t GetHash() const override {
         // The usual fold from 17 by 23, in unsigned arithmetic so that it wraps.
         const uint32_t hash = 17u * 23u * 23u + 23u * uint32_t(std::hash<bool>()(overrideState)) + HashOf(value);
         return int32_t(hash);
     }
-    operator const T&() const { return value; }
+    NO_SCRIPT operator const T&() const { return value; }
 
     T value{};
 
@@ -86,7 +88,7 @@ private:
 };
 
 /// Linear, not clamped.
-class FloatParameter final : public ParameterOverride<float> {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") FloatParameter final : public ParameterOverride<float> {
 public:
     using ParameterOverride::Interp;
     using ParameterOverride::ParameterOverride;
@@ -94,7 +96,7 @@ public:
 };
 
 /// Linear in float, truncated toward 0.
-class IntParameter final : public ParameterOverride<int32_t> {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") IntParameter final : public ParameterOverride<int32_t> {
 public:
     using ParameterOverride::Interp;
     using ParameterOverride::ParameterOverride;
@@ -104,13 +106,13 @@ public:
     }
 };
 
-class BoolParameter final : public ParameterOverride<bool> {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") BoolParameter final : public ParameterOverride<bool> {
 public:
     using ParameterOverride::ParameterOverride;
 };
 
 /// Each channel linear, not clamped.
-class ColorParameter final : public ParameterOverride<Color> {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") ColorParameter final : public ParameterOverride<Color> {
 public:
     using ParameterOverride::Interp;
     using ParameterOverride::ParameterOverride;
@@ -121,7 +123,7 @@ public:
     Vector4 ToVector4() const { return {value.r, value.g, value.b, value.a}; }
 };
 
-class Vector2Parameter final : public ParameterOverride<Vector2> {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") Vector2Parameter final : public ParameterOverride<Vector2> {
 public:
     using ParameterOverride::Interp;
     using ParameterOverride::ParameterOverride;
@@ -131,7 +133,7 @@ public:
     Vector4 ToVector4() const { return {value.x, value.y, 0, 0}; }
 };
 
-class Vector3Parameter final : public ParameterOverride<Vector3> {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") Vector3Parameter final : public ParameterOverride<Vector3> {
 public:
     using ParameterOverride::Interp;
     using ParameterOverride::ParameterOverride;
@@ -140,7 +142,7 @@ public:
     }
 };
 
-class Vector4Parameter final : public ParameterOverride<Vector4> {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") Vector4Parameter final : public ParameterOverride<Vector4> {
 public:
     using ParameterOverride::Interp;
     using ParameterOverride::ParameterOverride;
@@ -151,10 +153,16 @@ public:
 };
 
 /// What a texture parameter stands for when it holds none.
-enum class TextureParameterDefault : int32_t { None = 0, Black = 1, White = 2, Transparent = 3, Lut2D = 4 };
+enum class SCRIPT_CLASS("Brenn.Plugins.Extend") TextureParameterDefault : int32_t {
+    None = 0,
+    Black = 1,
+    White = 2,
+    Transparent = 3,
+    Lut2D = 4
+};
 
 /// Takes `to` whatever the factor, even 0: content relies on a texture switching as soon as a volume counts.
-class TextureParameter final : public ParameterOverride<Ref<Texture>> {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") TextureParameter final : public ParameterOverride<Ref<Texture>> {
 public:
     using ParameterOverride::Interp;
     using ParameterOverride::ParameterOverride;
@@ -163,25 +171,33 @@ public:
     TextureParameterDefault defaultState = TextureParameterDefault::Black;
 };
 
-enum class GradingMode : int32_t { LowDefinitionRange = 0, HighDefinitionRange = 1 };
-enum class Tonemapper : int32_t { None = 0, Neutral = 1, ACES = 2, Custom = 3 };
-enum class KernelSize : int32_t { Small = 0, Medium = 1, Large = 2, VeryLarge = 3 };
-enum class BloomVersion : int32_t { V1 = 0, V2 = 1 };
+enum class SCRIPT_CLASS("Brenn.Plugins.Extend") GradingMode : int32_t {
+    LowDefinitionRange = 0,
+    HighDefinitionRange = 1
+};
+enum class SCRIPT_CLASS("Brenn.Plugins.Extend") Tonemapper : int32_t { None = 0, Neutral = 1, ACES = 2, Custom = 3 };
+enum class SCRIPT_CLASS("Brenn.Plugins.Extend") KernelSize : int32_t {
+    Small = 0,
+    Medium = 1,
+    Large = 2,
+    VeryLarge = 3
+};
+enum class SCRIPT_CLASS("Brenn.Plugins.Extend") BloomVersion : int32_t { V1 = 0, V2 = 1 };
 
 /// Switches, as every enumeration does.
-class GradingModeParameter final : public ParameterOverride<GradingMode> {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") GradingModeParameter final : public ParameterOverride<GradingMode> {
 public:
     using ParameterOverride::ParameterOverride;
 };
-class TonemapperParameter final : public ParameterOverride<Tonemapper> {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") TonemapperParameter final : public ParameterOverride<Tonemapper> {
 public:
     using ParameterOverride::ParameterOverride;
 };
-class KernelSizeParameter final : public ParameterOverride<KernelSize> {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") KernelSizeParameter final : public ParameterOverride<KernelSize> {
 public:
     using ParameterOverride::ParameterOverride;
 };
-class BloomVersionParameter final : public ParameterOverride<BloomVersion> {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") BloomVersionParameter final : public ParameterOverride<BloomVersion> {
 public:
     using ParameterOverride::ParameterOverride;
 };

@@ -8,6 +8,15 @@ UltraSpline::UltraSpline(Ref<AnimationCurve> curve, float zeroValue, bool loop, 
     : curve(std::move(curve)), loop(loop), zeroValue(zeroValue),
       range(std::sqrt(bounds.x * bounds.x + bounds.y * bounds.y)) {}
 
+Ref<UltraSpline> UltraSpline::Copy() const {
+    const Ref<UltraSpline> copy = New<UltraSpline>();
+    copy->curve = curve ? New<AnimationCurve>(*curve) : nullptr;
+    copy->loop = loop;
+    copy->zeroValue = zeroValue;
+    copy->range = range;
+    return copy;
+}
+
 float UltraSpline::Evaluate(float t, int length) const {
     if (length == 0 || !curve)
         return zeroValue;
@@ -41,6 +50,11 @@ void UltraSpline::Cache(int frame) {
 void SplineParameter::OnEnable() {
     if (value)
         value->Cache(INT_MIN);
+}
+
+void SplineParameter::Unshare() {
+    if (value)
+        value = value->Copy();
 }
 
 void SplineParameter::SetValue(const UltraParameterOverride& other) {

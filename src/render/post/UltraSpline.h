@@ -10,13 +10,18 @@
 namespace Vesk {
 
 /// A tone or grading curve over 0..1, sampled into 128 values at most once per rendered frame.
-class SCRIPT_CLASS("Brenn.Plugins.Extend") UltraSpline final : public Object {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") UltraSpline final : public Record {
 public:
     static constexpr int kPrecision = 128;
     static constexpr float kStep = 1.0f / kPrecision;
 
+    /// For content, which fills the fields.
+    UltraSpline() = default;
     /// `bounds` is the curve's range; its length is how far a looping curve wraps.
     UltraSpline(Ref<AnimationCurve> curve, float zeroValue, bool loop, Vector2 bounds);
+
+    /// A spline of its own, with a copy of the curve, sampled afresh on first use.
+    Ref<UltraSpline> Copy() const;
 
     /// `zeroValue` without keys; the wrapped curve for a looping one of two keys or more.
     float Evaluate(float t, int length) const;
@@ -37,12 +42,14 @@ private:
 };
 
 /// A curve parameter. Setting its value shares the other's spline object rather than copying it.
-class SplineParameter final : public ParameterOverride<Ref<UltraSpline>> {
+class SCRIPT_CLASS("Brenn.Plugins.Extend") SplineParameter final : public ParameterOverride<Ref<UltraSpline>> {
 public:
     using ParameterOverride::Interp;
     using ParameterOverride::ParameterOverride;
 
     void OnEnable() override;
+    /// Takes a copy of the spline, so that a copied settings object blends into curves of its own.
+    void Unshare() override;
     void SetValue(const UltraParameterOverride& other) override;
     /// Blends the 128 samples of the current spline; without two splines it switches.
     void Interp(const Ref<UltraSpline>& from, const Ref<UltraSpline>& to, float t) override;

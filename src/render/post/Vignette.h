@@ -10,12 +10,12 @@ public:
     static constexpr std::string_view kTypeName = "Vignette";
 
     /// 0 to 5 in the editor.
-    NO_SCRIPT FloatParameter vignetteIndensity{0.2f};
+    FloatParameter vignetteIndensity{0.2f};
     /// -1 to 1 in the editor.
-    NO_SCRIPT FloatParameter vignetteSharpness{0.1f};
+    FloatParameter vignetteSharpness{0.1f};
     /// In screen units.
-    NO_SCRIPT Vector2Parameter vignetteCenter{Vector2(0.5f, 0.5f)};
-    NO_SCRIPT ColorParameter vignetteColor{Color::white()};
+    Vector2Parameter vignetteCenter{Vector2(0.5f, 0.5f)};
+    ColorParameter vignetteColor{Color::white()};
 
     NO_SCRIPT bool IsEnabledAndSupported(const PostEffectRenderContext& context) const override {
         return enabled.value && vignetteIndensity.value > 0;

@@ -36,7 +36,7 @@ std::vector<uint16_t> LuaReader::ReadChars(int count) {
 }
 
 Ref<AnimationCurve> LuaReader::ReadCurve() {
-    const auto curve = New<AnimationCurve>();
+    auto curve = New<AnimationCurve>();
     for (uint32_t left = ReadUInt(); left > 0; --left) {
         Keyframe key{ReadFloat(), ReadFloat(), ReadFloat(), ReadFloat()};
         key.inWeight = ReadFloat();

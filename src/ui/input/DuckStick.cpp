@@ -9,7 +9,7 @@ namespace {
 Ref<RectTransform> AddPart(std::string name, const Ref<Transform>& parent, Vector2 size) {
     const Ref<SceneObject> object = SceneObject::Create(std::move(name));
     object->setLayer(EasyDuck::PassThroughLayer);
-    const Ref<RectTransform> rect = object->AddComponent<RectTransform>();
+    Ref<RectTransform> rect = object->AddComponent<RectTransform>();
     rect->SetParent(parent, false);
     rect->setLocalPosition({});
     rect->setSizeDelta(size);
@@ -21,7 +21,7 @@ Ref<RectTransform> AddPart(std::string name, const Ref<Transform>& parent, Vecto
 Ref<DuckStick> DuckStick::AddDuckStick(int kind, const Ref<Transform>& hook, Report onStart, Report onTouch,
                                        Action onEnd) {
     const Ref<SceneObject> hookObject = hook->sceneObject();
-    const Ref<DuckStick> stick = New<DuckStick>();
+    Ref<DuckStick> stick = New<DuckStick>();
     EasyDuck::Instance()->AddDuck(stick);
     stick->_stickType = static_cast<StickType>(kind);
     stick->Build(*hookObject);

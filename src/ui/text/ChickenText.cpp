@@ -11,15 +11,6 @@ namespace {
 
 constexpr UIVertex ZeroVertex{{}, {0, 0, 0, 0}, {}, {}, {}, {}, {}, {}};
 
-/// A material name that stays inside the materials' folder.
-bool IsSafeMaterialName(const std::string& name) {
-    for (const std::string& segment : Split(name, '/'))
-        for (const std::string& part : Split(segment, '\\'))
-            if (part == "..")
-                return false;
-    return true;
-}
-
 } // namespace
 
 void ChickenText::Awake() {
@@ -200,7 +191,7 @@ void ChickenText::LoadMaterials() {
             continue;
         cacheMatDic.emplace(name, nullptr);
         // Tags come from the text: one that climbs out of the folder is drawn as a failed load.
-        if (!pool || !IsSafeMaterialName(name))
+        if (!pool || !IsSafeRelativePath(name))
             continue;
         const Ref<SmallDuck> duck =
             pool->SimpleLoad(nullptr, [self = Ref<ChickenText>(this), name](const Ref<EngineObject>& loaded) {

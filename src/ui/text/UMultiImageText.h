@@ -95,25 +95,25 @@ public:
     explicit UMultiImageText(Ref<SceneObject> gameObject);
 
     /// Lays a message out, with its images, faces and links. An empty one clears the text.
-    void setMsg(const std::string& msg);
+    PATCHABLE void setMsg(const std::string& msg);
     /// The size that the message would take, images included, without making images or links. It leaves the text
     /// showing that simpler layout, and the object as high as it.
-    Vector2 calcSize(const std::string& msg);
+    PATCHABLE Vector2 calcSize(const std::string& msg);
 
-    static void InitFaceValue(const OrderedMap<std::string, std::string>& table);
-    static void InitColorValue(const OrderedMap<std::string, std::string>& table);
+    PATCHABLE static void InitFaceValue(const OrderedMap<std::string, std::string>& table);
+    PATCHABLE static void InitColorValue(const OrderedMap<std::string, std::string>& table);
     /// The text that opens a colour code: "" for none.
-    static std::string GetFormatColorString(const std::optional<std::string>& flag);
+    PATCHABLE static std::string GetFormatColorString(const std::optional<std::string>& flag);
 
     /// The most lines that a layout shows, the last ending in "..."; 0 for no limit. From the next layout on.
     void setDefindLineCount(int count) { userLineCount = count; }
     void resetDefindLineCount() { userLineCount = 0; }
 
     /// Lays the last message out again, for a new screen size.
-    void UpdateCanvasScale();
+    PATCHABLE void UpdateCanvasScale();
 
-    void setAlignment(int anchor);
-    void setAlpha(float alpha);
+    PATCHABLE void setAlignment(int anchor);
+    PATCHABLE void setAlpha(float alpha);
     PROPERTY Color Color() const;
     PROPERTY void setColor(Vesk::Color color);
     PROPERTY int fontSize() const;
@@ -127,19 +127,19 @@ public:
     PROPERTY int lineCount() const;
 
     /// The event of link clicks, made on first use.
-    Ref<LinkEvent> GetLinkEvent();
+    PATCHABLE Ref<LinkEvent> GetLinkEvent();
     void SetLinkEvent(Ref<LinkEvent> event) { onLinkClick = std::move(event); }
 
     /// Destroys every child of the text's object at once, the last first.
-    void DestroyAllChildren();
+    PATCHABLE void DestroyAllChildren();
     /// Moves the faces on.
-    void Update();
-    void OnDestroy();
+    PATCHABLE void Update();
+    PATCHABLE void OnDestroy();
 
     /// The markup's tokens, in order, and the rewriting of "\<a=...>...</a>" links into '#L' codes. Both take time
     /// in proportion to the text.
-    NO_SCRIPT static std::vector<MatchItem> SplitContent(std::string_view content);
-    NO_SCRIPT static std::string RewriteLinks(std::string_view msg);
+    PATCHABLE NO_SCRIPT static std::vector<MatchItem> SplitContent(std::string_view content);
+    PATCHABLE NO_SCRIPT static std::string RewriteLinks(std::string_view msg);
 
     Ref<SceneObject> gameObject;
     Ref<Text> textComponent;

@@ -22,19 +22,19 @@ public:
     NO_SCRIPT static inline Delegate<std::string(std::string path)> variantPath;
 
     /// Remembers the template, and shows its download tip when the installed game is older than the tip's version.
-    static void SpecialInit(const Ref<SceneObject>& view);
+    PATCHABLE static void SpecialInit(const Ref<SceneObject>& view);
     /// Destroys the tip and the video of the bound template, and forgets it.
-    static void SpecialDestroy();
+    PATCHABLE static void SpecialDestroy();
     static bool NeedSpecialSet(int64_t totalSize) { return totalSize > VideoThreshold; }
     /// Gives leftover temporary video files their names back, or deletes them beside a newer file.
-    static void SpecialVideoCheck();
+    PATCHABLE static void SpecialVideoCheck();
     /// Plays the login video full-screen on the template, from a temporary name when it lies in the persistent folder.
     /// Nothing happens without the template's player and its raw image, or when no version list holds the video.
-    static void SpecialBeginSet();
+    PATCHABLE static void SpecialBeginSet();
     /// Stops the video and gives the file its name back; a file that cannot be moved back is downloaded again.
-    static void SpecialEndSet();
+    PATCHABLE static void SpecialEndSet();
     /// Mutes the player by the setting "Setting_1003", and sets its volume by "Setting_1001" out of 100.
-    static void UpdateAudioConfig();
+    PATCHABLE static void UpdateAudioConfig();
 
     NO_SCRIPT static const Ref<SceneObject>& downloadTips() { return _downloadTipsGO; }
     NO_SCRIPT static const Ref<SceneObject>& video() { return _videoGO; }

@@ -14,8 +14,9 @@ public:
 /// Calls `visit` on each live element of a list that the calls may change.
 template <class T, class F>
 void ForEachLive(const std::vector<Ref<T>>& list, F visit) {
+    // The copy holds the element while a call takes it out of the list.
     for (size_t i = 0; i < list.size(); ++i)
-        if (const Ref<T> element = list[i])
+        if (const Ref<T> element = list[i]) // NOLINT(performance-unnecessary-copy-initialization)
             std::invoke(visit, *element);
 }
 

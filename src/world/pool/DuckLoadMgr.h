@@ -19,56 +19,57 @@ public:
     NO_SCRIPT DuckLoadMgr();
 
     /// Makes the singleton, with its cache root under the keep-alive root.
-    static void Init();
+    PATCHABLE static void Init();
     PROPERTY static const Ref<DuckLoadMgr>& Instance() { return _instance; }
     PROPERTY const Ref<Transform>& cachePool() const { return _cachePool; }
 
     /// One frame: the next shard's tick with the unscaled delta, and one spare empty object when some are out.
-    void Update(float deltaTime);
+    PATCHABLE void Update(float deltaTime);
 
-    Ref<DuckResult> GenDuckResult(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad, int resType = 1, Any param = {});
+    PATCHABLE Ref<DuckResult> GenDuckResult(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad, int resType = 1,
+                                            Any param = {});
     /// A one-off request for `callback`, ranked by the distance of `transform`.
-    Ref<SmallDuck> SimpleLoad(const Ref<Transform>& transform, SmallDuck::Callback callback, int resType = 1);
+    PATCHABLE Ref<SmallDuck> SimpleLoad(const Ref<Transform>& transform, SmallDuck::Callback callback, int resType = 1);
     /// A fresh claim of `duckResult` on the entry of `index`, whose load is queued when it needs one. The entry's type
     /// is set by its first request. Throws for a negative id, or after `Destroy`.
-    Ref<DuckItem> ReadyToWork(int index, const Ref<DuckResult>& duckResult);
+    PATCHABLE Ref<DuckItem> ReadyToWork(int index, const Ref<DuckResult>& duckResult);
 
     /// Keeps `prepare` copies of a template ready; the count of open preparations follows.
-    void SetPrepare(int index, int resType, int prepare);
+    PATCHABLE void SetPrepare(int index, int resType, int prepare);
     /// Raise and lower the count of open preparations; the last to close calls the preparation callback.
-    void AddPrepare(const Ref<DuckRes>& res);
-    void RemPrepare(const Ref<DuckRes>& res);
+    PATCHABLE void AddPrepare(const Ref<DuckRes>& res);
+    PATCHABLE void RemPrepare(const Ref<DuckRes>& res);
     PROPERTY bool needPrepare() const { return _needPrepare > 0; }
     PROPERTY int prepareCount() const { return _needPrepare; }
-    NO_SCRIPT void DoPrepareOK();
+    PATCHABLE NO_SCRIPT void DoPrepareOK();
     /// Runs when the last open preparation closes. Replaces the one before.
     void SetPrepareOKFunc(Action action) { _prepareAction = std::move(action); }
 
     NO_SCRIPT static int GetKey(int index) { return index % DuckDefine::loopCount; }
     /// Destroys parked copies beyond what waiting claims and preparations need.
-    void ClearCache();
+    PATCHABLE void ClearCache();
     /// Teardown: reports the claims still held, destroys every copy and the cache root. The handles stay usable for
     /// `Dispose` and `Del`, and the singleton stays set; nothing else may be called.
-    void Destroy();
+    PATCHABLE void Destroy();
 
     /// A spare empty object for a view's root; a new one when all are out.
-    Ref<SceneObject> GetEmptyGo();
+    PATCHABLE Ref<SceneObject> GetEmptyGo();
     /// Takes an empty object back; one that still has children is logged and destroyed.
-    void RecycleEmptyGo(const Ref<SceneObject>& go);
+    PATCHABLE void RecycleEmptyGo(const Ref<SceneObject>& go);
 
-    NO_SCRIPT Ref<DuckItem> GetDuckItem();
-    void RecycleDuckItem(const Ref<DuckItem>& duckItem);
-    NO_SCRIPT Ref<DuckResult> GetDuckResult();
-    void RecycleDuckResult(const Ref<DuckResult>& duckResult);
-    NO_SCRIPT Ref<SmallDuck> GetSmallDuck();
-    void RecycleSmallDuck(const Ref<SmallDuck>& smallDuck);
+    PATCHABLE NO_SCRIPT Ref<DuckItem> GetDuckItem();
+    PATCHABLE void RecycleDuckItem(const Ref<DuckItem>& duckItem);
+    PATCHABLE NO_SCRIPT Ref<DuckResult> GetDuckResult();
+    PATCHABLE void RecycleDuckResult(const Ref<DuckResult>& duckResult);
+    PATCHABLE NO_SCRIPT Ref<SmallDuck> GetSmallDuck();
+    PATCHABLE void RecycleSmallDuck(const Ref<SmallDuck>& smallDuck);
 
     /// The shards, none after `Destroy`.
     NO_SCRIPT const std::vector<Ref<DuckLoadDict>>& dicts() const { return _dicts; }
     PROPERTY int emptyCount() const { return int(_emptyList.size()); }
     PROPERTY int nowLoop() const { return _nowLoop; }
     /// Where distances are measured from: the rig's caster anchor, or none without a rig.
-    NO_SCRIPT static Ref<Transform> CasterTransform();
+    PATCHABLE NO_SCRIPT static Ref<Transform> CasterTransform();
 
 private:
     template <class T>

@@ -22,8 +22,8 @@ public:
         /// The particle system's object when one was found, else the object of the transform searched.
         Ref<SceneObject> go;
 
-        void SetStartColor(Color color);
-        void SetStartLifeTime(float lifeTime);
+        PATCHABLE void SetStartColor(Color color);
+        PATCHABLE void SetStartLifeTime(float lifeTime);
     };
 
     /// Remembers one named particle renderer below a transform.
@@ -34,33 +34,35 @@ public:
         Ref<ParticleRenderer> psr;
         bool inited = false;
 
-        void SetPropertyBlock(const Ref<MaterialPropertyBlock>& block);
+        PATCHABLE void SetPropertyBlock(const Ref<MaterialPropertyBlock>& block);
     };
 
     /// On the object and everything below it.
-    static void ApplyLayer(const Ref<Transform>& tr, int layer);
+    PATCHABLE static void ApplyLayer(const Ref<Transform>& tr, int layer);
     /// The object's own animator, else the first below it in pre-order.
-    static Ref<Animator> FindAnim(const Ref<Transform>& tr);
+    PATCHABLE static Ref<Animator> FindAnim(const Ref<Transform>& tr);
     /// In pre-order, the component of `type` of each node named `name`, or of every node for an empty name.
     static std::vector<Ref<Component>> FindComponents(const Ref<Transform>& tr, const std::string& name,
                                                       const TypeRef& type);
-    static Ref<Component> FindComponent(const Ref<Transform>& tr, const std::string& name, const TypeRef& type);
+    PATCHABLE static Ref<Component> FindComponent(const Ref<Transform>& tr, const std::string& name,
+                                                  const TypeRef& type);
     /// The object's own renderer, else that of the first node named `DuckDefine::BodyName` in pre-order.
-    static Ref<Renderer> FindRender(const Ref<Transform>& tr);
+    PATCHABLE static Ref<Renderer> FindRender(const Ref<Transform>& tr);
     /// `root` when it has the name, else the first match in reverse pre-order.
-    static Ref<Transform> FindTr(const Ref<Transform>& root, const std::string& name);
+    PATCHABLE static Ref<Transform> FindTr(const Ref<Transform>& root, const std::string& name);
     /// Logs each instance found below `tr`, which should hold none, without looking inside it.
-    static void CheckIt(const Ref<Transform>& tr, const std::string& say);
+    PATCHABLE static void CheckIt(const Ref<Transform>& tr, const std::string& say);
     /// Clears the active trails of the object and of everything below it.
-    static void ClearTrail(const Ref<SceneObject>& go);
-    static void SetSliderBlock(const Ref<Renderer>& renderer, const Ref<MaterialPropertyBlock>& block, float value);
+    PATCHABLE static void ClearTrail(const Ref<SceneObject>& go);
+    PATCHABLE static void SetSliderBlock(const Ref<Renderer>& renderer, const Ref<MaterialPropertyBlock>& block,
+                                         float value);
     /// The hierarchy as text: the root's name and a colon, then a line per node with its components.
-    static std::string Detail(const Ref<Transform>& tr);
+    PATCHABLE static std::string Detail(const Ref<Transform>& tr);
     /// The object's full type name, "null" for none.
-    static std::string GetTypeName(const Ref<Object>& ob);
+    PATCHABLE static std::string GetTypeName(const Ref<Object>& ob);
     static int GetAnimator(const std::string& name) { return Animator::StringToHash(name); }
     /// The main camera's ray through a screen point, scaled to its render size; zero vectors without a camera.
-    static void GetRayInfo(float x, float y, OUT Vector3& origin, OUT Vector3& direction);
+    PATCHABLE static void GetRayInfo(float x, float y, OUT Vector3& origin, OUT Vector3& direction);
 };
 
 } // namespace Vesk

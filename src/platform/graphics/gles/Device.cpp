@@ -193,6 +193,17 @@ std::vector<Color> Device::ReadPixels(const RenderTexture& texture) {
     return colors;
 }
 
+bool Device::HoldsFloats(const RenderTexture& texture) {
+    return GlTexture::Of(texture).isFloat();
+}
+
+void Device::ReadPixels32(const RenderTexture& texture, std::span<uint8_t> pixels) {
+    if (pixels.size() != size_t(texture.width()) * texture.height() * sizeof(Color32))
+        throw ArgumentError("The pixels to read do not fit the texture");
+    GlTexture::Of(texture).Read(
+        [&] { glReadPixels(0, 0, texture.width(), texture.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data()); });
+}
+
 Bytes Device::ReadBuffer(const ComputeBuffer& buffer) {
     const auto size = std::ssize(buffer.contents());
     glBindBuffer(GL_COPY_READ_BUFFER, GlBuffer::Of(buffer));

@@ -80,6 +80,10 @@ public:
 
     /// Row by row from the bottom, as they are stored.
     static std::vector<Color> ReadPixels(const RenderTexture& texture);
+    /// Whether the texture keeps floats, which `ReadPixels32` would clamp.
+    static bool HoldsFloats(const RenderTexture& texture);
+    /// The same rows as 4 bytes a pixel, red first, into `pixels`, which holds exactly that many.
+    static void ReadPixels32(const RenderTexture& texture, std::span<uint8_t> pixels);
     static Bytes ReadBuffer(const ComputeBuffer& buffer);
     /// Stretches the texture over the window's back buffer.
     static void CopyToWindow(const RenderTexture& texture, int width, int height);

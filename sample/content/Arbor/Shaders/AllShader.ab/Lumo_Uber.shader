@@ -1,14 +1,17 @@
 {
     // The frame's output: the scene colour, with FXAA when that keyword is on, pushed by "_DistortionTex" (an offset
     // in texture coordinates in its red and green) under "DISTORTION". The post effects' keywords are switched by the
-    // post-effect stack, and each effect's change is scaled by "_PostEffectWeight".
+    // post-effect stack, and each effect's change is scaled by "_PostEffectWeight". Colour grading looks the colour up in
+    // the strip "_Lut2D" of "_Lut2D_Params" (1 / width, 1 / height, height - 1): as light in LogC, after "_PostExposure",
+    // in the high definition range, and as a display colour in the low. Under "DEPTH_OF_FIELD" the half-size
+    // "_DepthBlurTex" is mixed in by its alpha.
     "name": "Hidden/Q5/Lumo-ToonURP/Lumo_Uber",
     "properties": {"_UVTransform": [1, 1, 0, 0], "_PostEffectWeight": 1, "_VignetteIndensity": 0,
                    "_VignetteSharpness": 0, "_VignetteCenter": [0.5, 0.5, 0, 0], "_VignetteColor": [1, 1, 1, 1],
                    "_Grain_Intensity": 0, "_Grain_Params": [1, 1, 0, 0], "_GlitchJitterParam": [5, 20, 2, 0],
                    "_DistortFrequency": 0, "_LineBlock_Params": [0, 0, 0, 0],
                    "_Bloom_Settings": [1, 0, 0, 0], "_Bloom_Color": [1, 1, 1, 1],
-                   "_BlurIntensity": 0},
+                   "_BlurIntensity": 0, "_Lut2D_Params": [0.0009765625, 0.03125, 31, 0], "_PostExposure": 1},
     "keywords": ["FXAA", "BLOOM", "BLUR", "DEPTH_OF_FIELD", "GRAIN", "LINEBLOCK", "VIGNETTE", "GLITCH_JITTER",
                  "DISTORTION", "COLOR_GRADING_HDR_2D", "COLOR_GRADING_LDR_2D"],
     "passes": [{"zTest": "Always", "zWrite": "Off", "cull": "Off"}]
@@ -33,11 +36,15 @@ uniform vec4 _LineBlock_Params;
 uniform sampler2D _BloomTex;
 uniform sampler2D _BlurTex;
 uniform sampler2D _BlurMask;
+uniform sampler2D _DepthBlurTex;
 uniform float _BlurIntensity;
 uniform vec4 _Bloom_Settings;
 uniform vec4 _Bloom_Color;
 uniform float _LineBlock_Params_BlockValues[3];
 uniform float _LineBlock_Params_BlockWidthes[3];
+uniform sampler2D _Lut2D;
+uniform vec4 _Lut2D_Params;
+uniform float _PostExposure;
 varying vec2 uv;
 #ifdef VERTEX
 void main() {
@@ -118,6 +125,30 @@ vec3 ApplyLineBlocks(vec3 color, vec2 at) {
 }
 #endif
 
+#if defined(COLOR_GRADING_HDR_2D) || defined(COLOR_GRADING_LDR_2D)
+// Blends the two slices of the strip either side of blue.
+vec3 LookUpStrip(vec3 colour) {
+    vec3 scaleOffset = _Lut2D_Params.xyz;
+    float slice = colour.b * scaleOffset.z;
+    float lower = floor(slice);
+    vec2 at = colour.rg * scaleOffset.z * scaleOffset.xy + scaleOffset.xy * 0.5;
+    at.x += lower * scaleOffset.y;
+    return mix(texture(_Lut2D, at).rgb, texture(_Lut2D, at + vec2(scaleOffset.y, 0.0)).rgb, slice - lower);
+}
+
+vec3 ApplyGrading(vec3 color) {
+#ifdef COLOR_GRADING_HDR_2D
+    vec3 light = color * _PostExposure;
+    vec3 logc = 0.244161 * log(max(5.555556 * light + 0.047996, vec3(1e-10))) / log(10.0) + 0.386036;
+    logc = mix(5.301883 * light + 0.092819, logc, step(vec3(0.011361), light));
+    vec3 graded = LookUpStrip(clamp(logc, 0.0, 1.0));
+#else
+    vec3 graded = LookUpStrip(clamp(color, 0.0, 1.0));
+#endif
+    return mix(color, graded, _PostEffectWeight);
+}
+#endif
+
 #ifdef VIGNETTE
 // Darkens with the distance from the centre, tinted by the vignette's colour; sharper settings keep the middle clear
 // for longer.
@@ -141,6 +172,10 @@ void main() {
 #else
     vec3 color = Fetch(at);
 #endif
+#ifdef DEPTH_OF_FIELD
+    vec4 focus = texture(_DepthBlurTex, at);
+    color = mix(color, focus.rgb, clamp(focus.a, 0.0, 1.0) * _PostEffectWeight);
+#endif
 #ifdef BLUR
     float blurAmount = clamp(_BlurIntensity, 0.0, 1.0) * texture(_BlurMask, uv).r * _PostEffectWeight;
     color = mix(color, texture(_BlurTex, at).rgb, blurAmount);
@@ -148,6 +183,9 @@ void main() {
 #ifdef BLOOM
     // The pyramid's last up-sample, which is smaller than the picture and filtered up here.
     color += texture(_BloomTex, at).rgb * _Bloom_Settings.y * _Bloom_Color.rgb * _PostEffectWeight;
+#endif
+#if defined(COLOR_GRADING_HDR_2D) || defined(COLOR_GRADING_LDR_2D)
+    color = ApplyGrading(color);
 #endif
 #ifdef LINEBLOCK
     color = ApplyLineBlocks(color, uv);
