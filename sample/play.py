@@ -22,7 +22,7 @@ CONTENT = HERE / "content"
 UPDATE = HERE / "content-v2"
 RECORDING = HERE / "play-through.json"
 # What the recorded play-through must pass through, in order.
-STAGES = ["start", "login", "map", "battle", "chat", "widgets", "end"]
+STAGES = ["start", "login", "map", "battle", "chat", "widgets", "pagers", "end"]
 
 
 def stages_reached(log):

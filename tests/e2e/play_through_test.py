@@ -151,7 +151,10 @@ class PlayThroughTest(unittest.TestCase):
         events = re.findall(r"Widgets: (.*)", log)
         self.assertEqual(events, ["the button was clicked 1 times", "the button was clicked 2 times",
                                   "the scratch card took stroke 1", "the scratch card took stroke 2",
-                                  "the tap went through the hole", "the veil took the tap"])
+                                  "the tap went through the hole", "the veil took the tap",
+                                  # A pager of one page does not turn; the others turn a page a swipe.
+                                  "the pager of 2 shows page 2", "the pager of 5 shows page 2",
+                                  "the pager of 5 shows page 3"])
 
     def test_the_chat_and_the_widgets_look_as_they_should(self):
         chat, widgets = Picture(self.shots["chat"]), Picture(self.shots["widgets"])
@@ -169,6 +172,15 @@ class PlayThroughTest(unittest.TestCase):
         # The hole shows the button beneath at full colour, and the veil around it is dark.
         self.assertGreater(widgets.at(0.505, 0.778)[1], 130)
         self.assertLess(max(widgets.at(0.59, 0.778)), 40)
+
+    def test_each_pager_shows_the_page_it_was_turned_to(self):
+        pagers = Picture(self.shots["pagers"])
+        # Below each page's caption: the first page's red, the second's green, and the third's blue.
+        for x, page in ((0.245, (140, 76, 64)), (0.505, (64, 115, 76)), (0.766, (64, 89, 153))):
+            self.assertTrue(all(abs(a - b) < 25 for a, b in zip(pagers.at(x, 0.514), page)), (x, pagers.at(x, 0.514)))
+        # The third of five bullets is lit, the first is not.
+        self.assertGreater(pagers.at(0.766, 0.558)[0], 200)
+        self.assertLess(pagers.at(0.727, 0.558)[0], 120)
 
 
 if __name__ == "__main__":

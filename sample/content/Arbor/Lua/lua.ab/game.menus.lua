@@ -1,6 +1,6 @@
 -- The HUD's two menu buttons, under the player's panel: the chat panel and the widget screen, one open at a time. C
--- and U open them from the keyboard too, except while a field takes the typing. Closing a panel that was used is a
--- stage of the play-through, whose screenshot is the last frame with the panel still up.
+-- and U open them from the keyboard too, except while a field takes the typing. Leaving a panel or a tab that was used
+-- is a stage of the play-through, whose screenshot is the last frame with it still up.
 local native = require "native"
 local ui = require "game.ui"
 local stages = require "game.stages"
@@ -10,17 +10,24 @@ local widgets = require "game.widgets"
 local menus = {}
 local panels = {chat = chat, widgets = widgets}
 
-local function used(name)
-    if name == "chat" then return chat.sent > 0 and chat.joined end
-    return widgets.clicks > 0 and widgets.strokes > 0
+-- The stage that a panel's screenshot stands for, once it has been used: the chat, or the widget screen's tab.
+local function stage(name)
+    if name == "chat" then return chat.sent > 0 and chat.joined and "chat" end
+    if widgets.tab == "Pagers" then return widgets.turns > 0 and "pagers" end
+    return widgets.clicks > 0 and widgets.strokes > 0 and "widgets"
+end
+
+local function reach(name)
+    local reached = stage(name)
+    if reached and not menus.reported[reached] then
+        menus.reported[reached] = true
+        stages.reach(reached)
+    end
 end
 
 local function hide(name)
     if not panels[name].shown() then return end
-    if used(name) and not menus.reported[name] then
-        menus.reported[name] = true
-        stages.reach(name)
-    end
+    reach(name)
     panels[name].hide()
 end
 
@@ -33,6 +40,7 @@ end
 
 function menus.open(player)
     menus.player, menus.reported = player, {}
+    widgets.onLeave = function() reach("widgets") end
     -- The panels' atlases load while the player is still on the map, so that the panels open at once.
     local sprites = native.UIResLoadMgr.Instance.uSpriteMgr
     for _, atlas in ipairs({"Icon_FaceIcon", "UI_Widgets"}) do sprites:LoadAtlas(atlas, nil) end

@@ -1,12 +1,12 @@
 -- The widget screen: one card for each kind of widget that the game's menus are made of, each working as it would in
 -- a menu. Buttons count clicks and long presses, the smooth list glides to rest on an entry, the scratch card wipes
 -- away under a finger, the shaped and glitch images draw their meshes, the hole lets taps through only where it is
--- open, and the small animations wobble, flip and count.
+-- open, and the small animations wobble, flip and glide. A second tab holds pagers of one, two and five pages.
 local native = require "native"
 local ui = require "game.ui"
 local Vector2, Vector3, Color = native.Vector2, native.Vector3, native.Color
 
-local widgets = {clicks = 0, longPresses = 0, strokes = 0}
+local widgets = {clicks = 0, longPresses = 0, strokes = 0, turns = 0}
 
 local CARD_W, CARD_H = 470, 300
 local ATLAS = "UI_Widgets"
@@ -16,8 +16,8 @@ local function report(text)
     widgets.status.text = text
 end
 
-local function card(name, column, row, title)
-    local object, rect = ui.panel(name, widgets.screen, {0, 1},
+local function card(name, parent, column, row, title)
+    local object, rect = ui.panel(name, parent, {0, 1},
         {40 + (column - 1) * (CARD_W + 30), -84 - (row - 1) * (CARD_H + 20)}, {CARD_W, CARD_H},
         Color(0.13, 0.18, 0.25, 0.95))
     local head = ui.element("Title", rect, {0, 1}, {20, -8}, {CARD_W - 40, 44})
@@ -47,17 +47,16 @@ local function buttons(parent)
     press.LongPressDuration = 0.6
     press:AddOnLongClickListener(function()
         widgets.longPresses = widgets.longPresses + 1
-        report("the button was held down")
+        report(("the button was held down %d times"):format(widgets.longPresses))
     end)
     ui.button("Reset", parent, {0.5, 0}, {110, 24}, {200, 76}, "清零 Reset", function()
         widgets.clicks = 0
         counter:SetNum(0, true)
         report("the count was reset")
     end, Color(0.55, 0.3, 0.25, 1))
-    widgets.counter = number
 end
 
--- Twelve quests in a window that shows four; a flick glides and comes to rest on a whole row.
+-- Twelve quests in a window that shows three; a flick glides and comes to rest on a whole row.
 local function smoothList(parent)
     local view = ui.element("View", parent, {0.5, 1}, {0, -60}, {CARD_W - 60, 216})
     view:AddComponent(native.Image).color = Color(0.05, 0.07, 0.1, 1)
@@ -73,7 +72,6 @@ local function smoothList(parent)
     local scroll = view:AddComponent(native.USmoothScrollView)
     scroll.itemSize = 70
     scroll:SetContent(content.transform)
-    widgets.list = scroll
 end
 
 -- A prize under a silver cover that a dragged finger wipes away.
@@ -109,7 +107,6 @@ local function scratchCard(parent)
         end
         last = nil
     end
-    widgets.eraser = eraser
 end
 
 local function shapes(parent)
@@ -129,7 +126,7 @@ end
 -- whose `HoleMask` lets through the taps that fall inside the same hole.
 local function hole(parent)
     local HOLE, VEIL = {200, 110}, {CARD_W - 40, CARD_H - 84}
-    local target = ui.button("Beneath", parent, {0.5, 0.5}, {0, -20}, {180, 90}, "穿过 Through", function()
+    ui.button("Beneath", parent, {0.5, 0.5}, {0, -20}, {180, 90}, "穿过 Through", function()
         report("the tap went through the hole")
     end, Color(0.2, 0.6, 0.35, 1))
     local opening = block("Hole", parent, {0.5, 0.5}, {0, -20}, HOLE, Color(1, 1, 1, 1))
@@ -147,7 +144,6 @@ local function hole(parent)
     mask:SetPolygonPoints({Vector2(-x, -y), Vector2(x, -y), Vector2(x, y), Vector2(-x, y)})
     local dim = block("Dim", catcher.transform, {0.5, 0.5}, {0, 0}, VEIL, Color(1, 1, 1, 0))
     dim.sceneObject:AddComponent(native.UButton):AddListener(function() report("the veil took the tap") end)
-    widgets.beneath = target
 end
 
 local function animations(parent)
@@ -168,19 +164,97 @@ local function animations(parent)
         24, native.TextAnchor.MiddleRight)
 end
 
+-- A pager of `count` pages over three page objects that the script fills as they come into view, with a bullet for
+-- each page under it.
+local PAGE_COLORS = {Color(0.55, 0.3, 0.25, 1), Color(0.25, 0.45, 0.3, 1), Color(0.25, 0.35, 0.6, 1),
+                     Color(0.5, 0.35, 0.6, 1), Color(0.6, 0.5, 0.2, 1)}
+
+local function pager(parent, count)
+    local PAGE = {CARD_W - 60, 170}
+    local view = ui.element("Pager", parent, {0.5, 1}, {0, -60}, PAGE)
+    view:AddComponent(native.Image).color = Color(0.05, 0.07, 0.1, 1)
+    view:AddComponent(native.Mask).showMaskGraphic = true
+    local scroll = view:AddComponent(native.ScrollRect)
+    scroll.vertical = false
+    local content = ui.element("Content", view.transform, {0, 0}, {0, 0}, {3 * PAGE[1], PAGE[2]})
+    scroll.content = content.transform
+    local grid = content:AddComponent(native.GridLayoutGroup)
+    grid.enabled, grid.cellSize = false, Vector2(PAGE[1], PAGE[2])
+    for i = 0, 2 do
+        local page = ui.element("Page" .. i, content.transform, {0, 0}, {PAGE[1] * i, 0}, PAGE)
+        page:AddComponent(native.Image).raycastTarget = false
+        ui.label(page.transform, "", 40, native.TextAnchor.MiddleCenter)
+    end
+
+    local bullets = ui.element("Bullets", parent, {0.5, 0}, {0, 34}, {count * 36 - 12, 24})
+    local row = bullets:AddComponent(native.HorizontalLayoutGroup)
+    row.spacing = 12
+    for i = 1, count do
+        local bullet = ui.element("Bullet" .. i, bullets.transform, {0, 0}, {0, 0}, {24, 24})
+        bullet:AddComponent(native.Image).color = Color(0.35, 0.4, 0.48, 1)
+        local toggle = bullet:AddComponent(native.Toggle)
+        local on = ui.element("On", bullet.transform, {0.5, 0.5}, {0, 0}, {16, 16})
+        local mark = on:AddComponent(native.Image)
+        mark.color, mark.raycastTarget = ui.gold, false
+        toggle.graphic = mark
+    end
+
+    local turner = view:AddComponent(native.UHorizontalPageScroll)
+    turner.Pagination = bullets
+    turner.SetNextPage = function(page, object)
+        object:GetComponent(native.Image).color = PAGE_COLORS[page]
+        object:Find("Text"):GetComponent(native.Text).text = ("第 %d 页  Page %d"):format(page, page)
+    end
+    turner.SetCurrentPage = function(page, pages)
+        if not widgets.built then return end
+        widgets.turns = widgets.turns + 1
+        report(("the pager of %d shows page %d"):format(pages, page))
+    end
+    turner:InitProperties(false, 0)
+    turner:ResetPage(1, count)
+    return turner
+end
+
+-- The second tab of the screen: pagers of one, two and five pages.
+local function pagers(parent)
+    for column, count in ipairs({1, 2, 5}) do
+        pager(card("Pages" .. count, parent, column, 1, ("%d 页 Pager of %d"):format(count, count)), count)
+    end
+    local hint = ui.element("Hint", parent, {0.5, 1}, {0, -440}, {1200, 60})
+    ui.label(hint.transform, "左右滑动翻页 · Swipe left or right to turn the pages", 30, native.TextAnchor.MiddleCenter)
+end
+
 local function build(layer)
     local object, rect = ui.panel("WidgetScreen", layer, {0.5, 1}, {0, -266}, {1530, 716}, Color(0.06, 0.09, 0.13, 0.92))
     widgets.panel, widgets.screen = object, rect
-    local title = ui.element("Title", rect, {0, 1}, {40, -20}, {900, 60})
+    local title = ui.element("Title", rect, {0, 1}, {40, -20}, {440, 60})
     ui.label(title.transform, "<b>组件</b>  Widgets", 40, native.TextAnchor.MiddleLeft, ui.gold)
-    local status = ui.element("Status", rect, {1, 1}, {-40, -20}, {700, 60})
+    local status = ui.element("Status", rect, {1, 1}, {-40, -20}, {460, 60})
     widgets.status = ui.label(status.transform, "Tap, hold, drag", 28, native.TextAnchor.MiddleRight)
-    buttons(card("Buttons", 1, 1, "按钮 Buttons"))
-    smoothList(card("List", 2, 1, "平滑列表 Smooth list"))
-    scratchCard(card("Scratch", 3, 1, "刮刮卡 Scratch card"))
-    shapes(card("Shapes", 1, 2, "异形与故障 Shapes, glitch"))
-    hole(card("Hole", 2, 2, "镂空遮罩 Hole mask"))
-    animations(card("Animated", 3, 2, "小动画 Animations"))
+    -- Two tabs, one shown at a time: the widgets, and the pagers. Both are built while active, so that their
+    -- components have woken up before the script sets them up.
+    local tabs = {Widgets = ui.fill("Widgets", rect, 0), Pagers = ui.fill("Pagers", rect, 0)}
+    local function show(name)
+        for other, tab in pairs(tabs) do tab:SetActive(other == name) end
+        widgets.tab = name
+    end
+    local function place(name, builder, column, row, title)
+        builder(card(name, tabs.Widgets.transform, column, row, title))
+    end
+    place("Buttons", buttons, 1, 1, "按钮 Buttons")
+    place("List", smoothList, 2, 1, "平滑列表 Smooth list")
+    place("Scratch", scratchCard, 3, 1, "刮刮卡 Scratch card")
+    place("Shapes", shapes, 1, 2, "异形与故障 Shapes, glitch")
+    place("Hole", hole, 2, 2, "镂空遮罩 Hole mask")
+    place("Animated", animations, 3, 2, "小动画 Animations")
+    pagers(tabs.Pagers.transform)
+    ui.button("WidgetsTab", rect, {0.5, 1}, {-130, -16}, {240, 60}, "组件 Widgets", function() show("Widgets") end)
+    ui.button("PagersTab", rect, {0.5, 1}, {130, -16}, {240, 60}, "翻页 Pagers", function()
+        if widgets.tab == "Widgets" and widgets.onLeave then widgets.onLeave("Widgets") end
+        show("Pagers")
+    end)
+    show("Widgets")
+    widgets.built = true
 end
 
 function widgets.open()
@@ -214,7 +288,7 @@ function widgets.update(time)
 end
 
 function widgets.close()
-    widgets.panel, widgets.glitch = nil, nil
+    widgets.panel, widgets.glitch, widgets.built = nil, nil, false
 end
 
 return widgets
