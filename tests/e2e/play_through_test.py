@@ -64,8 +64,13 @@ class Picture:
         start = int(x * (self.width - 1)) * 4
         return tuple(row[start:start + 3])
 
-    def count(self, test):
-        return sum(test(tuple(row[i:i + 3])) for row in self.rows[::4] for i in range(0, len(row), 16))
+    def count(self, test, box=(0, 0, 1, 1)):
+        """How many of every fourth pixel down and across pass the test, within a box of fractions (left, top, right,
+        bottom)."""
+        left, top, right, bottom = box
+        rows = self.rows[int(top * self.height):int(bottom * self.height):4]
+        return sum(test(tuple(row[i:i + 3])) for row in rows for i in range(int(left * self.width) * 4,
+                                                                            int(right * self.width) * 4, 16))
 
 
 def grass(color):
@@ -146,6 +151,46 @@ class PlayThroughTest(unittest.TestCase):
         for x in (0.02, 0.98):
             self.assertLess(max(field.at(x, 0.1)), 90, x)
         self.assertLess(battle.count(lambda c: c[2] > 200 and c[0] < 120), field.count(lambda c: c[2] > 200 and c[0] < 120))
+
+    def test_the_chat_and_the_widget_screen_answer_the_touches(self):
+        log = self.played.log
+        # The typed line is sent, and the wrapped half of the team link is a link like the first.
+        for line in ["Chat sent: 今晚八点一起去打副本吗？", "Chat link tapped: team"]:
+            self.assertIn(line, log)
+        # Two clicks that a long press did not swallow, a scratch, and the hole mask's two answers in order.
+        events = re.findall(r"Widgets: (.*)", log)
+        self.assertEqual(events, ["the button was clicked 1 times", "the button was clicked 2 times",
+                                  "the scratch card took stroke 1", "the scratch card took stroke 2",
+                                  "the tap went through the hole", "the veil took the tap",
+                                  # A pager of one page does not turn; the others turn a page a swipe.
+                                  "the pager of 2 shows page 2", "the pager of 5 shows page 2",
+                                  "the pager of 5 shows page 3"])
+
+    def test_the_chat_and_the_widgets_look_as_they_should(self):
+        chat, widgets = Picture(self.shots["chat"]), Picture(self.shots["widgets"])
+        panel = (0.6, 0.22, 0.98, 0.5)
+        # The inline gem, the animated faces (one in the greeting, one in the reply to the link) and the link's blue.
+        self.assertGreater(chat.count(lambda c: c[2] > 200 and c[1] > 180 and c[0] < 140, panel), 3, "the gem")
+        self.assertGreater(chat.count(lambda c: c[0] > 220 and c[1] > 170 and c[2] < 110, panel), 10, "the faces")
+        self.assertGreater(chat.count(lambda c: c[2] > 230 and 150 < c[1] < 210 and c[0] < 130, panel), 15, "the link")
+        # The field is empty again once the line is sent: only its light backdrop and the grey hint are there.
+        self.assertGreater(min(chat.at(0.85, 0.72)), 200)
+        # The scratch card shows its gold prize where the finger went and its silver cover elsewhere.
+        card = (0.66, 0.38, 0.87, 0.58)
+        self.assertGreater(widgets.count(lambda c: c[0] > 200 and c[1] > 150 and c[2] < 120, card), 40, "the prize")
+        self.assertGreater(widgets.count(lambda c: abs(c[0] - c[2]) < 20 and c[0] > 160, card), 40, "the cover")
+        # The hole shows the button beneath at full colour, and the veil around it is dark.
+        self.assertGreater(widgets.at(0.505, 0.778)[1], 130)
+        self.assertLess(max(widgets.at(0.59, 0.778)), 40)
+
+    def test_each_pager_shows_the_page_it_was_turned_to(self):
+        pagers = Picture(self.shots["pagers"])
+        # Below each page's caption: the first page's red, the second's green, and the third's blue.
+        for x, page in ((0.245, (140, 76, 64)), (0.505, (64, 115, 76)), (0.766, (64, 89, 153))):
+            self.assertTrue(all(abs(a - b) < 25 for a, b in zip(pagers.at(x, 0.514), page)), (x, pagers.at(x, 0.514)))
+        # The third of five bullets is lit, the first is not.
+        self.assertGreater(pagers.at(0.766, 0.558)[0], 200)
+        self.assertLess(pagers.at(0.727, 0.558)[0], 120)
 
 
 if __name__ == "__main__":

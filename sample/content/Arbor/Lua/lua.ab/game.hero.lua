@@ -59,9 +59,11 @@ function hero.open(name, hook)
     rig:SetCaster(hero.focus.transform, true)
 end
 
--- One logic tick: a held stick keeps re-aiming the hero a little ahead of itself.
+-- One logic tick: a held stick keeps re-aiming the hero a little ahead of itself. The stick also reads WASD, which
+-- are letters while the player types into a field.
 function hero.tick()
-    if hero.steer and hero.steer.magnitude > 0.1 then
+    local typing = native.CanvasTools.IsFocusOnInputField()
+    if hero.steer and hero.steer.magnitude > 0.1 and not typing then
         local from = hero.actor.pos
         local aim = native.Vector3(from.x + hero.steer.x * STEER_REACH, 0, from.z + hero.steer.y * STEER_REACH)
         -- Straight ahead, but no further than the hedges let it.

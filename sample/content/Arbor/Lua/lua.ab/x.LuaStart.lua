@@ -10,6 +10,7 @@ local release = require "game.release"
 local overlays = require "game.overlays"
 local endurance = require "game.endurance"
 local preview = require "game.preview"
+local menus = require "game.menus"
 
 local Task = native.GameLoadingTaskType
 local playing = false
@@ -58,6 +59,7 @@ local function enter(reply)
     stages.reach("login")
     player = reply.name
     hud.open(reply.name, release.version, battle)
+    menus.open(reply.name)
     openMap()
     stages.reach("map", 20)
     endurance.start(game)
@@ -112,6 +114,7 @@ function Update(time, unscaledTime, delta, unscaledDelta)
         hero.show(delta, battle.center())
         battle.show(delta)
         hud.update()
+        menus.update(time)
     end
     overlays.update()
     endurance.update()
@@ -136,6 +139,7 @@ end
 
 function DestroyGame()
     preview.close()
+    menus.close()
     hud.close()
     closeMap()
     login.close()
