@@ -8,6 +8,7 @@ local battle = require "game.battle"
 local hud = require "game.hud"
 local release = require "game.release"
 local overlays = require "game.overlays"
+local look = require "game.look"
 
 local Task = native.GameLoadingTaskType
 local playing = false
@@ -27,6 +28,7 @@ local function enter(reply)
     hud.open(reply.name, release.version, battle)
     hero.open(reply.name, hud.stickHook)
     battle.open()
+    look.open(meadow.root, hero.actor, battle)
     playing = true
     stages.reach("map", 20)
 end
@@ -48,6 +50,7 @@ end
 function StartGame()
     native.ZLogger.InfoNoStack("Release " .. release.version)
     stages.reach("start")
+    look.start()
     local view = native.GameLoadingView.Instance
     view:SetTaskProgresses {Task.Login, 1}
     view.isAutoShowHide = true
@@ -81,6 +84,7 @@ function Update(time, unscaledTime, delta, unscaledDelta)
         battle.show(delta)
         hud.update()
     end
+    look.update()
     overlays.update()
     stages.update()
 end
@@ -102,6 +106,7 @@ end
 
 function DestroyGame()
     playing = false
+    look.close()
     hud.close()
     battle.close()
     hero.close()
