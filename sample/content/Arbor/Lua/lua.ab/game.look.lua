@@ -9,7 +9,7 @@ local look = {}
 -- The tiers, best first; each is a quality volume with the renderer profile "Meadow" .. name.
 look.tiers = {"High", "Medium", "Low"}
 -- How far the hero and the Wardens see through the fog, in units.
-local HERO_SIGHT, WARDEN_SIGHT = 5, 3
+local HERO_SIGHT, WARDEN_SIGHT = 6, 3.5
 -- The glade: its middle, its size, and how far beyond it its look starts to show.
 local GLADE, GLADE_SIZE, GLADE_FADE = native.Vector3(2, 1, -2.5), native.Vector3(3, 3, 2.4), 1.5
 -- The lowest tier draws no post effects at all.
