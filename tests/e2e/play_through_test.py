@@ -150,6 +150,8 @@ class PlayThroughTest(unittest.TestCase):
                       if re.search(r"\[(WARNING|ERROR|EXCEPT|CRITICAL)\]", line)
                       and not any(re.search(pattern, line) for pattern in EXPECTED)]
         self.assertEqual(unexpected, [])
+        # A script's error in a frame call is printed with its stack rather than logged at a level.
+        self.assertNotIn("LuaError", self.played.log)
         self.assertNotIn("runtime error", self.played.log)
         self.assertNotIn("Sanitizer", self.played.log)
 
