@@ -19,7 +19,10 @@ local POST_EFFECTS = {"Bloom", "ColorGrading"}
 function look.start()
     local camera = native.Camera.main
     look.utils = native.Brenn.BrennEngine.Base.UltraRenderPipelineUtils(camera.sceneObject)
-    look.utils:AddUltraCameraData(camera.sceneObject)
+    -- A restarted script finds the camera already joined.
+    if not camera.sceneObject:GetComponent(Extend.UltraCameraData) then
+        look.utils:AddUltraCameraData(camera.sceneObject)
+    end
     look.camera = camera
 end
 
@@ -159,6 +162,8 @@ function look.close()
         soldier.sight = nil
     end
     if look.button then native.EngineObject.Destroy(look.button) end
+    -- A map opened anew keeps the tier that the player chose.
+    look.wanted = look.tier or look.wanted
     look.root, look.hero, look.battle, look.volumes, look.heroSight, look.button, look.label = nil
     look.tier = nil
 end

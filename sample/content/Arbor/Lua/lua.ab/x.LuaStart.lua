@@ -8,10 +8,13 @@ local battle = require "game.battle"
 local hud = require "game.hud"
 local release = require "game.release"
 local overlays = require "game.overlays"
+local endurance = require "game.endurance"
+local preview = require "game.preview"
 local look = require "game.look"
 
 local Task = native.GameLoadingTaskType
 local playing = false
+local player
 
 -- Information too goes to the log, so that the stages can be followed there.
 local LogLevel = native.LogLevel
@@ -22,15 +25,45 @@ function StepInit(step)
     return math.min(1, step / 10)
 end
 
-local function enter(reply)
-    stages.reach("login")
+local function openMap()
     meadow.open()
-    hud.open(reply.name, release.version, battle)
-    hero.open(reply.name, hud.stickHook)
+    hero.open(player, hud.stickHook)
     battle.open()
     look.open(meadow.root, hero.actor, battle)
     playing = true
+end
+
+local function closeMap()
+    playing = false
+    look.close()
+    battle.close()
+    hero.close()
+    meadow.close()
+end
+
+-- What the long runs change while playing.
+local game = {
+    reopenMap = function()
+        if not playing then return end
+        closeMap()
+        openMap()
+    end,
+    leave = function() ExitGame() end,
+    signInAgain = function()
+        if not playing then return end
+        login.start("player", "meadow", function(reply)
+            native.ZLogger.InfoNoStack(reply and "Signed in again" or "The new sign-in failed")
+        end, function() end)
+    end,
+}
+
+local function enter(reply)
+    stages.reach("login")
+    player = reply.name
+    hud.open(reply.name, release.version, battle)
+    openMap()
     stages.reach("map", 20)
+    endurance.start(game)
 end
 
 -- The loading view stays up through the sign-in, as its own phase, and hides itself when that is done. A refused or
@@ -86,6 +119,8 @@ function Update(time, unscaledTime, delta, unscaledDelta)
     end
     look.update()
     overlays.update()
+    endurance.update()
+    preview.update(unscaledDelta)
     stages.update()
 end
 
@@ -105,12 +140,9 @@ function ExitGame()
 end
 
 function DestroyGame()
-    playing = false
-    look.close()
+    preview.close()
     hud.close()
-    battle.close()
-    hero.close()
-    meadow.close()
+    closeMap()
     login.close()
 end
 
