@@ -64,6 +64,10 @@ class Picture:
         start = int(x * (self.width - 1)) * 4
         return tuple(row[start:start + 3])
 
+    def pixel(self, x, y):
+        """The colour at a pixel, from the top left."""
+        return tuple(self.rows[y][x * 4:x * 4 + 3])
+
     def count(self, test, box=(0, 0, 1, 1)):
         """How many of every fourth pixel down and across pass the test, within a box of fractions (left, top, right,
         bottom)."""
@@ -76,6 +80,37 @@ class Picture:
 def grass(color):
     r, g, b = color
     return g > 120 and g > r + 30 and g > b + 40
+
+
+def warmth(picture):
+    """How much redder than blue the lit meadow is, on average."""
+    lit = [color for row in picture.rows[::4] for color in (tuple(row[i:i + 3]) for i in range(0, len(row), 16))
+           if grass(color)]
+    return sum(r - b for r, g, b in lit) / len(lit)
+
+
+def in_training_ground(picture, test):
+    """The pixels that pass `test` in the lower part of the screen, where the hero walks and the laser fence stands."""
+    return [(x, y) for y in range(int(picture.height * 0.55), int(picture.height * 0.9)) for x in range(picture.width)
+            if test(picture.pixel(x, y))]
+
+
+def beside_hero(picture):
+    """The ground left of the hero's shoulders, where its shadow falls, and right of them, in the sun."""
+    body = in_training_ground(picture, lambda c: c[2] > 170 and c[0] < 110 and c[1] < 130)
+    assert body, "the hero is in view"
+    left, top, right = min(x for x, y in body), min(y for x, y in body), max(x for x, y in body)
+    return picture.pixel(left - 12, top + 15), picture.pixel(right + 12, top + 15)
+
+
+def beside_laser(picture):
+    """The red of the ground just above the laser fence, and well above it."""
+    beam = in_training_ground(picture, lambda c: c[0] > 200 and c[1] < 110 and c[2] < 110)
+    assert beam, "the laser fence is in view"
+    y = sorted(y for x, y in beam)[len(beam) // 2]
+    # The left end of the fence lies on grass, away from the path.
+    x = min(x for x, _ in beam) + 16
+    return picture.pixel(x, y - 3)[0], picture.pixel(x, y - 30)[0]
 
 
 class PlayThroughTest(unittest.TestCase):
@@ -121,6 +156,8 @@ class PlayThroughTest(unittest.TestCase):
                       if re.search(r"\[(WARNING|ERROR|EXCEPT|CRITICAL)\]", line)
                       and not any(re.search(pattern, line) for pattern in EXPECTED)]
         self.assertEqual(unexpected, [])
+        # A script's error in a frame call is printed with its stack rather than logged at a level.
+        self.assertNotIn("LuaError", self.played.log)
         self.assertNotIn("runtime error", self.played.log)
         self.assertNotIn("Sanitizer", self.played.log)
 
@@ -138,8 +175,9 @@ class PlayThroughTest(unittest.TestCase):
         # The sign-in's own phase has reached its last step, which fills four fifths of the bar.
         self.assertGreater(signing.at(0.5, 0.87)[1], 180)
         self.assertLess(signing.at(0.85, 0.87)[1], 100)
-        # The meadow fills most of the screen, with hedges in its toon shade and the two squads' colours on it.
-        self.assertGreater(field.count(grass), field.count(lambda c: True) // 3)
+        # The meadow fills most of the screen, with hedges in its toon shade and the two squads' colours on it; the war
+        # fog hides all but what the hero and the Wardens see.
+        self.assertGreater(field.count(grass), field.count(lambda c: True) // 6)
         self.assertGreater(field.count(lambda c: c[2] > 200 and c[0] < 120), 20, "the Wardens")
         self.assertGreater(field.count(lambda c: c[0] > 200 and c[1] < 120 and c[2] < 100), 20, "the Raiders")
         # The spark's golden ribbon runs round the hint's panel at the bottom, wherever it is on its way.
@@ -191,6 +229,26 @@ class PlayThroughTest(unittest.TestCase):
         # The third of five bullets is lit, the first is not.
         self.assertGreater(pagers.at(0.766, 0.558)[0], 200)
         self.assertLess(pagers.at(0.727, 0.558)[0], 120)
+
+    def test_the_quality_switch_steps_down_through_the_tiers(self):
+        # The game starts at its best; the HUD's button and then the Q key each step one tier down.
+        self.assertEqual(re.findall(r"Quality: (\w+)", self.played.log), ["High", "Medium", "Low"])
+
+    def test_the_pipeline_draws_shadows_fog_bloom_and_grading(self):
+        # The meadow at the best tier, the hero in the glade at the end of the path, and the lowest tier.
+        field, glade, low = Picture(self.shots["map"]), Picture(self.shots["battle"]), Picture(self.shots["end"])
+        shade, sunny = beside_hero(field)
+        self.assertLess(sum(shade), sum(sunny) * 0.8, "the hero casts a shadow")
+        # Where neither the hero nor the Wardens have been, the meadow lies in the fog.
+        self.assertLess(sum(field.at(0.9, 0.8)), sum(sunny) / 2)
+        shade, sunny = beside_hero(low)
+        self.assertLess(abs(sum(shade) - sum(sunny)), 20, "the lowest tier draws no shadows")
+        near, far = beside_laser(field)
+        self.assertGreater(near, far + 6, "the laser glows")
+        near, far = beside_laser(low)
+        self.assertLess(abs(near - far), 3, "the lowest tier draws no bloom")
+        self.assertGreater(warmth(glade), warmth(field) + 15, "the glade's grade")
+        self.assertLess(warmth(low), warmth(field) - 15, "the lowest tier does not grade")
 
 
 if __name__ == "__main__":

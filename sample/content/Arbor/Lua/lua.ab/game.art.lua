@@ -2,6 +2,8 @@
 local native = require "native"
 
 local art = {}
+-- The layer of the figures, which alone cast shadows.
+art.CASTERS = 8
 local materials = {}
 
 -- A toon material of a lit colour and a shade colour, made once per name.
@@ -33,9 +35,11 @@ function art.figure(parent, body, skin, height)
     height = height or 1
     local figure = native.SceneObject("Figure")
     figure.transform:SetParent(parent, false)
-    art.box("Body", figure.transform, {0, 0.4 * height, 0}, {0.5, 0.8 * height, 0.4}, body)
-    art.box("Head", figure.transform, {0, 0.95 * height, 0}, {0.36, 0.36, 0.36}, skin)
-    art.box("Nose", figure.transform, {0, 0.95 * height, 0.2}, {0.1, 0.1, 0.1}, skin)
+    for _, part in ipairs {art.box("Body", figure.transform, {0, 0.4 * height, 0}, {0.5, 0.8 * height, 0.4}, body),
+                           art.box("Head", figure.transform, {0, 0.95 * height, 0}, {0.36, 0.36, 0.36}, skin),
+                           art.box("Nose", figure.transform, {0, 0.95 * height, 0.2}, {0.1, 0.1, 0.1}, skin)} do
+        part.layer = art.CASTERS
+    end
     return figure
 end
 

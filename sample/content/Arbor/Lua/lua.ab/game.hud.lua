@@ -58,9 +58,11 @@ function hud.open(name, version, battle)
 end
 
 -- A spark that runs round the hint's panel and leaves a fading ribbon behind it. UI trails are ticked by the render
--- pipeline, so the scene gets one; it draws nothing itself while no camera joins it.
+-- pipeline: the main camera's when it has one, or else one of its own, which draws nothing while no camera joins it.
 function hud.spark(panel)
-    hud.pipeline = native.SceneObject("Pipeline"):AddComponent(native.UltraRenderPipeline)
+    if not native.Camera.main.sceneObject:GetComponent(native.UltraRenderPipeline) then
+        hud.pipeline = native.SceneObject("Pipeline"):AddComponent(native.UltraRenderPipeline)
+    end
     local spark, rect = element("Spark", panel, {0, 0}, {0, 0}, {8, 8})
     local trail = spark:AddComponent(native.UltraUITrailRenderer)
     trail.space, trail.alignment = native.Space.Self, native.TrailAlignment.Velocity

@@ -11,6 +11,7 @@ local overlays = require "game.overlays"
 local endurance = require "game.endurance"
 local preview = require "game.preview"
 local menus = require "game.menus"
+local look = require "game.look"
 
 local Task = native.GameLoadingTaskType
 local playing = false
@@ -29,11 +30,13 @@ local function openMap()
     meadow.open()
     hero.open(player, hud.stickHook)
     battle.open()
+    look.open(meadow.root, hero.actor, battle)
     playing = true
 end
 
 local function closeMap()
     playing = false
+    look.close()
     battle.close()
     hero.close()
     meadow.close()
@@ -82,6 +85,7 @@ end
 function StartGame()
     native.ZLogger.InfoNoStack("Release " .. release.version)
     stages.reach("start")
+    look.start()
     local view = native.GameLoadingView.Instance
     view:SetTaskProgresses {Task.Login, 1}
     view.isAutoShowHide = true
@@ -116,6 +120,7 @@ function Update(time, unscaledTime, delta, unscaledDelta)
         hud.update()
         menus.update(time)
     end
+    look.update()
     overlays.update()
     endurance.update()
     preview.update(unscaledDelta)
