@@ -13,13 +13,13 @@ public:
     explicit ResDownloadHelper(CreateDownloadUWRDelegate cdw) : _createDownloadUWR(std::move(cdw)) {}
 
     /// Afterwards `uwr` is the request that succeeded, or none.
-    Routine StartDownload();
-    void DisposeUWR();
+    PATCHABLE Routine StartDownload();
+    PATCHABLE void DisposeUWR();
 
     /// The escaped address of a versioned file. The MD5 `mV` fills the "{0}" of `url`, and `sV` is the build number.
-    static std::string CreateURDownloadUrl(const std::string& url, const std::string& mV, int sV);
+    PATCHABLE static std::string CreateURDownloadUrl(const std::string& url, const std::string& mV, int sV);
     /// The same, with the MD5 appended as "?v=".
-    static std::string CreateDownloadUrl(const std::string& url, const std::string& mV, int sV);
+    PATCHABLE static std::string CreateDownloadUrl(const std::string& url, const std::string& mV, int sV);
 
     Ref<WebRequest> uwr;
 

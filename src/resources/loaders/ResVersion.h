@@ -11,6 +11,8 @@ public:
     static constexpr int MPDR_SUCCESS = 1;
     static constexpr int MPDR_KEEP = 0;
     static constexpr int MPDR_FAILED = -1;
+    /// Named beside the others for scripts that test for it; no move gives it.
+    static constexpr int MPDR_OKCHECK = 0;
 
     /// The server's MD5, size, build number and resource type: "", -1, 0 and 0 for a path that it does not list.
     std::string GetResVersion(const std::string& filePath) const;

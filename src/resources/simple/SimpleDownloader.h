@@ -19,22 +19,25 @@ public:
 
     /// A POST when there is a form and no texture is wanted, else a GET. `isAppendRandomVer` appends "?v=" and a value
     /// that gets each try past the caches on the way.
-    static Routine DownloadFile(std::string url, bool isAppendRandomVer, OnDownloadFinished onDownloadFinished,
-                                OnDownloadProgress onDownloadProgress = {}, Ref<WebForm> form = nullptr,
-                                bool isTexture = false, std::optional<Headers> headers = {});
+    PATCHABLE static Routine DownloadFile(std::string url, bool isAppendRandomVer,
+                                          OnDownloadFinished onDownloadFinished,
+                                          OnDownloadProgress onDownloadProgress = {}, Ref<WebForm> form = nullptr,
+                                          bool isTexture = false, std::optional<Headers> headers = {});
 
     /// Fills the "{0}" of the address with `randomVerStr`, or with a fresh value. When that fails it calls back at
     /// once, and gives no routine.
-    static Routine DownloadURFile(const std::string& url, const std::optional<std::string>& randomVerStr,
-                                  OnDownloadFinished onDownloadFinished, OnDownloadProgress onDownloadProgress = {});
+    PATCHABLE static Routine DownloadURFile(const std::string& url, const std::optional<std::string>& randomVerStr,
+                                            OnDownloadFinished onDownloadFinished,
+                                            OnDownloadProgress onDownloadProgress = {});
     /// Downloads the address that `UVRFileUrl` gives.
-    static Routine DownloadURVFile(const std::string& url, const std::optional<std::string>& randomVerStr, int svnVer,
-                                   OnDownloadFinished onDownloadFinished, OnDownloadProgress onDownloadProgress = {});
+    PATCHABLE static Routine DownloadURVFile(const std::string& url, const std::optional<std::string>& randomVerStr,
+                                             int svnVer, OnDownloadFinished onDownloadFinished,
+                                             OnDownloadProgress onDownloadProgress = {});
 
     /// Puts the build number before the extension: "UI/a.ab" with 12 gives "UI/a_12.ab".
-    static std::string UVRFileUrl(const std::string& url, int svnVer);
+    PATCHABLE static std::string UVRFileUrl(const std::string& url, int svnVer);
     /// Fills "{0}" with `ver` first. When that fails the address comes back unchanged.
-    static std::string UVRFileUrl(const std::string& url, const std::string& ver, int svnVer);
+    PATCHABLE static std::string UVRFileUrl(const std::string& url, const std::string& ver, int svnVer);
 
     /// The local time in milliseconds, followed by six random digits.
     NO_SCRIPT static std::string NewRandomVer();

@@ -1,0 +1,50 @@
+#include "resources/items/ResItem.h"
+
+#include <gtest/gtest.h>
+
+using namespace Vesk;
+
+namespace {
+
+/// "top" holds "left" and "right", which both hold "base".
+struct Diamond {
+    Ref<ResItem> top = New<ResItem>(), left = New<ResItem>(), right = New<ResItem>(), base = New<ResItem>();
+
+    Diamond() {
+        left->SetDependedResItems({base});
+        right->SetDependedResItems({base});
+        top->SetDependedResItems({left, right});
+    }
+
+    std::vector<int> Counts() const { return {top->refCount(), left->refCount(), right->refCount(), base->refCount()}; }
+};
+
+TEST(ResItemTest, ReferencesRunThroughTheWholeTreeAndTheItemsOwnHoldIsGivenBackOnce) {
+    Diamond tree;
+    // Each item's hold on its dependencies: "base" is held by both sides, and again through "top".
+    EXPECT_EQ(tree.Counts(), (std::vector{0, 1, 1, 4}));
+
+    tree.top->AddRef();
+    EXPECT_EQ(tree.Counts(), (std::vector{1, 2, 2, 6}));
+    tree.top->AddRefSelf();
+    tree.top->AddRefSelf();
+    EXPECT_EQ(tree.Counts(), (std::vector{3, 2, 2, 6}));
+
+    // Destroying leaves the item's own count alone and releases each dependency once.
+    tree.top->Destroy();
+    EXPECT_EQ(tree.Counts(), (std::vector{3, 1, 1, 4}));
+    EXPECT_EQ(tree.top->content(), nullptr);
+}
+
+TEST(ResItemTest, ReleaseDestroyGivesBackEveryReferenceAndThenTheHold) {
+    Diamond tree;
+    tree.left->AddRef();
+    tree.left->AddRef();
+    EXPECT_EQ(tree.Counts(), (std::vector{0, 3, 1, 6}));
+
+    // Three releases of "left" (its count on entry), each also on "base", then the hold on "base".
+    tree.left->ReleaseDestroy();
+    EXPECT_EQ(tree.Counts(), (std::vector{0, 0, 1, 2}));
+}
+
+} // namespace
