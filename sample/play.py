@@ -42,10 +42,10 @@ class Run:
         return stages_reached(self.log)
 
 
-def publish(build, output, host):
+def publish(build, output, host, extra=()):
     """Version 1 as the player installed it, and version 2 on the content server, whose update package carries the
-    changed scripts."""
-    packer, sources = str(build / "bin/vesk-pack"), [CONTENT, build / "sample/generated"]
+    changed scripts. Both have the `extra` source folders on top."""
+    packer, sources = str(build / "bin/vesk-pack"), [CONTENT, build / "sample/generated", *extra]
     subprocess.run([packer, *map(str, sources), "-o", str(output / "package"), "--application"], check=True)
     with tempfile.TemporaryDirectory() as staging:
         subprocess.run([packer, *map(str, sources + [UPDATE]), "-o", staging, "--server", str(output / "server"),

@@ -112,3 +112,11 @@ end
 function OnLowMemoryProc() end
 function OnApplicationFocusProc(focus) end
 function OnApplicationPauseProc(paused) end
+
+-- A long unattended run packs a driver of its own beside these scripts; a release has none.
+local hasDriver, driver = pcall(require, "game.endure")
+if hasDriver then
+    driver.drive(_ENV)
+elseif not tostring(driver):find("module 'game.endure' not found", 1, true) then
+    error(driver)
+end

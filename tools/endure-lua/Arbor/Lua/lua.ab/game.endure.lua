@@ -1,0 +1,98 @@
+-- The driver of a long unattended run. It rides on the game's own frame: now and then it leaves the meadow and comes
+-- back, drops the game connection and signs in again, and restarts the scripts; every game minute it logs what it
+-- counts, for the run's tool to tabulate beside what the kernel says of the process.
+--
+-- Its schedule follows the game clock, which the scripts' restarts leave running, so that a restarted driver carries
+-- on where the last one stopped. Each event is logged, since nothing of a driver survives its restart.
+local native = require "native"
+local login = require "game.login"
+local meadow = require "game.meadow"
+local hero = require "game.hero"
+local battle = require "game.battle"
+local hud = require "game.hud"
+local release = require "game.release"
+
+local endure = {}
+
+-- Seconds of game time between events of each kind. They are far from one another's multiples, so that the events
+-- meet in many orders.
+local EVERY = {sample = 60, map = 47, reconnect = 71, restart = 163}
+
+local function log(text)
+    native.ZLogger.InfoNoStack("Endurance " .. text)
+end
+
+local function isPlaying()
+    return meadow.root ~= nil and hero.actor ~= nil and login.state == "in"
+end
+
+-- Everything that the game made for the meadow goes, and is made again within the same frame, so that the game's
+-- frame never finds it half gone.
+local function changeMap()
+    hud.close()
+    battle.close()
+    hero.close()
+    meadow.close()
+    meadow.open()
+    hud.open(login.account, release.version, battle)
+    hero.open(login.account, hud.stickHook)
+    battle.open()
+end
+
+-- The connection is closed from this side, as a drop would leave it, and the sign-in runs again over a new one.
+local function reconnect()
+    login.client:Close()
+    login.start(login.account, login.token, function(reply)
+        if reply then log("signed in again") else native.ZLogger.WarningNoStack("Endurance: the sign-in failed") end
+    end, function() end)
+end
+
+local function restart()
+    native.Camera.main.sceneObject:GetComponent(native.UMain):RestartLua()
+end
+
+local function count(class)
+    return #native.SceneManager.FindComponents(class, true)
+end
+
+local function sample()
+    collectgarbage("collect")
+    collectgarbage("collect")
+    log(("sample: time=%d lua=%d heap=%d objects=%d components=%d gl=%d"):format(math.floor(native.Time.time),
+        math.floor(collectgarbage("count") * 1024), native.MemoryFigures.totalAllocatedMemory,
+        count(native.Transform), count(native.Component), native.Graphics.liveObjectCount))
+end
+
+local events = {
+    {name = "sample", run = sample, any = true},
+    {name = "map", run = changeMap},
+    {name = "reconnect", run = reconnect},
+    {name = "restart", run = restart},
+}
+
+-- Wraps the game's `Update`, which the game defined before it asked for this driver.
+function endure.drive(globals)
+    local update = globals.Update
+    local now = native.Time.time
+    for _, event in ipairs(events) do
+        event.due = (math.floor(now / EVERY[event.name]) + 1) * EVERY[event.name]
+    end
+    local stopped = false
+    globals.Update = function(...)
+        update(...)
+        if stopped then return end
+        now = native.Time.time
+        for _, event in ipairs(events) do
+            -- An event that finds the game between maps waits for it.
+            if now >= event.due and (event.any or isPlaying()) then
+                event.due = (math.floor(now / EVERY[event.name]) + 1) * EVERY[event.name]
+                if not event.any then log(event.name) end
+                event.run()
+                -- A restart ends this driver; the next one takes over.
+                if event.name == "restart" then stopped = true return end
+            end
+        end
+    end
+end
+
+return endure
