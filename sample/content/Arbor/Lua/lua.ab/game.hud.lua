@@ -47,8 +47,9 @@ function hud.open(name, version, battle)
     local hint = panel("Hint", layer, {0.5, 0}, {0, 24}, {1040, 70})
     hud.hint = label(hint.transform, "Steer with the stick or WASD, tap the meadow to walk there", 32,
         native.TextAnchor.MiddleCenter)
-    local _, hook = element("StickHook", layer, {0, 0}, {120, 130}, {300, 300})
+    local stick, hook = element("StickHook", layer, {0, 0}, {120, 130}, {300, 300})
     hud.stickHook = hook
+    hud.objects = {who, score, hint, stick}
 end
 
 function hud.update()
@@ -60,8 +61,10 @@ function hud.update()
     hud.score.text = text
 end
 
+-- The canvas outlives the map, so what the display put on it goes with the display.
 function hud.close()
-    hud.score = nil
+    for _, object in ipairs(hud.objects or {}) do native.EngineObject.Destroy(object) end
+    hud.score, hud.hint, hud.stickHook, hud.objects = nil, nil, nil, nil
 end
 
 return hud
