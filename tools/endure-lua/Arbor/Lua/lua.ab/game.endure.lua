@@ -18,8 +18,9 @@ local endure = {}
 -- meet in many orders.
 local EVERY = {sample = 60, map = 47, reconnect = 71, restart = 163}
 
+-- The log drops a message that it has just written, so each one carries the game time.
 local function log(text)
-    native.ZLogger.InfoNoStack("Endurance " .. text)
+    native.ZLogger.InfoNoStack(("Endurance %s at %d"):format(text, math.floor(native.Time.time)))
 end
 
 local function isPlaying()
@@ -43,7 +44,7 @@ end
 local function reconnect()
     login.client:Close()
     login.start(login.account, login.token, function(reply)
-        if reply then log("signed in again") else native.ZLogger.WarningNoStack("Endurance: the sign-in failed") end
+        if reply then log("signed in again") else native.ZLogger.WarningNoStack("Endurance: a sign-in failed") end
     end, function() end)
 end
 
@@ -58,9 +59,10 @@ end
 local function sample()
     collectgarbage("collect")
     collectgarbage("collect")
-    log(("sample: time=%d lua=%d heap=%d objects=%d components=%d gl=%d"):format(math.floor(native.Time.time),
-        math.floor(collectgarbage("count") * 1024), native.MemoryFigures.totalAllocatedMemory,
-        count(native.Transform), count(native.Component), native.Graphics.liveObjectCount))
+    native.ZLogger.InfoNoStack(("Endurance sample: time=%d lua=%d heap=%d objects=%d components=%d gl=%d"):format(
+        math.floor(native.Time.time), math.floor(collectgarbage("count") * 1024),
+        native.MemoryFigures.totalAllocatedMemory, count(native.Transform), count(native.Component),
+        native.Graphics.liveObjectCount))
 end
 
 local events = {
@@ -78,6 +80,7 @@ function endure.drive(globals)
         event.due = (math.floor(now / EVERY[event.name]) + 1) * EVERY[event.name]
     end
     local stopped = false
+    log("driver")
     globals.Update = function(...)
         update(...)
         if stopped then return end
