@@ -1,9 +1,11 @@
 -- The driver of a long unattended run. It rides on the game's own frame: now and then it leaves the meadow and comes
--- back, drops the game connection and signs in again, and restarts the scripts; every game minute it logs what it
--- counts, for the run's tool to tabulate beside what the kernel says of the process.
+-- back, drops the game connection and signs in again, restarts the scripts, and restarts the whole client as a new
+-- process; every half a game minute it logs what it counts, for the run's tool to tabulate beside what the kernel says
+-- of the process.
 --
 -- Its schedule follows the game clock, which the scripts' restarts leave running, so that a restarted driver carries
--- on where the last one stopped. Each event is logged, since nothing of a driver survives its restart.
+-- on where the last one stopped; a new process starts the clock and the schedule again. Each event is logged, since
+-- nothing of a driver survives its restart.
 local native = require "native"
 local login = require "game.login"
 local meadow = require "game.meadow"
@@ -16,7 +18,7 @@ local endure = {}
 
 -- Seconds of game time between events of each kind. They are far from one another's multiples, so that the events
 -- meet in many orders.
-local EVERY = {sample = 60, map = 47, reconnect = 71, restart = 163}
+local EVERY = {sample = 30, map = 47, reconnect = 71, restart = 97, relaunch = 173}
 
 -- The log drops a message that it has just written, so each one carries the game time.
 local function log(text)
@@ -52,6 +54,11 @@ local function restart()
     native.Camera.main.sceneObject:GetComponent(native.UMain):RestartLua()
 end
 
+-- The host ends this process in order and starts the client again in its place.
+local function relaunch()
+    native.BaseNativeProxy.CommonCallNative("UtilsManager.restartGame", "[0]")
+end
+
 local function count(class)
     return #native.SceneManager.FindComponents(class, true)
 end
@@ -66,10 +73,11 @@ local function sample()
 end
 
 local events = {
-    {name = "sample", run = sample, any = true},
+    {name = "sample", run = sample, quiet = true},
     {name = "map", run = changeMap},
     {name = "reconnect", run = reconnect},
     {name = "restart", run = restart},
+    {name = "relaunch", run = relaunch},
 }
 
 -- Wraps the game's `Update`, which the game defined before it asked for this driver.
@@ -86,13 +94,17 @@ function endure.drive(globals)
         if stopped then return end
         now = native.Time.time
         for _, event in ipairs(events) do
-            -- An event that finds the game between maps waits for it.
-            if now >= event.due and (event.any or isPlaying()) then
+            -- An event that finds the game between maps waits for it; so does a sample, so that all are of the game
+            -- in the meadow.
+            if now >= event.due and isPlaying() then
                 event.due = (math.floor(now / EVERY[event.name]) + 1) * EVERY[event.name]
-                if not event.any then log(event.name) end
+                if not event.quiet then log(event.name) end
                 event.run()
                 -- A restart ends this driver; the next one takes over.
-                if event.name == "restart" then stopped = true return end
+                if event.name == "restart" or event.name == "relaunch" then
+                    stopped = true
+                    return
+                end
             end
         end
     end
