@@ -1,4 +1,4 @@
-"""A short form of the endurance run: four game minutes of the sample game with map changes, reconnects, a restart of
+"""A short form of the endurance run: five game minutes of the sample game with map changes, reconnects, a restart of
 the scripts and one of the whole client. Memory needs longer to settle, so only the counts are judged, and the sample
 after the client's restart is the last one judged; the log must stay clean throughout."""
 
@@ -20,7 +20,7 @@ class EnduranceTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as output:
             result = subprocess.run(
                 [sys.executable, str(SOURCE / "tools/endure"), "--build", str(BUILD), "--output", output,
-                 "--minutes", "4", "--step", "0.1", "--warm-up", "0", "--counts-only"],
+                 "--minutes", "5", "--step", "0.1", "--warm-up", "1", "--counts-only"],
                 capture_output=True, text=True, timeout=300)
             log = (Path(output) / "client.log").read_text()
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
