@@ -31,4 +31,4 @@ target_include_directories(vesk_third_party SYSTEM INTERFACE /usr/include/bullet
 target_link_libraries(vesk_third_party INTERFACE BulletCollision LinearMath Recast Detour)
 
 # Media
-vesk_require(libavformat libavcodec libswscale libavutil)
+vesk_require(libavformat libavcodec libswscale libswresample libavutil)

@@ -42,10 +42,10 @@ class Run:
         return stages_reached(self.log)
 
 
-def publish(build, output, host, extra=()):
+def publish(build, output, host):
     """Version 1 as the player installed it, and version 2 on the content server, whose update package carries the
-    changed scripts. Both have the `extra` source folders on top."""
-    packer, sources = str(build / "bin/vesk-pack"), [CONTENT, build / "sample/generated", *extra]
+    changed scripts."""
+    packer, sources = str(build / "bin/vesk-pack"), [CONTENT, build / "sample/generated"]
     subprocess.run([packer, *map(str, sources), "-o", str(output / "package"), "--application"], check=True)
     with tempfile.TemporaryDirectory() as staging:
         subprocess.run([packer, *map(str, sources + [UPDATE]), "-o", staging, "--server", str(output / "server"),
@@ -74,7 +74,10 @@ def play(build, output, headless, extra=(), again=None):
             command = [str(build / "bin/vesk"), "--package", str(output / "package"), "--data",
                        str(output / "data"), "--size", "1280x720"]
             if headless:
-                command += ["--headless", "--input", str(recording), "--frames", "3000"]
+                # The update runs before any script of the game, so the client itself leaves its picture.
+                settings = output / "headless-settings.json"
+                settings.write_text(json.dumps({"screenshots.moments": ["update"]}))
+                command += ["--headless", "--input", str(recording), "--frames", "3000", "--settings", str(settings)]
             server.content.clear_requests()
             with open(log, "w") as file:
                 status = subprocess.run(command + list(extra), stdout=file, stderr=subprocess.STDOUT).returncode
@@ -105,6 +108,8 @@ def main():
     if not headless:
         return status
     print(f"Screenshots: {output / 'screenshots'}")
+    for shot in sorted((output / "screenshots").glob("*.png")):
+        print(f"    {shot.name}")
     print("Stages reached: " + (", ".join(reached) or "none"))
     if status != 0 or reached[-1:] != ["end"]:
         print("The game did not reach its end.", file=sys.stderr)

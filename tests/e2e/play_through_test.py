@@ -79,7 +79,8 @@ class PlayThroughTest(unittest.TestCase):
         cls.folder = tempfile.TemporaryDirectory()
         cls.output = Path(cls.folder.name)
         cls.played = play.play(BUILD, cls.output, headless=True, again=Path(__file__).with_name("leave_soon.json"))
-        cls.shots = {path.stem.split("-", 1)[1]: path for path in (cls.output / "screenshots").glob("*.png")}
+        # The stages' pictures are numbered by the game's scripts; the update's comes from the client itself.
+        cls.shots = {path.stem.split("-", 1)[-1]: path for path in (cls.output / "screenshots").glob("*.png")}
 
     @classmethod
     def tearDownClass(cls):
@@ -88,7 +89,7 @@ class PlayThroughTest(unittest.TestCase):
     def test_reaches_every_stage_in_order_and_exits_cleanly(self):
         self.assertEqual(self.played.stages, play.STAGES, self.played.log[-3000:])
         self.assertEqual(self.played.status, 0)
-        self.assertEqual(sorted(self.shots), sorted(play.STAGES))
+        self.assertEqual(sorted(self.shots), sorted(play.STAGES + ["update"]))
 
     def test_plays_the_update_and_signs_in(self):
         self.assertIn("Release 2", self.played.log, "the updated scripts run")
@@ -120,7 +121,11 @@ class PlayThroughTest(unittest.TestCase):
 
     def test_the_screens_look_as_they_should(self):
         start, field, battle = Picture(self.shots["start"]), Picture(self.shots["map"]), Picture(self.shots["battle"])
-        signing = Picture(self.shots["login"])
+        signing, update = Picture(self.shots["login"]), Picture(self.shots["update"])
+        # The launcher's update on its way: its bar is green at the left and still empty at the right.
+        r, g, b = update.at(0.1, 0.875)
+        self.assertTrue(g > 180 and r < 100, (r, g, b))
+        self.assertLess(update.at(0.92, 0.875)[1], 100)
         # The loading view: the backdrop's dusk sky, and the green bar nearly full.
         self.assertLess(sum(start.at(0.5, 0.1)), 300)
         r, g, b = start.at(0.5, 0.87)
@@ -132,6 +137,11 @@ class PlayThroughTest(unittest.TestCase):
         self.assertGreater(field.count(grass), field.count(lambda c: True) // 3)
         self.assertGreater(field.count(lambda c: c[2] > 200 and c[0] < 120), 20, "the Wardens")
         self.assertGreater(field.count(lambda c: c[0] > 200 and c[1] < 120 and c[2] < 100), 20, "the Raiders")
+        # The spark's golden ribbon runs round the hint's panel at the bottom, wherever it is on its way.
+        band, left, right = field.rows[int(0.86 * field.height):], int(0.2 * field.width) * 4, int(0.8 * field.width) * 4
+        golden = sum(row[i] > 235 and row[i + 1] > 170 and row[i + 2] < 125
+                     for row in band for i in range(left, right, 4))
+        self.assertGreater(golden, 300)
         # The HUD's panels stand in the upper corners, over the map.
         for x in (0.02, 0.98):
             self.assertLess(max(field.at(x, 0.1)), 90, x)

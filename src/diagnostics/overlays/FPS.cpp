@@ -77,11 +77,10 @@ void FPS::RefreshInfo() {
     if (processLuaRequest)
         lua = ParseFloat(Trim(processLuaRequest("MEM"))).value_or(0);
     const int64_t resident = MemoryFigures::residentMemory();
-    _memUseInfo =
-        Format("UM:{0}/{1} LM:{2} TAM:{3} TRM:{4} UH:{5} MU:{6} GM:{7}", Mebibytes(resident),
-               SystemInfo::systemMemorySize(), lua, Mebibytes(MemoryFigures::totalAllocatedMemory()),
-               Mebibytes(MemoryFigures::totalReservedMemory()), Mebibytes(resident),
-               Mebibytes(MemoryFigures::totalAllocatedMemory()), Settings::GetInteger("graphics.memorySize", 0));
+    _memUseInfo = Format("UM:{0}/{1} LM:{2} TAM:{3} TRM:{4} UH:{5} MU:{6} GM:{7}", Mebibytes(resident),
+                         SystemInfo::systemMemorySize(), lua, Mebibytes(MemoryFigures::totalAllocatedMemory()),
+                         Mebibytes(MemoryFigures::totalReservedMemory()), Mebibytes(resident),
+                         Mebibytes(MemoryFigures::scriptHeapMemory()), Settings::GetInteger("graphics.memorySize", 0));
     const Ref<Camera> camera = Camera::main();
     const int lod = static_cast<int>(Settings::GetInteger("graphics.maximumLOD", 2147483647));
     _stateInfo =

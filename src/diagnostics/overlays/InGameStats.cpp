@@ -86,7 +86,9 @@ void InGameStats::ClearDatas() {
         ring->fill(0);
     mCreateRenderDatasFrame = 0;
     const int64_t allocated = MemoryFigures::totalAllocatedMemory();
-    mMonoMemDesc = Megabytes(MemoryFigures::residentMemory()) + "/" + Megabytes(allocated);
+    // The scripts' heaps stand for the collector's, whose total and used parts are one figure here.
+    const std::string scripts = Megabytes(MemoryFigures::scriptHeapMemory());
+    mMonoMemDesc = scripts + "/" + scripts;
     mRamMemDesc = Megabytes(allocated) + "/" + Megabytes(MemoryFigures::totalReservedMemory());
 }
 

@@ -24,7 +24,23 @@ bool WindowPkgDownloader::BeginDownload(const std::string& url, const std::strin
         return true;
     }
     _needDownloadSize = totalByteSize;
-    _newDownload = New<SWDownloadFile>(url, "", target, true, totalByteSize);
+    _url = url;
+    _target = target;
+    StartTransfer();
+    return true;
+}
+
+PkgDownloaderStatus WindowPkgDownloader::GetStatus() {
+    // The transfer ended for want of a network; once there is one again, it goes on from what it has.
+    if (_status == PkgDownloaderStatus::PAUSE_NO_INTERNET && DeviceInfo::GetNetWorkType() != "NONE") {
+        _status = PkgDownloaderStatus::DOWNLOADING;
+        StartTransfer();
+    }
+    return _status;
+}
+
+void WindowPkgDownloader::StartTransfer() {
+    _newDownload = New<SWDownloadFile>(_url, "", _target, true, _needDownloadSize);
     _newDownload->Start([self = Ref(this)](int result, std::string info) {
         if (result == SWDownloadFile::SWDF_SUCCESS) {
             self->_status = PkgDownloaderStatus::SUCCESS;
@@ -36,7 +52,6 @@ bool WindowPkgDownloader::BeginDownload(const std::string& url, const std::strin
         }
     });
     _newDownload->Update();
-    return true;
 }
 
 float WindowPkgDownloader::GetProgress() {

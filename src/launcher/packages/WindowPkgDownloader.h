@@ -14,7 +14,8 @@ public:
     /// again. Always true.
     bool BeginDownload(const std::string& url, const std::string& savefileName, const std::string& saveSubDir,
                        bool allowInternet, int64_t totalByteSize, const std::string& fileMD5) override;
-    PkgDownloaderStatus GetStatus() override { return _status; }
+    /// A transfer that stopped without a network starts again from its partial file once there is one.
+    PkgDownloaderStatus GetStatus() override;
     float GetProgress() override;
     void ToggleDownload(bool) override {}
     void SetAllowInternet() override {}
@@ -23,6 +24,10 @@ public:
     void DownloadSpeedLimit(int) override {}
 
 private:
+    void StartTransfer();
+
+    std::string _url;
+    std::string _target;
     PkgDownloaderStatus _status = PkgDownloaderStatus::DOWNLOADING;
     Ref<SWDownloadFile> _newDownload;
     int64_t _needDownloadSize = 0;

@@ -9,7 +9,9 @@
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverVersionMgr.h"
+#include "launcher/driver/MomentScreenshots.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
+#include "launcher/packages/WindowPkgDownloader.h"
 #include "launcher/update/GameUpdater.h"
 #include "launcher/update/GameVersionMgrHelper.h"
 #include "launcher/update/UMainHelper.h"
@@ -63,8 +65,15 @@ struct GameUpdateRun::State {
 
     void Refresh() {
         GameUpdateRun::_progress = std::clamp(Overall(), 0.0f, 1.0f);
+        NoteProgress();
         UMainHelper::OnUpdateProgress(updateTips, isSilence, GameUpdateRun::_progress, isShowTotalProg,
                                       hasDownloadedSize, curDownloadedSize, allFileTotalSize);
+    }
+
+    /// A picture of the update on its way, when one is asked for: the first frame whose bar is neither empty nor full.
+    static void NoteProgress() {
+        if (GameUpdateRun::_progress > 0 && GameUpdateRun::_progress < 1)
+            MomentScreenshots::Reach("update");
     }
 
     std::string Step(int i) const { return Format("[{0}/{1}]", i + 1, totalDownloadCount); }
@@ -257,10 +266,7 @@ Routine GameUpdateRun::UpdatePackage(Run run, int i) {
             ZLogger::Warning("[UMain] begin download pkg failed, cause by package bigger then 2G");
             co_return;
         }
-        if (AndroidActivity::currentActivity)
-            co_await DownloadThroughAndroid(run, i, url, inPlace);
-        else
-            co_await DownloadDirectly(run, i, url, inPlace);
+        co_await DownloadPackage(run, i, url, inPlace);
     }
     if (!*inPlace) {
         ZLogger::Warning("[GameUpdateRun] package {0} left to single files", package->filePath);
@@ -288,6 +294,7 @@ Routine GameUpdateRun::ShowAlreadyDownloaded(Run run, int i) {
         const float part = static_cast<float>(shown) / static_cast<float>(size);
         GameUpdateRun::_progress = run->singleFilesUpdatedProg * run->singleFilesUpdateProgPercent +
                                    run->pkgUpdateProgPercent * (run->curPkgProg + share * run->Fraction(size) * part);
+        State::NoteProgress();
         run->updateTips = Format("{0}{1}    {2:0.0} / {3:0.0} MB", key, run->Step(i), UMainHelper::FloorMB(shown),
                                  UMainHelper::CeilMB(size));
         UMainHelper::OnUpdateProgress(run->updateTips, run->isSilence, GameUpdateRun::_progress, run->isShowTotalProg,
@@ -296,39 +303,18 @@ Routine GameUpdateRun::ShowAlreadyDownloaded(Run run, int i) {
     }
 }
 
-Routine GameUpdateRun::DownloadDirectly(Run run, int i, std::string url, std::shared_ptr<bool> inPlace) {
-    const Ref<GameUpdatePkgVerEntry> package = run->pkgList[i];
-    const std::string local = PathUtils::upRoot() + "/" + FileName(package->filePath);
-    for (int attempt = 0; !*inPlace && attempt < PackageTries; ++attempt) {
-        const auto result = std::make_shared<std::optional<int>>();
-        const Ref download = New<SWDownloadFile>(url, package->version, local, true, package->byteSize);
-        download->Start([result](int code, std::string) { *result = code; });
-        while (!*result) {
-            run->curDownloadedSize = download->Update();
-            run->PackageProgress(package->byteSize, run->curDownloadedSize, i, run->downloadPkgPercent,
-                                 "DownloadPkgNotice", false);
-            co_await NextFrame();
-        }
-        run->curDownloadedSize = 0;
-        *inPlace = **result == SWDownloadFile::SWDF_SUCCESS;
-        if (*inPlace)
-            run->hasDownloadedSize += package->byteSize;
-        else
-            Report(LogRespondData::PKG_DOWNLOAD_FAILED,
-                   Format("url={0} result={1} try={2}", url, **result, attempt + 1));
-        if (!*inPlace && attempt + 1 == PackageTries)
-            run->allFileTotalSize -= package->byteSize;
-    }
-}
-
-Routine GameUpdateRun::DownloadThroughAndroid(Run run, int i, std::string url, std::shared_ptr<bool> inPlace) {
+Routine GameUpdateRun::DownloadPackage(Run run, int i, std::string url, std::shared_ptr<bool> inPlace) {
     const Ref<GameUpdatePkgVerEntry> package = run->pkgList[i];
     const int64_t size = package->byteSize;
     const std::string name = FileName(package->filePath);
     const std::string local = PathUtils::upRoot() + "/" + name;
     const std::string fileTempName = name + PackageTmpSuffix;
     const std::string temporary = PathUtils::upRoot() + "/" + fileTempName;
-    const Ref downloader = New<AndroidPkgDownloader>();
+    // Without the Android side's download service, the resumable threaded downloader fetches the package instead; both
+    // are polled alike.
+    const Ref<IPkgDownloader> downloader = AndroidActivity::currentActivity
+                                               ? Ref<IPkgDownloader>(New<AndroidPkgDownloader>())
+                                               : Ref<IPkgDownloader>(New<WindowPkgDownloader>());
     int downloadPkgNum = 0;
     const auto failedOnce = [&] {
         ++downloadPkgNum;
@@ -414,7 +400,9 @@ Routine GameUpdateRun::DownloadThroughAndroid(Run run, int i, std::string url, s
                         remaining += run->pkgList[later]->byteSize;
                     run->dialogOpen = true;
                     Ask(
-                        NoWifiMessage(static_cast<float>(remaining / (1024 * 1024))), "Continue",
+                        Format(TPHelper::I18NGetContent("NoWifiUpdateCheck"),
+                               Format("{0:0.0}", static_cast<float>(remaining / (1024 * 1024)))),
+                        "Continue",
                         [run, downloader] {
                             downloader->SetAllowInternet();
                             downloader->ToggleDownload(true);

@@ -8,10 +8,10 @@
 namespace Vesk {
 
 /// The game's resource update at start-up: first the update packages, one after another through the Android side's
-/// download service (or directly without one), checked, unpacked and applied off the main thread; then every
-/// remaining outdated file over three resumable downloads. Before large downloads without Wi-Fi it asks the player;
-/// it shows weighted progress, plays the login video during large updates and records the new major version at the
-/// end. Main thread only.
+/// download service (or the resumable threaded downloader without one), checked, unpacked and applied off the main
+/// thread; then every remaining outdated file over three resumable downloads. Before large downloads without Wi-Fi it
+/// asks the player; it shows weighted progress, plays the login video during large updates and records the new major
+/// version at the end. Main thread only.
 class SCRIPT_CLASS("Vesk") GameUpdateRun {
 public:
     static constexpr int PackageTries = 3;
@@ -37,10 +37,9 @@ private:
     static Routine AskWithoutWifi(Run run, int64_t bytes, bool agrees);
     static Routine UpdatePackages(Run run);
     static Routine UpdatePackage(Run run, int i);
-    /// One attempt through the Android side's download service: the file arrives under its temporary name, is checked
-    /// by its MD5 off the main thread and moved into place.
-    static Routine DownloadThroughAndroid(Run run, int i, std::string url, std::shared_ptr<bool> inPlace);
-    static Routine DownloadDirectly(Run run, int i, std::string url, std::shared_ptr<bool> inPlace);
+    /// Up to three attempts through a package downloader, polled twice a second: the file arrives under its temporary
+    /// name, is checked by its MD5 off the main thread and moved into place.
+    static Routine DownloadPackage(Run run, int i, std::string url, std::shared_ptr<bool> inPlace);
     static Routine ShowAlreadyDownloaded(Run run, int i);
     static Routine UpdateSingleFiles(Run run);
 

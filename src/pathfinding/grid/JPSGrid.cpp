@@ -74,6 +74,7 @@ void JPSGrid::Install(CellExtent extent, DetVector3 corner, BakedTables tables) 
 void JPSGrid::ResetCells(CellExtent extent, BakedTables tables) {
     _extent = extent;
     _baked = std::move(tables);
+    _areJumpPlanesStale = true;
     _positionTypes = std::vector<GridPositionType>();
     _clearanceClasses.clear();
 
@@ -232,6 +233,15 @@ const CellBits& JPSGrid::CellsWithClearance(DetNumber clearance) const {
 
 void JPSGrid::CalcPrepareGrid() {
     JumpTableBuilder(*this, _baked.jumps).Build();
+    _areJumpPlanesStale = true;
+}
+
+const JumpPlanes& JPSGrid::jumpPlanes() const {
+    if (_areJumpPlanesStale) {
+        _jumpPlanes.Build(_extent, _baked.jumps);
+        _areJumpPlanesStale = false;
+    }
+    return _jumpPlanes;
 }
 
 int JPSGrid::GetPrepareGrid(int x, int y, int k) const {

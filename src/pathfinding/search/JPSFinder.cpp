@@ -116,7 +116,7 @@ bool JPSFinder::NearWall(int x, int y, DetNumber radius) const {
 }
 
 bool JPSFinder::Search(Cell start, Cell dest, DetNumber fLimit) {
-    _tree.Begin(SharedExtent(), Reachable(start), Reachable(dest));
+    _tree.Begin(SharedExtent(), Reachable(start), Reachable(dest), _fenceGrid->usePrepare);
     _exposed.clear();
 
     if (_fenceGrid->usePrepare) {

@@ -43,6 +43,78 @@ private:
     uint64_t _generation = 0;
 };
 
+/// Flags for the cells of many lines, which are all forgotten at once: each word knows which round it was set in, so
+/// nothing is ever cleared. Suits flags that are read one at a time.
+class StampedBits {
+public:
+    void Reset(size_t lines, int length) {
+        _stride = CellBits::WordsFor(length);
+        _words.resize(std::max(_words.size(), lines * _stride));
+        ++_round;
+    }
+
+    bool Test(size_t line, int position) const {
+        const Word& word = _words[line * _stride + (position >> 6)];
+        return word.round == _round && (word.bits >> (position & 63) & 1);
+    }
+
+    /// Sets the flag, and says whether it was set already.
+    bool Set(size_t line, int position) {
+        Word& word = _words[line * _stride + (position >> 6)];
+        if (word.round != _round)
+            word = {0, _round};
+        const uint64_t flag = uint64_t{1} << (position & 63);
+        const bool wasSet = word.bits & flag;
+        word.bits |= flag;
+        return wasSet;
+    }
+
+private:
+    struct Word {
+        uint64_t bits = 0;
+        uint64_t round = 0;
+    };
+
+    std::vector<Word> _words;
+    size_t _stride = 0;
+    uint64_t _round = 0;
+};
+
+/// For each cell, the directions in which it has been claimed, all forgotten at once like `StampedBits`. All the claims
+/// of one cell share a word, which suits a search that claims a few directions of the cells it lands on.
+class StampedClaims {
+public:
+    void Reset(CellExtent extent) {
+        _stride = (extent.columns + CellsPerWord - 1) / CellsPerWord;
+        _words.resize(std::max(_words.size(), extent.rows * _stride));
+        ++_round;
+    }
+
+    /// False when the direction of this cell has been claimed before.
+    bool Claim(Cell cell, int dir) {
+        Word& word = _words[cell.y * _stride + cell.x / CellsPerWord];
+        if (word.round != _round)
+            word = {0, _round};
+        const uint64_t flag = uint64_t{1} << (cell.x % CellsPerWord * 16 + dir);
+        const bool wasClaimed = word.bits & flag;
+        word.bits |= flag;
+        return !wasClaimed;
+    }
+
+private:
+    /// Sixteen bits a cell, of which directions 0 to 8 use nine.
+    static constexpr int CellsPerWord = 4;
+
+    struct Word {
+        uint64_t bits = 0;
+        uint64_t round = 0;
+    };
+
+    std::vector<Word> _words;
+    size_t _stride = 0;
+    uint64_t _round = 0;
+};
+
 /// The tables that a search needs for every cell. Searches run one at a time, so all finders share one set; starting
 /// afresh costs the same on a map of any size.
 class SearchScratch {
@@ -57,15 +129,27 @@ public:
         return dir == Compass::North || dir == Compass::South ? LineKind::Column : LineKind::Row;
     }
 
-    void Reset(CellExtent cells) {
+    /// Claims are kept by cell for the table rules, and in lines for the online rules, which scan whole words of them.
+    void Reset(CellExtent cells, bool claimsByCell) {
         ++generation;
         extent = cells;
+        _claimsByCell = claimsByCell;
+        _cellClaims.Reset(cells);
         nodeOfCell.resize(std::max(nodeOfCell.size(), cells.count()));
         for (int dir = 0; dir < std::ssize(_claims); ++dir)
             _claims[dir].Reset(cells, KindOf(dir));
+        _cellsWithNodes.Reset(cells.rows, cells.columns);
     }
 
-    /// The cells of one line that have been scanned in a direction.
+    /// Whether `nodeOfCell` may name a node of this search, for a cell in range. Most cells have none, and these bits
+    /// answer for them without a read far into that table.
+    bool MayHaveNode(Cell cell) const { return _cellsWithNodes.Test(cell.y, cell.x); }
+    void SetNodeOf(Cell cell, int node) {
+        _cellsWithNodes.Set(cell.y, cell.x);
+        nodeOfCell[extent.IndexOf(cell)] = node;
+    }
+
+    /// The cells of one line that have been scanned in a direction, when claims are kept in lines.
     uint64_t* Claims(int dir, int line) {
         return _claims[dir].Line(line, [](uint64_t*) {});
     }
@@ -74,6 +158,8 @@ public:
     bool Claim(Cell cell, int dir) {
         if (!extent.Contains(cell))
             return false;
+        if (_claimsByCell)
+            return _cellClaims.Claim(cell, dir);
         const bool inRow = KindOf(dir) == LineKind::Row;
         uint64_t* const line = Claims(dir, inRow ? cell.y : cell.x);
         const int position = inRow ? cell.x : cell.y;
@@ -81,6 +167,9 @@ public:
         LazyBitLines::Set(line, position);
         return !wasClaimed;
     }
+
+    /// `Claim` for a cell in range, when claims are kept by cell.
+    bool ClaimByCell(Cell cell, int dir) { return _cellClaims.Claim(cell, dir); }
 
     /// Tells a search whether the tables are still its own.
     uint64_t generation = 0;
@@ -91,7 +180,10 @@ public:
     LazyBitLines walkable[2][2];
 
 private:
+    bool _claimsByCell = false;
     std::array<LazyBitLines, 9> _claims;
+    StampedClaims _cellClaims;
+    StampedBits _cellsWithNodes;
 };
 
 } // namespace Vesk

@@ -1,29 +1,25 @@
 #include "pathfinding/search/SearchTree.h"
 
 namespace Vesk {
-namespace {
 
-/// Which axis counts the steps of a move in each direction.
-constexpr std::array<Cell, 9> StepCounters = {
-    {{0, 0}, {0, 1}, {0, 1}, {0, 1}, {1, 0}, {1, 0}, {0, -1}, {0, -1}, {-1, 0}}};
-
-} // namespace
-
-void SearchTree::Begin(CellExtent extent, Cell start, Cell dest) {
-    _scratch.Reset(extent);
+void SearchTree::Begin(CellExtent extent, Cell start, Cell dest, bool claimsByCell) {
+    _claimsByCell = claimsByCell;
+    _scratch.Reset(extent, claimsByCell);
     _generation = _scratch.generation;
     _start = start;
     _dest = dest;
     _destNode = NoNode;
     _nodes.clear();
     _heap.clear();
-    Push(Keep({.cell = start}));
+    _sifted = 0;
+    const int node = Keep({.cell = start});
+    Push(node, Key(_nodes[node]));
 }
 
 void SearchTree::Resume(CellExtent extent) {
     if (_generation != 0 && _generation == _scratch.generation && extent == _scratch.extent)
         return;
-    _scratch.Reset(extent);
+    _scratch.Reset(extent, _claimsByCell);
     _generation = _scratch.generation;
     for (int node = 0; node < size(); ++node)
         if (_nodes[node].isIndexed)
@@ -36,64 +32,52 @@ int SearchTree::Find(Cell cell) const {
         const auto found = std::ranges::find_if(_nodes, isOnCell);
         return found == _nodes.end() ? NoNode : static_cast<int>(found - _nodes.begin());
     }
+    if (!_scratch.MayHaveNode(cell))
+        return NoNode;
     const int node = _scratch.nodeOfCell[_scratch.extent.IndexOf(cell)];
     return node < size() && isOnCell(_nodes[node]) ? node : NoNode;
 }
 
-int SearchTree::Add(Cell cell, int dir, int parent) {
+int SearchTree::AddOutside(Cell cell, int dir, int parent) {
     if (const int known = Find(cell); known != NoNode)
         return known;
-    const int node = Extend(cell, dir, parent);
-    Index(node);
-    Push(node);
-    if (cell == _dest)
-        _destNode = node;
-    return node;
-}
-
-int SearchTree::Extend(Cell cell, int dir, int parent) {
-    const Node& from = _nodes[parent];
-    const Cell counter = StepCounters[dir];
-    const int64_t steps = (int64_t{cell.x} - from.cell.x) * counter.x + (int64_t{cell.y} - from.cell.y) * counter.y;
-    const DetNumber stepCost = Compass::IsDiagonal(dir) ? DiagonalCost : DetNumber::one();
-    return Keep({cell, dir, parent, from.cost + DetNumber::FromRaw(steps * stepCost.numer())});
-}
-
-int SearchTree::Keep(Node node) {
-    _nodes.push_back(node);
-    return size() - 1;
+    return Open(Extend(cell, dir, parent), cell);
 }
 
 void SearchTree::Index(int node) {
     _nodes[node].isIndexed = true;
     if (const Cell cell = _nodes[node].cell; _scratch.extent.Contains(cell))
-        _scratch.nodeOfCell[_scratch.extent.IndexOf(cell)] = node;
+        _scratch.SetNodeOf(cell, node);
 }
 
-void SearchTree::Push(int node) {
-    const OpenNode added{Key(_nodes[node]), node};
-    size_t hole = _heap.size();
-    _heap.push_back(added);
-    for (; hole > 0 && added.key < _heap[(hole - 1) / 2].key; hole = (hole - 1) / 2)
-        _heap[hole] = _heap[(hole - 1) / 2];
-    _heap[hole] = added;
+void SearchTree::SiftUpPending() {
+    // One sift-up touches no entry after its own, so running them late and in order builds the same heap.
+    for (; _sifted < _heap.size(); ++_sifted) {
+        const OpenNode added = _heap[_sifted];
+        size_t hole = _sifted;
+        for (; hole > 0 && added.key < _heap[(hole - 1) / 2].key; hole = (hole - 1) / 2)
+            _heap[hole] = _heap[(hole - 1) / 2];
+        _heap[hole] = added;
+    }
 }
 
 int SearchTree::Pop() {
+    SiftUpPending();
     const int first = _heap.front().node;
     const OpenNode last = _heap.back();
     const size_t count = _heap.size() - 1;
 
     size_t hole = 0;
     for (size_t child = 1; child < count; hole = child, child = 2 * hole + 1) {
-        if (child + 1 < count && _heap[child + 1].key <= _heap[child].key)
-            ++child;
+        // Which child wins is hard to foretell, so it is added rather than branched on.
+        child += child + 1 < count && _heap[child + 1].key <= _heap[child].key;
         if (_heap[child].key >= last.key)
             break;
         _heap[hole] = _heap[child];
     }
     _heap[hole] = last;
     _heap.pop_back();
+    _sifted = _heap.size();
     return first;
 }
 

@@ -25,7 +25,8 @@ public:
     };
 
     /// Forgets the last search, and opens the start node. That node is not indexed, so its cell can get a second one.
-    void Begin(CellExtent extent, Cell start, Cell dest);
+    /// `claimsByCell` chooses how the shared tables keep claims (`SearchScratch::Reset`).
+    void Begin(CellExtent extent, Cell start, Cell dest, bool claimsByCell = false);
     /// Takes the shared tables back, if another search has used them since. The claims are then lost.
     void Resume(CellExtent extent);
 
@@ -43,8 +44,23 @@ public:
     /// The node of a cell, which is made and opened if there is none yet.
     int Add(Cell cell, int dir, int parent);
     /// Both make a node that is neither open nor indexed.
-    int Extend(Cell cell, int dir, int parent);
-    int Keep(Node node);
+    int Extend(Cell cell, int dir, int parent) {
+        const Node& from = _nodes[parent];
+        const Cell counter = StepCounters[dir];
+        const int64_t steps = (int64_t{cell.x} - from.cell.x) * counter.x + (int64_t{cell.y} - from.cell.y) * counter.y;
+        const DetNumber stepCost = Compass::IsDiagonal(dir) ? DiagonalCost : DetNumber::one();
+        const DetNumber cost = from.cost + DetNumber::FromRaw(steps * stepCost.numer());
+        Node& made = _nodes.emplace_back();
+        made.cell = cell;
+        made.dir = dir;
+        made.parent = parent;
+        made.cost = cost;
+        return size() - 1;
+    }
+    int Keep(Node node) {
+        _nodes.push_back(node);
+        return size() - 1;
+    }
 
     bool HasOpenNodes() const { return !_heap.empty(); }
     int Pop();
@@ -53,21 +69,57 @@ public:
     void GetPath(int node, std::vector<Node>& path) const;
 
 private:
+    /// Which axis counts the steps of a move in each direction.
+    static constexpr std::array<Cell, 9> StepCounters = {
+        {{0, 0}, {0, 1}, {0, 1}, {0, 1}, {1, 0}, {1, 0}, {0, -1}, {0, -1}, {-1, 0}}};
+
     struct OpenNode {
         DetNumber key;
         int node;
     };
 
     void Index(int node);
-    void Push(int node);
+    int AddOutside(Cell cell, int dir, int parent);
+    /// Indexes a new node on `cell`, opens it, and notes whether it is on the destination. The cell is passed rather
+    /// than read back from the node, where it was stored an instant ago in two halves that a read could not forward.
+    int Open(int node, Cell cell) {
+        _nodes[node].isIndexed = true;
+        Push(node, _nodes[node].cost + Cell::Manhattan(cell, _dest));
+        if (cell == _dest)
+            _destNode = node;
+        return node;
+    }
+    /// Opens a node. Most nodes are never taken, since a search ends once it has reached its destination, so the open
+    /// list is put in order only when a node is taken.
+    void Push(int node, DetNumber key) {
+        OpenNode& open = _heap.emplace_back();
+        open.key = key;
+        open.node = node;
+    }
+    void SiftUpPending();
 
     SearchScratch& _scratch = SearchScratch::Shared();
     uint64_t _generation = 0;
+    bool _claimsByCell = false;
     Cell _start;
     Cell _dest;
     int _destNode = NoNode;
     std::vector<Node> _nodes;
     std::vector<OpenNode> _heap;
+    /// The entries before this one are in heap order.
+    size_t _sifted = 0;
 };
+
+// Searches add nodes all the time, so this does what `Find` and `Index` would, finding the entry once.
+inline int SearchTree::Add(Cell cell, int dir, int parent) {
+    if (!_scratch.extent.Contains(cell)) [[unlikely]]
+        return AddOutside(cell, dir, parent);
+    int& entry = _scratch.nodeOfCell[_scratch.extent.IndexOf(cell)];
+    if (_scratch.MayHaveNode(cell) && entry < size() && _nodes[entry].isIndexed && _nodes[entry].cell == cell)
+        return entry;
+    const int node = Extend(cell, dir, parent);
+    _scratch.SetNodeOf(cell, node);
+    return Open(node, cell);
+}
 
 } // namespace Vesk

@@ -7,16 +7,16 @@ namespace Vesk {
 using namespace Compass;
 
 TableRules::TableRules(const JPSGrid& grid, const JPSGrid& fenceGrid, SearchTree& tree)
-    : _fenceGrid(fenceGrid), _tree(tree) {
+    : _fenceGrid(fenceGrid), _planes(fenceGrid.jumpPlanes()), _tree(tree) {
     InitDestDis(grid);
 }
 
 void TableRules::InitDestDis(const JPSGrid& grid) {
-    const CellExtent extent = _scratch.extent;
+    const CellExtent extent = _extent;
     const bool hasWeights = grid.dynamicCount() != 0;
     for (int dir = NorthWest; dir <= West; ++dir) {
         int count = 0;
-        for (Cell cell = _tree.dest() + Steps[dir];
+        for (Cell cell = _dest + Steps[dir];
              extent.Contains(cell) && !_fenceGrid.WallAt(cell) && !(hasWeights && grid.WeightAt(cell));
              cell = cell + Steps[dir])
             ++count;
@@ -27,18 +27,15 @@ void TableRules::InitDestDis(const JPSGrid& grid) {
 void TableRules::FindJumpPoint(int root) {
     _root = root;
     const Cell from = _tree[root].cell;
-    if (!_scratch.extent.Contains(from))
+    if (!_extent.Contains(from))
         return;
 
+    // A node reads most of its own cell's slots, which lie together in the grid's table.
+    const JPSGrid::JumpSlots& jumps = _fenceGrid.JumpsAt(from);
     const auto jumpUntilDest = [&](std::initializer_list<int> dirs) {
-        for (const int dir : dirs) {
-            if (IsDiagonal(dir))
-                FindDiagonalPoint(from, dir);
-            else
-                FindStraightPoint(from, dir, None);
-            if (_tree.destNode() != SearchTree::NoNode)
+        for (const int dir : dirs)
+            if (Jump(dir, from, jumps[dir]); _tree.destNode() != SearchTree::NoNode)
                 return;
-        }
     };
     if (const int dir = _tree[root].dir; dir == None)
         jumpUntilDest({North, East, South, West, NorthWest, NorthEast, SouthEast, SouthWest});
@@ -48,51 +45,90 @@ void TableRules::FindJumpPoint(int root) {
         jumpUntilDest({Turn(dir, -1), Turn(dir, 1), dir});
 }
 
-inline Cell TableRules::JumpTarget(Cell from, int dir) const {
-    // A table that was read from a file can hold any number.
-    const int32_t steps = _fenceGrid.JumpsAt(from)[dir];
-    const bool isPlausible = steps > 0 && steps < std::max(_scratch.extent.columns, _scratch.extent.rows);
-    return isPlausible ? from + Steps[dir] * steps : Cell{-1, -1};
+void TableRules::Jump(int dir, Cell from, int32_t jump) {
+    // Each direction has code of its own, in which the steps and tests are constants.
+    switch (dir) {
+    case NorthWest:
+        return FindDiagonalPoint<NorthWest>(from, jump);
+    case North:
+        return FindStraightPoint<North, None>(from, jump);
+    case NorthEast:
+        return FindDiagonalPoint<NorthEast>(from, jump);
+    case East:
+        return FindStraightPoint<East, None>(from, jump);
+    case SouthEast:
+        return FindDiagonalPoint<SouthEast>(from, jump);
+    case South:
+        return FindStraightPoint<South, None>(from, jump);
+    case SouthWest:
+        return FindDiagonalPoint<SouthWest>(from, jump);
+    case West:
+        return FindStraightPoint<West, None>(from, jump);
+    }
+}
+
+inline int32_t TableRules::Slot(int8_t narrowed, Cell cell, int dir) const {
+    if (narrowed == JumpPlanes::Oversized) [[unlikely]]
+        return _fenceGrid.JumpsAt(cell)[dir];
+    return narrowed;
 }
 
 inline int TableRules::ParentAt(Cell from, int diagonalDir) {
     return diagonalDir == None ? _root : _tree.Add(from, diagonalDir, _root);
 }
 
-inline bool TableRules::TryReachDest(Cell from, int dir, int diagonalDir) {
+// The jumps run these two for nearly every cell they land on, where a call would cost about as much as their work.
+template <int Dir, int DiagonalDir>
+[[gnu::always_inline]] inline bool TableRules::TryReachDest(Cell from, int32_t jump) {
     // The way there is `steps` along the jump and then `leg` at half a right angle to it.
-    const Cell step = Steps[dir], way = _tree.dest() - from;
-    const int64_t alongX = way.x * step.x, alongY = way.y * step.y;
-    const int64_t leg = std::abs(IsDiagonal(dir) ? alongX - alongY : way.x * step.y + way.y * step.x);
-    const int64_t steps = IsDiagonal(dir) ? std::min(alongX, alongY) : alongX + alongY - leg;
-    if (steps < 0 || steps > std::abs(int64_t{_fenceGrid.JumpsAt(from)[dir]}))
+    constexpr Cell step = Steps[Dir];
+    const Cell way = _dest - from;
+    const int64_t alongX = int64_t{way.x} * step.x, alongY = int64_t{way.y} * step.y;
+    int64_t leg, steps;
+    if constexpr (IsDiagonal(Dir)) {
+        leg = std::abs(alongX - alongY);
+        steps = std::min(alongX, alongY);
+    } else {
+        leg = std::abs(int64_t{way.x} * step.y + int64_t{way.y} * step.x);
+        steps = alongX + alongY - leg;
+    }
+    if (steps < 0 || steps > std::abs(int64_t{jump})) [[likely]]
         return false;
 
     const Cell turn = from + step * static_cast<int>(steps);
-    const int legDir = leg == 0 ? dir : Of(Cell::StepToward(turn, _tree.dest()));
+    const int legDir = leg == 0 ? Dir : Of(Cell::StepToward(turn, _dest));
     if (_destDis[Opposite(legDir)] < leg)
         return false;
 
-    const int parent = ParentAt(from, diagonalDir);
-    _tree.Add(_tree.dest(), legDir, leg == 0 ? parent : _tree.Add(turn, dir, parent));
+    const int parent = ParentAt(from, DiagonalDir);
+    _tree.Add(_dest, legDir, leg == 0 ? parent : _tree.Add(turn, Dir, parent));
     return true;
 }
 
-void TableRules::FindStraightPoint(Cell from, int dir, int diagonalDir) {
-    if (TryReachDest(from, dir, diagonalDir))
+template <int Dir, int DiagonalDir>
+[[gnu::always_inline]] inline void TableRules::FindStraightPoint(Cell from, int32_t jump) {
+    if (TryReachDest<Dir, DiagonalDir>(from, jump) || !IsJump(jump))
         return;
-    if (const Cell target = JumpTarget(from, dir); _scratch.Claim(target, dir))
-        _tree.Add(target, dir, ParentAt(from, diagonalDir));
+    if (const Cell target = from + Steps[Dir] * jump; _extent.Contains(target) && _scratch.ClaimByCell(target, Dir))
+        _tree.Add(target, Dir, ParentAt(from, DiagonalDir));
 }
 
-void TableRules::FindDiagonalPoint(Cell from, int dir) {
-    while (!TryReachDest(from, dir, None)) {
-        from = JumpTarget(from, dir);
-        for (const int branch : {Turn(dir, -1), Turn(dir, 1)})
-            if (_scratch.Claim(from, branch))
-                FindStraightPoint(from, branch, dir);
-        if (!_scratch.Claim(from, dir))
+template <int Dir>
+void TableRules::FindDiagonalPoint(Cell from, int32_t jump) {
+    constexpr int left = Turn(Dir, -1), right = Turn(Dir, 1);
+    while (!TryReachDest<Dir, None>(from, jump) && IsJump(jump)) {
+        // A landing off the grid could claim nothing.
+        from = from + Steps[Dir] * jump;
+        if (!_extent.Contains(from))
             return;
+        const JumpPlanes::Record& landing = _planes.At(Dir, _planes.IndexOf(Dir, from));
+        if (_scratch.ClaimByCell(from, left))
+            FindStraightPoint<left, Dir>(from, Slot(landing.left, from, left));
+        if (_scratch.ClaimByCell(from, right))
+            FindStraightPoint<right, Dir>(from, Slot(landing.right, from, right));
+        if (!_scratch.ClaimByCell(from, Dir))
+            return;
+        jump = Slot(landing.ahead, from, Dir);
     }
 }
 

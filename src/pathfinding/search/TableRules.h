@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pathfinding/grid/JumpPlanes.h"
 #include "pathfinding/search/SearchTree.h"
 
 namespace Vesk {
@@ -22,18 +23,29 @@ public:
 
 private:
     void InitDestDis(const JPSGrid& grid);
-    /// `diagonalDir` is that of the jump from the root to `from`, if there was one.
-    void FindStraightPoint(Cell from, int dir, int diagonalDir);
-    void FindDiagonalPoint(Cell from, int dir);
+    /// The jump from the root in a direction, with the slot of the root's cell.
+    void Jump(int dir, Cell from, int32_t jump);
+    /// `jump` is the slot of `from` in `Dir`, and `DiagonalDir` that of the jump from the root to `from`, if any.
+    template <int Dir, int DiagonalDir>
+    void FindStraightPoint(Cell from, int32_t jump);
+    template <int Dir>
+    void FindDiagonalPoint(Cell from, int32_t jump);
     /// Adds the destination if it lies on the jump, or one turn off it.
-    bool TryReachDest(Cell from, int dir, int diagonalDir);
-    /// The jump point that the table names, or a cell out of range.
-    Cell JumpTarget(Cell from, int dir) const;
+    template <int Dir, int DiagonalDir>
+    bool TryReachDest(Cell from, int32_t jump);
+    /// Whether the slot names a jump point. A table that was read from a file can hold any number.
+    bool IsJump(int32_t jump) const { return jump > 0 && jump < _longestSide; }
+    int32_t Slot(int8_t narrowed, Cell cell, int dir) const;
     int ParentAt(Cell from, int diagonalDir);
 
     const JPSGrid& _fenceGrid;
+    const JumpPlanes& _planes;
     SearchTree& _tree;
     SearchScratch& _scratch = SearchScratch::Shared();
+    /// Copies of what the jumps read all the time, which a store through a reference could otherwise have changed.
+    const CellExtent _extent = _scratch.extent;
+    const Cell _dest = _tree.dest();
+    const int _longestSide = std::max(_extent.columns, _extent.rows);
     DestDistances _destDis{};
     int _root = SearchTree::NoNode;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/canvas/CanvasScaler.h"
 #include "platform/canvas/Graphic.h"
+#include "platform/canvas/LayoutGroup.h"
 #include "platform/canvas/SortingLayers.h"
 #include "platform/device/Screen.h"
 
@@ -45,6 +46,7 @@ void Canvas::setSortingLayerName(std::string name) {
 void Canvas::ForceUpdateCanvases() {
     for (Canvas* canvas : enabledCanvases)
         canvas->FitToScreen();
+    LayoutGroup::LayOutAll();
     Graphic::RebuildChanged();
 }
 

@@ -37,7 +37,8 @@ public:
     /// Pixels to a unit.
     PROPERTY float scaleFactor() const { return Root()._scaleFactor; }
 
-    /// Fits the canvases to the screen and rebuilds the graphics that changed, as every frame does before drawing.
+    /// Fits the canvases to the screen, lays out the layout groups and rebuilds the graphics that changed, as every
+    /// frame does before drawing.
     static void ForceUpdateCanvases();
 
     /// In the order in which they were enabled.

@@ -22,6 +22,8 @@ public:
             _colors.push_back(vertex.color.ToColor() * tint);
             _uv0.push_back(vertex.uv0);
             _uv1.push_back(vertex.uv1);
+            _uv2.push_back(vertex.uv2);
+            _uv3.push_back(vertex.uv3);
         }
     }
 
@@ -30,6 +32,8 @@ public:
         mesh.setColors(_colors);
         mesh.setUv(_uv0);
         mesh.setUv2(_uv1);
+        mesh.setUv3(_uv2);
+        mesh.setUv4(_uv3);
         mesh.SetIndices(_indices, MeshTopology::Triangles, 0);
     }
 
@@ -38,6 +42,8 @@ public:
         _colors.clear();
         _uv0.clear();
         _uv1.clear();
+        _uv2.clear();
+        _uv3.clear();
         _indices.clear();
     }
 
@@ -46,6 +52,8 @@ private:
     std::vector<Color> _colors;
     std::vector<Vector2> _uv0;
     std::vector<Vector2> _uv1;
+    std::vector<Vector2> _uv2;
+    std::vector<Vector2> _uv3;
     std::vector<int> _indices;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/device/MemoryFigures.h"
 
+#include "platform/graphics/gles/Device.h"
+#include "platform/script/LuaVm.h"
+
 #include <malloc.h>
 #include <unistd.h>
 
@@ -26,6 +29,12 @@ int64_t MemoryFigures::residentMemory() {
     const bool read = std::fscanf(file, "%lld %lld", &pages, &resident) == 2;
     std::fclose(file);
     return read ? resident * sysconf(_SC_PAGESIZE) : 0;
+}
+
+int MemoryFigures::liveGraphicsObjects() {
+    return Device::statistics().liveObjects;
+int64_t MemoryFigures::scriptHeapMemory() {
+    return LuaVm::totalMemoryInUse();
 }
 
 } // namespace Vesk

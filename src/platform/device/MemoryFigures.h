@@ -14,6 +14,10 @@ public:
     PROPERTY static int64_t totalReservedMemory();
     /// From "/proc/self/statm"; 0 where it cannot be read.
     PROPERTY static int64_t residentMemory();
+    /// Not bytes: how many objects the graphics driver holds for the process, such as textures, buffers and programs.
+    PROPERTY static int liveGraphicsObjects();
+    /// What the scripts' heaps hold, over every Lua state that is open.
+    PROPERTY static int64_t scriptHeapMemory();
 };
 
 } // namespace Vesk

@@ -24,6 +24,25 @@ const int shadowParamsId = Shader::PropertyToID("_ShadowParams");
 /// The memory of the last list, for the next one.
 DrawList spareList;
 
+/// Sorts by `key`, keeping equal keys in their order, in memory that it keeps from call to call: the standard stable
+/// sort borrows a buffer every time, which would cost each frame an allocation.
+template <class Key>
+void StableSort(DrawList& items, const Key& key) {
+    using Entry = std::pair<decltype(key(items.front())), uint32_t>;
+    static std::vector<Entry> order;
+    static DrawList sorted;
+    order.clear();
+    for (uint32_t i = 0; i < items.size(); ++i)
+        order.emplace_back(key(items[i]), i);
+    std::ranges::sort(order);
+    sorted.clear();
+    for (const Entry& entry : order)
+        sorted.push_back(std::move(items[entry.second]));
+    // Moved back rather than swapped, so that each list keeps its own capacity.
+    std::ranges::move(sorted, items.begin());
+    sorted.clear();
+}
+
 class Frustum {
 public:
     explicit Frustum(const Matrix4x4& viewProjection) {
@@ -124,8 +143,7 @@ void CameraRendering::RenderOverlays() {
         source->SubmitOverlay(spareList);
     if (spareList.empty())
         return;
-    std::ranges::stable_sort(spareList, {},
-                             [](const DrawItem& item) { return std::pair(item.sortingLayer, item.sortingOrder); });
+    StableSort(spareList, [](const DrawItem& item) { return std::pair(item.sortingLayer, item.sortingOrder); });
 
     constexpr float DepthRange = 10000;
     const TargetSet screen = Graphics::screen();
@@ -163,7 +181,7 @@ void CameraRendering::Sort() {
     const Vector4 depthRow = _camera->worldToCameraMatrix().GetRow(2);
     const bool sortsOpaque = _camera->opaqueSortMode != OpaqueSortMode::NoDistanceSort;
     const auto isOpaque = [](const DrawItem& item) { return QueueOf(item) <= RenderQueue::GeometryLast; };
-    std::ranges::stable_sort(_items, {}, [&](const DrawItem& item) {
+    StableSort(_items, [&](const DrawItem& item) {
         const float nearness = Vector4::Dot(depthRow, Vector4(item.center, 1));
         const float order = std::isnan(nearness) ? 0 : !isOpaque(item) ? nearness : sortsOpaque ? -nearness : 0;
         return std::tuple(!isOpaque(item), item.sortingLayer, item.sortingOrder, QueueOf(item), order);

@@ -74,10 +74,6 @@ std::string Graphics::deviceName() {
     return Device::capabilities().name;
 }
 
-int Graphics::liveObjectCount() {
-    return Device::IsOpen() ? Device::statistics().liveObjects : 0;
-}
-
 bool Graphics::SupportsRenderTextureFormat(RenderTextureFormat format) {
     return Device::Supports(format);
 }

@@ -23,9 +23,6 @@ public:
     static bool SupportsRenderTextureFormat(RenderTextureFormat format);
     /// Whether groups of 256 threads run, and draws can read their results.
     PROPERTY static bool supportsComputeShaders();
-    /// The driver's textures, buffers, targets and programs that are alive now; 0 while the device is closed. A figure
-    /// that keeps rising over a long run is a leak.
-    PROPERTY static int liveObjectCount();
 
     /// The picture that the window shows. It is replaced when the screen's size changes.
     NO_SCRIPT static const Ref<RenderTexture>& screen();

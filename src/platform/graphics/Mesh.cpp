@@ -105,6 +105,8 @@ void Mesh::Clear() {
     _colors.clear();
     _uv.clear();
     _uv2.clear();
+    _uv3.clear();
+    _uv4.clear();
     setTriangles({});
 }
 

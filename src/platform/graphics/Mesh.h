@@ -38,6 +38,10 @@ public:
     PROPERTY void setUv(const std::vector<Vector2>& uv) { Assign(_uv, uv); }
     PROPERTY const std::vector<Vector2>& uv2() const { return _uv2; }
     PROPERTY void setUv2(const std::vector<Vector2>& uv) { Assign(_uv2, uv); }
+    PROPERTY const std::vector<Vector2>& uv3() const { return _uv3; }
+    PROPERTY void setUv3(const std::vector<Vector2>& uv) { Assign(_uv3, uv); }
+    PROPERTY const std::vector<Vector2>& uv4() const { return _uv4; }
+    PROPERTY void setUv4(const std::vector<Vector2>& uv) { Assign(_uv4, uv); }
 
     /// The triangles of all sub-meshes. Setting them leaves one sub-mesh.
     PROPERTY std::vector<int> triangles() const;
@@ -76,6 +80,8 @@ private:
     STORED std::vector<Color> _colors;
     STORED std::vector<Vector2> _uv;
     STORED std::vector<Vector2> _uv2;
+    STORED std::vector<Vector2> _uv3;
+    STORED std::vector<Vector2> _uv4;
     STORED std::vector<SubMesh> _subMeshes{1};
     Bounds _bounds;
     mutable GpuSlot _gpu;

@@ -49,6 +49,7 @@ Ref<RenderTexture> RenderTexture::GetTemporary(const RenderTextureDescriptor& de
         texture = New<RenderTexture>(descriptor);
     }
     texture->_isOnLoan = true;
+    ++_onLoan;
     texture->filterMode = FilterMode::Bilinear;
     texture->wrapMode = TextureWrapMode::Clamp;
     return texture;
@@ -60,8 +61,10 @@ Ref<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthB
 }
 
 void RenderTexture::ReleaseTemporary(const Ref<RenderTexture>& texture) {
-    if (texture && std::exchange(texture->_isOnLoan, false))
+    if (texture && std::exchange(texture->_isOnLoan, false)) {
+        --_onLoan;
         spares.push_back({texture, Time::frameCount()});
+    }
 }
 
 void RenderTexture::Create() {

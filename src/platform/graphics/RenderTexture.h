@@ -52,6 +52,8 @@ public:
                                            int samples = 1);
     /// The pool frees what nobody borrows for a few frames. None, or a texture that is not on loan, is ignored.
     static void ReleaseTemporary(const Ref<RenderTexture>& texture);
+    /// How many temporaries are borrowed and not handed back.
+    PROPERTY static int temporariesOnLoan() { return _onLoan; }
 
     /// What immediate draws write to and `Texture2D::ReadPixels` reads; none is the screen.
     static inline Ref<RenderTexture> active;
@@ -72,6 +74,7 @@ public:
 private:
     RenderTextureDescriptor _descriptor;
     bool _isOnLoan = false;
+    static inline int _onLoan = 0;
 };
 
 } // namespace Vesk

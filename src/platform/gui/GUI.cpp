@@ -95,7 +95,10 @@ void GUI::RunPasses() {
     State& gui = Gui();
     if (gui.listeners.empty())
         return;
-    std::vector<std::pair<EventType, Vector2>> events{{EventType::Layout, {}}};
+    // Kept from frame to frame, so that a frame's passes allocate nothing; the passes do not nest.
+    static std::vector<std::pair<EventType, Vector2>> events;
+    static std::vector<GuiListener*> listeners;
+    events.assign(1, {EventType::Layout, {}});
     for (const Touch& touch : Input::touches()) {
         const Vector2 at(touch.position.x, static_cast<float>(Screen::height()) - touch.position.y);
         if (touch.phase == TouchPhase::Began)
@@ -105,7 +108,9 @@ void GUI::RunPasses() {
     }
     events.emplace_back(EventType::Repaint, Vector2());
     for (const auto& [type, position] : events) {
-        for (GuiListener* listener : std::vector(gui.listeners)) {
+        // A listener may come or go during another's pass.
+        listeners.assign(gui.listeners.begin(), gui.listeners.end());
+        for (GuiListener* listener : listeners) {
             if (!Contains(gui.listeners, listener))
                 continue;
             Event::_type = type;
@@ -164,10 +169,12 @@ void GUI::DrawText(Rect position, const std::string& text, const GUIStyle& style
             gui.text->shader = Shader::transparent();
     }
     const int size = style.fontSize > 0 ? style.fontSize : DefaultFontSize;
-    const std::u32string characters = DecodeUtf8(text);
+    // Kept from call to call, so that drawing a text allocates nothing once they have grown.
+    static std::u32string characters;
+    static std::vector<Glyph> glyphs;
+    DecodeUtf8(text, characters);
     // The glyphs first, since asking for one can grow the atlas and move the others.
-    std::vector<Glyph> glyphs;
-    glyphs.reserve(characters.size());
+    glyphs.clear();
     for (const char32_t character : characters)
         glyphs.push_back(font->GetGlyph(static_cast<int>(character), size));
     const Vector2 atlas = font->atlasSize();

@@ -4,6 +4,7 @@
 #include "platform/graphics/CommandBuffer.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Mesh.h"
+#include "platform/media/AudioOutput.h"
 #include "platform/object/Error.h"
 #include "platform/object/Format.h"
 
@@ -16,6 +17,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -31,10 +33,27 @@ struct DecodedPicture {
     std::vector<uint8_t> rgba;
 };
 
+/// A stretch of one sound track, as stereo samples at the output's rate.
+struct DecodedSound {
+    uint64_t generation = 0;
+    double seconds = 0;
+    std::vector<float> samples;
+
+    double end() const { return seconds + double(samples.size() / AudioOutput::Channels) / AudioOutput::SampleRate; }
+};
+
 namespace {
+
+/// Seconds of sound handed to the device ahead of the picture's clock, and how late a stretch may be and still play.
+constexpr double SoundLead = 0.1;
+constexpr double SoundLate = 0.05;
 
 /// Pictures that the worker decodes ahead of the clock.
 constexpr size_t PicturesAhead = 3;
+/// Where the sound lies further ahead in the file than the pictures, the worker reads on for it up to this many.
+constexpr size_t PicturesMost = 8;
+/// Seconds of sound that the worker keeps decoded.
+constexpr double SoundAhead = 0.25;
 
 std::string ErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -94,6 +113,23 @@ public:
         return due;
     }
 
+    /// The stretches of a sound track that start before `seconds`, oldest first.
+    std::vector<DecodedSound> TakeSound(size_t track, double seconds) {
+        std::vector<DecodedSound> taken;
+        {
+            const std::scoped_lock lock(_mutex);
+            if (track >= _sounds.size())
+                return taken;
+            std::deque<DecodedSound>& sounds = _sounds[track];
+            while (!sounds.empty() && sounds.front().seconds < seconds) {
+                taken.push_back(std::move(sounds.front()));
+                sounds.pop_front();
+            }
+        }
+        _wake.notify_all();
+        return taken;
+    }
+
     bool HasPicture() {
         const std::scoped_lock lock(_mutex);
         return !_pictures.empty();
@@ -110,12 +146,31 @@ public:
             const std::scoped_lock lock(_mutex);
             _seek = std::max(seconds, 0.0);
             _pictures.clear();
+            for (std::deque<DecodedSound>& sounds : _sounds)
+                sounds.clear();
             _isAtEnd = false;
         }
         _wake.notify_all();
     }
 
 private:
+    /// One sound track's decoder and its conversion to the output's format.
+    struct SoundTrack {
+        int stream = -1;
+        AVCodecContext* codec = nullptr;
+        SwrContext* resampler = nullptr;
+        /// Where the next stretch starts when a frame carries no time.
+        double next = 0;
+
+        SoundTrack() = default;
+        SoundTrack(const SoundTrack&) = delete;
+        SoundTrack& operator=(const SoundTrack&) = delete;
+        ~SoundTrack() {
+            swr_free(&resampler);
+            avcodec_free_context(&codec);
+        }
+    };
+
     struct Context {
         AVFormatContext* format = nullptr;
         AVCodecContext* codec = nullptr;
@@ -123,8 +178,10 @@ private:
         AVPacket* packet = av_packet_alloc();
         AVFrame* frame = av_frame_alloc();
         int stream = -1;
+        std::vector<std::unique_ptr<SoundTrack>> sounds;
 
         ~Context() {
+            sounds.clear();
             av_frame_free(&frame);
             av_packet_free(&packet);
             sws_freeContext(scaler);
@@ -181,11 +238,85 @@ private:
         info.frameCount =
             stream->nb_frames > 0 ? uint64_t(stream->nb_frames) : uint64_t(std::llround(info.length * info.frameRate));
         for (unsigned i = 0; i < context.format->nb_streams; ++i)
-            info.audioTracks += context.format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+            if (context.format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+                ++info.audioTracks;
+                context.sounds.push_back(OpenSound(context, int(i)));
+            }
         const std::scoped_lock lock(_mutex);
+        _sounds.resize(context.sounds.size());
         _info = info;
         _state = State::Ready;
         return true;
+    }
+
+    /// A track whose codec is missing or refuses to open keeps its place, and stays silent.
+    static std::unique_ptr<SoundTrack> OpenSound(Context& context, int stream) {
+        auto track = std::make_unique<SoundTrack>();
+        track->stream = stream;
+        const AVCodecParameters* parameters = context.format->streams[stream]->codecpar;
+        const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+        if (!codec)
+            return track;
+        track->codec = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(track->codec, parameters);
+        track->codec->thread_count = 1;
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        if (avcodec_open2(track->codec, codec, nullptr) < 0 ||
+            swr_alloc_set_opts2(&track->resampler, &stereo, AV_SAMPLE_FMT_FLT, AudioOutput::SampleRate,
+                                &track->codec->ch_layout, track->codec->sample_fmt, track->codec->sample_rate, 0,
+                                nullptr) < 0 ||
+            swr_init(track->resampler) < 0) {
+            swr_free(&track->resampler);
+            avcodec_free_context(&track->codec);
+        }
+        return track;
+    }
+
+    /// Converts the sound frame that was received, and keeps what a seek has reached.
+    void KeepSound(Context& context, size_t index, double skipUntil, uint64_t generation) {
+        SoundTrack& track = *context.sounds[index];
+        const AVFrame& frame = *context.frame;
+        const AVStream* stream = context.format->streams[track.stream];
+        const int64_t stamp = frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
+        DecodedSound sound{
+            generation, stamp == AV_NOPTS_VALUE ? track.next : double(stamp) * av_q2d(stream->time_base), {}};
+        const int room = swr_get_out_samples(track.resampler, frame.nb_samples);
+        if (room <= 0)
+            return;
+        sound.samples.resize(size_t(room) * AudioOutput::Channels);
+        uint8_t* out[1] = {reinterpret_cast<uint8_t*>(sound.samples.data())};
+        const int made =
+            swr_convert(track.resampler, out, room, const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
+        if (made <= 0)
+            return;
+        sound.samples.resize(size_t(made) * AudioOutput::Channels);
+        track.next = sound.end();
+        if (sound.end() <= skipUntil)
+            return;
+        const std::scoped_lock lock(_mutex);
+        if (generation == _generation)
+            _sounds[index].push_back(std::move(sound));
+    }
+
+    /// Sound decoded ahead falls short, so the worker reads on while the pictures allow it.
+    bool NeedsSound() const {
+        if (_sounds.empty() || _pictures.size() >= PicturesMost)
+            return false;
+        const std::deque<DecodedSound>& sounds = _sounds.front();
+        return sounds.empty() || sounds.back().end() - sounds.front().seconds < SoundAhead;
+    }
+
+    void Decode(Context& context, const AVPacket* packet, double skipUntil, uint64_t generation) {
+        for (size_t i = 0; i < context.sounds.size(); ++i) {
+            SoundTrack& track = *context.sounds[i];
+            if (!track.resampler || (packet && packet->stream_index != track.stream))
+                continue;
+            avcodec_send_packet(track.codec, packet);
+            while (avcodec_receive_frame(track.codec, context.frame) == 0) {
+                KeepSound(context, i, skipUntil, generation);
+                av_frame_unref(context.frame);
+            }
+        }
     }
 
     /// Converts the frame that was received, unless a seek has not reached it yet.
@@ -220,7 +351,8 @@ private:
         while (!stop.stop_requested()) {
             {
                 std::unique_lock lock(_mutex);
-                _wake.wait(lock, stop, [&] { return _seek || (!_isAtEnd && _pictures.size() < PicturesAhead); });
+                _wake.wait(lock, stop,
+                           [&] { return _seek || (!_isAtEnd && (_pictures.size() < PicturesAhead || NeedsSound())); });
                 if (stop.stop_requested())
                     return;
                 if (const std::optional<double> target = std::exchange(_seek, std::nullopt)) {
@@ -232,6 +364,11 @@ private:
                     av_seek_frame(context.format, context.stream, int64_t(*target / av_q2d(stream->time_base)),
                                   AVSEEK_FLAG_BACKWARD);
                     avcodec_flush_buffers(context.codec);
+                    for (const std::unique_ptr<SoundTrack>& track : context.sounds)
+                        if (track->codec) {
+                            avcodec_flush_buffers(track->codec);
+                            track->next = *target;
+                        }
                     continue;
                 }
             }
@@ -240,9 +377,12 @@ private:
                 if (read < 0) {
                     isFlushing = true;
                     avcodec_send_packet(context.codec, nullptr);
+                    Decode(context, nullptr, skipUntil, generation);
                 } else {
                     if (context.packet->stream_index == context.stream)
                         avcodec_send_packet(context.codec, context.packet);
+                    else
+                        Decode(context, context.packet, skipUntil, generation);
                     av_packet_unref(context.packet);
                 }
             }
@@ -266,6 +406,7 @@ private:
     std::string _error;
     Info _info;
     std::deque<DecodedPicture> _pictures;
+    std::vector<std::deque<DecodedSound>> _sounds;
     std::optional<double> _seek;
     uint64_t _generation = 0;
     bool _isAtEnd = false;
@@ -301,6 +442,7 @@ void VideoPlayer::Play() {
 
 void VideoPlayer::Pause() {
     _isPlaying = false;
+    ClearSound();
 }
 
 void VideoPlayer::Stop() {
@@ -309,6 +451,7 @@ void VideoPlayer::Stop() {
 }
 
 void VideoPlayer::Release() {
+    ClearSound();
     StopDrawing();
     _decoder = nullptr;
     _isPrepared = false;
@@ -332,7 +475,37 @@ void VideoPlayer::Seek(double seconds) {
         return;
     _clock = std::max(seconds, 0.0);
     _isSeeking = true;
+    ClearSound();
     _decoder->Seek(_clock);
+}
+
+void VideoPlayer::OpenSound() {
+    for (Track& track : _tracks) {
+        if (!track.channel)
+            track.channel = AudioOutput::OpenChannel();
+        track.ApplyGain();
+    }
+}
+
+void VideoPlayer::FeedSound(Decoder& decoder) {
+    const bool isAudible = std::abs(_speed - 1) < 1e-3f;
+    for (size_t i = 0; i < _tracks.size(); ++i) {
+        const Track& track = _tracks[i];
+        for (const DecodedSound& sound : decoder.TakeSound(i, _clock + SoundLead))
+            if (isAudible && track.channel && sound.end() >= _clock - SoundLate)
+                track.channel->Queue(sound.samples);
+    }
+}
+
+void VideoPlayer::ClearSound() {
+    for (const Track& track : _tracks)
+        if (track.channel)
+            track.channel->Clear();
+}
+
+void VideoPlayer::Track::ApplyGain() const {
+    if (channel)
+        channel->setGain(isMuted ? 0 : volume);
 }
 
 uint64_t VideoPlayer::frameCount() const {
@@ -360,7 +533,9 @@ int VideoPlayer::audioTrackCount() const {
 }
 
 void VideoPlayer::SetDirectAudioMute(int trackIndex, bool mute) {
-    At(_tracks, trackIndex).isMuted = mute;
+    Track& track = At(_tracks, trackIndex);
+    track.isMuted = mute;
+    track.ApplyGain();
 }
 
 bool VideoPlayer::GetDirectAudioMute(int trackIndex) const {
@@ -368,7 +543,9 @@ bool VideoPlayer::GetDirectAudioMute(int trackIndex) const {
 }
 
 void VideoPlayer::SetDirectAudioVolume(int trackIndex, float volume) {
-    At(_tracks, trackIndex).volume = Mathf::Clamp01(volume);
+    Track& track = At(_tracks, trackIndex);
+    track.volume = Mathf::Clamp01(volume);
+    track.ApplyGain();
 }
 
 float VideoPlayer::GetDirectAudioVolume(int trackIndex) const {
@@ -390,6 +567,8 @@ void VideoPlayer::OnDestroy() {
     StopDrawing();
     DestroyImmediate(std::exchange(_fitMaterial, nullptr));
     DestroyImmediate(std::exchange(_planeMaterial, nullptr));
+    for (Track& track : _tracks)
+        track.channel = nullptr;
     // A handler that the scripts attached could keep this player alive through its own callback.
     prepareCompleted.Clear();
     started.Clear();
@@ -418,6 +597,7 @@ void VideoPlayer::Advance() {
         _isPrepared = true;
         if (_tracks.size() != size_t(decoder->info().audioTracks))
             _tracks.assign(size_t(decoder->info().audioTracks), {});
+        OpenSound();
         const auto handlers = prepareCompleted;
         handlers(self);
         if (IsDestroyed() || _decoder != decoder)
@@ -449,6 +629,8 @@ void VideoPlayer::Advance() {
                 return;
         }
     }
+    if (!_isSeeking)
+        FeedSound(*decoder);
     if (decoder->IsDrained())
         ReachEnd();
 }

@@ -7,7 +7,11 @@
 #include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/Texture2D.h"
 
+#include <memory>
+
 namespace Vesk {
+
+class AudioChannel;
 
 enum class SCRIPT_CLASS("Stage") VideoRenderMode { CameraFarPlane, CameraNearPlane, RenderTexture, APIOnly };
 /// How a picture of another shape fills the target.
@@ -21,8 +25,8 @@ enum class SCRIPT_CLASS("Stage") VideoAspectRatio {
 };
 
 /// Plays a video file, or a URL, into a texture. A worker thread opens and decodes it, so `Prepare` returns at once and
-/// `prepareCompleted` follows in a later frame; every event is raised on the main thread while the player exists. The
-/// sound is not played here: its tracks only keep their mute and volume.
+/// `prepareCompleted` follows in a later frame; every event is raised on the main thread while the player exists. Each
+/// sound track plays through the sound device, led by the picture's clock, at the normal speed only.
 class SCRIPT_CLASS("Stage") VideoPlayer final : public PlayerComponent, private DrawSource {
 public:
     VideoPlayer();
@@ -93,6 +97,8 @@ public:
     /// Kept within 0 to 1.
     void SetDirectAudioVolume(int trackIndex, float volume);
     float GetDirectAudioVolume(int trackIndex) const;
+    /// Where a track's sound goes; null before the first preparation.
+    NO_SCRIPT const AudioChannel* audioChannel(int trackIndex) const { return At(_tracks, trackIndex).channel.get(); }
 
     class Decoder;
 
@@ -110,6 +116,9 @@ private:
     void SubmitDraws(const Camera& camera, DrawList& draws) override;
     void Seek(double seconds);
     void Release();
+    void OpenSound();
+    void FeedSound(Decoder& decoder);
+    void ClearSound();
 
     std::string _url;
     float _speed = 1;
@@ -126,6 +135,9 @@ private:
     struct Track {
         bool isMuted = false;
         float volume = 1;
+        std::shared_ptr<AudioChannel> channel;
+
+        void ApplyGain() const;
     };
     std::vector<Track> _tracks;
 };

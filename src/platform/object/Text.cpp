@@ -122,9 +122,14 @@ std::optional<double> ParseDouble(std::string_view text) {
 
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string codePoints;
+    DecodeUtf8(text, codePoints);
+    return codePoints;
+}
+
+void DecodeUtf8(std::string_view text, std::u32string& codePoints) {
+    codePoints.clear();
     while (!text.empty())
         codePoints += TakeCodePoint(text);
-    return codePoints;
 }
 
 std::string EncodeUtf8(std::u32string_view codePoints) {

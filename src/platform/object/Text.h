@@ -34,6 +34,8 @@ std::optional<double> ParseDouble(std::string_view text);
 
 /// Each byte that is not part of a valid sequence becomes U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
+/// The same into `codePoints`, which it empties first and whose memory it reuses.
+void DecodeUtf8(std::string_view text, std::u32string& codePoints);
 std::string EncodeUtf8(std::u32string_view codePoints);
 
 /// The text of a file, less a leading byte-order mark.

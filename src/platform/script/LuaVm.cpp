@@ -32,10 +32,14 @@ void LoadChunk(lua_State* state, std::string_view code, const std::string& name)
         lua_error(state);
 }
 
+/// The states that are open, for the memory figures.
+std::vector<const LuaVm*> openVms;
+
 } // namespace
 
 LuaVm::LuaVm() : _state(luaL_newstate()) {
     *static_cast<LuaVm**>(lua_getextraspace(_state)) = this;
+    openVms.push_back(this);
     Protected([](lua_State* state) {
         luaL_openlibs(state);
         Lua::PrepareState(state);
@@ -147,11 +151,25 @@ int LuaVm::SearchLoaders(lua_State* state) {
     return 1;
 }
 
+int64_t LuaVm::memoryInUse() const {
+    if (!_state)
+        return 0;
+    return int64_t(lua_gc(_state, LUA_GCCOUNT)) * 1024 + lua_gc(_state, LUA_GCCOUNTB);
+}
+
+int64_t LuaVm::totalMemoryInUse() {
+    int64_t total = 0;
+    for (const LuaVm* vm : openVms)
+        total += vm->memoryInUse();
+    return total;
+}
+
 void LuaVm::CloseIfIdle() {
     if (!_isDisposed || _callDepth > 0 || !_state)
         return;
     // Closing frees the objects that scripts held, and one of them may hold the last reference to this VM.
     const Ref self(this);
+    std::erase(openVms, this);
     lua_close(std::exchange(_state, nullptr));
     _loaders.clear();
 }

@@ -41,6 +41,11 @@ public:
     /// Makes a native module available to `require`.
     void AddModule(const std::string& name, ModuleOpener open);
 
+    /// Bytes that the state holds, 0 once closed.
+    int64_t memoryInUse() const;
+    /// The same over every state that is open.
+    static int64_t totalMemoryInUse();
+
     /// Housekeeping: one step of the collector.
     void Tick();
     void CollectGarbage();

@@ -26,6 +26,15 @@ public:
     void RenderPostEffect(bool setTargetBuffer) override {
         PostEffectManager::Instance()->RenderPostEffect(setTargetBuffer);
     }
+    void RequestMonitors(bool lightMeter, bool histogram) override {
+        const Ref<PostEffectDebuger>& debugger = PostEffectManager::Instance()->debugLayer;
+        if (!debugger)
+            return;
+        if (lightMeter)
+            debugger->RequestMonitorPass(MonitorType::LightMeter);
+        if (histogram)
+            debugger->RequestMonitorPass(MonitorType::Histogram);
+    }
     void RenderLightCulling() override { MutilLightsManager::Instance()->RenderLightCulling(); }
     void ExcuteVFXUpdate() override { VFXManager::Instance()->ExcuteUpdate(); }
     void RenderVFX() override { VFXManager::Instance()->RenderVFX(); }

@@ -1,6 +1,7 @@
 #include "render/post/PostEffectManager.h"
 
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/physics/Collider.h"
 #include "render/core/UltraCameraData.h"
 #include "render/core/UltraRuntimeUtilities.h"
@@ -131,9 +132,13 @@ void PostEffectManager::InitContext(const Ref<UltraRenderPipelineContext>& conte
 }
 
 void PostEffectManager::OnEnable() {
+    if (!debugLayer)
+        debugLayer = New<PostEffectDebuger>();
     if (!haveBundlesBeenInited)
         IniteBundles();
+    _logHistogram = New<UltraLogHistogram>();
     _targetPool = New<UltraTargetPool>();
+    debugLayer->OnEnable();
     _postContext.Reset();
 }
 
@@ -144,6 +149,10 @@ void PostEffectManager::OnDisable() {
     for (auto* list : {&_afterAlphaBundles, &_beforeStackBundles, &_afterStackBundles})
         for (SerializedBundleRef& entry : *list)
             entry.bundle = nullptr;
+    if (const Ref<UltraLogHistogram> histogram = std::exchange(_logHistogram, nullptr))
+        histogram->Release();
+    if (debugLayer)
+        debugLayer->OnDisable();
     haveBundlesBeenInited = false;
 }
 
@@ -198,6 +207,7 @@ void PostEffectManager::PreparePostEffectSystem(bool& depthTextureEnable, const 
     _postContext.ultraPropertySheetFactory = pipeline.ultraPropertySheetFactory;
     _postContext.mrt = pipeline.renderTargetMode == RenderTargetMode::MultiRenderTarget;
     _postContext.resources = pipeline.resources;
+    _postContext.logHistogram = _logHistogram;
     _postContext.tempBufferToReleaseNameIDs = &_ultraRPContext->tempBufferToReleaseNameIDs;
 
     for (size_t i = 0; i < _bundles.size(); ++i) {
@@ -347,14 +357,25 @@ void PostEffectManager::RenderPostEffect(bool setTargetBuffer) {
     const Ref<Camera> camera = main.renderCamera();
     if (!camera)
         return;
+    // An effect whose shader cannot be found throws out of the frame. The next frame must blend the volumes all the
+    // same, or nothing, not even switching that effect off, would ever reach the stack again.
+    const ScopeExit rearm([this] { _settingsUpdateNeeded = true; });
     if (!camera->usePhysicalProperties)
         camera->ResetProjectionMatrix();
 
     _postContext.setContextCamera(camera);
     _postContext.physicalCamera = camera->usePhysicalProperties;
+    debugLayer->SetFrameSize(_postContext.width, _postContext.height);
     const UltraRenderTargetHandle& handle = *pipeline.ultraRenderTargetHandle;
     const RenderTargetId active = handle.GetCurrentActive();
     _postContext.source = handle.GetShaderResource();
+
+    // The occlusion is not part of the built-in chain: it darkens the frame's colour before transparent geometry.
+    _postContext.command = main.legacyCommanderBeforeAlpha;
+    _postContext.destination = active;
+    const int occlusion = PostEffectTypes::IndexOf("DirectionalOcclusion");
+    if (occlusion >= 0 && size_t(occlusion) < _bundles.size() && IsActive(*_bundles[size_t(occlusion)]))
+        _bundles[size_t(occlusion)]->renderer().Render(_postContext);
 
     _postContext.command = main.ultraRPAfterAlpha();
     _postContext.destination = active;
@@ -386,6 +407,8 @@ void PostEffectManager::Render(bool) {
     const bool after = HasActiveEffects(PostEffectEvent::AfterStack);
     const int release = before ? RenderInjectionPoint(PostEffectEvent::BeforeStack, -1) : -1;
     RenderBuiltins(!after, release);
+    debugLayer->RenderMonitors(_postContext);
+    debugLayer->EndFrame();
     _settingsUpdateNeeded = true;
 }
 
@@ -397,6 +420,11 @@ void PostEffectManager::RenderBuiltins(bool isFinalPass, int releaseTargetAfterU
     for (const std::string_view keyword : UberEffectKeywords)
         uber.DisableKeyword(keyword);
 
+    CommandBuffer& command = *_postContext.command;
+    command.BeginSample("BuiltinStack");
+    if (debugLayer->ShouldGenerateHistogram(_postContext))
+        _postContext.logHistogram->Generate(_postContext);
+
     for (const std::string_view name : BuiltinOrder) {
         const int index = PostEffectTypes::IndexOf(name);
         if (index < 0 || size_t(index) >= _bundles.size())
@@ -405,9 +433,9 @@ void PostEffectManager::RenderBuiltins(bool isFinalPass, int releaseTargetAfterU
         if (IsActive(bundle))
             bundle.renderer().Render(_postContext);
     }
+    command.EndSample("BuiltinStack");
     uber.properties->SetFloat("_PostEffectWeight", pipeline.postEffectWeight);
 
-    CommandBuffer& command = *_postContext.command;
     if (isFinalPass) {
         UltraRuntimeUtilities::ApplyFlip(_postContext.flip, *uber.properties);
         UltraRuntimeUtilities::ApplyAntialiasing(command, pipeline.antialiasing, _postContext.source,

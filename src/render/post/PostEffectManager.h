@@ -4,6 +4,7 @@
 #include "platform/scene/Transform.h"
 #include "render/core/UltraManager.h"
 #include "render/core/UltraRenderTargetHandle.h"
+#include "render/post/PostEffectDebuger.h"
 #include "render/post/PostEffectRenderContext.h"
 #include "render/post/PostEffectRenderer.h"
 #include "render/post/PostEffectTypes.h"
@@ -80,6 +81,8 @@ public:
     NO_SCRIPT const std::vector<Ref<PostEffectVolume>>& volumes() const { return _volumes; }
     NO_SCRIPT const PostEffectRenderContext& postContext() const { return _postContext; }
     bool haveBundlesBeenInited = false;
+    /// The monitors, made on the first enable.
+    NO_SCRIPT Ref<PostEffectDebuger> debugLayer;
 
 private:
     void ReloadBaseTypes();
@@ -110,6 +113,7 @@ private:
     std::vector<RenderTargetId> _targets;
     PostEffectRenderContext _postContext;
     Ref<UltraTargetPool> _targetPool;
+    Ref<UltraLogHistogram> _logHistogram;
     bool _settingsUpdateNeeded = true;
 };
 

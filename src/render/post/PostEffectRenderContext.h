@@ -5,6 +5,7 @@
 #include "platform/graphics/RenderTexture.h"
 #include "render/core/PropertySheet.h"
 #include "render/core/UltraRendererProfile.h"
+#include "render/post/UltraLogHistogram.h"
 
 namespace Vesk {
 
@@ -37,6 +38,8 @@ public:
     bool flip = false;
     bool mrt = false;
     Ref<UltraPropertySheetFactory> ultraPropertySheetFactory;
+    /// The stack's luminance histogram, which the light meter draws.
+    Ref<UltraLogHistogram> logHistogram;
     int screenWidth = 0;
     int screenHeight = 0;
     float screenHWRatio = 0;

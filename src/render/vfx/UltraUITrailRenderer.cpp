@@ -387,14 +387,21 @@ void UltraUITrailRenderer::UpdateSegmentMesh(int start, int end, Vector3 cameraP
 
 void UltraUITrailRenderer::OnPopulateMesh(UIMesh& mesh) {
     mesh.Clear();
+    // The canvas places a graphic's vertices by the graphic's own transform, but the ribbon is built where its points
+    // were recorded: in the world, or in the parent's space. Bring it into the graphic's space, or on an overlay
+    // canvas it would be offset by the element's own place.
+    const Ref<Transform> parent = transform()->parent();
+    const Matrix4x4 recordedToWorld =
+        space == Space::Self && parent ? parent->localToWorldMatrix() : Matrix4x4::identity();
+    const Matrix4x4 toLocal = transform()->worldToLocalMatrix() * recordedToWorld;
     for (size_t i = 0; i < _vertices.size(); ++i) {
         UIVertex vertex;
-        vertex.position = _vertices[i];
+        vertex.position = toLocal.MultiplyPoint3x4(_vertices[i]);
         vertex.color = Color32(_vertColors[i]);
         vertex.uv0 = {_uvs[i].x, _uvs[i].y};
         vertex.uv1 = {0, 0};
         vertex.normal = Vector3::zero();
-        vertex.tangent = {_vertices[i].x, _vertices[i].y, _vertices[i].z, 0};
+        vertex.tangent = {vertex.position.x, vertex.position.y, vertex.position.z, 0};
         mesh.vertices.push_back(vertex);
     }
     for (const int index : _tris)

@@ -1,5 +1,6 @@
 #include "ui/text/UMultiImageBehavior.h"
 
+#include "platform/canvas/LayoutElement.h"
 #include "platform/object/Console.h"
 #include "platform/scene/SceneObject.h"
 
@@ -76,6 +77,15 @@ void UMultiImageBehavior::DestroyAllChildren() {
 void UMultiImageBehavior::setWidthHight() {
     if (imageText && rectTrans)
         rectTrans->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, imageText->preferredHeight());
+}
+
+void UMultiImageBehavior::setLayoutElement() {
+    if (!imageText)
+        return;
+    if (const Ref<LayoutElement> element = GetComponent<LayoutElement>()) {
+        element->preferredWidth = imageText->preferredWidth();
+        element->preferredHeight = imageText->preferredHeight();
+    }
 }
 
 Ref<LinkEvent> UMultiImageBehavior::onLinkClick() {

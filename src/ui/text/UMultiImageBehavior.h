@@ -29,8 +29,8 @@ public:
 
     /// Makes the object as high as its text.
     void setWidthHight();
-    /// Does nothing until layout elements exist on the object.
-    void setLayoutElement() {}
+    /// Has the object's layout element, when it has one, ask for the text's preferred size.
+    void setLayoutElement();
 
     /// The text's link event, made on first use; none, with an error, before `Init`.
     PROPERTY Ref<LinkEvent> onLinkClick();

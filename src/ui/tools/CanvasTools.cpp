@@ -7,8 +7,10 @@
 #include "platform/canvas/Button.h"
 #include "platform/canvas/EventSystem.h"
 #include "platform/canvas/InputField.h"
+#include "platform/canvas/LayoutElement.h"
 #include "platform/canvas/RectGeometry.h"
 #include "platform/canvas/SortingLayers.h"
+#include "platform/canvas/VerticalLayoutGroup.h"
 #include "platform/device/Clipboard.h"
 #include "platform/device/Handheld.h"
 #include "platform/device/Input.h"
@@ -140,6 +142,14 @@ Ref<Button> CanvasTools::FindInChildButton(const Ref<SceneObject>& parent, std::
 
 Ref<RawImage> CanvasTools::FindInChildRawImage(const Ref<SceneObject>& parent, std::string_view path) {
     return GetChildComponent<RawImage>(parent, path);
+}
+
+Ref<ScrollRect> CanvasTools::FindInChildScrollRect(const Ref<SceneObject>& parent, std::string_view path) {
+    return GetChildComponent<ScrollRect>(parent, path);
+}
+
+Ref<MeshText> CanvasTools::FindInChildTextMesh(const Ref<SceneObject>& parent, std::string_view path) {
+    return GetChildComponent<MeshText>(parent, path);
 }
 
 std::vector<Ref<Renderer>> CanvasTools::FindInChildsRender(const Ref<SceneObject>& parent) {
@@ -350,6 +360,17 @@ void CanvasTools::SetRectTransSize(const Ref<SceneObject>& object, float width, 
     RectTransform& rect = RectTransform::Ensure(*object);
     rect.SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, width);
     rect.SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, height);
+}
+
+void CanvasTools::UpdateVerticalLayeroutGroup(const Ref<SceneObject>& object) {
+    const Ref<VerticalLayoutGroup> group = object ? object->GetComponent<VerticalLayoutGroup>() : nullptr;
+    if (!group)
+        return;
+    float height = 0;
+    for (const Ref<SceneObject>& child : object->children())
+        if (const Ref<LayoutElement> element = child->GetComponent<LayoutElement>())
+            height += std::max(0.0f, element->preferredHeight);
+    group->rectTransform()->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, height);
 }
 
 float CanvasTools::GetTextPreferredWidth(const Ref<Text>& text, const std::string& content) {

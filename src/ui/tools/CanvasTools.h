@@ -2,7 +2,9 @@
 
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Image.h"
+#include "platform/canvas/MeshText.h"
 #include "platform/canvas/RawImage.h"
+#include "platform/canvas/ScrollRect.h"
 #include "platform/canvas/Text.h"
 #include "platform/graphics/LineRenderer.h"
 #include "platform/graphics/Renderer.h"
@@ -47,6 +49,8 @@ public:
     static Ref<Image> FindInChildImage(const Ref<SceneObject>& parent, std::string_view path);
     static Ref<Button> FindInChildButton(const Ref<SceneObject>& parent, std::string_view path);
     static Ref<RawImage> FindInChildRawImage(const Ref<SceneObject>& parent, std::string_view path);
+    static Ref<ScrollRect> FindInChildScrollRect(const Ref<SceneObject>& parent, std::string_view path);
+    static Ref<MeshText> FindInChildTextMesh(const Ref<SceneObject>& parent, std::string_view path);
     /// The active renderers on the object and below it.
     static std::vector<Ref<Renderer>> FindInChildsRender(const Ref<SceneObject>& parent);
     static Ref<LineRenderer> FindInChildLineRenderer(const Ref<SceneObject>& parent);
@@ -105,6 +109,9 @@ public:
     // Sizes and text measures, in the text's generator pixels unless said otherwise.
 
     static void SetRectTransSize(const Ref<SceneObject>& object, float width, float height);
+    /// Makes the object's vertical layout group as high as the preferred heights of the layout elements on its
+    /// direct children add up to; a child without one, or one that asks no height, adds nothing.
+    static void UpdateVerticalLayeroutGroup(const Ref<SceneObject>& object);
     static float GetTextPreferredWidth(const Ref<Text>& text, const std::string& content);
     static float GetTextPreferredHeight(const Ref<Text>& text, const std::string& content);
     /// In the text's units: the cursor after its last character, halfway down its last line; (0, 0) for no text.

@@ -2,11 +2,13 @@
 
 #include "diagnostics/overlays/InGameStats.h"
 #include "platform/device/Input.h"
+#include "platform/device/MemoryFigures.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/io/File.h"
 #include "platform/scene/ManualFrames.h"
+#include "support/Allocations.h"
 #include "support/Pictures.h"
 #include "support/Script.h"
 
@@ -24,6 +26,24 @@ void Click(float x, float y) {
     StepFrames(1);
     InputFeed::Release(1);
     StepFrames(1);
+}
+
+TEST(FPSTest, ASteadyFrameWithBothOverlaysOpenAllocatesNothing) {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "under the sanitizers every malloc counts, the graphics driver's own too";
+#endif
+    Screen::SetSize(1280, 720);
+    const Ref<Camera> camera = Testing::MakeCamera("Main");
+    camera->sceneObject()->AddComponent<InGameStats>();
+    const Ref fps = SceneObject::Create("Overlay")->AddComponent<FPS>();
+    fps->updateMemUseInfoTime = 1000;
+    StepFrames(2);
+    Click(40, 25);
+    ASSERT_TRUE(fps->isShowingInfo());
+    StepFrames(30);
+    const int64_t before = Testing::AllocationCount();
+    StepFrames(3);
+    EXPECT_EQ(Testing::AllocationCount(), before);
 }
 
 TEST(FPSTest, CountsWholeSecondsAndNeverShowsARateBelowZero) {
@@ -52,6 +72,21 @@ TEST(FPSTest, TheStateLineSurvivesABadAnswerAndNoCamera) {
     fps->processLuaRequest = [](const std::string&) { return " 12.5\n"; };
     StepFrames(40, 1.0f / 60);
     EXPECT_THAT(fps->memoryLine(), HasSubstr(" LM:12.5 "));
+}
+
+TEST(FPSTest, TheMemoryLineCountsTheScriptsHeap) {
+    Testing::Script script;
+    script.Run("held = string.rep('x', 8 * 1024 * 1024)");
+    EXPECT_GE(MemoryFigures::scriptHeapMemory(), 8 * 1024 * 1024);
+    const Ref fps = SceneObject::Create("Overlay")->AddComponent<FPS>();
+    fps->updateMemUseInfoTime = 0.5f;
+    StepFrames(40, 1.0f / 60);
+    const std::string line = fps->memoryLine();
+    const size_t at = line.find(" MU:");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GE(std::stof(line.substr(at + 4)), 8.0f) << line;
+    script.Run("held = nil collectgarbage()");
+    EXPECT_LT(MemoryFigures::scriptHeapMemory(), 4 * 1024 * 1024);
 }
 
 TEST(FPSTest, ClicksReachLuaOnceEach) {

@@ -1,23 +1,35 @@
 #include "launcher/update/GameUpdateRun.h"
 
+#include "core/android/NativeProxy.h"
 #include "core/device/DeviceInfo.h"
 #include "core/files/FileUtils.h"
 #include "core/files/PathUtils.h"
+#include "core/files/TPHelper.h"
+#include "core/game/ScreenResizeHelper.h"
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/driver/DriverConfig.h"
+#include "launcher/packages/AndroidPkgDownloader.h"
+#include "platform/canvas/Slider.h"
+#include "platform/canvas/Text.h"
 #include "platform/crypto/Md5.h"
+#include "platform/device/AndroidActivity.h"
 #include "platform/device/SystemInfo.h"
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
+#include "support/CanvasFixture.h"
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
+#include "ui_presentation/loading/GameLoadingHelper.h"
+#include "ui_presentation/loading/GameLoadingView.h"
 
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <regex>
+#include <set>
 
 namespace Vesk {
 namespace {
@@ -73,12 +85,18 @@ struct GameUpdateRunTest : TestWithParam<Fault> {
     }
 
     void Run() {
-        bool done = false;
-        BaseCoroutineHelper::Instance()->StartCoroutine([](bool* done) -> Routine {
+        const std::shared_ptr<bool> done = Start();
+        RunUntil([&] { return *done; }, 0.02f);
+    }
+
+    /// Starts a run and tells when it has ended.
+    static std::shared_ptr<bool> Start() {
+        const auto done = std::make_shared<bool>(false);
+        BaseCoroutineHelper::Instance()->StartCoroutine([](std::shared_ptr<bool> done) -> Routine {
             co_await GameUpdateRun::UpdateGameReses(false);
             *done = true;
-        }(&done));
-        RunUntil([&] { return done; }, 0.02f);
+        }(done));
+        return done;
     }
 
     static std::string Installed(std::string_view path) { return ReadTextFile(PathUtils::GetPDResRealFilePath(path)); }
@@ -86,6 +104,78 @@ struct GameUpdateRunTest : TestWithParam<Fault> {
     const Testing::LogCapture log;
     DevServer server;
     std::string serverList;
+};
+
+/// A dialog as the run asked for it.
+struct Asked {
+    std::string message;
+    std::string button;
+    float seconds = 0;
+    Action confirm;
+};
+
+/// Notes the run's dialogs and how often it hid one, and forgets its hooks at the end.
+struct Dialogs {
+    Dialogs() {
+        GameUpdateRun::showConfirm = [this](std::string, std::string message, std::string button, Action confirm,
+                                            float seconds) {
+            asked.push_back({std::move(message), std::move(button), seconds, std::move(confirm)});
+        };
+        GameUpdateRun::hideConfirm = [this] { ++hidden; };
+    }
+    ~Dialogs() {
+        GameUpdateRun::showConfirm = nullptr;
+        GameUpdateRun::hideConfirm = nullptr;
+        SystemInfo::internetReachability = NetworkReachability::LocalNetwork;
+    }
+
+    std::vector<Asked> asked;
+    int hidden = 0;
+};
+
+/// An Android side whose package downloads the test drives: starting one only notes it, the run's pauses and resumes
+/// are noted, and the state reports that the test sends come back through the bridge as the Android side's would.
+struct ScriptedAndroidSide {
+    ScriptedAndroidSide() {
+        AndroidActivity::currentActivity = activity;
+        NativeProxy::Init(SceneObject::Create("Bridge"));
+        NativeProxy::setPackageDownloadInfo = [](const std::string& json) {
+            AndroidPkgDownloader::SetPkgDownloadInfo(json);
+        };
+        activity->DefineJson("SdkManager.startDownloadBBPkg", [this](const std::string& arguments) -> std::string {
+            // The new download's id is the first element.
+            id = arguments.substr(2, arguments.find('"', 2) - 2);
+            ++starts;
+            return "true";
+        });
+        activity->DefineJson("SdkManager.toggleDownloadBBPkg", [this](const std::string& arguments) -> std::string {
+            toggles.push_back(arguments.find(R"(,"1",)") != std::string::npos ? "resume" : "pause");
+            return "";
+        });
+    }
+    ~ScriptedAndroidSide() {
+        AndroidActivity::currentActivity = nullptr;
+        NativeProxy::setPackageDownloadInfo = nullptr;
+    }
+
+    /// Status 1 downloading, 2 paused, 3 finished.
+    void Report(int status, int64_t current, int64_t total) const {
+        activity->Send("NCallSetDownloadBBPkgState",
+                       Format(R"({{"id": "{0}", "status": {1}, "curSize": {2}, "totalSize": {3}, "failMsg": ""}})", id,
+                              status, current, total));
+    }
+
+    /// Lays the finished package where the run expects it and reports it finished.
+    void Finish(const std::string& zip) const {
+        const Bytes bytes = ReadFile(zip);
+        WriteFileAtomically(PathUtils::upRoot() + "/up_c_1_x.zip.dlt6", bytes);
+        Report(3, std::ssize(bytes), std::ssize(bytes));
+    }
+
+    const Ref<AndroidActivity> activity = New<AndroidActivity>();
+    std::string id;
+    int starts = 0;
+    std::vector<std::string> toggles;
 };
 
 TEST_P(GameUpdateRunTest, EndsWithTheServersFilesAndNeedsNothingTheSecondTime) {
@@ -113,6 +203,7 @@ TEST_P(GameUpdateRunTest, EndsWithTheServersFilesAndNeedsNothingTheSecondTime) {
 INSTANTIATE_TEST_SUITE_P(, GameUpdateRunTest,
                          Values(Fault{"Healthy"}, Fault{"CorruptPackage", "/v2/pkg/up_c_1_x.zip", "corrupt", 40},
                                 Fault{"MissingPackage", "/v2/pkg/up_c_1_x.zip", "404"},
+                                Fault{"CutPackage", "/v2/pkg/up_c_1_x.zip", "cut", 100, 1},
                                 Fault{"CutSingleFile", "/v2/res/c_3.ab", "cut", 50000, 1},
                                 Fault{"SingleFile404Twice", "/v2/res/c_3.ab", "404", 0, 2}),
                          [](const TestParamInfo<Fault>& info) { return info.param.name; });
@@ -196,6 +287,181 @@ TEST_F(GameUpdateRunTest, TakesAPackageAlreadyInPlaceBySize) {
     EXPECT_THAT(server.Requests("/v2/pkg/"), IsEmpty());
     EXPECT_EQ(Installed("a.ab"), "new a");
     EXPECT_FALSE(fs::exists(PathUtils::upRoot() + "/up_c_1_x.zip"));
+}
+
+// On mobile data without the player's consent, the run pauses the Android side's download and asks with the bytes still
+// to come. Consent resumes it; moving to Wi-Fi closes the dialog and the paused download goes on by itself.
+TEST_F(GameUpdateRunTest, PausesAPackageOnMobileDataUntilThePlayerAgreesOrWifiReturns) {
+    ASSERT_TRUE(TPHelper::SetI18NContent(R"({"NoWifiUpdateCheck": "{0} MB left"})"));
+    const std::string zip = PathUtils::root() + "/staging/up_c_1_x.zip";
+    for (const bool agrees : {true, false}) {
+        SCOPED_TRACE(agrees ? "agrees" : "moves to Wi-Fi");
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n" + Line("a.ab", "old a", 1));
+        // A package of 3 MiB, so that the message shows a size.
+        const int64_t listed = 3 * 1024 * 1024;
+        GameVersionMgr::Instance()->InitServerVersion(
+            Format("#version,1,1,0\n#up_c_1_x.zip,{0},{1},1\n", Md5Of(ReadFile(zip)), listed) +
+            Line("a.ab", "new a", 2) + Line("b.ab", "b", 2));
+        ScriptedAndroidSide android;
+        Dialogs dialogs;
+        SystemInfo::internetReachability = NetworkReachability::CarrierData;
+        const std::shared_ptr<bool> done = Start();
+        RunUntil([&] { return android.starts == 1; }, 0.02f);
+        android.Report(1, 0, listed);
+        RunUntil([&] { return !dialogs.asked.empty(); }, 0.02f);
+        EXPECT_THAT(android.toggles, ElementsAre("pause"));
+        EXPECT_EQ(dialogs.asked[0].message, "3.0 MB left");
+        EXPECT_EQ(dialogs.asked[0].button, "Continue");
+        EXPECT_EQ(dialogs.asked[0].seconds, 0);
+        StepFrames(60, 0.02f);
+        EXPECT_EQ(dialogs.asked.size(), 1u) << "the run waits on the open dialog";
+
+        if (agrees) {
+            dialogs.asked[0].confirm();
+            EXPECT_THAT(android.toggles, ElementsAre("pause", "resume"));
+            android.Report(1, 100, listed);
+        } else {
+            SystemInfo::internetReachability = NetworkReachability::LocalNetwork;
+            StepFrames(1, 0.02f);
+            EXPECT_EQ(dialogs.hidden, 1);
+            android.Report(2, 100, listed);
+            RunUntil([&] { return android.toggles.size() == 2; }, 0.02f);
+            EXPECT_EQ(android.toggles[1], "resume");
+        }
+        StepFrames(40, 0.02f);
+        EXPECT_EQ(dialogs.asked.size(), 1u);
+        android.Finish(zip);
+        RunUntil([&] { return *done; }, 0.02f);
+        EXPECT_EQ(Installed("a.ab"), "new a");
+        EXPECT_EQ(android.starts, 1);
+    }
+}
+
+// Without a network the run asks to retry, and confirms by itself after 5 s; for a second after a confirm it asks no
+// more, and a network that returns closes the dialog.
+TEST_F(GameUpdateRunTest, WaitsForTheNetworkWithARetryDialog) {
+    const std::string zip = PathUtils::root() + "/staging/up_c_1_x.zip";
+    ScriptedAndroidSide android;
+    Dialogs dialogs;
+    const std::shared_ptr<bool> done = Start();
+    RunUntil([&] { return android.starts == 1; }, 0.02f);
+    android.Report(1, 10, 100);
+    SystemInfo::internetReachability = NetworkReachability::NotReachable;
+    RunUntil([&] { return !dialogs.asked.empty(); }, 0.02f);
+    EXPECT_EQ(dialogs.asked[0].message, "UpdateFailedInfo1");
+    EXPECT_EQ(dialogs.asked[0].button, "Retry");
+    EXPECT_EQ(dialogs.asked[0].seconds, 5);
+
+    dialogs.asked[0].confirm();
+    StepFrames(45, 0.02f);
+    EXPECT_EQ(dialogs.asked.size(), 1u) << "quiet for a second after a confirm";
+    StepFrames(30, 0.02f);
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+
+    SystemInfo::internetReachability = NetworkReachability::LocalNetwork;
+    StepFrames(1, 0.02f);
+    EXPECT_EQ(dialogs.hidden, 1);
+    android.Finish(zip);
+    RunUntil([&] { return *done; }, 0.02f);
+    EXPECT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(Installed("a.ab"), "new a");
+}
+
+// Without the Android side the threaded downloader fetches the package; one cut while the network is gone waits on the
+// retry dialog and then goes on by range.
+TEST_F(GameUpdateRunTest, WithoutTheAndroidSideAPackageCutOfflineResumesByRange) {
+    ASSERT_FALSE(AndroidActivity::currentActivity);
+    Dialogs dialogs;
+    server.SetFault("/v2/pkg/up_c_1_x.zip", "cut", 100, 1);
+    SystemInfo::internetReachability = NetworkReachability::NotReachable;
+    const std::shared_ptr<bool> done = Start();
+    RunUntil([&] { return !dialogs.asked.empty(); }, 0.02f);
+    EXPECT_EQ(dialogs.asked[0].message, "UpdateFailedInfo1");
+    SystemInfo::internetReachability = NetworkReachability::LocalNetwork;
+    RunUntil([&] { return *done; }, 0.02f);
+    EXPECT_EQ(dialogs.hidden, 1);
+    EXPECT_EQ(Installed("a.ab"), "new a");
+    const std::vector<DevServer::Request> asked = server.Requests("/v2/pkg/up_c_1_x.zip");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].range, "bytes=100-");
+}
+
+/// The loading view's bar with its text, and the login video's player and screen, on a canvas.
+struct LoadingTemplate {
+    LoadingTemplate() {
+        ScreenResizeHelper::Init();
+        const Ref<SceneObject> bar = Testing::AddElement<Slider>(view, "SldLoading")->sceneObject();
+        const Ref<SceneObject> looks = Testing::AddElement<RectTransform>(bar, "BgList")->sceneObject();
+        const Ref<SceneObject> simple = Testing::AddElement<RectTransform>(looks, "Simple")->sceneObject();
+        text = Testing::AddElement<Text>(simple, "Text");
+        const Ref<SceneObject> fill = Testing::AddElement<RectTransform>(bar, "Fill")->sceneObject();
+        Testing::AddElement<RectTransform>(fill, "Simple");
+        video->AddComponent<VideoPlayer>()->playOnAwake = false;
+        Testing::AddElement<RawImage>(video, "Screen", {0, 0, 160, 90})->setEnabled(false);
+        video->SetActive(false);
+        GameLoadingView::Instance()->SetViewGO(view, nullptr);
+        GameLoadingHelper::SpecialInit(view);
+    }
+    ~LoadingTemplate() {
+        GameLoadingHelper::SpecialDestroy();
+        GameLoadingView::Instance()->SetViewGO(nullptr, nullptr);
+    }
+
+    const Ref<SceneObject> view = Testing::MakeCanvas("LoadingView");
+    const Ref<SceneObject> video = Testing::AddElement<RectTransform>(view, "Video")->sceneObject();
+    Ref<Text> text;
+};
+
+// With "silence" configured the bar shows only the percentage; otherwise the stage's text comes first.
+TEST_F(GameUpdateRunTest, SilenceShowsOnlyThePercentage) {
+    for (const bool silence : {true, false}) {
+        SCOPED_TRACE(silence ? "silence" : "talking");
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n" + Line("a.ab", "old a", 1));
+        GameVersionMgr::Instance()->InitServerVersion(serverList + (silence ? "#config,silence:1\n" : ""));
+        const LoadingTemplate loading;
+        std::set<std::string> shown;
+        const std::shared_ptr<bool> done = Start();
+        RunUntil(
+            [&] {
+                shown.insert(loading.text->text());
+                return *done;
+            },
+            0.02f);
+        shown.erase("");
+        ASSERT_THAT(shown, Not(IsEmpty()));
+        for (const std::string& text : shown)
+            EXPECT_EQ(std::regex_match(text, std::regex("\\d+%")), silence) << text;
+        EXPECT_THAT(shown, testing::Contains(std::string(silence ? "100%" : "UpdateTips    100%")));
+    }
+}
+
+// An update above 10 MiB plays the login video while it runs, and gives the video file its name back at the end.
+TEST_F(GameUpdateRunTest, ALargeUpdatePlaysTheLoginVideo) {
+    const std::string videoPath = "ArborThemePark/cn/Arbor/UI/Video/LoginVideo.mp4";
+    std::string clip = "YUV4MPEG2 W8 H8 F10:1 Ip A1:1 C444\n";
+    for (int frame = 0; frame < 2; ++frame)
+        clip += "FRAME\n" + std::string(8 * 8 * 3, char(128));
+    const std::string persistent = PathUtils::GetPDResRealFilePath(videoPath);
+    fs::create_directories(fs::path(persistent).parent_path());
+    WriteFileAtomically(persistent, AsBytes(clip));
+    const std::string big(10 * 1024 * 1024 + 1, 'g');
+    server.Serve("v2/res/big_1.ab", big);
+    const std::string video = Format("{0},{1},{2},1\n", videoPath, Md5Of(AsBytes(clip)), clip.size());
+    GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n" + video);
+    GameVersionMgr::Instance()->InitServerVersion("#version,1,0,0\n" + video + Line("big.ab", big, 1));
+    const LoadingTemplate loading;
+    bool played = false;
+    const std::shared_ptr<bool> done = Start();
+    RunUntil(
+        [&] {
+            played |= loading.video->activeSelf() && !fs::exists(persistent);
+            return *done;
+        },
+        0.02f);
+    EXPECT_TRUE(played);
+    EXPECT_FALSE(loading.video->activeSelf());
+    EXPECT_EQ(ReadTextFile(persistent), clip);
+    EXPECT_EQ(Installed("big.ab"), big);
 }
 
 } // namespace

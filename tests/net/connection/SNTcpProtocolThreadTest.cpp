@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 using namespace Vesk;
@@ -92,8 +93,13 @@ protected:
         return state;
     }
 
+    /// Until exactly this many threads run beside those there were at the start.
+    void WaitForThreads(int count) {
+        RunUntil([&] { return CountEntries("/proc/self/task") == threads + count; });
+    }
+
     void ExpectNothingLeft() {
-        RunUntil([&] { return CountEntries("/proc/self/task") == threads; });
+        WaitForThreads(0);
         EXPECT_EQ(CountEntries("/proc/self/fd"), descriptors);
     }
 
@@ -174,8 +180,9 @@ TEST_F(SNTcpProtocolThreadTest, AConnectThatIsNeverAnsweredTimesOut) {
     ExpectNothingLeft();
 }
 
-/// A resolver whose answers the test lets through one by one. The look-ups' threads outlive the test's frames, so
-/// what they share lives on the heap.
+/// A resolver whose answers the test lets through by name. A look-up's thread may come to the gate long after it was
+/// opened, so an opening is for one name only: otherwise a later look-up could take it and answer early. The look-ups'
+/// threads outlive the test's frames, so what they share lives on the heap.
 class GatedResolver {
 public:
     GatedResolver() {
@@ -183,15 +190,15 @@ public:
             std::unique_lock lock(gate->lock);
             ++gate->asked;
             gate->changed.notify_all();
-            gate->changed.wait(lock, [&] { return gate->open > 0; });
-            --gate->open;
+            gate->changed.wait(lock, [&] { return gate->open.contains(host); });
+            gate->open.erase(host);
             return std::vector<IpAddress>{IpAddress::Loopback(),
                                           *IpAddress::Parse(host == "game.test" ? "::1" : "127.0.0.1")};
         });
     }
-    void Open() {
+    void Open(const std::string& host) {
         std::scoped_lock lock(_gate->lock);
-        ++_gate->open;
+        _gate->open.insert(host);
         _gate->changed.notify_all();
     }
     void WaitAsked(int count) {
@@ -204,7 +211,7 @@ private:
         std::mutex lock;
         std::condition_variable changed;
         int asked = 0;
-        int open = 0;
+        std::set<std::string> open;
     };
     std::shared_ptr<Gate> _gate = std::make_shared<Gate>();
 };
@@ -218,23 +225,23 @@ TEST_F(SNTcpProtocolThreadTest, ALaterConnectOrADestroyMakesEarlierLookUpsStale)
         client->Connect("127.0.0.1", server.port);
         server.Accept();
         EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
-        resolver.Open();
-        resolver.WaitAsked(1);
-        StepFrames(5);
+        // The look-up's thread ends once its answer has been handled; the connection's own thread stays.
+        resolver.Open("first.test");
+        WaitForThreads(1);
         EXPECT_EQ(client->CheckRecentState(), SNTCPClient::NOCHANGE_STATE) << "the stale answer was ignored";
         EXPECT_TRUE(client->protocol().isConnected());
 
         // Every answer of this name is loopback only, which does not count.
         client->Connect("loopback.test", server.port);
-        resolver.Open();
+        resolver.Open("loopback.test");
         EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CLOSE_STATE);
         EXPECT_EQ(log.Count("Unable to resolve the specified address"), 1);
 
         client->Connect("game.test", server.port);
         resolver.WaitAsked(3);
         client->Destroy();
-        resolver.Open();
-        StepFrames(5);
+        resolver.Open("game.test");
+        WaitForThreads(0);
         EXPECT_EQ(client->CheckRecentState(), SNTCPClient::NOCHANGE_STATE);
         EXPECT_EQ(client->protocol().stage(), SNTcpProtocol::Stage::NotConnected);
     }

@@ -239,6 +239,74 @@ TEST(SearchTest, TableJumpsJoinTheDestinationWithOneTurn) {
     EXPECT_EQ(Describe(finder->cellPath()), "(2, 2, 0, 0)(4, 4, 3, 28284)(9, 4, 4, 78284)");
 }
 
+/// Peers must find the same table paths, and the replay does not search by table, so their bits are pinned here: maps
+/// with and without a wall around them, with other walkers' weights, with jumps too long for a byte, searches with
+/// limits, with both ends on one cell and with ends off the grid.
+TEST(SearchTest, TableSearchesFindTheSamePathsAsEver) {
+    Dice dice(9);
+    std::vector<Ref<JPSGrid>> grids = {
+        FieldOfBlocks({90, 70}, 60, 6, dice), FieldOfBlocks({300, 41}, 12, 3, dice),
+        BakeGrid({64, 80}, [](Cell cell) { return (cell.x * 7 + cell.y * 3) % 11 == 0; })};
+    grids.push_back(FieldOfBlocks({70, 70}, 40, 5, dice));
+    for (int i = 0; i < 60; ++i)
+        grids.back()->AddDynamic(dice.Below(70), dice.Below(70), 1 + dice.Below(3));
+    grids.back()->CalcPrepareGrid();
+
+    uint64_t hash = 14695981039346656037u;
+    const auto mix = [&](int64_t value) { hash = (hash ^ static_cast<uint64_t>(value)) * 1099511628211u; };
+    for (const Ref<JPSGrid>& grid : grids) {
+        grid->usePrepare = true;
+        const Ref<JPSFinder> finder = FinderOn(grid);
+        const CellExtent extent = grid->extent();
+        for (int query = 0; query < 300; ++query) {
+            const auto anywhere = [&] {
+                return Cell{dice.Below(extent.columns + 4) - 2, dice.Below(extent.rows + 4) - 2};
+            };
+            const Cell start = query % 3 ? dice.FreeCell(*grid) : anywhere();
+            const Cell dest = query % 29 == 0 ? start : query % 4 ? dice.FreeCell(*grid) : anywhere();
+            const DetNumber limit = query % 5 ? Unlimited : DetNumber(dice.Below(160) - 4, 4);
+            mix(finder->Search(start, dest, limit));
+            for (const SearchTree::Node& node : finder->cellPath())
+                for (const int64_t value :
+                     {int64_t{node.cell.x}, int64_t{node.cell.y}, int64_t{node.dir}, node.cost.numer()})
+                    mix(value);
+        }
+    }
+    EXPECT_EQ(hash, 11604212419721491469u);
+}
+
+/// The table that searches read is laid out afresh once the grid's own table has changed: searches on a grid whose
+/// weights change between them agree with searches on a copy that is made, weighted and searched only then.
+TEST(SearchTest, TableSearchesFollowARecomputedTable) {
+    const auto field = [] {
+        Dice same(11);
+        const Ref<JPSGrid> grid = FieldOfBlocks({60, 60}, 30, 6, same);
+        grid->usePrepare = true;
+        return grid;
+    };
+    Dice dice(10);
+    const Ref<JPSGrid> searched = field();
+    const Ref<JPSFinder> finder = FinderOn(searched);
+    std::vector<Cell> weighted;
+    for (int round = 0; round < 3; ++round) {
+        const Ref<JPSGrid> fresh = field();
+        for (const Cell cell : weighted)
+            fresh->AddDynamic(cell.x, cell.y, 1);
+        fresh->CalcPrepareGrid();
+        const Ref<JPSFinder> reference = FinderOn(fresh);
+        for (int query = 0; query < 40; ++query) {
+            const Cell start = dice.FreeCell(*searched), dest = dice.FreeCell(*searched);
+            ASSERT_EQ(finder->Search(start, dest, Unlimited), reference->Search(start, dest, Unlimited));
+            ASSERT_EQ(Describe(finder->cellPath()), Describe(reference->cellPath())) << round << ' ' << query;
+        }
+        for (int i = 0; i < 15; ++i) {
+            weighted.push_back({dice.Below(60), dice.Below(60)});
+            searched->AddDynamic(weighted.back().x, weighted.back().y, 1);
+        }
+        searched->CalcPrepareGrid();
+    }
+}
+
 TEST(SearchTest, CellsOutsideEitherGridAreBlocked) {
     Dice dice(3);
     for (const bool byTable : {false, true}) {

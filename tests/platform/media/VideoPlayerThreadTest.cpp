@@ -1,6 +1,7 @@
 #include "platform/device/Application.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/io/File.h"
+#include "platform/media/AudioOutput.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
@@ -26,6 +27,110 @@ std::string WriteClip(int width = 16, int height = 8) {
             file.append(size_t(width) * size_t(height), char(value));
     }
     const std::string path = Application::persistentDataPath() + "/clip.y4m";
+    WriteFileAtomically(path, AsBytes(file));
+    return path;
+}
+
+/// Appends little-endian integers and four-letter codes.
+struct Riff {
+    std::string bytes;
+
+    Riff& Code(const char (&code)[5]) {
+        bytes.append(code, 4);
+        return *this;
+    }
+    template <typename T>
+    Riff& Put(T value) {
+        for (size_t i = 0; i < sizeof(T); ++i)
+            bytes += char((uint64_t(value) >> (8 * i)) & 0xff);
+        return *this;
+    }
+    Riff& Chunk(const char (&code)[5], const std::string& body) {
+        Code(code).Put(uint32_t(body.size()));
+        bytes += body;
+        if (body.size() % 2)
+            bytes += '\0';
+        return *this;
+    }
+    Riff& List(const char (&code)[5], const std::string& body) { return Chunk("LIST", std::string(code, 4) + body); }
+};
+
+/// A second of 16 x 8 pictures at 10 a second, red then blue, with a sine tone of `hertz` at half of full scale in
+/// 16-bit mono at 16 kHz, interleaved a picture and four stretches of sound at a time.
+std::string WriteClipWithTone(int hertz = 440) {
+    constexpr int width = 16, height = 8, frames = 10, rate = 16000, perFrame = rate / frames;
+    Riff header;
+    header.Chunk("avih", Riff().Put(uint32_t(100000))
+                                 .Put(uint32_t(0))
+                                 .Put(uint32_t(0))
+                                 .Put(uint32_t(0x10))
+                                 .Put(uint32_t(frames))
+                                 .Put(uint32_t(0))
+                                 .Put(uint32_t(2))
+                                 .Put(uint32_t(0))
+                                 .Put(uint32_t(width))
+                                 .Put(uint32_t(height))
+                                 .bytes +
+                             std::string(16, '\0'));
+    const auto streamHeader = [](const char(&type)[5], uint32_t scale, uint32_t rate, uint32_t length,
+                                 uint32_t sampleSize) {
+        return Riff()
+            .Code(type)
+            .Put(uint32_t(0))
+            .Put(uint32_t(0))
+            .Put(uint16_t(0))
+            .Put(uint16_t(0))
+            .Put(uint32_t(0))
+            .Put(scale)
+            .Put(rate)
+            .Put(uint32_t(0))
+            .Put(length)
+            .Put(uint32_t(0))
+            .Put(uint32_t(0xffffffff))
+            .Put(sampleSize)
+            .Put(uint64_t(0))
+            .bytes;
+    };
+    const std::string bitmap = Riff()
+                                   .Put(uint32_t(40))
+                                   .Put(int32_t(width))
+                                   .Put(int32_t(height))
+                                   .Put(uint16_t(1))
+                                   .Put(uint16_t(24))
+                                   .Put(uint32_t(0))
+                                   .Put(uint32_t(width * height * 3))
+                                   .bytes +
+                               std::string(16, '\0');
+    header.List("strl", Riff().Chunk("strh", streamHeader("vids", 1, frames, frames, 0)).Chunk("strf", bitmap).bytes);
+    const std::string wave = Riff()
+                                 .Put(uint16_t(1))
+                                 .Put(uint16_t(1))
+                                 .Put(uint32_t(rate))
+                                 .Put(uint32_t(rate * 2))
+                                 .Put(uint16_t(2))
+                                 .Put(uint16_t(16))
+                                 .Put(uint16_t(0))
+                                 .bytes;
+    header.List("strl", Riff().Chunk("strh", streamHeader("auds", 1, rate, rate, 2)).Chunk("strf", wave).bytes);
+
+    Riff movie;
+    for (int frame = 0; frame < frames; ++frame) {
+        std::string picture;
+        for (int i = 0; i < width * height; ++i)
+            picture += frame < 5 ? std::string("\x00\x00\xff", 3) : std::string("\xff\x00\x00", 3);
+        movie.Chunk("00db", picture);
+        for (int part = 0; part < 4; ++part) {
+            Riff sound;
+            for (int i = part * perFrame / 4; i < (part + 1) * perFrame / 4; ++i) {
+                const double t = double(frame * perFrame + i) / rate;
+                sound.Put(int16_t(std::lround(16383 * std::sin(2 * 3.14159265358979 * hertz * t))));
+            }
+            movie.Chunk("01wb", sound.bytes);
+        }
+    }
+    const std::string body = Riff().List("hdrl", header.bytes).List("movi", movie.bytes).bytes;
+    const std::string file = Riff().Code("RIFF").Put(uint32_t(body.size() + 4)).Code("AVI ").bytes + body;
+    const std::string path = Application::persistentDataPath() + "/tone.avi";
     WriteFileAtomically(path, AsBytes(file));
     return path;
 }
@@ -148,6 +253,42 @@ TEST_F(VideoPlayerThreadTest, AudioTracksKeepTheirMuteAndVolume) {
     RunUntil([&] { return player->isPrepared(); });
     EXPECT_EQ(player->controlledAudioTrackCount(), 0);
     EXPECT_THROW(player->SetDirectAudioMute(0, true), ArgumentError);
+}
+
+TEST_F(VideoPlayerThreadTest, TheSoundTrackPlaysInStepWithThePictureAtItsVolume) {
+    // The device's thread runs in real time while the test's clock runs frozen, so only what is queued is compared.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    player->setUrl(WriteClipWithTone());
+    player->Prepare();
+    RunUntil([&] { return player->isPrepared(); });
+    ASSERT_EQ(player->audioTrackCount(), 1);
+    const AudioChannel& channel = *player->audioChannel(0);
+    const auto queuedSeconds = [&] { return double(channel.queuedFrames()) / AudioOutput::SampleRate; };
+
+    player->SetDirectAudioVolume(0, 0.5f);
+    player->Play();
+    RunUntil([&] { return player->time() >= 0.4; }, 0.02f);
+    EXPECT_NEAR(queuedSeconds(), player->time() + 0.1, 0.06) << "the sound leads the picture by what the device holds";
+    // Half of half of full scale, on each side at half the power of the mono source.
+    EXPECT_NEAR(const_cast<AudioChannel&>(channel).TakePeak(), 0.25f * std::sqrt(0.5f), 0.02f);
+
+    player->SetDirectAudioMute(0, true);
+    RunUntil([&] { return player->time() >= 0.6; }, 0.02f);
+    EXPECT_EQ(const_cast<AudioChannel&>(channel).TakePeak(), 0) << "muted, yet still queued in step";
+    EXPECT_NEAR(queuedSeconds(), player->time() + 0.1, 0.06);
+
+    // After a seek the sound starts again at the new place; a faster picture plays in silence.
+    player->SetDirectAudioMute(0, false);
+    player->setTime(0.1);
+    const double before = queuedSeconds();
+    RunUntil([&] { return player->time() >= 0.3; }, 0.02f);
+    EXPECT_NEAR(queuedSeconds() - before, 0.3, 0.07);
+    player->setPlaybackSpeed(2);
+    const double atSpeed = queuedSeconds();
+    StepFrames(5, 0.02f);
+    EXPECT_EQ(queuedSeconds(), atSpeed);
+    RunUntil([&] { return !player->isPlaying(); }, 0.02f);
+    EXPECT_THAT(events, ElementsAre("prepared", "started", "seeked", "end"));
 }
 
 } // namespace

@@ -1,8 +1,11 @@
+#include "platform/assets/Resources.h"
 #include "platform/graphics/gles/Device.h"
 #include "render/RenderFixture.h"
 #include "render/post/Bloom.h"
 #include "render/post/Blur.h"
 #include "render/post/ColorGrading.h"
+#include "render/post/DepthOfField.h"
+#include "render/post/DirectionalOcclusion.h"
 #include "render/post/GlitchJitter.h"
 #include "render/post/Grain.h"
 #include "render/post/LineBlock.h"
@@ -32,17 +35,22 @@ TEST_F(PostEffectCostTest, ASteadyFrameWithEveryEffectAllocatesNothingAndReturns
     const Ref<Camera> camera = MakePipelineCamera("Main Camera", 0, Color::black());
     pipeline = camera->sceneObject()->AddComponent<UltraRenderPipeline>();
     pipeline->postEffectWeight = 1;
+    // The debugger's monitors too, which count with compute programs.
+    pipeline->resources = Resources::Load<UltraResources>("UltraResources");
+    pipeline->lightMeter = true;
+    pipeline->histogram = true;
     const Ref<AllocationMark> after = SceneObject::Create()->AddComponent<AllocationMark>();
     MakeSquare({0, 0, 0}, 0.5f, Color::white());
 
     const Ref<PostEffectVolume> global = SceneObject::Create("Volume")->AddComponent<PostEffectVolume>();
     global->isGlobal = true;
     const Ref<PostEffectProfile>& profile = global->profile();
-    for (const std::string_view name :
-         {"Bloom", "Blur", "ColorGrading", "GlitchJitter", "Grain", "LineBlock", "ToonAnimePostVolume", "Vignette"})
+    for (const std::string_view name : {"Bloom", "Blur", "ColorGrading", "DepthOfField", "DirectionalOcclusion",
+                                        "GlitchJitter", "Grain", "LineBlock", "ToonAnimePostVolume", "Vignette"})
         profile->AddSettings(name);
     static_cast<Bloom&>(*profile->GetSetting("Bloom")).intensity.Override(1);
     static_cast<ToonAnimePostVolume&>(*profile->GetSetting("ToonAnimePostVolume")).intensity.Override(0.5f);
+    static_cast<DirectionalOcclusion&>(*profile->GetSetting("DirectionalOcclusion")).intensity.Override(1);
     // Grading with the custom tone curve and a hue curve, whose samples the blend rewrites every frame.
     ColorGrading& grading = *profile->GetSetting<ColorGrading>();
     grading.tonemapper.Override(Tonemapper::Custom);
@@ -58,6 +66,8 @@ TEST_F(PostEffectCostTest, ASteadyFrameWithEveryEffectAllocatesNothingAndReturns
     }
     EXPECT_EQ(Device::statistics().objectsCreated, warm.objectsCreated);
     EXPECT_TRUE(pipeline->context()->tempBufferToReleaseNameIDs.empty());
+    EXPECT_TRUE(PostEffectManager::Instance()->debugLayer->histogram->output());
+    EXPECT_TRUE(PostEffectManager::Instance()->debugLayer->lightMeter->output());
 }
 
 } // namespace

@@ -78,6 +78,26 @@ TEST_F(UIEffectCameraTest, BlurSoftensTheEdgeAndTheFinalPassTintsAndFlashes) {
     EXPECT_TRUE(Shows(Run(), {0.25f, 0.5f}, Color::green()));
 }
 
+// The eye's oval is closed to black at a time value of 0, and opens from the middle as the value grows: half open, the
+// middle shows both halves while the corners stay dark; fully open, only the far corners darken.
+TEST_F(UIEffectCameraTest, TheClosedEyeIsBlackAndOpensFromTheMiddle) {
+    effect->eyeEffectEnable = true;
+    effect->strengh = 0.2f;
+    struct Case {
+        float timeValue;
+        Vector2 place;
+        Color color;
+    };
+    for (const Case test : {Case{0, {0.5f, 0.5f}, Color::black()}, Case{0, {0.25f, 0.5f}, Color::black()},
+                            Case{0, {0.05f, 0.05f}, Color::black()}, Case{0.5f, {0.45f, 0.5f}, Color::red()},
+                            Case{0.5f, {0.55f, 0.5f}, Color::blue()}, Case{0.5f, {0.1f, 0.5f}, Color::black()},
+                            Case{0.5f, {0.5f, 0.1f}, Color::black()}, Case{1, {0.25f, 0.5f}, Color::red()},
+                            Case{1, {0.02f, 0.02f}, Color::black()}}) {
+        effect->timeValue = test.timeValue;
+        EXPECT_TRUE(Shows(Run(), test.place, test.color, 0.1f)) << test.timeValue << " " << test.place.ToString();
+    }
+}
+
 TEST_F(UIEffectCameraTest, WithoutItsShaderThePicturePassesThrough) {
     ShaderUtils::SetShaderFind([](const std::string&) { return Ref<Shader>(); });
     const Ref<UIEffectCamera> bare = MakeCamera("Bare")->sceneObject()->AddComponent<UIEffectCamera>();

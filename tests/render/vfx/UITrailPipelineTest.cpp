@@ -1,9 +1,11 @@
 #include "platform/graphics/Graphics.h"
+#include "platform/io/File.h"
 #include "render/RenderFixture.h"
 #include "render/vfx/UltraUIParticle.h"
 #include "render/vfx/UltraUITrailRenderer.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
+#include "support/Pictures.h"
 
 #include <cstdlib>
 
@@ -78,6 +80,59 @@ TEST_F(UITrailPipelineTest, FollowsAnLShapedPathSplitsAndEmpties) {
     StepFrames(60, 0.02f);
     EXPECT_TRUE(trail->points.empty());
     EXPECT_TRUE(trail->mesh().vertices.empty());
+}
+
+// On an overlay canvas the ribbon lies on the path that the element took, not beside it.
+TEST_F(UITrailPipelineTest, TheRibbonShowsAlongThePathOnAnOverlayCanvas) {
+    trail->transform()->setLocalPosition({-60, 30, 0});
+    StepFrames(1, 0.01f);
+    trail->points.clear();
+    MoveTo({-60, -30, 0});
+    MoveTo({60, -30, 0});
+    const Ref<Texture2D> picture = Frame();
+    if (const char* folder = std::getenv("VESK_PICTURES"))
+        WriteFileAtomically(std::string(folder) + "/ui-trail.png", picture->EncodeToPNG());
+    const Vector3 origin = trail->transform()->position() - trail->transform()->localPosition();
+    const auto place = [&](float x, float y) {
+        const Vector3 screen = origin + Vector3(x, y, 0);
+        return Vector2(screen.x / 160, screen.y / 90);
+    };
+    // Down the first leg and along the second the ribbon is lit; an element's length away from them it is not.
+    for (const Vector2 lit : {place(-60, 10), place(-60, -15), place(0, -30), place(40, -30)})
+        EXPECT_FALSE(Shows(picture, lit, Color::black(), 0.1f)) << lit.ToString();
+    for (const Vector2 dark : {place(0, 10), place(-30, 0), place(40, 20), place(-60, 40)})
+        EXPECT_TRUE(Shows(picture, dark, Color::black(), 0.1f)) << dark.ToString();
+}
+
+/// Asks for a rebuild every frame, and throws in it.
+class BrokenGraphic final : public UltraCanvasGraphic {
+    void ExcuteUpdate() override { SetVerticesDirty(); }
+    void OnPopulateMesh(UIMesh&) override { throw DataError("a graphic broke in its rebuild"); }
+};
+
+// A graphic that throws whenever the canvas rebuilds it is logged each time; the trail and the particles beside it
+// still rebuild and draw, and the frames go on.
+TEST_F(UITrailPipelineTest, AGraphicThatThrowsInItsRebuildIsContained) {
+    LogCapture log;
+    const Ref<SceneObject> canvas = trail->transform()->parent()->sceneObject();
+    AddElement<BrokenGraphic>(canvas, "Broken");
+    const Ref<SceneObject> effect = AddElement<RectTransform>(canvas, "Effect")->sceneObject();
+    const Ref<ParticleSystem> system = effect->AddComponent<ParticleSystem>();
+    system->emission->rateOverTime = 0;
+    system->emission->bursts = {{0, 5}};
+    effect->AddComponent<ParticleRenderer>();
+    const Ref<UltraUIParticle> particles = effect->AddComponent<UltraUIParticle>();
+
+    trail->transform()->setLocalPosition({-60, 0, 0});
+    StepFrames(1, 0.01f);
+    trail->points.clear();
+    const int before = log.Count("a graphic broke in its rebuild");
+    MoveTo({60, 0, 0});
+    EXPECT_GE(log.Count("a graphic broke in its rebuild") - before, 20);
+    const Ref<Texture2D> picture = Frame();
+    const Vector3 origin = trail->transform()->position() - trail->transform()->localPosition();
+    EXPECT_FALSE(Shows(picture, Vector2((origin.x - 30) / 160, origin.y / 90), Color::black(), 0.1f));
+    EXPECT_EQ(particles->mesh().vertices.size(), 4u * 5);
 }
 
 TEST_F(UITrailPipelineTest, GraphicsThatLoseTheirPartsOrDestroyThemselvesLeaveTheFramesGoing) {

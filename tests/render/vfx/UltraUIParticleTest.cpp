@@ -5,6 +5,7 @@
 #include "platform/device/Screen.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/Graphics.h"
+#include "support/Allocations.h"
 #include "support/CanvasFixture.h"
 #include "support/Pictures.h"
 
@@ -24,7 +25,8 @@ protected:
         canvas = MakeCanvas();
     }
 
-    Ref<UltraUIParticle> MakeEffect(const Ref<SceneObject>& parent, Rect area, float size) {
+    template <class Effect = UltraUIParticle>
+    Ref<Effect> MakeEffect(const Ref<SceneObject>& parent, Rect area, float size) {
         const Ref<SceneObject> object = SceneObject::Create("Effect");
         object->AddComponent<RectTransform>()->SetParent(parent->transform(), false);
         object->transform()->setLocalPosition({area.center().x, area.center().y, 0});
@@ -35,11 +37,12 @@ protected:
         system->emission->rateOverTime = 0;
         system->emission->bursts = {{0, 3}};
         object->AddComponent<ParticleRenderer>();
-        return object->AddComponent<UltraUIParticle>();
+        return object->AddComponent<Effect>();
     }
 
     /// One frame as the pipeline drives the graphic.
-    void Frame(const Ref<UltraUIParticle>& effect) {
+    template <class Effect>
+    void Frame(const Ref<Effect>& effect) {
         StepFrames();
         effect->ExcuteUpdate();
     }
@@ -98,6 +101,35 @@ TEST_F(UltraUIParticleTest, SheetFramesFollowTheAge) {
     Frame(effect);
     for (const UIVertex& vertex : effect->mesh().vertices)
         EXPECT_TRUE(std::isfinite(vertex.uv0.x) && std::isfinite(vertex.uv0.y));
+}
+
+/// Lets the test rebuild the quads into a mesh of its own, as the canvas would.
+class RebuiltByHand final : public UltraUIParticle {
+public:
+    void Rebuild(UIMesh& mesh) { OnPopulateMesh(mesh); }
+};
+
+TEST_F(UltraUIParticleTest, AWarmRebuildAllocatesNothing) {
+    const Ref<RebuiltByHand> effect = MakeEffect<RebuiltByHand>(canvas, {70, 35, 20, 20}, 2);
+    const Ref<ParticleSystem> system = effect->uiParticleSystem();
+    system->emission->bursts = {{0, 30}};
+    system->main->startSpeed = 1;
+    system->textureSheetAnimation->enabled = true;
+    system->textureSheetAnimation->numTilesX = 4;
+    system->textureSheetAnimation->numTilesY = 2;
+    Frame(effect);
+    Frame(effect);
+    UIMesh mesh;
+    for (const UiParticleRenderMode mode :
+         {UiParticleRenderMode::Billboard, UiParticleRenderMode::StreachedBillboard}) {
+        effect->setRenderMode(mode);
+        effect->Rebuild(mesh);
+        const int64_t before = Testing::AllocationCount();
+        for (int i = 0; i < 10; ++i)
+            effect->Rebuild(mesh);
+        EXPECT_EQ(Testing::AllocationCount() - before, 0) << int(mode);
+        EXPECT_EQ(mesh.vertices.size(), 4u * 30);
+    }
 }
 
 TEST_F(UltraUIParticleTest, IgnoringTheTimescaleKeepsParticlesMoving) {

@@ -1,4 +1,5 @@
 #include "core/game/TimeHelper.h"
+#include "platform/canvas/LayoutElement.h"
 #include "platform/graphics/Texture2D.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "support/CanvasFixture.h"
@@ -219,6 +220,16 @@ TEST_F(UMultiImageTextTest, CalcSizeCountsSpacersAndMakesNoImages) {
     EXPECT_GT(withImage.x, plain.x + chat->textPixelHeight);
     EXPECT_TRUE(ActiveImages().empty());
     EXPECT_TRUE(chat->linkList.empty());
+}
+
+TEST_F(UMultiImageTextTest, TheLayoutElementAsksForTheTextsSize) {
+    behaviour->setLayoutElement();
+    const Ref<LayoutElement> element = text->sceneObject()->AddComponent<LayoutElement>();
+    behaviour->setMsg("a#12#nb c");
+    behaviour->setLayoutElement();
+    EXPECT_GT(element->preferredWidth, 0);
+    EXPECT_EQ(element->preferredWidth, behaviour->preferredWidth());
+    EXPECT_EQ(element->preferredHeight, behaviour->preferredHeight());
 }
 
 TEST_F(UMultiImageTextTest, LinksWithoutVisibleCharactersAreSkipped) {

@@ -2,6 +2,8 @@
 
 #include "platform/assets/Resources.h"
 #include "platform/canvas/Button.h"
+#include "platform/canvas/LayoutElement.h"
+#include "platform/canvas/VerticalLayoutGroup.h"
 #include "platform/device/Screen.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/particles/ParticleSystem.h"
@@ -68,6 +70,27 @@ TEST(CanvasToolsTest, TypesAreFoundInTheGameThenTheEngineUIThenItsCore) {
     const Ref<Component> depth = CanvasTools::AddMissingComponent(image->sceneObject(), "Brenn.Plugins.UI.CanvasDepth");
     EXPECT_EQ(CanvasTools::AddMissingComponent(image->sceneObject(), "CanvasDepth"), depth);
     EXPECT_THROW(CanvasTools::AddComponent(root, "NoSuchClass"), ArgumentError);
+}
+
+TEST(CanvasToolsTest, ScrollViewsTextMeshesAndAColumnsHeightAreFound) {
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<ScrollRect> scroll = AddElement<ScrollRect>(root, "List");
+    const Ref<MeshText> label = AddElement<MeshText>(scroll->sceneObject(), "Label");
+    EXPECT_EQ(CanvasTools::FindInChildScrollRect(root, "List"), scroll);
+    EXPECT_EQ(CanvasTools::FindInChildTextMesh(root, "List/Label"), label);
+    EXPECT_EQ(CanvasTools::FindInChildTextMesh(root, "List"), nullptr);
+    for (const char* name : {"ScrollRect", "UI.GridLayoutGroup", "MeshText"})
+        EXPECT_NE(CanvasTools::GetTypeFromEngineUIModule(name), nullptr) << name;
+    EXPECT_EQ(CanvasTools::FindInChild("UI.ScrollRect", root, "List"), scroll);
+
+    const Ref<VerticalLayoutGroup> column = AddElement<VerticalLayoutGroup>(root, "Column", {0, 0, 100, 10});
+    for (const float height : {30.0f, 45.0f, -1.0f})
+        AddElement<LayoutElement>(column->sceneObject(), "Item")->preferredHeight = height;
+    AddElement<RectTransform>(column->sceneObject(), "Bare");
+    CanvasTools::UpdateVerticalLayeroutGroup(column->sceneObject());
+    EXPECT_EQ(column->rectTransform()->rect().height, 75) << "an element that asks no height adds nothing";
+    CanvasTools::UpdateVerticalLayeroutGroup(root);
+    CanvasTools::UpdateVerticalLayeroutGroup(nullptr);
 }
 
 TEST(CanvasToolsTest, ChildrenTakeTheParentsLayerAndALayerCanSkipItsOwn) {

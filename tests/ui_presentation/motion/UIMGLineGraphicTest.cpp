@@ -107,5 +107,49 @@ TEST_F(UIMGLineGraphicTest, TheRingInThePixelsFollowsFillAmount) {
     EXPECT_EQ(lit({{160, 120}, {160, 200}}), "..") << "nothing inside or outside the ring";
 }
 
+TEST_F(UIMGLineGraphicTest, DashesTailsAndSoftEdgesReachTheShaders) {
+    Graphics::Open();
+    const Ref bar = Testing::AddElement<UIMGStraightLine>(canvas, "Bar", {60, 100, 200, 40});
+    bar->col = Color::red();
+    bar->width = 0.25f;
+    const auto reds = [&](float y, std::initializer_list<float> xs) {
+        StepFrames(2);
+        const Ref<Texture2D> picture = Graphics::Capture();
+        std::vector<float> found;
+        for (const float x : xs)
+            found.push_back(picture->GetPixel(int(x), int(y)).r);
+        return found;
+    };
+    // Ten dashes with gaps of half their period: the middles of the first two dashes and of the gaps after them.
+    const std::initializer_list<float> dashes = {65, 75, 85, 95};
+    EXPECT_THAT(reds(120, dashes), Each(Gt(0.9f)));
+    bar->isDottingLine = true;
+    bar->dottingNum = 10;
+    bar->dottingInteral = 0.5f;
+    EXPECT_THAT(reds(120, dashes), ElementsAre(Gt(0.9f), Lt(0.1f), Gt(0.9f), Lt(0.1f)));
+    bar->dottingOffset = 0.5f;
+    EXPECT_THAT(reds(120, dashes), ElementsAre(Lt(0.1f), Gt(0.9f), Lt(0.1f), Gt(0.9f))) << "shifted by half a period";
+    bar->isDottingLine = false;
+    bar->tailLine = true;
+    EXPECT_THAT(reds(120, {70, 160, 250}), ElementsAre(Lt(0.15f), AllOf(Gt(0.4f), Lt(0.6f)), Gt(0.9f)))
+        << "a tail fades in from the left";
+
+    // A soft edge: across the ring's outer edge, 60 pixels above the centre, the red falls off gradually.
+    const Ref ring = Testing::AddElement<UIMGCircleLine>(canvas, "Ring", {60, 20, 200, 200});
+    ring->col = Color::red();
+    DestroyImmediate(bar->sceneObject());
+    const auto edge = [&] {
+        StepFrames(2);
+        const Ref<Texture2D> picture = Graphics::Capture();
+        return std::ranges::count_if(std::views::iota(160, 180), [&](int y) {
+            const float red = picture->GetPixel(160, y).r;
+            return red > 0.1f && red < 0.9f;
+        });
+    };
+    EXPECT_LE(edge(), 2);
+    ring->blurSize = 0.03f;
+    EXPECT_GE(edge(), 6);
+}
+
 } // namespace
 } // namespace Vesk

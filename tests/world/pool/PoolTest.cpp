@@ -92,6 +92,9 @@ TEST_F(PoolTest, ASlotKeepsItsObjectUntilTheSwap) {
 }
 
 TEST_F(PoolTest, CallbacksMayGiveTheHandleBack) {
+    // A failed entry that nobody claims any more is released by the next recycling tick of its shard, which may come
+    // in the very frame that reports the failure. The holder's claim keeps the failure known for the second case.
+    const Ref holder = Requester::Asking(missing);
     // Del inside Crash: no OK follows, and the handle can be taken again at once.
     const Ref quitter = Requester::Asking(missing);
     quitter->onCrash = [](Requester& self) { self.handle->Del(); };
@@ -127,6 +130,7 @@ TEST_F(PoolTest, CallbacksMayGiveTheHandleBack) {
     EXPECT_EQ(Entry(paint)->doneCount(), 0);
     mover->handle->Del();
     reused->Del();
+    holder->handle->Del();
 }
 
 TEST_F(PoolTest, ARequesterThatFailsDoesNotStarveTheOthers) {

@@ -57,8 +57,8 @@ void GlMesh::Draw(int subMesh, const ComputeBuffer* arguments) {
 
 void GlMesh::UploadVertices(const Mesh& mesh) {
     // By location, as the shaders' prelude declares them.
-    const Stream streams[] = {
-        {mesh.vertices(), mesh}, {mesh.normals(), mesh}, {mesh.colors(), mesh}, {mesh.uv(), mesh}, {mesh.uv2(), mesh}};
+    const Stream streams[] = {{mesh.vertices(), mesh}, {mesh.normals(), mesh}, {mesh.colors(), mesh}, {mesh.uv(), mesh},
+                              {mesh.uv2(), mesh},      {mesh.uv3(), mesh},     {mesh.uv4(), mesh}};
     size_t total = 0;
     for (const Stream& stream : streams)
         total += stream.size;

@@ -31,6 +31,8 @@ layout(location = 1) in vec3 inNormal;
 layout(location = 2) in vec4 inColor;
 layout(location = 3) in vec2 inUv;
 layout(location = 4) in vec2 inUv2;
+layout(location = 5) in vec2 inUv3;
+layout(location = 6) in vec2 inUv4;
 )";
 
 constexpr std::string_view FragmentPrelude = R"(#define FRAGMENT

@@ -37,7 +37,12 @@ local function label(parent, text, size, alignment, color)
 end
 
 function hud.open(name, version, battle)
-    local layer = native.SceneObject.Find("URoot/Canvas/NickLayer").transform
+    -- Everything of the HUD lies under one object that fills the layer, so that closing it leaves nothing behind.
+    local root, fill = element("HUD", native.SceneObject.Find("URoot/Canvas/NickLayer").transform, {0, 0}, {0, 0},
+        {0, 0})
+    fill.anchorMax = Vector2(1, 1)
+    hud.root = root
+    local layer = root.transform
     hud.battle = battle
     local who = panel("Player", layer, {0, 1}, {24, -24}, {600, 130})
     label(who.transform, ("<b>%s</b>\nMeadow Skirmish, release %d"):format(name, version), 36,
@@ -47,13 +52,40 @@ function hud.open(name, version, battle)
     local hint = panel("Hint", layer, {0.5, 0}, {0, 24}, {1040, 70})
     hud.hint = label(hint.transform, "Steer with the stick or WASD, tap the meadow to walk there", 32,
         native.TextAnchor.MiddleCenter)
-    local stick, hook = element("StickHook", layer, {0, 0}, {120, 130}, {300, 300})
+    local _, hook = element("StickHook", layer, {0, 0}, {120, 130}, {300, 300})
     hud.stickHook = hook
-    hud.objects = {who, score, hint, stick}
+    hud.spark(hint.transform)
+end
+
+-- A spark that runs round the hint's panel and leaves a fading ribbon behind it. UI trails are ticked by the render
+-- pipeline, so the scene gets one; it draws nothing itself while no camera joins it.
+function hud.spark(panel)
+    hud.pipeline = native.SceneObject("Pipeline"):AddComponent(native.UltraRenderPipeline)
+    local spark, rect = element("Spark", panel, {0, 0}, {0, 0}, {8, 8})
+    local trail = spark:AddComponent(native.UltraUITrailRenderer)
+    trail.space, trail.alignment = native.Space.Self, native.TrailAlignment.Velocity
+    trail.thickness, trail.time = 7, 0.5
+    trail.timeInterval, trail.minDistance = 0.02, 6
+    trail.initialColor = native.Color(1, 0.82, 0.4, 1)
+    trail.thicknessOverTime = native.AnimationCurve.Linear(0, 1, 1, 0)
+    trail.raycastTarget = false
+    hud.sparkRect, hud.panelSize = rect, Vector2(1040, 70)
+end
+
+-- Where the spark is after running `distance` units round a rectangle of that size, from its lower left corner.
+local function roundRectangle(distance, size)
+    distance = distance % (2 * (size.x + size.y))
+    if distance < size.x then return Vector2(distance, 0) end
+    distance = distance - size.x
+    if distance < size.y then return Vector2(size.x, distance) end
+    distance = distance - size.y
+    if distance < size.x then return Vector2(size.x - distance, size.y) end
+    return Vector2(0, size.y - (distance - size.x))
 end
 
 function hud.update()
     if not hud.score then return end
+    hud.sparkRect.anchoredPosition = roundRectangle(native.Time.time * 900, hud.panelSize)
     local squads = hud.battle.squads()
     local text = ("<color=#7FA8FF>%s %d</color>   <color=#FF8A70>%s %d</color>"):format(squads[1].name,
         squads[1].alive or 0, squads[2].name, squads[2].alive or 0)
@@ -61,10 +93,10 @@ function hud.update()
     hud.score.text = text
 end
 
--- The canvas outlives the map, so what the display put on it goes with the display.
 function hud.close()
-    for _, object in ipairs(hud.objects or {}) do native.EngineObject.Destroy(object) end
-    hud.score, hud.hint, hud.stickHook, hud.objects = nil, nil, nil, nil
+    if hud.root then native.EngineObject.Destroy(hud.root) end
+    if hud.pipeline then native.EngineObject.Destroy(hud.pipeline.sceneObject) end
+    hud.root, hud.pipeline, hud.score = nil, nil, nil
 end
 
 return hud

@@ -8,9 +8,12 @@ local battle = require "game.battle"
 local hud = require "game.hud"
 local release = require "game.release"
 local overlays = require "game.overlays"
+local endurance = require "game.endurance"
+local preview = require "game.preview"
 
 local Task = native.GameLoadingTaskType
 local playing = false
+local player
 
 -- Information too goes to the log, so that the stages can be followed there.
 local LogLevel = native.LogLevel
@@ -21,14 +24,43 @@ function StepInit(step)
     return math.min(1, step / 10)
 end
 
-local function enter(reply)
-    stages.reach("login")
+local function openMap()
     meadow.open()
-    hud.open(reply.name, release.version, battle)
-    hero.open(reply.name, hud.stickHook)
+    hero.open(player, hud.stickHook)
     battle.open()
     playing = true
+end
+
+local function closeMap()
+    playing = false
+    battle.close()
+    hero.close()
+    meadow.close()
+end
+
+-- What the long runs change while playing.
+local game = {
+    reopenMap = function()
+        if not playing then return end
+        closeMap()
+        openMap()
+    end,
+    leave = function() ExitGame() end,
+    signInAgain = function()
+        if not playing then return end
+        login.start("player", "meadow", function(reply)
+            native.ZLogger.InfoNoStack(reply and "Signed in again" or "The new sign-in failed")
+        end, function() end)
+    end,
+}
+
+local function enter(reply)
+    stages.reach("login")
+    player = reply.name
+    hud.open(reply.name, release.version, battle)
+    openMap()
     stages.reach("map", 20)
+    endurance.start(game)
 end
 
 -- The loading view stays up through the sign-in, as its own phase, and hides itself when that is done. A refused or
@@ -82,6 +114,8 @@ function Update(time, unscaledTime, delta, unscaledDelta)
         hud.update()
     end
     overlays.update()
+    endurance.update()
+    preview.update(unscaledDelta)
     stages.update()
 end
 
@@ -101,22 +135,12 @@ function ExitGame()
 end
 
 function DestroyGame()
-    playing = false
+    preview.close()
     hud.close()
-    battle.close()
-    hero.close()
-    meadow.close()
+    closeMap()
     login.close()
 end
 
 function OnLowMemoryProc() end
 function OnApplicationFocusProc(focus) end
 function OnApplicationPauseProc(paused) end
-
--- A long unattended run packs a driver of its own beside these scripts; a release has none.
-local hasDriver, driver = pcall(require, "game.endure")
-if hasDriver then
-    driver.drive(_ENV)
-elseif not tostring(driver):find("module 'game.endure' not found", 1, true) then
-    error(driver)
-end

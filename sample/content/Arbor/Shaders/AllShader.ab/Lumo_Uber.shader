@@ -3,7 +3,8 @@
     // in texture coordinates in its red and green) under "DISTORTION". The post effects' keywords are switched by the
     // post-effect stack, and each effect's change is scaled by "_PostEffectWeight". Colour grading looks the colour up in
     // the strip "_Lut2D" of "_Lut2D_Params" (1 / width, 1 / height, height - 1): as light in LogC, after "_PostExposure",
-    // in the high definition range, and as a display colour in the low.
+    // in the high definition range, and as a display colour in the low. Under "DEPTH_OF_FIELD" the half-size
+    // "_DepthBlurTex" is mixed in by its alpha.
     "name": "Hidden/Q5/Lumo-ToonURP/Lumo_Uber",
     "properties": {"_UVTransform": [1, 1, 0, 0], "_PostEffectWeight": 1, "_VignetteIndensity": 0,
                    "_VignetteSharpness": 0, "_VignetteCenter": [0.5, 0.5, 0, 0], "_VignetteColor": [1, 1, 1, 1],
@@ -35,6 +36,7 @@ uniform vec4 _LineBlock_Params;
 uniform sampler2D _BloomTex;
 uniform sampler2D _BlurTex;
 uniform sampler2D _BlurMask;
+uniform sampler2D _DepthBlurTex;
 uniform float _BlurIntensity;
 uniform vec4 _Bloom_Settings;
 uniform vec4 _Bloom_Color;
@@ -169,6 +171,10 @@ void main() {
     vec3 color = Antialias(at);
 #else
     vec3 color = Fetch(at);
+#endif
+#ifdef DEPTH_OF_FIELD
+    vec4 focus = texture(_DepthBlurTex, at);
+    color = mix(color, focus.rgb, clamp(focus.a, 0.0, 1.0) * _PostEffectWeight);
 #endif
 #ifdef BLUR
     float blurAmount = clamp(_BlurIntensity, 0.0, 1.0) * texture(_BlurMask, uv).r * _PostEffectWeight;

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/canvas/GridLayoutGroup.h"
+#include "platform/canvas/ScrollRect.h"
+
+namespace Vesk {
+
+/// A horizontal pager over the scroll view on its object that shows any number of pages with three page objects,
+/// the content's first three children, and recycles them as the player swipes. It snaps page by page, wraps around or
+/// stops at the ends, can turn pages by itself every so many frames, keeps bullets and next and previous buttons in
+/// step, and asks the scripts to fill a page object just before it comes into view. Pages count from 1.
+class SCRIPT_CLASS("Brenn.Plugins.UI") UHorizontalPageScroll final : public Component, public DragHandler {
+public:
+    using CurPageDelegate = Delegate<void(int current, int count)>;
+    using NextPageDelegate = Delegate<void(int page, Ref<RectTransform> pageObject)>;
+
+    /// Told whenever the current page is set.
+    CurPageDelegate SetCurrentPage;
+    /// Asked to fill a page object with a page.
+    NextPageDelegate SetNextPage;
+    /// Its children are the bullets, one to a page, each with a toggle that is on for the current page.
+    Ref<SceneObject> Pagination;
+    Ref<SceneObject> NextButton;
+    Ref<SceneObject> PrevButton;
+
+    /// Restarts at `page` of `count`.
+    void ResetPage(int page, int count);
+    /// Circular or not; automatic paging every `frames` frames, or none when that is not positive.
+    void InitProperties(bool circular, int frames);
+    /// Turn a page with an animation, as a swipe would.
+    void NextScreen();
+    void PreviousScreen();
+    /// Start the glide one pitch left or right, with no checks and no announcement.
+    void NextScreenCommand();
+    void PrevScreenCommand();
+    /// The page object in view.
+    Ref<RectTransform> GetCurPageTrans() const { return _page2; }
+    void ShowButtonByCurPage();
+    /// `start`, after logging an error when `x` lies a whole pitch or more from it.
+    float FindClosestFrom(float x, float start) const;
+
+    PROPERTY int curPage() const { return _curPage; }
+    PROPERTY int pageNum() const { return _pageNum; }
+    PROPERTY bool isCircular() const { return _CircleEnable; }
+
+    NO_SCRIPT void OnBeginDrag(const Ref<PointerEvent>& event) override;
+    NO_SCRIPT void OnDrag(const Ref<PointerEvent>& event) override;
+    NO_SCRIPT void OnEndDrag(const Ref<PointerEvent>& event) override;
+
+private:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    int Wrap(int page) const { return page <= 0 ? _pageNum : page > _pageNum ? 1 : page; }
+    float ContentX() const;
+    void SetContentX(float x) const;
+    bool ScrollsAcross() const { return _scrollRect && _scrollRect->horizontal; }
+    void SetCurrent(int page);
+    /// Has the page object on the side that the swipe heads to filled with `page`, unless it already holds it.
+    void Announce(int page);
+    /// Once the content has moved a whole pitch, moves the far page object round to the other side.
+    void SwapPagesIfMoved();
+    void GlideTo(float x);
+    void RestartDragCounters();
+    void ResumeAutomaticPaging();
+    void TurnAutomatically();
+
+    STORED bool _CircleEnable = true;
+    STORED int _pageNum = 1;
+    STORED int _fastSwipeTarget = 30;
+    STORED float _fastSwipeThreshold = 100;
+    STORED int _cacheNum = 2;
+    STORED bool _IsSelfPage = false;
+    STORED int _selfPageTime = 60;
+
+    Ref<ScrollRect> _scrollRect;
+    Ref<RectTransform> _screensContainer;
+    Ref<GridLayoutGroup> _group;
+    Ref<RectTransform> _page1, _page2, _page3;
+    /// The starting local positions of the three page objects and of the content.
+    std::vector<Vector3> _positions;
+    std::vector<int> _cachePage;
+    /// The page that each page object was last filled with.
+    std::vector<std::pair<Ref<RectTransform>, int>> _filledWith;
+
+    bool _fastSwipe = true;
+    bool _fastSwipeTimer = false;
+    int _fastSwipeCounter = 0;
+    float _cellX = 0;
+    bool _lerp = false;
+    float _lerp_target = 0;
+    bool _onDrag = true;
+    float _startPos = 0;
+    int _curPage = 1;
+    bool _chechState = true;
+    int _swipeState = 0;
+    bool _isLock = false;
+    bool _selfPageTimer = false;
+    int _selfPageCounter = 0;
+    int _pageDir = 1;
+
+    Delegate<void()> _onNext, _onPrevious;
+};
+
+} // namespace Vesk

@@ -1,0 +1,59 @@
+#include "ui_presentation/capture/PreViewUIModel.h"
+
+#include "platform/canvas/Canvas.h"
+
+namespace Vesk {
+
+void PreViewUIModel::OnEnable() {
+    _uimodelCam = GetComponent<Camera>();
+    _canvaseGo = SceneObject::Create("UIModelCanvse");
+    _canvaseGo->transform()->SetParent(transform(), false);
+    if (_uimodelCam)
+        _canvaseGo->setLayer(_uimodelCam->sceneObject()->layer());
+    _uiModelCanvas = _canvaseGo->AddComponent<Canvas>();
+    _uiModelCanvas->setRenderMode(Canvas::Mode::Camera);
+    _uiModelCanvas->setWorldCamera(_uimodelCam);
+    _uiModelCanvasScaler = _canvaseGo->AddComponent<CanvasScaler>();
+    _uiModelCanvasScaler->mode = CanvasScaler::Mode::Match;
+}
+
+void PreViewUIModel::OnDisable() {
+    if (_canvaseGo && !_canvaseGo->IsDestroyed())
+        Destroy(_canvaseGo);
+    _canvaseGo = nullptr;
+    _uiModelCanvas = nullptr;
+    _uiModelCanvasScaler = nullptr;
+}
+
+void PreViewUIModel::Update() {
+    if (_renderTexture && width == _width && height == _height)
+        return;
+    ReleaseTexture();
+    _width = width;
+    _height = height;
+    _renderTexture = RenderTexture::GetTemporary(std::max(1, width), std::max(1, height), 0);
+    if (_uimodelCam && !_uimodelCam->IsDestroyed())
+        _uimodelCam->setTargetTexture(_renderTexture);
+    if (rawImage && !rawImage->IsDestroyed()) {
+        rawImage->setTexture(_renderTexture);
+        if (const Ref<RectTransform> rect = rawImage->sceneObject()->GetComponent<RectTransform>())
+            rect->setSizeDelta({float(width), float(height)});
+        rawImage->SetMaterialDirty();
+    }
+    if (_uiModelCanvasScaler)
+        _uiModelCanvasScaler->referenceResolution = {float(width), float(height)};
+}
+
+void PreViewUIModel::ReleaseTexture() {
+    if (!_renderTexture)
+        return;
+    if (_uimodelCam && !_uimodelCam->IsDestroyed() && _uimodelCam->targetTexture() == _renderTexture)
+        _uimodelCam->setTargetTexture(nullptr);
+    RenderTexture::ReleaseTemporary(std::exchange(_renderTexture, nullptr));
+}
+
+void PreViewUIModel::OnDestroy() {
+    ReleaseTexture();
+}
+
+} // namespace Vesk

@@ -1,0 +1,221 @@
+#include "ui/widgets/UHorizontalPageScroll.h"
+
+#include "platform/canvas/Button.h"
+#include "platform/canvas/Image.h"
+#include "platform/canvas/Toggle.h"
+#include "platform/device/InputScript.h"
+#include "platform/object/Format.h"
+#include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace Testing;
+using testing::ElementsAre;
+
+/// A pager 300 wide at the canvas's lower left corner, with five bullets and two buttons beside it.
+class UHorizontalPageScrollTest : public testing::Test {
+protected:
+    UHorizontalPageScrollTest() {
+        view = AddElement<Image>(root, "Pager", {0, 0, 300, 200})->sceneObject();
+        const Ref<ScrollRect> scroll = view->AddComponent<ScrollRect>();
+        scroll->content = AddElement<RectTransform>(view, "Content", {0, 0, 900, 200});
+        const Ref<GridLayoutGroup> grid = scroll->content->sceneObject()->AddComponent<GridLayoutGroup>();
+        grid->setEnabled(false);
+        grid->cellSize = {300, 200};
+        for (int i = 0; i < 3; ++i)
+            AddElement<Image>(scroll->content->sceneObject(), Format("Page{0}", i), {300.0f * i, 0, 300, 200});
+
+        const Ref<SceneObject> bullets = AddElement<RectTransform>(root, "Bullets", {0, 300, 100, 20})->sceneObject();
+        for (int i = 0; i < 5; ++i)
+            AddElement<Toggle>(bullets, "Bullet");
+        const auto button = [&](const char* name, float x) {
+            const Ref<SceneObject> object = AddElement<Image>(root, name, {x, 400, 50, 50})->sceneObject();
+            object->AddComponent<Button>();
+            return object;
+        };
+
+        pager = view->AddComponent<UHorizontalPageScroll>();
+        pager->Pagination = bullets;
+        pager->PrevButton = button("Prev", 0);
+        pager->NextButton = button("Next", 100);
+        pager->SetCurrentPage = [this](int current, int count) { currentPages.push_back(current); };
+        pager->SetNextPage = [this](int page, Ref<RectTransform> object) {
+            filled[object.get()] = page;
+            asked.push_back(page);
+        };
+        StepFrames(1);
+    }
+
+    /// A finger across the pager's middle from `fromX` to `toX` in `seconds`, played as a script of timed touches,
+    /// and the frames after it until any glide has ended.
+    static void Swipe(float fromX, float toX, float seconds, bool release = true) {
+        std::string steps = Format(R"({{"time": 0.02, "do": "press", "x": {0}, "y": 100}})", fromX);
+        for (int i = 1; i <= 10; ++i)
+            steps += Format(R"(, {{"time": {0}, "do": "move", "x": {1}, "y": 100}})", 0.02f + seconds * i / 10,
+                            fromX + (toX - fromX) * i / 10);
+        if (release)
+            steps += Format(R"(, {{"time": {0}, "do": "release"}})", 0.04f + seconds);
+        InputScript::Play("[" + steps + "]");
+        StepFrames(Mathf::CeilToInt((seconds + 0.1f) * 60) + (release ? 120 : 0));
+    }
+
+    /// The pages that the page objects in view were filled with; 0 for one never filled.
+    std::vector<int> PagesInView() const {
+        std::vector<int> pages;
+        const float left = view->transform()->position().x - 150, right = left + 300;
+        for (int i = 0; i < 3; ++i) {
+            const Ref<RectTransform> page = As<RectTransform>(RectTransform::Ensure(*view).GetChild(0)->GetChild(i));
+            const auto corners = page->GetWorldCorners();
+            if (corners[2].x > left + 0.5f && corners[0].x < right - 0.5f) {
+                const auto found = filled.find(page.get());
+                pages.push_back(found == filled.end() ? 0 : found->second);
+            }
+        }
+        std::ranges::sort(pages);
+        return pages;
+    }
+    int Shown() const { return filled.at(pager->GetCurPageTrans().get()); }
+    /// The bullets in view that are on.
+    std::vector<int> BulletsOn() const {
+        std::vector<int> on;
+        for (int i = 0; i < 5; ++i)
+            if (const Ref<SceneObject> bullet = pager->Pagination->transform()->GetChild(i)->sceneObject();
+                bullet->activeSelf() && bullet->GetComponent<Toggle>()->isOn())
+                on.push_back(i + 1);
+        return on;
+    }
+    bool IsShown(const Ref<SceneObject>& object) const { return object->activeSelf(); }
+
+    const Ref<SceneObject> root = MakeCanvas();
+    Ref<SceneObject> view;
+    Ref<UHorizontalPageScroll> pager;
+    std::map<RectTransform*, int> filled;
+    std::vector<int> asked;
+    std::vector<int> currentPages;
+};
+
+TEST_F(UHorizontalPageScrollTest, FivePagesGoRoundAndEachIsFilledBeforeItComesIntoView) {
+    pager->ResetPage(5, 5);
+    EXPECT_EQ(Shown(), 5);
+    EXPECT_THAT(BulletsOn(), ElementsAre(5));
+    EXPECT_TRUE(IsShown(pager->PrevButton) && IsShown(pager->NextButton));
+
+    Swipe(250, 80, 0.2f, false);
+    EXPECT_THAT(PagesInView(), ElementsAre(1, 5)) << "page 1 fills the right-hand object as it comes in";
+    InputScript::Play(R"([{"time": 0, "do": "release"}])");
+    StepFrames(120);
+    EXPECT_EQ(pager->curPage(), 1);
+    EXPECT_EQ(Shown(), 1);
+    EXPECT_THAT(PagesInView(), ElementsAre(1));
+    EXPECT_THAT(BulletsOn(), ElementsAre(1));
+
+    Swipe(100, 250, 1.0f);
+    EXPECT_EQ(pager->curPage(), 1) << "a slow drag of half a pitch comes back";
+    Swipe(50, 250, 0.15f);
+    EXPECT_EQ(pager->curPage(), 5);
+    EXPECT_EQ(Shown(), 5);
+    Swipe(250, 50, 0.15f);
+    Swipe(250, 50, 0.15f);
+    EXPECT_EQ(pager->curPage(), 2);
+    EXPECT_EQ(Shown(), 2);
+    EXPECT_THAT(PagesInView(), ElementsAre(2));
+
+    Tap({125, 425});
+    StepFrames(120);
+    EXPECT_EQ(pager->curPage(), 3) << "the next button turns a page";
+    EXPECT_EQ(Shown(), 3);
+    EXPECT_EQ(currentPages.back(), 3);
+}
+
+TEST_F(UHorizontalPageScrollTest, TwoPagesEndAtTheirEdgesOrGoRoundWithBothNeighboursFilled) {
+    pager->InitProperties(false, 0);
+    pager->ResetPage(1, 2);
+    EXPECT_THAT(BulletsOn(), ElementsAre(1));
+    EXPECT_FALSE(IsShown(pager->PrevButton));
+    EXPECT_TRUE(IsShown(pager->NextButton));
+    const Vector3 rest = pager->GetCurPageTrans()->position();
+    Swipe(50, 250, 0.15f, false);
+    EXPECT_EQ(pager->GetCurPageTrans()->position(), rest) << "page 1 is held at rest against a drag to the right";
+    InputScript::Play(R"([{"time": 0, "do": "release"}])");
+    StepFrames(60);
+    EXPECT_EQ(pager->curPage(), 1);
+
+    Swipe(250, 50, 0.15f);
+    EXPECT_EQ(pager->curPage(), 2);
+    EXPECT_TRUE(IsShown(pager->PrevButton));
+    EXPECT_FALSE(IsShown(pager->NextButton));
+    EXPECT_THAT(BulletsOn(), ElementsAre(2));
+    pager->NextScreen();
+    StepFrames(120);
+    EXPECT_EQ(pager->curPage(), 2) << "there is no page after the last";
+
+    // Round a circle of two, page 2 lies on both sides of page 1, and a drag that turns back past the rest
+    // position brings the other side into view.
+    pager->InitProperties(true, 0);
+    pager->ResetPage(1, 2);
+    Swipe(100, 200, 0.3f, false);
+    EXPECT_THAT(PagesInView(), ElementsAre(1, 2));
+    std::string back = R"([{"time": 0.02, "do": "move", "x": 60, "y": 100}])";
+    InputScript::Play(back);
+    StepFrames(5);
+    EXPECT_THAT(PagesInView(), ElementsAre(1, 2)) << "the right-hand object holds page 2 as well";
+    InputScript::Play(R"([{"time": 0, "do": "release"}])");
+    StepFrames(120);
+    EXPECT_EQ(pager->curPage(), 1);
+    EXPECT_THAT(PagesInView(), ElementsAre(1));
+}
+
+TEST_F(UHorizontalPageScrollTest, OnePageStaysStillAndAutomaticPagingGoesBackAndForth) {
+    pager->InitProperties(true, 20);
+    pager->ResetPage(1, 1);
+    EXPECT_FALSE(view->GetComponent<ScrollRect>()->horizontal);
+    EXPECT_FALSE(IsShown(pager->PrevButton) || IsShown(pager->NextButton));
+    EXPECT_TRUE(IsShown(pager->Pagination->transform()->GetChild(0)->sceneObject()));
+    EXPECT_FALSE(IsShown(pager->Pagination->transform()->GetChild(1)->sceneObject()));
+    const Vector3 rest = pager->GetCurPageTrans()->position();
+    Swipe(250, 50, 0.15f);
+    StepFrames(60);
+    EXPECT_EQ(pager->GetCurPageTrans()->position(), rest);
+    EXPECT_EQ(pager->curPage(), 1);
+
+    pager->InitProperties(false, 20);
+    pager->ResetPage(1, 3);
+    EXPECT_TRUE(IsShown(pager->Pagination));
+    EXPECT_FALSE(IsShown(pager->Pagination->transform()->GetChild(3)->sceneObject()));
+    currentPages.clear();
+    StepFrames(400);
+    EXPECT_THAT(std::vector(currentPages.begin(), currentPages.begin() + 5), ElementsAre(2, 3, 2, 1, 2));
+    EXPECT_FALSE(IsShown(pager->PrevButton) || IsShown(pager->NextButton)) << "automatic paging hides the buttons";
+}
+
+TEST_F(UHorizontalPageScrollTest, TheCacheKeepsTwoPagesAndMorePagesThanBulletsHideThem) {
+    pager->ResetPage(3, 7);
+    EXPECT_FALSE(IsShown(pager->Pagination));
+    asked.clear();
+    pager->NextScreen();
+    StepFrames(120);
+    pager->NextScreen();
+    StepFrames(120);
+    for (int i = 0; i < 2; ++i) {
+        pager->PreviousScreen();
+        StepFrames(120);
+    }
+    pager->NextScreen();
+    StepFrames(120);
+    // Going to 5 pushes 3 out; back at 4, the page 4 that is still cached and held on the left is not asked for
+    // again, but 3 is, and pushes 5 out, the newest page that is not the current one. The way back to 4 finds it
+    // cached and held on the right.
+    EXPECT_THAT(asked, ElementsAre(4, 5, 3));
+    EXPECT_EQ(Shown(), 4);
+
+    const LogCapture log;
+    EXPECT_EQ(pager->FindClosestFrom(1000, 0), 0);
+    EXPECT_EQ(log.Count("步伐太大"), 1);
+}
+
+} // namespace
+} // namespace Vesk

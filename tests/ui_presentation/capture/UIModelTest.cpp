@@ -1,0 +1,193 @@
+#include "ui_presentation/capture/UIModel.h"
+
+#include "core/layers/LayerType.h"
+#include "platform/device/Settings.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/io/File.h"
+#include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
+#include "support/Pictures.h"
+#include "ui_presentation/capture/PreViewUIModel.h"
+
+#include <gmock/gmock.h>
+
+namespace Vesk {
+namespace {
+
+using namespace testing;
+using Testing::MakeSquare;
+using Testing::Shows;
+
+Ref<Shader> LoadShader(const std::string& name) {
+    return New<Shader>(ReadTextFile(std::string(std::getenv("VESK_SOURCE_DIR")) +
+                                    "/sample/content/Arbor/Shaders/AllShader.ab/" + name + ".shader"));
+}
+
+class UIModelTest : public Test {
+protected:
+    void SetUp() override {
+        Graphics::Open();
+        shaders = {LoadShader("Lumo_Blur"), LoadShader("UIModel")};
+    }
+
+    /// A model view at x = 100 whose camera looks straight at the root, orthographically, two units across.
+    Ref<UIModel> MakeModel(int width = 128, int height = 128) {
+        const Ref model = UIModel::Create(7, nullptr, 1, 2, width, height, 0, 100, 0, 0, false, false, true);
+        model->SetCamerePojectionModel(true);
+        model->SetSizeAndPosition(1, {0, 0, -5});
+        model->SetCameraRotation({});
+        return model;
+    }
+
+    /// Green on the model's layer over the left half of its view, and red on the default layer over the right half.
+    void PlaceSquares() {
+        const Ref<MeshRenderer> green = MakeSquare({99, 0, 0}, 2, Color::green());
+        green->sceneObject()->setLayer(LayerType::Layer_UIModel_L());
+        MakeSquare({101, 0, 0}, 2, Color::red());
+    }
+
+    /// The green of each column across a row of the model's picture.
+    static std::vector<float> Row(const Ref<UIModel>& model, float v) {
+        const Ref<Texture2D> picture = Graphics::Capture(model->target());
+        std::vector<float> greens;
+        for (int x = 0; x < picture->width(); ++x)
+            greens.push_back(picture->GetPixel(x, int(v * float(picture->height()))).g);
+        return greens;
+    }
+    static long Soft(const std::vector<float>& greens) {
+        return std::ranges::count_if(greens, [](float green) { return green > 0.6f && green < 0.95f; });
+    }
+
+    std::vector<Ref<Shader>> shaders;
+    const Testing::LogCapture log;
+};
+
+TEST_F(UIModelTest, ShowsOnlyItsOwnLayerAndGivesEveryTargetBack) {
+    const int before = RenderTexture::temporariesOnLoan();
+    PlaceSquares();
+    const Ref model = MakeModel();
+    EXPECT_EQ(model->GetUIModelRoot()->name(), "Model7");
+    EXPECT_EQ(model->GetUICamera()->sceneObject()->name(), "model7-Camera");
+    EXPECT_EQ(model->GetUICamera()->cullingMask, Layers::Bit(LayerType::Layer_UIModel_L()));
+    EXPECT_EQ(model->target()->name(), "UI-ModelRenderTarget-7");
+    StepFrames(1);
+    const Ref<Texture2D> picture = Graphics::Capture(model->target());
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::green()));
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color(0.51f, 0.51f, 0.51f))) << "the red square is not on its layer";
+    EXPECT_EQ(picture->GetPixel(96, 64).a, 0) << "the cleared background lets the UI show through";
+
+    // The blur's temporaries live only inside the camera's rendering.
+    model->UpdateCameraPartialBlurModel(true, 1, 3, 0, 0);
+    StepFrames(2);
+    EXPECT_EQ(RenderTexture::temporariesOnLoan(), before + 1);
+    model->Destroy();
+    EXPECT_TRUE(model->GetUIModelRoot()->IsDestroyed());
+    EXPECT_TRUE(model->material()->IsDestroyed());
+    EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);
+    model->Destroy();
+    EXPECT_EQ(RenderTexture::temporariesOnLoan(), before) << "a second destroy returns nothing twice";
+    EXPECT_FALSE(model->IsActive());
+}
+
+TEST_F(UIModelTest, ThePartialBlurSoftensOnlyWhatLiesOutsideItsCircle) {
+    PlaceSquares();
+    const Ref model = MakeModel(512, 256);
+    StepFrames(1);
+    EXPECT_EQ(Soft(Row(model, 0.5f)), 0) << "a sharp edge";
+
+    model->UpdateCameraPartialBlurModel(true, 1, 3, 0, 0);
+    StepFrames(1);
+    EXPECT_LE(Soft(Row(model, 0.5f)), 1) << "inside the circle";
+    EXPECT_GT(Soft(Row(model, 0.95f)), 4) << "outside it";
+
+    // Every update of the target drops the blur; levels beyond the pyramid stop at 16 without a fault.
+    model->UpdateModelCameraState(512, 256);
+    EXPECT_TRUE(model->commandBuffer()->commands().empty());
+    model->UpdateCameraPartialBlurModel(true, 1, 40, 0, 0);
+    StepFrames(1);
+    EXPECT_GT(Soft(Row(model, 0.95f)), 4);
+    model->UpdateCameraPartialBlurModel(false, 1, 3, 0, 0);
+    StepFrames(1);
+    EXPECT_EQ(Soft(Row(model, 0.95f)), 0);
+    model->Destroy();
+}
+
+TEST_F(UIModelTest, TheTargetFollowsItsSettings) {
+    const Ref narrow = UIModel::Create(1, nullptr, 0, 0, 0, 64, 0, 0, 0, 0, false, false, true);
+    EXPECT_EQ(log.Count("分辨率0X64不符合尺寸, 使用默认分辨率(128X128)"), 1);
+    EXPECT_EQ(narrow->target()->width(), 128);
+    narrow->Destroy();
+
+    const Ref model = UIModel::Create(2, nullptr, 0, 2, 100, 300, 0, 0, 0, 0, true, true, true);
+    EXPECT_EQ(log.Count("不符合尺寸"), 1) << "100 is raised to 128 without a word";
+    EXPECT_EQ(model->target()->width(), 128);
+    EXPECT_EQ(model->target()->format(), RenderTextureFormat::DefaultHDR) << "HDR takes the default HDR format";
+    EXPECT_EQ(model->modelCameraCurTag(), 26);
+    const Ref<RenderTexture> kept = model->target();
+    model->UpdateModelCameraState(100, 300, 0, true, true, true);
+    EXPECT_EQ(model->target(), kept);
+
+    model->UpdateModelCameraState(300, 200, 8, false, false, true);
+    EXPECT_EQ(model->target()->format(), RenderTextureFormat::ARGB2101010);
+    model->UpdateModelCameraState(31);
+    EXPECT_EQ(log.Count("The RenderTextFormat 31 is not support!"), 1);
+    EXPECT_EQ(model->target()->format(), RenderTextureFormat::Default);
+
+    const Ref image = Testing::AddElement<RawImage>(Testing::MakeCanvas(), "Model");
+    model->AutoSetRawImage(image);
+    EXPECT_EQ(image->texture(), model->target());
+    EXPECT_EQ(image->material(), model->material());
+    EXPECT_EQ(image->rectTransform()->sizeDelta(), Vector2(300, 200));
+
+    model->SetCameraFileOfView(25);
+    model->SetCameraFileOfView(-1);
+    EXPECT_EQ(model->GetUICamera()->fieldOfView, 40);
+    model->SetBgColor(1, 0, 0);
+    model->ResetToDefaultSettings();
+    EXPECT_EQ(model->target()->width(), 128);
+    EXPECT_EQ(model->GetUICamera()->backgroundColor, Color(0.50980395f, 0.50980395f, 0.50980395f, 0));
+    model->HideModel();
+    EXPECT_FALSE(model->IsActive());
+    model->Destroy();
+}
+
+/// On a device without float targets, which it asks about once, as it opens.
+class UIModelWithoutFloatsTest : public UIModelTest {
+protected:
+    void SetUp() override {
+        Settings::Set("graphics.floatTargets", false);
+        UIModelTest::SetUp();
+    }
+};
+
+TEST_F(UIModelWithoutFloatsTest, HDRFallsBackToTheDefaultFormat) {
+    const Ref model = UIModel::Create(3, nullptr, 0, 0, 128, 128, 0, 0, 0, 0, true, false, true);
+    EXPECT_EQ(log.Count("The RenderTextFormat 9 is not support!"), 1);
+    EXPECT_EQ(model->target()->format(), RenderTextureFormat::Default);
+    model->Destroy();
+}
+
+TEST_F(UIModelTest, ThePreviewRendersItsCameraIntoItsImageAndGivesTheTextureBack) {
+    const int before = RenderTexture::temporariesOnLoan();
+    const Ref<Camera> camera = Testing::MakeCamera("ModelCamera");
+    const Ref image = Testing::AddElement<RawImage>(Testing::MakeCanvas(), "Preview");
+    const Ref preview = camera->sceneObject()->AddComponent<PreViewUIModel>();
+    preview->rawImage = image;
+    preview->width = 200;
+    preview->height = 100;
+    StepFrames(1);
+    ASSERT_TRUE(preview->renderTexture());
+    EXPECT_EQ(camera->targetTexture(), preview->renderTexture());
+    EXPECT_EQ(image->texture(), preview->renderTexture());
+    EXPECT_EQ(image->rectTransform()->sizeDelta(), Vector2(200, 100));
+    EXPECT_EQ(preview->canvasObject()->name(), "UIModelCanvse");
+    preview->width = 64;
+    StepFrames(1);
+    EXPECT_EQ(preview->renderTexture()->width(), 64);
+    EXPECT_EQ(RenderTexture::temporariesOnLoan(), before + 1);
+    DestroyImmediate(camera->sceneObject());
+    EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);
+}
+
+} // namespace
+} // namespace Vesk
