@@ -33,6 +33,8 @@ int64_t MemoryFigures::residentMemory() {
 
 int MemoryFigures::liveGraphicsObjects() {
     return Device::statistics().liveObjects;
+}
+
 int64_t MemoryFigures::scriptHeapMemory() {
     return LuaVm::totalMemoryInUse();
 }
