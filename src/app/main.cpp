@@ -2,6 +2,7 @@
 #include "platform/object/LeakCheck.h"
 
 #include <CLI/CLI.hpp>
+#include <linux/close_range.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,7 +36,10 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         if (Vesk::Host(options).Run()) {
-            // A restart is a new process, so that nothing of this run's state is left.
+            // A restart is a new process, so that nothing of this run's state is left. Libraries open descriptors
+            // that would outlive the exec (the web transfers' wake-up pair is one), so all but the standard three
+            // are closed by it.
+            close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
             execv("/proc/self/exe", argv);
             throw std::runtime_error(std::string("the restart failed: ") + std::strerror(errno));
         }
