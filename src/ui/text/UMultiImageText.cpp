@@ -735,7 +735,8 @@ void UMultiImageText::CreateLinkEventImage() {
             ZLogger::Error("something was wrong! out of vertexCount: ({0})", content);
             continue;
         }
-        const auto y = [&](int character) { return _textGenerator->vertices()[4 * character].position.y; };
+        // The generator lays out in screen pixels; the font size is in the text's own units, as the corners are.
+        const auto y = [&](int character) { return QuadCorner(4 * character).y; };
         std::vector<std::pair<int, int>> segments;
         int first = link.start;
         for (int i = link.start; i < link.stop; ++i)

@@ -1,5 +1,7 @@
 #include "core/game/TimeHelper.h"
+#include "platform/canvas/CanvasScaler.h"
 #include "platform/canvas/LayoutElement.h"
+#include "platform/device/Screen.h"
 #include "platform/graphics/Texture2D.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "support/CanvasFixture.h"
@@ -203,6 +205,24 @@ TEST_F(UMultiImageTextTest, AWrappedLinkIsTappedOnEitherHalfAndACallbackMayLayOu
     EXPECT_TRUE(chat->linkList.empty());
     Tap(CenterOf(areas[0]));
     EXPECT_EQ(clicks.size(), 2) << "a hidden area takes no tap";
+}
+
+TEST_F(UMultiImageTextTest, AWrappedLinkSplitsAtItsLineOnAScaledCanvas) {
+    // The text lays out in screen pixels, two thirds of its units here, and a line is then less than the font size.
+    root->AddComponent<CanvasScaler>()->referenceResolution = Vector2(Screen::width(), Screen::height()) * 1.5f;
+    StepFrames();
+    ASSERT_NEAR(root->GetComponent<Canvas>()->scaleFactor(), 2.0f / 3, 0.01f);
+    std::vector<std::string> clicks;
+    behaviour->onLinkClick()->AddListener([&](std::string link, Ref<SceneObject>) { clicks.push_back(link); });
+    behaviour->setMsg("点击这里打开 \\<a=x>这个很长很长的链接会折成两行的样子呀</a> 好的");
+    ASSERT_EQ(chat->linkList.size(), 1);
+    const std::vector<Ref<SceneObject>> areas = chat->linkList[0].imageList;
+    ASSERT_EQ(areas.size(), 2) << chat->realShowContent;
+    EXPECT_GT(RectTransform::Ensure(*areas[0]).sizeDelta().x, 0);
+    EXPECT_GT(CenterOf(areas[0]).y, CenterOf(areas[1]).y);
+    Tap(CenterOf(areas[0]));
+    Tap(CenterOf(areas[1]));
+    EXPECT_THAT(clicks, ElementsAre("x", "x"));
 }
 
 TEST_F(UMultiImageTextTest, AnEmptyMessageIsNotBroughtBackByAResize) {
