@@ -39,7 +39,10 @@ struct DecodedSound {
     double seconds = 0;
     std::vector<float> samples;
 
-    double end() const { return seconds + double(samples.size() / AudioOutput::Channels) / AudioOutput::SampleRate; }
+    double end() const {
+        const size_t frames = samples.size() / AudioOutput::Channels;
+        return seconds + double(frames) / AudioOutput::SampleRate;
+    }
 };
 
 namespace {
@@ -145,6 +148,9 @@ public:
         {
             const std::scoped_lock lock(_mutex);
             _seek = std::max(seconds, 0.0);
+            // What the worker is decoding now belongs to the old place: moving the generation on here, not when it
+            // takes the seek, keeps it from landing in the emptied queues ahead of the new place's.
+            ++_generation;
             _pictures.clear();
             for (std::deque<DecodedSound>& sounds : _sounds)
                 sounds.clear();
@@ -356,7 +362,7 @@ private:
                 if (stop.stop_requested())
                     return;
                 if (const std::optional<double> target = std::exchange(_seek, std::nullopt)) {
-                    generation = ++_generation;
+                    generation = _generation;
                     skipUntil = *target;
                     isFlushing = false;
                     lock.unlock();

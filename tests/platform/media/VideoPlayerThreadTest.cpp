@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+
 namespace Vesk {
 namespace {
 
@@ -281,7 +283,15 @@ TEST_F(VideoPlayerThreadTest, TheSoundTrackPlaysInStepWithThePictureAtItsVolume)
     player->SetDirectAudioMute(0, false);
     player->setTime(0.1);
     const double before = queuedSeconds();
-    RunUntil([&] { return player->time() >= 0.3; }, 0.02f);
+    // The decoder starts again in real time, and sound that comes after its time is dropped; so before the clock
+    // moves on, frames that take no time let the sound due so far arrive, as a player's device would wait for it.
+    const auto caughtUp = [&] { return queuedSeconds() - before >= player->time() - 0.1 + 0.1 - 0.03; };
+    while (player->time() < 0.3) {
+        StepFrames(1, 0.02f);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!caughtUp() && std::chrono::steady_clock::now() < giveUp)
+            StepFrames(1, 0.0f);
+    }
     EXPECT_NEAR(queuedSeconds() - before, 0.3, 0.07);
     player->setPlaybackSpeed(2);
     const double atSpeed = queuedSeconds();
