@@ -125,7 +125,7 @@ void CleanPackageFolder(const GameVersionMgr::Packages& packages) {
     std::string filter;
     for (const Ref<GameUpdatePkgVerEntry>& package : packages) {
         const std::string name = FileName(package->filePath);
-        filter += name + " " + name + PackageTmpSuffix + " ";
+        filter.append(name).append(" ").append(name).append(PackageTmpSuffix).append(" ");
     }
     for (const std::string& file : FileUtils::ListFiles(folder)) {
         const std::string name = FileName(file);
@@ -401,7 +401,9 @@ Routine GameUpdateRun::DownloadPackage(Run run, int i, std::string url, std::sha
                     run->dialogOpen = true;
                     Ask(
                         Format(TPHelper::I18NGetContent("NoWifiUpdateCheck"),
-                               Format("{0:0.0}", static_cast<float>(remaining / (1024 * 1024)))),
+                               // Whole mebibytes written with a decimal, as players have always seen it.
+                               Format("{0:0.0}", static_cast<float>(
+                                                     remaining / (1024 * 1024)))), // NOLINT(bugprone-integer-division)
                         "Continue",
                         [run, downloader] {
                             downloader->SetAllowInternet();
@@ -529,6 +531,8 @@ Routine GameUpdateRun::UpdateSingleFiles(Run run) {
                     slots[j] = nullptr;
                     --loading;
                 }
+                // The switch of server must come first, so the two restarts stay apart.
+                // NOLINTNEXTLINE(bugprone-branch-clone)
             } else if (slot->result() == SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED && !UMainHelper::SwitchCdn()) {
                 restart(slot);
             } else if (showConfirm && Time::unscaledTime() >= dialog->quietUntil) {

@@ -21,7 +21,7 @@ Ref<Mesh> MakeFaces(const std::vector<Vector3>& faceNormals, float offset) {
             uv.push_back(corner);
         }
     }
-    const Ref<Mesh> mesh = New<Mesh>();
+    Ref<Mesh> mesh = New<Mesh>();
     mesh->setVertices(vertices);
     mesh->setNormals(normals);
     mesh->setUv(uv);

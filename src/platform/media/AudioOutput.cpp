@@ -106,7 +106,8 @@ void AudioChannel::Clear() {
 
 double AudioChannel::queuedSeconds() const {
     const std::scoped_lock lock(_mutex);
-    return double((_samples.size() - _read) / AudioOutput::Channels) / AudioOutput::SampleRate;
+    const size_t frames = (_samples.size() - _read) / AudioOutput::Channels;
+    return double(frames) / AudioOutput::SampleRate;
 }
 
 void AudioChannel::MixInto(std::span<float> mix) {

@@ -182,7 +182,7 @@ bool PostEffectManager::GetPostEffectGlobalLimitState(const std::string& typeNam
 Ref<PostEffectVolume> PostEffectManager::QuickVolume(float priority,
                                                      const std::vector<Ref<PostEffectSettings>>& settings) {
     const Ref<SceneObject> object = SceneObject::Create("Quick Volume");
-    const Ref<PostEffectVolume> volume = object->AddComponent<PostEffectVolume>();
+    Ref<PostEffectVolume> volume = object->AddComponent<PostEffectVolume>();
     volume->priority = priority;
     volume->isGlobal = true;
     const Ref<PostEffectProfile>& profile = volume->profile();

@@ -9,7 +9,7 @@ UltraSpline::UltraSpline(Ref<AnimationCurve> curve, float zeroValue, bool loop, 
       range(std::sqrt(bounds.x * bounds.x + bounds.y * bounds.y)) {}
 
 Ref<UltraSpline> UltraSpline::Copy() const {
-    const Ref<UltraSpline> copy = New<UltraSpline>();
+    Ref<UltraSpline> copy = New<UltraSpline>();
     copy->curve = curve ? New<AnimationCurve>(*curve) : nullptr;
     copy->loop = loop;
     copy->zeroValue = zeroValue;

@@ -203,12 +203,12 @@ const std::vector<Point>& UltraUITrailRenderer::GetRenderablePoints(int start, i
     }
     const float step = 1 / float(smoothness);
     for (int i = start; i < end; ++i) {
-        const Point first = i == start ? points[size_t(start)] + (points[size_t(start)] - points[size_t(start + 1)])
-                                       : points[size_t(i - 1)];
-        const Point last = i == end - 1 ? points[size_t(end)] + (points[size_t(end)] - points[size_t(end - 1)])
-                                        : points[size_t(i + 2)];
+        const Point first = i == start ? points[size_t(start)] + (points[size_t(start)] - points[size_t(start) + 1])
+                                       : points[size_t(i) - 1];
+        const Point last = i == end - 1 ? points[size_t(end)] + (points[size_t(end)] - points[size_t(end) - 1])
+                                        : points[size_t(i) + 2];
         for (int j = 0; j < smoothness; ++j) {
-            const Point q = Point::Interpolate(first, points[size_t(i)], points[size_t(i + 1)], last, float(j) * step);
+            const Point q = Point::Interpolate(first, points[size_t(i)], points[size_t(i) + 1], last, float(j) * step);
             if (q.life > 0)
                 _renderablePoints.push_back(q);
         }

@@ -781,11 +781,13 @@ Ref<SceneObject> UMultiImageText::CreateClickArea(int first, int last, int lines
     item.image->GetComponent<Image>()->setColor({1, 1, 1, 0});
     const Ref<RectTransform> rect = &RectTransform::Ensure(*item.image);
     rect->setSizeDelta({right.x - left.x, textPixelHeight * lines});
-    rect->setLocalPosition({(left.x + right.x) * 0.5f, left.y - static_cast<float>(textComponent->fontSize() / 2), 0});
+    // Half the font size in whole units, which players' layouts were made with.
+    const int halfFont = textComponent->fontSize() / 2;
+    rect->setLocalPosition({(left.x + right.x) * 0.5f, left.y - static_cast<float>(halfFont), 0});
     item.start = first;
     item.lenght = last;
     item.height = textPixelHeight * lines;
-    const Ref<SceneObject> area = item.image;
+    Ref<SceneObject> area = item.image;
     linkEventImageList.push_back(std::move(item));
     return area;
 }

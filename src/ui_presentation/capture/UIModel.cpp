@@ -57,7 +57,7 @@ int QualityAntiAliasing() {
 Ref<UIModel> UIModel::Create(uint32_t id, const Ref<SceneObject>& parentRoot, int mode, int ratioMode, int width,
                              int height, int renderTextureFormat, float x, float y, float z, bool hdr,
                              bool antialiasing, bool useDepth) {
-    const Ref model = Ref<UIModel>::Adopt(new UIModel());
+    Ref model = Ref<UIModel>::Adopt(new UIModel());
     model->_backGroundColor = model->_defaultBackGroundColor;
     model->Build(id, parentRoot, {x, y, z});
     model->UpdateModelCameraState(width, height, renderTextureFormat, hdr, antialiasing, useDepth);

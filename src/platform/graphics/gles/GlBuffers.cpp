@@ -50,7 +50,9 @@ void GlMesh::Draw(int subMesh, const ComputeBuffer* arguments) {
         glBindBuffer(GL_DRAW_INDIRECT_BUFFER, GlBuffer::Of(*arguments));
         glDrawElementsIndirect(range.mode, GL_UNSIGNED_INT, nullptr);
     } else {
-        glDrawElements(range.mode, range.count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(range.offset));
+        // GL takes an offset into the bound buffer in a pointer's place.
+        glDrawElements(range.mode, range.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(range.offset)); // NOLINT(performance-no-int-to-ptr)
     }
     ++Device::statistics().drawCalls;
 }
@@ -73,7 +75,8 @@ void GlMesh::UploadVertices(const Mesh& mesh) {
             continue;
         }
         glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(stream.size), stream.data);
-        glVertexAttribPointer(location, stream.components, GL_FLOAT, false, 0, reinterpret_cast<const void*>(offset));
+        glVertexAttribPointer(location, stream.components, GL_FLOAT, false, 0,
+                              reinterpret_cast<const void*>(offset)); // NOLINT(performance-no-int-to-ptr)
         glEnableVertexAttribArray(location);
         offset += stream.size;
     }

@@ -105,7 +105,7 @@ Ref<RenderTexture> CopyIfTarget(const Ref<Texture>& texture) {
         return nullptr;
     RenderTextureDescriptor descriptor = As<RenderTexture>(texture)->descriptor();
     descriptor.depthBufferBits = 0;
-    const Ref<RenderTexture> copy = RenderTexture::GetTemporary(descriptor);
+    Ref<RenderTexture> copy = RenderTexture::GetTemporary(descriptor);
     copy->filterMode = texture->filterMode;
     storage.CopyTo(GlTexture::Of(*copy));
     return copy;
