@@ -24,7 +24,7 @@ struct TweenSteps {
     static void Play(T& t, bool forward) {
         t._run.rate = std::copysign(AmountPerDelta(t), forward ? 1.0f : -1.0f);
         t.setEnabled(true);
-        t.Update();
+        t.Step();
     }
 
     template <class T>
@@ -76,7 +76,8 @@ struct TweenSteps {
 
         // A callback may end another tweener, or add a callback for the next end of this one: each end runs exactly
         // the callbacks that it took.
-        const ScopeExit restore([outer = std::exchange(T::_current, &t)] { T::_current = outer; });
+        auto* const outer = std::exchange(T::_current, static_cast<std::remove_reference_t<decltype(T::_current)>>(&t));
+        const ScopeExit restore([outer] { T::_current = outer; });
         std::exchange(run.finishedCallbacks, {})();
     }
 
@@ -106,51 +107,71 @@ struct TweenSteps {
     }
 };
 
-#define VESK_TWEENER_STEPS(T)                                                                                          \
-    float T::amountPerDelta() {                                                                                        \
-        return TweenSteps::AmountPerDelta(*this);                                                                      \
-    }                                                                                                                  \
-    void T::setTweenFactor(float factor) {                                                                             \
-        _run.factor = Mathf::Clamp01(factor);                                                                          \
-    }                                                                                                                  \
-    void T::Play(bool forward) {                                                                                       \
-        TweenSteps::Play(*this, forward);                                                                              \
-    }                                                                                                                  \
-    void T::Toggle() {                                                                                                 \
-        TweenSteps::Toggle(*this);                                                                                     \
-    }                                                                                                                  \
-    void T::ResetToBeginning() {                                                                                       \
-        TweenSteps::ResetToBeginning(*this);                                                                           \
-    }                                                                                                                  \
-    void T::Reset() {                                                                                                  \
-        if (_run.isStarted)                                                                                            \
-            return;                                                                                                    \
-        SetStartToCurrentValue();                                                                                      \
-        SetEndToCurrentValue();                                                                                        \
-    }                                                                                                                  \
-    void T::Sample(float factor, bool isFinished) {                                                                    \
-        OnUpdate(ApplyTweenMethod(method, Mathf::Clamp01(factor), steeperCurves), isFinished);                         \
-    }                                                                                                                  \
-    void T::SetFinishedCallback(const Action& callback) {                                                              \
-        _run.finishedCallbacks.Clear();                                                                                \
-        AddFinishedCallback(callback);                                                                                 \
-    }                                                                                                                  \
-    void T::AddFinishedCallback(const Action& callback) {                                                              \
-        TweenSteps::AddFinishedCallback(*this, callback);                                                              \
-    }                                                                                                                  \
-    void T::Update() {                                                                                                 \
-        TweenSteps::Update(*this);                                                                                     \
-    }                                                                                                                  \
-    void T::Restart(float seconds) {                                                                                   \
-        TweenSteps::Restart(*this, seconds);                                                                           \
-    }                                                                                                                  \
-    void T::EndIfInstant() {                                                                                           \
-        TweenSteps::EndIfInstant(*this);                                                                               \
-    }
+template <class Base, class Self>
+float TweenerOf<Base, Self>::amountPerDelta() {
+    return TweenSteps::AmountPerDelta(*this);
+}
 
-VESK_TWEENER_STEPS(Tweener)
-VESK_TWEENER_STEPS(TweenerNoMono)
+template <class Base, class Self>
+void TweenerOf<Base, Self>::setTweenFactor(float factor) {
+    _run.factor = Mathf::Clamp01(factor);
+}
 
-#undef VESK_TWEENER_STEPS
+template <class Base, class Self>
+void TweenerOf<Base, Self>::Play(bool forward) {
+    TweenSteps::Play(*this, forward);
+}
+
+template <class Base, class Self>
+void TweenerOf<Base, Self>::Toggle() {
+    TweenSteps::Toggle(*this);
+}
+
+template <class Base, class Self>
+void TweenerOf<Base, Self>::ResetToBeginning() {
+    TweenSteps::ResetToBeginning(*this);
+}
+
+template <class Base, class Self>
+void TweenerOf<Base, Self>::Reset() {
+    if (_run.isStarted)
+        return;
+    SetStartToCurrentValue();
+    SetEndToCurrentValue();
+}
+
+template <class Base, class Self>
+void TweenerOf<Base, Self>::Sample(float factor, bool isFinished) {
+    OnUpdate(ApplyTweenMethod(method, Mathf::Clamp01(factor), steeperCurves), isFinished);
+}
+
+template <class Base, class Self>
+void TweenerOf<Base, Self>::SetFinishedCallback(const Action& callback) {
+    _run.finishedCallbacks.Clear();
+    AddFinishedCallback(callback);
+}
+
+template <class Base, class Self>
+void TweenerOf<Base, Self>::AddFinishedCallback(const Action& callback) {
+    TweenSteps::AddFinishedCallback(*this, callback);
+}
+
+template <class Base, class Self>
+void TweenerOf<Base, Self>::Step() {
+    TweenSteps::Update(*this);
+}
+
+template <class Base, class Self>
+void TweenerOf<Base, Self>::Restart(float seconds) {
+    TweenSteps::Restart(*this, seconds);
+}
+
+template <class Base, class Self>
+void TweenerOf<Base, Self>::EndIfInstant() {
+    TweenSteps::EndIfInstant(*this);
+}
+
+template class TweenerOf<Component, Tweener>;
+template class TweenerOf<SteppedObject, TweenerNoMono>;
 
 } // namespace Vesk
