@@ -2,6 +2,7 @@
 
 #include "platform/canvas/RectGeometry.h"
 #include "platform/device/Time.h"
+#include "platform/math/SmoothDamp.h"
 
 namespace Vesk {
 namespace {
@@ -12,24 +13,6 @@ float& On(Vector2& vector, int axis) {
 
 float On(const Vector2& vector, int axis) {
     return axis == 0 ? vector.x : vector.y;
-}
-
-/// A critically damped spring from `current` to `target` that reaches it in about `smoothTime`.
-float SmoothDamp(float current, float target, float& speed, float smoothTime, float deltaTime) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2 / smoothTime;
-    const float x = omega * deltaTime;
-    const float decay = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (speed + omega * change) * deltaTime;
-    speed = (speed - omega * temp) * decay;
-    float result = target + (change + temp) * decay;
-    // Never past the target.
-    if ((target - current > 0) == (result > target)) {
-        result = target;
-        speed = 0;
-    }
-    return result;
 }
 
 } // namespace

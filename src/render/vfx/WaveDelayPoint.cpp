@@ -2,6 +2,7 @@
 
 #include "platform/device/Time.h"
 #include "platform/graphics/Material.h"
+#include "platform/math/SmoothDamp.h"
 
 #include <cmath>
 
@@ -10,24 +11,6 @@ namespace Vesk {
 namespace {
 
 const int delayPointId = Shader::PropertyToID("_DelayPoint");
-
-/// Critically damped: reaches the target in about `smoothTime` without overshooting it.
-Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float step) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2 / smoothTime;
-    const float x = omega * step;
-    const float decay = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
-    const Vector3 change = current - target;
-    const Vector3 temp = (velocity + change * omega) * step;
-    velocity = (velocity - temp * omega) * decay;
-    Vector3 result = target + (change + temp) * decay;
-    // Never past the target.
-    if (Vector3::Dot(target - current, result - target) > 0) {
-        result = target;
-        velocity = (result - target) / std::max(step, 1e-6f);
-    }
-    return result;
-}
 
 } // namespace
 
