@@ -186,20 +186,22 @@ void UltraRenderPipeline::Render(UltraRenderPipelineContext& context) {
     context.tempBufferToReleaseNameIDs.clear();
 }
 
-void UltraRenderPipeline::OnPreRender() {
-    if (!_ultraRPContext || !_ultraRPContext->IsValid())
+void UltraRenderPipeline::RunActive(const Ref<UltraRenderPipelineContext>& context,
+                                    const std::vector<Ref<UltraRendererBase>>& renderers,
+                                    void (UltraRendererBase::*step)()) {
+    if (!context || !context->IsValid())
         return;
-    for (size_t i = 0; i < _ultraRenderers.size(); ++i)
-        if (_ultraRenderers[i]->active())
-            _ultraRenderers[i]->ExcutePreRender();
+    for (size_t i = 0; i < renderers.size(); ++i)
+        if (renderers[i]->active())
+            ((*renderers[i]).*step)();
+}
+
+void UltraRenderPipeline::OnPreRender() {
+    RunActive(_ultraRPContext, _ultraRenderers, &UltraRendererBase::ExcutePreRender);
 }
 
 void UltraRenderPipeline::OnPostRender() {
-    if (!_ultraRPContext || !_ultraRPContext->IsValid())
-        return;
-    for (size_t i = 0; i < _ultraRenderers.size(); ++i)
-        if (_ultraRenderers[i]->active())
-            _ultraRenderers[i]->ExcutePostRender();
+    RunActive(_ultraRPContext, _ultraRenderers, &UltraRendererBase::ExcutePostRender);
 }
 
 void UltraRenderPipeline::LateUpdate() {

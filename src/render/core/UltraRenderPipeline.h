@@ -42,6 +42,11 @@ public:
     /// The scene passes and the managers after the camera manager that each enabled pipeline collects, in order.
     NO_SCRIPT static inline std::vector<Ref<UltraRendererBase> (*)()> defaultRenderers;
     NO_SCRIPT static inline std::vector<Ref<UltraManager> (*)()> defaultManagers;
+    /// Runs `step` on each active pass of `renderers` while `context` serves a frame: the camera's calls just before
+    /// and after it renders, shared with the light-weight pipelines.
+    NO_SCRIPT static void RunActive(const Ref<UltraRenderPipelineContext>& context,
+                                    const std::vector<Ref<UltraRendererBase>>& renderers,
+                                    void (UltraRendererBase::*step)());
 
     Ref<UltraResources> resources;
     /// Uses the pipeline's own depth target, rather than the camera's depth texture, when a frame needs depth.

@@ -150,19 +150,11 @@ void UltraRenderPipelineLightWeight::Render(UltraRenderPipelineContext& context)
 }
 
 void UltraRenderPipelineLightWeight::OnPreRender() {
-    if (!_ultraRPContext || !_ultraRPContext->IsValid())
-        return;
-    for (size_t i = 0; i < _ultraRenderers.size(); ++i)
-        if (_ultraRenderers[i]->active())
-            _ultraRenderers[i]->ExcutePreRender();
+    UltraRenderPipeline::RunActive(_ultraRPContext, _ultraRenderers, &UltraRendererBase::ExcutePreRender);
 }
 
 void UltraRenderPipelineLightWeight::OnPostRender() {
-    if (!_ultraRPContext || !_ultraRPContext->IsValid())
-        return;
-    for (size_t i = 0; i < _ultraRenderers.size(); ++i)
-        if (_ultraRenderers[i]->active())
-            _ultraRenderers[i]->ExcutePostRender();
+    UltraRenderPipeline::RunActive(_ultraRPContext, _ultraRenderers, &UltraRendererBase::ExcutePostRender);
 }
 
 void UltraRenderPipelineVeryLightWeight::OnEnable() {
