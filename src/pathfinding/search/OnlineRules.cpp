@@ -179,36 +179,54 @@ bool OnlineRules::FindStraightPoint(Origin origin, int dir) {
     }
 }
 
-bool OnlineRules::FindDiagonalPoint(int dir) {
-    const int leftDir = Turn(dir, -1), rightDir = Turn(dir, 1);
+template <int Dir>
+bool OnlineRules::FindDiagonalPoint() {
+    constexpr int LeftDir = Turn(Dir, -1), RightDir = Turn(Dir, 1);
+    // The cells of a diagonal scan are all in range, but its root may lie off the grid.
+    const auto claim = [&](Cell cell, int dir) {
+        return _scratch.extent.Contains(cell) && _scratch.ClaimInLine(cell, dir);
+    };
     Cell cell = _tree[_root].cell;
     for (DetNumber cost = _tree[_root].cost + SearchTree::DiagonalCost; cost < _fLimit;
          cost += SearchTree::DiagonalCost) {
         const bool isNear = cost < _nearCost;
-        const bool isLeftFree = IsWalkable(cell + Steps[leftDir], isNear);
-        const bool isRightFree = IsWalkable(cell + Steps[rightDir], isNear);
+        const bool isLeftFree = IsWalkable(cell + Steps[LeftDir], isNear);
+        const bool isRightFree = IsWalkable(cell + Steps[RightDir], isNear);
         if (!isLeftFree && !isRightFree)
             return false;
 
-        bool found = isLeftFree && _scratch.Claim(cell, leftDir) && FindStraightPoint({cell, dir}, leftDir);
-        found |= isRightFree && _scratch.Claim(cell, rightDir) && FindStraightPoint({cell, dir}, rightDir);
+        bool found = isLeftFree && claim(cell, LeftDir) && FindStraightPoint<LeftDir>({cell, Dir});
+        found |= isRightFree && claim(cell, RightDir) && FindStraightPoint<RightDir>({cell, Dir});
 
-        const Cell next = cell + Steps[dir];
-        if (!_scratch.Claim(next, dir) || !IsWalkable(next, isNear))
+        const Cell next = cell + Steps[Dir];
+        if (!claim(next, Dir) || !IsWalkable(next, isNear))
             return found;
-        FindNearest(next, dir, {});
+        FindNearest(next, Dir, {});
 
         const auto opensBeyond = [&](Cell side) {
             return IsWalkable(next + side, isNear) && IsWalkable(cell + side * 2, isNear);
         };
-        const bool isForced = isLeftFree != isRightFree && opensBeyond(Steps[isLeftFree ? rightDir : leftDir]);
+        const bool isForced = isLeftFree != isRightFree && opensBeyond(Steps[isLeftFree ? RightDir : LeftDir]);
         if (found || isForced || next == _tree.dest()) {
-            _tree.Add(next, dir, _root);
+            _tree.Add(next, Dir, _root);
             return true;
         }
         cell = next;
     }
     return false;
+}
+
+bool OnlineRules::FindDiagonalPoint(int dir) {
+    switch (dir) {
+    case NorthWest:
+        return FindDiagonalPoint<NorthWest>();
+    case NorthEast:
+        return FindDiagonalPoint<NorthEast>();
+    case SouthEast:
+        return FindDiagonalPoint<SouthEast>();
+    default:
+        return FindDiagonalPoint<SouthWest>();
+    }
 }
 
 } // namespace Vesk

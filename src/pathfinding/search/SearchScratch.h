@@ -9,6 +9,8 @@ namespace Vesk {
 
 /// Lines of flags that are all forgotten at once, and filled only when they are asked for. Each line has a word of
 /// zeros before and after it, and there is a spare line on either side, so a scan may look one cell beyond any edge.
+/// The round in which a line was filled is kept in the word before its zeros, where reading it brings the line's
+/// first words into cache as well: a search touches a few words of many lines.
 class LazyBitLines {
 public:
     static bool Test(const uint64_t* line, int position) { return line[position >> 6] >> (position & 63) & 1; }
@@ -21,29 +23,35 @@ public:
 
     void Reset(CellExtent extent, LineKind kind) {
         const size_t lines = (kind == LineKind::Row ? extent.rows : extent.columns) + 2;
-        _stride = CellBits::WordsFor(kind == LineKind::Row ? extent.columns : extent.rows) + 2;
-        _stamps.resize(std::max(_stamps.size(), lines));
-        _words.resize(std::max(_words.size(), lines * _stride));
-        ++_generation;
+        const size_t stride = CellBits::WordsFor(kind == LineKind::Row ? extent.columns : extent.rows) + Margin;
+        // With another layout an old flag word could pass for a round, so all is forgotten.
+        if (stride != _stride || lines * stride > _words.size()) {
+            _stride = stride;
+            _words.assign(std::max(_words.size(), lines * stride), 0);
+        }
+        ++_round;
     }
 
     /// On first use the line is zeroed and handed to `fill`.
     template <class Fill>
     uint64_t* Line(int index, Fill fill) {
-        uint64_t* const line = &_words[(index + 1) * _stride + 1];
-        if (_stamps[index + 1] != _generation) {
-            _stamps[index + 1] = _generation;
-            std::fill_n(line - 1, _stride, 0);
+        uint64_t* const block = &_words[(index + 1) * _stride];
+        uint64_t* const line = block + 2;
+        if (block[0] != _round) [[unlikely]] {
+            block[0] = _round;
+            std::fill_n(block + 1, _stride - 1, 0);
             fill(line);
         }
         return line;
     }
 
 private:
+    /// A line's round, and its words of zeros.
+    static constexpr size_t Margin = 3;
+
     std::vector<uint64_t> _words;
-    std::vector<uint64_t> _stamps;
     size_t _stride = 0;
-    uint64_t _generation = 0;
+    uint64_t _round = 0;
 };
 
 /// Flags for the cells of many lines, which are all forgotten at once: each word knows which round it was set in, so
@@ -225,6 +233,11 @@ public:
             return false;
         if (_claimsByCell)
             return _cellClaims.Claim(cell, dir);
+        return ClaimInLine(cell, dir);
+    }
+
+    /// `Claim` for a cell in range, when claims are kept in lines.
+    bool ClaimInLine(Cell cell, int dir) {
         const bool inRow = KindOf(dir) == LineKind::Row;
         uint64_t* const line = Claims(dir, inRow ? cell.y : cell.x);
         const int position = inRow ? cell.x : cell.y;
