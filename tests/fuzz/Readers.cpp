@@ -4,11 +4,15 @@
 #include "net/connection/SNFrameSplitter.h"
 #include "net/connection/SNPacketData.h"
 #include "pathfinding/GridMaps.h"
+#include "pathfinding/navmesh/NavMeshLinkJson.h"
+#include "pathfinding/navmesh/PathFinder.h"
 #include "platform/assets/BundleFile.h"
 #include "platform/canvas/Canvas.h"
+#include "platform/io/Binary.h"
 #include "platform/io/Json.h"
 #include "platform/io/Nrbf.h"
 #include "platform/io/Zlib.h"
+#include "platform/object/ScopeExit.h"
 #include "resources/data/LuaFile.h"
 #include "resources/data/LuaReader.h"
 #include "resources/data/LuaWriter.h"
@@ -71,6 +75,23 @@ void ReadPathGrid(ByteView input) {
 
 Bytes PathGridSeed() {
     return DrawnGrid({"#..", ".#.", "..."})->EntryBytes();
+}
+
+/// A map's link list, whose links go into the navigation mesh and out again.
+void ReadNavLinks(ByteView input) {
+    const Ref<PathFinder> paths = PathFinder::Instance();
+    const ScopeExit clear([&] { paths->ClearGraphData(); });
+    paths->AddNavMeshLink(input);
+    paths->GetNavMeshLinkPoints();
+}
+
+Bytes NavLinksSeed() {
+    BinaryWriter writer;
+    writer.Write<int32_t>(2);
+    const NavMeshLinkData link{{0, 0, 0}, {1, 2, 3}, 0.5f, 2, 0, 1, false};
+    writer.WriteString(NavMeshLinkJson::ToJson(link, {4, 0, 5}, Quaternion::Euler(0, 90, 0)));
+    writer.WriteString(R"({"startPoint": {"x": 1}, "positon": {"z": -2}, "rotation": {"w": 1}, "cost": 1e30})");
+    return writer.bytes;
 }
 
 /// The received stream, cut into reads by its own bytes, and each packet decoded.
@@ -168,6 +189,7 @@ const FuzzedReader readers[] = {
     {"serialized-list", ReadSerializedList, SerializedListSeed},
     {"data-file", ReadDataFile, DataFileSeed},
     {"path-grid", ReadPathGrid, PathGridSeed},
+    {"nav-links", ReadNavLinks, NavLinksSeed},
     {"bundle", [](ByteView input) { BundleFile::Parse(input); },
      [] {
          return BundleFile{"a.ab", {{"b.txt", {1, 2}, "{}"}}}.Serialize();

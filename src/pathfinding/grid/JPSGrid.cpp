@@ -61,6 +61,8 @@ void JPSGrid::Destroy() {
     // The agents' finders may hold the last references to this grid.
     const Ref self(this);
     ResetCells({}, {});
+    // The sweep holds nothing but memory between ticks, and a destroyed grid has no agents to sweep.
+    _line = {};
 }
 
 void JPSGrid::Install(CellExtent extent, DetVector3 corner, BakedTables tables) {

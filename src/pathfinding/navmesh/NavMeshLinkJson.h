@@ -9,8 +9,9 @@ namespace Vesk {
 class SCRIPT_CLASS("Vesk.Game.Escape") NavMeshLinkJson {
 public:
     /// A missing key counts as 0 or false. Throws DataError for a text that is no such object.
-    static NavMeshLinkData FromJson(std::string_view jsonStr, OUT Vector3& position, OUT Quaternion& rotation);
-    static std::string ToJson(const NavMeshLinkData& link, Vector3 position, Quaternion rotation);
+    PATCHABLE static NavMeshLinkData FromJson(std::string_view jsonStr, OUT Vector3& position,
+                                              OUT Quaternion& rotation);
+    PATCHABLE static std::string ToJson(const NavMeshLinkData& link, Vector3 position, Quaternion rotation);
 };
 
 } // namespace Vesk

@@ -25,13 +25,13 @@ public:
     void UpdateWalkalbe(bool walkable) { _walkable = walkable; }
     void UpdateGridShow(bool isGridShow) { _isGridShow = isGridShow; }
     /// Also forgets the neighbours.
-    void UpdateData(int key, Vector3 center, bool walkable);
+    PATCHABLE void UpdateData(int key, Vector3 center, bool walkable);
     /// Also opens every side.
-    void UpdateSpecData(bool isGridShow);
+    PATCHABLE void UpdateSpecData(bool isGridShow);
 
-    void UpdateNeighbor(int dir, int id);
+    PATCHABLE void UpdateNeighbor(int dir, int id);
     /// -1 for none.
-    int GetNeighborKey(int dir) const;
+    PATCHABLE int GetNeighborKey(int dir) const;
 
     /// The sides through which the tile may not be entered.
     void UpdateForbidDirList(int dir) { _forbidDirList.insert(dir); }
@@ -65,8 +65,8 @@ public:
 /// Distances between the centres of tiles, on the ground plane.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") GridMapUtil {
 public:
-    static float Distance(const Ref<BaseGrid>& tile1, const Ref<BaseGrid>& tile2);
-    static int ManhattanDis(const Ref<BaseGrid>& tile1, const Ref<BaseGrid>& tile2);
+    PATCHABLE static float Distance(const Ref<BaseGrid>& tile1, const Ref<BaseGrid>& tile2);
+    PATCHABLE static int ManhattanDis(const Ref<BaseGrid>& tile1, const Ref<BaseGrid>& tile2);
 };
 
 } // namespace Vesk

@@ -18,8 +18,8 @@ public:
     }
 
     /// Counts a turn where `dir` differs from the parent's side.
-    void SetData(Ref<BaseGrid> grid, Ref<GraphNode> parent, int dir, float GValue, float HValue, int key);
-    void Reset();
+    PATCHABLE void SetData(Ref<BaseGrid> grid, Ref<GraphNode> parent, int dir, float GValue, float HValue, int key);
+    PATCHABLE void Reset();
 
     PROPERTY bool HasData() const { return _hasData; }
     PROPERTY Ref<BaseGrid> Grid() const { return _grid; }

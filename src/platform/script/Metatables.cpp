@@ -65,6 +65,17 @@ int CallMethod(lua_State* state) {
     return CallOverloads(state, Upvalue<Overloads>(state, 1), 1);
 }
 
+/// Lua asks the left operand's class first. An operator that only the right one's class declares, a number times a
+/// vector for one, is found there.
+int CallBinary(lua_State* state) {
+    const Overloads& overloads = Upvalue<Overloads>(state, 1);
+    if (const Box* right = ToBox(state, 2); right && !Choose(state, overloads, 1))
+        if (const Overloads* others = FindValue(Members::Of(*right->type).operators, overloads.front()->name);
+            others && Choose(state, *others, 1))
+            return CallOverloads(state, *others, 1);
+    return CallMethod(state);
+}
+
 int CallUnary(lua_State* state) {
     // Lua passes the operand twice.
     lua_settop(state, 1);
@@ -213,7 +224,7 @@ void PushInstanceMetatable(lua_State* state, const Type& type) {
     for (const auto& [name, overloads] : Members::Of(type).operators) {
         const lua_CFunction call = name == "__unm"  ? Entry<CallUnary>
                                    : name == "__eq" ? Entry<CallEquals>
-                                                    : Entry<CallMethod>;
+                                                    : Entry<CallBinary>;
         SetClosure(state, name, call, &overloads);
     }
     PushMemberTable(state, type);

@@ -49,6 +49,10 @@ check.equal({changed:ToLua(), Number.zero._numer}, {7, 0})
 local vector = Vector(1, 7, 1)
 vector:SelfNormalize2D()
 check.equal({vector:ToLua()}, {7071, 0, 7071})
+-- Lua asks the left operand first, which knows nothing of vectors.
+check.equal({(Number.half * Vector(2, 4, 6)):ToLua()}, {10000, 20000, 30000})
+check.equal({(3 * Vector(1, 0, -1)):ToLua()}, {30000, 0, -30000})
+check.fails("DetNumber.__mul takes", function() return Number.one * native.Vector3(1, 1, 1) end)
 check_raws {
     {Vector(100000, 0, 0).magnitude, limit}, {Vector(999999999, 0, 0, true).magnitude, 999999999},
     {Vector.Distance2(Vector(0, 5, 0), Vector(3, -7, 4)), 50000}, {Vector(3, 4, 0).sqrMagnitude, 500000000},
