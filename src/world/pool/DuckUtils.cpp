@@ -179,6 +179,10 @@ std::string DuckUtils::Detail(const Ref<Transform>& tr) {
     return text;
 }
 
+int DuckUtils::GetAnimator(const std::string& name) {
+    return Animator::StringToHash(name);
+}
+
 std::string DuckUtils::GetTypeName(const Ref<Object>& ob) {
     return ob ? ob->GetType().fullName : "null";
 }
