@@ -1,5 +1,6 @@
 #include "world/map/MapItem.h"
 
+#include "core/files/FileUtils_ex.h"
 #include "core/logging/ZLogger.h"
 #include "pathfinding/grid/JPSMgr.h"
 #include "pathfinding/navmesh/PathFinder.h"
@@ -22,11 +23,6 @@ public:
 };
 
 namespace {
-
-std::string AfterLastSlash(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 Ref<Scene> LoadedScene(const std::string& name) {
     const Ref<Scene> scene = SceneManager::GetSceneByName(name);
@@ -113,7 +109,7 @@ void MapItem::StartLoad(const Ref<MapData>& MD, Any param) {
     if (MD->MapPath.empty())
         ZLogger::Error("Set SceneName When _md is nil or _md.MapPath is nil");
     else
-        _sceneName = AfterLastSlash(MD->MapPath);
+        _sceneName = FileUtils_ex::GetFileName(MD->MapPath);
 
     const bool sceneStays = GetSameMapFlag() || GetLoadFromCacheFlag();
     if (_loadAfterDisposed) {

@@ -32,7 +32,7 @@ void DuckLoadDict::DisposeDone(const Ref<DuckRes>& res, bool recycle) {
     if (recycle || _dec)
         _decList.push_back(res);
     else
-        RemoveDone(res);
+        RemoveFirst(_doneList, res);
 }
 
 void DuckLoadDict::Update(float deltaTime) {
@@ -81,7 +81,7 @@ void DuckLoadDict::DoneUpdate(float deltaTime) {
     const ScopeExit walked([this] {
         _dec = false;
         for (const Ref<DuckRes>& res : _decList)
-            RemoveDone(res);
+            RemoveFirst(_doneList, res);
         _decList.clear();
     });
     bool mayInstantiate = true;
@@ -107,11 +107,6 @@ void DuckLoadDict::DoneUpdate(float deltaTime) {
         if (recycle && res->Recycle())
             recycle = false;
     }
-}
-
-void DuckLoadDict::RemoveDone(const Ref<DuckRes>& res) {
-    if (const auto at = std::find(_doneList.begin(), _doneList.end(), res); at != _doneList.end())
-        _doneList.erase(at);
 }
 
 void DuckLoadDict::ClearCache() {

@@ -28,7 +28,6 @@ public:
 private:
     void WaitLoadUpdate();
     void DoneUpdate(float deltaTime);
-    void RemoveDone(const Ref<DuckRes>& res);
 
     OrderedMap<int, Ref<DuckRes>> _dict;
     std::vector<Ref<DuckRes>> _waitLoadList;
