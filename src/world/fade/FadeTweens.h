@@ -70,6 +70,7 @@ public:
                                         bool includeChildren = false, bool triggerout = false,
                                         const Ref<TweenDitherNoMono>& td = nullptr);
 
+    /// These four are those of the component fades.
     PROPERTY bool includeChildren() const { return _renderers.includeChildren(); }
     PROPERTY void setIncludeChildren(bool include) { _renderers.setIncludeChildren(include); }
     const std::vector<Ref<Renderer>>& RendererList() { return _renderers.Renderers(); }
