@@ -32,7 +32,7 @@ Ref<Scene> LoadedScene(const std::string& name) {
 // The request's paths as the flags read them; no request has none, and leaves the navigation mesh alone.
 const MapData& RequestOf(const Ref<MapData>& md) {
     static const Ref<MapData> none = [] {
-        const Ref<MapData> empty = New<MapData>();
+        Ref<MapData> empty = New<MapData>();
         empty->EffectNavMesh = false;
         return empty;
     }();
