@@ -46,14 +46,14 @@ void TweenDitherNoMono::OnUpdate(float factor, bool) {
 }
 
 Ref<TweenAlpha> TweenAlpha::Begin(const Ref<SceneObject>& go, float duration, float alpha, bool includeChildren) {
-    const Ref<TweenAlpha> tween = UngroupedTweener<TweenAlpha>(*go);
+    Ref<TweenAlpha> tween = UngroupedTweener<TweenAlpha>(*go);
     FadeSteps::FadeTo(*tween, go, duration, alpha, includeChildren);
     return tween;
 }
 
 Ref<TweenDither> TweenDither::Begin(const Ref<SceneObject>& go, float duration, float alpha, bool includeChildren,
                                     bool triggerout) {
-    const Ref<TweenDither> tween = UngroupedTweener<TweenDither>(*go);
+    Ref<TweenDither> tween = UngroupedTweener<TweenDither>(*go);
     FadeSteps::FadeTo(*tween, go, duration, alpha, includeChildren);
     FadeSteps::Dither(*tween, triggerout);
     return tween;
@@ -62,7 +62,7 @@ Ref<TweenDither> TweenDither::Begin(const Ref<SceneObject>& go, float duration, 
 Ref<TweenDitherNoMono> TweenDitherNoMono::Begin(const Ref<SceneObject>& go, float duration, float alpha,
                                                 bool includeChildren, bool triggerout,
                                                 const Ref<TweenDitherNoMono>& td) {
-    const Ref<TweenDitherNoMono> tween = td ? td : New<TweenDitherNoMono>();
+    Ref<TweenDitherNoMono> tween = td ? td : New<TweenDitherNoMono>();
     FadeSteps::FadeTo(*tween, go, duration, alpha, includeChildren);
     FadeSteps::Dither(*tween, triggerout);
     return tween;

@@ -17,6 +17,12 @@ public:
     void SetStartToCurrentValue() override { from = _value; }
     void SetEndToCurrentValue() override { to = _value; }
 
+    /// Whether the whole hierarchy fades, or the object's own renderer. `Begin` sets it.
+    PROPERTY bool includeChildren() const { return _renderers.includeChildren(); }
+    PROPERTY void setIncludeChildren(bool include) { _renderers.setIncludeChildren(include); }
+    /// The renderers that fade, looked up on first use after a `Begin`.
+    const std::vector<Ref<Renderer>>& RendererList() { return _renderers.Renderers(); }
+
 protected:
     friend struct FadeSteps;
 
@@ -41,6 +47,10 @@ class SCRIPT_CLASS("Vesk.Game.Escape") TweenDither final : public FadeTweener {
 public:
     static Ref<TweenDither> Begin(const Ref<SceneObject>& go, float duration, float alpha, bool includeChildren = false,
                                   bool triggerout = false);
+
+    /// Switches the materials to dithered transparency, and back to their shader's own queue.
+    void StartCallback() { _renderers.StartDithering(); }
+    void EndCallback() { _renderers.EndDithering(); }
 };
 
 /// TweenDither as a plain object, which its owner steps.
@@ -59,6 +69,13 @@ public:
     static Ref<TweenDitherNoMono> Begin(const Ref<SceneObject>& go, float duration, float alpha,
                                         bool includeChildren = false, bool triggerout = false,
                                         const Ref<TweenDitherNoMono>& td = nullptr);
+
+    /// These four are those of the component fades.
+    PROPERTY bool includeChildren() const { return _renderers.includeChildren(); }
+    PROPERTY void setIncludeChildren(bool include) { _renderers.setIncludeChildren(include); }
+    const std::vector<Ref<Renderer>>& RendererList() { return _renderers.Renderers(); }
+    void StartCallback() { _renderers.StartDithering(); }
+    void EndCallback() { _renderers.EndDithering(); }
 
 private:
     friend struct FadeSteps;

@@ -18,15 +18,19 @@ void FadedRenderers::Bind(const Ref<SceneObject>& object, bool includeChildren) 
     _renderers.clear();
 }
 
-template <class F>
-void FadedRenderers::ForEachMaterial(F visit) {
+const std::vector<Ref<Renderer>>& FadedRenderers::Renderers() {
     if (_renderers.empty() && _object) {
         if (_includeChildren)
             _renderers = _object->GetComponentsInChildren<Renderer>(true);
         else if (const Ref<Renderer> own = _object->GetComponent<Renderer>())
             _renderers.push_back(own);
     }
-    for (const Ref<Renderer>& renderer : _renderers)
+    return _renderers;
+}
+
+template <class F>
+void FadedRenderers::ForEachMaterial(F visit) {
+    for (const Ref<Renderer>& renderer : Renderers())
         if (renderer)
             for (const Ref<Material>& material : renderer->materials())
                 if (material)

@@ -11,6 +11,12 @@ class FadedRenderers {
 public:
     /// Forgets the renderers, which are looked up on next use.
     void Bind(const Ref<SceneObject>& object, bool includeChildren);
+    bool includeChildren() const { return _includeChildren; }
+    /// Takes effect at the next lookup.
+    void setIncludeChildren(bool includeChildren) { _includeChildren = includeChildren; }
+    /// The whole hierarchy's, inactive objects too, with `includeChildren`; else the object's own. Looked up when
+    /// empty, and kept until the next `Bind`.
+    const std::vector<Ref<Renderer>>& Renderers();
 
     void SetAlpha(float alpha);
     /// Switches the materials to dithered transparency, and back.

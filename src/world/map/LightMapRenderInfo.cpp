@@ -25,6 +25,7 @@ bool LightMapRenderInfo::SaveData(const Ref<SceneObject>& sceneRoot) {
 
 bool LightMapRenderInfo::SaveData_2(const Ref<SceneObject>&) {
     Mode = LightmapSettings::lightmapsMode;
+    isSaveTarget.clear();
     return true;
 }
 
@@ -37,9 +38,9 @@ void LightMapRenderInfo::Init() {
         ZLogger::Warning("当前加载的LightMapRenderInfo没有被初始化！");
         return;
     }
-    _info.clear();
+    info.clear();
     for (int i = 0; i < length; ++i)
-        if (!_info.emplace(At(_relativePath, i), RenderInfo{At(id, i), At(scale_offset, i)}).second)
+        if (!info.emplace(At(_relativePath, i), RenderInfo{At(id, i), At(scale_offset, i)}).second)
             ZLogger::Error("Hase the Same Key:{0}", _relativePath[i]);
 }
 
@@ -55,7 +56,7 @@ void LightMapRenderInfo::RestoreChildren(const SceneObject& parent, const std::s
     int index = 0;
     for (const Ref<SceneObject>& child : parent.children()) {
         const std::string path = Format("{0}/{1}", parentPath, index++);
-        const RenderInfo* record = FindValue(_info, path);
+        const RenderInfo* record = FindValue(info, path);
         if (const Ref<Renderer> renderer = record ? child->GetComponent<Renderer>() : nullptr) {
             renderer->lightmapIndex = record->id;
             renderer->lightmapScaleOffset = record->scale_offset;

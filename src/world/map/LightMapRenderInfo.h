@@ -6,6 +6,8 @@
 #include "platform/scene/Asset.h"
 #include "platform/scene/SceneObject.h"
 
+#include <unordered_map>
+
 namespace Vesk {
 
 /// Where one renderer lies in the lightmaps.
@@ -28,7 +30,7 @@ public:
     /// Records the active, lightmapped renderers, and says whether there are any. Paths run from the top of the scene,
     /// so only the record of a root object fits a copy.
     bool SaveData(const Ref<SceneObject>& sceneRoot);
-    /// Records the mode alone.
+    /// Records the mode alone, and starts an empty marking of objects by instance id.
     bool SaveData_2(const Ref<SceneObject>& sceneRoot);
     /// Empty for a root and for none.
     static std::string GetFullPath(const Ref<Transform>& tr);
@@ -43,7 +45,9 @@ private:
 
     STORED bool _hasData = false;
     STORED std::vector<std::string> _relativePath;
-    OrderedMap<std::string, RenderInfo> _info;
+    OrderedMap<std::string, RenderInfo> info;
+    /// Objects marked by their instance id. Only `SaveData_2` touches it, by emptying it.
+    std::unordered_map<int, bool> isSaveTarget;
 };
 
 } // namespace Vesk

@@ -1,5 +1,6 @@
 #include "world/map/MapItem.h"
 
+#include "core/files/FileUtils_ex.h"
 #include "core/logging/ZLogger.h"
 #include "pathfinding/grid/JPSMgr.h"
 #include "pathfinding/navmesh/PathFinder.h"
@@ -23,11 +24,6 @@ public:
 
 namespace {
 
-std::string AfterLastSlash(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 Ref<Scene> LoadedScene(const std::string& name) {
     const Ref<Scene> scene = SceneManager::GetSceneByName(name);
     return scene && scene->isLoaded() ? scene : nullptr;
@@ -36,7 +32,7 @@ Ref<Scene> LoadedScene(const std::string& name) {
 // The request's paths as the flags read them; no request has none, and leaves the navigation mesh alone.
 const MapData& RequestOf(const Ref<MapData>& md) {
     static const Ref<MapData> none = [] {
-        const Ref<MapData> empty = New<MapData>();
+        Ref<MapData> empty = New<MapData>();
         empty->EffectNavMesh = false;
         return empty;
     }();
@@ -113,7 +109,7 @@ void MapItem::StartLoad(const Ref<MapData>& MD, Any param) {
     if (MD->MapPath.empty())
         ZLogger::Error("Set SceneName When _md is nil or _md.MapPath is nil");
     else
-        _sceneName = AfterLastSlash(MD->MapPath);
+        _sceneName = FileUtils_ex::GetFileName(MD->MapPath);
 
     const bool sceneStays = GetSameMapFlag() || GetLoadFromCacheFlag();
     if (_loadAfterDisposed) {
@@ -224,6 +220,14 @@ void MapItem::DoLoad() {
     _done = false;
     _mapPath = md.MapPath;
 
+    // Each part may fail at once, and then the crash has ended this load.
+    if (!StartScenePart(md, serial) || !StartGridPart(md, hasGrids, serial) || !RequestResourceParts(md, serial))
+        return;
+    _loading = true;
+    _JobDone();
+}
+
+bool MapItem::StartScenePart(const MapData& md, unsigned serial) {
     if (md.MapPath.empty()) {
         _mapOK = true;
     } else if (GetSameMapFlag()) {
@@ -246,35 +250,39 @@ void MapItem::DoLoad() {
                     owner->OnSceneFailed(sceneSerial);
             });
         if (serial != _loadSerial) {
-            // It failed at once, and the crash has run.
             scene->Dispose();
-            return;
+            return false;
         }
         _mapItem = scene;
     }
+    return true;
+}
 
-    if (hasGrids) {
-        _jpsMapOK = false;
-        _jpsMap = New<JPSGrid>();
-        _jpsMap2 = New<JPSGrid>();
-        _jpsMap->ReadFromFile("jps_" + md.JPSDataPath + "_0");
-        _jpsMap2->ReadFromFile("jps_" + md.JPSDataPath + "_1");
-        GridCheck();
-        if (serial != _loadSerial)
-            return;
-    } else {
+bool MapItem::StartGridPart(const MapData& md, bool hasGrids, unsigned serial) {
+    if (!hasGrids) {
         _jpsMapOK = true;
         _jpsMap = nullptr;
         _jpsMap2 = nullptr;
+        return true;
     }
+    _jpsMapOK = false;
+    _jpsMap = New<JPSGrid>();
+    _jpsMap2 = New<JPSGrid>();
+    _jpsMap->ReadFromFile("jps_" + md.JPSDataPath + "_0");
+    _jpsMap2->ReadFromFile("jps_" + md.JPSDataPath + "_1");
+    GridCheck();
+    return serial == _loadSerial;
+}
 
+bool MapItem::RequestResourceParts(const MapData& md, unsigned serial) {
+    // A part that is in the cache already completes inside its request; the check waits for `_loading`.
     const Ref<ResManager>& resources = ResManager::Instance();
     _navMeshPath = md.NavMeshPath;
     _navMeshOK = _navMeshPath.empty();
     if (!_navMeshOK)
         resources->LoadRes(_navMeshPath, _onNavMesh);
     if (serial != _loadSerial)
-        return;
+        return false;
     _navMeshLinkPath = md.NavMeshLinkPath;
     _navMeshLinkOK = _navMeshLinkPath.empty();
     if (!_navMeshLinkOK)
@@ -285,10 +293,7 @@ void MapItem::DoLoad() {
         _hasMinimap = false;
         resources->LoadRes(_minimapPath, _onMinimap);
     }
-    if (serial != _loadSerial)
-        return;
-    _loading = true;
-    _JobDone();
+    return serial == _loadSerial;
 }
 
 void MapItem::GridCheck() {

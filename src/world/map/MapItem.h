@@ -111,6 +111,10 @@ private:
     };
 
     void DoLoad();
+    /// The steps of `DoLoad`. Each gives false when a part failed at once, and the crash has ended the load.
+    bool StartScenePart(const MapData& md, unsigned serial);
+    bool StartGridPart(const MapData& md, bool hasGrids, unsigned serial);
+    bool RequestResourceParts(const MapData& md, unsigned serial);
     void GridCheck();
     void _JobDone();
     void _Combine();

@@ -181,7 +181,7 @@ Ref<SceneObject> MapUtil::GetGoByPath(std::string_view path, const std::optional
     const size_t slash = path.find('/');
     const std::string_view rest = slash == path.npos ? "" : path.substr(slash + 1);
     for (const Ref<SceneObject>& root : RootsOf(sceneName.value_or("")))
-        if (const Ref<SceneObject> found = root->name() == path.substr(0, slash) ? root->FindChild(rest) : nullptr)
+        if (Ref<SceneObject> found = root->name() == path.substr(0, slash) ? root->FindChild(rest) : nullptr)
             return found;
     return nullptr;
 }
@@ -204,12 +204,12 @@ Ref<SceneObject> MapUtil::GetGoHasCom(std::string_view comType) {
         if (object->GetComponent(comType))
             return object;
         for (const Ref<SceneObject>& child : object->children())
-            if (const Ref<SceneObject> found = child->activeInHierarchy() ? self(self, child) : nullptr)
+            if (Ref<SceneObject> found = child->activeInHierarchy() ? self(self, child) : nullptr)
                 return found;
         return nullptr;
     };
     for (const Ref<SceneObject>& root : RootsOf(""))
-        if (const Ref<SceneObject> found = search(search, root))
+        if (Ref<SceneObject> found = search(search, root))
             return found;
     return nullptr;
 }

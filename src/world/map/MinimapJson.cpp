@@ -46,7 +46,7 @@ std::optional<std::string> MinimapJson::ToJson(const Ref<Camera>& cam) {
 
 Ref<MinimapJson> MinimapJson::FromJson(std::string_view jsonStr) {
     const Json json = Json::Parse(jsonStr);
-    const Ref<MinimapJson> record = New<MinimapJson>();
+    Ref<MinimapJson> record = New<MinimapJson>();
     record->worldToCamera = ReadMatrix(json["worldToCamera"]);
     record->cameraToWorld = ReadMatrix(json["cameraToWorld"]);
     record->projection = ReadMatrix(json["projection"]);

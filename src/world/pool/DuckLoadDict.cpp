@@ -32,7 +32,7 @@ void DuckLoadDict::DisposeDone(const Ref<DuckRes>& res, bool recycle) {
     if (recycle || _dec)
         _decList.push_back(res);
     else
-        RemoveDone(res);
+        RemoveFirst(_doneList, res);
 }
 
 void DuckLoadDict::Update(float deltaTime) {
@@ -50,30 +50,37 @@ void DuckLoadDict::WaitLoadUpdate() {
     res->_StartLoad();
 }
 
-void DuckLoadDict::DoneUpdate(float deltaTime) {
-    bool periodTick = false;
+bool DuckLoadDict::TickPeriod(float deltaTime) {
     if (_recycleUnLoadTimer > 0) {
         _recycleUnLoadTimer -= deltaTime;
-    } else {
-        periodTick = true;
-        _recycleUnLoadTimer = DuckDefine::unLoadTime;
-        _recycleCount = 0;
-        const int rows =
-            std::min({DuckDefine::Rc_Len, int(DuckDefine::Rc_NumArr.size()), int(DuckDefine::Rc_CountArr.size())});
-        for (int j = 0; j < rows; ++j) {
-            if (DuckDefine::cacheCount >= DuckDefine::Rc_NumArr[size_t(j)]) {
-                _recycleCount = DuckDefine::Rc_CountArr[size_t(j)];
-                break;
-            }
+        return false;
+    }
+    _recycleUnLoadTimer = DuckDefine::unLoadTime;
+    // The first row whose threshold the parked copies reach sets the gate; without one, every tick may recycle.
+    _recycleCount = 0;
+    const int rows =
+        std::min({DuckDefine::Rc_Len, int(DuckDefine::Rc_NumArr.size()), int(DuckDefine::Rc_CountArr.size())});
+    for (int j = 0; j < rows; ++j) {
+        if (DuckDefine::cacheCount >= DuckDefine::Rc_NumArr[size_t(j)]) {
+            _recycleCount = DuckDefine::Rc_CountArr[size_t(j)];
+            break;
         }
     }
-    bool recycle = false;
-    if (_recycleCounter <= 0) {
-        _recycleCounter = _recycleCount;
-        recycle = true;
-    } else {
+    return true;
+}
+
+bool DuckLoadDict::PassRecycleGate() {
+    if (_recycleCounter > 0) {
         --_recycleCounter;
+        return false;
     }
+    _recycleCounter = _recycleCount;
+    return true;
+}
+
+void DuckLoadDict::DoneUpdate(float deltaTime) {
+    const bool periodTick = TickPeriod(deltaTime);
+    bool recycle = PassRecycleGate();
 
     // Requesters' callbacks run inside this walk. Entries that leave the list meanwhile wait in `_decList`, and
     // entries that finish loading are appended and served in the same walk.
@@ -81,7 +88,7 @@ void DuckLoadDict::DoneUpdate(float deltaTime) {
     const ScopeExit walked([this] {
         _dec = false;
         for (const Ref<DuckRes>& res : _decList)
-            RemoveDone(res);
+            RemoveFirst(_doneList, res);
         _decList.clear();
     });
     bool mayInstantiate = true;
@@ -107,11 +114,6 @@ void DuckLoadDict::DoneUpdate(float deltaTime) {
         if (recycle && res->Recycle())
             recycle = false;
     }
-}
-
-void DuckLoadDict::RemoveDone(const Ref<DuckRes>& res) {
-    if (const auto at = std::find(_doneList.begin(), _doneList.end(), res); at != _doneList.end())
-        _doneList.erase(at);
 }
 
 void DuckLoadDict::ClearCache() {

@@ -28,7 +28,10 @@ public:
 private:
     void WaitLoadUpdate();
     void DoneUpdate(float deltaTime);
-    void RemoveDone(const Ref<DuckRes>& res);
+    /// Runs the recycling period's timer, and gives whether this tick ends a period.
+    bool TickPeriod(float deltaTime);
+    /// Gives whether this tick may recycle.
+    bool PassRecycleGate();
 
     OrderedMap<int, Ref<DuckRes>> _dict;
     std::vector<Ref<DuckRes>> _waitLoadList;

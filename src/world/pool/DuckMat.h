@@ -9,7 +9,7 @@ namespace Vesk {
 class SCRIPT_CLASS("Brenn.BrennEngine.Game") DuckMat final : public Object {
 public:
     /// One shader variant: its shared material, its flash material and the free private copies.
-    class SCRIPT_CLASS("Brenn.BrennEngine.Game") MatItem final : public Object {
+    class SCRIPT_CLASS() MatItem final : public Object {
     public:
         NO_SCRIPT explicit MatItem(const Ref<Material>& mat);
 

@@ -3,7 +3,7 @@
 #include "core/logging/ZLogger.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/graphics/Material.h"
-#include "platform/object/Console.h"
+#include "platform/object/Containers.h"
 #include "resources/manager/ResManager.h"
 #include "world/pool/DuckDefine.h"
 #include "world/pool/DuckLoadMgr.h"
@@ -15,11 +15,6 @@
 namespace Vesk {
 
 namespace {
-
-void Erase(std::vector<Ref<DuckItem>>& list, const Ref<DuckItem>& item) {
-    if (const auto at = std::find(list.begin(), list.end(), item); at != list.end())
-        list.erase(at);
-}
 
 // An effect's children are numbered from 1 in order; a template without children counts as one.
 bool HasNumberedChildren(const SceneObject& go) {
@@ -64,10 +59,10 @@ void DuckRes::StartLoad(const Ref<DuckItem>& item) {
 void DuckRes::Dispose(const Ref<DuckItem>& item) {
     const Ref self(this);
     if (!item->done()) {
-        Erase(_waitList, item);
+        RemoveFirst(_waitList, item);
         return;
     }
-    Erase(_doneList, item);
+    RemoveFirst(_doneList, item);
     if (_isGo) {
         const Ref<SceneObject> go = As<SceneObject>(item->ob());
         const bool room = DuckDefine::cacheCount < DuckDefine::cacheMaxLimit || cacheCount() < prepareNum - doneCount();
@@ -165,10 +160,7 @@ void DuckRes::Destroy() {
 }
 
 void DuckRes::ExcuteLoad() {
-    if (_done || _isLoad)
-        return;
-    if (const auto at = std::find(_myDict->waitLoadList().begin(), _myDict->waitLoadList().end(), Ref(this));
-        at != _myDict->waitLoadList().end())
+    if (_done || _isLoad || Contains(_myDict->waitLoadList(), Ref(this)))
         return;
     ++DuckDefine::loadCount;
     _StartLoad();

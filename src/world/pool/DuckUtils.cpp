@@ -65,7 +65,7 @@ void CheckChildren(const Ref<SceneObject>& node, const std::string& say) {
 } // namespace
 
 Ref<DuckUtils::ParticleHelper> DuckUtils::ParticleHelper::Create(const Ref<Transform>& tr, const std::string& name) {
-    const Ref helper = New<ParticleHelper>();
+    Ref helper = New<ParticleHelper>();
     helper->go = tr->sceneObject();
     if (const Ref<SceneObject> node = FindByName(tr, name)) {
         helper->inited = true;
@@ -88,7 +88,7 @@ void DuckUtils::ParticleHelper::SetStartLifeTime(float lifeTime) {
 
 Ref<DuckUtils::ParticleRenderHelper> DuckUtils::ParticleRenderHelper::Create(const Ref<Transform>& tr,
                                                                              const std::string& name) {
-    const Ref helper = New<ParticleRenderHelper>();
+    Ref helper = New<ParticleRenderHelper>();
     if (const Ref<SceneObject> node = FindByName(tr, name)) {
         helper->inited = true;
         helper->psr = node->GetComponent<ParticleRenderer>();
@@ -177,6 +177,10 @@ std::string DuckUtils::Detail(const Ref<Transform>& tr) {
     std::string text = tr->sceneObject()->name() + ":\n";
     Describe(tr->sceneObject(), 0, text);
     return text;
+}
+
+int DuckUtils::GetAnimator(const std::string& name) {
+    return Animator::StringToHash(name);
 }
 
 std::string DuckUtils::GetTypeName(const Ref<Object>& ob) {

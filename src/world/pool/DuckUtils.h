@@ -13,7 +13,7 @@ namespace Vesk {
 class SCRIPT_CLASS("Brenn.BrennEngine.Game") DuckUtils {
 public:
     /// Remembers one named particle system below a transform, so that scripts can recolour or retime it.
-    class SCRIPT_CLASS("Brenn.BrennEngine.Game") ParticleHelper final : public Object {
+    class SCRIPT_CLASS() ParticleHelper final : public Object {
     public:
         CONSTRUCTOR static Ref<ParticleHelper> Create(const Ref<Transform>& tr, const std::string& name);
 
@@ -27,7 +27,7 @@ public:
     };
 
     /// Remembers one named particle renderer below a transform.
-    class SCRIPT_CLASS("Brenn.BrennEngine.Game") ParticleRenderHelper final : public Object {
+    class SCRIPT_CLASS() ParticleRenderHelper final : public Object {
     public:
         CONSTRUCTOR static Ref<ParticleRenderHelper> Create(const Ref<Transform>& tr, const std::string& name);
 
@@ -42,8 +42,8 @@ public:
     /// The object's own animator, else the first below it in pre-order.
     PATCHABLE static Ref<Animator> FindAnim(const Ref<Transform>& tr);
     /// In pre-order, the component of `type` of each node named `name`, or of every node for an empty name.
-    static std::vector<Ref<Component>> FindComponents(const Ref<Transform>& tr, const std::string& name,
-                                                      const TypeRef& type);
+    PATCHABLE static std::vector<Ref<Component>> FindComponents(const Ref<Transform>& tr, const std::string& name,
+                                                                const TypeRef& type);
     PATCHABLE static Ref<Component> FindComponent(const Ref<Transform>& tr, const std::string& name,
                                                   const TypeRef& type);
     /// The object's own renderer, else that of the first node named `DuckDefine::BodyName` in pre-order.
@@ -60,7 +60,8 @@ public:
     PATCHABLE static std::string Detail(const Ref<Transform>& tr);
     /// The object's full type name, "null" for none.
     PATCHABLE static std::string GetTypeName(const Ref<Object>& ob);
-    static int GetAnimator(const std::string& name) { return Animator::StringToHash(name); }
+    /// The animator's hash of a parameter or state name.
+    PATCHABLE static int GetAnimator(const std::string& name);
     /// The main camera's ray through a screen point, scaled to its render size; zero vectors without a camera.
     PATCHABLE static void GetRayInfo(float x, float y, OUT Vector3& origin, OUT Vector3& direction);
 };

@@ -37,7 +37,9 @@ Ref<SandTableRayHelper> SandTableRayHelper::Instance() {
 }
 
 void SandTableRayHelper::OnEnable() {
-    _screenCenter = Vector3(float(Screen::width() / 2), float(Screen::height() / 2), 0);
+    // Whole pixels, as the centre has always been taken: 540 across a screen 1081 wide.
+    _screenCenter =
+        Vector3(float(Screen::width() / 2), float(Screen::height() / 2), 0); // NOLINT(bugprone-integer-division)
 }
 
 void SandTableRayHelper::Update() {

@@ -92,6 +92,24 @@ TEST(TweenerTest, FadedObjectsCanBeCopied) {
     EXPECT_TRUE(copy->GetComponent<TweenDither>());
 }
 
+TEST(TweenerTest, ScriptsReachTheRenderersAndTheDithering) {
+    const Wall wall({});
+    wall.renderer->sceneObject()->SetActive(false);
+    const Ref<TweenDither> own = TweenDither::Begin(wall.object, 1, 0.5f);
+    EXPECT_FALSE(own->includeChildren());
+    EXPECT_TRUE(own->RendererList().empty()) << "the wall has no renderer of its own";
+
+    const Ref<TweenDitherNoMono> tween = TweenDitherNoMono::Begin(wall.object, 1, 0.5f, true);
+    ASSERT_EQ(tween->RendererList().size(), 1u) << "inactive children count";
+    EXPECT_TRUE(tween->includeChildren());
+    tween->EndCallback();
+    EXPECT_FALSE(wall.isDithered());
+    EXPECT_EQ(wall.renderer->sharedMaterial()->renderQueue(), wall.shared->shader->renderQueue());
+    tween->StartCallback();
+    EXPECT_TRUE(wall.isDithered());
+    EXPECT_EQ(wall.renderer->sharedMaterial()->renderQueue(), 2450);
+}
+
 class OccluderFaderTest : public testing::Test {
 protected:
     OccluderFaderTest() { camera->transform()->setPosition({0, 0, -10}); }

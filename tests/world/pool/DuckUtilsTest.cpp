@@ -2,6 +2,7 @@
 
 #include "platform/graphics/MeshRenderer.h"
 #include "support/LogCapture.h"
+#include "support/Script.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,19 @@ TEST(DuckUtilsTest, ParticleHelpersRememberTheirNodeAndStayHarmlessWithout) {
     const Ref renderer = DuckUtils::ParticleRenderHelper::Create(root->transform(), "none");
     EXPECT_FALSE(renderer->inited);
     renderer->SetPropertyBlock(New<MaterialPropertyBlock>());
+}
+
+TEST(DuckUtilsTest, ScriptsReachTheHelpersThroughTheirOwners) {
+    Testing::Script script;
+    script.Run(R"(
+        local Game = native.Brenn.BrennEngine.Game
+        local root = native.SceneObject("root")
+        native.SceneObject("fx").transform:SetParent(root.transform)
+        check.equal(Game.DuckUtils.ParticleHelper(root.transform, "fx").inited, true)
+        check.equal(Game.DuckUtils.ParticleRenderHelper(root.transform, "none").inited, false)
+        check.equal(Game.DuckUtils.GetAnimator("idle"), native.Animator.StringToHash("idle"))
+        assert(Game.DuckMat.MatItem, "a shader variant is named after its pool")
+    )");
 }
 
 } // namespace
