@@ -19,6 +19,7 @@
 #include "support/Content.h"
 #include "support/LogCapture.h"
 #include "ui_presentation/loading/GameLoadingTaskType.h"
+#include "ui_presentation/media/VideoVariants.h"
 
 #include <gmock/gmock.h>
 
@@ -129,6 +130,8 @@ TEST_F(StartUpTest, ReachesStartGameRunsAndTearsDownOnce) {
     EXPECT_EQ(log.Count("AllShader"), 0);
     EXPECT_TRUE(UIResLoadMgr::Instance()->font());
     EXPECT_TRUE(UIResLoadMgr::Instance()->loadViewGO());
+    EXPECT_TRUE(VideoVariants::resPath && VideoVariants::filePathOrUrl && VideoVariants::url)
+        << "videos play the variants that the update flow picks";
 
     FrameLoop::NotifyPause(true);
     InputFeed::SetKey(Key::Escape, true);

@@ -11,6 +11,7 @@
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "launcher/update/DLCUpdaterVIP.h"
+#include "launcher/update/ExtraResVariantUtil.h"
 #include "launcher/update/ResCtrl.h"
 #include "launcher/update/UMainHelper.h"
 #include "platform/assets/SceneLoader.h"
@@ -22,6 +23,7 @@
 #include "resources/simple/SimpleLoader.h"
 #include "ui/tools/UniBG.h"
 #include "ui_presentation/loading/GameLoadingView.h"
+#include "ui_presentation/media/VideoVariants.h"
 
 namespace Vesk {
 
@@ -32,6 +34,13 @@ Routine WaitFrames(int count) {
         co_await NextFrame();
 }
 
+/// The video players below the launcher play the quality variant that the update flow picks.
+void ConnectVideoVariants() {
+    VideoVariants::resPath = [](std::string name) { return ExtraResVariantUtil::GetVariantResPath(name); };
+    VideoVariants::filePathOrUrl = [](std::string name) { return ExtraResVariantUtil::GetVariantFilePathOrUrl(name); };
+    VideoVariants::url = [](std::string name) { return ExtraResVariantUtil::GetVariantUrl(name); };
+}
+
 } // namespace
 
 void UMain::AwakeProc() {
@@ -39,6 +48,7 @@ void UMain::AwakeProc() {
     UMainHelper::CheckClearCache();
     UMainData::setKeepme(SceneObject::Create(std::string(KEEPME_NAME)));
     SceneObject::DontDestroyOnLoad(UMainData::keepme());
+    ConnectVideoVariants();
     CreateModules();
     SetUpCanvas();
     LightmapSettings::lightmapsMode = LightmapsMode::NonDirectional;

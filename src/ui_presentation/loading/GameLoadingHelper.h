@@ -18,8 +18,6 @@ public:
 
     /// The installed game version, which the launcher keeps.
     static inline int installedGameVersion = 0;
-    /// The launcher's rule that picks a video's quality variant by path. None keeps the path.
-    NO_SCRIPT static inline Delegate<std::string(std::string path)> variantPath;
 
     /// Remembers the template, and shows its download tip when the installed game is older than the tip's version.
     PATCHABLE static void SpecialInit(const Ref<SceneObject>& view);
