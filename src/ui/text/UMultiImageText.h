@@ -85,6 +85,10 @@ public:
     static constexpr std::string_view COMMON_ATLAS = "Global_Common";
     static constexpr std::string_view COLOR_ALPHA = "<color='#ffffff00'>";
     static constexpr std::string_view COLOR_END = "</color>";
+    /// The markup's codes, in the order in which they are tried; the line breaks are the characters themselves. The
+    /// tokeniser reads it by hand, in one pass.
+    static constexpr std::string_view regexStr =
+        "(##)+|\n|\r\n|#[rn]|#([0-9]+)#n|#([0-9]{3})|#[A-Z]{1,2}=(.+?)#n|#([A-Z]{1,2})|<color=(.+?)>|</color>";
 
     /// Image codes to sprite names of the common atlas.
     static inline OrderedMap<std::string, std::string> imageKeyValue;
