@@ -18,6 +18,7 @@
 #include "resources/atlases/UIResLoadMgr.h"
 #include "support/Content.h"
 #include "support/LogCapture.h"
+#include "ui_presentation/loading/GameLoadingHelper.h"
 #include "ui_presentation/loading/GameLoadingTaskType.h"
 #include "ui_presentation/media/VideoVariants.h"
 
@@ -132,6 +133,7 @@ TEST_F(StartUpTest, ReachesStartGameRunsAndTearsDownOnce) {
     EXPECT_TRUE(UIResLoadMgr::Instance()->loadViewGO());
     EXPECT_TRUE(VideoVariants::resPath && VideoVariants::filePathOrUrl && VideoVariants::url)
         << "videos play the variants that the update flow picks";
+    EXPECT_TRUE(GameLoadingHelper::installedGameVersion) << "the download tip knows the installed version";
 
     FrameLoop::NotifyPause(true);
     InputFeed::SetKey(Key::Escape, true);

@@ -10,6 +10,7 @@
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
+#include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/update/DLCUpdaterVIP.h"
 #include "launcher/update/ExtraResVariantUtil.h"
 #include "launcher/update/ResCtrl.h"
@@ -22,6 +23,7 @@
 #include "resources/code/ShaderManager.h"
 #include "resources/simple/SimpleLoader.h"
 #include "ui/tools/UniBG.h"
+#include "ui_presentation/loading/GameLoadingHelper.h"
 #include "ui_presentation/loading/GameLoadingView.h"
 #include "ui_presentation/media/VideoVariants.h"
 
@@ -34,11 +36,13 @@ Routine WaitFrames(int count) {
         co_await NextFrame();
 }
 
-/// The video players below the launcher play the quality variant that the update flow picks.
-void ConnectVideoVariants() {
+/// What the screens below the launcher ask of it: the quality variant of a video that the update flow picks, and the
+/// installed game version, which decides the loading view's download tip.
+void ConnectLauncher() {
     VideoVariants::resPath = [](std::string name) { return ExtraResVariantUtil::GetVariantResPath(name); };
     VideoVariants::filePathOrUrl = [](std::string name) { return ExtraResVariantUtil::GetVariantFilePathOrUrl(name); };
     VideoVariants::url = [](std::string name) { return ExtraResVariantUtil::GetVariantUrl(name); };
+    GameLoadingHelper::installedGameVersion = [] { return DriverVersionMgr::Instance()->localGVVersion(); };
 }
 
 } // namespace
@@ -48,7 +52,7 @@ void UMain::AwakeProc() {
     UMainHelper::CheckClearCache();
     UMainData::setKeepme(SceneObject::Create(std::string(KEEPME_NAME)));
     SceneObject::DontDestroyOnLoad(UMainData::keepme());
-    ConnectVideoVariants();
+    ConnectLauncher();
     CreateModules();
     SetUpCanvas();
     LightmapSettings::lightmapsMode = LightmapsMode::NonDirectional;

@@ -59,7 +59,7 @@ void GameLoadingHelper::SpecialInit(const Ref<SceneObject>& view) {
     if (!_downloadTipsGO)
         return;
     const int tipVersion = ParseInt(TPHelper::I18NGetContent("DownloadTipsCheckVersion")).value_or(0);
-    if (installedGameVersion >= tipVersion)
+    if ((installedGameVersion ? installedGameVersion() : 0) >= tipVersion)
         return;
     if (const Ref<SceneObject> text = ChildOf(_downloadTipsGO, "Text"))
         if (const Ref<Text> label = text->GetComponent<Text>())

@@ -16,8 +16,8 @@ public:
     static constexpr std::string_view VideoPath = "Arbor/UI/Video/LoginVideo.mp4";
     static constexpr std::string_view PlayingSuffix = "_dlvs.mp4";
 
-    /// The installed game version, which the launcher keeps.
-    static inline int installedGameVersion = 0;
+    /// The installed game version, which the launcher keeps; the main component connects it. None counts as 0.
+    NO_SCRIPT static inline Delegate<int()> installedGameVersion;
 
     /// Remembers the template, and shows its download tip when the installed game is older than the tip's version.
     PATCHABLE static void SpecialInit(const Ref<SceneObject>& view);
