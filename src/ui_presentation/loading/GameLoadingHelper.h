@@ -34,7 +34,6 @@ public:
     /// Mutes the player by the setting "Setting_1003", and sets its volume by "Setting_1001" out of 100.
     PATCHABLE static void UpdateAudioConfig();
 
-    NO_SCRIPT static const Ref<SceneObject>& downloadTips() { return _downloadTipsGO; }
     NO_SCRIPT static const Ref<SceneObject>& video() { return _videoGO; }
 
 private:

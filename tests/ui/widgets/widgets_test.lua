@@ -52,10 +52,10 @@ for _, kind in ipairs({native.UIGlichArtImage, native.UIGlichArtRawImage}) do
     local art = element(tostring(kind), kind)
     for _, value in ipairs(values) do
         art[value[1]] = value[2]
-        check.equal(art[value[1]], value[2], value[1])
+        check.equal(art[value[1]], value[2])
         local field = value[1]:sub(1, 1):upper() .. value[1]:sub(2)
         noise[field] = value[2]
-        check.equal(noise[field], value[2], field)
+        check.equal(noise[field], value[2])
     end
 end
 noise.lastUseBlock = true
