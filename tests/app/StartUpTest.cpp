@@ -18,7 +18,9 @@
 #include "resources/atlases/UIResLoadMgr.h"
 #include "support/Content.h"
 #include "support/LogCapture.h"
+#include "ui_presentation/loading/GameLoadingHelper.h"
 #include "ui_presentation/loading/GameLoadingTaskType.h"
+#include "ui_presentation/media/VideoVariants.h"
 
 #include <gmock/gmock.h>
 
@@ -129,6 +131,9 @@ TEST_F(StartUpTest, ReachesStartGameRunsAndTearsDownOnce) {
     EXPECT_EQ(log.Count("AllShader"), 0);
     EXPECT_TRUE(UIResLoadMgr::Instance()->font());
     EXPECT_TRUE(UIResLoadMgr::Instance()->loadViewGO());
+    EXPECT_TRUE(VideoVariants::resPath && VideoVariants::filePathOrUrl && VideoVariants::url)
+        << "videos play the variants that the update flow picks";
+    EXPECT_TRUE(GameLoadingHelper::installedGameVersion) << "the download tip knows the installed version";
 
     FrameLoop::NotifyPause(true);
     InputFeed::SetKey(Key::Escape, true);

@@ -10,7 +10,9 @@
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
+#include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/update/DLCUpdaterVIP.h"
+#include "launcher/update/ExtraResVariantUtil.h"
 #include "launcher/update/ResCtrl.h"
 #include "launcher/update/UMainHelper.h"
 #include "platform/assets/SceneLoader.h"
@@ -21,7 +23,9 @@
 #include "resources/code/ShaderManager.h"
 #include "resources/simple/SimpleLoader.h"
 #include "ui/tools/UniBG.h"
+#include "ui_presentation/loading/GameLoadingHelper.h"
 #include "ui_presentation/loading/GameLoadingView.h"
+#include "ui_presentation/media/VideoVariants.h"
 
 namespace Vesk {
 
@@ -32,6 +36,15 @@ Routine WaitFrames(int count) {
         co_await NextFrame();
 }
 
+/// What the screens below the launcher ask of it: the quality variant of a video that the update flow picks, and the
+/// installed game version, which decides the loading view's download tip.
+void ConnectLauncher() {
+    VideoVariants::resPath = [](std::string name) { return ExtraResVariantUtil::GetVariantResPath(name); };
+    VideoVariants::filePathOrUrl = [](std::string name) { return ExtraResVariantUtil::GetVariantFilePathOrUrl(name); };
+    VideoVariants::url = [](std::string name) { return ExtraResVariantUtil::GetVariantUrl(name); };
+    GameLoadingHelper::installedGameVersion = [] { return DriverVersionMgr::Instance()->localGVVersion(); };
+}
+
 } // namespace
 
 void UMain::AwakeProc() {
@@ -39,6 +52,7 @@ void UMain::AwakeProc() {
     UMainHelper::CheckClearCache();
     UMainData::setKeepme(SceneObject::Create(std::string(KEEPME_NAME)));
     SceneObject::DontDestroyOnLoad(UMainData::keepme());
+    ConnectLauncher();
     CreateModules();
     SetUpCanvas();
     LightmapSettings::lightmapsMode = LightmapsMode::NonDirectional;

@@ -85,6 +85,10 @@ public:
     static constexpr std::string_view COMMON_ATLAS = "Global_Common";
     static constexpr std::string_view COLOR_ALPHA = "<color='#ffffff00'>";
     static constexpr std::string_view COLOR_END = "</color>";
+    /// The markup's codes, in the order in which they are tried; the line breaks are the characters themselves. The
+    /// tokeniser reads it by hand, in one pass.
+    static constexpr std::string_view regexStr =
+        "(##)+|\n|\r\n|#[rn]|#([0-9]+)#n|#([0-9]{3})|#[A-Z]{1,2}=(.+?)#n|#([A-Z]{1,2})|<color=(.+?)>|</color>";
 
     /// Image codes to sprite names of the common atlas.
     static inline OrderedMap<std::string, std::string> imageKeyValue;
@@ -114,17 +118,17 @@ public:
 
     PATCHABLE void setAlignment(int anchor);
     PATCHABLE void setAlpha(float alpha);
-    PROPERTY Color Color() const;
-    PROPERTY void setColor(Vesk::Color color);
-    PROPERTY int fontSize() const;
-    PROPERTY void setFontSize(int size);
-    PROPERTY FontStyle fontStyle() const;
-    PROPERTY void setFontStyle(FontStyle style);
-    PROPERTY float preferredWidth() const;
-    PROPERTY float preferredHeight() const;
+    PROPERTY PATCHABLE Color Color() const;
+    PROPERTY PATCHABLE void setColor(Vesk::Color color);
+    PROPERTY PATCHABLE int fontSize() const;
+    PROPERTY PATCHABLE void setFontSize(int size);
+    PROPERTY PATCHABLE FontStyle fontStyle() const;
+    PROPERTY PATCHABLE void setFontStyle(FontStyle style);
+    PROPERTY PATCHABLE float preferredWidth() const;
+    PROPERTY PATCHABLE float preferredHeight() const;
     PROPERTY Ref<Text> text() const { return textComponent; }
     /// Lines of the last full layout.
-    PROPERTY int lineCount() const;
+    PROPERTY PATCHABLE int lineCount() const;
 
     /// The event of link clicks, made on first use.
     PATCHABLE Ref<LinkEvent> GetLinkEvent();

@@ -9,7 +9,6 @@
 #include "platform/canvas/InputField.h"
 #include "platform/canvas/LayoutElement.h"
 #include "platform/canvas/RectGeometry.h"
-#include "platform/canvas/SortingLayers.h"
 #include "platform/canvas/VerticalLayoutGroup.h"
 #include "platform/device/Clipboard.h"
 #include "platform/device/Handheld.h"
@@ -20,6 +19,7 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/particles/ParticleSystem.h"
 #include "resources/manager/ResManager.h"
+#include "ui/tools/CanvasDepth.h"
 #include "world/camera/GameCameraManager.h"
 
 namespace Vesk {
@@ -350,10 +350,7 @@ void CanvasTools::SetChildLayer(const Ref<Transform>& transform, int layer) {
 
 void CanvasTools::RefreshLayerAndOrder(const Ref<SceneObject>& object, const std::string& sortingLayerName,
                                        int orderInLayer) {
-    for (const Ref<Renderer>& renderer : object->GetComponentsInChildren<Renderer>(true)) {
-        renderer->sortingOrder = orderInLayer;
-        renderer->sortingLayerID = SortingLayers::NameToID(sortingLayerName);
-    }
+    CanvasDepth::SortRenderers(*object, sortingLayerName, orderInLayer);
 }
 
 void CanvasTools::SetRectTransSize(const Ref<SceneObject>& object, float width, float height) {

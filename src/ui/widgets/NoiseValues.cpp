@@ -27,9 +27,9 @@ void NoiseValues::WriteTo(Material& material) {
     material.SetFloat(brightnessId, brightness);
     material.SetFloat(saturationId, saturation);
     material.SetInt(splitId, useRGBSplit ? 1 : 0);
-    Switch(material, useLineBlock, lastUseLineBlock, "LINE_BLOCK");
-    Switch(material, useScanLine, lastUseScanLine, "SCAN_LINE");
-    Switch(material, useBlock, lastUseBlock, "BLOCK");
+    Switch(material, useLineBlock, lastUseLineBlock, LineBlockKeyword);
+    Switch(material, useScanLine, lastUseScanLine, ScanLineKeyword);
+    Switch(material, useBlock, lastUseBlock, BlockKeyword);
 }
 
 } // namespace Vesk

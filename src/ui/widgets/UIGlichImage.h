@@ -62,6 +62,14 @@ public:
     PROPERTY void setTimeValue(float value) { _noise.timeValue = value; }
     PROPERTY float fade() const { return _noise.fade; }
     PROPERTY void setFade(float value) { _noise.fade = value; }
+    PROPERTY float lineBlockStrength() const { return _noise.lineBlockStrength; }
+    PROPERTY void setLineBlockStrength(float value) { _noise.lineBlockStrength = value; }
+    PROPERTY float contrast() const { return _noise.contrast; }
+    PROPERTY void setContrast(float value) { _noise.contrast = value; }
+    PROPERTY float saturation() const { return _noise.saturation; }
+    PROPERTY void setSaturation(float value) { _noise.saturation = value; }
+    PROPERTY float brightness() const { return _noise.brightness; }
+    PROPERTY void setBrightness(float value) { _noise.brightness = value; }
     PROPERTY bool useBlock() const { return _noise.useBlock; }
     PROPERTY void setUseBlock(bool value) { _noise.useBlock = value; }
     PROPERTY bool useScanLine() const { return _noise.useScanLine; }
@@ -85,6 +93,10 @@ private:
 /// as its last user.
 class SCRIPT_CLASS("Brenn.Plugins.UI") UIChannelNoiseAnim final : public Component {
 public:
+    static constexpr std::string_view SCAN_lINE = NoiseValues::ScanLineKeyword;
+    static constexpr std::string_view BLOCK = NoiseValues::BlockKeyword;
+    static constexpr std::string_view LINE_BLOCK = NoiseValues::LineBlockKeyword;
+
     /// The graphic of `target`, or of this object without one, gets the copy.
     void Init(const Ref<SceneObject>& target);
     void Initialized() { _noise.Forget(); }
@@ -102,6 +114,23 @@ public:
     PROPERTY void setUseScanLine(bool value) { _noise.useScanLine = value; }
     PROPERTY bool UseLineBlock() const { return _noise.useLineBlock; }
     PROPERTY void setUseLineBlock(bool value) { _noise.useLineBlock = value; }
+    PROPERTY bool UseRGBSplit() const { return _noise.useRGBSplit; }
+    PROPERTY void setUseRGBSplit(bool value) { _noise.useRGBSplit = value; }
+    PROPERTY float LineBlockStrength() const { return _noise.lineBlockStrength; }
+    PROPERTY void setLineBlockStrength(float value) { _noise.lineBlockStrength = value; }
+    PROPERTY float Contrast() const { return _noise.contrast; }
+    PROPERTY void setContrast(float value) { _noise.contrast = value; }
+    PROPERTY float Saturation() const { return _noise.saturation; }
+    PROPERTY void setSaturation(float value) { _noise.saturation = value; }
+    PROPERTY float Brightness() const { return _noise.brightness; }
+    PROPERTY void setBrightness(float value) { _noise.brightness = value; }
+    /// Whether this driver has switched each keyword on, and so will switch it off.
+    PROPERTY bool lastUseLineBlock() const { return _noise.lastUseLineBlock; }
+    PROPERTY void setLastUseLineBlock(bool value) { _noise.lastUseLineBlock = value; }
+    PROPERTY bool lastUseScanLine() const { return _noise.lastUseScanLine; }
+    PROPERTY void setLastUseScanLine(bool value) { _noise.lastUseScanLine = value; }
+    PROPERTY bool lastUseBlock() const { return _noise.lastUseBlock; }
+    PROPERTY void setLastUseBlock(bool value) { _noise.lastUseBlock = value; }
 
     Ref<Material> noiseMat;
 

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Material.h"
 #include "platform/graphics/RenderTexture.h"
+#include "render/core/UltraRuntimeUtilities.h"
 
 #include <array>
 
@@ -14,7 +15,8 @@ public:
     static constexpr int MaxLevels = 16;
     static constexpr int DownPass = 0;
     static constexpr int UpPass = 1;
-    static constexpr std::string_view ShaderName = "Hidden/Q5/Lumo-ToonURP/Lumo_Blur";
+    /// The render pipeline's blur shader.
+    static constexpr std::string_view ShaderName = UltraRuntimeUtilities::blurShaderName;
 
     using Levels = std::array<Ref<RenderTexture>, MaxLevels>;
 

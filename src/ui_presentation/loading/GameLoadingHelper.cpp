@@ -9,6 +9,7 @@
 #include "platform/canvas/Text.h"
 #include "platform/device/Preferences.h"
 #include "platform/object/Text.h"
+#include "ui_presentation/media/VideoVariants.h"
 
 #include <filesystem>
 
@@ -20,7 +21,7 @@ Ref<SceneObject> ChildOf(const Ref<SceneObject>& parent, std::string_view path) 
     return found ? found->sceneObject() : nullptr;
 }
 
-/// "LoginVideo*_dlvs.mp4".
+/// Shows the picture once there is one, and starts it with the player's sound settings.
 void OnVideoPrepared(const Ref<VideoPlayer>& player) {
     const Ref<SceneObject>& video = GameLoadingHelper::video();
     if (const Ref<RawImage> image = video ? video->GetComponentInChildren<RawImage>(true) : nullptr)
@@ -41,6 +42,7 @@ std::string Replaced(std::string text, std::string_view from, std::string_view t
     return text;
 }
 
+/// "LoginVideo*_dlvs.mp4".
 bool IsLeftover(std::string_view name) {
     return name.starts_with("LoginVideo") && name.ends_with(GameLoadingHelper::PlayingSuffix) &&
            name.size() >= std::string_view("LoginVideo").size() + GameLoadingHelper::PlayingSuffix.size();
@@ -57,7 +59,7 @@ void GameLoadingHelper::SpecialInit(const Ref<SceneObject>& view) {
     if (!_downloadTipsGO)
         return;
     const int tipVersion = ParseInt(TPHelper::I18NGetContent("DownloadTipsCheckVersion")).value_or(0);
-    if (installedGameVersion >= tipVersion)
+    if ((installedGameVersion ? installedGameVersion() : 0) >= tipVersion)
         return;
     if (const Ref<SceneObject> text = ChildOf(_downloadTipsGO, "Text"))
         if (const Ref<Text> label = text->GetComponent<Text>())
@@ -106,9 +108,7 @@ void GameLoadingHelper::SpecialBeginSet() {
     if (!_videoPlayer || !_videoImg)
         return;
 
-    std::string path = TPHelper::GetTPMapPath(VideoPath);
-    if (variantPath)
-        path = variantPath(path);
+    const std::string path = VideoVariants::ResPath(TPHelper::GetTPMapPath(VideoPath));
     if (!GameVersionMgr::Instance()->IsLocalResExist(path))
         return;
     std::string file = PathUtils::GetAutoResRealFilePath(path);

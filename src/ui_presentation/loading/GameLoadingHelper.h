@@ -16,10 +16,8 @@ public:
     static constexpr std::string_view VideoPath = "Arbor/UI/Video/LoginVideo.mp4";
     static constexpr std::string_view PlayingSuffix = "_dlvs.mp4";
 
-    /// The installed game version, which the launcher keeps.
-    static inline int installedGameVersion = 0;
-    /// The launcher's rule that picks a video's quality variant by path. None keeps the path.
-    NO_SCRIPT static inline Delegate<std::string(std::string path)> variantPath;
+    /// The installed game version, which the launcher keeps; the main component connects it. None counts as 0.
+    NO_SCRIPT static inline Delegate<int()> installedGameVersion;
 
     /// Remembers the template, and shows its download tip when the installed game is older than the tip's version.
     PATCHABLE static void SpecialInit(const Ref<SceneObject>& view);
@@ -36,7 +34,6 @@ public:
     /// Mutes the player by the setting "Setting_1003", and sets its volume by "Setting_1001" out of 100.
     PATCHABLE static void UpdateAudioConfig();
 
-    NO_SCRIPT static const Ref<SceneObject>& downloadTips() { return _downloadTipsGO; }
     NO_SCRIPT static const Ref<SceneObject>& video() { return _videoGO; }
 
 private:

@@ -381,6 +381,16 @@ void GameLoadingView::SetViewGO(const Ref<SceneObject>& viewGO, const Ref<SceneO
     }
     _viewGO = viewGO;
     _viewBGGO = viewBGGO;
+    FindTemplateParts(viewGO);
+    BindDungeonLists(viewGO);
+    BindSliderLooks(viewGO);
+    BindBackground(viewGO, viewBGGO);
+    ReapplyRemembered();
+    SortAndLayOut();
+    GameLoadingHelper::SpecialInit(viewGO);
+}
+
+void GameLoadingView::FindTemplateParts(const Ref<SceneObject>& viewGO) {
     _dungeonInfoPanel = ObjectAt(viewGO, "DungeonInfoPanel");
     _tipPanel = ObjectAt(viewGO, "TipPanel");
     _progSlider = Part<Slider>(viewGO, "SldLoading");
@@ -399,7 +409,10 @@ void GameLoadingView::SetViewGO(const Ref<SceneObject>& viewGO, const Ref<SceneO
     _dungeonNameText = Part<Text>(viewGO, "DungeonInfoPanel/Name");
     _dungeonDescNameText = Part<Text>(viewGO, "DungeonInfoPanel/DescPanel/Content/DescName");
     _dungeonDescText = Part<Text>(viewGO, "DungeonInfoPanel/DescPanel/Content/Desc");
+    _rightDownEffectRoot = ObjectAt(viewGO, "AnimationPanel/EffectPanel");
+}
 
+void GameLoadingView::BindDungeonLists(const Ref<SceneObject>& viewGO) {
     _dungeonTypeToMaskGo.clear();
     for (const Ref<SceneObject>& mask : ChildrenAt(viewGO, "DungeonInfoPanel/Mask")) {
         _dungeonTypeToMaskGo.try_emplace(mask->name(), mask);
@@ -416,7 +429,9 @@ void GameLoadingView::SetViewGO(const Ref<SceneObject>& viewGO, const Ref<SceneO
         _dungeonTypeToSlider.try_emplace(entry->name(), image);
         entry->SetActive(false);
     }
+}
 
+void GameLoadingView::BindSliderLooks(const Ref<SceneObject>& viewGO) {
     _progSliderTypeName = DefaultSliderTypeName;
     _sliderItem.clear();
     const Ref<SceneObject> sliderObject = _progSlider ? _progSlider->sceneObject() : nullptr;
@@ -425,7 +440,9 @@ void GameLoadingView::SetViewGO(const Ref<SceneObject>& viewGO, const Ref<SceneO
         item->SetActive(item->key == _progSliderTypeName);
         _sliderItem.try_emplace(item->key, item);
     }
+}
 
+void GameLoadingView::BindBackground(const Ref<SceneObject>& viewGO, const Ref<SceneObject>& viewBGGO) {
     // A failed reload of the template gives no background.
     if (viewBGGO) {
         if (const Ref<Animator> animator = As<Animator>(CanvasTools::AddMissingComponent(viewBGGO, "Animator")))
@@ -436,8 +453,9 @@ void GameLoadingView::SetViewGO(const Ref<SceneObject>& viewGO, const Ref<SceneO
         _playableDirector->AddGameObjectBinding("BgFadeIn", viewBGGO);
         _playableDirector->AddGameObjectBinding("BgFadeOut", viewBGGO);
     }
-    _rightDownEffectRoot = ObjectAt(viewGO, "AnimationPanel/EffectPanel");
+}
 
+void GameLoadingView::ReapplyRemembered() {
     SetSliderAndCircle(_progress, false);
     if (const Ref<LoadingViewSliderItem> slider = CurrentSlider())
         slider->DirectSetProcessInfo(_progressContent);
@@ -451,18 +469,18 @@ void GameLoadingView::SetViewGO(const Ref<SceneObject>& viewGO, const Ref<SceneO
     }
     SetShowDungeonInfo(_isShowDungeonInfo, "");
     SetActive(_isActive, false);
+}
 
-    viewGO->GetOrAddComponent<CanvasDepth>()->SetLayerAndOrder("TopLayer", 0, true);
-    if (sliderObject)
-        sliderObject->GetOrAddComponent<CanvasDepth>()->SetLayerAndOrder("TopLayer", 1, true);
-
+void GameLoadingView::SortAndLayOut() {
+    _viewGO->GetOrAddComponent<CanvasDepth>()->SetLayerAndOrder("TopLayer", 0, true);
+    if (_progSlider)
+        _progSlider->sceneObject()->GetOrAddComponent<CanvasDepth>()->SetLayerAndOrder("TopLayer", 1, true);
     ResizeMask();
     ResizeSlider(true);
     if (!std::exchange(_hasResizeCallbacks, true)) {
         ScreenResizeHelper::AddCallback(Action(this, &GameLoadingView::ResizeMask));
         ScreenResizeHelper::AddCallback(Action(this, &GameLoadingView::ResizeSliderWithoutReset));
     }
-    GameLoadingHelper::SpecialInit(viewGO);
 }
 
 void GameLoadingView::UnbindTemplate() {

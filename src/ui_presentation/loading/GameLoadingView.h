@@ -130,6 +130,14 @@ public:
 
 private:
     void OnTaskProgUpdated(GameLoadingTaskType taskType, float progress);
+    // The steps of binding a template.
+    void FindTemplateParts(const Ref<SceneObject>& viewGO);
+    void BindDungeonLists(const Ref<SceneObject>& viewGO);
+    void BindSliderLooks(const Ref<SceneObject>& viewGO);
+    void BindBackground(const Ref<SceneObject>& viewGO, const Ref<SceneObject>& viewBGGO);
+    /// Gives the template the progress, texts, dungeon panel and visibility that the view remembers.
+    void ReapplyRemembered();
+    void SortAndLayOut();
     void UpdateTotal(GameLoadingTaskType taskType);
     void CheckAuto();
     void SetSliderAndCircle(float progress, bool isDirect);

@@ -1,6 +1,7 @@
 #include "ui_presentation/media/XVideoPlayer.h"
 
 #include "core/logging/ZLogger.h"
+#include "ui_presentation/media/VideoVariants.h"
 
 #include <cmath>
 
@@ -102,8 +103,11 @@ void XVideoPlayer::SetProjectSize(Vector2 size) {
 }
 
 void XVideoPlayer::TakeVideoClip(const std::string& name) {
-    if (IsValid() && _vp->url() != name)
-        _vp->setUrl(name);
+    if (!IsValid())
+        return;
+    std::string source = VideoVariants::FilePathOrUrl(name);
+    if (_vp->url() != source)
+        _vp->setUrl(std::move(source));
 }
 
 void XVideoPlayer::Play() {
@@ -143,6 +147,26 @@ void XVideoPlayer::SetFrameIndex(int64_t frameIndex) {
     _vp->sendFrameReadyEvents = true;
 }
 
+void XVideoPlayer::SetTime(double time) {
+    if (CanSetTime())
+        _vp->setTime(time);
+}
+
+void XVideoPlayer::SetRenderModeCameraPlane(VideoRenderMode renderMode, const Ref<Camera>& camera) {
+    if (!IsValid())
+        return;
+    if (_vp->renderMode == VideoRenderMode::RenderTexture)
+        DropTarget();
+    _vp->renderMode = renderMode;
+    _vp->targetCamera = camera;
+}
+
+void XVideoPlayer::SetCameraPlaneAlpha(float alpha) {
+    if (IsValid() &&
+        (_vp->renderMode == VideoRenderMode::CameraFarPlane || _vp->renderMode == VideoRenderMode::CameraNearPlane))
+        _vp->targetCameraAlpha = alpha;
+}
+
 void XVideoPlayer::SetFrameReadyCallback(FrameReadyCallback callback) {
     if (!IsValid())
         return;
@@ -173,6 +197,21 @@ void XVideoPlayer::SetEnabled(bool state) {
 void XVideoPlayer::SetLoop(bool isLoop) {
     if (IsValid())
         _vp->isLooping = isLoop;
+}
+
+void XVideoPlayer::SetSkipOnDrop(bool isSkipOnDrop) {
+    if (IsValid())
+        _vp->skipOnDrop = isSkipOnDrop;
+}
+
+void XVideoPlayer::SetDirectAudioMute(int trackIndex, bool isMute) {
+    if (IsValid())
+        _vp->SetDirectAudioMute(trackIndex, isMute);
+}
+
+void XVideoPlayer::SetDirectAudioVolume(int trackIndex, float volumeValue) {
+    if (IsValid())
+        _vp->SetDirectAudioVolume(trackIndex, volumeValue);
 }
 
 void XVideoPlayer::SetPlaybackSpeed(float speed) {

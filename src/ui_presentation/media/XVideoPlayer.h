@@ -32,7 +32,8 @@ public:
     void RemoveListener();
     /// Renders into a temporary texture of the size's whole pixels.
     void SetProjectSize(Vector2 size);
-    /// Sets the source only when it differs from the current one.
+    /// Plays the name's variant: its installed file, else its address. Sets the source only when that differs from
+    /// the current one.
     void TakeVideoClip(const std::string& name);
     void Play();
     void Pause();
@@ -44,12 +45,25 @@ public:
     /// The next ready frame reports FrameReadyEvent once.
     void SetFrameIndex(int64_t frameIndex);
     int64_t GetFrameIndex() const { return IsValid() ? _vp->frame() : 0; }
+    /// Whether the player can seek, which it can once it has opened the video.
+    bool CanSetTime() const { return IsValid() && _vp->isPrepared(); }
+    /// Seeks, in seconds from the start, when the player can.
+    void SetTime(double time);
+    double GetTime() const { return IsValid() ? _vp->time() : 0; }
+    /// Shows the video on a plane of the camera, or back in a texture; leaving the texture releases it.
+    void SetRenderModeCameraPlane(VideoRenderMode renderMode, const Ref<Camera>& camera);
+    /// The opacity of the picture on a camera's plane; nothing in the other modes.
+    void SetCameraPlaneAlpha(float alpha);
     void SetFrameReadyCallback(FrameReadyCallback callback);
     void ClearFrameReadyCallback();
     /// The status is Prepared at once, before the player has opened anything.
     void PrepareVideo();
     void SetEnabled(bool state);
     void SetLoop(bool isLoop);
+    void SetSkipOnDrop(bool isSkipOnDrop);
+    /// A track that the video does not have is an error.
+    void SetDirectAudioMute(int trackIndex, bool isMute);
+    void SetDirectAudioVolume(int trackIndex, float volumeValue);
     void SetPlaybackSpeed(float speed);
     void SetCanSendFrameReadyEvents(bool state);
     /// Forgets the callbacks, stops and drops the target; the status is Free again.

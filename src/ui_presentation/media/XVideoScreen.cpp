@@ -1,6 +1,7 @@
 #include "ui_presentation/media/XVideoScreen.h"
 
 #include "core/logging/ZLogger.h"
+#include "ui_presentation/media/VideoVariants.h"
 
 namespace Vesk {
 
@@ -136,12 +137,15 @@ void UIVideoPlayerHelper::Detach() {
 void UIVideoPlayerHelper::ChangeUrl(const std::string& url) {
     if (url.empty() || !IsValid())
         return;
-    _vp->setUrl(url);
+    _vp->setUrl(VideoVariants::FilePathOrUrl(url));
     _vp->Prepare();
 }
 
 void UIVideoPlayerHelper::PlayOnlineUrl(const std::string& url) {
-    ChangeUrl(url);
+    if (!IsValid())
+        return;
+    _vp->setUrl(VideoVariants::Url(url));
+    _vp->Prepare();
 }
 
 void UIVideoPlayerHelper::SetFrameReadyCallback(FrameReady onFrameReady) {

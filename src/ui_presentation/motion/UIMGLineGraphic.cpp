@@ -20,7 +20,7 @@ UIMGLineGraphic::Snapshot UIMGLineGraphic::Take() const {
 
 bool UIMGLineGraphic::IsMeshStale() const {
     // The shared material may have been replaced by another graphic of the kind.
-    return Take() != _built || material() != const_cast<UIMGLineGraphic*>(this)->SharedMaterial();
+    return Take() != _built || Graphic::material() != const_cast<UIMGLineGraphic*>(this)->SharedMaterial();
 }
 
 Ref<Material> UIMGLineGraphic::Shared(Ref<Material>& held, const char* shaderName) {
@@ -30,8 +30,8 @@ Ref<Material> UIMGLineGraphic::Shared(Ref<Material>& held, const char* shaderNam
 }
 
 void UIMGLineGraphic::OnPopulateMesh(UIMesh& mesh) {
-    if (const Ref<Material> shared = SharedMaterial(); material() != shared)
-        setMaterial(shared);
+    if (const Ref<Material> shared = SharedMaterial(); Graphic::material() != shared)
+        Graphic::setMaterial(shared);
     _built = Take();
     mesh.Clear();
     const Channels channels = Pack();

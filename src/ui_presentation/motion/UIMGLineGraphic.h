@@ -23,6 +23,10 @@ public:
     float dottingNum = 70;
     bool tailLine = false;
 
+    /// The kind's shared material, made on first use. Setting it replaces the material of every graphic of the kind.
+    PROPERTY Ref<Material> material() const { return const_cast<UIMGLineGraphic*>(this)->SharedMaterial(); }
+    PROPERTY void setMaterial(const Ref<Material>& material) { ReplaceSharedMaterial(material); }
+
     void OnDidApplyAnimation() override;
 
 protected:
@@ -37,6 +41,7 @@ protected:
     bool IsMeshStale() const override;
     /// The kind's shared material, made on first use.
     virtual Ref<Material> SharedMaterial() = 0;
+    virtual void ReplaceSharedMaterial(const Ref<Material>& material) = 0;
     virtual Channels Pack() const = 0;
     virtual void Build(UIMesh& mesh, Rect area, const UIVertex& pattern) const = 0;
 
@@ -70,6 +75,7 @@ public:
 
 private:
     Ref<Material> SharedMaterial() override { return Shared(mat, "Q5/Outine/CircleLine"); }
+    void ReplaceSharedMaterial(const Ref<Material>& material) override { mat = material; }
     Channels Pack() const override;
     void Build(UIMesh& mesh, Rect area, const UIVertex& pattern) const override;
 };
@@ -88,6 +94,7 @@ public:
 
 private:
     Ref<Material> SharedMaterial() override { return Shared(mat, "Q5/Outine/PolygonLine"); }
+    void ReplaceSharedMaterial(const Ref<Material>& material) override { mat = material; }
     Channels Pack() const override;
     void Build(UIMesh& mesh, Rect area, const UIVertex& pattern) const override;
 };
@@ -102,6 +109,7 @@ public:
 
 private:
     Ref<Material> SharedMaterial() override { return Shared(mat, "Q5/Outine/StraightLine"); }
+    void ReplaceSharedMaterial(const Ref<Material>& material) override { mat = material; }
     Channels Pack() const override;
     void Build(UIMesh& mesh, Rect area, const UIVertex& pattern) const override;
 };

@@ -41,3 +41,23 @@ check.equal(heard, {"Behind", "button"})
 local grid = element("Grid", native.GridImage)
 grid:UpdateMesh({0, 0, 1, 1, 1}, 1, 1, 1, 1, 0)
 check.equal(#grid._gridList, 1)
+
+-- Every noise value of the art images and the channel noise is the scripts' to read and write.
+local values = {
+    {"timeValue", 0.5}, {"fade", 0.25}, {"lineBlockStrength", 2}, {"contrast", 0.5}, {"saturation", 0.75},
+    {"brightness", 1.5}, {"useRGBSplit", true}, {"useLineBlock", true}, {"useScanLine", true}, {"useBlock", true},
+}
+local noise = canvas:AddComponent(native.UIChannelNoiseAnim)
+for _, kind in ipairs({native.UIGlichArtImage, native.UIGlichArtRawImage}) do
+    local art = element(tostring(kind), kind)
+    for _, value in ipairs(values) do
+        art[value[1]] = value[2]
+        check.equal(art[value[1]], value[2])
+        local field = value[1]:sub(1, 1):upper() .. value[1]:sub(2)
+        noise[field] = value[2]
+        check.equal(noise[field], value[2])
+    end
+end
+noise.lastUseBlock = true
+check.equal({noise.lastUseBlock, native.UIChannelNoiseAnim.SCAN_lINE, native.UIChannelNoiseAnim.BLOCK,
+             native.UIChannelNoiseAnim.LINE_BLOCK}, {true, "SCAN_LINE", "BLOCK", "LINE_BLOCK"})

@@ -123,7 +123,7 @@ TEST_F(LoginVideoTest, LeftoversGetTheirNamesBackAndTheTipFollowsTheVersion) {
         tips->SetActive(false);
         ASSERT_TRUE(TPHelper::SetI18NContent(
             std::string(R"({"DownloadTipsContent": "tip", "DownloadTipsCheckVersion": ")") + version + "\"}"));
-        GameLoadingHelper::installedGameVersion = installed;
+        GameLoadingHelper::installedGameVersion = [installed] { return installed; };
         GameLoadingHelper::SpecialInit(view);
         EXPECT_EQ(tips->activeSelf(), isShown) << version << " " << installed;
     }

@@ -3,8 +3,10 @@
 #include "packer/TemporaryFolder.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/io/File.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/LogCapture.h"
+#include "ui_presentation/media/VideoVariants.h"
 
 #include <gmock/gmock.h>
 
@@ -85,6 +87,33 @@ TEST_F(XVideoPlayerTest, ABadPathIsAnError) {
     EXPECT_EQ(player->GetVideoStatus(), int(VideoStatus::Prepared));
     RunUntil([&] { return events.size() >= 2; });
     EXPECT_EQ(player->GetVideoStatus(), int(VideoStatus::Error));
+}
+
+TEST_F(XVideoPlayerTest, ANamePlaysItsVariantAndTheOutputSwitches) {
+    VideoVariants::filePathOrUrl = [this](std::string name) { return name == "Login.mp4" ? path : name; };
+    const ScopeExit forget([] { VideoVariants::filePathOrUrl = nullptr; });
+    player->TakeVideoClip("Login.mp4");
+    EXPECT_EQ(player->player()->url(), path);
+    EXPECT_FALSE(player->CanSetTime()) << "not before the video is open";
+    player->PrepareVideo();
+    RunUntil([&] { return !events.empty(); });
+    ASSERT_TRUE(player->CanSetTime());
+    player->SetTime(0.5);
+    EXPECT_DOUBLE_EQ(player->GetTime(), 0.5);
+
+    player->SetProjectSize({16, 8});
+    player->SetCameraPlaneAlpha(0.25f);
+    EXPECT_EQ(player->player()->targetCameraAlpha, 1) << "a texture has no plane";
+    const Ref<Camera> camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    player->SetRenderModeCameraPlane(VideoRenderMode::CameraNearPlane, camera);
+    EXPECT_FALSE(player->GetTargetTexture()) << "the texture is released";
+    EXPECT_EQ(player->player()->targetCamera, camera);
+    player->SetCameraPlaneAlpha(0.25f);
+    EXPECT_EQ(player->player()->targetCameraAlpha, 0.25f);
+
+    player->SetSkipOnDrop(false);
+    EXPECT_FALSE(player->player()->skipOnDrop);
+    EXPECT_THROW(player->SetDirectAudioMute(0, true), ArgumentError) << "the clip has no sound";
 }
 
 } // namespace

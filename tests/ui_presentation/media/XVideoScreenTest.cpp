@@ -2,9 +2,11 @@
 
 #include "packer/TemporaryFolder.h"
 #include "platform/io/File.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
+#include "ui_presentation/media/VideoVariants.h"
 
 #include <gmock/gmock.h>
 
@@ -70,6 +72,19 @@ TEST(UIVideoPlayerHelperTest, ReportsToItsCallbacksAndNeverPlaysByItself) {
     helper->ChangeUrl(folder.path() + "/clip.y4m");
     StepFrames(10, 0.1f);
     EXPECT_EQ(heard.size(), 4u) << "a disposed helper hears nothing";
+}
+
+TEST(UIVideoPlayerHelperTest, PlaysTheVariantsOfNames) {
+    VideoVariants::filePathOrUrl = [](std::string name) { return "/installed/" + name; };
+    VideoVariants::url = [](std::string name) { return "/server/" + name; };
+    const ScopeExit forget([] { VideoVariants::filePathOrUrl = VideoVariants::url = nullptr; });
+    const Ref<VideoPlayer> vp = SceneObject::Create("Template")->AddComponent<VideoPlayer>();
+    const Ref helper = UIVideoPlayerHelper::Create(vp, nullptr, nullptr, nullptr, nullptr);
+    helper->ChangeUrl("Intro.mp4");
+    EXPECT_EQ(vp->url(), "/installed/Intro.mp4");
+    helper->PlayOnlineUrl("Intro.mp4");
+    EXPECT_EQ(vp->url(), "/server/Intro.mp4") << "from the server, though it is installed";
+    helper->DisposeVideo();
 }
 
 } // namespace

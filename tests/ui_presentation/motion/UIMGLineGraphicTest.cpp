@@ -76,6 +76,13 @@ TEST_F(UIMGLineGraphicTest, TheMeshesCarryTheShapeAndItsParameters) {
     DestroyImmediate(replacement);
     EXPECT_NE(ring->GetMat(), replacement);
     EXPECT_EQ(ring->GetMat()->shader->name(), "Q5/Outine/CircleLine");
+
+    // Scripts set the material as they read it: for the whole kind.
+    const Ref mine = New<Material>(Shader::transparent());
+    other->setMaterial(mine);
+    StepFrames(1);
+    EXPECT_EQ(ring->Graphic::material(), mine);
+    EXPECT_NE(polygon->Graphic::material(), mine) << "only that kind";
 }
 
 TEST_F(UIMGLineGraphicTest, TheRingInThePixelsFollowsFillAmount) {
