@@ -6,6 +6,8 @@
 #include "platform/math/Vector2.h"
 #include "platform/scene/Asset.h"
 
+#include <algorithm>
+
 namespace Vesk {
 
 enum class SCRIPT_CLASS("Stage") MeshTopology { Triangles, Lines };
@@ -70,7 +72,12 @@ private:
 
     template <class T>
     void Assign(std::vector<T>& list, const std::vector<T>& values) {
-        list = values;
+        // A mesh rebuilt every frame grows by doubling, so a frame a little larger than all before it allocates
+        // nothing.
+        if (values.size() > list.capacity() && list.capacity() != 0)
+            list.reserve(std::max(values.size(), 2 * list.capacity()));
+        if (&list != &values)
+            list.assign(values.begin(), values.end());
         _gpu.isStale = true;
     }
     void CheckIndices(const std::vector<int>& indices, MeshTopology topology) const;

@@ -2,6 +2,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/Texture2D.h"
+#include "support/Allocations.h"
 #include "support/Content.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,19 @@ TEST(CameraTest, ScreenPointsAndRaysAgreeInBothProjections) {
         const Ray ray = camera->ScreenPointToRay(onScreen);
         EXPECT_LT(Vector3::Distance(ray.GetPoint(Vector3::Distance(ray.origin, point)), point), 1e-3);
     }
+}
+
+TEST(MeshTest, AMeshRebuiltEachFrameGrowsByDoubling) {
+    const Ref<Mesh> mesh = New<Mesh>();
+    mesh->setVertices(std::vector<Vector3>(100));
+    mesh->setVertices(std::vector<Vector3>(101));
+    const std::vector<Vector3> larger(190);
+    const int64_t before = Testing::AllocationCount();
+    mesh->setVertices(larger);
+    EXPECT_EQ(Testing::AllocationCount(), before) << "a frame a little larger than the last needs no new memory";
+    EXPECT_EQ(mesh->vertexCount(), 190);
+    mesh->setVertices(mesh->vertices());
+    EXPECT_EQ(mesh->vertexCount(), 190);
 }
 
 } // namespace
