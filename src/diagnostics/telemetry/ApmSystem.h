@@ -59,10 +59,6 @@ public:
     NO_SCRIPT static std::string GetConfiguredURL();
     /// The part of a text after "://" up to the next "/", blank or port; "" without one.
     NO_SCRIPT static std::string GetUrlAddress(std::string_view text);
-    /// Finds the address of a host off the main thread and answers on it, with "" when there is none. Tests replace
-    /// it.
-    NO_SCRIPT static inline Delegate<void(const std::string& host, Delegate<void(const std::string&)> answer)>
-        resolveAddress;
     /// Lines of other threads that wait for the main thread, and how many of them were dropped.
     NO_SCRIPT static size_t PendingCrossThreadLines();
 
