@@ -52,8 +52,8 @@ public:
     static LogLevel GetSendLogLevel() { return static_cast<LogLevel>(_sendLogLevels.load()); }
     /// The log sink. Drops lines outside the mask, those that the filter rejects and repeats of the last ten texts;
     /// sends at most ten a second and pools the rest. Another thread only queues its line for the next frame.
-    static void SendLog(const std::string& message, LogLevel level);
-    static void SendLogFile(const std::string& logFilePath);
+    PATCHABLE static void SendLog(const std::string& message, LogLevel level);
+    PATCHABLE static void SendLogFile(const std::string& logFilePath);
 
     /// The configured endpoint, or "" while it is not configured.
     NO_SCRIPT static std::string GetConfiguredURL();
