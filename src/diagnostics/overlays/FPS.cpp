@@ -11,6 +11,7 @@
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 #include "render/core/UltraRuntimeUtilities.h"
+#include "world/camera/GameCameraManager.h"
 
 #include <malloc.h>
 
@@ -81,7 +82,9 @@ void FPS::RefreshInfo() {
                          SystemInfo::systemMemorySize(), lua, Mebibytes(MemoryFigures::totalAllocatedMemory()),
                          Mebibytes(MemoryFigures::totalReservedMemory()), Mebibytes(resident),
                          Mebibytes(MemoryFigures::scriptHeapMemory()), Settings::GetInteger("graphics.memorySize", 0));
-    const Ref<Camera> camera = Camera::main();
+    // The game's camera, which the rig holds; none before the rig exists.
+    const Ref<GameCameraManager> rig = GameCameraManager::Instance();
+    const Ref<Camera> camera = rig ? rig->GetMainCamera() : nullptr;
     const int lod = static_cast<int>(Settings::GetInteger("graphics.maximumLOD", 2147483647));
     _stateInfo =
         Format("RS:{0}x{1} {2}x{3} HD:{4} AA:{5} LOD:{6} QL:{7} CHD:{8}", camera ? camera->pixelWidth() : 0,
