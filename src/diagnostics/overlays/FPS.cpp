@@ -11,6 +11,7 @@
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 #include "render/core/UltraRuntimeUtilities.h"
+#include "world/camera/GameCameraManager.h"
 
 #include <malloc.h>
 
@@ -81,7 +82,9 @@ void FPS::RefreshInfo() {
                          SystemInfo::systemMemorySize(), lua, Mebibytes(MemoryFigures::totalAllocatedMemory()),
                          Mebibytes(MemoryFigures::totalReservedMemory()), Mebibytes(resident),
                          Mebibytes(MemoryFigures::scriptHeapMemory()), Settings::GetInteger("graphics.memorySize", 0));
-    const Ref<Camera> camera = Camera::main();
+    // The game's camera, which the rig holds; none before the rig exists.
+    const Ref<GameCameraManager> rig = GameCameraManager::Instance();
+    const Ref<Camera> camera = rig ? rig->GetMainCamera() : nullptr;
     const int lod = static_cast<int>(Settings::GetInteger("graphics.maximumLOD", 2147483647));
     _stateInfo =
         Format("RS:{0}x{1} {2}x{3} HD:{4} AA:{5} LOD:{6} QL:{7} CHD:{8}", camera ? camera->pixelWidth() : 0,
@@ -109,7 +112,24 @@ void FPS::OnGUI() {
         _guiStyle->textColor = Color::green();
     }
     _guiStyle->fontSize = fontSize;
+    RunPressedActions();
 
+    _guiStyle->textColor = _fpsNum >= 25 ? Color::green() : _fpsNum >= 10 ? Yellow : Color::red();
+    const float h = static_cast<float>(fontSize + Value(3));
+    _isShowInfo =
+        GUI::Toggle(Rect(static_cast<float>(Value(0)), static_cast<float>(Value(1)), static_cast<float>(Value(2)), h),
+                    _isShowInfo, Format("{0:F1}", _fpsNum), _guiStyle);
+    if (!_isShowInfo)
+        return;
+
+    const Color before = _guiStyle->textColor;
+    DrawButtonRow();
+    DrawLogView();
+    DrawBottomLines();
+    _guiStyle->textColor = before;
+}
+
+void FPS::RunPressedActions() {
     // The actions of the buttons pressed in an earlier pass run now, each once.
     const float now = Time::unscaledTime();
     if (std::exchange(_cgc, false)) {
@@ -130,15 +150,10 @@ void FPS::OnGUI() {
             _customRes = processLuaRequest("CPROC|" + _customParam);
         _t4 = now;
     }
+}
 
-    _guiStyle->textColor = _fpsNum >= 25 ? Color::green() : _fpsNum >= 10 ? Yellow : Color::red();
+void FPS::DrawButtonRow() {
     const float h = static_cast<float>(fontSize + Value(3));
-    _isShowInfo =
-        GUI::Toggle(Rect(static_cast<float>(Value(0)), static_cast<float>(Value(1)), static_cast<float>(Value(2)), h),
-                    _isShowInfo, Format("{0:F1}", _fpsNum), _guiStyle);
-    if (!_isShowInfo)
-        return;
-
     const float y = static_cast<float>(Value(5));
     const float width = static_cast<float>(Value(6));
     const auto at = [&](int slot) { return Rect(static_cast<float>(slot * Value(4)), y, width, h); };
@@ -147,24 +162,32 @@ void FPS::OnGUI() {
     OneShot(3, "ResUL", _rgc, _t3);
     _isShowMore = GUI::Toggle(at(4), _isShowMore, "More", _guiStyle);
     OneShot(5, "CProc", _customProc, _t4);
-    const Color before = _guiStyle->textColor;
     _guiStyle->textColor = Color::red();
     _customParam = GUI::TextField(at(6), _customParam, _guiStyle);
     GUI::Label(at(7), _customRes, _guiStyle);
+}
 
+float FPS::LineHeight() const {
+    return static_cast<float>(fontSize + Value(9));
+}
+
+void FPS::DrawLogView() {
+    if (logContent.empty())
+        return;
     const float screenWidth = static_cast<float>(Screen::width());
     const float screenHeight = static_cast<float>(Screen::height());
-    const float line = static_cast<float>(fontSize + Value(9));
-    if (!logContent.empty()) {
-        _guiStyle->textColor = Yellow;
-        const Rect view(static_cast<float>(Value(7)), static_cast<float>(Value(8)), screenWidth - Value(7),
-                        screenHeight - Value(8) - line - Value(10));
-        _scrollPos = GUI::BeginScrollView(view, _scrollPos, Rect(0, 0, 4 * screenWidth, 4 * screenHeight));
-        GUI::TextArea(Rect(0, 0, 4 * screenWidth, 4 * screenHeight), logContent, _guiStyle);
-        GUI::EndScrollView();
-    }
+    _guiStyle->textColor = Yellow;
+    const Rect view(static_cast<float>(Value(7)), static_cast<float>(Value(8)), screenWidth - Value(7),
+                    screenHeight - Value(8) - LineHeight() - Value(10));
+    _scrollPos = GUI::BeginScrollView(view, _scrollPos, Rect(0, 0, 4 * screenWidth, 4 * screenHeight));
+    GUI::TextArea(Rect(0, 0, 4 * screenWidth, 4 * screenHeight), logContent, _guiStyle);
+    GUI::EndScrollView();
+}
 
-    const float y0 = screenHeight - 2 * line - Value(10);
+void FPS::DrawBottomLines() {
+    const float screenWidth = static_cast<float>(Screen::width());
+    const float line = LineHeight();
+    const float y0 = static_cast<float>(Screen::height()) - 2 * line - Value(10);
     const float x = static_cast<float>(Value(11));
     if (_isShowMore) {
         _guiStyle->textColor = Color::green();
@@ -179,7 +202,6 @@ void FPS::OnGUI() {
     _guiStyle->textColor = Yellow;
     GUI::Label(Rect(x, y0, screenWidth, line), _memUseInfo, _guiStyle);
     GUI::Label(Rect(x, y0 + line, screenWidth, line), _stateInfo, _guiStyle);
-    _guiStyle->textColor = before;
 }
 
 } // namespace Vesk

@@ -44,6 +44,13 @@ private:
     void OnDisable() override;
     void Update() override;
     void RefreshInfo();
+    void RunPressedActions();
+    void DrawButtonRow();
+    void DrawLogView();
+    /// The device block when it is open, then the memory and the state line.
+    void DrawBottomLines();
+    /// The height of a bottom line.
+    float LineHeight() const;
     int Value(size_t index) const { return index < uiValues.size() ? uiValues[index] : 0; }
     /// A button that hides for a second after its action.
     void OneShot(int slot, const std::string& label, bool& flag, float& lastTime);

@@ -106,7 +106,7 @@ void GoPro::OnDestroy() {
         return;
     std::string path = sceneObject()->name();
     for (Ref<Transform> parent = transform()->parent(); parent; parent = parent->parent())
-        path = parent->sceneObject()->name() + "/" + path;
+        path.insert(0, "/").insert(0, parent->sceneObject()->name());
     ZLogger::Error("{0}", "是谁杀了我 " + path + "\n 记住我的遗言: " + _desc);
 }
 

@@ -1,22 +1,21 @@
 #include "diagnostics/statistics/AndroidPlatformMemory.h"
 
+#include "platform/io/File.h"
+#include "platform/object/Text.h"
+
 #include <algorithm>
-#include <cctype>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 namespace Vesk {
 namespace {
 
-/// The kernel's files report a size of 0 to a plain length query, so they are read as a stream.
+/// "" for a file that cannot be read, so that its fields keep their values.
 std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    try {
+        return ReadTextFile(path);
+    } catch (const std::exception&) {
         return {};
-    std::ostringstream text;
-    text << file.rdbuf();
-    return std::move(text).str();
+    }
 }
 
 } // namespace
@@ -29,11 +28,7 @@ uint64_t AndroidPlatformMemory::ReadValue(std::string_view text, std::string_vie
     const size_t end = text.find(" kB\n", from);
     if (end == text.npos)
         return 0;
-    std::string_view value = text.substr(from, end - from);
-    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front())))
-        value.remove_prefix(1);
-    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
-        value.remove_suffix(1);
+    const std::string_view value = Trim(text.substr(from, end - from));
     uint64_t number = 0;
     const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     return error == std::errc() && rest == value.data() + value.size() && !value.empty() ? number : 0;

@@ -20,7 +20,7 @@ public:
     NO_SCRIPT static inline std::string statusPath = "/proc/self/status";
 };
 
-/// The Apple probe reports nothing yet.
+/// The Apple probe keeps the generic figures, all 0.
 class SCRIPT_CLASS("PerformanceStatic") ApplePlatformMemory final : public GenericPlatformMemory {};
 
 } // namespace Vesk

@@ -25,7 +25,7 @@ private:
     std::string m_batteryFilter;
 };
 
-/// The Apple probe reports no temperature yet.
+/// The Apple probe keeps the generic answer, -1.
 class SCRIPT_CLASS("PerformanceStatic") ApplePlatformMisc final : public GenericPlatformMisc {};
 
 } // namespace Vesk

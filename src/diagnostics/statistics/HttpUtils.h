@@ -19,7 +19,7 @@ public:
     using OnFail = Delegate<void(int status)>;
 
     /// A status other than 200 calls `onFail`; a transfer that brings no answer at all is only logged.
-    static void Get(const std::string& url, OnDone onDone, OnFail onFail);
+    PATCHABLE static void Get(const std::string& url, OnDone onDone, OnFail onFail);
 
     /// Requests that have not ended yet.
     NO_SCRIPT static size_t PendingCount();

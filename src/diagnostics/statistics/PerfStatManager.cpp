@@ -5,6 +5,7 @@
 #include "diagnostics/statistics/HttpUtils.h"
 #include "diagnostics/statistics/Logger.h"
 #include "diagnostics/telemetry/BaseTLog.h"
+#include "net/download/DownloaderResponseHelper.h"
 #include "platform/device/Application.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Settings.h"
@@ -13,30 +14,6 @@
 #include "platform/object/Text.h"
 
 namespace Vesk {
-namespace {
-
-std::string StatusName(int status) {
-    switch (status) {
-    case 400:
-        return "BadRequest";
-    case 403:
-        return "Forbidden";
-    case 404:
-        return "NotFound";
-    case 406:
-        return "NotAcceptable";
-    case 500:
-        return "InternalServerError";
-    case 502:
-        return "BadGateway";
-    case 503:
-        return "ServiceUnavailable";
-    default:
-        return std::to_string(status);
-    }
-}
-
-} // namespace
 
 void PerfStatManager::Init() {
     switch (Application::platform()) {
@@ -168,7 +145,9 @@ void PerfStatManager::CommitData(const std::string& urlTemplate, const std::stri
     Logger::Debug(url);
     HttpUtils::Get(
         url, [](const std::string& answer) { Logger::Debug("PerfStaticManager CommitData success: " + answer); },
-        [](int status) { Logger::Error("PerfStaticManager CommitData failure: " + StatusName(status)); });
+        [](int status) {
+            Logger::Error("PerfStaticManager CommitData failure: " + DownloaderResponseHelper::StatusName(status));
+        });
 }
 
 } // namespace Vesk

@@ -21,31 +21,31 @@ public:
     static constexpr int64_t ZeroTime = 0;
 
     /// The probes of the running platform, the endpoints of the settings, empty data and a new ping accumulator.
-    void Init();
-    void SetHostInfo(const std::string& infoHost, const std::string& eventHost, const std::string& paras);
+    PATCHABLE void Init();
+    PATCHABLE void SetHostInfo(const std::string& infoHost, const std::string& eventHost, const std::string& paras);
     void SetStatisticsInfoData(const Ref<StatisticsBasicData>& data) { SiData = data; }
-    void SetDebugMode(bool debug);
+    PATCHABLE void SetDebugMode(bool debug);
 
-    void GetDefaultFpsData();
-    void SetFpsData(float fps, float averageFps, int lowFpsCounter);
-    void SetPingData(int ping, int averagePing, int maxPing);
+    PATCHABLE void GetDefaultFpsData();
+    PATCHABLE void SetFpsData(float fps, float averageFps, int lowFpsCounter);
+    PATCHABLE void SetPingData(int ping, int averagePing, int maxPing);
     /// Refuses, with an error, a text longer than 100 characters and keeps the old one.
-    void SetMessage(const std::string& content);
-    void GetDeviceTemperatureData();
-    void GetMemData();
+    PATCHABLE void SetMessage(const std::string& content);
+    PATCHABLE void GetDeviceTemperatureData();
+    PATCHABLE void GetMemData();
 
     /// Whole seconds since 1970 in UTC, rounded down.
-    static std::string GetTimeNow();
+    PATCHABLE static std::string GetTimeNow();
 
-    void SendInfo(const std::string& timeNow);
+    PATCHABLE void SendInfo(const std::string& timeNow);
     /// Gathers the figures, sends them, and starts the ping accumulator's count, maximum and total again.
-    void SendUpdateInfo(const std::string& timeNow);
+    PATCHABLE void SendUpdateInfo(const std::string& timeNow);
     /// Adds the type's map when it is missing, and replaces the key.
-    void AddEventData(const std::string& type, const std::string& key, const std::string& value);
+    PATCHABLE void AddEventData(const std::string& type, const std::string& key, const std::string& value);
     /// Sends the type's pairs and clears them.
-    void SendEvent(const std::string& type, const std::string& timeNow);
+    PATCHABLE void SendEvent(const std::string& type, const std::string& timeNow);
     /// "NetworkType" of "DeviceInfo": "MOBILE" or "WIFI", nothing while unreachable.
-    void AddNetworkTypeData();
+    PATCHABLE void AddNetworkTypeData();
 
     /// The URL of a report, signed; "" without an endpoint. `content` is escaped already.
     NO_SCRIPT std::string BuildUrl(const std::string& urlTemplate, const std::string& content,

@@ -14,19 +14,20 @@ public:
 
     PerformanceManager();
 
-    void Login(const std::string& game, const std::string& platform, const std::string& server,
-               const std::string& roleId, const std::string& userId, const std::string& key,
-               const std::string& version);
-    void Start(float realtimeSinceStartup);
+    PATCHABLE void Login(const std::string& game, const std::string& platform, const std::string& server,
+                         const std::string& roleId, const std::string& userId, const std::string& key,
+                         const std::string& version);
+    PATCHABLE void Start(float realtimeSinceStartup);
     /// Measures on frames whose number is a multiple of `deleyFrameCount`, which must be at least 1.
-    void Update(int deleyFrameCount);
-    void SetPing(int value);
-    void SendInfoData();
-    void RecordLightTestData(const std::string& lightTestRecQuality);
-    void RecordRuntimeQuality(const std::string& map, const std::string& curQuality, const std::string& lowFpsTimes);
-    void RecordCustomInfo(const std::string& key, const std::string& value);
-    void BeginLoadScene();
-    void EndLoadScene();
+    PATCHABLE void Update(int deleyFrameCount);
+    PATCHABLE void SetPing(int value);
+    PATCHABLE void SendInfoData();
+    PATCHABLE void RecordLightTestData(const std::string& lightTestRecQuality);
+    PATCHABLE void RecordRuntimeQuality(const std::string& map, const std::string& curQuality,
+                                        const std::string& lowFpsTimes);
+    PATCHABLE void RecordCustomInfo(const std::string& key, const std::string& value);
+    PATCHABLE void BeginLoadScene();
+    PATCHABLE void EndLoadScene();
 
     Ref<PerfStatManager> _perfStatManager = New<PerfStatManager>();
     /// Never armed, so it never fires.

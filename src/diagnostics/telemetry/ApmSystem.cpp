@@ -5,6 +5,7 @@
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "diagnostics/telemetry/ApmSystemHelper.h"
 #include "diagnostics/telemetry/LogRespondData.h"
+#include "net/dns/NetUtils.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Time.h"
@@ -13,9 +14,6 @@
 #include "platform/tasks/FrameHook.h"
 #include "platform/tasks/Workers.h"
 #include "platform/web/WebRequest.h"
-
-#include <arpa/inet.h>
-#include <netdb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,22 +37,6 @@ const FrameHook drainLines(FramePhase::Operations, [] {
     if (ApmSystem::PendingCrossThreadLines() > 0)
         ApmSystem::SendLog({}, LogLevel::NONE);
 });
-
-std::string LookUp(const std::string& host) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
-        return {};
-    char text[INET6_ADDRSTRLEN] = {};
-    const void* address = found->ai_family == AF_INET6
-                              ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(found->ai_addr)->sin6_addr)
-                              : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr);
-    const bool converted = inet_ntop(found->ai_family, address, text, sizeof text) != nullptr;
-    freeaddrinfo(found);
-    return converted ? text : std::string();
-}
 
 } // namespace
 
@@ -144,12 +126,13 @@ void ApmSystem::SendAP(int code, const std::string& message) {
 void ApmSystem::ResolveThen(const std::string& host, Delegate<void(const std::string&)> answer) {
     if (host.empty())
         return answer({});
-    if (resolveAddress)
-        return resolveAddress(host, std::move(answer));
-    // The answer is wrapped so that the worker never holds the only reference to a delegate of the main thread.
+    // The answer is wrapped so that the resolver's thread never holds the only reference to a delegate of the main
+    // thread, and the report is built there.
     auto shared = std::make_shared<Delegate<void(const std::string&)>>(std::move(answer));
-    Workers::Run([host, shared] {
-        std::string address = LookUp(host);
+    NetUtils::ResolveAddressAsync(host, [shared](const std::string&, std::optional<IpAddress> ip) {
+        std::string address = ip ? ip->ToString() : std::string();
+        if (IsMainThread())
+            return (*shared)(address);
         PostToMainThread([shared, address = std::move(address)] { (*shared)(address); });
     });
 }

@@ -52,17 +52,13 @@ public:
     static LogLevel GetSendLogLevel() { return static_cast<LogLevel>(_sendLogLevels.load()); }
     /// The log sink. Drops lines outside the mask, those that the filter rejects and repeats of the last ten texts;
     /// sends at most ten a second and pools the rest. Another thread only queues its line for the next frame.
-    static void SendLog(const std::string& message, LogLevel level);
-    static void SendLogFile(const std::string& logFilePath);
+    PATCHABLE static void SendLog(const std::string& message, LogLevel level);
+    PATCHABLE static void SendLogFile(const std::string& logFilePath);
 
     /// The configured endpoint, or "" while it is not configured.
     NO_SCRIPT static std::string GetConfiguredURL();
     /// The part of a text after "://" up to the next "/", blank or port; "" without one.
     NO_SCRIPT static std::string GetUrlAddress(std::string_view text);
-    /// Finds the address of a host off the main thread and answers on it, with "" when there is none. Tests replace
-    /// it.
-    NO_SCRIPT static inline Delegate<void(const std::string& host, Delegate<void(const std::string&)> answer)>
-        resolveAddress;
     /// Lines of other threads that wait for the main thread, and how many of them were dropped.
     NO_SCRIPT static size_t PendingCrossThreadLines();
 

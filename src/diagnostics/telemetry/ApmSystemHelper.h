@@ -17,15 +17,15 @@ public:
     /// Another endpoint than the configured one; empty keeps that. A patch may replace it.
     PATCHABLE static std::string GetNewURL();
 
-    static void SetMsgFilterEx(MsgFilterEx filter);
+    PATCHABLE static void SetMsgFilterEx(MsgFilterEx filter);
     /// Back to the built-in substrings, and no groups.
-    static void InitMsgFilterData();
+    PATCHABLE static void InitMsgFilterData();
     /// A text that holds any of these is not reported.
-    static void AddORFilterData(const std::vector<std::string>& substrings);
+    PATCHABLE static void AddORFilterData(const std::vector<std::string>& substrings);
     /// A text that holds all of these is not reported. An empty group filters nothing.
-    static void AddANDFilterData(const std::vector<std::string>& substrings);
+    PATCHABLE static void AddANDFilterData(const std::vector<std::string>& substrings);
     /// True for an empty text and for one that the filters reject. Letter case counts.
-    static bool MsgFilter(const std::string& text);
+    PATCHABLE static bool MsgFilter(const std::string& text);
 
 private:
     static void EnsureInit();

@@ -17,9 +17,9 @@ public:
     static inline std::string _version = "1.0";
 
     /// The sink. EXCEPT, WARNING and the lower levels are ignored.
-    static void BaseTLogCallBack(const std::string& msg, LogLevel level);
+    PATCHABLE static void BaseTLogCallBack(const std::string& msg, LogLevel level);
     /// The MD5 digest of the decimal time, the version and the key, in 32 upper-case hexadecimal digits.
-    static std::string GenFlag(int64_t time, const std::string& version, const std::string& key);
+    PATCHABLE static std::string GenFlag(int64_t time, const std::string& version, const std::string& key);
 
     /// The MD5 digest of a text, in upper-case hexadecimal digits: how every report of the maker is signed.
     NO_SCRIPT static std::string UpperMd5(std::string_view text);

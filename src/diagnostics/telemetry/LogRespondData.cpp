@@ -10,7 +10,7 @@ std::string LogRespondData::GetRespHeaderInfo(const Ref<WebRequest>& request) {
     try {
         std::string text;
         for (const auto& [name, value] : request->responseHeaders())
-            text += name + ":" + value + ", ";
+            text.append(name).append(":").append(value).append(", ");
         return text;
     } catch (const std::exception& error) {
         return Format("[LogRespondData] Headers op error ({0})", error.what());

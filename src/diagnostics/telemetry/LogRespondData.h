@@ -20,7 +20,7 @@ public:
     static constexpr int PKG_DOWNLOAD_FAILED = 1017;
 
     /// "name:value, " for each response header in the order of arrival; "" for none.
-    static std::string GetRespHeaderInfo(const Ref<WebRequest>& request);
+    PATCHABLE static std::string GetRespHeaderInfo(const Ref<WebRequest>& request);
 };
 
 } // namespace Vesk

@@ -45,7 +45,7 @@ void SNFrameSplitter::ProcessBuffer(ByteView received, SNQueue<Ref<SNBuffer>>& i
         const Ref<SNBuffer> packet = SNBuffer::Create();
         packet->BeginWriting(false);
         packet->Write(
-            mReceiveBuffer->buffer().subspan(static_cast<size_t>(mOffset), static_cast<size_t>(mExpected + header)));
+            mReceiveBuffer->buffer().subspan(static_cast<size_t>(mOffset), static_cast<size_t>(mExpected) + header));
         packet->BeginReading(header);
         Hand(packet, incoming);
         mOffset += mExpected + header;

@@ -50,7 +50,7 @@ Ref<SNBuffer> SNPacketData::GenC2SPacket(ByteView body, uint8_t section, uint8_t
     if (body.size() > MaxBodySize)
         throw ArgumentError(Format("A packet's body holds at most {0} bytes, not {1}", MaxBodySize, body.size()));
     const uint16_t sequence = GenUnique();
-    const Ref<SNBuffer> buffer = SNBuffer::Create();
+    Ref<SNBuffer> buffer = SNBuffer::Create();
     buffer->BeginPacket();
     buffer->WritePacketUInt16(sequence);
     buffer->WriteByte(section);

@@ -2,10 +2,22 @@
 
 #include "core/logging/ZLogger.h"
 #include "net/connection/SNTools.h"
+#include "platform/device/Settings.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/net/Waiting.h"
+#include "platform/object/Format.h"
 
 namespace Vesk {
+
+IpAddress SNUdpProtocol::MulticastGroup() {
+    if (multicastIP)
+        return *multicastIP;
+    const std::string setting = Settings::GetString("net.multicastGroup", "224.168.100.17");
+    const std::optional<IpAddress> group = IpAddress::Parse(setting);
+    if (!group || !group->IsV4())
+        throw DataError(Format("The setting net.multicastGroup must be an IPv4 address, not '{0}'", setting));
+    return *group;
+}
 
 SNUdpProtocol::SNUdpProtocol() = default;
 
@@ -19,11 +31,13 @@ bool SNUdpProtocol::Start(int port) {
     try {
         _socket = std::make_shared<UdpSocket>();
         _multicast = useMulticasting;
+        if (_multicast)
+            _group = MulticastGroup();
         try {
             _socket->SetMulticastLoopback(true);
             if (_multicast)
                 for (const IpAddress& local : SNTools::localAddresses())
-                    _socket->JoinMulticastGroup(multicastIP, local);
+                    _socket->JoinMulticastGroup(_group, local);
             else
                 _socket->SetBroadcast(true);
         } catch (const SocketError&) {
@@ -150,7 +164,7 @@ void SNUdpProtocol::SendEmptyPacket(const IpEndPoint& endPoint) {
 void SNUdpProtocol::Broadcast(const Ref<SNBuffer>& buffer, int port) {
     if (!buffer || !_socket)
         return;
-    const IpEndPoint target{_multicast ? multicastIP : IpAddress::Broadcast(), port};
+    const IpEndPoint target{_multicast ? _group : IpAddress::Broadcast(), port};
     try {
         _socket->SendTo(
             buffer->buffer().subspan(static_cast<size_t>(buffer->position()), static_cast<size_t>(buffer->size())),

@@ -23,7 +23,11 @@ public:
     static inline bool useMulticasting = true;
     /// The address to bind to; none is any.
     static inline std::optional<IpAddress> defaultNetworkInterface;
-    static inline IpAddress multicastIP = IpAddress::V4(224, 168, 100, 17);
+    /// The multicast group; none is the setting "net.multicastGroup".
+    static inline std::optional<IpAddress> multicastIP;
+
+    /// The group that a socket joins when it starts. Throws DataError for a setting that is no IPv4 address.
+    static IpAddress MulticastGroup();
 
     SNUdpProtocol();
     ~SNUdpProtocol() override;
@@ -50,6 +54,7 @@ private:
     std::atomic<int> _port = -1;
     std::shared_ptr<UdpSocket> _socket;
     bool _multicast = true;
+    IpAddress _group = IpAddress::Any();
     SNQueue<Datagram> _in;
     SNQueue<Datagram> _out;
     std::condition_variable _queued;

@@ -61,7 +61,7 @@ std::string DownloaderResponseHelper::Info() const {
         return {};
     std::string text;
     for (const auto& [name, value] : _response->responseHeaders())
-        text += name + ":" + value + ", ";
+        text.append(name).append(":").append(value).append(", ");
     return text + "Status:" + StatusName(_response->status());
 }
 

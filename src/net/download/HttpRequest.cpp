@@ -28,7 +28,7 @@ std::string Text(const Any& value) {
 /// Every key and value, less the two that name the file's fields.
 Ref<WebForm> MakeForm(const Ref<LuaTable>& table, std::optional<std::string>& fileField,
                       std::optional<std::string>& lengthField) {
-    const Ref<WebForm> form = New<WebForm>();
+    Ref<WebForm> form = New<WebForm>();
     for (const Any& key : table->Keys()) {
         const std::string name = Text(key);
         const std::string value = Text(table->Get<Any>(key));

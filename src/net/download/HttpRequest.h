@@ -41,8 +41,8 @@ public:
 /// Requests that are sent and forgotten: nobody looks at the answer, and a failure is lost.
 class SCRIPT_CLASS("Brenn.Plugins.Net") BaseHttpRequest {
 public:
-    static void Get(const std::string& url);
-    static void Post(const std::string& url, const Ref<WebForm>& form);
+    PATCHABLE static void Get(const std::string& url);
+    PATCHABLE static void Post(const std::string& url, const Ref<WebForm>& form);
 };
 
 } // namespace Vesk

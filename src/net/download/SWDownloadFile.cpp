@@ -114,6 +114,12 @@ struct SWDownloadFile::Job {
     ThreadResData ThreadSaveContent(std::stop_token stop, HttpStream& content, const DownloaderResponseHelper& info,
                                     int code);
     ThreadResData Save(std::stop_token stop, HttpStream& content, int code);
+    /// How to open the temporary file for this answer; a record when it does not match the position to resume from.
+    std::optional<ThreadResData> PrepareTemporary(const HttpStream& content, int code, File::Mode& mode);
+    /// Copies chunk by chunk to the end of the answer; false when told to stop first.
+    bool CopyContent(std::stop_token stop, HttpStream& content, std::optional<File>& file, int64_t& written);
+    /// Checks the complete file and moves it over the target.
+    ThreadResData Finish(int64_t written);
 };
 
 bool SWDownloadFile::Job::CheckDownloadTmpFile() {
@@ -175,11 +181,28 @@ ThreadResData SWDownloadFile::Job::ThreadSaveContent(std::stop_token stop, HttpS
 
 ThreadResData SWDownloadFile::Job::Save(std::stop_token stop, HttpStream& content, int code) {
     OnFiles([&] { std::filesystem::create_directories(std::filesystem::path(tmpPath).parent_path()); });
+    File::Mode mode;
+    if (std::optional<ThreadResData> mismatch = PrepareTemporary(content, code, mode))
+        return std::move(*mismatch);
 
+    std::optional<File> file = OnFiles([&] { return std::optional<File>(std::in_place, tmpPath, mode); });
+    int64_t written = mode == File::Mode::Append ? startPos : 0;
+    if (!CopyContent(stop, content, file, written)) {
+        file.reset();
+        if (!isResumable)
+            DeleteTemporary();
+        return {SWDF_ABORT};
+    }
+    file.reset();
+    return Finish(written);
+}
+
+std::optional<ThreadResData> SWDownloadFile::Job::PrepareTemporary(const HttpStream& content, int code,
+                                                                   File::Mode& mode) {
     // A server that ignores the range sends the whole file, which must not land behind the part that is there.
     const bool isWholeFile =
         code == SWSinDownloader::SWSD_CODE_NOTSUPPORT_RANGE || (startPos > 0 && content.status() != 206);
-    auto mode = File::Mode::Append;
+    mode = File::Mode::Append;
     const bool exists = std::filesystem::exists(tmpPath);
     if (!isResumable || (!exists && startPos == 0)) {
         mode = File::Mode::Overwrite;
@@ -193,30 +216,29 @@ ThreadResData SWDownloadFile::Job::Save(std::stop_token stop, HttpStream& conten
         DeleteTemporary();
         const int64_t expected = std::exchange(startPos, 0);
         downloadSize = 0;
-        return {SWDF_ERROR_DOWNLOADFAILED,
-                Format("[SWDownloadFile] tmpFile({0}) len not equal starPos ({1}:{2})", tmpPath, length, expected)};
+        return ThreadResData{
+            SWDF_ERROR_DOWNLOADFAILED,
+            Format("[SWDownloadFile] tmpFile({0}) len not equal starPos ({1}:{2})", tmpPath, length, expected)};
     } else {
         downloadSize = length;
     }
+    return std::nullopt;
+}
 
-    std::optional<File> file = OnFiles([&] { return std::optional<File>(std::in_place, tmpPath, mode); });
-    int64_t written = mode == File::Mode::Append ? startPos : 0;
+bool SWDownloadFile::Job::CopyContent(std::stop_token stop, HttpStream& content, std::optional<File>& file,
+                                      int64_t& written) {
     for (;;) {
         const int control = this->control.load();
         if (control == _SWT_PAUSE) {
             SleepFor(stop, THREAD_SLEEPTIME / 1000.0);
             continue;
         }
-        if (control != _SWT_DEFAULT) {
-            file.reset();
-            if (!isResumable)
-                DeleteTemporary();
-            return {SWDF_ABORT};
-        }
+        if (control != _SWT_DEFAULT)
+            return false;
 
         const size_t size = content.Read(buffer, SWSinDownloader::SW_WS_TIMEOUT_MS / 1000.0);
         if (size == 0)
-            break;
+            return true;
         OnFiles([&] { file->Write({buffer.data(), size}); });
         written += static_cast<int64_t>(size);
         if (isResumable)
@@ -225,8 +247,9 @@ ThreadResData SWDownloadFile::Job::Save(std::stop_token stop, HttpStream& conten
         if (const int sleep = sleepMilliseconds.load(); sleep > 0)
             SleepFor(stop, sleep / 1000.0);
     }
+}
 
-    file.reset();
+ThreadResData SWDownloadFile::Job::Finish(int64_t written) {
     if (!md5.empty()) {
         if (!HasExpectedMD5()) {
             DeleteTemporary();

@@ -19,7 +19,7 @@ void SWDownloader::Start(std::stop_token stop) {
         SWSinDownloader::Start(_url, attempt, startPos, stop);
         if (isLast || stop.stop_requested())
             return;
-        if (!SleepFor(stop, RETRY_WAIT_MS / 1000.0))
+        if (!SleepFor(stop, _retryWaitTime / 1000.0))
             return;
     }
 }

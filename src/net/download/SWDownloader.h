@@ -8,7 +8,8 @@ namespace Vesk {
 /// is repeated: once an answer has arrived, whatever happens while it is read is its reader's affair.
 class SWDownloader {
 public:
-    static constexpr int RETRY_WAIT_MS = 4000;
+    /// Milliseconds between two tries.
+    static constexpr int _retryWaitTime = 4000;
 
     SWDownloader(std::string url, SWSinDownloader::StreamDownloaded downloaded)
         : _url(std::move(url)), _downloaded(std::move(downloaded)) {}

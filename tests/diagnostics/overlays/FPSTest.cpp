@@ -11,6 +11,7 @@
 #include "support/Allocations.h"
 #include "support/Pictures.h"
 #include "support/Script.h"
+#include "world/camera/GameCameraManager.h"
 
 #include <gmock/gmock.h>
 
@@ -72,6 +73,23 @@ TEST(FPSTest, TheStateLineSurvivesABadAnswerAndNoCamera) {
     fps->processLuaRequest = [](const std::string&) { return " 12.5\n"; };
     StepFrames(40, 1.0f / 60);
     EXPECT_THAT(fps->memoryLine(), HasSubstr(" LM:12.5 "));
+}
+
+TEST(FPSTest, TheStateLineGivesTheSizeOfTheRigsCamera) {
+    Screen::SetSize(1280, 720);
+    const Ref fps = SceneObject::Create("Overlay")->AddComponent<FPS>();
+    fps->updateMemUseInfoTime = 0.5f;
+    // Another camera tagged as the main one is not the game's.
+    const Ref<Camera> other = Testing::MakeCamera("Other");
+    other->sceneObject()->tag = "MainCamera";
+    StepFrames(40, 1.0f / 60);
+    EXPECT_THAT(fps->stateLine(), StartsWith("RS:0x0 1280x720 "));
+
+    const Ref<Camera> game = Testing::MakeCamera("Game");
+    game->rect = Rect(0, 0, 0.5f, 0.25f);
+    game->sceneObject()->AddComponent<GameCameraManager>()->AwakeProc();
+    StepFrames(40, 1.0f / 60);
+    EXPECT_THAT(fps->stateLine(), StartsWith("RS:640x180 1280x720 "));
 }
 
 TEST(FPSTest, TheMemoryLineCountsTheScriptsHeap) {

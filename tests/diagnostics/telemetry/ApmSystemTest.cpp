@@ -6,6 +6,7 @@
 #include "platform/device/Application.h"
 #include "platform/device/Settings.h"
 #include "platform/io/File.h"
+#include "platform/net/Resolver.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/tasks/Workers.h"
@@ -31,11 +32,12 @@ protected:
         host.pop_back();
         Settings::Set("telemetry.apmHost", host);
         Settings::Set("telemetry.apmKey", "0123456789abcdef0");
-        ApmSystem::resolveAddress = [](const std::string& host, Delegate<void(const std::string&)> answer) {
+        Resolver::Replace([](const std::string& host) {
             ++lookUps;
-            answer(host == "cdn.test" ? "10.0.0.7" : "");
-        };
+            return host == "cdn.test" ? std::vector{*IpAddress::Parse("10.0.0.7")} : std::vector<IpAddress>{};
+        });
     }
+    void TearDown() override { Resolver::Replace(nullptr); }
 
     std::vector<DevServer::Request> Reports() const { return server.Requests("/api/apm/0123456789abcdef0"); }
 
@@ -49,7 +51,7 @@ protected:
     }
 
     DevServer server;
-    static inline int lookUps = 0;
+    static inline std::atomic<int> lookUps = 0;
 };
 
 TEST_F(ApmSystemTest, PostsTheFormAndNothingWithoutAnEndpoint) {
@@ -123,6 +125,9 @@ TEST_F(ApmSystemTest, PutsTheContentServersAddressInFrontOfDownloadReports) {
     ApmSystem::SendAP(LogRespondData::RES_WRITE_FAILED, "url=http://cdn.test/a.ab write");
     ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "filePath=a.ab");
     ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "url=http://cdn.test:8080/a.ab error=404");
+    // The look-up answers on the resolver's thread, and the report goes out from the main thread after it.
+    Collected(3);
+    EXPECT_EQ(ApmSystem::cdnIP, "10.0.0.7");
     ApmSystem::SendAP(LogRespondData::RES_MD5CHECK_FAILED, "url=http://cdn.test/b.ab");
     ApmSystem::Send("http://nowhere.test/x", 1017, "pkg");
 

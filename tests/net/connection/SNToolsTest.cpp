@@ -1,6 +1,7 @@
 #include "net/connection/SNTools.h"
 
 #include "net/connection/SNUdpProtocol.h"
+#include "platform/device/Settings.h"
 #include "platform/net/Resolver.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/scene/ManualFrames.h"
@@ -40,6 +41,22 @@ TEST(SNToolsTest, AddressesAndEndPointsResolve) {
     EXPECT_EQ(SNTools::GetSubnet(std::nullopt), std::nullopt);
     EXPECT_GE(SNTools::localAddresses().Count(), 1);
     Resolver::Replace(nullptr);
+}
+
+TEST(SNToolsTest, TheMulticastGroupIsASetting) {
+    LogCapture log;
+    EXPECT_EQ(SNUdpProtocol::MulticastGroup(), IpAddress::V4(224, 168, 100, 17));
+    Settings::Set("net.multicastGroup", std::string("239.1.2.3"));
+    EXPECT_EQ(SNUdpProtocol::MulticastGroup(), IpAddress::V4(239, 1, 2, 3));
+    SNUdpProtocol::multicastIP = IpAddress::V4(239, 9, 9, 9);
+    EXPECT_EQ(SNUdpProtocol::MulticastGroup(), IpAddress::V4(239, 9, 9, 9));
+
+    SNUdpProtocol::multicastIP.reset();
+    Settings::Set("net.multicastGroup", std::string("not a group"));
+    SNUdpProtocol socket;
+    EXPECT_FALSE(socket.Start(0));
+    EXPECT_FALSE(socket.isActive());
+    EXPECT_EQ(log.Count("[SN] Udp.Start: The setting net.multicastGroup must be an IPv4 address"), 1);
 }
 
 TEST(SNToolsTest, DatagramsSkipTheirHeaderAndLeaveInOrder) {
