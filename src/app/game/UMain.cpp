@@ -1,8 +1,5 @@
 #include "app/game/UMain.h"
 
-#include "app/modules/CameraModule.h"
-#include "app/modules/CatModule.h"
-#include "app/modules/DuckModule.h"
 #include "core/android/NativeProxy.h"
 #include "core/device/DevBaseConfig.h"
 #include "core/files/GameCommPaths.h"
@@ -50,15 +47,13 @@ void UMain::CreateModules() {
     AddModule(_baseModule, true, false, false);
 
     ZLogger::Info("GameCamera Init");
-    New<CameraModule>()->Init();
+    _cameraModule = New<CameraModule>();
+    _cameraModule->Init();
 
     ZLogger::Info("Duck Init");
-    const auto actors = New<DuckModule>();
-    actors->Init();
-    AddModule(actors, true, false, false);
-    const auto factory = New<CatModule>();
-    factory->Init();
-    AddModule(factory, true, false, false);
+    _duckModule = New<DuckModule>();
+    _duckModule->Init();
+    AddModule(_duckModule, true, false, false);
 }
 
 void UMain::SetUpCanvas() {
@@ -111,6 +106,8 @@ void UMain::Destroy() {
     }
     AppBase::Destroy();
     _baseModule = nullptr;
+    _cameraModule = nullptr;
+    _duckModule = nullptr;
     ZLogger::Info("[UMain] base Destroy Finished");
 
     DestroyConfirmView();

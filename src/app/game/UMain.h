@@ -3,6 +3,8 @@
 #include "app/lua/LuaModule.h"
 #include "app/modules/AppBase.h"
 #include "app/modules/BaseModule.h"
+#include "app/modules/CameraModule.h"
+#include "app/modules/DuckModule.h"
 #include "ui_presentation/loading/UMainConfirmView.h"
 
 namespace Vesk {
@@ -69,6 +71,9 @@ private:
     void RestartLuaModule();
 
     Ref<BaseModule> _baseModule;
+    /// Never registered: it neither ticks nor is torn down by the host, and lives as long as the component.
+    Ref<CameraModule> _cameraModule;
+    Ref<DuckModule> _duckModule;
     /// The shared background under the root canvas, until the loading view covers it.
     Ref<SceneObject> _canvasBG;
     Ref<UMainConfirmView> _confirmView;
