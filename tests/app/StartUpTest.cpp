@@ -21,6 +21,7 @@
 #include "support/Content.h"
 #include "support/LogCapture.h"
 #include "ui_presentation/loading/GameLoadingTaskType.h"
+#include "ui_presentation/loading/GameLoadingView.h"
 
 #include <gmock/gmock.h>
 
@@ -137,6 +138,7 @@ TEST_F(StartUpTest, ReachesStartGameRunsAndTearsDownOnce) {
     StepFrames(120);
     main->RestartLua();
     RunUntil([] { return StrForCS::GetAllStr().size() == 5; });
+    EXPECT_FLOAT_EQ(GameLoadingView::Instance()->progress(), 0.5f) << "the restart shows the first StepInit's value";
     FrameLoop::Quit();
     EXPECT_THAT(StrForCS::GetAllStr(), ElementsAre("StartGame", "OnApplicationPauseProc", "ExitGame", "DestroyGame",
                                                    "StartGame", "DestroyGame"));

@@ -205,6 +205,7 @@ Routine UMain::ReloadScripts() {
     co_await NextFrame();
     if (IsTornDown())
         co_return;
+    GameLoadingView::Instance()->SetActive(true, false);
     PBFileManager::Instance()->Init(Next(&UMain::ReopenScriptBundle));
 }
 
@@ -213,7 +214,13 @@ void UMain::ReopenScriptBundle() {
 }
 
 void UMain::RestartLuaModule() {
-    _luaModule->Init({_luaModule, &LuaModule::StartGame}, nullptr);
+    // No phase is declared again: the bar shows the scripts' own progress.
+    const auto showProgress = [](float progress) {
+        const Ref<GameLoadingView> view = GameLoadingView::Instance();
+        view->SetShowSlider(true);
+        view->SetProgress(progress, GameLoadingTaskType::GameInit);
+    };
+    _luaModule->Init({_luaModule, &LuaModule::StartGame}, showProgress);
 }
 
 } // namespace Vesk
