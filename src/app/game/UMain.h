@@ -5,6 +5,7 @@
 #include "app/modules/BaseModule.h"
 #include "app/modules/CameraModule.h"
 #include "app/modules/DuckModule.h"
+#include "core/files/GameCommPaths.h"
 #include "ui_presentation/loading/UMainConfirmView.h"
 
 namespace Vesk {
@@ -14,7 +15,8 @@ namespace Vesk {
 class SCRIPT_CLASS("Vesk") UMain final : public AppBase {
 public:
     static constexpr std::string_view KEEPME_NAME = "keepme";
-    static constexpr std::string_view PKGDOWNLOAD_TMPEXT = ".dlt6";
+    /// What an update package is called while it downloads.
+    static inline const std::string PKGDOWNLOAD_TMPEXT = GameCommPaths::DownloadTMPSuffixs[5];
 
     /// Tears the game down and returns to the launcher's scene.
     void RestartDriver();
