@@ -13,12 +13,11 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/Texture.h"
 #include "platform/object/Format.h"
+#include "platform/object/Text.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Transform.h"
 #include "platform/text/Base64.h"
 #include "world/camera/GameCameraManager.h"
-
-#include <charconv>
 
 namespace Vesk {
 
@@ -47,15 +46,6 @@ Vector3 Offset(Vector3 base, Vector3 forward, Vector3 right, Vector3 up, Vector3
 
 Vector3 Turn(Vector3 forward, Vector3 up, float angle) {
     return Quaternion::AngleAxis(angle, up) * forward;
-}
-
-/// A hit's name as a uid, whatever the locale; nothing when the whole name is not a number.
-std::optional<double> ParseUid(std::string_view name) {
-    double uid = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), uid);
-    if (name.empty() || error != std::errc() || end != name.data() + name.size())
-        return std::nullopt;
-    return uid;
 }
 
 std::string HitName(const RaycastHit& hit) {
@@ -330,7 +320,7 @@ std::vector<double> CatUtil::RayCastRay(Ray ray) {
     const std::vector<RaycastHit> hits = Physics::RaycastAll(ray, Mathf::Infinity, RoleMask());
     std::vector<double> uids;
     for (auto hit = hits.rbegin(); hit != hits.rend(); ++hit)
-        if (const std::optional<double> uid = ParseUid(HitName(*hit)))
+        if (const std::optional<double> uid = ParseDouble(HitName(*hit)))
             uids.push_back(*uid);
     return uids;
 }
@@ -360,7 +350,7 @@ std::vector<double> CatUtil::RayCastSortRay(Ray ray, int layer, float dis) {
     }
     std::vector<double> uids;
     for (auto hit = hits.rbegin(); hit != hits.rend(); ++hit)
-        if (const std::optional<double> uid = ParseUid(HitName(*hit)))
+        if (const std::optional<double> uid = ParseDouble(HitName(*hit)))
             uids.push_back(*uid);
     return uids;
 }
@@ -370,7 +360,7 @@ double CatUtil::RayCastOne(Vector2 mousePosition) {
     RaycastHit hit;
     if (!ray || !Physics::Raycast(*ray, hit, Mathf::Infinity, RoleMask()))
         return 0;
-    return ParseUid(HitName(hit)).value_or(0);
+    return ParseDouble(HitName(hit)).value_or(0);
 }
 
 std::string CatUtil::RayCastOneName(Vector2 mousePosition) {
