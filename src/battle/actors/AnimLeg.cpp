@@ -325,7 +325,8 @@ void AnimLeg::Update() {
         return;
     }
     FollowCurrentState(*animator);
-    if (!(animator = Live()))
+    animator = Live();
+    if (!animator)
         return;
     if (animator->IsInTransition(0))
         FollowTransition(*animator);

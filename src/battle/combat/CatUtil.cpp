@@ -337,6 +337,7 @@ std::vector<std::string> CatUtil::StrRayCastRay(Ray ray) {
 std::vector<double> CatUtil::RayCastSortRay(Ray ray, int layer, float dis) {
     std::vector<RaycastHit> hits = Physics::RaycastAll(ray, dis, 1 << (layer & 31));
     std::vector<float> distances;
+    distances.reserve(hits.size());
     for (const RaycastHit& hit : hits)
         distances.push_back(Vector3::Distance(ray.origin, hit.transform()->position()));
     // The same selection pass as the battle's peers, so that equally far hits come out in the same order.
@@ -491,7 +492,7 @@ Bytes CatUtil::CodeToBytes(std::string_view text) {
 
 Ref<SceneObject> CatUtil::CreateSector(float radius, float angle, Color color, float step) {
     const Ref<Mesh> mesh = CreateSectorMesh(radius, angle, step);
-    const Ref<SceneObject> sector = SceneObject::Create("Sector");
+    Ref<SceneObject> sector = SceneObject::Create("Sector");
     sector->AddComponent<MeshFilter>()->sharedMesh = mesh;
     const Ref<MeshRenderer> renderer = sector->AddComponent<MeshRenderer>();
     const Ref<Shader> shader = ShaderUtils::Find("Q5/Effect/AdditiveTint");
@@ -519,7 +520,7 @@ Ref<Mesh> CatUtil::CreateSectorMesh(float radius, float angle, float step) {
     for (int i = 1; i + 1 < std::ssize(vertices); ++i)
         triangles.insert(triangles.end(), {0, i, i + 1});
 
-    const Ref mesh = New<Mesh>();
+    Ref mesh = New<Mesh>();
     mesh->setName("Sector Mesh");
     mesh->setVertices(vertices);
     mesh->setUv(uv);
@@ -529,9 +530,7 @@ Ref<Mesh> CatUtil::CreateSectorMesh(float radius, float angle, float step) {
 }
 
 bool CatUtil::CatSetTrMaterialProperty(const Ref<Transform>& tr, const std::string& propertyName,
-                                       const std::string& propertyType, const Any& newValue, Any& oldProperty) {
-    // A caller undoing an edit may pass the same value as both.
-    const Any newProperty = newValue;
+                                       const std::string& propertyType, Any newProperty, Any& oldProperty) {
     oldProperty = {};
     const Ref<Renderer> renderer = tr ? tr->sceneObject()->GetComponent<Renderer>() : nullptr;
     const Ref<Material> material = renderer ? renderer->sharedMaterial() : nullptr;

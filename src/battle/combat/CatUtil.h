@@ -193,9 +193,10 @@ public:
     PATCHABLE static Bytes CodeToBytes(std::string_view text);
 
     /// Edits one property of the shared material of the renderer on `tr`'s object, and hands back the old value so
-    /// that a second call undoes it. The types are "Color", "Float", "Int", "Texture" and "Vector".
+    /// that a second call undoes it; the new value is a copy, so that the old one's variable may be passed as both. The
+    /// types are "Color", "Float", "Int", "Texture" and "Vector".
     PATCHABLE static bool CatSetTrMaterialProperty(const Ref<Transform>& tr, const std::string& propertyName,
-                                                   const std::string& propertyType, const Any& newProperty,
+                                                   const std::string& propertyType, Any newProperty,
                                                    OUT Any& oldProperty);
     /// The shared materials of the actor's active renderers whose shader name holds the text with that id, once for
     /// each use.
