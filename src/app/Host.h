@@ -37,8 +37,8 @@ private:
     void RunFrames();
 
     HostOptions _options;
-    /// When the restart that the game asked for is due, in the clock's seconds.
-    /// In whole milliseconds of the clock, so that a delay counted in frames ends on the frame it should.
+    /// When the restart that the game asked for is due, in whole milliseconds of the clock, so that a delay counted in
+    /// frames ends on the frame it should.
     std::optional<int64_t> _restartAt;
     bool _isRestarting = false;
 };

@@ -8,6 +8,8 @@
 #include "core/game/StrForCS.h"
 #include "core/game/UMainData.h"
 #include "core/scene/ShaderUtils.h"
+#include "core/versions/GameVersionMgr.h"
+#include "launcher/driver/DriverVersionMgr.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/Input.h"
 #include "platform/graphics/Camera.h"
@@ -20,6 +22,7 @@
 #include "support/LogCapture.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
 #include "ui_presentation/loading/GameLoadingTaskType.h"
+#include "ui_presentation/loading/GameLoadingView.h"
 #include "ui_presentation/media/VideoVariants.h"
 
 #include <gmock/gmock.h>
@@ -140,10 +143,28 @@ TEST_F(StartUpTest, ReachesStartGameRunsAndTearsDownOnce) {
     StepFrames(120);
     main->RestartLua();
     RunUntil([] { return StrForCS::GetAllStr().size() == 5; });
+    EXPECT_FLOAT_EQ(GameLoadingView::Instance()->progress(), 0.5f) << "the restart shows the first StepInit's value";
     FrameLoop::Quit();
     EXPECT_THAT(StrForCS::GetAllStr(), ElementsAre("StartGame", "OnApplicationPauseProc", "ExitGame", "DestroyGame",
                                                    "StartGame", "DestroyGame"));
     EXPECT_FALSE(UMainData::keepme());
+}
+
+TEST_F(StartUpTest, TheLaunchersBackgroundJoinsTheGamesListAndTheLaunchersListsGo) {
+    PackGame();
+    const std::string background = Variant + "Arbor/Driver/LoadingBG.ab";
+    ASSERT_TRUE(FileUtils::CreateTxtFile(PathUtils::GetPDResRealFilePath(Variant + "DriverVersion.txt"),
+                                         background + ",0123456789abcdef0123456789abcdef,4096,77\n"));
+    DriverVersionMgr::Instance()->Init();
+    ASSERT_TRUE(DriverVersionMgr::Instance()->GetServerVersionEntry(background));
+    Launch();
+    const auto entry = As<GameResVerEntry>(GameVersionMgr::Instance()->GetServerVersionEntry(background));
+    ASSERT_TRUE(entry) << "the resource manager finds the background only through the game's list";
+    EXPECT_EQ(entry->version, "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(entry->byteSize, 4096);
+    EXPECT_EQ(entry->svnVersion, 77);
+    EXPECT_EQ(entry->resType(), GameResVerEntry::RT_NECESSARY);
+    EXPECT_FALSE(DriverVersionMgr::Instance()->GetServerVersionEntry(background)) << "the launcher's lists are dropped";
 }
 
 TEST_P(ScriptFaultTest, EndsInOrder) {

@@ -1,8 +1,5 @@
 #include "app/game/UMain.h"
 
-#include "app/modules/CameraModule.h"
-#include "app/modules/CatModule.h"
-#include "app/modules/DuckModule.h"
 #include "core/android/NativeProxy.h"
 #include "core/device/DevBaseConfig.h"
 #include "core/files/GameCommPaths.h"
@@ -64,15 +61,13 @@ void UMain::CreateModules() {
     AddModule(_baseModule, true, false, false);
 
     ZLogger::Info("GameCamera Init");
-    New<CameraModule>()->Init();
+    _cameraModule = New<CameraModule>();
+    _cameraModule->Init();
 
     ZLogger::Info("Duck Init");
-    const auto actors = New<DuckModule>();
-    actors->Init();
-    AddModule(actors, true, false, false);
-    const auto factory = New<CatModule>();
-    factory->Init();
-    AddModule(factory, true, false, false);
+    _duckModule = New<DuckModule>();
+    _duckModule->Init();
+    AddModule(_duckModule, true, false, false);
 }
 
 void UMain::SetUpCanvas() {
@@ -125,6 +120,8 @@ void UMain::Destroy() {
     }
     AppBase::Destroy();
     _baseModule = nullptr;
+    _cameraModule = nullptr;
+    _duckModule = nullptr;
     ZLogger::Info("[UMain] base Destroy Finished");
 
     DestroyConfirmView();
@@ -222,6 +219,7 @@ Routine UMain::ReloadScripts() {
     co_await NextFrame();
     if (IsTornDown())
         co_return;
+    GameLoadingView::Instance()->SetActive(true, false);
     PBFileManager::Instance()->Init(Next(&UMain::ReopenScriptBundle));
 }
 
@@ -230,7 +228,13 @@ void UMain::ReopenScriptBundle() {
 }
 
 void UMain::RestartLuaModule() {
-    _luaModule->Init({_luaModule, &LuaModule::StartGame}, nullptr);
+    // No phase is declared again: the bar shows the scripts' own progress.
+    const auto showProgress = [](float progress) {
+        const Ref<GameLoadingView> view = GameLoadingView::Instance();
+        view->SetShowSlider(true);
+        view->SetProgress(progress, GameLoadingTaskType::GameInit);
+    };
+    _luaModule->Init({_luaModule, &LuaModule::StartGame}, showProgress);
 }
 
 } // namespace Vesk

@@ -3,6 +3,9 @@
 #include "app/lua/LuaModule.h"
 #include "app/modules/AppBase.h"
 #include "app/modules/BaseModule.h"
+#include "app/modules/CameraModule.h"
+#include "app/modules/DuckModule.h"
+#include "core/files/GameCommPaths.h"
 #include "ui_presentation/loading/UMainConfirmView.h"
 
 namespace Vesk {
@@ -12,7 +15,8 @@ namespace Vesk {
 class SCRIPT_CLASS("Vesk") UMain final : public AppBase {
 public:
     static constexpr std::string_view KEEPME_NAME = "keepme";
-    static constexpr std::string_view PKGDOWNLOAD_TMPEXT = ".dlt6";
+    /// What an update package is called while it downloads.
+    static inline const std::string PKGDOWNLOAD_TMPEXT = GameCommPaths::DownloadTMPSuffixs[5];
 
     /// Tears the game down and returns to the launcher's scene.
     void RestartDriver();
@@ -69,6 +73,9 @@ private:
     void RestartLuaModule();
 
     Ref<BaseModule> _baseModule;
+    /// Never registered: it neither ticks nor is torn down by the host, and lives as long as the component.
+    Ref<CameraModule> _cameraModule;
+    Ref<DuckModule> _duckModule;
     /// The shared background under the root canvas, until the loading view covers it.
     Ref<SceneObject> _canvasBG;
     Ref<UMainConfirmView> _confirmView;

@@ -9,8 +9,10 @@
 #include "core/game/GameDefine.h"
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
+#include "core/versions/GameVersionEntry.h"
 #include "core/versions/GameVersionMgr.h"
 #include "diagnostics/telemetry/ApmSystem.h"
+#include "launcher/driver/DriverCommPaths.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/update/DLCUpdaterVIP.h"
@@ -100,6 +102,17 @@ std::string PublishVersion(int gameVersion) {
     ZLogger::WarningNoStack("GameVersion: {0}", GameDefine::GAME_VERSION);
     ApmSystem::gameVersion = GameDefine::GAME_VERSION;
     return GameDefine::GAME_VERSION;
+}
+
+/// The launcher's background is still on screen when the game takes over, and from then on the resource manager
+/// serves it; it finds the file only through the game's list, which does not carry the launcher's own files.
+void AdoptLauncherBackground() {
+    const std::string path = TPHelper::GetTPPath(DriverCommPaths::DriverLoadingBGFilePath);
+    const Ref<DriverVersionEntry> entry = DriverVersionMgr::Instance()->GetServerVersionEntry(path);
+    if (!entry)
+        return;
+    GameVersionMgr::Instance()->AddLoadResVer(New<GameResVerEntry>(path, entry->version(), entry->byteSize(),
+                                                                   entry->svnVersion(), GameResVerEntry::RT_NECESSARY));
 }
 
 } // namespace
@@ -249,6 +262,8 @@ void UMain::OnLuaLoadHandler() {
 
 void UMain::GameLuaInit() {
     ZLogger::Info("Begin GameLuaInit");
+    AdoptLauncherBackground();
+    DriverVersionMgr::Release();
     UniBG::Instance()->SetBGLoader(New<RMUniBGLoader>());
     const auto lua = _luaModule = New<LuaModule>();
     lua->Init(Next(&UMain::GameBaseInit), Next(&UMain::ProcessBarUpdate));

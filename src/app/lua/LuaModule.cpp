@@ -67,7 +67,9 @@ Routine LuaModule::StepInitCoroutine(Ref<LuaVm> vm, Action onInitFinished, Progr
     float progress = 0;
     for (int step = 1; step <= MaxInitSteps && vm == _luaEnv; ++step) {
         const bool hasRun = TryScript([&] {
-            if (step == 1 && !(stepInit = vm->Globals()->Get<StepInitD>("StepInit")))
+            if (step == 1)
+                stepInit = vm->Globals()->Get<StepInitD>("StepInit");
+            if (!stepInit)
                 throw LuaError("The scripts define no StepInit");
             progress = stepInit(step);
         });

@@ -315,19 +315,8 @@ void AnimLeg::Update() {
         return;
     // Showing and hiding objects may run code that gives the actor back.
     const Ref self(this);
-    if (BlendRuns()) {
-        _mixTimer += 1;
-        if (_mixTimer >= _mixTime) {
-            _cMixValue = std::exchange(_mixValue, -1);
-            UpdateStandMove(_hash);
-        } else {
-            _mixFakeTimer = 0;
-            _cMixValue = _fromMixValue + _mixTimer / _mixTime * (_mixValue - _fromMixValue);
-            if (_mixTimer == 1)
-                UpdateStandMove(_hash);
-        }
-        SendMix();
-    }
+    if (BlendRuns())
+        TickBlend();
     if (!_animReady)
         return;
     Animator* animator = Live();
@@ -335,48 +324,73 @@ void AnimLeg::Update() {
         _animReady = false;
         return;
     }
+    FollowCurrentState(*animator);
+    animator = Live();
+    if (!animator)
+        return;
+    if (animator->IsInTransition(0))
+        FollowTransition(*animator);
+    else
+        SettleRequest(*animator);
+}
 
-    const AnimatorStateInfo current = animator->GetCurrentAnimatorStateInfo(0);
+void AnimLeg::TickBlend() {
+    _mixTimer += 1;
+    if (_mixTimer >= _mixTime) {
+        _cMixValue = std::exchange(_mixValue, -1);
+        UpdateStandMove(_hash);
+    } else {
+        _mixFakeTimer = 0;
+        _cMixValue = _fromMixValue + _mixTimer / _mixTime * (_mixValue - _fromMixValue);
+        if (_mixTimer == 1)
+            UpdateStandMove(_hash);
+    }
+    SendMix();
+}
+
+void AnimLeg::FollowCurrentState(Animator& animator) {
+    const AnimatorStateInfo current = animator.GetCurrentAnimatorStateInfo(0);
     _currentLoops = current.loop;
-    if (current.fullPathHash != _hash) {
-        SwitchObjects(_hash, current.fullPathHash);
-        if (_hash == StateLegUtil::StandID || current.fullPathHash == StateLegUtil::StandID)
-            UpdateStandMove(current.fullPathHash);
-        _hash = current.fullPathHash;
-        if (ReplacementOf(_hash) != 0)
-            SetAnim(_hash, -1, true);
-        else if (_toChangeHash != 0 && _toChangeHash != _hash)
-            _fromChangeHash = _toChangeHash = 0;
-    }
-    if (!(animator = Live()))
+    if (current.fullPathHash == _hash)
         return;
-    if (animator->IsInTransition(0)) {
-        _nextInfoHash = animator->GetNextAnimatorStateInfo(0).fullPathHash;
-        if (_nextInfoHash != _nexthash) {
-            _nexthash = _nextInfoHash;
-            if (ReplacementOf(_nexthash) != 0) {
-                animator->Step(Completing);
-                PlayAnim(_nexthash, 0, -1);
-            }
-        }
+    SwitchObjects(_hash, current.fullPathHash);
+    if (_hash == StateLegUtil::StandID || current.fullPathHash == StateLegUtil::StandID)
+        UpdateStandMove(current.fullPathHash);
+    _hash = current.fullPathHash;
+    if (ReplacementOf(_hash) != 0)
+        SetAnim(_hash, -1, true);
+    else if (_toChangeHash != 0 && _toChangeHash != _hash)
+        _fromChangeHash = _toChangeHash = 0;
+}
+
+void AnimLeg::FollowTransition(Animator& animator) {
+    _nextInfoHash = animator.GetNextAnimatorStateInfo(0).fullPathHash;
+    if (_nextInfoHash == _nexthash)
         return;
+    _nexthash = _nextInfoHash;
+    if (ReplacementOf(_nexthash) != 0) {
+        animator.Step(Completing);
+        PlayAnim(_nexthash, 0, -1);
     }
+}
+
+void AnimLeg::SettleRequest(Animator& animator) {
     _nextInfoHash = 0;
     if (_stateSet && _hash == _playHash) {
         _stateSet = false;
         SetTrigger(-1);
         _playHash = 0;
         if (_speedHash == _hash) {
-            animator->speed = 1 / _speed;
+            animator.speed = 1 / _speed;
             _speedSet = true;
             _lastSpeedHash = _hash;
         } else {
-            animator->speed = 1;
+            animator.speed = 1;
         }
     }
     if (_speedSet && _hash != _lastSpeedHash) {
         _speedSet = false;
-        animator->speed = 1;
+        animator.speed = 1;
     }
 }
 

@@ -102,6 +102,14 @@ private:
     bool BlendRuns() const { return _mixValue != -1; }
 
     void Check();
+    /// One tick of the stand and walk blend.
+    void TickBlend();
+    /// The state that the animator has reached: its objects, and a replacement to send it on to.
+    void FollowCurrentState(Animator& animator);
+    /// The state that the animator is crossing into, which completes at once when it has a replacement.
+    void FollowTransition(Animator& animator);
+    /// A requested state that has been reached takes its playback speed, and any other state plays at 1.
+    void SettleRequest(Animator& animator);
 
     // The tick and the frame step look at these first, so they share the object's first cache line.
     bool _animReady = false;

@@ -44,7 +44,7 @@ public:
     PROPERTY DetNumber moveDistance() const { return _moveDistance; }
     PROPERTY bool moving() const { return _move; }
     PROPERTY bool shift() const { return _move && _moveState == MoveState_Shift; }
-    PROPERTY bool directArrive() const;
+    PROPERTY PATCHABLE bool directArrive() const;
 
     /// Puts the agent on the actor and stamps its footprint there.
     PATCHABLE void CalcStacle();
@@ -58,15 +58,15 @@ public:
     /// Follows the agent's path. While it already follows one, only the target and the callback change. Gives
     /// whether the plan reaches the target.
     PATCHABLE bool AgentTo(DetVector3 dest, Action callback);
-    bool NearestWalkablePositionExceptMe(DetVector3 center, DetVector3 refer, DetNumber range,
-                                         OUT DetVector3& pos) const;
+    PATCHABLE bool NearestWalkablePositionExceptMe(DetVector3 center, DetVector3 refer, DetNumber range,
+                                                   OUT DetVector3& pos) const;
 
     /// One logic tick.
     PATCHABLE void Update();
     /// One frame step, `deltaTime` ticks after the last.
     PATCHABLE void UpdateShow(float deltaTime);
     /// Forgets the owner, the agent, the waypoints and the callback, and goes back to the factory.
-    void Del();
+    PATCHABLE void Del();
 
 private:
     using Step = void (MoveLeg::*)();

@@ -35,7 +35,7 @@ Ref<Material> ExchangeMat::GetExchangeMat(const std::string& name, const Ref<Tex
     }
     if (!exchangeMat)
         throw Error(Format("The look {0} has not loaded", path));
-    const Ref clone = New<Material>(exchangeMat);
+    Ref clone = New<Material>(exchangeMat);
     clone->setName(name);
     clone->SetTexture("_MainTex", texture);
     return clone;

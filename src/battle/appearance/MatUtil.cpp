@@ -92,7 +92,7 @@ void MatUtil::Clear() {
 
 std::vector<Ref<SkinnedMeshRenderer>> MatUtil::ExChangeTo(int index, const Ref<SceneObject>& go) {
     ExchangeMat& exchange = Exchange(index);
-    const std::vector<Ref<SkinnedMeshRenderer>> renderers = go->GetComponentsInChildren<SkinnedMeshRenderer>(true);
+    std::vector<Ref<SkinnedMeshRenderer>> renderers = go->GetComponentsInChildren<SkinnedMeshRenderer>(true);
     for (const Ref<SkinnedMeshRenderer>& renderer : renderers) {
         std::vector<Ref<Material>> clones;
         for (const Ref<Material>& material : renderer->sharedMaterials()) {
@@ -206,7 +206,7 @@ Ref<Material> MatUtil::ChangeMatReplaceMainTex(const Ref<SceneObject>& go, const
     for (const Ref<SkinnedMeshRenderer>& renderer : go->GetComponentsInChildren<SkinnedMeshRenderer>(true)) {
         if (renderer->sceneObject()->name() != partName)
             continue;
-        const Ref<Material> current = renderer->sharedMaterial();
+        Ref<Material> current = renderer->sharedMaterial();
         if (change) {
             const Ref copy = New<Material>(material);
             copy->SetTexture("_MainTex", current ? current->GetTexture("_MainTex") : nullptr);
@@ -229,7 +229,7 @@ Ref<SceneObject> MatUtil::DrawMatLineGrid(const std::vector<Vector3>& posList, f
     if (!lineGridMesh)
         throw Error("There is no builder of ground grids");
     const Ref<Mesh> mesh = lineGridMesh(posList, scale);
-    const Ref<SceneObject> copy = Instantiate(templateObject);
+    Ref<SceneObject> copy = Instantiate(templateObject);
     copy->GetComponent<MeshFilter>()->sharedMesh = mesh;
     copy->GetComponent<MeshRenderer>()->SetPropertyBlock(mpb);
     return copy;
@@ -237,7 +237,7 @@ Ref<SceneObject> MatUtil::DrawMatLineGrid(const std::vector<Vector3>& posList, f
 
 Ref<MaterialPropertyBlock> MatUtil::GenMaterialPropertyBlockForTexture(const std::string& name,
                                                                        const Ref<Texture>& texture) {
-    const Ref block = New<MaterialPropertyBlock>();
+    Ref block = New<MaterialPropertyBlock>();
     block->SetTexture(name, texture);
     return block;
 }
@@ -289,7 +289,7 @@ Ref<RenderTexture> MatUtil::GenHeatMap(int width, int height, const std::vector<
     }
     Graphics::ExecuteCommandBuffer(draw);
 
-    const Ref result = New<RenderTexture>(width, height, 0, RenderTextureFormat::ARGB32);
+    Ref result = New<RenderTexture>(width, height, 0, RenderTextureFormat::ARGB32);
     Graphics::Blit(sum, result, _matHeat, 1);
     RenderTexture::ReleaseTemporary(sum);
     return result;

@@ -43,55 +43,55 @@ public:
     static inline std::string heatMatPath = "Orrin/Characters/Appearance/HeatMap/HeatMapMat";
 
     /// Starts loading the exchange materials and the heat-map material through the pool.
-    static void LoadSpecialMat();
+    PATCHABLE static void LoadSpecialMat();
     /// Gives back their load handles and forgets the heat-map material; the free clones stay until `Clear`.
-    static void ReleaseSpecialMat();
+    PATCHABLE static void ReleaseSpecialMat();
     /// Destroys the free clones of every exchange material.
-    static void Clear();
+    PATCHABLE static void Clear();
     /// Gives the character's skinned renderers clones of exchange material `index`, keeping what they had.
-    static std::vector<Ref<SkinnedMeshRenderer>> ExChangeTo(int index, const Ref<SceneObject>& go);
+    PATCHABLE static std::vector<Ref<SkinnedMeshRenderer>> ExChangeTo(int index, const Ref<SceneObject>& go);
     /// Puts back, per material name, what `ExChangeTo` kept, oldest first, and frees the clones.
-    static void ExChangeToOrigin(int index, const std::vector<Ref<SkinnedMeshRenderer>>& list);
+    PATCHABLE static void ExChangeToOrigin(int index, const std::vector<Ref<SkinnedMeshRenderer>>& list);
 
     /// Through the one shared block, which carries every value set on it so far.
-    static void SetRimValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, float value);
-    static void SetMatColorValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, const std::string& key,
-                                 Vector4 color);
+    PATCHABLE static void SetRimValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, float value);
+    PATCHABLE static void SetMatColorValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, const std::string& key,
+                                           Vector4 color);
     /// Into each renderer's shared material, which all its users see.
-    static void SetMatFloatValue(const std::vector<Ref<Renderer>>& list, const std::string& key, float value);
+    PATCHABLE static void SetMatFloatValue(const std::vector<Ref<Renderer>>& list, const std::string& key, float value);
 
-    static std::vector<int> ChangeRenderQueue(const Ref<SceneObject>& go, int renderQueue);
+    PATCHABLE static std::vector<int> ChangeRenderQueue(const Ref<SceneObject>& go, int renderQueue);
     /// Throws RangeError, after the earlier materials, for a list that is too short.
-    static void ResetRenderQueue(const Ref<SceneObject>& go, const std::vector<int>& queueList);
+    PATCHABLE static void ResetRenderQueue(const Ref<SceneObject>& go, const std::vector<int>& queueList);
     /// Only materials that have "_Stencil".
-    static std::vector<float> ChangeStencil(const Ref<SceneObject>& go, float stencil);
+    PATCHABLE static std::vector<float> ChangeStencil(const Ref<SceneObject>& go, float stencil);
     /// Past the end of the list, 1.
-    static void ResetStencil(const Ref<SceneObject>& go, const std::vector<float>& stencilList);
-    static std::vector<float> SetShadowCasterStrength(const Ref<SceneObject>& go, float value);
+    PATCHABLE static void ResetStencil(const Ref<SceneObject>& go, const std::vector<float>& stencilList);
+    PATCHABLE static std::vector<float> SetShadowCasterStrength(const Ref<SceneObject>& go, float value);
 
     /// On the first skinned renderer whose object is named `partName`: with `change`, a copy of `material` with the
     /// part's texture, and the part's material is handed back; without, `material` goes back on and the copy is
     /// destroyed. None when no part has the name.
-    static Ref<Material> ChangeMatReplaceMainTex(const Ref<SceneObject>& go, const std::string& partName,
-                                                 const Ref<Material>& material, bool change);
+    PATCHABLE static Ref<Material> ChangeMatReplaceMainTex(const Ref<SceneObject>& go, const std::string& partName,
+                                                           const Ref<Material>& material, bool change);
 
     /// A copy of `templateObject` whose mesh filter draws a quad of side `scale` on the ground at each position, with
     /// the block on its mesh renderer. Takes at least two positions.
-    static Ref<SceneObject> DrawMatLineGrid(const std::vector<Vector3>& posList, float scale,
-                                            const Ref<MaterialPropertyBlock>& mpb,
-                                            const Ref<SceneObject>& templateObject);
+    PATCHABLE static Ref<SceneObject> DrawMatLineGrid(const std::vector<Vector3>& posList, float scale,
+                                                      const Ref<MaterialPropertyBlock>& mpb,
+                                                      const Ref<SceneObject>& templateObject);
     /// Builds the ground grid's mesh; the render pipeline provides it.
     using LineGridMesh = Delegate<Ref<Mesh>(const std::vector<Vector3>& positions, float scale)>;
     NO_SCRIPT static inline LineGridMesh lineGridMesh;
 
-    static Ref<MaterialPropertyBlock> GenMaterialPropertyBlockForTexture(const std::string& name,
-                                                                         const Ref<Texture>& texture);
+    PATCHABLE static Ref<MaterialPropertyBlock> GenMaterialPropertyBlockForTexture(const std::string& name,
+                                                                                   const Ref<Texture>& texture);
     /// On the object's mesh renderer.
-    static void SetMaterialPropertyBlock(const Ref<MaterialPropertyBlock>& mpb, const Ref<SceneObject>& go);
+    PATCHABLE static void SetMaterialPropertyBlock(const Ref<MaterialPropertyBlock>& mpb, const Ref<SceneObject>& go);
 
     /// Sums soft discs (x, y, radius in pixels, weight) and colours the sum into a new texture that the caller owns.
     /// None until the heat-map material has loaded.
-    static Ref<RenderTexture> GenHeatMap(int width, int height, const std::vector<Vector4>& heatPoints);
+    PATCHABLE static Ref<RenderTexture> GenHeatMap(int width, int height, const std::vector<Vector4>& heatPoints);
 
     /// How many exchange materials have reported, of how many; for tests.
     NO_SCRIPT static int loadCount() { return _loadCount; }

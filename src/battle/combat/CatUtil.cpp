@@ -13,12 +13,11 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/Texture.h"
 #include "platform/object/Format.h"
+#include "platform/object/Text.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Transform.h"
 #include "platform/text/Base64.h"
 #include "world/camera/GameCameraManager.h"
-
-#include <charconv>
 
 namespace Vesk {
 
@@ -47,15 +46,6 @@ Vector3 Offset(Vector3 base, Vector3 forward, Vector3 right, Vector3 up, Vector3
 
 Vector3 Turn(Vector3 forward, Vector3 up, float angle) {
     return Quaternion::AngleAxis(angle, up) * forward;
-}
-
-/// A hit's name as a uid, whatever the locale; nothing when the whole name is not a number.
-std::optional<double> ParseUid(std::string_view name) {
-    double uid = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), uid);
-    if (name.empty() || error != std::errc() || end != name.data() + name.size())
-        return std::nullopt;
-    return uid;
 }
 
 std::string HitName(const RaycastHit& hit) {
@@ -330,7 +320,7 @@ std::vector<double> CatUtil::RayCastRay(Ray ray) {
     const std::vector<RaycastHit> hits = Physics::RaycastAll(ray, Mathf::Infinity, RoleMask());
     std::vector<double> uids;
     for (auto hit = hits.rbegin(); hit != hits.rend(); ++hit)
-        if (const std::optional<double> uid = ParseUid(HitName(*hit)))
+        if (const std::optional<double> uid = ParseDouble(HitName(*hit)))
             uids.push_back(*uid);
     return uids;
 }
@@ -347,6 +337,7 @@ std::vector<std::string> CatUtil::StrRayCastRay(Ray ray) {
 std::vector<double> CatUtil::RayCastSortRay(Ray ray, int layer, float dis) {
     std::vector<RaycastHit> hits = Physics::RaycastAll(ray, dis, 1 << (layer & 31));
     std::vector<float> distances;
+    distances.reserve(hits.size());
     for (const RaycastHit& hit : hits)
         distances.push_back(Vector3::Distance(ray.origin, hit.transform()->position()));
     // The same selection pass as the battle's peers, so that equally far hits come out in the same order.
@@ -360,7 +351,7 @@ std::vector<double> CatUtil::RayCastSortRay(Ray ray, int layer, float dis) {
     }
     std::vector<double> uids;
     for (auto hit = hits.rbegin(); hit != hits.rend(); ++hit)
-        if (const std::optional<double> uid = ParseUid(HitName(*hit)))
+        if (const std::optional<double> uid = ParseDouble(HitName(*hit)))
             uids.push_back(*uid);
     return uids;
 }
@@ -370,7 +361,7 @@ double CatUtil::RayCastOne(Vector2 mousePosition) {
     RaycastHit hit;
     if (!ray || !Physics::Raycast(*ray, hit, Mathf::Infinity, RoleMask()))
         return 0;
-    return ParseUid(HitName(hit)).value_or(0);
+    return ParseDouble(HitName(hit)).value_or(0);
 }
 
 std::string CatUtil::RayCastOneName(Vector2 mousePosition) {
@@ -501,7 +492,7 @@ Bytes CatUtil::CodeToBytes(std::string_view text) {
 
 Ref<SceneObject> CatUtil::CreateSector(float radius, float angle, Color color, float step) {
     const Ref<Mesh> mesh = CreateSectorMesh(radius, angle, step);
-    const Ref<SceneObject> sector = SceneObject::Create("Sector");
+    Ref<SceneObject> sector = SceneObject::Create("Sector");
     sector->AddComponent<MeshFilter>()->sharedMesh = mesh;
     const Ref<MeshRenderer> renderer = sector->AddComponent<MeshRenderer>();
     const Ref<Shader> shader = ShaderUtils::Find("Q5/Effect/AdditiveTint");
@@ -529,7 +520,7 @@ Ref<Mesh> CatUtil::CreateSectorMesh(float radius, float angle, float step) {
     for (int i = 1; i + 1 < std::ssize(vertices); ++i)
         triangles.insert(triangles.end(), {0, i, i + 1});
 
-    const Ref mesh = New<Mesh>();
+    Ref mesh = New<Mesh>();
     mesh->setName("Sector Mesh");
     mesh->setVertices(vertices);
     mesh->setUv(uv);
@@ -539,9 +530,7 @@ Ref<Mesh> CatUtil::CreateSectorMesh(float radius, float angle, float step) {
 }
 
 bool CatUtil::CatSetTrMaterialProperty(const Ref<Transform>& tr, const std::string& propertyName,
-                                       const std::string& propertyType, const Any& newValue, Any& oldProperty) {
-    // A caller undoing an edit may pass the same value as both.
-    const Any newProperty = newValue;
+                                       const std::string& propertyType, Any newProperty, Any& oldProperty) {
     oldProperty = {};
     const Ref<Renderer> renderer = tr ? tr->sceneObject()->GetComponent<Renderer>() : nullptr;
     const Ref<Material> material = renderer ? renderer->sharedMaterial() : nullptr;

@@ -90,9 +90,9 @@ public:
                                                OUT DetVector3& dir2);
 
     /// The heading on the ground in degrees, from +Z toward +X, 0 up to 360.
-    static float CalcYAngle(Vector3 dir);
+    PATCHABLE static float CalcYAngle(Vector3 dir);
     /// The pitch in degrees, -90 to 90.
-    static float CalcYDeep(Vector3 dir);
+    PATCHABLE static float CalcYDeep(Vector3 dir);
 
     // Area tests, on the ground plane and in fixed point. Bounds count as inside.
 
@@ -135,7 +135,7 @@ public:
     // The mirrored battlefield: the view is reflected about the plane x = `centerXVec`; the logic never is.
 
     PROPERTY static bool isMirror() { return _isMirror; }
-    PROPERTY static void setIsMirror(bool isMirror);
+    PROPERTY PATCHABLE static void setIsMirror(bool isMirror);
     static inline float centerXVec = 0;
     static inline DetNumber lcenterXVec;
     static Vector3 MirrorPos(Vector3 p) { return {2 * centerXVec - p.x, p.y, p.z}; }
@@ -147,13 +147,13 @@ public:
     static DetVector3 LMirrorDir(DetVector3 d) { return {-d.x, d.y, d.z}; }
     static DetVector3 LOriginDir(DetVector3 d) { return d; }
     /// An agent's position is a scene position moved into its nav layer's copy of the map.
-    static Vector3 MirrorAgentPos(Vector3 p, int navLayer);
-    static Vector3 OriginAgentPos(Vector3 p, int navLayer);
+    PATCHABLE static Vector3 MirrorAgentPos(Vector3 p, int navLayer);
+    PATCHABLE static Vector3 OriginAgentPos(Vector3 p, int navLayer);
     static Vector3 MirrorAgentDir(Vector3 d) { return {-d.x, d.y, d.z}; }
     static Vector3 OriginAgentDir(Vector3 d) { return d; }
-    static Vector3 MirrorCatPos(Vector3 p, int navLayer);
-    static Vector3 OriginCatPos(Vector3 p, int navLayer);
-    static Vector3 Mirror3(Vector3 p, int navLayer);
+    PATCHABLE static Vector3 MirrorCatPos(Vector3 p, int navLayer);
+    PATCHABLE static Vector3 OriginCatPos(Vector3 p, int navLayer);
+    PATCHABLE static Vector3 Mirror3(Vector3 p, int navLayer);
 
     /// What bound actors pass their view results through; `isMirror` switches these four.
     static inline VecFunc posFunc = OriginPos;
@@ -166,7 +166,7 @@ public:
     static inline AgentPosFunc CatPos = OriginCatPos;
 
     /// Whose objects `UIPosition` looks through.
-    PROPERTY static int ignoreLayer();
+    PROPERTY PATCHABLE static int ignoreLayer();
     PROPERTY static void setIgnoreLayer(int layer) { _ignoreLayer = layer; }
 
     // The view of a fight
@@ -187,15 +187,16 @@ public:
     PATCHABLE static Vector3 FlyDataPosFunc(Vector3 basePos, float x, float y, Vector2 shakeVec, float height);
 
     /// Digit groups and two decimals: 1234.5 gives "1,234.50".
-    static std::string FormatNum(double num);
-    static std::string CodeToBase64(ByteView bytes);
+    PATCHABLE static std::string FormatNum(double num);
+    PATCHABLE static std::string CodeToBase64(ByteView bytes);
     /// Throws DataError for a text that is not Base64.
-    static Bytes CodeToBytes(std::string_view text);
+    PATCHABLE static Bytes CodeToBytes(std::string_view text);
 
     /// Edits one property of the shared material of the renderer on `tr`'s object, and hands back the old value so
-    /// that a second call undoes it. The types are "Color", "Float", "Int", "Texture" and "Vector".
+    /// that a second call undoes it; the new value is a copy, so that the old one's variable may be passed as both. The
+    /// types are "Color", "Float", "Int", "Texture" and "Vector".
     PATCHABLE static bool CatSetTrMaterialProperty(const Ref<Transform>& tr, const std::string& propertyName,
-                                                   const std::string& propertyType, const Any& newProperty,
+                                                   const std::string& propertyType, Any newProperty,
                                                    OUT Any& oldProperty);
     /// The shared materials of the actor's active renderers whose shader name holds the text with that id, once for
     /// each use.

@@ -1,4 +1,4 @@
-#include "app/modules/CatModule.h"
+#include "app/modules/DuckModule.h"
 
 #include "battle/actors/Cat.h"
 #include "battle/actors/CatMgr.h"
@@ -7,6 +7,7 @@
 #include "platform/graphics/Mesh.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/scene/SceneObject.h"
+#include "ui/input/EasyDuck.h"
 #include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,13 @@
 namespace Vesk {
 namespace {
 
-TEST(CatModuleTest, MakesTheFactoryUnderKeepmeAndTearsItDown) {
+TEST(DuckModuleTest, MakesThePoolAndTheFactoryUnderKeepmeAndTearsTheFactoryDownFirst) {
     UMainData::setKeepme(SceneObject::Create("keepme"));
-    DuckLoadMgr::Init();
-    const auto module = New<CatModule>();
+    const auto module = New<DuckModule>();
     module->Init();
+    EXPECT_TRUE(module->easy_instance == EasyDuck::Instance());
+    ASSERT_TRUE(module->load_instance);
+    EXPECT_TRUE(module->load_instance == DuckLoadMgr::Instance());
     const Ref<CatMgr> factory = CatMgr::Instance();
     ASSERT_TRUE(factory);
     EXPECT_TRUE(factory->catPool()->parent() == UMainData::keepme_tr());
@@ -29,9 +32,12 @@ TEST(CatModuleTest, MakesTheFactoryUnderKeepmeAndTearsItDown) {
     const Ref<SceneObject> drawn =
         MatUtil::DrawMatLineGrid({{0, 0, 0}, {2, 0, 0}}, 1, New<MaterialPropertyBlock>(), grid);
     EXPECT_EQ(drawn->GetComponent<MeshFilter>()->sharedMesh->vertexCount(), 8);
+    module->Update();
+    // The live actor gives its object back to the pool as the factory goes, so the pool must still be there.
     module->Destroy();
     EXPECT_FALSE(actor);
     EXPECT_FALSE(factory->catPool());
+    EXPECT_FALSE(module->load_instance);
 }
 
 } // namespace
