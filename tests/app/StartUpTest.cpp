@@ -8,6 +8,8 @@
 #include "core/game/StrForCS.h"
 #include "core/game/UMainData.h"
 #include "core/scene/ShaderUtils.h"
+#include "core/versions/GameVersionMgr.h"
+#include "launcher/driver/DriverVersionMgr.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/Input.h"
 #include "platform/graphics/Camera.h"
@@ -222,5 +224,21 @@ TEST_P(InstalledListTest, ADamagedOneIsLoggedAndReplacedOnlyAfterAnApplicationCh
 INSTANTIATE_TEST_SUITE_P(, InstalledListTest, testing::Bool(), [](const auto& info) {
     return std::string(info.param ? "AfterAnApplicationChange" : "Alone");
 });
+
+TEST_F(StartUpTest, TheLaunchersBackgroundEntryMovesToTheGameListAndTheLauncherListGoes) {
+    PackGame();
+    const std::string background = Variant + "Arbor/Driver/LoadingBG.ab";
+    ASSERT_TRUE(FileUtils::CreateTxtFile(PathUtils::GetPDResRealFilePath(Variant + "DriverVersion.txt"),
+                                         background + ",0123456789abcdef0123456789abcdef,42,7"));
+    DriverVersionMgr::Instance()->Init();
+    Launch();
+    ASSERT_THAT(StrForCS::GetAllStr(), ElementsAre("StartGame"));
+    std::string md5;
+    int svn = 0;
+    EXPECT_TRUE(GameVersionMgr::Instance()->GetServerResVV(background, md5, svn));
+    EXPECT_EQ(md5, "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(svn, 7);
+    EXPECT_FALSE(DriverVersionMgr::Instance()->GetServerVersionEntry(background)) << "the launcher list was released";
+}
 
 } // namespace Vesk

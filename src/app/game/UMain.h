@@ -62,6 +62,8 @@ private:
     void OnPBLoadHandler();
     void OnLuaLoadHandler();
     void GameLuaInit();
+    /// Hands the launcher's entry of its loading background to the game's version list.
+    static void AdoptLauncherBackground();
     void ProcessBarUpdate(float progress);
     void GameBaseInit();
 

@@ -11,6 +11,7 @@
 #include "core/logging/ZLogger.h"
 #include "core/versions/GameVersionMgr.h"
 #include "diagnostics/telemetry/ApmSystem.h"
+#include "launcher/driver/DriverCommPaths.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/update/DLCUpdaterVIP.h"
@@ -249,11 +250,22 @@ void UMain::OnLuaLoadHandler() {
 
 void UMain::GameLuaInit() {
     ZLogger::Info("Begin GameLuaInit");
+    AdoptLauncherBackground();
+    DriverVersionMgr::Release();
     UniBG::Instance()->SetBGLoader(New<RMUniBGLoader>());
     const auto lua = _luaModule = New<LuaModule>();
     lua->Init(Next(&UMain::GameBaseInit), Next(&UMain::ProcessBarUpdate));
     if (!IsTornDown())
         AddModule(lua, true, true, true);
+}
+
+void UMain::AdoptLauncherBackground() {
+    // The launcher keeps the loading background up to date in its own list. The resource manager, which draws it from
+    // here on, finds files through the game's list, so the launcher's entry moves there.
+    const std::string path = TPHelper::GetTPPath(DriverCommPaths::DriverLoadingBGFilePath);
+    if (const Ref entry = DriverVersionMgr::Instance()->GetServerVersionEntry(path))
+        GameVersionMgr::Instance()->AddLoadResVer(New<GameResVerEntry>(
+            path, entry->version(), entry->byteSize(), entry->svnVersion(), GameResVerEntry::RT_NECESSARY));
 }
 
 void UMain::ProcessBarUpdate(float progress) {
