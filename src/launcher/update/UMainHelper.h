@@ -15,10 +15,6 @@ class SCRIPT_CLASS("Vesk") UMainHelper {
 public:
     /// Above this many bytes, the update asks before it downloads without Wi-Fi, and shows its sizes.
     static constexpr int64_t NOTICE_SIZE = 5 * 1024 * 1024;
-    /// The MD5 task's shown size advances by this per frame, and holds this far short of the end until the hash is
-    /// ready.
-    static constexpr int64_t READ_FILE_SPEED = 10 * 1024 * 1024;
-    static constexpr float READ_FILE_LEFT_WAIT = 1258291.25f;
 
     using OnMd5Progress = Delegate<void(float progress)>;
     using OnMd5 = Delegate<void(std::optional<std::string> md5)>;
@@ -47,7 +43,8 @@ public:
     /// After a failed download: moves to another content server. True when the failure should be shown, false when the
     /// download may restart at once on a backup.
     PATCHABLE static bool SwitchCdn();
-    /// Hashes the file on a worker while the shown progress advances each frame; the result is none for a file that
+    /// Hashes the file on a worker while the shown progress advances each frame by `UMainUpdateHelper::readFileSpeed`,
+    /// holding `readFileLeftWait` short of the end until the hash is ready; the result is none for a file that
     /// cannot be read. Stopping the task joins the worker.
     static Routine VerifyGenFileMD5(std::string filePath, int64_t totalFileSize, OnMd5Progress onProgress,
                                     OnMd5 onResult);
