@@ -172,9 +172,7 @@ Routine GameUpdater::UnzipAndUpdate(std::string filePath, std::string pkgFilePat
     while (_isApplying)
         co_await NextFrame();
     _isApplying = true;
-    _unzipState.extractAllCurProg = 0;
-    _unzipState.verUpdateCurProg = 0;
-    _unzipState.isEnd = false;
+    _unzipState.Clear();
     _worker = std::jthread([filePath, pkgFilePath](std::stop_token stop) {
         try {
             DoUnzipAndUpdate(filePath, pkgFilePath, stop);

@@ -13,6 +13,16 @@ class SWDownloadFile;
 
 /// How far the package being applied has come. The worker writes it and the main thread reads it.
 struct UnzipState {
+    UnzipState() = default;
+    UnzipState(float ex, float ver, bool end) : extractAllCurProg(ex), verUpdateCurProg(ver), isEnd(end) {}
+
+    /// Ready for the next package: not ended, nothing done.
+    void Clear() {
+        isEnd = false;
+        extractAllCurProg = 0;
+        verUpdateCurProg = 0;
+    }
+
     std::atomic<float> extractAllCurProg = 0;
     std::atomic<float> verUpdateCurProg = 0;
     std::atomic<bool> isEnd = false;
