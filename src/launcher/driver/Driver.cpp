@@ -36,7 +36,9 @@
 #include "ui/tools/UniBG.h"
 #include "ui/tools/UniBGLoader.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace Vesk {
 namespace {
@@ -109,8 +111,8 @@ void Driver::Awake() {
 
     // The package's address list tells whether the files that the scene carries are needed.
     const Ref request = WebRequest::Get(PathUtils::GetSAResURI(DriverCommPaths::UrlListFilePath))->Send();
-    while (!request->isDone()) {
-    }
+    while (!request->isDone())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     SplitHoldFiles::Decide(request->hasFailed() ? std::nullopt : std::optional<Bytes>(request->data()));
     request->Dispose();
 
