@@ -22,8 +22,8 @@ public:
         bool allowInternet = false;
     };
 
-    bool BeginDownload(const std::string& url, const std::string& savefileName, const std::string& saveSubDir,
-                       bool allowInternet, int64_t totalByteSize, const std::string& fileMD5) override;
+    PATCHABLE bool BeginDownload(const std::string& url, const std::string& savefileName, const std::string& saveSubDir,
+                                 bool allowInternet, int64_t totalByteSize, const std::string& fileMD5) override;
     PATCHABLE PkgDownloaderStatus GetStatus() override;
     float GetProgress() override;
     void ToggleDownload(bool isContinue) override;

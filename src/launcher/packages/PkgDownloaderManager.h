@@ -36,9 +36,9 @@ public:
 
     /// Checks the downloaded file by its MD5 off the main thread and, when it matches, moves it into place; the check
     /// percent becomes 1 then. Gives whether the check has matched so far.
-    bool VerifyGenFileMD5();
+    PATCHABLE bool VerifyGenFileMD5();
     /// Applies the package; once it is recorded, the unzip percent becomes 1 and "dlcVersion" moves on by one.
-    void UnzipAndUpdate();
+    PATCHABLE void UnzipAndUpdate();
     PROPERTY float getCheckMd5Percent() const { return _checkMd5Percent; }
     PROPERTY float getUnZipPercent() const { return _unZipPercent; }
     bool IsCurDone() {

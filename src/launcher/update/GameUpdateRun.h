@@ -23,7 +23,7 @@ public:
     NO_SCRIPT static inline Action hideConfirm;
 
     /// `isAppGRV`: a new application was installed over existing game files.
-    static Routine UpdateGameReses(bool isAppGRV);
+    PATCHABLE static Routine UpdateGameReses(bool isAppGRV);
     /// Fraction of the run done, 0 to 1.
     PROPERTY static float progress() { return _progress; }
 

@@ -52,14 +52,14 @@ public:
     /// file is recorded as installed.
     PATCHABLE static Ref<SWDownloadFile> UpdateFile(const std::string& filePath, OnResult onDownload);
     /// One attempt into memory, checked by MD5, written and recorded. Failure reasons: -1 download, -2 MD5, -3 write.
-    static Routine UpdateFile(std::string filePath, OnDownloaded onDownloaded, OnResult onDownloadFailed,
-                              OnProgress onDownloadProgress);
+    PATCHABLE static Routine UpdateFile(std::string filePath, OnDownloaded onDownloaded, OnResult onDownloadFailed,
+                                        OnProgress onDownloadProgress);
 
     /// Applies a package on a worker: each listed resource that is newer than the installed one is extracted, checked
     /// by MD5 and moved into the persistent "res" folder, then the package is recorded and its file deleted. A second
     /// call waits for the first. Entries whose names are absolute or climb out of the folder are passed over, and a
     /// resource that cannot be written is never recorded.
-    static Routine UnzipAndUpdate(std::string filePath, std::string pkgFilePath, OnUnzipProgress progress);
+    PATCHABLE static Routine UnzipAndUpdate(std::string filePath, std::string pkgFilePath, OnUnzipProgress progress);
     /// The worker's body.
     NO_SCRIPT static void DoUnzipAndUpdate(const std::string& filePath, const std::string& pkgFilePath,
                                            const std::stop_token& stop = {});
