@@ -51,4 +51,16 @@ private:
     std::string _downloadId;
 };
 
+/// How the Android side's download service is asked to present a package download.
+class SCRIPT_CLASS("Vesk") AndroidPkgDownloadHelper {
+public:
+    /// A notification is shown, and also while the game is in front.
+    static bool GetIsNeedNotifaction() { return true; }
+    static bool GetIsNeedNotiWhenFrontground() { return true; }
+    /// No large icon: the service's own.
+    static std::string GetDownloadNotiLargeIconPath() { return "unwanted"; }
+    /// The service words the failure itself.
+    static std::string GetDownloadFailNotiDesc() { return "auto"; }
+};
+
 } // namespace Vesk
