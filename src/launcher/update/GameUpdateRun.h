@@ -37,9 +37,18 @@ private:
     static Routine AskWithoutWifi(Run run, int64_t bytes, bool agrees);
     static Routine UpdatePackages(Run run);
     static Routine UpdatePackage(Run run, int i);
+    struct Transfer;
     /// Up to three attempts through a package downloader, polled twice a second: the file arrives under its temporary
     /// name, is checked by its MD5 off the main thread and moved into place.
     static Routine DownloadPackage(Run run, int i, std::string url, std::shared_ptr<bool> inPlace);
+    /// One attempt, followed until it fails, is cancelled or its file has been checked.
+    static Routine FollowTransfer(Run run, std::shared_ptr<Transfer> transfer);
+    static void OnTransferFailed(const Run& run, Transfer& transfer);
+    static Routine CheckArrivedPackage(Run run, std::shared_ptr<Transfer> transfer);
+    /// Paused on mobile data: asks once, until the player agrees or Wi-Fi returns.
+    static Routine AskForMobileData(Run run, std::shared_ptr<Transfer> transfer);
+    /// Paused without a network: a retry dialog that closes itself once there is one.
+    static Routine AskForNetwork(Run run);
     static Routine ShowAlreadyDownloaded(Run run, int i);
     static Routine UpdateSingleFiles(Run run);
 
