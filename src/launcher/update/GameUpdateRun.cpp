@@ -79,7 +79,7 @@ struct GameUpdateRun::State {
     std::string Step(int i) const { return Format("[{0}/{1}]", i + 1, totalDownloadCount); }
 
     /// The package's progress, with `finished` of its `size` bytes done, and its share of the package's weight.
-    void PackageProgress(int64_t size, int64_t finished, int i, float share, std::string_view key, bool whole) {
+    void UpdatePkgProgressToProg(int64_t size, int64_t finished, int i, float share, std::string_view key, bool whole) {
         pkgUpdatedProg = Fraction(whole ? size : finished) * share + curPkgProg;
         updateTips = Format("{0}{1}   {2:0.0} / {3:0.0} MB", TPHelper::I18NGetContent(key), Step(i),
                             UMainHelper::FloorMB(finished), UMainHelper::CeilMB(size));
@@ -259,7 +259,7 @@ Routine GameUpdateRun::UpdatePackage(Run run, int i) {
         std::abs(static_cast<float>(FileSize(local)) - static_cast<float>(size)) < PackageSizeTolerance) {
         *inPlace = true;
         run->hasDownloadedSize += size;
-        co_await ShowAlreadyDownloaded(run, i);
+        co_await UpdatePkgProgress(run, i);
     } else {
         FileUtils::DeleteFile(local);
         if (static_cast<double>(size) / static_cast<double>(LargestPackage) > 1) {
@@ -276,14 +276,14 @@ Routine GameUpdateRun::UpdatePackage(Run run, int i) {
         const float applied = run->unzipPkgPercent * ex + run->upVerPkgPercent * ver;
         const auto finished =
             static_cast<int64_t>(static_cast<float>(size) * applied / (run->unzipPkgPercent + run->upVerPkgPercent));
-        run->PackageProgress(size, finished, i, run->downloadPkgPercent + run->verifyPkgPercent + applied,
-                             "UnzipPkgNotice", true);
+        run->UpdatePkgProgressToProg(size, finished, i, run->downloadPkgPercent + run->verifyPkgPercent + applied,
+                                     "UnzipPkgNotice", true);
     });
     // An applied package counts in full, whatever the last report of its extraction was.
     run->pkgUpdatedProg = run->curPkgProg + run->Fraction(size);
 }
 
-Routine GameUpdateRun::ShowAlreadyDownloaded(Run run, int i) {
+Routine GameUpdateRun::UpdatePkgProgress(Run run, int i) {
     const int64_t size = run->pkgList[i]->byteSize;
     const float share = run->downloadPkgPercent;
     run->pkgUpdatedProg = run->Fraction(size) * share + run->curPkgProg;
@@ -371,7 +371,8 @@ Routine GameUpdateRun::FollowTransfer(Run run, std::shared_ptr<Transfer> transfe
         case PkgDownloaderStatus::DOWNLOADING:
             run->curDownloadedSize =
                 static_cast<int64_t>(transfer->downloader->GetProgress() * static_cast<float>(size));
-            run->PackageProgress(size, run->curDownloadedSize, i, run->downloadPkgPercent, "DownloadPkgNotice", false);
+            run->UpdatePkgProgressToProg(size, run->curDownloadedSize, i, run->downloadPkgPercent, "DownloadPkgNotice",
+                                         false);
             break;
         case PkgDownloaderStatus::CANCEL:
             isListening = false;
@@ -414,8 +415,8 @@ Routine GameUpdateRun::CheckArrivedPackage(Run run, std::shared_ptr<Transfer> tr
     co_await UMainHelper::VerifyGenFileMD5(
         transfer->temporary, size,
         [&](float p) {
-            run->PackageProgress(size, static_cast<int64_t>(static_cast<float>(size) * p), i,
-                                 run->downloadPkgPercent + run->verifyPkgPercent * p, "VerifyPkgNotice", true);
+            run->UpdatePkgProgressToProg(size, static_cast<int64_t>(static_cast<float>(size) * p), i,
+                                         run->downloadPkgPercent + run->verifyPkgPercent * p, "VerifyPkgNotice", true);
         },
         [&](std::optional<std::string> md5) { received = std::move(md5); });
     std::error_code error;

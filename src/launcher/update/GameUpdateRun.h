@@ -49,7 +49,8 @@ private:
     static Routine AskForMobileData(Run run, std::shared_ptr<Transfer> transfer);
     /// Paused without a network: a retry dialog that closes itself once there is one.
     static Routine AskForNetwork(Run run);
-    static Routine ShowAlreadyDownloaded(Run run, int i);
+    /// A package already in place: its share of the bar counts up over about 30 frames.
+    static Routine UpdatePkgProgress(Run run, int i);
     static Routine UpdateSingleFiles(Run run);
 
     static inline float _progress = 0;
