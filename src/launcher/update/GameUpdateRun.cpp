@@ -484,12 +484,22 @@ Routine GameUpdateRun::UpdateSingleFiles(Run run) {
     GameVersionMgr::Resources files;
     int64_t totalBytes = 0;
     GameVersionMgrHelper::CollectNeedToUpdateGameReses(files, totalBytes);
+    co_await PrepareSingleFiles(run, totalBytes);
+    if (!files.empty())
+        co_await RunSingleFileSlots(run, std::move(files), totalBytes);
+}
+
+std::string GameUpdateRun::SingleFileSteps(const Run& run) {
+    return run->pkgList.empty() ? "" : Format("[{0}/{1}]", run->totalDownloadCount, run->totalDownloadCount);
+}
+
+Routine GameUpdateRun::PrepareSingleFiles(Run run, int64_t totalBytes) {
+    // The configured estimate gives way to the real size.
     if (run->isShowTotalProg) {
         run->allFileTotalSize += totalBytes - run->singleFilesTotalSize;
         run->pkgUpdateProgPercent = UMainHelper::CalcUPPercent(run->pkgListSize, totalBytes);
         run->singleFilesUpdateProgPercent = 1 - run->pkgUpdateProgPercent;
     }
-    const bool showTip = UMainHelper::NeedShowTip(totalBytes);
     run->waitForUpdateConfirm = !run->updateConfirmAgree && UMainHelper::NeedShowNoWifiUpdateCheck(totalBytes);
     if (run->waitForUpdateConfirm) {
         Ask(
@@ -502,16 +512,16 @@ Routine GameUpdateRun::UpdateSingleFiles(Run run) {
         if (run->needSpecialSet)
             GameLoadingHelper::SpecialBeginSet();
     }
-    const std::string steps =
-        run->pkgList.empty() ? "" : Format("[{0}/{1}]", run->totalDownloadCount, run->totalDownloadCount);
-    if (!showTip && !run->pkgList.empty()) {
-        run->updateTips = TPHelper::I18NGetContent("DownloadSingleFiles") + steps;
+    if (!UMainHelper::NeedShowTip(totalBytes) && !run->pkgList.empty()) {
+        run->updateTips = TPHelper::I18NGetContent("DownloadSingleFiles") + SingleFileSteps(run);
         run->Refresh();
         co_await NextFrame();
     }
-    if (files.empty())
-        co_return;
+}
 
+Routine GameUpdateRun::RunSingleFileSlots(Run run, GameVersionMgr::Resources files, int64_t totalBytes) {
+    const bool showTip = UMainHelper::NeedShowTip(totalBytes);
+    const std::string steps = SingleFileSteps(run);
     // A retired slot is none.
     std::vector<Ref<UMainUpdateHelper>> slots;
     int index = -1;

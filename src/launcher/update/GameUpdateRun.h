@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/versions/GameVersionMgr.h"
 #include "platform/object/Delegate.h"
 #include "platform/tasks/Routine.h"
 
@@ -52,6 +53,11 @@ private:
     /// A package already in place: its share of the bar counts up over about 30 frames.
     static Routine UpdatePkgProgress(Run run, int i);
     static Routine UpdateSingleFiles(Run run);
+    /// The real size replaces the estimate, the size prompt, the login video and the first tip.
+    static Routine PrepareSingleFiles(Run run, int64_t totalBytes);
+    /// Up to three slots at once until every file is in or the Android side downloads a new application.
+    static Routine RunSingleFileSlots(Run run, GameVersionMgr::Resources files, int64_t totalBytes);
+    static std::string SingleFileSteps(const Run& run);
 
     static inline float _progress = 0;
 };
