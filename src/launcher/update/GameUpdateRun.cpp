@@ -18,11 +18,13 @@
 #include "launcher/update/UMainUpdateHelper.h"
 #include "net/download/SWDownloadFile.h"
 #include "platform/device/AndroidActivity.h"
+#include "platform/device/Clock.h"
 #include "platform/device/Time.h"
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 
@@ -142,7 +144,8 @@ void Report(int code, const std::string& message) {
 }
 
 std::string UniversalTimeNow() {
-    const std::time_t now = std::time(nullptr);
+    // The one real clock, so that a frozen test clock holds here too.
+    const std::time_t now = std::chrono::system_clock::to_time_t(Clock::Now());
     std::tm parts{};
     gmtime_r(&now, &parts);
     char text[16];
