@@ -77,7 +77,7 @@ Ref<SWDownloadFile> GameUpdater::UpdateFile(const std::string& filePath, OnResul
     int svn = 0;
     GetResDownloadInfo(filePath, url, md5, svn);
     const std::string local = PathUtils::GetPDResRealFilePath(filePath);
-    const Ref download = New<SWDownloadFile>(url, md5, local, supportBreakPointResume, 0);
+    Ref download = New<SWDownloadFile>(url, md5, local, supportBreakPointResume, 0);
     download->Start([filePath, url, md5, local, onDownload](int result, std::string info) {
         switch (result) {
         case SWDownloadFile::SWDF_SUCCESS:
