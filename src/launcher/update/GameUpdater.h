@@ -47,6 +47,15 @@ public:
     /// The versioned address of a resource and its server MD5 and svn number; false when the server lacks it.
     PATCHABLE static bool GetResDownloadInfo(const std::string& filePath, OUT std::string& url, OUT std::string& md5,
                                              OUT int& svnVersion);
+    /// The same, for a caller that needs fewer of the answers; scripts drop the results they do not take.
+    NO_SCRIPT static bool GetResDownloadInfo(const std::string& filePath, OUT std::string& url, OUT std::string& md5) {
+        int svnVersion = 0;
+        return GetResDownloadInfo(filePath, url, md5, svnVersion);
+    }
+    NO_SCRIPT static bool GetResDownloadInfo(const std::string& filePath, OUT std::string& url) {
+        std::string md5;
+        return GetResDownloadInfo(filePath, url, md5);
+    }
 
     /// A resumable download on a worker of its own, which the caller drives by calling `Update` each frame. A finished
     /// file is recorded as installed.
