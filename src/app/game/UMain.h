@@ -46,6 +46,8 @@ private:
     Routine HandleGameLoadingViewShow();
     static Routine LoadConfirmView(Ref<UMain> self);
     Routine GamePrepare();
+    /// The game's resource update, when update checks are on.
+    Routine UpdateGameReses();
 
     /// A step of the loading chain as a callback that does nothing after the teardown, which it may outlive.
     template <class... Args>

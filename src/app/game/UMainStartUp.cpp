@@ -130,18 +130,22 @@ Routine UMain::HandleGameStart() {
     co_await UIResLoadMgr::Instance()->IEPrepareFont(TPHelper::GetTPMapPath(GameCommPaths::FontFilePath));
     co_await HandleGameLoadingViewShow();
     co_await GamePrepare();
-    if (DriverConfig::isCheckUpdate) {
-        GameUpdater::InitUpdater();
-        GameUpdater::simLogRespond = [](int code, const std::string& message) { ApmSystem::SendAP(code, message); };
-        GameUpdateRun::showConfirm = {this, &UMain::ShowConfirmView};
-        GameUpdateRun::hideConfirm = {this, &UMain::HideConfirmView};
-        co_await GameUpdateRun::UpdateGameReses(_isAppGRV);
-        GameUpdateRun::showConfirm = nullptr;
-        GameUpdateRun::hideConfirm = nullptr;
-        GameUpdater::simLogRespond = nullptr;
-    }
+    if (DriverConfig::isCheckUpdate)
+        co_await UpdateGameReses();
     GameLoadingView::Instance()->ClearViewGO();
     GameInitLoad();
+}
+
+Routine UMain::UpdateGameReses() {
+    // The run reports, asks and shows through the main component only while it lasts.
+    GameUpdater::InitUpdater();
+    GameUpdater::simLogRespond = [](int code, const std::string& message) { ApmSystem::SendAP(code, message); };
+    GameUpdateRun::showConfirm = {this, &UMain::ShowConfirmView};
+    GameUpdateRun::hideConfirm = {this, &UMain::HideConfirmView};
+    co_await GameUpdateRun::UpdateGameReses(_isAppGRV);
+    GameUpdateRun::showConfirm = nullptr;
+    GameUpdateRun::hideConfirm = nullptr;
+    GameUpdater::simLogRespond = nullptr;
 }
 
 Routine UMain::HandleGameLoadingViewShow() {

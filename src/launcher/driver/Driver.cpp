@@ -13,13 +13,13 @@
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverConfirmView.h"
 #include "launcher/driver/DriverLoadView.h"
+#include "launcher/driver/DriverLoads.h"
 #include "launcher/driver/DriverUpdater.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/driver/SplitHoldFiles.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/SceneLoader.h"
-#include "platform/assets/TextAsset.h"
 #include "platform/canvas/CanvasScaler.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/device/AndroidActivity.h"
@@ -36,7 +36,9 @@
 #include "ui/tools/UniBG.h"
 #include "ui/tools/UniBGLoader.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace Vesk {
 namespace {
@@ -44,37 +46,7 @@ namespace {
 constexpr std::string_view DriverSceneName = "Driver";
 constexpr std::string_view StartSceneName = "UGameStart";
 
-/// What a simple load handed over, kept until the routine that waits for it goes on.
-struct Loaded {
-    bool isDone = false;
-    Any value;
-};
-
-/// Loads a file with the simple loader, persistent folder first unless told otherwise, and waits for it.
-Routine LoadInto(std::string path, std::shared_ptr<Loaded> result, bool persistentFirst, int kind) {
-    const auto take = [result](Any value) {
-        result->value = std::move(value);
-        result->isDone = true;
-    };
-    if (kind == SimpleLoader::UD_BYTES)
-        co_await SimpleLoader::LoadBytes(std::move(path), take, nullptr, persistentFirst);
-    else if (kind == SimpleLoader::UD_AB)
-        co_await SimpleLoader::LoadAB(std::move(path), take, nullptr, persistentFirst);
-    else
-        co_await SimpleLoader::Load(std::move(path), take, nullptr, persistentFirst);
-    while (!result->isDone)
-        co_await NextFrame();
-}
-
-std::optional<Bytes> BytesOf(const Any& value) {
-    if (value.IsNone())
-        return std::nullopt;
-    if (const auto bytes = value.TryGet<Bytes>())
-        return *bytes;
-    if (const Ref text = As<TextAsset>(value.object()))
-        return text->bytes();
-    return std::nullopt;
-}
+using Loaded = DriverLoads::Loaded;
 
 void CallAndroid(const std::string& method, const std::vector<Any>& arguments) {
     if (AndroidActivity::currentActivity)
@@ -109,8 +81,8 @@ void Driver::Awake() {
 
     // The package's address list tells whether the files that the scene carries are needed.
     const Ref request = WebRequest::Get(PathUtils::GetSAResURI(DriverCommPaths::UrlListFilePath))->Send();
-    while (!request->isDone()) {
-    }
+    while (!request->isDone())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     SplitHoldFiles::Decide(request->hasFailed() ? std::nullopt : std::optional<Bytes>(request->data()));
     request->Dispose();
 
@@ -216,9 +188,9 @@ Routine Driver::HandleDrive() {
 Routine Driver::LoadUrlList() {
     ZLogger::Info("UrlList文件从内置资源或包体目录中读取");
     const auto loaded = std::make_shared<Loaded>();
-    co_await LoadInto(DriverCommPaths::UrlListFilePath, loaded, true, SimpleLoader::UD_BYTES);
+    co_await DriverLoads::LoadInto(DriverCommPaths::UrlListFilePath, loaded, true, SimpleLoader::UD_BYTES);
     if (!loaded->value.IsNone()) {
-        DriverConfig::urlListContent = BytesOf(loaded->value);
+        DriverConfig::urlListContent = DriverLoads::BytesOf(loaded->value);
         const Ref list =
             DriverConfig::urlListContent ? UrlList::FromJson(AsText(*DriverConfig::urlListContent)) : nullptr;
         if (list) {
@@ -274,16 +246,16 @@ Routine Driver::CheckAndHandleClearPDRes() {
         extract = true;
     } else {
         const auto persistent = std::make_shared<Loaded>();
-        co_await LoadInto(DriverCommPaths::UrlListFilePath, persistent, true, SimpleLoader::UD_BYTES);
-        const std::optional<Bytes> persistentBytes = BytesOf(persistent->value);
+        co_await DriverLoads::LoadInto(DriverCommPaths::UrlListFilePath, persistent, true, SimpleLoader::UD_BYTES);
+        const std::optional<Bytes> persistentBytes = DriverLoads::BytesOf(persistent->value);
         if (!persistentBytes) {
             ZLogger::Error("持久化目录下的UrlList文件数据获取错误 ({0})", persistent->value.TypeName());
         } else {
             if (const Ref old = UrlList::FromJson(AsText(*persistentBytes)))
                 oldVersion = old->gameReleaseVersion;
             const auto shipped = std::make_shared<Loaded>();
-            co_await LoadInto(DriverCommPaths::UrlListFilePath, shipped, false, SimpleLoader::UD_BYTES);
-            packageBytes = BytesOf(shipped->value);
+            co_await DriverLoads::LoadInto(DriverCommPaths::UrlListFilePath, shipped, false, SimpleLoader::UD_BYTES);
+            packageBytes = DriverLoads::BytesOf(shipped->value);
             const Ref packageList = packageBytes ? UrlList::FromJson(AsText(*packageBytes)) : nullptr;
             const std::string newVersion =
                 packageList ? packageList->gameReleaseVersion : DriverConfig::urlList->gameReleaseVersion;
@@ -331,7 +303,7 @@ Routine Driver::GameStart() {
         co_await SceneManager::UnloadSceneAsync(own);
 
     const auto loaded = std::make_shared<Loaded>();
-    co_await LoadInto(DriverCommPaths::GameStartDataFilePath, loaded, true, SimpleLoader::UD_DH);
+    co_await DriverLoads::LoadInto(DriverCommPaths::GameStartDataFilePath, loaded, true, SimpleLoader::UD_DH);
     const Ref startData = As<ObjectTemplate>(loaded->value.object());
     if (!startData) {
         ZLogger::Error("GameStartData Load Type Error, ({0})", loaded->value.TypeName());
@@ -373,7 +345,7 @@ Routine Driver::ShowDriverLoadUI() {
     ZLogger::Info("显示DriverLoad UI");
     UniBG::Instance()->Init(TPHelper::GetTPPath(DriverCommPaths::DriverLoadingBGFilePath), New<SLUniBGLoader>());
     const auto loaded = std::make_shared<Loaded>();
-    co_await LoadInto(DriverCommPaths::DriverLoadViewFilePath, loaded, true, SimpleLoader::UD_DH);
+    co_await DriverLoads::LoadInto(DriverCommPaths::DriverLoadViewFilePath, loaded, true, SimpleLoader::UD_DH);
     if (const Ref view = As<ObjectTemplate>(loaded->value.object())) {
         const Ref copy = As<SceneObject>(EngineObject::Instantiate(view));
         DriverLoadView::Instance()->Init(copy);
@@ -388,8 +360,8 @@ Routine Driver::ShowDriverLoadUI() {
 Routine Driver::ShowDriverConfirmUI() {
     ZLogger::Info("显示DriverConfirm UI");
     const auto loaded = std::make_shared<Loaded>();
-    co_await LoadInto(TPHelper::GetTPMapPath(DriverCommPaths::DriverConfirmViewFilePath), loaded, true,
-                      SimpleLoader::UD_DH);
+    co_await DriverLoads::LoadInto(TPHelper::GetTPMapPath(DriverCommPaths::DriverConfirmViewFilePath), loaded, true,
+                                   SimpleLoader::UD_DH);
     if (const Ref view = As<ObjectTemplate>(loaded->value.object())) {
         const Ref copy = As<SceneObject>(EngineObject::Instantiate(view));
         if (uDriverRoot) {

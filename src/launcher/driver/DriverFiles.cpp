@@ -11,6 +11,7 @@
 #include "launcher/driver/Driver.h"
 #include "launcher/driver/DriverCommPaths.h"
 #include "launcher/driver/DriverConfig.h"
+#include "launcher/driver/DriverLoads.h"
 #include "launcher/driver/DriverUpdater.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "platform/assets/Bundle.h"
@@ -26,30 +27,7 @@
 namespace Vesk {
 namespace {
 
-struct Loaded {
-    bool isDone = false;
-    Any value;
-};
-
-Routine LoadBytesInto(std::string path, std::shared_ptr<Loaded> result, bool persistentFirst) {
-    co_await SimpleLoader::LoadBytes(
-        std::move(path),
-        [result](Any value) {
-            result->value = std::move(value);
-            result->isDone = true;
-        },
-        nullptr, persistentFirst);
-    while (!result->isDone)
-        co_await NextFrame();
-}
-
-std::optional<Bytes> BytesOf(const Any& value) {
-    if (const auto bytes = value.TryGet<Bytes>())
-        return *bytes;
-    if (const Ref text = As<TextAsset>(value.object()))
-        return text->bytes();
-    return std::nullopt;
-}
+using Loaded = DriverLoads::Loaded;
 
 bool WriteInPlace(const std::string& path, ByteView bytes) {
     try {
@@ -84,10 +62,11 @@ Routine Driver::HandleExtractDriverVerFile() {
 
     ZLogger::Info("从包体目录中提取DriverVersion.txt到持久化目录");
     const auto shipped = std::make_shared<Loaded>();
-    co_await LoadBytesInto(TPHelper::GetTPPath(DriverCommPaths::ServerDriverVerFilePath), shipped, false);
+    co_await DriverLoads::LoadInto(TPHelper::GetTPPath(DriverCommPaths::ServerDriverVerFilePath), shipped, false,
+                                   SimpleLoader::UD_BYTES);
     if (shipped->value.IsNone())
         co_return;
-    const std::optional<Bytes> bytes = BytesOf(shipped->value);
+    const std::optional<Bytes> bytes = DriverLoads::BytesOf(shipped->value);
     if (!bytes) {
         ZLogger::Error("Driver文件数据获取错误 ({0})", shipped->value.TypeName());
         co_return;
@@ -218,9 +197,9 @@ Routine Driver::VerifyCritFiles() {
 Routine Driver::VerifyFileVersion(std::string path) {
     const Ref versions = DriverVersionMgr::Instance();
     const auto loaded = std::make_shared<Loaded>();
-    co_await LoadBytesInto(path, loaded, true);
+    co_await DriverLoads::LoadInto(path, loaded, true, SimpleLoader::UD_BYTES);
     bool valid = false;
-    if (const std::optional<Bytes> bytes = BytesOf(loaded->value)) {
+    if (const std::optional<Bytes> bytes = DriverLoads::BytesOf(loaded->value)) {
         const std::string md5 = DriverVersionEntry::GenVersion(*bytes);
         valid = versions->IsTheSameVersionWithServer(path, md5);
         if (valid)
@@ -259,9 +238,9 @@ Routine Driver::VerifyFileVersion(std::string path) {
 
 Routine Driver::ExtractFileToPD(std::string path, std::string persistentPath) {
     const auto loaded = std::make_shared<Loaded>();
-    co_await LoadBytesInto(path, loaded, true);
+    co_await DriverLoads::LoadInto(path, loaded, true, SimpleLoader::UD_BYTES);
     bool written = false;
-    if (const std::optional<Bytes> bytes = BytesOf(loaded->value))
+    if (const std::optional<Bytes> bytes = DriverLoads::BytesOf(loaded->value))
         written = WriteInPlace(persistentPath, *bytes);
     else if (loaded->value.IsNone())
         ZLogger::Error("{0} 数据文件不存在", path);

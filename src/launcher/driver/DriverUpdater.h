@@ -18,8 +18,8 @@ public:
     PATCHABLE static std::string GetResBaseUrl(const std::string& path);
     /// Calls exactly one of the first two callbacks. A received file is written in one rename, so that a kill leaves
     /// the old file or the new, and is recorded only once it has been written.
-    static Routine UpdateFile(std::string path, OnDownloaded onDownloaded, Action onDownloadFailed,
-                              OnDownloadProgress onDownloadProgress);
+    PATCHABLE static Routine UpdateFile(std::string path, OnDownloaded onDownloaded, Action onDownloadFailed,
+                                        OnDownloadProgress onDownloadProgress);
 };
 
 } // namespace Vesk

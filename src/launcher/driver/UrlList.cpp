@@ -64,7 +64,7 @@ Ref<UrlList> UrlList::FromJson(std::string_view json) {
     const Json root = Json::TryParse(json);
     if (!root.IsObject())
         return nullptr;
-    const Ref list = New<UrlList>();
+    Ref list = New<UrlList>();
     list->baseUrl = TextMember(root, "baseUrl", list->baseUrl);
     list->configFileUrl = TextMember(root, "configFileUrl", list->configFileUrl);
     list->updateUrl = TextMember(root, "updateUrl", list->updateUrl);
@@ -151,11 +151,11 @@ void UrlList::ChooseUpdateValue(const OrderedMap<std::string, std::string>& valu
     }
 }
 
-void UrlList::ChangeCdn(const std::string& newBaseUrl) {
+void UrlList::ChangeCdn(std::string newBaseUrl) {
+    // Taken by value, as the new base may be one of the addresses that the replacement rewrites.
     const std::string oldBaseUrl = baseUrl;
-    const std::string replacement = newBaseUrl;
-    ReplaceEntry(oldBaseUrl, replacement);
-    baseUrl = replacement;
+    ReplaceEntry(oldBaseUrl, newBaseUrl);
+    baseUrl = std::move(newBaseUrl);
 }
 
 void UrlList::ChangeCdn(std::string newBaseUrl, std::string newConfigFileUrl, std::string newUpdateUrl,

@@ -51,7 +51,7 @@ public:
     void LoadConfig(const std::string& configContent);
     /// Replaces the current base address in the three other addresses by this one. An empty current base replaces
     /// nothing.
-    void ChangeCdn(const std::string& newBaseUrl);
+    void ChangeCdn(std::string newBaseUrl);
     void ChangeCdn(std::string newBaseUrl, std::string newConfigFileUrl, std::string newUpdateUrl,
                    std::string newUpdatePackageUrl);
     /// Builds the content-server list from `useBackup`. Empty entries are dropped.

@@ -53,8 +53,16 @@ bool AndroidPkgDownloader::BeginDownload(const std::string& url, const std::stri
                                          const std::string&) {
     if (!SetDownloadListener())
         return false;
-    std::vector<std::string> arguments = {
-        CreateNewDownloadId(), saveSubDir, savefileName, url, "false", "true", "true", "unwanted", "auto"};
+    const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
+    std::vector<std::string> arguments = {CreateNewDownloadId(),
+                                          saveSubDir,
+                                          savefileName,
+                                          url,
+                                          "false",
+                                          flag(AndroidPkgDownloadHelper::GetIsNeedNotifaction()),
+                                          flag(AndroidPkgDownloadHelper::GetIsNeedNotiWhenFrontground()),
+                                          AndroidPkgDownloadHelper::GetDownloadNotiLargeIconPath(),
+                                          AndroidPkgDownloadHelper::GetDownloadFailNotiDesc()};
     for (const char* key :
          {"Downloading", "Finish", "FinishInfo", "Fail", "Pause", "PauseNormal", "NoWifi", "NoNetwork"})
         arguments.push_back(TPHelper::I18NGetContent(key));

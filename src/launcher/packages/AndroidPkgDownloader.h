@@ -22,8 +22,8 @@ public:
         bool allowInternet = false;
     };
 
-    bool BeginDownload(const std::string& url, const std::string& savefileName, const std::string& saveSubDir,
-                       bool allowInternet, int64_t totalByteSize, const std::string& fileMD5) override;
+    PATCHABLE bool BeginDownload(const std::string& url, const std::string& savefileName, const std::string& saveSubDir,
+                                 bool allowInternet, int64_t totalByteSize, const std::string& fileMD5) override;
     PATCHABLE PkgDownloaderStatus GetStatus() override;
     float GetProgress() override;
     void ToggleDownload(bool isContinue) override;
@@ -49,6 +49,18 @@ private:
     static inline int _id = 0;
 
     std::string _downloadId;
+};
+
+/// How the Android side's download service is asked to present a package download.
+class SCRIPT_CLASS("Vesk") AndroidPkgDownloadHelper {
+public:
+    /// A notification is shown, and also while the game is in front.
+    static bool GetIsNeedNotifaction() { return true; }
+    static bool GetIsNeedNotiWhenFrontground() { return true; }
+    /// No large icon: the service's own.
+    static std::string GetDownloadNotiLargeIconPath() { return "unwanted"; }
+    /// The service words the failure itself.
+    static std::string GetDownloadFailNotiDesc() { return "auto"; }
 };
 
 } // namespace Vesk

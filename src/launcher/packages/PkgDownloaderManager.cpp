@@ -18,7 +18,7 @@ namespace Vesk {
 
 Ref<PkgDownloaderManager> PkgDownloaderManager::Instance() {
     static const Ref<PkgDownloaderManager> instance = [] {
-        const Ref manager = New<PkgDownloaderManager>();
+        Ref manager = New<PkgDownloaderManager>();
         manager->InitPkgDownload();
         manager->_pkgDownloader = New<AndroidPkgDownloader>();
         return manager;

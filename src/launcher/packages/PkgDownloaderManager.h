@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/GameCommPaths.h"
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/packages/IPkgDownloader.h"
 #include "platform/tasks/Routine.h"
@@ -11,7 +12,7 @@ namespace Vesk {
 /// only.
 class SCRIPT_CLASS("Vesk") PkgDownloaderManager final : public Object {
 public:
-    static inline const std::string PKGDOWNLOAD_TMPEXT = ".dlt6";
+    static inline const std::string PKGDOWNLOAD_TMPEXT = GameCommPaths::DownloadTMPSuffixs[5];
 
     PROPERTY static Ref<PkgDownloaderManager> Instance();
 
@@ -36,9 +37,9 @@ public:
 
     /// Checks the downloaded file by its MD5 off the main thread and, when it matches, moves it into place; the check
     /// percent becomes 1 then. Gives whether the check has matched so far.
-    bool VerifyGenFileMD5();
+    PATCHABLE bool VerifyGenFileMD5();
     /// Applies the package; once it is recorded, the unzip percent becomes 1 and "dlcVersion" moves on by one.
-    void UnzipAndUpdate();
+    PATCHABLE void UnzipAndUpdate();
     PROPERTY float getCheckMd5Percent() const { return _checkMd5Percent; }
     PROPERTY float getUnZipPercent() const { return _unZipPercent; }
     bool IsCurDone() {

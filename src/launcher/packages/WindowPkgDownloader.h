@@ -12,8 +12,8 @@ class SCRIPT_CLASS("Vesk") WindowPkgDownloader final : public IPkgDownloader {
 public:
     /// A complete file of the right MD5 at the target is taken as it is; one with another MD5 is deleted and fetched
     /// again. Always true.
-    bool BeginDownload(const std::string& url, const std::string& savefileName, const std::string& saveSubDir,
-                       bool allowInternet, int64_t totalByteSize, const std::string& fileMD5) override;
+    PATCHABLE bool BeginDownload(const std::string& url, const std::string& savefileName, const std::string& saveSubDir,
+                                 bool allowInternet, int64_t totalByteSize, const std::string& fileMD5) override;
     /// A transfer that stopped without a network starts again from its partial file once there is one.
     PkgDownloaderStatus GetStatus() override;
     float GetProgress() override;

@@ -137,8 +137,7 @@ void DLCItem::DLCDown(const Ref<Object>& myLock) {
     if (_index < std::ssize(_list)) {
         waitForFrame = _waitFrame;
         const std::string& path = _list[_index]->filePath;
-        int svnVersion = 0;
-        GameUpdater::GetResDownloadInfo(path, _url, _md5, svnVersion);
+        GameUpdater::GetResDownloadInfo(path, _url, _md5);
         _loader = New<SWDownloadFile>(_url, _md5, PathUtils::GetPDResRealFilePath(path),
                                       DLCUpdaterVIP::supportBreakPointResume, 0);
         _loader->SetSpeedLimit(_speed);

@@ -23,9 +23,9 @@ public:
     PROPERTY bool alive() const { return _lock != nullptr; }
     PROPERTY int dlc() const { return _dlc; }
 
-    void StartDLC(int dlc, OnSize onSize, OnDownloaded onDownloaded, OnProgress onDownloadProgress);
+    PATCHABLE void StartDLC(int dlc, OnSize onSize, OnDownloaded onDownloaded, OnProgress onDownloadProgress);
     /// Hands the callbacks of a later request to this run. A known size and the progress so far are given at once.
-    void ReSet(OnSize onSize, OnDownloaded onDownloaded, OnProgress onDownloadProgress);
+    PATCHABLE void ReSet(OnSize onSize, OnDownloaded onDownloaded, OnProgress onDownloadProgress);
     void SetSpeedLimit(float speed);
     void SetWaitFrame(int frames);
     void Stop();
@@ -94,11 +94,11 @@ public:
     PROPERTY static bool loading() { return _item != nullptr; }
 
     /// A request for the running level only takes over its callbacks; any other replaces the run.
-    static void DownloadDLC(int dlc, DLCItem::OnSize onSize, DLCItem::OnDownloaded onDownloaded,
-                            DLCItem::OnProgress onDownloadProgress);
+    PATCHABLE static void DownloadDLC(int dlc, DLCItem::OnSize onSize, DLCItem::OnDownloaded onDownloaded,
+                                      DLCItem::OnProgress onDownloadProgress);
     static void Stop();
     static void Continue();
-    static void KillDLC();
+    PATCHABLE static void KillDLC();
 
 private:
     static inline int _waitFrame = 0;

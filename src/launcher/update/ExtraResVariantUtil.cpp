@@ -40,9 +40,7 @@ std::string ExtraResVariantUtil::GetVariantFilePath(const std::string& resPath) 
 
 std::string ExtraResVariantUtil::GetVariantUrl(const std::string& resPath) {
     std::string url;
-    std::string md5;
-    int svnVersion = 0;
-    GameUpdater::GetResDownloadInfo(GetVariantResPath(resPath), url, md5, svnVersion);
+    GameUpdater::GetResDownloadInfo(GetVariantResPath(resPath), url);
     return url;
 }
 

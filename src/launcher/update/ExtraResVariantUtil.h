@@ -19,7 +19,7 @@ public:
     static bool IsVideo(std::string_view extension) { return extension == ".mp4" || extension == ".m4v"; }
 
     /// A video's variant when the server lists it; otherwise the path itself.
-    static std::string GetVariantResPath(const std::string& resPath);
+    PATCHABLE static std::string GetVariantResPath(const std::string& resPath);
     /// In the persistent folder when the file is there, else in the package.
     static std::string GetVariantFilePath(const std::string& resPath);
     static std::string GetVariantUrl(const std::string& resPath);

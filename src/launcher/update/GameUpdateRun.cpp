@@ -3,6 +3,7 @@
 #include "core/device/DevBaseConfig.h"
 #include "core/device/DeviceInfo.h"
 #include "core/files/FileUtils.h"
+#include "core/files/GameCommPaths.h"
 #include "core/files/PathUtils.h"
 #include "core/files/TPHelper.h"
 #include "core/logging/ZLogger.h"
@@ -18,11 +19,13 @@
 #include "launcher/update/UMainUpdateHelper.h"
 #include "net/download/SWDownloadFile.h"
 #include "platform/device/AndroidActivity.h"
+#include "platform/device/Clock.h"
 #include "platform/device/Time.h"
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 
@@ -79,7 +82,7 @@ struct GameUpdateRun::State {
     std::string Step(int i) const { return Format("[{0}/{1}]", i + 1, totalDownloadCount); }
 
     /// The package's progress, with `finished` of its `size` bytes done, and its share of the package's weight.
-    void PackageProgress(int64_t size, int64_t finished, int i, float share, std::string_view key, bool whole) {
+    void UpdatePkgProgressToProg(int64_t size, int64_t finished, int i, float share, std::string_view key, bool whole) {
         pkgUpdatedProg = Fraction(whole ? size : finished) * share + curPkgProg;
         updateTips = Format("{0}{1}   {2:0.0} / {3:0.0} MB", TPHelper::I18NGetContent(key), Step(i),
                             UMainHelper::FloorMB(finished), UMainHelper::CeilMB(size));
@@ -95,7 +98,7 @@ struct GameUpdateRun::State {
 namespace {
 
 /// What a package is called while it downloads.
-const std::string PackageTmpSuffix = ".dlt6";
+const std::string& PackageTmpSuffix = GameCommPaths::DownloadTMPSuffixs[5];
 
 /// A package already in place is taken by its size, within this many bytes.
 constexpr float PackageSizeTolerance = 5;
@@ -142,7 +145,8 @@ void Report(int code, const std::string& message) {
 }
 
 std::string UniversalTimeNow() {
-    const std::time_t now = std::time(nullptr);
+    // The one real clock, so that a frozen test clock holds here too.
+    const std::time_t now = std::chrono::system_clock::to_time_t(Clock::Now());
     std::tm parts{};
     gmtime_r(&now, &parts);
     char text[16];
@@ -259,7 +263,7 @@ Routine GameUpdateRun::UpdatePackage(Run run, int i) {
         std::abs(static_cast<float>(FileSize(local)) - static_cast<float>(size)) < PackageSizeTolerance) {
         *inPlace = true;
         run->hasDownloadedSize += size;
-        co_await ShowAlreadyDownloaded(run, i);
+        co_await UpdatePkgProgress(run, i);
     } else {
         FileUtils::DeleteFile(local);
         if (static_cast<double>(size) / static_cast<double>(LargestPackage) > 1) {
@@ -276,14 +280,14 @@ Routine GameUpdateRun::UpdatePackage(Run run, int i) {
         const float applied = run->unzipPkgPercent * ex + run->upVerPkgPercent * ver;
         const auto finished =
             static_cast<int64_t>(static_cast<float>(size) * applied / (run->unzipPkgPercent + run->upVerPkgPercent));
-        run->PackageProgress(size, finished, i, run->downloadPkgPercent + run->verifyPkgPercent + applied,
-                             "UnzipPkgNotice", true);
+        run->UpdatePkgProgressToProg(size, finished, i, run->downloadPkgPercent + run->verifyPkgPercent + applied,
+                                     "UnzipPkgNotice", true);
     });
     // An applied package counts in full, whatever the last report of its extraction was.
     run->pkgUpdatedProg = run->curPkgProg + run->Fraction(size);
 }
 
-Routine GameUpdateRun::ShowAlreadyDownloaded(Run run, int i) {
+Routine GameUpdateRun::UpdatePkgProgress(Run run, int i) {
     const int64_t size = run->pkgList[i]->byteSize;
     const float share = run->downloadPkgPercent;
     run->pkgUpdatedProg = run->Fraction(size) * share + run->curPkgProg;
@@ -303,146 +307,180 @@ Routine GameUpdateRun::ShowAlreadyDownloaded(Run run, int i) {
     }
 }
 
-Routine GameUpdateRun::DownloadPackage(Run run, int i, std::string url, std::shared_ptr<bool> inPlace) {
-    const Ref<GameUpdatePkgVerEntry> package = run->pkgList[i];
-    const int64_t size = package->byteSize;
-    const std::string name = FileName(package->filePath);
-    const std::string local = PathUtils::upRoot() + "/" + name;
-    const std::string fileTempName = name + PackageTmpSuffix;
-    const std::string temporary = PathUtils::upRoot() + "/" + fileTempName;
-    // Without the Android side's download service, the resumable threaded downloader fetches the package instead; both
-    // are polled alike.
-    const Ref<IPkgDownloader> downloader = AndroidActivity::currentActivity
-                                               ? Ref<IPkgDownloader>(New<AndroidPkgDownloader>())
-                                               : Ref<IPkgDownloader>(New<WindowPkgDownloader>());
+/// One package's transfer: where it lands, what it is called on the way, and the attempts used.
+struct GameUpdateRun::Transfer {
+    int i = 0;
+    Ref<GameUpdatePkgVerEntry> package;
+    int64_t size = 0;
+    std::string local;
+    std::string fileTempName;
+    std::string temporary;
+    Ref<IPkgDownloader> downloader;
     int downloadPkgNum = 0;
-    const auto failedOnce = [&] {
+    bool inPlace = false;
+
+    /// An attempt used up; the last one takes the package out of the total.
+    void FailedOnce(State& run) {
         ++downloadPkgNum;
         if (downloadPkgNum == PackageTries)
-            run->allFileTotalSize -= size;
-    };
-    while (!*inPlace && downloadPkgNum < PackageTries) {
-        if (!downloader->BeginDownload(url, fileTempName, std::string(PathUtils::PDUPROOT_NAME),
-                                       run->updateConfirmAgree, size, package->version)) {
-            failedOnce();
+            run.allFileTotalSize -= size;
+    }
+};
+
+Routine GameUpdateRun::DownloadPackage(Run run, int i, std::string url, std::shared_ptr<bool> inPlace) {
+    const auto transfer = std::make_shared<Transfer>();
+    transfer->i = i;
+    transfer->package = run->pkgList[i];
+    transfer->size = transfer->package->byteSize;
+    const std::string name = FileName(transfer->package->filePath);
+    transfer->local = PathUtils::upRoot() + "/" + name;
+    transfer->fileTempName = name + PackageTmpSuffix;
+    transfer->temporary = PathUtils::upRoot() + "/" + transfer->fileTempName;
+    // Without the Android side's download service, the resumable threaded downloader fetches the package instead; both
+    // are polled alike.
+    transfer->downloader = AndroidActivity::currentActivity ? Ref<IPkgDownloader>(New<AndroidPkgDownloader>())
+                                                            : Ref<IPkgDownloader>(New<WindowPkgDownloader>());
+    while (!transfer->inPlace && transfer->downloadPkgNum < PackageTries) {
+        if (!transfer->downloader->BeginDownload(url, transfer->fileTempName, std::string(PathUtils::PDUPROOT_NAME),
+                                                 run->updateConfirmAgree, transfer->size, transfer->package->version)) {
+            transfer->FailedOnce(*run);
             continue;
         }
-        bool isListening = true;
-        run->notConfrimTime = 0;
-        float toWaitTime = 0;
-        while (isListening) {
-            if (Time::unscaledTime() < toWaitTime) {
-                co_await NextFrame();
-                continue;
-            }
-            toWaitTime = Time::unscaledTime() + 0.5f;
-            switch (downloader->GetStatus()) {
-            case PkgDownloaderStatus::NOT_BEGIN:
-                run->updateTips = TPHelper::I18NGetContent("GetDownloadPkg");
-                run->Refresh();
-                break;
-            case PkgDownloaderStatus::FAIL:
-                isListening = false;
-                failedOnce();
-                Report(
-                    LogRespondData::PKG_DOWNLOAD_FAILED,
-                    Format("下载更新包失败，这是第({0})次下载，失败原因({1})，当前下载的大小为({2})M，出现时间为({3})",
-                           downloadPkgNum, downloader->GetFailMsg(),
-                           static_cast<float>(FileSize(temporary)) / 1024 / 1024, UniversalTimeNow()));
-                FileUtils::DeleteFile(temporary);
-                downloader->CancelNotiction();
-                break;
-            case PkgDownloaderStatus::DOWNLOADING:
-                run->curDownloadedSize = static_cast<int64_t>(downloader->GetProgress() * static_cast<float>(size));
-                run->PackageProgress(size, run->curDownloadedSize, i, run->downloadPkgPercent, "DownloadPkgNotice",
-                                     false);
-                break;
-            case PkgDownloaderStatus::CANCEL:
-                isListening = false;
-                failedOnce();
-                break;
-            case PkgDownloaderStatus::SUCCESS: {
-                std::optional<std::string> received;
-                co_await UMainHelper::VerifyGenFileMD5(
-                    temporary, size,
-                    [&](float p) {
-                        run->PackageProgress(size, static_cast<int64_t>(static_cast<float>(size) * p), i,
-                                             run->downloadPkgPercent + run->verifyPkgPercent * p, "VerifyPkgNotice",
-                                             true);
-                    },
-                    [&](std::optional<std::string> md5) { received = std::move(md5); });
-                isListening = false;
-                std::error_code error;
-                if (received == package->version)
-                    fs::rename(temporary, local, error);
-                if (received == package->version && !error) {
-                    run->hasDownloadedSize += size;
-                    run->curDownloadedSize = 0;
-                    *inPlace = true;
-                } else {
-                    failedOnce();
-                    ZLogger::Warning("[UMain] download pkg fail, because file({0}) md5 is not right, download to "
-                                     "path({1})",
-                                     package->filePath, temporary);
-                    Report(
-                        LogRespondData::PKG_DOWNLOAD_FAILED,
-                        Format("文件({0})下载成功，但是MD5错误，文件的保存路径为({1})", package->filePath, temporary));
-                    FileUtils::DeleteFile(temporary);
-                }
-                downloader->CancelNotiction();
-                co_await NextFrame();
-                break;
-            }
-            case PkgDownloaderStatus::PAUSE_NO_WIFI:
-                if (!run->updateConfirmAgree) {
-                    int64_t remaining = size - run->curDownloadedSize + run->singleFilesTotalSize;
-                    for (int later = i + 1; later < std::ssize(run->pkgList); ++later)
-                        remaining += run->pkgList[later]->byteSize;
-                    run->dialogOpen = true;
-                    Ask(
-                        Format(TPHelper::I18NGetContent("NoWifiUpdateCheck"),
-                               // Whole mebibytes written with a decimal, as players have always seen it.
-                               Format("{0:0.0}", static_cast<float>(
-                                                     remaining / (1024 * 1024)))), // NOLINT(bugprone-integer-division)
-                        "Continue",
-                        [run, downloader] {
-                            downloader->SetAllowInternet();
-                            downloader->ToggleDownload(true);
-                            run->updateConfirmAgree = true;
-                            run->dialogOpen = false;
-                        },
-                        0);
-                    while (run->dialogOpen && DeviceInfo::GetNetWorkType() != "WIFI")
-                        co_await NextFrame();
-                    if (run->dialogOpen) {
-                        run->dialogOpen = false;
-                        Hide();
-                    }
-                }
-                break;
-            case PkgDownloaderStatus::PAUSE_NO_INTERNET:
-                if (Time::unscaledTime() >= run->notConfrimTime) {
-                    run->dialogOpen = true;
-                    Ask(
-                        TPHelper::I18NGetContent("UpdateFailedInfo1"), "Retry",
-                        [run] {
-                            run->notConfrimTime = Time::unscaledTime() + UMainUpdateHelper::dontConfirmTime;
-                            run->dialogOpen = false;
-                        },
-                        5);
-                    while (run->dialogOpen && DeviceInfo::GetNetWorkType() == "NONE")
-                        co_await NextFrame();
-                    if (run->dialogOpen) {
-                        run->dialogOpen = false;
-                        Hide();
-                    }
-                }
-                break;
-            default:
-                break;
-            }
+        co_await FollowTransfer(run, transfer);
+    }
+    *inPlace = transfer->inPlace;
+}
+
+Routine GameUpdateRun::FollowTransfer(Run run, std::shared_ptr<Transfer> transfer) {
+    const int64_t size = transfer->size;
+    const int i = transfer->i;
+    bool isListening = true;
+    run->notConfrimTime = 0;
+    float toWaitTime = 0;
+    while (isListening) {
+        if (Time::unscaledTime() < toWaitTime) {
             co_await NextFrame();
+            continue;
         }
+        toWaitTime = Time::unscaledTime() + 0.5f;
+        switch (transfer->downloader->GetStatus()) {
+        case PkgDownloaderStatus::NOT_BEGIN:
+            run->updateTips = TPHelper::I18NGetContent("GetDownloadPkg");
+            run->Refresh();
+            break;
+        case PkgDownloaderStatus::FAIL:
+            isListening = false;
+            OnTransferFailed(run, *transfer);
+            break;
+        case PkgDownloaderStatus::DOWNLOADING:
+            run->curDownloadedSize =
+                static_cast<int64_t>(transfer->downloader->GetProgress() * static_cast<float>(size));
+            run->UpdatePkgProgressToProg(size, run->curDownloadedSize, i, run->downloadPkgPercent, "DownloadPkgNotice",
+                                         false);
+            break;
+        case PkgDownloaderStatus::CANCEL:
+            isListening = false;
+            transfer->FailedOnce(*run);
+            break;
+        case PkgDownloaderStatus::SUCCESS:
+            isListening = false;
+            co_await CheckArrivedPackage(run, transfer);
+            co_await NextFrame();
+            break;
+        case PkgDownloaderStatus::PAUSE_NO_WIFI:
+            if (!run->updateConfirmAgree)
+                co_await AskForMobileData(run, transfer);
+            break;
+        case PkgDownloaderStatus::PAUSE_NO_INTERNET:
+            if (Time::unscaledTime() >= run->notConfrimTime)
+                co_await AskForNetwork(run);
+            break;
+        default:
+            break;
+        }
+        co_await NextFrame();
+    }
+}
+
+void GameUpdateRun::OnTransferFailed(const Run& run, Transfer& transfer) {
+    transfer.FailedOnce(*run);
+    Report(LogRespondData::PKG_DOWNLOAD_FAILED,
+           Format("下载更新包失败，这是第({0})次下载，失败原因({1})，当前下载的大小为({2})M，出现时间为({3})",
+                  transfer.downloadPkgNum, transfer.downloader->GetFailMsg(),
+                  static_cast<float>(FileSize(transfer.temporary)) / 1024 / 1024, UniversalTimeNow()));
+    FileUtils::DeleteFile(transfer.temporary);
+    transfer.downloader->CancelNotiction();
+}
+
+Routine GameUpdateRun::CheckArrivedPackage(Run run, std::shared_ptr<Transfer> transfer) {
+    const int64_t size = transfer->size;
+    const int i = transfer->i;
+    std::optional<std::string> received;
+    co_await UMainHelper::VerifyGenFileMD5(
+        transfer->temporary, size,
+        [&](float p) {
+            run->UpdatePkgProgressToProg(size, static_cast<int64_t>(static_cast<float>(size) * p), i,
+                                         run->downloadPkgPercent + run->verifyPkgPercent * p, "VerifyPkgNotice", true);
+        },
+        [&](std::optional<std::string> md5) { received = std::move(md5); });
+    std::error_code error;
+    if (received == transfer->package->version)
+        fs::rename(transfer->temporary, transfer->local, error);
+    if (received == transfer->package->version && !error) {
+        run->hasDownloadedSize += size;
+        run->curDownloadedSize = 0;
+        transfer->inPlace = true;
+    } else {
+        transfer->FailedOnce(*run);
+        ZLogger::Warning("[UMain] download pkg fail, because file({0}) md5 is not right, download to path({1})",
+                         transfer->package->filePath, transfer->temporary);
+        Report(LogRespondData::PKG_DOWNLOAD_FAILED, Format("文件({0})下载成功，但是MD5错误，文件的保存路径为({1})",
+                                                           transfer->package->filePath, transfer->temporary));
+        FileUtils::DeleteFile(transfer->temporary);
+    }
+    transfer->downloader->CancelNotiction();
+}
+
+Routine GameUpdateRun::AskForMobileData(Run run, std::shared_ptr<Transfer> transfer) {
+    int64_t remaining = transfer->size - run->curDownloadedSize + run->singleFilesTotalSize;
+    for (int later = transfer->i + 1; later < std::ssize(run->pkgList); ++later)
+        remaining += run->pkgList[later]->byteSize;
+    run->dialogOpen = true;
+    const Ref<IPkgDownloader> downloader = transfer->downloader;
+    Ask(
+        Format(TPHelper::I18NGetContent("NoWifiUpdateCheck"),
+               // Whole mebibytes written with a decimal, as players have always seen it.
+               Format("{0:0.0}", static_cast<float>(remaining / (1024 * 1024)))), // NOLINT(bugprone-integer-division)
+        "Continue",
+        [run, downloader] {
+            downloader->SetAllowInternet();
+            downloader->ToggleDownload(true);
+            run->updateConfirmAgree = true;
+            run->dialogOpen = false;
+        },
+        0);
+    while (run->dialogOpen && DeviceInfo::GetNetWorkType() != "WIFI")
+        co_await NextFrame();
+    if (run->dialogOpen) {
+        run->dialogOpen = false;
+        Hide();
+    }
+}
+
+Routine GameUpdateRun::AskForNetwork(Run run) {
+    run->dialogOpen = true;
+    Ask(
+        TPHelper::I18NGetContent("UpdateFailedInfo1"), "Retry",
+        [run] {
+            run->notConfrimTime = Time::unscaledTime() + UMainUpdateHelper::dontConfirmTime;
+            run->dialogOpen = false;
+        },
+        5);
+    while (run->dialogOpen && DeviceInfo::GetNetWorkType() == "NONE")
+        co_await NextFrame();
+    if (run->dialogOpen) {
+        run->dialogOpen = false;
+        Hide();
     }
 }
 
@@ -450,12 +488,22 @@ Routine GameUpdateRun::UpdateSingleFiles(Run run) {
     GameVersionMgr::Resources files;
     int64_t totalBytes = 0;
     GameVersionMgrHelper::CollectNeedToUpdateGameReses(files, totalBytes);
+    co_await PrepareSingleFiles(run, totalBytes);
+    if (!files.empty())
+        co_await RunSingleFileSlots(run, std::move(files), totalBytes);
+}
+
+std::string GameUpdateRun::SingleFileSteps(const Run& run) {
+    return run->pkgList.empty() ? "" : Format("[{0}/{1}]", run->totalDownloadCount, run->totalDownloadCount);
+}
+
+Routine GameUpdateRun::PrepareSingleFiles(Run run, int64_t totalBytes) {
+    // The configured estimate gives way to the real size.
     if (run->isShowTotalProg) {
         run->allFileTotalSize += totalBytes - run->singleFilesTotalSize;
         run->pkgUpdateProgPercent = UMainHelper::CalcUPPercent(run->pkgListSize, totalBytes);
         run->singleFilesUpdateProgPercent = 1 - run->pkgUpdateProgPercent;
     }
-    const bool showTip = UMainHelper::NeedShowTip(totalBytes);
     run->waitForUpdateConfirm = !run->updateConfirmAgree && UMainHelper::NeedShowNoWifiUpdateCheck(totalBytes);
     if (run->waitForUpdateConfirm) {
         Ask(
@@ -468,16 +516,16 @@ Routine GameUpdateRun::UpdateSingleFiles(Run run) {
         if (run->needSpecialSet)
             GameLoadingHelper::SpecialBeginSet();
     }
-    const std::string steps =
-        run->pkgList.empty() ? "" : Format("[{0}/{1}]", run->totalDownloadCount, run->totalDownloadCount);
-    if (!showTip && !run->pkgList.empty()) {
-        run->updateTips = TPHelper::I18NGetContent("DownloadSingleFiles") + steps;
+    if (!UMainHelper::NeedShowTip(totalBytes) && !run->pkgList.empty()) {
+        run->updateTips = TPHelper::I18NGetContent("DownloadSingleFiles") + SingleFileSteps(run);
         run->Refresh();
         co_await NextFrame();
     }
-    if (files.empty())
-        co_return;
+}
 
+Routine GameUpdateRun::RunSingleFileSlots(Run run, GameVersionMgr::Resources files, int64_t totalBytes) {
+    const bool showTip = UMainHelper::NeedShowTip(totalBytes);
+    const std::string steps = SingleFileSteps(run);
     // A retired slot is none.
     std::vector<Ref<UMainUpdateHelper>> slots;
     int index = -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/versions/GameVersionMgr.h"
 #include "platform/object/Delegate.h"
 #include "platform/tasks/Routine.h"
 
@@ -23,7 +24,7 @@ public:
     NO_SCRIPT static inline Action hideConfirm;
 
     /// `isAppGRV`: a new application was installed over existing game files.
-    static Routine UpdateGameReses(bool isAppGRV);
+    PATCHABLE static Routine UpdateGameReses(bool isAppGRV);
     /// Fraction of the run done, 0 to 1.
     PROPERTY static float progress() { return _progress; }
 
@@ -37,11 +38,26 @@ private:
     static Routine AskWithoutWifi(Run run, int64_t bytes, bool agrees);
     static Routine UpdatePackages(Run run);
     static Routine UpdatePackage(Run run, int i);
+    struct Transfer;
     /// Up to three attempts through a package downloader, polled twice a second: the file arrives under its temporary
     /// name, is checked by its MD5 off the main thread and moved into place.
     static Routine DownloadPackage(Run run, int i, std::string url, std::shared_ptr<bool> inPlace);
-    static Routine ShowAlreadyDownloaded(Run run, int i);
+    /// One attempt, followed until it fails, is cancelled or its file has been checked.
+    static Routine FollowTransfer(Run run, std::shared_ptr<Transfer> transfer);
+    static void OnTransferFailed(const Run& run, Transfer& transfer);
+    static Routine CheckArrivedPackage(Run run, std::shared_ptr<Transfer> transfer);
+    /// Paused on mobile data: asks once, until the player agrees or Wi-Fi returns.
+    static Routine AskForMobileData(Run run, std::shared_ptr<Transfer> transfer);
+    /// Paused without a network: a retry dialog that closes itself once there is one.
+    static Routine AskForNetwork(Run run);
+    /// A package already in place: its share of the bar counts up over about 30 frames.
+    static Routine UpdatePkgProgress(Run run, int i);
     static Routine UpdateSingleFiles(Run run);
+    /// The real size replaces the estimate, the size prompt, the login video and the first tip.
+    static Routine PrepareSingleFiles(Run run, int64_t totalBytes);
+    /// Up to three slots at once until every file is in or the Android side downloads a new application.
+    static Routine RunSingleFileSlots(Run run, GameVersionMgr::Resources files, int64_t totalBytes);
+    static std::string SingleFileSteps(const Run& run);
 
     static inline float _progress = 0;
 };

@@ -1,13 +1,13 @@
 #include "launcher/update/GameUpdater.h"
 
 #include "core/files/FileUtils.h"
+#include "core/files/MD5Hash.h"
 #include "core/files/PathUtils.h"
 #include "core/logging/ZLogger.h"
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/update/ZipHelper.h"
 #include "net/download/SWDownloadFile.h"
-#include "platform/crypto/Md5.h"
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/object/Format.h"
@@ -29,12 +29,6 @@ const FrameHook stopAtQuit(FramePhase::Quit, GameUpdater::StopWorker);
 
 /// The installed list is appended at most this often over a package's payload.
 constexpr float RecordStep = 1.0f / 600;
-
-std::string Md5Of(ByteView bytes) {
-    Md5 md5;
-    md5.Add(bytes);
-    return md5.Finish();
-}
 
 /// Writes a resource under its temporary name and moves it over the installed one. No file is synced, since the
 /// installed list only ever names what was moved into place, and a kill before that leaves the old file.
@@ -83,7 +77,7 @@ Ref<SWDownloadFile> GameUpdater::UpdateFile(const std::string& filePath, OnResul
     int svn = 0;
     GetResDownloadInfo(filePath, url, md5, svn);
     const std::string local = PathUtils::GetPDResRealFilePath(filePath);
-    const Ref download = New<SWDownloadFile>(url, md5, local, supportBreakPointResume, 0);
+    Ref download = New<SWDownloadFile>(url, md5, local, supportBreakPointResume, 0);
     download->Start([filePath, url, md5, local, onDownload](int result, std::string info) {
         switch (result) {
         case SWDownloadFile::SWDF_SUCCESS:
@@ -136,7 +130,7 @@ Routine GameUpdater::UpdateFile(std::string filePath, OnDownloaded onDownloaded,
                 return;
             }
             const Bytes& bytes = request->data();
-            const std::string received = Md5Of(bytes);
+            const std::string received = MD5Hash::Get(bytes);
             if (!GameVersionMgr::Instance()->IsTheSameVersionWithServer(filePath, received)) {
                 Report(LogRespondData::RES_MD5CHECK_FAILED,
                        Format("url={0} localVersion={1} serverVersion={2} 目标资源ip信息:{3}", url, received, md5,
@@ -172,9 +166,7 @@ Routine GameUpdater::UnzipAndUpdate(std::string filePath, std::string pkgFilePat
     while (_isApplying)
         co_await NextFrame();
     _isApplying = true;
-    _unzipState.extractAllCurProg = 0;
-    _unzipState.verUpdateCurProg = 0;
-    _unzipState.isEnd = false;
+    _unzipState.Clear();
     _worker = std::jthread([filePath, pkgFilePath](std::stop_token stop) {
         try {
             DoUnzipAndUpdate(filePath, pkgFilePath, stop);
@@ -270,7 +262,7 @@ void GameUpdater::DoUnzipAndUpdate(const std::string& filePath, const std::strin
                              failure.what());
             continue;
         }
-        if (Md5Of(bytes) != entry->version || !Install(final, temporary, bytes, pkgFilePath))
+        if (MD5Hash::Get(bytes) != entry->version || !Install(final, temporary, bytes, pkgFilePath))
             continue;
 
         batch.push_back(entry);

@@ -13,6 +13,16 @@ class SWDownloadFile;
 
 /// How far the package being applied has come. The worker writes it and the main thread reads it.
 struct UnzipState {
+    UnzipState() = default;
+    UnzipState(float ex, float ver, bool end) : extractAllCurProg(ex), verUpdateCurProg(ver), isEnd(end) {}
+
+    /// Ready for the next package: not ended, nothing done.
+    void Clear() {
+        isEnd = false;
+        extractAllCurProg = 0;
+        verUpdateCurProg = 0;
+    }
+
     std::atomic<float> extractAllCurProg = 0;
     std::atomic<float> verUpdateCurProg = 0;
     std::atomic<bool> isEnd = false;
@@ -37,19 +47,28 @@ public:
     /// The versioned address of a resource and its server MD5 and svn number; false when the server lacks it.
     PATCHABLE static bool GetResDownloadInfo(const std::string& filePath, OUT std::string& url, OUT std::string& md5,
                                              OUT int& svnVersion);
+    /// The same, for a caller that needs fewer of the answers; scripts drop the results they do not take.
+    NO_SCRIPT static bool GetResDownloadInfo(const std::string& filePath, OUT std::string& url, OUT std::string& md5) {
+        int svnVersion = 0;
+        return GetResDownloadInfo(filePath, url, md5, svnVersion);
+    }
+    NO_SCRIPT static bool GetResDownloadInfo(const std::string& filePath, OUT std::string& url) {
+        std::string md5;
+        return GetResDownloadInfo(filePath, url, md5);
+    }
 
     /// A resumable download on a worker of its own, which the caller drives by calling `Update` each frame. A finished
     /// file is recorded as installed.
     PATCHABLE static Ref<SWDownloadFile> UpdateFile(const std::string& filePath, OnResult onDownload);
     /// One attempt into memory, checked by MD5, written and recorded. Failure reasons: -1 download, -2 MD5, -3 write.
-    static Routine UpdateFile(std::string filePath, OnDownloaded onDownloaded, OnResult onDownloadFailed,
-                              OnProgress onDownloadProgress);
+    PATCHABLE static Routine UpdateFile(std::string filePath, OnDownloaded onDownloaded, OnResult onDownloadFailed,
+                                        OnProgress onDownloadProgress);
 
     /// Applies a package on a worker: each listed resource that is newer than the installed one is extracted, checked
     /// by MD5 and moved into the persistent "res" folder, then the package is recorded and its file deleted. A second
     /// call waits for the first. Entries whose names are absolute or climb out of the folder are passed over, and a
     /// resource that cannot be written is never recorded.
-    static Routine UnzipAndUpdate(std::string filePath, std::string pkgFilePath, OnUnzipProgress progress);
+    PATCHABLE static Routine UnzipAndUpdate(std::string filePath, std::string pkgFilePath, OnUnzipProgress progress);
     /// The worker's body.
     NO_SCRIPT static void DoUnzipAndUpdate(const std::string& filePath, const std::string& pkgFilePath,
                                            const std::stop_token& stop = {});

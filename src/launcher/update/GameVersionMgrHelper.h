@@ -9,15 +9,16 @@ namespace Vesk {
 class SCRIPT_CLASS("Vesk") GameVersionMgrHelper {
 public:
     /// A file of another texture variant, or a video of the other definition, does not concern this device.
-    static bool NeedCheckUpdate(const std::string& filePath);
+    PATCHABLE static bool NeedCheckUpdate(const std::string& filePath);
     /// What the update run fetches one by one, for the optional-content level reached.
-    static void CollectNeedToUpdateGameReses(OUT GameVersionMgr::Resources& list, OUT int64_t& size);
+    PATCHABLE static void CollectNeedToUpdateGameReses(OUT GameVersionMgr::Resources& list, OUT int64_t& size);
     /// What downloading level `dlc` fetches.
-    static void CollectDLCNeedToUpdateGameReses(int dlc, OUT GameVersionMgr::Resources& list, OUT int64_t& size);
+    PATCHABLE static void CollectDLCNeedToUpdateGameReses(int dlc, OUT GameVersionMgr::Resources& list,
+                                                          OUT int64_t& size);
     /// The bytes that the server's configuration gives for the single files of this major version, with the shares of
     /// this device's variants added. False when the configuration has no such value; a value that is no number counts
     /// as missing.
-    static bool GetSingleFilesSize(OUT int64_t& size);
+    PATCHABLE static bool GetSingleFilesSize(OUT int64_t& size);
 
     /// The levels of optional content reached and available; 0 when not recorded or not a number.
     static int GetCurrentDLC();

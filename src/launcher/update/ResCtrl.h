@@ -25,7 +25,7 @@ public:
     /// Deletes every partial download ("*.dlt" and one more character) under the persistent "res" folder.
     static void ClearTMPDownloadFile();
     /// Points the resource manager's downloads at the content server in use.
-    static void UpdateUrlPrefix();
+    PATCHABLE static void UpdateUrlPrefix();
 
     static std::string GetResUrl(const std::string& resPath);
     static bool LocalResExist(const std::string& resPath);
@@ -35,9 +35,10 @@ public:
     static int64_t GetResSize(const std::string& resPath);
     /// A resumable download that the caller drives by calling its `Update` each frame. An unlisted resource is
     /// requested without MD5.
-    static Ref<SWDownloadFile> DownloadRes(const std::string& resPath, GameUpdater::OnResult onDownloaded);
+    PATCHABLE static Ref<SWDownloadFile> DownloadRes(const std::string& resPath, GameUpdater::OnResult onDownloaded);
     /// The same, driven here. With a progress callback, an unlisted or empty resource fails at once with -1.
-    static void DownloadRes(const std::string& resPath, GameUpdater::OnResult onDownloaded, OnProgress onProgress);
+    PATCHABLE static void DownloadRes(const std::string& resPath, GameUpdater::OnResult onDownloaded,
+                                      OnProgress onProgress);
 };
 
 } // namespace Vesk

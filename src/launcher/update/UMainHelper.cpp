@@ -13,6 +13,7 @@
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/update/GameVersionMgrHelper.h"
+#include "launcher/update/UMainUpdateHelper.h"
 #include "platform/device/Preferences.h"
 #include "platform/device/Settings.h"
 #include "platform/device/SystemInfo.h"
@@ -165,10 +166,10 @@ Routine UMainHelper::VerifyGenFileMD5(std::string filePath, int64_t totalFileSiz
         if (onProgress)
             onProgress(totalFileSize > 0 ? static_cast<float>(shown) / static_cast<float>(totalFileSize) : 0);
         co_await NextFrame();
-        shown += READ_FILE_SPEED;
+        shown += UMainUpdateHelper::readFileSpeed;
         // Hold short of the end until the hash is ready, but never below nothing for a small file.
         if (shown >= totalFileSize)
-            shown = std::max<int64_t>(0, totalFileSize - static_cast<int64_t>(READ_FILE_LEFT_WAIT));
+            shown = std::max<int64_t>(0, totalFileSize - static_cast<int64_t>(UMainUpdateHelper::readFileLeftWait));
     }
     std::optional<std::string> md5 = hash.get();
     if (onResult)

@@ -15,10 +15,6 @@ class SCRIPT_CLASS("Vesk") UMainHelper {
 public:
     /// Above this many bytes, the update asks before it downloads without Wi-Fi, and shows its sizes.
     static constexpr int64_t NOTICE_SIZE = 5 * 1024 * 1024;
-    /// The MD5 task's shown size advances by this per frame, and holds this far short of the end until the hash is
-    /// ready.
-    static constexpr int64_t READ_FILE_SPEED = 10 * 1024 * 1024;
-    static constexpr float READ_FILE_LEFT_WAIT = 1258291.25f;
 
     using OnMd5Progress = Delegate<void(float progress)>;
     using OnMd5 = Delegate<void(std::optional<std::string> md5)>;
@@ -47,27 +43,29 @@ public:
     /// After a failed download: moves to another content server. True when the failure should be shown, false when the
     /// download may restart at once on a backup.
     PATCHABLE static bool SwitchCdn();
-    /// Hashes the file on a worker while the shown progress advances each frame; the result is none for a file that
+    /// Hashes the file on a worker while the shown progress advances each frame by `UMainUpdateHelper::readFileSpeed`,
+    /// holding `readFileLeftWait` short of the end until the hash is ready; the result is none for a file that
     /// cannot be read. Stopping the task joins the worker.
-    static Routine VerifyGenFileMD5(std::string filePath, int64_t totalFileSize, OnMd5Progress onProgress,
-                                    OnMd5 onResult);
+    PATCHABLE static Routine VerifyGenFileMD5(std::string filePath, int64_t totalFileSize, OnMd5Progress onProgress,
+                                              OnMd5 onResult);
     /// Empties the package folder after the package phase.
     PATCHABLE static void ClearUselessPkgAndTmpFile();
     /// Shows the run's progress and text on the loading view; with `isShowTotalProg`, the megabytes of the whole run.
-    static void OnUpdateProgress(std::string tips, bool isSilence, float progress, bool isShowTotalProg,
-                                 int64_t hasDownloadedSize, int64_t curDownloadedSize, int64_t allFileTotalSize);
+    PATCHABLE static void OnUpdateProgress(std::string tips, bool isSilence, float progress, bool isShowTotalProg,
+                                           int64_t hasDownloadedSize, int64_t curDownloadedSize,
+                                           int64_t allFileTotalSize);
     /// Megabytes rounded down or up to one decimal.
     static float FloorMB(int64_t bytes);
     static float CeilMB(int64_t bytes);
 
     /// Serves a request left by `ClearLocalRes`: empties the bundle cache, and clears the request.
-    static void CheckClearCache();
+    PATCHABLE static void CheckClearCache();
     /// Drops the cached bundles of every path in the installed list.
-    static void ClearLocalCache();
+    PATCHABLE static void ClearLocalCache();
     /// Checks each installed file against the installed list and the package's list: copies the package now holds at
     /// the same or a newer version are deleted, and the rest are re-recorded as they are. The package's list loads over
     /// frames, so this returns at once. A `clearType` other than 1 asks for a cache clear at the next start.
-    static void ClearLocalRes(int clearType);
+    PATCHABLE static void ClearLocalRes(int clearType);
     /// The same, with a callback for when the repair is done.
     NO_SCRIPT static void ClearLocalRes(int clearType, Action onDone);
 };

@@ -12,6 +12,10 @@ public:
     static constexpr int umainUpdateThreadNum = 3;
     /// After a failure dialog is confirmed, failures within this time restart without a dialog.
     static constexpr float dontConfirmTime = 1.0f;
+    /// The MD5 check's shown size advances by this many bytes per frame, and holds this far short of the end until the
+    /// hash is ready.
+    static constexpr int readFileSpeed = 10 * 1024 * 1024;
+    static constexpr float readFileLeftWait = 1258291.25f;
 
     /// Starts the resumable download of a file, at `index` in the run's list.
     PATCHABLE void StartLoad(const std::string& filePath, int index);

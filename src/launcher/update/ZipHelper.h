@@ -39,14 +39,14 @@ public:
 
     /// The files below `dirPath`, named relative to it. `mt` is 0 to store or 8 to deflate, `lvl` 1 to 9; an empty
     /// password encrypts nothing. Gives 0, and throws what went wrong.
-    static int CreateZipFile(const std::string& dirPath, const std::string& zipFileName, const std::string& password,
-                             int lvl, int mt);
+    PATCHABLE static int CreateZipFile(const std::string& dirPath, const std::string& zipFileName,
+                                       const std::string& password, int lvl, int mt);
     /// Writes every file of the archive below `dirPath`. Gives 0, or -1 when the archive is unusable, a name was
     /// unsafe or a write failed; the other entries are written all the same.
     NO_SCRIPT static int ExtractZipFile(const std::string& dirPath, const std::optional<Bytes>& zipFileContent,
                                         const std::string& password, OnExtract onExtract);
-    static int ExtractZipFile(const std::string& dirPath, const std::string& zipFileName, const std::string& password,
-                              OnExtract onExtract);
+    PATCHABLE static int ExtractZipFile(const std::string& dirPath, const std::string& zipFileName,
+                                        const std::string& password, OnExtract onExtract);
 
 private:
     static int ExtractZipFile(const std::string& dirPath, ZipArchive& archive, const std::string& password,

@@ -6,6 +6,7 @@
 #include "platform/device/Application.h"
 #include "platform/device/SystemInfo.h"
 #include "platform/io/File.h"
+#include "platform/io/Json.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneObject.h"
 #include "support/DevServer.h"
@@ -89,6 +90,27 @@ TEST_F(AndroidPkgDownloaderThreadTest, RefusesReportsOfOtherDownloadsAndPausesOn
     downloader->SetAllowInternet();
     ASSERT_TRUE(AndroidPkgDownloader::SetPkgDownloadInfo(R"({"id": ")" + id + R"(", "status": 2})"));
     EXPECT_EQ(downloader->GetStatus(), PkgDownloaderStatus::DOWNLOADING);
+}
+
+TEST(AndroidPkgDownloader, StartsWithItsSeventeenArgumentsInOrder) {
+    AndroidActivity::currentActivity = New<AndroidActivity>();
+    std::string sent;
+    AndroidActivity::currentActivity->DefineJson("SdkManager.setDownloadBBPkgListener",
+                                                 [](const std::string&) { return std::string("true"); });
+    AndroidActivity::currentActivity->DefineJson("SdkManager.startDownloadBBPkg", [&](const std::string& texts) {
+        sent = texts;
+        return std::string("true");
+    });
+    const Ref downloader = New<AndroidPkgDownloader>();
+    ASSERT_TRUE(downloader->BeginDownload("http://cdn/up_c_1.zip", "up_c_1.zip.dlt6", "updatePackage", false, 10, "m"));
+    const Json::Array arguments = Json::Parse(sent).AsArray();
+    ASSERT_EQ(arguments.size(), 17u);
+    std::vector<std::string> head;
+    for (size_t i = 0; i < 10; ++i)
+        head.push_back(arguments[i].AsString());
+    EXPECT_THAT(head, ElementsAre(downloader->downloadId(), "updatePackage", "up_c_1.zip.dlt6", "http://cdn/up_c_1.zip",
+                                  "false", "true", "true", "unwanted", "auto", "Downloading"))
+        << "the launcher texts follow, an unknown key as itself";
 }
 
 TEST(AndroidPkgDownloader, EscapesEveryArgument) {

@@ -4,6 +4,7 @@
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/update/DLCUpdaterVIP.h"
 #include "launcher/update/ExtraResVariantUtil.h"
+#include "launcher/update/GameUpdater.h"
 #include "launcher/update/GameVersionMgrHelper.h"
 #include "launcher/update/ResCtrl.h"
 #include "platform/crypto/Md5.h"
@@ -89,6 +90,22 @@ TEST_F(OptionalContentTest, VideosOfTheOtherDefinitionDoNotConcernTheDevice) {
               ResManager::Instance()->ResPathVariant("Arbor/Lua/lua"));
     EXPECT_EQ(ResCtrl::GetResSize("Video/Intro.mp4"), 2);
     EXPECT_EQ(ResCtrl::GetResSize("Video/Other.mp4"), -1);
+}
+
+TEST_F(OptionalContentTest, DownloadInfoNamesTheRevisionAndEveryFormAgrees) {
+    DriverConfig::urlList = UrlList::FromJson(R"({"updateUrl": "http://cdn/{0}/res"})");
+    Serve("#version,7,0,0\n" + Line("a/b/c.ab", "c", 12), {});
+    std::string url, md5, shortUrl, shortMd5, shortestUrl;
+    int svn = 0;
+    EXPECT_TRUE(GameUpdater::GetResDownloadInfo("a/b/c.ab", url, md5, svn));
+    EXPECT_EQ(url, "http://cdn/" + Md5Of("c") + "/res/a/b/c_12.ab");
+    EXPECT_EQ(svn, 12);
+    EXPECT_TRUE(GameUpdater::GetResDownloadInfo("a/b/c.ab", shortUrl, shortMd5));
+    EXPECT_TRUE(GameUpdater::GetResDownloadInfo("a/b/c.ab", shortestUrl));
+    EXPECT_THAT((std::vector{shortUrl, shortMd5, shortestUrl}), ElementsAre(url, md5, url));
+    // An unlisted resource is still asked for, without an MD5 and at revision 0.
+    EXPECT_FALSE(GameUpdater::GetResDownloadInfo("x/y.ab", url));
+    EXPECT_EQ(url, "http://cdn//res/x/y_0.ab");
 }
 
 TEST_F(OptionalContentTest, SingleFilesSizeAddsTheDevicesShares) {
