@@ -44,7 +44,8 @@ void DrawOutlineRenderer::ExcuteUpdate() {
     const Ref<Material>& material =
         _ultraRPContext->ultraPropertySheetFactory->Get(UltraRuntimeUtilities::extraDrawShaderName)->material;
     material->SetColor(LumoUniforms::_ExtraDrawColor, _rendererSetting->settings().extraDrawColor);
-    CommandBuffer& buffer = *_ultraRPContext->mainRenderCameraData->ultraRPAfterAlpha();
+    // Right after the transparent geometry, before any lens flare, whichever buffer the post effects use.
+    CommandBuffer& buffer = *_ultraRPContext->mainRenderCameraData->legacyCommanderAfterAlpha;
     for (const auto& [object, renderers] : _extraDrawOutlineRenderers)
         for (const Ref<Renderer>& renderer : renderers)
             if (renderer)
