@@ -13,15 +13,15 @@ class MutilLightsManager final : public UltraManager {
 public:
     static constexpr int kVisiableLight = 32;
 
-    static Ref<MutilLightsManager> Instance();
+    PATCHABLE static Ref<MutilLightsManager> Instance();
 
     /// Follows the context's `mutilLight`.
-    void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    PATCHABLE void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
+    PATCHABLE void OnEnable() override;
+    PATCHABLE void OnDisable() override;
 
     /// Publishes the lights and records the tile pass into the main camera's buffers.
-    void RenderLightCulling();
+    PATCHABLE void RenderLightCulling();
 
     /// The number of lights that the last frame took.
     int lightCount() const { return _lightCount; }

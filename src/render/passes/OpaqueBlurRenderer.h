@@ -14,12 +14,12 @@ public:
         int grabBlurTemp = 0;
     };
 
-    static Ref<OpaqueBlurRenderer> Instance();
+    PATCHABLE static Ref<OpaqueBlurRenderer> Instance();
 
     bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
     bool isCameraDepthTextureEnable() const override { return false; }
-    void OnEnable() override;
-    void ExcuteUpdate() override;
+    PATCHABLE void OnEnable() override;
+    PATCHABLE void ExcuteUpdate() override;
 
 private:
     static inline Ref<OpaqueBlurRenderer> _instance;

@@ -124,8 +124,8 @@ private:
 class SCRIPT_CLASS("Brenn.Plugins.Extend") BatchingHelper {
 public:
     /// Logs a failed assertion for none.
-    static void SetMaterialProperties(const Ref<Material>& material, bool enableInstancing);
-    static bool IsGpuInstancingEnabled(const Ref<Material>& material);
+    PATCHABLE static void SetMaterialProperties(const Ref<Material>& material, bool enableInstancing);
+    PATCHABLE static bool IsGpuInstancingEnabled(const Ref<Material>& material);
 };
 
 } // namespace Vesk
