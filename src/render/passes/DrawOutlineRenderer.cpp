@@ -7,12 +7,6 @@
 
 namespace Vesk {
 
-Ref<DrawOutlineRenderer> DrawOutlineRenderer::Instance() {
-    if (!_instance)
-        _instance = New<DrawOutlineRenderer>();
-    return _instance;
-}
-
 void DrawOutlineRenderer::OnDisable() {
     _extraDrawOutlineRenderers.clear();
 }

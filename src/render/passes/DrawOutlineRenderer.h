@@ -11,7 +11,7 @@ namespace Vesk {
 /// geometry: the highlight of chosen objects.
 class DrawOutlineRenderer final : public UltraRenderer<DrawOutlineSetting> {
 public:
-    PATCHABLE static Ref<DrawOutlineRenderer> Instance();
+    static const Ref<DrawOutlineRenderer>& Instance() { return SharedInstance<DrawOutlineRenderer>(); }
 
     bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
     bool isCameraDepthTextureEnable() const override { return false; }
@@ -28,8 +28,6 @@ public:
     size_t registeredCount() const { return _extraDrawOutlineRenderers.size(); }
 
 private:
-    static inline Ref<DrawOutlineRenderer> _instance;
-
     /// In the order of registering.
     OrderedMap<Ref<SceneObject>, std::vector<Ref<Renderer>>> _extraDrawOutlineRenderers;
 };

@@ -21,12 +21,6 @@ int SquareHeight(CameraTextureSquareSize size) {
 
 } // namespace
 
-Ref<FogRenderer> FogRenderer::Instance() {
-    if (!_instance)
-        _instance = New<FogRenderer>();
-    return _instance;
-}
-
 void FogRenderer::OnEnable() {
     _warFogCameraRenderTarget = New<UltraCameraTexture>();
     _warFogImageEffectBuffer = New<CommandBuffer>("WarFogImageEffect");

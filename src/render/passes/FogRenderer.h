@@ -13,7 +13,7 @@ namespace Vesk {
 /// it never clears, so reveals accumulate.
 class FogRenderer final : public UltraRenderer<FogSetting> {
 public:
-    PATCHABLE static Ref<FogRenderer> Instance();
+    static const Ref<FogRenderer>& Instance() { return SharedInstance<FogRenderer>(); }
 
     bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
     bool isCameraDepthTextureEnable() const override { return false; }
@@ -37,8 +37,6 @@ private:
     void EnterWarFog(const FogSetting::Settings& settings);
     void LeaveWarFog();
     void UpdateWarFog(const FogSetting::Settings& settings);
-
-    static inline Ref<FogRenderer> _instance;
 
     UltraFogMode _fogMode = UltraFogMode::None;
     CameraTextureSquareSize _warFogSquareSize = CameraTextureSquareSize::Small;

@@ -13,7 +13,7 @@ class MutilLightsManager final : public UltraManager {
 public:
     static constexpr int kVisiableLight = 32;
 
-    PATCHABLE static Ref<MutilLightsManager> Instance();
+    static const Ref<MutilLightsManager>& Instance() { return SharedInstance<MutilLightsManager>(); }
 
     /// Follows the context's `mutilLight`.
     PATCHABLE void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
@@ -28,8 +28,6 @@ public:
     const std::vector<Vector4>& attenuations() const { return _visiableLightAttenuation; }
 
 private:
-    static inline Ref<MutilLightsManager> _instance;
-
     std::vector<Vector4> _visiableLightColors;
     std::vector<Vector4> _visiableLightPositions;
     std::vector<Vector4> _visiableLightAttenuation;

@@ -14,7 +14,7 @@ public:
         int grabBlurTemp = 0;
     };
 
-    PATCHABLE static Ref<OpaqueBlurRenderer> Instance();
+    static const Ref<OpaqueBlurRenderer>& Instance() { return SharedInstance<OpaqueBlurRenderer>(); }
 
     bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
     bool isCameraDepthTextureEnable() const override { return false; }
@@ -22,7 +22,6 @@ public:
     PATCHABLE void ExcuteUpdate() override;
 
 private:
-    static inline Ref<OpaqueBlurRenderer> _instance;
     static inline int _iterations = 2;
 
     std::vector<GrabBlurLevel> _pyramid;

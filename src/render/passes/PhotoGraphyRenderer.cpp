@@ -6,12 +6,6 @@
 
 namespace Vesk {
 
-Ref<PhotoGraphyRenderer> PhotoGraphyRenderer::Instance() {
-    if (!_instance)
-        _instance = New<PhotoGraphyRenderer>();
-    return _instance;
-}
-
 float PhotoGraphyRenderer::FixedAspectRatio(int screenWidth, int screenHeight, float ratioOffSet) {
     if (screenHeight <= 0)
         return 0;

@@ -12,7 +12,7 @@ namespace Vesk {
 /// toon shaders read as "_Lumo_Reflection_Tex".
 class ReflectionRenderer final : public UltraRenderer<ReflectionSetting> {
 public:
-    PATCHABLE static Ref<ReflectionRenderer> Instance();
+    static const Ref<ReflectionRenderer>& Instance() { return SharedInstance<ReflectionRenderer>(); }
 
     bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
     bool isCameraDepthTextureEnable() const override { return false; }
@@ -31,8 +31,6 @@ public:
     }
 
 private:
-    static inline Ref<ReflectionRenderer> _instance;
-
     CameraTextureQulity _reflectionQuality = CameraTextureQulity::Middle;
     Ref<SceneObject> _globalReflectionGO;
     Ref<UltraCameraTexture> _reflectionTexture;

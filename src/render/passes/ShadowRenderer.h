@@ -17,7 +17,7 @@ public:
     static constexpr int kMimumShadowMapResolution = 512;
     static constexpr int kShadowBitDepth = 16;
 
-    PATCHABLE static Ref<ShadowRenderer> Instance();
+    static const Ref<ShadowRenderer>& Instance() { return SharedInstance<ShadowRenderer>(); }
 
     bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
     /// While active in a mode with the screen-space part.
@@ -51,8 +51,6 @@ private:
     /// Gives the light its shadows back as they were before the capture, and detaches the pass's buffers.
     void RestoreLight();
     bool HasScreenSpacePart() const;
-
-    static inline Ref<ShadowRenderer> _instance;
 
     UltraShadowMode _shadowMode = UltraShadowMode::None;
     CameraTextureQulity _shadowQuality = CameraTextureQulity::Middle;
