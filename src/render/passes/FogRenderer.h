@@ -37,6 +37,10 @@ private:
     void EnterWarFog(const FogSetting::Settings& settings);
     void LeaveWarFog();
     void UpdateWarFog(const FogSetting::Settings& settings);
+    /// Remakes the camera's target and the blurred copy for a new size or aspect, and records the blur.
+    void RebuildWarFogTarget(const FogSetting::Settings& settings);
+    /// Draws the reveal meshes in the fog camera's next render, or forgets the places when there is nothing to draw.
+    void RecordReveals();
 
     UltraFogMode _fogMode = UltraFogMode::None;
     CameraTextureSquareSize _warFogSquareSize = CameraTextureSquareSize::Small;

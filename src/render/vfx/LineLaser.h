@@ -48,6 +48,9 @@ private:
 
     Vector3 CurrentEnd() const;
     void Show();
+    void ShowStraight();
+    void ShowLightning();
+    void ShowArc();
     void Collect(Vector3 from, Vector3 to, float spread, int depth);
     static Vector3 Perpendicular(Vector3 direction);
 
