@@ -60,8 +60,10 @@ public:
     float whiteFlash = 0;
     float strengh = 0;
 
-    void NotSupported() { setEnabled(false); }
-    void CheckSupport(bool needDepth) {}
+    /// Switches the effect off.
+    PATCHABLE void NotSupported();
+    /// Does nothing: the effect needs no check before it draws.
+    PATCHABLE void CheckSupport(bool needDepth);
 
     PATCHABLE NO_SCRIPT void OnRenderImage(const Ref<RenderTexture>& source,
                                            const Ref<RenderTexture>& destination) override;
