@@ -77,6 +77,11 @@ private:
     void OnPostRender() override;
 
     void SetTimeGlobals() const;
+    /// Clears the frame's part of the context and fills in what comes from this component.
+    void StartContext(UltraRenderPipelineContext& context) const;
+    /// No depth, the camera's depth texture, or the own depth target, as the post effects and the passes need.
+    void ChooseDepthMode(UltraRenderPipelineContext& context) const;
+    static void ChooseAntialiasing(UltraRenderPipelineContext& context);
     void SwitchRenderers();
     void Render(UltraRenderPipelineContext& context);
 
