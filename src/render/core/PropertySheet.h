@@ -18,7 +18,7 @@ public:
     void DisableKeyword(std::string_view keyword) { material->DisableKeyword(keyword); }
     void ClearKeywords() { material->ClearKeywords(); }
     /// Destroys the material.
-    void Release();
+    PATCHABLE void Release();
 
     const Ref<MaterialPropertyBlock> properties = New<MaterialPropertyBlock>();
     Ref<Material> material;
@@ -29,9 +29,9 @@ class UltraPropertySheetFactory final : public Object {
 public:
     /// The cached sheet, or a new one on the shader found by that name. Throws ArgumentError "Invalid shader (name)"
     /// when the look-up finds none, and caches nothing then.
-    const Ref<PropertySheet>& Get(std::string_view shaderName);
+    PATCHABLE const Ref<PropertySheet>& Get(std::string_view shaderName);
     /// Releases every sheet.
-    void Dispose();
+    PATCHABLE void Dispose();
 
 private:
     std::map<std::string, Ref<PropertySheet>, std::less<>> _sheets;

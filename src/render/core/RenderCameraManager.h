@@ -23,36 +23,36 @@ public:
     static const Ref<RenderCameraManager>& Instance() { return SharedInstance<RenderCameraManager>(); }
 
     /// Stores the context and switches the manager on.
-    void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
-    void OnEnable() override;
+    PATCHABLE void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
+    PATCHABLE void OnEnable() override;
     /// Detaches every camera from the shared target, releases it and drops any capture.
-    void OnDisable() override;
+    PATCHABLE void OnDisable() override;
 
     /// A camera data joins at the end of the list.
-    void Register(const Ref<UltraCameraData>& data);
-    void Deregister(const Ref<UltraCameraData>& data);
+    PATCHABLE void Register(const Ref<UltraCameraData>& data);
+    PATCHABLE void Deregister(const Ref<UltraCameraData>& data);
     /// Sorts by the whole part of the depth, and gives the first camera's depth; -1 for fewer than two cameras.
-    float SortCameraDatas();
-    void ResetCameraDatasOverrideInRP();
-    void SetCameraDatasOverrideInRP(const std::vector<std::string>& names, bool value);
+    PATCHABLE float SortCameraDatas();
+    PATCHABLE void ResetCameraDatasOverrideInRP();
+    PATCHABLE void SetCameraDatasOverrideInRP(const std::vector<std::string>& names, bool value);
     /// The fake orthographic view of the UI models. Sizes of 0 or less are ignored.
-    void SetFakeOrthogonalVP(float size, float aspect);
+    PATCHABLE void SetFakeOrthogonalVP(float size, float aspect);
 
     /// Asks for a capture in the next frame. The scale is clamped to 0.1 to 1, and at most 16 blur levels are used.
     /// The callback is told, a frame later, whether anything was captured; a camera index of -1 captures the last.
-    void SetCaptureTexConfig(float captureScale, CaptureCallback afterCaptureCallBack, bool useBlur, int blurTimes,
-                             float blurRadius, int ovrriedCaptureCameraIndex);
+    PATCHABLE void SetCaptureTexConfig(float captureScale, CaptureCallback afterCaptureCallBack, bool useBlur,
+                                       int blurTimes, float blurRadius, int ovrriedCaptureCameraIndex);
     /// Drops a pending capture and destroys the capture texture.
-    void CleanCapture();
+    PATCHABLE void CleanCapture();
     /// Still owned by the manager.
     Ref<RenderTexture> GetCaptureTex() const { return _captureTexture; }
     /// A copy that the caller owns, or none.
-    Ref<RenderTexture> GetDuplicateTex() const;
+    PATCHABLE Ref<RenderTexture> GetDuplicateTex() const;
     /// -1 for none, -2 for a camera that is not registered, else its place in depth order.
-    int GetCameraIndexDataIndex(const Ref<Camera>& camera);
+    PATCHABLE int GetCameraIndexDataIndex(const Ref<Camera>& camera);
 
     /// The frame's camera work; gives the camera that renders last, or none.
-    Ref<UltraCameraData> RenderCameraStack();
+    PATCHABLE Ref<UltraCameraData> RenderCameraStack();
 
     NO_SCRIPT const std::vector<Ref<UltraCameraData>>& cameraDatas() const { return _ultraCameraDatas; }
 

@@ -14,13 +14,13 @@ public:
     static const Ref<RenderSettingManager>& Instance() { return SharedInstance<RenderSettingManager>(); }
 
     /// Finds every settings class again, each globally allowed.
-    void ReloadAllRendererType();
-    void Register(const Ref<RenderSettingsVolume>& volume);
-    void Deregister(const Ref<RenderSettingsVolume>& volume);
+    PATCHABLE void ReloadAllRendererType();
+    PATCHABLE void Register(const Ref<RenderSettingsVolume>& volume);
+    PATCHABLE void Deregister(const Ref<RenderSettingsVolume>& volume);
 
     /// Throws ArgumentError for a type that is not a settings class.
-    void SetRendererGlobalLimitState(const Type& type, bool state);
-    bool GetRendererGlobalLimitState(const Type& type) const;
+    PATCHABLE void SetRendererGlobalLimitState(const Type& type, bool state);
+    PATCHABLE bool GetRendererGlobalLimitState(const Type& type) const;
     template <class T>
     void SetRendererGlobalLimitState(bool state) {
         SetRendererGlobalLimitState(TypeOf<T>(), state);
@@ -31,7 +31,7 @@ public:
     }
 
     /// The frame's quality, into the context; gives the working profile that the passes get.
-    const Ref<UltraRendererProfile>& UpdateRenderPipelineSettings(UltraRenderPipelineContext& context);
+    PATCHABLE const Ref<UltraRendererProfile>& UpdateRenderPipelineSettings(UltraRenderPipelineContext& context);
 
     std::vector<const Type*> rendererTypes;
     float globalMaxRenderScale = 1;

@@ -35,23 +35,23 @@ public:
     OpaqueSortMode sourceOpaqueSortMode = OpaqueSortMode::Default;
 
     /// The camera on the same object, or none.
-    PROPERTY Ref<Camera> renderCamera();
+    PROPERTY PATCHABLE Ref<Camera> renderCamera();
     /// In the pipeline: overriding, and its camera active and enabled.
-    PROPERTY bool activeBufferInUltraRP();
-    PROPERTY bool vaildInRendering();
-    PROPERTY float depth();
-    PROPERTY CameraClearFlags cameraFlag();
+    PROPERTY PATCHABLE bool activeBufferInUltraRP();
+    PROPERTY PATCHABLE bool vaildInRendering();
+    PROPERTY PATCHABLE float depth();
+    PROPERTY PATCHABLE CameraClearFlags cameraFlag();
     /// Where work that follows the transparent geometry goes: after the lens flares when they are drawn.
     NO_SCRIPT const Ref<CommandBuffer>& ultraRPAfterAlpha() const {
         return drawLensFlare ? legacyCommanderAfterLensFlare : legacyCommanderAfterAlpha;
     }
     /// The frame's last buffer: the final blit when capturing or in the pipeline, else the post buffer.
-    NO_SCRIPT const Ref<CommandBuffer>& ultraRPFinalBlit();
+    PATCHABLE NO_SCRIPT const Ref<CommandBuffer>& ultraRPFinalBlit();
 
     /// The seven, in their order, none while disabled.
-    NO_SCRIPT std::array<CommandBuffer*, BufferCount> buffers() const;
+    PATCHABLE NO_SCRIPT std::array<CommandBuffer*, BufferCount> buffers() const;
     /// Empties all seven.
-    NO_SCRIPT void ClearBuffers();
+    PATCHABLE NO_SCRIPT void ClearBuffers();
 
 private:
     void OnEnable() override;

@@ -15,11 +15,11 @@ public:
 
     bool enabled() const { return _enabled; }
     /// Runs `OnDisable` or `OnEnable` first when the state changes, and nothing otherwise.
-    void setEnabled(bool enabled);
+    PATCHABLE void setEnabled(bool enabled);
 
     /// What a pipeline does when it is disabled: `OnDisable` when enabled, marked off, and the context forgotten if it
     /// is that pipeline's.
-    void Detach(const UltraRenderPipelineContext& context);
+    PATCHABLE void Detach(const UltraRenderPipelineContext& context);
 
 protected:
     Ref<UltraRenderPipelineContext> _ultraRPContext;

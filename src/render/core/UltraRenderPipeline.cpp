@@ -56,17 +56,7 @@ void UltraRenderPipeline::Update() {
     const Ref<UltraRenderPipelineContext> keep = _ultraRPContext;
     UltraRenderPipelineContext& context = *keep;
     SetTimeGlobals();
-
-    context.Reset().flip = true;
-    context.currentCameraMinDepth = _renderCameraManager->SortCameraDatas();
-    context.ultraPropertySheetFactory = _ultraPropertySheetFactory;
-    context.resources = resources;
-    context.uberSheet = _ultraPropertySheetFactory->Get(UltraRuntimeUtilities::uberShaderName);
-    context.uberSheet->ClearKeywords();
-    context.uberSheet->properties->Clear();
-    context.lowPowerMode = lowPowerMode;
-    context.useGlobalLimit = useGlobalLimit;
-    context.postEffectWeight = postEffectWeight;
+    StartContext(context);
 
     const Ref<UltraRendererProfile>& profile = _renderSettingManager->UpdateRenderPipelineSettings(context);
     if (useGlobalLimit) {
@@ -79,7 +69,33 @@ void UltraRenderPipeline::Update() {
     for (size_t i = 0; i < _ultraRenderers.size(); ++i)
         _ultraRenderers[i]->InitSettingsFrom(*profile, keep);
     SwitchRenderers();
+    ChooseDepthMode(context);
+    if (stages) {
+        stages->ExcuteUIUpdate();
+        stages->ExcuteVFXUpdate();
+    }
+    ChooseAntialiasing(context);
 
+    context.mainRenderCameraData = _renderCameraManager->RenderCameraStack();
+    if (_ultraRPContext != keep)
+        return;
+    Render(context);
+}
+
+void UltraRenderPipeline::StartContext(UltraRenderPipelineContext& context) const {
+    context.Reset().flip = true;
+    context.currentCameraMinDepth = _renderCameraManager->SortCameraDatas();
+    context.ultraPropertySheetFactory = _ultraPropertySheetFactory;
+    context.resources = resources;
+    context.uberSheet = _ultraPropertySheetFactory->Get(UltraRuntimeUtilities::uberShaderName);
+    context.uberSheet->ClearKeywords();
+    context.uberSheet->properties->Clear();
+    context.lowPowerMode = lowPowerMode;
+    context.useGlobalLimit = useGlobalLimit;
+    context.postEffectWeight = postEffectWeight;
+}
+
+void UltraRenderPipeline::ChooseDepthMode(UltraRenderPipelineContext& context) const {
     bool needsDepth = false;
     if (stages)
         stages->PreparePostEffectSystem(needsDepth, postEffectVolumeTrigger);
@@ -92,12 +108,9 @@ void UltraRenderPipeline::Update() {
         context.renderDepthMode = depthMode;
         context.ultraRenderTargetDescChange = true;
     }
+}
 
-    if (stages) {
-        stages->ExcuteUIUpdate();
-        stages->ExcuteVFXUpdate();
-    }
-
+void UltraRenderPipeline::ChooseAntialiasing(UltraRenderPipelineContext& context) {
     // Multisampling cannot go with a second colour output or the own depth target, so FXAA stands in for it.
     const bool isMultisampled = context.antialiasing == Antialiasing::MutilSamplerAntialiasing2x ||
                                 context.antialiasing == Antialiasing::MutilSamplerAntialiasing4x;
@@ -107,11 +120,6 @@ void UltraRenderPipeline::Update() {
         context.antialiasing = Antialiasing::FastApproximateAntialiasing;
     else
         context.ultraRenderTargetDescChange |= context.antialiasingChanging;
-
-    context.mainRenderCameraData = _renderCameraManager->RenderCameraStack();
-    if (_ultraRPContext != keep)
-        return;
-    Render(context);
 }
 
 void UltraRenderPipeline::SetTimeGlobals() const {

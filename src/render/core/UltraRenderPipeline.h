@@ -44,9 +44,9 @@ public:
     NO_SCRIPT static inline std::vector<Ref<UltraManager> (*)()> defaultManagers;
     /// Runs `step` on each active pass of `renderers` while `context` serves a frame: the camera's calls just before
     /// and after it renders, shared with the light-weight pipelines.
-    NO_SCRIPT static void RunActive(const Ref<UltraRenderPipelineContext>& context,
-                                    const std::vector<Ref<UltraRendererBase>>& renderers,
-                                    void (UltraRendererBase::*step)());
+    PATCHABLE NO_SCRIPT static void RunActive(const Ref<UltraRenderPipelineContext>& context,
+                                              const std::vector<Ref<UltraRendererBase>>& renderers,
+                                              void (UltraRendererBase::*step)());
 
     Ref<UltraResources> resources;
     /// Uses the pipeline's own depth target, rather than the camera's depth texture, when a frame needs depth.
@@ -60,8 +60,8 @@ public:
     bool histogram = false;
 
     /// Adds to this pipeline's lists, and gives the argument.
-    NO_SCRIPT const Ref<UltraRendererBase>& AddUltraRenderer(const Ref<UltraRendererBase>& renderer);
-    NO_SCRIPT const Ref<UltraManager>& AddUltraManager(const Ref<UltraManager>& manager);
+    PATCHABLE NO_SCRIPT const Ref<UltraRendererBase>& AddUltraRenderer(const Ref<UltraRendererBase>& renderer);
+    PATCHABLE NO_SCRIPT const Ref<UltraManager>& AddUltraManager(const Ref<UltraManager>& manager);
 
     /// None while disabled.
     NO_SCRIPT const Ref<UltraRenderPipelineContext>& context() const { return _ultraRPContext; }
@@ -77,6 +77,11 @@ private:
     void OnPostRender() override;
 
     void SetTimeGlobals() const;
+    /// Clears the frame's part of the context and fills in what comes from this component.
+    void StartContext(UltraRenderPipelineContext& context) const;
+    /// No depth, the camera's depth texture, or the own depth target, as the post effects and the passes need.
+    void ChooseDepthMode(UltraRenderPipelineContext& context) const;
+    static void ChooseAntialiasing(UltraRenderPipelineContext& context);
     void SwitchRenderers();
     void Render(UltraRenderPipelineContext& context);
 

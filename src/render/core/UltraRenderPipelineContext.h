@@ -16,7 +16,7 @@ public:
     UltraRenderPipelineContext();
 
     /// Clears the per-frame fields and sets `flip`; gives itself.
-    UltraRenderPipelineContext& Reset();
+    PATCHABLE UltraRenderPipelineContext& Reset();
 
     /// Whether there is a camera to record into.
     bool IsValid() const { return mainRenderCameraData != nullptr; }

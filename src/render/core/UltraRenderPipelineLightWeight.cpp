@@ -4,6 +4,8 @@
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraRenderPipeline.h"
 #include "render/core/UltraRuntimeUtilities.h"
+#include "render/post/PostEffectManager.h"
+#include "render/vfx/VFXManager.h"
 
 namespace Vesk {
 namespace {
@@ -161,7 +163,10 @@ void UltraRenderPipelineVeryLightWeight::OnEnable() {
     _mainCameraData = sceneObject()->GetComponent<UltraCameraData>();
     _ultraRPContext = New<UltraRenderPipelineContext>();
     _ultraPropertySheetFactory = New<UltraPropertySheetFactory>();
-    // Of the managers, only the effect and post-effect ones serve this pipeline; they join through the stages.
+    // The stages reach these two through their singletons, which record into the camera of the context they were
+    // last handed; so this pipeline hands them its own at each culling.
+    _ultraRPManagers.push_back(VFXManager::Instance());
+    _ultraRPManagers.push_back(PostEffectManager::Instance());
 }
 
 void UltraRenderPipelineVeryLightWeight::OnDisable() {

@@ -25,60 +25,60 @@ public:
     explicit UltraRenderPipelineUtils(const Ref<SceneObject>& pipelineObject);
 
     /// Opened again when read while empty.
-    PROPERTY Ref<AggregateFile> aggregatRendererFile();
+    PROPERTY PATCHABLE Ref<AggregateFile> aggregatRendererFile();
     PROPERTY void setAggregatRendererFile(const Ref<AggregateFile>& file) { _aggregatRendererFile = file; }
-    PROPERTY Ref<AggregateFile> aggregatePostEffectFile();
+    PROPERTY PATCHABLE Ref<AggregateFile> aggregatePostEffectFile();
     PROPERTY void setAggregatePostEffectFile(const Ref<AggregateFile>& file) { _aggregatePostEffectFile = file; }
 
-    void SetState(bool on);
-    void SetGlobalUltraRPHDREnable(bool on);
+    PATCHABLE void SetState(bool on);
+    PATCHABLE void SetGlobalUltraRPHDREnable(bool on);
     /// 4x multisampling when on, none when off.
-    void SetGlobalUltraRPAAEnable(bool on);
+    PATCHABLE void SetGlobalUltraRPAAEnable(bool on);
     /// 0 switches distortion effects off; levels 1 to 3 shrink their target less and less.
-    void SetGlobalUltraRPDistortionLevel(int level);
+    PATCHABLE void SetGlobalUltraRPDistortionLevel(int level);
     /// Clamped to 0..1; it applies in the light-weight render-scale mode only.
-    void SetGlobalUltraRPRenderScale(float scale);
-    void SetGlobalShadowMode(UltraShadowMode mode);
-    UltraShadowMode GetGlobalShadowMode() const;
+    PATCHABLE void SetGlobalUltraRPRenderScale(float scale);
+    PATCHABLE void SetGlobalShadowMode(UltraShadowMode mode);
+    PATCHABLE UltraShadowMode GetGlobalShadowMode() const;
     /// Allows or forbids one scene pass by its settings class's short name, such as "ShadowSetting". Throws
     /// ArgumentError for a name that no settings class has.
-    void SetGlobalUltraRendererState(const std::string& shortName, bool on);
+    PATCHABLE void SetGlobalUltraRendererState(const std::string& shortName, bool on);
     /// Allows or forbids one post effect by its settings class's short name, such as "Vignette". Throws ArgumentError
     /// for a name that no effect has.
-    void SetGlobalPostEffectSettingState(const std::string& shortName, bool on);
+    PATCHABLE void SetGlobalPostEffectSettingState(const std::string& shortName, bool on);
 
-    void AddUltraCameraData(const Ref<SceneObject>& cameraObject);
-    void RemoveUltraCameraData(const Ref<SceneObject>& cameraObject);
+    PATCHABLE void AddUltraCameraData(const Ref<SceneObject>& cameraObject);
+    PATCHABLE void RemoveUltraCameraData(const Ref<SceneObject>& cameraObject);
 
     /// A copy of the named profile; none, with the error "{name}:加载失败", when the file lacks it or is still loading.
-    Ref<UltraRendererProfile> LoadUltraRendererProfile(const std::string& name);
+    PATCHABLE Ref<UltraRendererProfile> LoadUltraRendererProfile(const std::string& name);
     /// A new profile with copies of the named profile's settings, in order; none, with the same error, when the file
     /// lacks it or is still loading.
-    Ref<PostEffectProfile> LoadPostEffectProfile(const std::string& name);
+    PATCHABLE Ref<PostEffectProfile> LoadPostEffectProfile(const std::string& name);
     /// A child "QuickPostEffectVolume-GO" with a volume that applies the named profile; without such a profile the
     /// volume has none and does nothing.
-    Ref<PostEffectVolume> QuickAddPostEffectVolume(const Ref<Transform>& root, bool isGlobal, float priority,
-                                                   float weight, const std::string& profileName);
+    PATCHABLE Ref<PostEffectVolume> QuickAddPostEffectVolume(const Ref<Transform>& root, bool isGlobal, float priority,
+                                                             float weight, const std::string& profileName);
 
     /// With true, captures the shadow map of the scene's light "ShadowLight" once; with false, switches its shadows
     /// off. Nothing without such a light.
-    void UpdateShadowMap(bool update);
-    void ExtraDrawGameObjectRegister(const Ref<SceneObject>& object);
-    void ExtraDrawGameObjectDeregister(const Ref<SceneObject>& object);
-    void PrepareWarFogInstanceDraw(const Ref<Transform>& transform);
-    void PrepareWarFogInstanceDraw(const std::vector<Ref<Transform>>& transforms);
+    PATCHABLE void UpdateShadowMap(bool update);
+    PATCHABLE void ExtraDrawGameObjectRegister(const Ref<SceneObject>& object);
+    PATCHABLE void ExtraDrawGameObjectDeregister(const Ref<SceneObject>& object);
+    PATCHABLE void PrepareWarFogInstanceDraw(const Ref<Transform>& transform);
+    PATCHABLE void PrepareWarFogInstanceDraw(const std::vector<Ref<Transform>>& transforms);
     /// Reveals the fog with the object's mesh at the queued places.
-    void ExcuteWarFogInstanceDraw(const Ref<SceneObject>& object);
+    PATCHABLE void ExcuteWarFogInstanceDraw(const Ref<SceneObject>& object);
     /// The fog shaders' camera position; `override` makes them use it.
-    void SetCustomFogCameraPostion(float x, float y, float z, bool override);
-    void AddFlareLayer(const Ref<Camera>& camera);
-    void RemoveFlareLayer(const Ref<Camera>& camera);
+    PATCHABLE void SetCustomFogCameraPostion(float x, float y, float z, bool override);
+    PATCHABLE void AddFlareLayer(const Ref<Camera>& camera);
+    PATCHABLE void RemoveFlareLayer(const Ref<Camera>& camera);
     /// A child "PipelineLightTestVolume-GO" with a post-effect volume of the defaults and a quality volume that asks
     /// for the standard size, HDR and 4x multisampling for the camera "Main Camera".
-    void CreatLightTestVolume(const Ref<Transform>& root);
+    PATCHABLE void CreatLightTestVolume(const Ref<Transform>& root);
 
     /// Takes the pipeline component away and lets go of the profile files.
-    void Destroy();
+    PATCHABLE void Destroy();
 
     NO_SCRIPT const Ref<UltraRenderPipeline>& pipeline() const { return _ultraRenderPipeline; }
 

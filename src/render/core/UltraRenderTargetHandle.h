@@ -21,23 +21,23 @@ public:
 
     /// Borrows the textures. Multisampling needs at least 2 samples, and is dropped in the `UltraDepth` and
     /// `MultiRenderTarget` modes. Each side is at least 1. `readWrite` changes nothing: the colour space decides.
-    void GetTemporary(const std::string& name, int width, int height, int depthBits, RenderTextureFormat colorFormat,
-                      RenderTextureReadWrite readWrite, int samples, RenderDepthMode depthMode,
-                      RenderTargetMode targetMode);
+    PATCHABLE void GetTemporary(const std::string& name, int width, int height, int depthBits,
+                                RenderTextureFormat colorFormat, RenderTextureReadWrite readWrite, int samples,
+                                RenderDepthMode depthMode, RenderTargetMode targetMode);
     /// Hands every texture back to the pool.
-    void ReleaseTemporary();
+    PATCHABLE void ReleaseTemporary();
 
     /// The scene colour, which passes read; the camera's target while there is no shared one.
-    RenderTargetId GetShaderResource() const;
+    PATCHABLE RenderTargetId GetShaderResource() const;
     /// Where post effects draw.
-    RenderTargetId GetCurrentActive() const;
+    PATCHABLE RenderTargetId GetCurrentActive() const;
     /// The readable depth copy, or none.
     Ref<RenderTexture> GetDepthResource() const { return _hasDepthTexture ? depthResolveHandle : nullptr; }
     /// The second colour, or none.
     Ref<RenderTexture> GetMRTShaderResource() const { return _hasMrt ? mrtColorHandle : nullptr; }
 
     /// Records the copy of the depth texture into its readable copy, in the `UltraDepth` mode only.
-    void ApplyResloveDepth(CommandBuffer& buffer) const;
+    PATCHABLE void ApplyResloveDepth(CommandBuffer& buffer) const;
     /// Records nothing: multisampled colour is resolved wherever it is read.
     void ApplyResloveAA(CommandBuffer& buffer) const {}
 
@@ -62,10 +62,10 @@ class UltraCameraTexture final : public Object {
 public:
     /// Forgets the last texture without handing it back, then borrows one at `quality` (at most 1) times the size,
     /// makes its storage and puts it on the camera.
-    void SetCameraTexture(const Ref<Camera>& camera, float quality, int width, int height, UltraRPTextureFormat kind,
-                          bool needAntilAliasing);
+    PATCHABLE void SetCameraTexture(const Ref<Camera>& camera, float quality, int width, int height,
+                                    UltraRPTextureFormat kind, bool needAntilAliasing);
     /// Frees the texture's storage and forgets it. The camera may still name it, and then draws into new storage.
-    void CleanUp();
+    PATCHABLE void CleanUp();
     Ref<RenderTexture> GetRenderTexture() const { return _renderTexture; }
 
     bool valid = false;
@@ -86,7 +86,7 @@ public:
     /// The next id.
     int Get() { return Get(_current++); }
     /// Id i, made on demand.
-    int Get(int i);
+    PATCHABLE int Get(int i);
     /// The next `Get` hands out id 0 again.
     void Reset() { _current = 0; }
 
@@ -99,8 +99,8 @@ private:
 class UltraTextureFormatUtilities {
 public:
     /// False for a format that the device cannot draw into.
-    static bool IsSupported(RenderTextureFormat format);
-    static bool IsSupported(TextureFormat format);
+    PATCHABLE static bool IsSupported(RenderTextureFormat format);
+    PATCHABLE static bool IsSupported(TextureFormat format);
     /// The wanted format, or the fall-back where the open device cannot draw into it. A closed device is not asked,
     /// since that would open it and nothing is drawn.
     static RenderTextureFormat Preferred(RenderTextureFormat wanted, RenderTextureFormat fallback) {

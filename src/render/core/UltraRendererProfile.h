@@ -31,7 +31,7 @@ public:
                 opaqueBlurSetting.get(), drawOutlineSetting.get(), photoGraphySetting.get()};
     }
     /// The setting of a class, or null.
-    NO_SCRIPT UltraRendererSetting* Find(const std::type_info& type) const;
+    PATCHABLE NO_SCRIPT UltraRendererSetting* Find(const std::type_info& type) const;
 };
 
 /// What the post-effect stack's monitors compute with.

@@ -10,7 +10,7 @@ class SCRIPT_CLASS("Brenn.Plugins.Extend") UltraRendererSetting : public Record 
 public:
     PROPERTY bool enabled() const { return _enabled; }
     /// Setting true validates again, also when it already was.
-    PROPERTY void setEnabled(bool enabled);
+    PROPERTY PATCHABLE void setEnabled(bool enabled);
 
     /// Takes the other's enabled flag when `t` is above 0, and then moves its values towards the other's. The other
     /// must be of the same class.

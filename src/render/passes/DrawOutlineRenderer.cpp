@@ -7,12 +7,6 @@
 
 namespace Vesk {
 
-Ref<DrawOutlineRenderer> DrawOutlineRenderer::Instance() {
-    if (!_instance)
-        _instance = New<DrawOutlineRenderer>();
-    return _instance;
-}
-
 void DrawOutlineRenderer::OnDisable() {
     _extraDrawOutlineRenderers.clear();
 }
@@ -44,7 +38,8 @@ void DrawOutlineRenderer::ExcuteUpdate() {
     const Ref<Material>& material =
         _ultraRPContext->ultraPropertySheetFactory->Get(UltraRuntimeUtilities::extraDrawShaderName)->material;
     material->SetColor(LumoUniforms::_ExtraDrawColor, _rendererSetting->settings().extraDrawColor);
-    CommandBuffer& buffer = *_ultraRPContext->mainRenderCameraData->ultraRPAfterAlpha();
+    // Right after the transparent geometry, before any lens flare, whichever buffer the post effects use.
+    CommandBuffer& buffer = *_ultraRPContext->mainRenderCameraData->legacyCommanderAfterAlpha;
     for (const auto& [object, renderers] : _extraDrawOutlineRenderers)
         for (const Ref<Renderer>& renderer : renderers)
             if (renderer)

@@ -11,25 +11,23 @@ namespace Vesk {
 /// geometry: the highlight of chosen objects.
 class DrawOutlineRenderer final : public UltraRenderer<DrawOutlineSetting> {
 public:
-    static Ref<DrawOutlineRenderer> Instance();
+    static const Ref<DrawOutlineRenderer>& Instance() { return SharedInstance<DrawOutlineRenderer>(); }
 
     bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
     bool isCameraDepthTextureEnable() const override { return false; }
     /// Forgets every registered object.
-    void OnDisable() override;
-    void ExcuteUpdate() override;
+    PATCHABLE void OnDisable() override;
+    PATCHABLE void ExcuteUpdate() override;
 
     /// Registers the object with its active renderers and those of its children, less those whose material does not
     /// write depth. Throws ArgumentError for an object already registered, and for none.
-    void OutlineRegister(const Ref<SceneObject>& object);
+    PATCHABLE void OutlineRegister(const Ref<SceneObject>& object);
     /// An object that is not registered is ignored; a destroyed one can still be removed.
-    void OutlineDeregister(const Ref<SceneObject>& object);
+    PATCHABLE void OutlineDeregister(const Ref<SceneObject>& object);
 
     size_t registeredCount() const { return _extraDrawOutlineRenderers.size(); }
 
 private:
-    static inline Ref<DrawOutlineRenderer> _instance;
-
     /// In the order of registering.
     OrderedMap<Ref<SceneObject>, std::vector<Ref<Renderer>>> _extraDrawOutlineRenderers;
 };

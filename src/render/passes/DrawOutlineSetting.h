@@ -18,7 +18,7 @@ public:
     PROPERTY const Settings& settings() const { return _settings; }
     PROPERTY void setSettings(const Settings& settings) { _settings = settings; }
 
-    void LerpSetting(const Ref<UltraRendererSetting>& from, float t) override;
+    PATCHABLE void LerpSetting(const Ref<UltraRendererSetting>& from, float t) override;
     NO_SCRIPT void LerpSettingValues(const DrawOutlineSetting& other, float t) { _settings = other._settings; }
     void Reset() override { _settings = defaultSettings(); }
 

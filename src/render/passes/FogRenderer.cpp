@@ -21,12 +21,6 @@ int SquareHeight(CameraTextureSquareSize size) {
 
 } // namespace
 
-Ref<FogRenderer> FogRenderer::Instance() {
-    if (!_instance)
-        _instance = New<FogRenderer>();
-    return _instance;
-}
-
 void FogRenderer::OnEnable() {
     _warFogCameraRenderTarget = New<UltraCameraTexture>();
     _warFogImageEffectBuffer = New<CommandBuffer>("WarFogImageEffect");
@@ -107,45 +101,54 @@ void FogRenderer::UpdateWarFog(const FogSetting::Settings& settings) {
     camera.depth = _ultraRPContext->currentCameraMinDepth - 3;
     camera.cullingMask = settings.warFogLayerMask;
     camera.clearFlags = settings.warFogMarkMode ? CameraClearFlags::Nothing : CameraClearFlags::SolidColor;
-
     if (settings.warFogSquareSize != _warFogSquareSize || !_warFogCameraRenderTarget->valid ||
-        settings.warFogAspect != _warFogAspect) {
-        _warFogSquareSize = settings.warFogSquareSize;
-        _warFogAspect = settings.warFogAspect;
-        camera.setAspect(_warFogAspect);
-        _warFogCameraRenderTarget->CleanUp();
-        const int height = SquareHeight(_warFogSquareSize);
-        const int width = std::max(1, int(float(height) * _warFogAspect));
-        _warFogCameraRenderTarget->SetCameraTexture(_warFogCamera, 1, width, height,
-                                                    UltraRPTextureFormat::WarFogTexture, false);
-        const Ref<RenderTexture> target = _warFogCameraRenderTarget->GetRenderTexture();
-        RenderTexture::ReleaseTemporary(_warfogTexture);
-        _warfogTexture = RenderTexture::GetTemporary(target->width(), target->height(), 0, target->format());
-        _warfogTexture->setName("URP-WarFogTexture");
+        settings.warFogAspect != _warFogAspect)
+        RebuildWarFogTarget(settings);
+    RecordReveals();
+    Shader::SetGlobalMatrix(LumoUniforms::_Lumo_WarFog_ProjectorMatrix,
+                            camera.projectionMatrix() * camera.worldToCameraMatrix());
+    Shader::SetGlobalFloat(LumoUniforms::_Lumo_WarFog_HeightEnd, settings.warFogHeightEnd);
+    Shader::SetGlobalFloat(LumoUniforms::_Lumo_WarFog_HeightStar, settings.warFogHeightStart);
+}
 
-        CommandBuffer& buffer = *_warFogImageEffectBuffer;
-        buffer.Clear();
-        const int quarterWidth = std::max(1, target->width() >> 2);
-        const int quarterHeight = std::max(1, target->height() >> 2);
-        buffer.GetTemporaryRT(LumoUniforms::_Lumo_WarFog_TexTemp1, quarterWidth, quarterHeight, 0, target->filterMode,
-                              target->format());
-        buffer.GetTemporaryRT(LumoUniforms::_Lumo_WarFog_TexTemp2, quarterWidth, quarterHeight, 0, target->filterMode,
-                              target->format());
-        buffer.Blit(target, LumoUniforms::_Lumo_WarFog_TexTemp1);
-        if (_ultraRPContext->ultraPropertySheetFactory) {
-            const PropertySheet& blur =
-                *_ultraRPContext->ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName);
-            UltraRuntimeUtilities::BlitFullscreenMesh(buffer, LumoUniforms::_Lumo_WarFog_TexTemp1,
-                                                      LumoUniforms::_Lumo_WarFog_TexTemp2, blur, 2,
-                                                      FullScreenMesh::Triangle);
-            UltraRuntimeUtilities::BlitFullscreenMesh(buffer, LumoUniforms::_Lumo_WarFog_TexTemp2, _warfogTexture, blur,
-                                                      2, FullScreenMesh::Triangle);
-        }
-        buffer.ReleaseTemporaryRT(LumoUniforms::_Lumo_WarFog_TexTemp1);
-        buffer.ReleaseTemporaryRT(LumoUniforms::_Lumo_WarFog_TexTemp2);
-        Shader::SetGlobalTexture(LumoUniforms::_Lumo_WarFog_Tex, _warfogTexture);
+void FogRenderer::RebuildWarFogTarget(const FogSetting::Settings& settings) {
+    _warFogSquareSize = settings.warFogSquareSize;
+    _warFogAspect = settings.warFogAspect;
+    _warFogCamera->setAspect(_warFogAspect);
+    _warFogCameraRenderTarget->CleanUp();
+    const int height = SquareHeight(_warFogSquareSize);
+    const int width = std::max(1, int(float(height) * _warFogAspect));
+    _warFogCameraRenderTarget->SetCameraTexture(_warFogCamera, 1, width, height, UltraRPTextureFormat::WarFogTexture,
+                                                false);
+    const Ref<RenderTexture> target = _warFogCameraRenderTarget->GetRenderTexture();
+    RenderTexture::ReleaseTemporary(_warfogTexture);
+    _warfogTexture = RenderTexture::GetTemporary(target->width(), target->height(), 0, target->format());
+    _warfogTexture->setName("URP-WarFogTexture");
+
+    CommandBuffer& buffer = *_warFogImageEffectBuffer;
+    buffer.Clear();
+    const int quarterWidth = std::max(1, target->width() >> 2);
+    const int quarterHeight = std::max(1, target->height() >> 2);
+    buffer.GetTemporaryRT(LumoUniforms::_Lumo_WarFog_TexTemp1, quarterWidth, quarterHeight, 0, target->filterMode,
+                          target->format());
+    buffer.GetTemporaryRT(LumoUniforms::_Lumo_WarFog_TexTemp2, quarterWidth, quarterHeight, 0, target->filterMode,
+                          target->format());
+    buffer.Blit(target, LumoUniforms::_Lumo_WarFog_TexTemp1);
+    if (_ultraRPContext->ultraPropertySheetFactory) {
+        const PropertySheet& blur =
+            *_ultraRPContext->ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName);
+        UltraRuntimeUtilities::BlitFullscreenMesh(buffer, LumoUniforms::_Lumo_WarFog_TexTemp1,
+                                                  LumoUniforms::_Lumo_WarFog_TexTemp2, blur, 2,
+                                                  FullScreenMesh::Triangle);
+        UltraRuntimeUtilities::BlitFullscreenMesh(buffer, LumoUniforms::_Lumo_WarFog_TexTemp2, _warfogTexture, blur, 2,
+                                                  FullScreenMesh::Triangle);
     }
+    buffer.ReleaseTemporaryRT(LumoUniforms::_Lumo_WarFog_TexTemp1);
+    buffer.ReleaseTemporaryRT(LumoUniforms::_Lumo_WarFog_TexTemp2);
+    Shader::SetGlobalTexture(LumoUniforms::_Lumo_WarFog_Tex, _warfogTexture);
+}
 
+void FogRenderer::RecordReveals() {
     // The places survive an update that draws; a request waits for places.
     CommandBuffer& reveal = *_warFogBeforForwardOpaque;
     if (_needInitedDraw && _initedDrawMesh && !_drawMeshMartixList.empty() &&
@@ -162,11 +165,6 @@ void FogRenderer::UpdateWarFog(const FogSetting::Settings& settings) {
         _drawMeshMartixList.clear();
         reveal.Clear();
     }
-
-    Shader::SetGlobalMatrix(LumoUniforms::_Lumo_WarFog_ProjectorMatrix,
-                            camera.projectionMatrix() * camera.worldToCameraMatrix());
-    Shader::SetGlobalFloat(LumoUniforms::_Lumo_WarFog_HeightEnd, settings.warFogHeightEnd);
-    Shader::SetGlobalFloat(LumoUniforms::_Lumo_WarFog_HeightStar, settings.warFogHeightStart);
 }
 
 void FogRenderer::PrepareWarFogInstanceDraw(const Ref<Transform>& transform) {

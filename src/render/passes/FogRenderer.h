@@ -13,19 +13,19 @@ namespace Vesk {
 /// it never clears, so reveals accumulate.
 class FogRenderer final : public UltraRenderer<FogSetting> {
 public:
-    static Ref<FogRenderer> Instance();
+    static const Ref<FogRenderer>& Instance() { return SharedInstance<FogRenderer>(); }
 
     bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
     bool isCameraDepthTextureEnable() const override { return false; }
-    void OnEnable() override;
-    void OnDisable() override;
-    void ExcuteUpdate() override;
+    PATCHABLE void OnEnable() override;
+    PATCHABLE void OnDisable() override;
+    PATCHABLE void ExcuteUpdate() override;
 
     /// Queues where a reveal is drawn; none is ignored.
-    void PrepareWarFogInstanceDraw(const Ref<Transform>& transform);
-    void PrepareWarFogInstanceDraw(const std::vector<Ref<Transform>>& transforms);
+    PATCHABLE void PrepareWarFogInstanceDraw(const Ref<Transform>& transform);
+    PATCHABLE void PrepareWarFogInstanceDraw(const std::vector<Ref<Transform>>& transforms);
     /// Draws the mesh at every queued place, at the first update that finds places queued.
-    void ExcuteWarFogInstanceDraw(const Ref<Mesh>& mesh);
+    PATCHABLE void ExcuteWarFogInstanceDraw(const Ref<Mesh>& mesh);
 
     UltraFogMode fogMode() const { return _fogMode; }
     const Ref<Camera>& warFogCamera() const { return _warFogCamera; }
@@ -37,8 +37,10 @@ private:
     void EnterWarFog(const FogSetting::Settings& settings);
     void LeaveWarFog();
     void UpdateWarFog(const FogSetting::Settings& settings);
-
-    static inline Ref<FogRenderer> _instance;
+    /// Remakes the camera's target and the blurred copy for a new size or aspect, and records the blur.
+    void RebuildWarFogTarget(const FogSetting::Settings& settings);
+    /// Draws the reveal meshes in the fog camera's next render, or forgets the places when there is nothing to draw.
+    void RecordReveals();
 
     UltraFogMode _fogMode = UltraFogMode::None;
     CameraTextureSquareSize _warFogSquareSize = CameraTextureSquareSize::Small;

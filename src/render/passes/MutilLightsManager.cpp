@@ -13,12 +13,6 @@ constexpr std::string_view mutilLightKeyword = "Lumo_MUTIL_LIGHT";
 
 } // namespace
 
-Ref<MutilLightsManager> MutilLightsManager::Instance() {
-    if (!_instance)
-        _instance = New<MutilLightsManager>();
-    return _instance;
-}
-
 void MutilLightsManager::InitContext(const Ref<UltraRenderPipelineContext>& context) {
     UltraManager::InitContext(context);
     setEnabled(context && context->mutilLight);

@@ -13,23 +13,21 @@ class MutilLightsManager final : public UltraManager {
 public:
     static constexpr int kVisiableLight = 32;
 
-    static Ref<MutilLightsManager> Instance();
+    static const Ref<MutilLightsManager>& Instance() { return SharedInstance<MutilLightsManager>(); }
 
     /// Follows the context's `mutilLight`.
-    void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    PATCHABLE void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
+    PATCHABLE void OnEnable() override;
+    PATCHABLE void OnDisable() override;
 
     /// Publishes the lights and records the tile pass into the main camera's buffers.
-    void RenderLightCulling();
+    PATCHABLE void RenderLightCulling();
 
     /// The number of lights that the last frame took.
     int lightCount() const { return _lightCount; }
     const std::vector<Vector4>& attenuations() const { return _visiableLightAttenuation; }
 
 private:
-    static inline Ref<MutilLightsManager> _instance;
-
     std::vector<Vector4> _visiableLightColors;
     std::vector<Vector4> _visiableLightPositions;
     std::vector<Vector4> _visiableLightAttenuation;

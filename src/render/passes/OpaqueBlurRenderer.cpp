@@ -6,12 +6,6 @@
 
 namespace Vesk {
 
-Ref<OpaqueBlurRenderer> OpaqueBlurRenderer::Instance() {
-    if (!_instance)
-        _instance = New<OpaqueBlurRenderer>();
-    return _instance;
-}
-
 void OpaqueBlurRenderer::OnEnable() {
     _pyramid.clear();
     for (int i = 0; i < _iterations; ++i) {

@@ -14,15 +14,14 @@ public:
         int grabBlurTemp = 0;
     };
 
-    static Ref<OpaqueBlurRenderer> Instance();
+    static const Ref<OpaqueBlurRenderer>& Instance() { return SharedInstance<OpaqueBlurRenderer>(); }
 
     bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
     bool isCameraDepthTextureEnable() const override { return false; }
-    void OnEnable() override;
-    void ExcuteUpdate() override;
+    PATCHABLE void OnEnable() override;
+    PATCHABLE void ExcuteUpdate() override;
 
 private:
-    static inline Ref<OpaqueBlurRenderer> _instance;
     static inline int _iterations = 2;
 
     std::vector<GrabBlurLevel> _pyramid;

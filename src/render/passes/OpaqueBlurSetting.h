@@ -12,7 +12,7 @@ public:
     PROPERTY static Settings defaultSettings() { return {}; }
     PROPERTY Settings settings() const { return {}; }
 
-    void LerpSetting(const Ref<UltraRendererSetting>& from, float t) override;
+    PATCHABLE void LerpSetting(const Ref<UltraRendererSetting>& from, float t) override;
     NO_SCRIPT void LerpSettingValues(const OpaqueBlurSetting& other, float t) {}
     void Reset() override {}
 };

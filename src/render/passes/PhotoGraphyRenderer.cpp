@@ -6,12 +6,6 @@
 
 namespace Vesk {
 
-Ref<PhotoGraphyRenderer> PhotoGraphyRenderer::Instance() {
-    if (!_instance)
-        _instance = New<PhotoGraphyRenderer>();
-    return _instance;
-}
-
 float PhotoGraphyRenderer::FixedAspectRatio(int screenWidth, int screenHeight, float ratioOffSet) {
     if (screenHeight <= 0)
         return 0;
@@ -39,7 +33,8 @@ void PhotoGraphyRenderer::ExcuteUpdate() {
     block.SetFloat(LumoUniforms::_CalibartionLineWidth, float(settings.lineWidth));
     block.SetFloatArray(LumoUniforms::_Horizontalines, settings.horizontalLines);
     block.SetFloatArray(LumoUniforms::_VerticalLines, settings.verticalLines);
-    CommandBuffer& buffer = *context.mainRenderCameraData->ultraRPAfterAlpha();
+    // Under any lens flare, as the outline is.
+    CommandBuffer& buffer = *context.mainRenderCameraData->legacyCommanderAfterAlpha;
     buffer.BeginSample("URP-CalibartionLine");
     UltraRuntimeUtilities::BlitFullscreenMesh(
         buffer, RenderTargetId(), context.ultraRenderTargetHandle->GetCurrentActive(), *sheet, 0, FullScreenMesh::Quad);

@@ -24,7 +24,7 @@ public:
     PROPERTY const Settings& settings() const { return _settings; }
     PROPERTY void setSettings(const Settings& settings) { _settings = settings; }
 
-    void LerpSetting(const Ref<UltraRendererSetting>& from, float t) override;
+    PATCHABLE void LerpSetting(const Ref<UltraRendererSetting>& from, float t) override;
     /// Reuses the memory of the line lists.
     NO_SCRIPT void LerpSettingValues(const PhotoGraphySetting& other, float t) { _settings = other._settings; }
     void Reset() override { _settings = defaultSettings(); }

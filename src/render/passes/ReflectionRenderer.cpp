@@ -28,12 +28,6 @@ float SignOf(float value) {
 
 } // namespace
 
-Ref<ReflectionRenderer> ReflectionRenderer::Instance() {
-    if (!_instance)
-        _instance = New<ReflectionRenderer>();
-    return _instance;
-}
-
 void ReflectionRenderer::OnEnable() {
     _globalReflectionGO = SceneObject::Create("UltraRP-GlobalReflectionManager");
     SceneObject::DontDestroyOnLoad(_globalReflectionGO);

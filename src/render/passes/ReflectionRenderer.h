@@ -12,18 +12,18 @@ namespace Vesk {
 /// toon shaders read as "_Lumo_Reflection_Tex".
 class ReflectionRenderer final : public UltraRenderer<ReflectionSetting> {
 public:
-    static Ref<ReflectionRenderer> Instance();
+    static const Ref<ReflectionRenderer>& Instance() { return SharedInstance<ReflectionRenderer>(); }
 
     bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
     bool isCameraDepthTextureEnable() const override { return false; }
-    void OnEnable() override;
-    void OnDisable() override;
-    void ExcuteUpdate() override;
+    PATCHABLE void OnEnable() override;
+    PATCHABLE void OnDisable() override;
+    PATCHABLE void ExcuteUpdate() override;
 
     /// The reflection through the plane a x + b y + c z + d = 0, whose normal has length 1.
-    static Matrix4x4 GetReflectMatrix(Vector4 plane);
+    PATCHABLE static Matrix4x4 GetReflectMatrix(Vector4 plane);
     /// The camera's current projection with its near plane moved onto a world plane.
-    static Matrix4x4 CalculateObliqueMatrix(Vector4 plane, const Camera& camera);
+    PATCHABLE static Matrix4x4 CalculateObliqueMatrix(Vector4 plane, const Camera& camera);
 
     const Ref<Camera>& reflectionCamera() const { return _reflectionCamera; }
     Ref<RenderTexture> reflectionTexture() const {
@@ -31,8 +31,6 @@ public:
     }
 
 private:
-    static inline Ref<ReflectionRenderer> _instance;
-
     CameraTextureQulity _reflectionQuality = CameraTextureQulity::Middle;
     Ref<SceneObject> _globalReflectionGO;
     Ref<UltraCameraTexture> _reflectionTexture;

@@ -43,12 +43,6 @@ std::optional<RenderTextureFormat> BakeFormat() {
 
 } // namespace
 
-Ref<ShadowRenderer> ShadowRenderer::Instance() {
-    if (!_instance)
-        _instance = New<ShadowRenderer>();
-    return _instance;
-}
-
 bool ShadowRenderer::isCameraDepthTextureEnable() const {
     return active() && IsScreenSpaceMode(_rendererSetting->settings().shadowMode);
 }

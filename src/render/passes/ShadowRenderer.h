@@ -17,23 +17,23 @@ public:
     static constexpr int kMimumShadowMapResolution = 512;
     static constexpr int kShadowBitDepth = 16;
 
-    static Ref<ShadowRenderer> Instance();
+    static const Ref<ShadowRenderer>& Instance() { return SharedInstance<ShadowRenderer>(); }
 
     bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
     /// While active in a mode with the screen-space part.
-    bool isCameraDepthTextureEnable() const override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void ExcuteUpdate() override;
+    PATCHABLE bool isCameraDepthTextureEnable() const override;
+    PATCHABLE void OnEnable() override;
+    PATCHABLE void OnDisable() override;
+    PATCHABLE void ExcuteUpdate() override;
     /// Captures the light's map in the frame after a request, and puts the light back in the frame after that.
-    void ExcutePreRender() override;
+    PATCHABLE void ExcutePreRender() override;
     /// Reads the captured light's world-to-shadow matrix back.
-    void ExcutePostRender() override;
+    PATCHABLE void ExcutePostRender() override;
 
     /// Asks for one capture of the light's shadow map; none is ignored. The light draws a map that darkens nothing
     /// until the capture is over.
-    void CacheShadowMap(const Ref<Light>& light);
-    void EnsureCachedShadowMapExist();
+    PATCHABLE void CacheShadowMap(const Ref<Light>& light);
+    PATCHABLE void EnsureCachedShadowMapExist();
 
     UltraShadowMode shadowMode() const { return _shadowMode; }
     const Ref<Camera>& projectorCamera() const { return _shadowProjectorCamera; }
@@ -51,8 +51,6 @@ private:
     /// Gives the light its shadows back as they were before the capture, and detaches the pass's buffers.
     void RestoreLight();
     bool HasScreenSpacePart() const;
-
-    static inline Ref<ShadowRenderer> _instance;
 
     UltraShadowMode _shadowMode = UltraShadowMode::None;
     CameraTextureQulity _shadowQuality = CameraTextureQulity::Middle;

@@ -40,7 +40,7 @@ public:
     PROPERTY void setSettings(const Settings& settings) { _settings = settings; }
     void SetShadowMode(UltraShadowMode mode) { _settings.shadowMode = mode; }
 
-    void LerpSetting(const Ref<UltraRendererSetting>& from, float t) override;
+    PATCHABLE void LerpSetting(const Ref<UltraRendererSetting>& from, float t) override;
     /// Copies every value, whatever `t` is.
     NO_SCRIPT void LerpSettingValues(const ShadowSetting& other, float t) { _settings = other._settings; }
     void Reset() override { _settings = defaultSettings(); }

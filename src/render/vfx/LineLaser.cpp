@@ -108,57 +108,66 @@ void LineLaser::Update() {
         _laser->setEnabled(true);
     _curTime = isNeedMove ? _curTime + Time::deltaTime() : 0;
 
-    const Vector3 lift(0, yOffset, 0);
+    // While the game is paused, lightning and arcs keep their last shape; the straight beam follows its ends.
     switch (type) {
-    case LaserType::Default: {
-        _laserMaterial->SetTextureScale("_MainTex", {_length.x, _length.y});
-        _laserMaterial->SetTextureOffset("_MainTex", mainTextureOffset);
-        if (_hasNoisePro) {
-            _laserMaterial->SetTextureScale("_Noise", {_length.z, _length.w});
-            _laserMaterial->SetTextureOffset("_Noise", noiseTextureOffset);
-        }
-        if (_hasMaskPro) {
-            _laserMaterial->SetTextureScale("_Mask", {_length.z, _length.w});
-            _laserMaterial->SetTextureOffset("_Mask", noiseTextureOffset);
-        }
-        const Vector3 start = startTrans->position();
-        const Vector3 end = CurrentEnd();
-        _linePostList.assign({start, end});
-        Show();
-        const float distance = Vector3::Distance(start, end);
-        _length.x = mainTextureLength * distance;
-        _length.z = noiseTextureLength * distance;
+    case LaserType::Default:
+        ShowStraight();
+        break;
+    case LaserType::Lighting:
+        if (Time::timeScale() != 0)
+            ShowLightning();
+        break;
+    case LaserType::Bezier:
+        if (Time::timeScale() != 0)
+            ShowArc();
         break;
     }
-    case LaserType::Lighting: {
-        if (Time::timeScale() == 0)
-            break;
-        _linePostList.clear();
-        const Vector3 start = startTrans->position() + lift;
-        const Vector3 end = targetTrans->position() + lift;
-        Collect(start, end, displacement, 0);
-        _linePostList.push_back(end);
-        Show();
-        break;
+}
+
+void LineLaser::ShowStraight() {
+    // The scales are the lengths of the previous frame.
+    _laserMaterial->SetTextureScale("_MainTex", {_length.x, _length.y});
+    _laserMaterial->SetTextureOffset("_MainTex", mainTextureOffset);
+    if (_hasNoisePro) {
+        _laserMaterial->SetTextureScale("_Noise", {_length.z, _length.w});
+        _laserMaterial->SetTextureOffset("_Noise", noiseTextureOffset);
     }
-    case LaserType::Bezier: {
-        if (Time::timeScale() == 0)
-            break;
-        _linePostList.clear();
-        const Vector3 start = startTrans->position() + lift;
-        const Vector3 end = targetTrans->position() + lift;
-        const Vector3 span = end - start;
-        const Vector3 control = start + span * dirOffset + Perpendicular(span) * veticalOffset;
-        // In float, as the count of points depends on how t rounds; 1 / 0 is infinite, so zero steps give one point.
-        const float step = 1.0f / float(std::max(vertexCount, 0));
-        for (float t = 0; t <= 1; t += step)
-            _linePostList.push_back(Vector3::LerpUnclamped(Vector3::LerpUnclamped(start, control, t),
-                                                           Vector3::LerpUnclamped(control, end, t), t));
-        _linePostList.push_back(end);
-        Show();
-        break;
+    if (_hasMaskPro) {
+        _laserMaterial->SetTextureScale("_Mask", {_length.z, _length.w});
+        _laserMaterial->SetTextureOffset("_Mask", noiseTextureOffset);
     }
-    }
+    const Vector3 start = startTrans->position();
+    const Vector3 end = CurrentEnd();
+    _linePostList.assign({start, end});
+    Show();
+    const float distance = Vector3::Distance(start, end);
+    _length.x = mainTextureLength * distance;
+    _length.z = noiseTextureLength * distance;
+}
+
+void LineLaser::ShowLightning() {
+    const Vector3 lift(0, yOffset, 0);
+    _linePostList.clear();
+    const Vector3 end = targetTrans->position() + lift;
+    Collect(startTrans->position() + lift, end, displacement, 0);
+    _linePostList.push_back(end);
+    Show();
+}
+
+void LineLaser::ShowArc() {
+    const Vector3 lift(0, yOffset, 0);
+    _linePostList.clear();
+    const Vector3 start = startTrans->position() + lift;
+    const Vector3 end = targetTrans->position() + lift;
+    const Vector3 span = end - start;
+    const Vector3 control = start + span * dirOffset + Perpendicular(span) * veticalOffset;
+    // In float, as the count of points depends on how t rounds; 1 / 0 is infinite, so zero steps give one point.
+    const float step = 1.0f / float(std::max(vertexCount, 0));
+    for (float t = 0; t <= 1; t += step)
+        _linePostList.push_back(Vector3::LerpUnclamped(Vector3::LerpUnclamped(start, control, t),
+                                                       Vector3::LerpUnclamped(control, end, t), t));
+    _linePostList.push_back(end);
+    Show();
 }
 
 } // namespace Vesk

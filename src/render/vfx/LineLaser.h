@@ -37,7 +37,7 @@ public:
     /// Arc: steps along the curve; below zero counts as zero.
     int vertexCount = 0;
 
-    void SetStartAndTarget(const Ref<Transform>& start, const Ref<Transform>& target);
+    PATCHABLE void SetStartAndTarget(const Ref<Transform>& start, const Ref<Transform>& target);
 
     NO_SCRIPT const std::vector<Vector3>& positions() const { return _linePostList; }
 
@@ -48,6 +48,9 @@ private:
 
     Vector3 CurrentEnd() const;
     void Show();
+    void ShowStraight();
+    void ShowLightning();
+    void ShowArc();
     void Collect(Vector3 from, Vector3 to, float spread, int depth);
     static Vector3 Perpendicular(Vector3 direction);
 

@@ -10,13 +10,13 @@ namespace Vesk {
 class SCRIPT_CLASS("Brenn.BrennEngine.Game") PostEffectBase : public Component {
 public:
     /// The camera on the same object, found on first use.
-    PROPERTY Ref<Camera> cameraMain();
+    PROPERTY PATCHABLE Ref<Camera> cameraMain();
     /// Made from the shader while there is none; stays none without a shader.
-    PROPERTY Ref<Material> postMaterial();
+    PROPERTY PATCHABLE Ref<Material> postMaterial();
     PROPERTY void setPostMaterial(const Ref<Material>& material) { _material = material; }
 
     /// None without a shader.
-    static Ref<Material> GenerateMaterial(const Ref<Shader>& shader);
+    PATCHABLE static Ref<Material> GenerateMaterial(const Ref<Shader>& shader);
 
 protected:
     PostEffectBase() = default;

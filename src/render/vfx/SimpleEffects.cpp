@@ -121,6 +121,37 @@ void OrrinToonEmotion::OnDestroy() {
             material->setMainTextureOffset(defaultOffset[i]);
 }
 
+void AnimationEventCallBack::VoidCallBackFun() {
+    if (VoidCallBackAction)
+        VoidCallBackAction();
+}
+
+void AnimationEventCallBack::IntCallBackFun(int value) {
+    if (IntCallBackAction)
+        IntCallBackAction(value);
+}
+
+void AnimationEventCallBack::StringCallBackFun(const std::string& value) {
+    if (StringCallBackAction)
+        StringCallBackAction(value);
+}
+
+void OrrinToonEmotion::SetMatOffset1(float offset) {
+    SetMatOffset(0, offset);
+}
+
+void OrrinToonEmotion::SetMatOffset2(float offset) {
+    SetMatOffset(1, offset);
+}
+
+void OrrinToonEmotion::SetMatOffset3(float offset) {
+    SetMatOffset(2, offset);
+}
+
+void OrrinToonEmotion::SetMatOffset4(float offset) {
+    SetMatOffset(3, offset);
+}
+
 void OrrinToonEmotion::SetMatOffset(size_t index, float offset) {
     if (const Ref<Material> material = MaterialAt(index))
         material->setMainTextureOffset({offset, 0});

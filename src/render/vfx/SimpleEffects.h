@@ -85,18 +85,9 @@ public:
     Delegate<void(int)> IntCallBackAction;
     Delegate<void(const std::string&)> StringCallBackAction;
 
-    void VoidCallBackFun() {
-        if (VoidCallBackAction)
-            VoidCallBackAction();
-    }
-    void IntCallBackFun(int value) {
-        if (IntCallBackAction)
-            IntCallBackAction(value);
-    }
-    void StringCallBackFun(const std::string& value) {
-        if (StringCallBackAction)
-            StringCallBackAction(value);
-    }
+    PATCHABLE void VoidCallBackFun();
+    PATCHABLE void IntCallBackFun(int value);
+    PATCHABLE void StringCallBackFun(const std::string& value);
 };
 
 /// Changes a toon character's expression by shifting the main-texture offsets of the first four materials of its
@@ -106,10 +97,10 @@ public:
     std::vector<Ref<Material>> mMat;
     std::array<Vector2, 4> defaultOffset{};
 
-    void SetMatOffset1(float offset) { SetMatOffset(0, offset); }
-    void SetMatOffset2(float offset) { SetMatOffset(1, offset); }
-    void SetMatOffset3(float offset) { SetMatOffset(2, offset); }
-    void SetMatOffset4(float offset) { SetMatOffset(3, offset); }
+    PATCHABLE void SetMatOffset1(float offset);
+    PATCHABLE void SetMatOffset2(float offset);
+    PATCHABLE void SetMatOffset3(float offset);
+    PATCHABLE void SetMatOffset4(float offset);
 
 private:
     void OnEnable() override { FindMaterials(); }
@@ -124,8 +115,8 @@ private:
 class SCRIPT_CLASS("Brenn.Plugins.Extend") BatchingHelper {
 public:
     /// Logs a failed assertion for none.
-    static void SetMaterialProperties(const Ref<Material>& material, bool enableInstancing);
-    static bool IsGpuInstancingEnabled(const Ref<Material>& material);
+    PATCHABLE static void SetMaterialProperties(const Ref<Material>& material, bool enableInstancing);
+    PATCHABLE static bool IsGpuInstancingEnabled(const Ref<Material>& material);
 };
 
 } // namespace Vesk

@@ -27,6 +27,12 @@ void UIEffectCamera::OnEnable() {
     _camera = GetComponent<Camera>();
 }
 
+void UIEffectCamera::NotSupported() {
+    setEnabled(false);
+}
+
+void UIEffectCamera::CheckSupport(bool needDepth) {}
+
 void UIEffectCamera::OnRenderImage(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination) {
     if (!source)
         return;

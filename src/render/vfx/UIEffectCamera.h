@@ -29,7 +29,7 @@ public:
     NO_SCRIPT static constexpr const char* EYE_EFFECT = "EYE_EFFECT";
     NO_SCRIPT static constexpr const char* WARM_EFFECT = "WARM_EFFECT";
 
-    static void Fill();
+    PATCHABLE static void Fill();
 };
 
 } // namespace Game
@@ -60,10 +60,13 @@ public:
     float whiteFlash = 0;
     float strengh = 0;
 
-    void NotSupported() { setEnabled(false); }
-    void CheckSupport(bool needDepth) {}
+    /// Switches the effect off.
+    PATCHABLE void NotSupported();
+    /// Does nothing: the effect needs no check before it draws.
+    PATCHABLE void CheckSupport(bool needDepth);
 
-    NO_SCRIPT void OnRenderImage(const Ref<RenderTexture>& source, const Ref<RenderTexture>& destination) override;
+    PATCHABLE NO_SCRIPT void OnRenderImage(const Ref<RenderTexture>& source,
+                                           const Ref<RenderTexture>& destination) override;
 
 private:
     void OnEnable() override;
@@ -76,12 +79,13 @@ public:
 
     /// Blurs `current` in place by halving it up to `times` times and doubling back, over pooled textures that all go
     /// back to the pool. Slot 0 of `levels` is the source; the others are scratch.
-    NO_SCRIPT static void DualFilterIterations(Ref<RenderTexture>& current, Levels& levels, int& width, int& height,
-                                               RenderTextureFormat& format, const Ref<Material>& material, int times,
-                                               int downPass, float blurRadius, int upPass);
+    PATCHABLE NO_SCRIPT static void DualFilterIterations(Ref<RenderTexture>& current, Levels& levels, int& width,
+                                                         int& height, RenderTextureFormat& format,
+                                                         const Ref<Material>& material, int times, int downPass,
+                                                         float blurRadius, int upPass);
     /// Records a global keyword switch; without a buffer, warns.
-    NO_SCRIPT static void SetGlobleShaderKeyWorld(const Ref<CommandBuffer>& commandBuffer, const std::string& keyword,
-                                                  bool enable);
+    PATCHABLE NO_SCRIPT static void SetGlobleShaderKeyWorld(const Ref<CommandBuffer>& commandBuffer,
+                                                            const std::string& keyword, bool enable);
 };
 
 } // namespace Vesk

@@ -28,16 +28,16 @@ public:
     Vector4 vectorParam4;
 
     /// The graphic on the object, found on first use.
-    PROPERTY Ref<Graphic> curGraphic();
-    PROPERTY Ref<Material> renderMaterial();
+    PROPERTY PATCHABLE Ref<Graphic> curGraphic();
+    PROPERTY PATCHABLE Ref<Material> renderMaterial();
     /// No skeletal-animation graphic exists here, so it stays `Other`.
     PROPERTY GraphicType curGraphicType() const { return _curGraphicType; }
 
-    void SetFloatShaderParam(const std::string& name, float value);
-    void SetVectorShaderParam(const std::string& name, Vector4 value);
+    PATCHABLE void SetFloatShaderParam(const std::string& name, float value);
+    PATCHABLE void SetVectorShaderParam(const std::string& name, Vector4 value);
 
     /// Sends what changed.
-    void ExcuteUpdate() override;
+    PATCHABLE void ExcuteUpdate() override;
 
 private:
     void OnEnable() override;

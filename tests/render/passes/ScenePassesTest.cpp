@@ -382,6 +382,32 @@ TEST_F(ScenePassesTest, OutlineSkipsMaterialsThatWriteNoDepth) {
     EXPECT_EQ(DrawOutlineRenderer::Instance()->registeredCount(), 1u);
 }
 
+TEST_F(ScenePassesTest, OutlineAndPhotoGridStayBeforeTheLensFlares) {
+    const Ref<Camera> camera = StartOnCamera(Color::blue());
+    const Ref<MeshRenderer> square = MakeSquare({-1, 0, 0}, 1, Color::red());
+    volume->drawLensFlare = true;
+    DrawOutlineSetting::Settings settings;
+    settings.extraDrawColor = Color::green();
+    profile->drawOutlineSetting->setSettings(settings);
+    profile->drawOutlineSetting->setEnabled(true);
+    profile->photoGraphySetting->setEnabled(true);
+    DrawOutlineRenderer::Instance()->OutlineRegister(square->sceneObject());
+    const Ref<Texture2D> picture = Frame(2);
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::green()));
+
+    // Only what follows the transparent geometry as a whole moves behind the lens flares.
+    const Ref<UltraCameraData> data = camera->sceneObject()->GetComponent<UltraCameraData>();
+    ASSERT_TRUE(data->drawLensFlare);
+    const auto draws = [](const CommandBuffer& buffer) {
+        return std::ranges::count_if(buffer.commands(), [](const Command& command) {
+            return std::holds_alternative<Commands::DrawRenderer>(command) ||
+                   std::holds_alternative<Commands::DrawMesh>(command);
+        });
+    };
+    EXPECT_EQ(draws(*data->legacyCommanderAfterAlpha), 2);
+    EXPECT_EQ(draws(*data->legacyCommanderAfterLensFlare), 0);
+}
+
 TEST_F(ScenePassesTest, OpaqueBlurPublishesAQuarterSizeBlurAndHandsItsTargetsBack) {
     StartOnCamera(Color::blue());
     MakeSquare({-1, 0, 0}, 2, Color::red());

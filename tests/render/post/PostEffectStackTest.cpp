@@ -248,6 +248,23 @@ TEST_F(PostEffectLightWeightTest, TheLightPipelineGetsItsEffectsBackIntoItsColou
     EXPECT_LT(picture->GetPixelBilinear(0.02f, 0.02f).r, 0.3f);
 }
 
+TEST_F(PostEffectLightWeightTest, TheVeryLightPipelineHandsItsContextToTheEffectManagers) {
+    const Ref<Camera> camera = MakeCamera("Light", Color::white());
+    camera->sceneObject()->AddComponent<UltraCameraData>();
+    const Ref<UltraRenderPipelineVeryLightWeight> light =
+        camera->sceneObject()->AddComponent<UltraRenderPipelineVeryLightWeight>();
+    light->postEffectWeight = 1;
+    VignetteVolume(3);
+    StepFrames(2);
+    const Ref<Texture2D> picture = Graphics::Capture();
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color::white()));
+    EXPECT_LT(picture->GetPixelBilinear(0.02f, 0.02f).r, 0.3f);
+
+    light->setEnabled(false);
+    EXPECT_FALSE(PostEffectManager::Instance()->enabled());
+    EXPECT_TRUE(Shows(Frame(), {0.02f, 0.02f}, Color::white()));
+}
+
 TEST_F(PostEffectStackTest, ProfilesHoldOneSettingsObjectOfEachEffect) {
     const Ref<PostEffectProfile> profile = New<PostEffectProfile>();
     const Ref<PostEffectSettings> added = profile->AddSettings("Vignette");
