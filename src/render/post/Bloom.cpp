@@ -65,6 +65,7 @@ void BloomRenderer::Init() {
 void BloomRenderer::Render(PostEffectRenderContext& context) {
     const Bloom& values = *settings();
     CommandBuffer& command = *context.command;
+    command.BeginSample("BloomPyramid");
     PropertySheet& sheet = *context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::bloomShaderName);
     sheet.properties->SetTexture("_AutoExposureTex", context.autoExposureTexture);
 
@@ -133,6 +134,7 @@ void BloomRenderer::Render(PostEffectRenderContext& context) {
     if (!v2)
         command.ReleaseTemporaryRT(_prefilter);
     ReleasePyramid(context, std::span(_pyramid).first(size_t(levels)), lastUp);
+    command.EndSample("BloomPyramid");
 }
 
 namespace {

@@ -303,7 +303,10 @@ bool PostEffectManager::HasActiveEffects(PostEffectEvent event) {
     return false;
 }
 
-void PostEffectManager::RenderList(std::vector<SerializedBundleRef>& list) {
+void PostEffectManager::RenderList(std::vector<SerializedBundleRef>& list, std::string_view marker) {
+    CommandBuffer& command = *_postContext.command;
+    command.BeginSample(marker);
+    const ScopeExit endSample([&] { command.EndSample(marker); });
     _activeEffects.clear();
     for (const SerializedBundleRef& entry : list)
         if (entry.bundle && IsActive(*entry.bundle))
@@ -329,19 +332,19 @@ void PostEffectManager::RenderList(std::vector<SerializedBundleRef>& list) {
         _postContext.destination = _targets[j + 1];
         _activeEffects[j]->Render(_postContext);
     }
-    _postContext.command->ReleaseTemporaryRT(t0);
+    command.ReleaseTemporaryRT(t0);
     if (t1 >= 0)
-        _postContext.command->ReleaseTemporaryRT(t1);
+        command.ReleaseTemporaryRT(t1);
     // The later steps read from the list's own source, not from a temporary that is gone.
     _postContext.source = first;
     _postContext.destination = last;
 }
 
-int PostEffectManager::RenderInjectionPoint(PostEffectEvent event, int releaseTargetAfterUse) {
+int PostEffectManager::RenderInjectionPoint(PostEffectEvent event, std::string_view marker, int releaseTargetAfterUse) {
     const RenderTargetId destination = _postContext.destination;
     const int temporary = RequestTemporary();
     _postContext.destination = temporary;
-    RenderList(ListOf(event));
+    RenderList(ListOf(event), marker);
     _postContext.source = temporary;
     _postContext.destination = destination;
     if (releaseTargetAfterUse >= 0)
@@ -362,6 +365,7 @@ void PostEffectManager::RenderPostEffect(bool setTargetBuffer) {
     const ScopeExit rearm([this] { _settingsUpdateNeeded = true; });
     if (!camera->usePhysicalProperties)
         camera->ResetProjectionMatrix();
+    camera->setNonJitteredProjectionMatrix(camera->projectionMatrix());
 
     _postContext.setContextCamera(camera);
     _postContext.physicalCamera = camera->usePhysicalProperties;
@@ -380,7 +384,7 @@ void PostEffectManager::RenderPostEffect(bool setTargetBuffer) {
     _postContext.command = main.ultraRPAfterAlpha();
     _postContext.destination = active;
     if (HasActiveEffects(PostEffectEvent::AfterAlpha))
-        RenderList(_afterAlphaBundles);
+        RenderList(_afterAlphaBundles, "AfterAlphaOnly");
     handle.ApplyResloveAA(*_postContext.command);
 
     const RenderTargetId saved = _postContext.source;
@@ -389,7 +393,7 @@ void PostEffectManager::RenderPostEffect(bool setTargetBuffer) {
         // The camera is bound to the shared target that the stack reads, so the picture goes to the screen.
         _postContext.destination = RenderTargetId();
         _postContext.flip = pipeline.flip;
-        Render(true);
+        Render();
         return;
     }
     const int temporary = _targetPool->Get();
@@ -398,14 +402,14 @@ void PostEffectManager::RenderPostEffect(bool setTargetBuffer) {
     _postContext.source = temporary;
     _postContext.destination = saved;
     _postContext.flip = false;
-    Render(true);
+    Render();
     _postContext.command->ReleaseTemporaryRT(temporary);
 }
 
-void PostEffectManager::Render(bool) {
+void PostEffectManager::Render() {
     const bool before = HasActiveEffects(PostEffectEvent::BeforeStack);
     const bool after = HasActiveEffects(PostEffectEvent::AfterStack);
-    const int release = before ? RenderInjectionPoint(PostEffectEvent::BeforeStack, -1) : -1;
+    const int release = before ? RenderInjectionPoint(PostEffectEvent::BeforeStack, "BeforeStack", -1) : -1;
     RenderBuiltins(!after, release);
     debugLayer->RenderMonitors(_postContext);
     debugLayer->EndFrame();
@@ -436,6 +440,7 @@ void PostEffectManager::RenderBuiltins(bool isFinalPass, int releaseTargetAfterU
     command.EndSample("BuiltinStack");
     uber.properties->SetFloat("_PostEffectWeight", pipeline.postEffectWeight);
 
+    command.BeginSample("BuiltinStack-OutPutBlit");
     if (isFinalPass) {
         UltraRuntimeUtilities::ApplyFlip(_postContext.flip, *uber.properties);
         UltraRuntimeUtilities::ApplyAntialiasing(command, pipeline.antialiasing, _postContext.source,
@@ -445,6 +450,7 @@ void PostEffectManager::RenderBuiltins(bool isFinalPass, int releaseTargetAfterU
         UltraRuntimeUtilities::BlitFullscreenMesh(command, _postContext.source, _postContext.destination, uber, 0,
                                                   FullScreenMesh::Triangle);
     }
+    command.EndSample("BuiltinStack-OutPutBlit");
     if (pipeline.captureAfterPostEffect) {
         UltraRuntimeUtilities::ApplyDefaultFlip(*uber.properties);
         UltraRuntimeUtilities::ApplyAntialiasing(command, pipeline.antialiasing, _postContext.source,

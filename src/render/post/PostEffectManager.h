@@ -93,10 +93,11 @@ private:
     void UpdateSettings(const Ref<Transform>& trigger);
     void OverrideSettings(const std::vector<Ref<PostEffectSettings>>& settings, float factor);
 
-    void Render(bool isFinalPass);
+    void Render();
     void RenderBuiltins(bool isFinalPass, int releaseTargetAfterUse);
-    void RenderList(std::vector<SerializedBundleRef>& list);
-    int RenderInjectionPoint(PostEffectEvent event, int releaseTargetAfterUse);
+    /// Inside a profiler sample named `marker`.
+    void RenderList(std::vector<SerializedBundleRef>& list, std::string_view marker);
+    int RenderInjectionPoint(PostEffectEvent event, std::string_view marker, int releaseTargetAfterUse);
     bool HasActiveEffects(PostEffectEvent event);
     bool IsActive(const PostEffectBundle& bundle) const { return bundle.settings->IsEnabledAndSupported(_postContext); }
     int RequestTemporary();

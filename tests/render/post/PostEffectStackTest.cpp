@@ -2,6 +2,7 @@
 #include "render/RenderFixture.h"
 #include "render/core/UltraRenderPipelineLightWeight.h"
 #include "render/core/UltraRuntimeUtilities.h"
+#include "render/post/Bloom.h"
 #include "render/post/Blur.h"
 #include "render/post/GlitchJitter.h"
 #include "render/post/Grain.h"
@@ -231,6 +232,48 @@ TEST_F(PostEffectStackTest, BlurSoftensAnEdgeWhateverItsIterationCount) {
         if (iterations <= 2)
             EXPECT_LT(picture->GetPixel(2, 16).r, 0.2f) << iterations;
     }
+}
+
+TEST_F(PostEffectStackTest, EachStepOfTheStackIsAProfilerSampleAndTheProjectionIsLeftUnjittered) {
+    const Ref<PostEffectVolume> global = VignetteVolume(0);
+    static_cast<Bloom&>(*global->profile()->AddSettings("Bloom")).intensity.Override(1);
+    global->profile()->AddSettings("Blur");
+    static_cast<ToonAnimePostVolume&>(*global->profile()->AddSettings("ToonAnimePostVolume")).intensity.Override(1);
+    Frame();
+    const Ref<Camera> camera = pipeline->context()->mainRenderCameraData->renderCamera();
+    camera->usePhysicalProperties = true;
+    camera->setNonJitteredProjectionMatrix(Matrix4x4::identity());
+    Frame();
+
+    // The samples that each buffer opens, in order; every one is closed again.
+    auto samples = [](const CommandBuffer& buffer) {
+        std::vector<int> opened;
+        int open = 0;
+        for (const Command& command : buffer.commands())
+            if (const auto* sample = std::get_if<Commands::Sample>(&command)) {
+                if (sample->begins)
+                    opened.push_back(sample->nameId);
+                open += sample->begins ? 1 : -1;
+            }
+        EXPECT_EQ(open, 0) << buffer.name;
+        return opened;
+    };
+    auto ids = [](std::initializer_list<std::string_view> names) {
+        std::vector<int> result;
+        for (const std::string_view name : names)
+            result.push_back(Shader::PropertyToID(name));
+        return result;
+    };
+    UltraCameraData& data = *pipeline->context()->mainRenderCameraData;
+    EXPECT_EQ(samples(*data.ultraRPAfterAlpha()), ids({"AfterAlphaOnly", "ToonAnimPostStack"}));
+    const std::vector<int> last = samples(*data.ultraRPFinalBlit());
+    const std::vector<int> stack = ids({"BuiltinStack", "BloomPyramid", "BlurPyramid", "BuiltinStack-OutPutBlit"});
+    // In this order, with the monitors' and other passes' samples around them.
+    auto next = last.begin();
+    for (const int id : stack)
+        next = std::find(next, last.end(), id);
+    EXPECT_NE(next, last.end());
+    EXPECT_EQ(camera->nonJitteredProjectionMatrix(), camera->projectionMatrix());
 }
 
 class PostEffectLightWeightTest : public RenderFixture {};
