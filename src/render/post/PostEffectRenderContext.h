@@ -24,6 +24,13 @@ public:
                                    RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default,
                                    FilterMode filter = FilterMode::Bilinear, int widthOverride = 0,
                                    int heightOverride = 0) const;
+    /// The same target taken from the engine's pool of temporary render textures, for work outside a command buffer.
+    /// It goes back with `RenderTexture::ReleaseTemporary`.
+    Ref<RenderTexture> GetScreenSpaceTemporaryRT(int depthBufferBits = 0,
+                                                 RenderTextureFormat colorFormat = RenderTextureFormat::Default,
+                                                 RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default,
+                                                 FilterMode filter = FilterMode::Bilinear, int widthOverride = 0,
+                                                 int heightOverride = 0) const;
     /// The source's description with these depth bits, this format unless it is the default, and sRGB unless linear.
     RenderTextureDescriptor GetDescriptor(int depthBufferBits = 0,
                                           RenderTextureFormat colorFormat = RenderTextureFormat::Default,
@@ -53,6 +60,11 @@ public:
     bool physicalCamera = false;
 
 private:
+    /// `GetDescriptor`, with the overrides that are above 0 in place of the source's size.
+    RenderTextureDescriptor SizedDescriptor(int depthBufferBits, RenderTextureFormat colorFormat,
+                                            RenderTextureReadWrite readWrite, int widthOverride,
+                                            int heightOverride) const;
+
     Ref<Camera> _contextCamera;
     RenderTextureDescriptor _sourceDescriptor{0, 0};
 };

@@ -276,6 +276,29 @@ TEST_F(PostEffectStackTest, EachStepOfTheStackIsAProfilerSampleAndTheProjectionI
     EXPECT_EQ(camera->nonJitteredProjectionMatrix(), camera->projectionMatrix());
 }
 
+TEST_F(PostEffectStackTest, TemporariesTakeTheCamerasSizeUnlessOverriddenFromABufferOrThePool) {
+    PostEffectRenderContext context;
+    context.setContextCamera(MakeCamera("Other", Color::black()));
+    ASSERT_EQ(context.width, 64);
+    CommandBuffer buffer;
+    context.GetScreenSpaceTemporaryRT(buffer, 7, 0, RenderTextureFormat::ARGBHalf, RenderTextureReadWrite::Linear,
+                                      FilterMode::Point, 16);
+    const auto& requested = std::get<Commands::GetTemporary>(buffer.commands().at(0));
+    EXPECT_EQ(requested.id, 7);
+    EXPECT_EQ(requested.filter, FilterMode::Point);
+
+    const Ref<RenderTexture> pooled = context.GetScreenSpaceTemporaryRT(
+        0, RenderTextureFormat::ARGBHalf, RenderTextureReadWrite::Linear, FilterMode::Point, 16);
+    for (const RenderTextureDescriptor& made : {requested.descriptor, pooled->descriptor()}) {
+        EXPECT_EQ(made.width, 16);
+        EXPECT_EQ(made.height, 32);
+        EXPECT_EQ(made.colorFormat, RenderTextureFormat::ARGBHalf);
+        EXPECT_FALSE(made.sRGB);
+    }
+    EXPECT_EQ(pooled->filterMode, FilterMode::Point);
+    RenderTexture::ReleaseTemporary(pooled);
+}
+
 class PostEffectLightWeightTest : public RenderFixture {};
 
 TEST_F(PostEffectLightWeightTest, TheLightPipelineGetsItsEffectsBackIntoItsColourTarget) {
