@@ -58,10 +58,10 @@ public:
         int levels = 1;
         float sampleScale = 0.5f;
     };
-    static Layout LayoutFor(const Bloom& settings, int screenWidth, int screenHeight);
+    PATCHABLE static Layout LayoutFor(const Bloom& settings, int screenWidth, int screenHeight);
 
-    void Init() override;
-    void Render(PostEffectRenderContext& context) override;
+    PATCHABLE void Init() override;
+    PATCHABLE void Render(PostEffectRenderContext& context) override;
 
 private:
     std::array<PyramidLevel, kMaxPyramidSize> _pyramid{};

@@ -36,8 +36,8 @@ class BlurRenderer final : public PostEffectRendererOf<Blur> {
 public:
     static constexpr int kMaxPyramidSize = 16;
 
-    void Init() override;
-    void Render(PostEffectRenderContext& context) override;
+    PATCHABLE void Init() override;
+    PATCHABLE void Render(PostEffectRenderContext& context) override;
 
 private:
     std::array<PyramidLevel, kMaxPyramidSize> _pyramid{};

@@ -21,11 +21,11 @@ public:
         : attribute(std::move(attribute)), settings(std::move(settings)) {}
 
     /// Made on first use, given the settings, and initialised.
-    PostEffectRenderer& renderer();
+    PATCHABLE PostEffectRenderer& renderer();
     bool hasRenderer() const { return _renderer != nullptr; }
-    void ResetHistory();
+    PATCHABLE void ResetHistory();
     /// Releases the renderer and destroys the settings.
-    void Release();
+    PATCHABLE void Release();
 
     const PostEffectAttributes attribute;
     const Ref<PostEffectSettings> settings;
@@ -46,37 +46,37 @@ struct SerializedBundleRef {
 class PostEffectManager final : public UltraManager {
 public:
     /// Made on first use; volumes register with it before any pipeline enables it.
-    static const Ref<PostEffectManager>& Instance();
+    PATCHABLE static const Ref<PostEffectManager>& Instance();
 
     PostEffectManager();
 
     /// Runs this frame only when the frame's post-effect weight is above 0.01.
-    void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    PATCHABLE void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
+    PATCHABLE void OnEnable() override;
+    PATCHABLE void OnDisable() override;
 
     /// Once a frame before the camera renders: blends the volumes, and raises `depthTextureEnable` for an enabled
     /// effect that reads depth.
-    NO_SCRIPT void PreparePostEffectSystem(bool& depthTextureEnable, const Ref<Transform>& volumeTrigger);
+    PATCHABLE NO_SCRIPT void PreparePostEffectSystem(bool& depthTextureEnable, const Ref<Transform>& volumeTrigger);
     /// Records the stack for the frame's main camera. With `setTargetBuffer` the result goes to the screen; without,
     /// back into the colour target.
-    NO_SCRIPT void RenderPostEffect(bool setTargetBuffer);
+    PATCHABLE NO_SCRIPT void RenderPostEffect(bool setTargetBuffer);
 
     /// Throws for an effect name that is not registered, or before the bundles exist.
-    NO_SCRIPT PostEffectBundle& GetBundle(std::string_view typeName);
+    PATCHABLE NO_SCRIPT PostEffectBundle& GetBundle(std::string_view typeName);
     template <class T>
     Ref<T> GetSettings() {
         return Ref<T>(dynamic_cast<T*>(GetBundle(T::kTypeName).settings.get()));
     }
     /// A switched-off type stays off whatever the volumes say, while the pipeline applies global limits.
-    void SetPostEffectGlobalLimitState(const std::string& typeName, bool state);
-    bool GetPostEffectGlobalLimitState(const std::string& typeName) const;
+    PATCHABLE void SetPostEffectGlobalLimitState(const std::string& typeName, bool state);
+    PATCHABLE bool GetPostEffectGlobalLimitState(const std::string& typeName) const;
     NO_SCRIPT bool HasAfterAlphaEffects() { return HasActiveEffects(PostEffectEvent::AfterAlpha); }
 
     NO_SCRIPT void Register(const Ref<PostEffectVolume>& volume) { _volumes.push_back(volume); }
     NO_SCRIPT void Deregister(const Ref<PostEffectVolume>& volume) { std::erase(_volumes, volume); }
     /// A hidden, unsaved global volume with this priority, whose own profile holds these settings.
-    Ref<PostEffectVolume> QuickVolume(float priority, const std::vector<Ref<PostEffectSettings>>& settings);
+    PATCHABLE Ref<PostEffectVolume> QuickVolume(float priority, const std::vector<Ref<PostEffectSettings>>& settings);
 
     NO_SCRIPT const std::vector<Ref<PostEffectVolume>>& volumes() const { return _volumes; }
     NO_SCRIPT const PostEffectRenderContext& postContext() const { return _postContext; }

@@ -90,21 +90,21 @@ public:
     NO_SCRIPT std::vector<Point> points;
 
     PROPERTY Vector3 velocity() const { return _velocity; }
-    PROPERTY float deltaTime() const;
-    PROPERTY float fixedDeltaTime() const;
+    PATCHABLE PROPERTY float deltaTime() const;
+    PATCHABLE PROPERTY float fixedDeltaTime() const;
 
-    void EmitPoint(Vector3 position);
+    PATCHABLE void EmitPoint(Vector3 position);
     /// Runs the physics, emission and ageing for `warmup` seconds in fixed steps.
-    void Warmup();
+    PATCHABLE void Warmup();
     /// The smoothed points of the segment from start to end, both included. The list is reused.
-    NO_SCRIPT const std::vector<Point>& GetRenderablePoints(int start, int end);
+    PATCHABLE NO_SCRIPT const std::vector<Point>& GetRenderablePoints(int start, int end);
 
     /// The pipeline's late update: velocity, emission, the head of the trail, ageing.
-    void ExcuteLateUpate() override;
-    void ExcuteFixedUpdate() override;
+    PATCHABLE void ExcuteLateUpate() override;
+    PATCHABLE void ExcuteFixedUpdate() override;
 
     /// Rebuilds the ribbon as this camera sees it.
-    void UpdateTrailMesh(const Ref<Camera>& camera);
+    PATCHABLE void UpdateTrailMesh(const Ref<Camera>& camera);
 
     NO_SCRIPT const std::vector<Vector3>& vertices() const { return _vertices; }
     NO_SCRIPT const std::vector<int>& triangles() const { return _tris; }
