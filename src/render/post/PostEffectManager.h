@@ -23,6 +23,24 @@ public:
     /// Made on first use, given the settings, and initialised.
     PATCHABLE PostEffectRenderer& renderer();
     bool hasRenderer() const { return _renderer != nullptr; }
+    /// The settings as T; throws when they belong to another effect.
+    template <class T>
+    Ref<T> CastSettings() const {
+        T* typed = dynamic_cast<T*>(settings.get());
+        if (!typed)
+            throw ArgumentError("The bundle holds the settings of another effect");
+        return Ref<T>(typed);
+    }
+    /// None before the renderer is made; throws when it draws another effect.
+    template <class T>
+    T* CastRenderer() const {
+        if (!_renderer)
+            return nullptr;
+        T* typed = dynamic_cast<T*>(_renderer.get());
+        if (!typed)
+            throw ArgumentError("The bundle holds the renderer of another effect");
+        return typed;
+    }
     PATCHABLE void ResetHistory();
     /// Releases the renderer and destroys the settings.
     PATCHABLE void Release();
@@ -66,11 +84,19 @@ public:
     PATCHABLE NO_SCRIPT PostEffectBundle& GetBundle(std::string_view typeName);
     template <class T>
     Ref<T> GetSettings() {
-        return Ref<T>(dynamic_cast<T*>(GetBundle(T::kTypeName).settings.get()));
+        return GetBundle(T::kTypeName).template CastSettings<T>();
     }
     /// A switched-off type stays off whatever the volumes say, while the pipeline applies global limits.
     PATCHABLE void SetPostEffectGlobalLimitState(const std::string& typeName, bool state);
     PATCHABLE bool GetPostEffectGlobalLimitState(const std::string& typeName) const;
+    template <class T>
+    void SetPostEffectGlobalLimitState(bool state) {
+        SetPostEffectGlobalLimitState(std::string(T::kTypeName), state);
+    }
+    template <class T>
+    bool GetPostEffectGlobalLimitState() const {
+        return GetPostEffectGlobalLimitState(std::string(T::kTypeName));
+    }
     NO_SCRIPT bool HasAfterAlphaEffects() { return HasActiveEffects(PostEffectEvent::AfterAlpha); }
 
     NO_SCRIPT void Register(const Ref<PostEffectVolume>& volume) { _volumes.push_back(volume); }

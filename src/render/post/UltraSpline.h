@@ -29,6 +29,8 @@ public:
     /// Samples the curve unless it was sampled in this rendered frame; `frame` is that frame's count, and the
     /// minimum integer forces a new sampling.
     PATCHABLE void Cache(int frame);
+    /// 391 and the curve's hash, so splines of one curve hash alike.
+    PATCHABLE int32_t GetHashCode() const;
 
     Ref<AnimationCurve> curve;
     bool loop = false;

@@ -299,6 +299,24 @@ TEST_F(PostEffectStackTest, TemporariesTakeTheCamerasSizeUnlessOverriddenFromABu
     RenderTexture::ReleaseTemporary(pooled);
 }
 
+TEST_F(PostEffectStackTest, BundlesHandOutTheirSettingsAndRendererOnlyAsTheirOwnEffect) {
+    Frame();
+    PostEffectManager& manager = *PostEffectManager::Instance();
+    PostEffectBundle& bundle = manager.GetBundle("Vignette");
+    EXPECT_EQ(bundle.CastSettings<Vignette>(), Live());
+    EXPECT_THROW(bundle.CastSettings<Bloom>(), ArgumentError);
+    // An effect that was never on has no renderer yet.
+    EXPECT_EQ(bundle.CastRenderer<VignetteRenderer>(), nullptr);
+    bundle.renderer();
+    EXPECT_NE(bundle.CastRenderer<VignetteRenderer>(), nullptr);
+    EXPECT_THROW(bundle.CastRenderer<BloomRenderer>(), ArgumentError);
+
+    manager.SetPostEffectGlobalLimitState<Vignette>(false);
+    EXPECT_FALSE(manager.GetPostEffectGlobalLimitState("Vignette"));
+    manager.SetPostEffectGlobalLimitState("Vignette", true);
+    EXPECT_TRUE(manager.GetPostEffectGlobalLimitState<Vignette>());
+}
+
 class PostEffectLightWeightTest : public RenderFixture {};
 
 TEST_F(PostEffectLightWeightTest, TheLightPipelineGetsItsEffectsBackIntoItsColourTarget) {
