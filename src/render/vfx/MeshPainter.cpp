@@ -71,7 +71,7 @@ const Ref<Mesh>& MeshPainter::meshVector() {
 }
 
 Ref<Material> MeshPainter::matVisualizer() {
-    if (!_matVisualizer || _matVisualizer->IsDestroyed()) {
+    if (!_matVisualizer) {
         const Ref<Shader> shader = ShaderUtils::Find(kShaderName);
         _matVisualizer = shader ? New<Material>(shader) : nullptr;
         if (_matVisualizer)
@@ -137,7 +137,7 @@ void MeshPainter::OnDrawGizmos() {
         return;
     _drawCommand->Clear();
     const Ref<Material> material = matVisualizer();
-    if (_painedMeshRenderer && !_painedMeshRenderer->IsDestroyed() && material && _computeBufferPoint) {
+    if (_painedMeshRenderer && material && _computeBufferPoint) {
         const PainSettings& settings = *paintSettings();
         material->SetMatrix("_MaxtirTrans", _painedMeshRenderer->transform()->localToWorldMatrix());
         material->SetBuffer("_PointColors", _computeBufferPointColor);

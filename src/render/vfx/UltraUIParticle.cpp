@@ -43,29 +43,25 @@ void UltraUIParticle::Awake() {
 
 void UltraUIParticle::SetMaterialDirty() {
     UltraCanvasGraphic::SetMaterialDirty();
-    if (_particleSystemRenderer && !_particleSystemRenderer->IsDestroyed())
+    if (_particleSystemRenderer)
         _particleSystemRenderer->setSharedMaterial(material());
 }
 
-bool UltraUIParticle::HasSystem() const {
-    return _particleSystem && !_particleSystem->IsDestroyed();
-}
-
 void UltraUIParticle::ExcuteUpdate() {
-    if (_ignoreTimescale && HasSystem()) {
+    if (_ignoreTimescale && _particleSystem) {
         // Simulating by hand pauses the system's own advance, so it does not also run on the game clock.
         _particleSystem->Simulate(Time::unscaledDeltaTime(), true, false);
         SetVerticesDirty();
-    } else if (HasSystem() && _particleSystem->isPlaying()) {
+    } else if (_particleSystem && _particleSystem->isPlaying()) {
         SetVerticesDirty();
     }
-    if (_particleSystemRenderer && !_particleSystemRenderer->IsDestroyed() && _particleSystemRenderer->enabled())
+    if (_particleSystemRenderer && _particleSystemRenderer->enabled())
         _particleSystemRenderer->setEnabled(false);
 }
 
 void UltraUIParticle::OnPopulateMesh(UIMesh& mesh) {
     // A destroyed system counts as none.
-    if (!HasSystem()) {
+    if (!_particleSystem) {
         UltraCanvasGraphic::OnPopulateMesh(mesh);
         return;
     }

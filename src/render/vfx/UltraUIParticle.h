@@ -35,7 +35,6 @@ protected:
     void OnPopulateMesh(UIMesh& mesh) override;
 
 private:
-    bool HasSystem() const;
     void GenerateParticlesBillboards(UIMesh& mesh);
     void DrawParticleBillboard(const Particle& particle, UIMesh& mesh) const;
     void GetStrechedBillboardsSizeAndRotation(const Particle& particle, float normalizedAge, Vector2& size,

@@ -14,7 +14,7 @@
 namespace Vesk {
 
 bool VolumetricLightGeometry::valid() const {
-    return _valid && VolumetricLightUtil::IsPresent(_coneMesh);
+    return _valid && _coneMesh;
 }
 
 const VolumetricLightSettings& VolumetricLightGeometry::settings() const {
@@ -78,7 +78,7 @@ void VolumetricLightGeometry::RegenerateMesh() {
 }
 
 void VolumetricLightGeometry::setVisible(bool visible) {
-    if (VolumetricLightUtil::IsPresent(_meshRenderer))
+    if (_meshRenderer)
         _meshRenderer->setEnabled(visible);
 }
 
@@ -135,7 +135,7 @@ void VolumetricLightGeometry::UpdateCameraRelatedProperties() {
 
 Ref<Mesh> VolumetricLightGlobalMesh::Get(const Ref<VolumetricLightConfig>& config) {
     const bool doubleSided = config->renderingMode() != RenderingMode::MultiPass;
-    if (!VolumetricLightUtil::IsPresent(_mesh) || _doubleSided != doubleSided) {
+    if (!_mesh || _doubleSided != doubleSided) {
         Destroy();
         _mesh = VolumetricLightMeshGenerator::GenerateConeZ_Radius(1, 1, 1, config->sharedMeshSides,
                                                                    config->sharedMeshSegments, true, doubleSided);

@@ -98,12 +98,6 @@ public:
 
 class SCRIPT_CLASS("Brenn.Plugins.Extend") VolumetricLightUtil {
 public:
-    /// A destroyed object counts as none.
-    template <class T>
-    NO_SCRIPT static bool IsPresent(const Ref<T>& object) {
-        return object && !object->IsDestroyed();
-    }
-
     PATCHABLE static Ref<SceneObject> NewAGameObejct(const std::string& name);
     template <class T>
     NO_SCRIPT static Ref<T> NewWithComponent(const std::string& name) {

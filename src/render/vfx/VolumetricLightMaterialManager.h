@@ -85,7 +85,7 @@ public:
 
     /// Decided once, from the setting "graphics.shaderLevel".
     PATCHABLE PROPERTY static bool isSupport();
-    PROPERTY static bool isProperlyLoaded() { return VolumetricLightUtilIsPresent(); }
+    PROPERTY static bool isProperlyLoaded() { return bool(_noiseTexture); }
     PATCHABLE static void LoadIfNeeded(const Ref<VolumetricLightConfig>& config);
     PATCHABLE static void Destroy();
     /// None, with the reason logged, unless the asset holds exactly size cubed bytes.
@@ -96,8 +96,6 @@ public:
     NO_SCRIPT static void ForgetSupport() { _isSupportedChecked = false; }
 
 private:
-    static bool VolumetricLightUtilIsPresent() { return _noiseTexture && !_noiseTexture->IsDestroyed(); }
-
     static inline bool _isSupportedChecked = false;
     static inline bool _isSupported = false;
     static inline Ref<Texture3D> _noiseTexture;
