@@ -220,6 +220,20 @@ void PostEffectManager::PreparePostEffectSystem(bool& depthTextureEnable, const 
 }
 
 void PostEffectManager::UpdateSettings(const Ref<Transform>& trigger) {
+    ReplaceData();
+    GrabVolumes();
+    for (size_t v = 0; v < _volumes.size(); ++v) {
+        const Ref<PostEffectVolume> volume = _volumes[v];
+        if (!volume || !volume->enabled() || !volume->profileRef() || volume->weight <= 0)
+            continue;
+        // A factor of 0 still counts: switched parameters keep their value, textures take the volume's.
+        const float factor = BlendFactor(*volume, trigger.get());
+        if (factor >= 0)
+            OverrideSettings(volume->profileRef()->settings, factor);
+    }
+}
+
+void PostEffectManager::ReplaceData() {
     // Every live parameter starts the frame at its type's default.
     for (size_t type = 0; type < _baseSettings.size() && type < _bundles.size(); ++type) {
         const auto& defaults = _baseSettings[type]->parameters();
@@ -227,10 +241,9 @@ void PostEffectManager::UpdateSettings(const Ref<Transform>& trigger) {
         for (size_t i = 0; i < defaults.size(); ++i)
             live[i]->SetValue(*defaults[i]);
     }
+}
 
-    const bool hasTrigger = trigger != nullptr;
-    const Vector3 triggerPosition = hasTrigger ? trigger->position() : Vector3();
-
+void PostEffectManager::GrabVolumes() {
     // A stable insertion sort, so that volumes of equal priority keep the order in which they registered.
     for (size_t i = 1; i < _volumes.size(); ++i) {
         Ref<PostEffectVolume> moving = std::move(_volumes[i]);
@@ -239,36 +252,30 @@ void PostEffectManager::UpdateSettings(const Ref<Transform>& trigger) {
             _volumes[at] = std::move(_volumes[at - 1]);
         _volumes[at] = std::move(moving);
     }
+}
 
-    for (size_t v = 0; v < _volumes.size(); ++v) {
-        const Ref<PostEffectVolume> volume = _volumes[v];
-        if (!volume || !volume->enabled() || !volume->profileRef() || volume->weight <= 0)
+float PostEffectManager::BlendFactor(const PostEffectVolume& volume, const Transform* trigger) {
+    if (volume.isGlobal)
+        return Clamp01(volume.weight);
+    if (!trigger)
+        return -1;
+    _tempColliders = volume.sceneObject()->GetComponents<Collider>();
+    const Vector3 triggerPosition = trigger->position();
+    float closest = std::numeric_limits<float>::infinity();
+    for (const Ref<Collider>& collider : _tempColliders) {
+        if (!collider->enabled())
             continue;
-        const Ref<PostEffectProfile>& profile = volume->profileRef();
-        if (volume->isGlobal) {
-            OverrideSettings(profile->settings, Clamp01(volume->weight));
-            continue;
-        }
-        if (!hasTrigger)
-            continue;
-        _tempColliders = volume->sceneObject()->GetComponents<Collider>();
-        if (_tempColliders.empty())
-            continue;
-        float closest = std::numeric_limits<float>::infinity();
-        for (const Ref<Collider>& collider : _tempColliders) {
-            if (!collider->enabled())
-                continue;
-            // Halved before it is squared, so the soft edge reaches twice the blend distance; content is tuned to it.
-            const Vector3 offset = (collider->ClosestPoint(triggerPosition) - triggerPosition) / 2.0f;
-            closest = std::min(closest, offset.sqrMagnitude());
-        }
-        _tempColliders.clear();
-        const float blend = volume->blendDistance * volume->blendDistance;
-        if (closest > blend)
-            continue;
-        const float factor = blend > 0 ? 1 - closest / blend : 1.0f;
-        OverrideSettings(profile->settings, factor * Clamp01(volume->weight));
+        // Halved before it is squared, so the soft edge reaches twice the blend distance; content is tuned to it.
+        const Vector3 offset = (collider->ClosestPoint(triggerPosition) - triggerPosition) / 2.0f;
+        closest = std::min(closest, offset.sqrMagnitude());
     }
+    _tempColliders.clear();
+    // No enabled collider leaves the distance infinite, and the volume out.
+    const float blend = volume.blendDistance * volume.blendDistance;
+    if (closest > blend)
+        return -1;
+    const float factor = blend > 0 ? 1 - closest / blend : 1.0f;
+    return factor * Clamp01(volume.weight);
 }
 
 void PostEffectManager::OverrideSettings(const std::vector<Ref<PostEffectSettings>>& settings, float factor) {

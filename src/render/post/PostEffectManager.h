@@ -83,8 +83,12 @@ public:
     /// Throws for an effect name that is not registered, or before the bundles exist.
     PATCHABLE NO_SCRIPT PostEffectBundle& GetBundle(std::string_view typeName);
     template <class T>
+    PostEffectBundle& GetBundle() {
+        return GetBundle(T::kTypeName);
+    }
+    template <class T>
     Ref<T> GetSettings() {
-        return GetBundle(T::kTypeName).template CastSettings<T>();
+        return GetBundle<T>().template CastSettings<T>();
     }
     /// A switched-off type stays off whatever the volumes say, while the pipeline applies global limits.
     PATCHABLE void SetPostEffectGlobalLimitState(const std::string& typeName, bool state);
@@ -117,6 +121,10 @@ private:
     std::vector<SerializedBundleRef>& ListOf(PostEffectEvent event);
 
     void UpdateSettings(const Ref<Transform>& trigger);
+    void ReplaceData();
+    void GrabVolumes();
+    /// How far a volume pulls the settings towards its profile; 0 or less when it does not count this frame.
+    float BlendFactor(const PostEffectVolume& volume, const Transform* trigger);
     void OverrideSettings(const std::vector<Ref<PostEffectSettings>>& settings, float factor);
 
     void Render();
