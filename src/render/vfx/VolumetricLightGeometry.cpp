@@ -176,15 +176,34 @@ Ref<Mesh> VolumetricLightMeshGenerator::GenerateConeZ_Radius(float lengthZ, floa
     if (numSides < 1 || numSegments < 0)
         return mesh;
 
+    // Tested before the start is raised, so a cone from a point never gets a cap.
     const bool capped = cap && radiusStart > 0;
     radiusStart = std::max(radiusStart, kMinTruncatedRadius);
-    const int sides = numSides;
+    std::vector<Vector3> vertices;
+    std::vector<Vector2> uv;
+    ConeVertices(lengthZ, radiusStart, radiusEnd, numSides, numSegments, capped, doubleSided, vertices, uv);
+    const std::vector<int> indices = ConeIndices(numSides, numSegments, capped, doubleSided);
+
+    mesh->setVertices(vertices);
+    mesh->setUv(uv);
+    mesh->setTriangles(indices);
+    const float widest = std::max(radiusStart, radiusEnd);
+    mesh->setBounds(Bounds({0, 0, lengthZ / 2}, {widest * 2, widest * 2, lengthZ}));
+    ZLogger::Assert(mesh->vertexCount() == GetVertexCount(numSides, numSegments, capped, doubleSided),
+                    "vertexCount == GetVertexCount");
+    ZLogger::Assert(std::ssize(indices) == GetIndicesCount(numSides, numSegments, capped, doubleSided),
+                    "indicesCount == GetIndicesCount");
+    return mesh;
+}
+
+void VolumetricLightMeshGenerator::ConeVertices(float lengthZ, float radiusStart, float radiusEnd, int sides,
+                                                int numSegments, bool capped, bool doubleSided,
+                                                std::vector<Vector3>& vertices, std::vector<Vector2>& uv) {
     const int rings = numSegments + 2;
     const int ringVertices = sides * rings;
     const int single = ringVertices + (capped ? sides + 1 : 0);
-    const int copies = doubleSided ? 2 : 1;
-
-    std::vector<Vector3> vertices(size_t(single) * copies);
+    vertices.assign(size_t(single) * (doubleSided ? 2 : 1), Vector3());
+    // Four sides start at 45 degrees, so the cross-section is a square along the axes.
     const float offset = sides == 4 ? Mathf::PI / 4 : 0;
     for (int s = 0; s < sides; ++s) {
         const float angle = offset + float(s) * 2 * Mathf::PI / float(sides);
@@ -201,15 +220,19 @@ Ref<Mesh> VolumetricLightMeshGenerator::GenerateConeZ_Radius(float lengthZ, floa
     }
     if (capped)
         vertices[size_t(ringVertices)] = {0, 0, 0};
-    std::vector<Vector2> uv(vertices.size());
+
+    uv.assign(vertices.size(), Vector2());
     for (int i = 0; i < single; ++i)
         uv[size_t(i)] = {i < ringVertices ? 0.0f : 1.0f, 0};
+    // The inner copy is told apart by its second coordinate.
     if (doubleSided)
         for (int i = 0; i < single; ++i) {
             vertices[size_t(single + i)] = vertices[size_t(i)];
             uv[size_t(single + i)] = {uv[size_t(i)].x, 1};
         }
+}
 
+std::vector<int> VolumetricLightMeshGenerator::ConeIndices(int sides, int numSegments, bool capped, bool doubleSided) {
     std::vector<int> indices;
     indices.reserve(size_t(GetIndicesCount(sides, numSegments, capped, doubleSided)));
     for (int s = 0; s < sides; ++s) {
@@ -220,28 +243,21 @@ Ref<Mesh> VolumetricLightMeshGenerator::GenerateConeZ_Radius(float lengthZ, floa
             indices.insert(indices.end(), {a, b, a + sides, b + sides, a + sides, b});
         }
     }
+    const int ringVertices = sides * (numSegments + 2);
     if (capped) {
         const int centre = ringVertices;
         for (int s = 0; s < sides - 1; ++s)
             indices.insert(indices.end(), {centre, centre + s + 2, centre + s + 1});
         indices.insert(indices.end(), {centre, centre + 1, centre + sides});
     }
+    // The copy's triangles wind the other way, so its faces look inward.
     if (doubleSided) {
+        const int single = ringVertices + (capped ? sides + 1 : 0);
         const size_t front = indices.size();
         for (size_t i = 0; i < front; i += 3)
             indices.insert(indices.end(), {indices[i] + single, indices[i + 2] + single, indices[i + 1] + single});
     }
-
-    mesh->setVertices(vertices);
-    mesh->setUv(uv);
-    mesh->setTriangles(indices);
-    const float widest = std::max(radiusStart, radiusEnd);
-    mesh->setBounds(Bounds({0, 0, lengthZ / 2}, {widest * 2, widest * 2, lengthZ}));
-    ZLogger::Assert(mesh->vertexCount() == GetVertexCount(sides, numSegments, capped, doubleSided),
-                    "vertexCount == GetVertexCount");
-    ZLogger::Assert(std::ssize(indices) == GetIndicesCount(sides, numSegments, capped, doubleSided),
-                    "indicesCount == GetIndicesCount");
-    return mesh;
+    return indices;
 }
 
 Ref<Mesh> VolumetricLightMeshGenerator::GenerateConeZ_RadiusAndAngle(float lengthZ, float radiusStart, float coneAngle,

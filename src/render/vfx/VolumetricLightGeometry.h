@@ -94,6 +94,12 @@ public:
                                                    bool cap, bool doubleSided);
     PATCHABLE static int GetVertexCount(int numSides, int numSegments, bool cap, bool doubleSided);
     PATCHABLE static int GetIndicesCount(int numSides, int numSegments, bool cap, bool doubleSided);
+
+private:
+    /// The rings from start to end, the cap's centre and rim, and for both sides a copy; with their coordinates.
+    static void ConeVertices(float lengthZ, float radiusStart, float radiusEnd, int sides, int numSegments, bool capped,
+                             bool doubleSided, std::vector<Vector3>& vertices, std::vector<Vector2>& uv);
+    static std::vector<int> ConeIndices(int sides, int numSegments, bool capped, bool doubleSided);
 };
 
 class SCRIPT_CLASS("Brenn.Plugins.Extend") VolumetricLightUtil {
