@@ -52,6 +52,7 @@ protected:
 class BloomRenderer final : public PostEffectRendererOf<Bloom> {
 public:
     static constexpr int kMaxPyramidSize = 16;
+    using BloomLevel = PyramidLevel;
 
     /// The pyramid's first size, level count and sample scale for a screen.
     struct Layout {
@@ -73,7 +74,7 @@ private:
     int Upsample(PostEffectRenderContext& context, PropertySheet& sheet, int levels, bool v2);
     void SetUberValues(PostEffectRenderContext& context, const Layout& layout, int lastUp) const;
 
-    std::array<PyramidLevel, kMaxPyramidSize> _pyramid{};
+    std::array<BloomLevel, kMaxPyramidSize> _pyramid{};
     int _prefilter = 0;
 };
 

@@ -51,7 +51,7 @@ public:
     PATCHABLE void Init(float toeStrength, float toeLength, float shoulderStrength, float shoulderLength,
                         float shoulderAngle, float gamma);
     /// The toe below `x0`, the middle below `x1`, else the shoulder; x is first scaled by the inverse white point.
-    float Eval(float x) const;
+    PATCHABLE float Eval(float x) const;
     PATCHABLE Uniforms uniforms() const;
 
     float whitePoint = 1;

@@ -113,6 +113,11 @@ public:
     NO_SCRIPT static Ref<T> GetOrAddComponent(const Ref<SceneObject>& object) {
         return object->GetOrAddComponent<T>();
     }
+    /// On the component's own object.
+    template <class T>
+    NO_SCRIPT static Ref<T> GetOrAddComponent(const Ref<Component>& component) {
+        return component->sceneObject()->GetOrAddComponent<T>();
+    }
     PATCHABLE static std::string GetPath(const Ref<Transform>& transform);
     PATCHABLE static float PackToFloat(Color color, int precision);
     static Vector2 xy(Vector3 v) { return {v.x, v.y}; }
