@@ -24,7 +24,7 @@ Ref<RenderTexture> PostEffectRenderContext::GetScreenSpaceTemporaryRT(int depthB
                                                                       RenderTextureReadWrite readWrite,
                                                                       FilterMode filter, int widthOverride,
                                                                       int heightOverride) const {
-    const Ref<RenderTexture> texture = RenderTexture::GetTemporary(
+    Ref<RenderTexture> texture = RenderTexture::GetTemporary(
         SizedDescriptor(depthBufferBits, colorFormat, readWrite, widthOverride, heightOverride));
     texture->filterMode = filter;
     return texture;

@@ -32,7 +32,7 @@ Bytes Arguments(int indexCount, int instanceCount) {
 const Ref<Mesh>& MeshPainter::meshPoint() {
     static const Ref<Mesh> cube = [] {
         // Four corners for each face, so every face has its own normal.
-        const Ref<Mesh> mesh = New<Mesh>();
+        Ref<Mesh> mesh = New<Mesh>();
         std::vector<Vector3> vertices;
         std::vector<Vector3> normals;
         std::vector<int> indices;
@@ -60,7 +60,7 @@ const Ref<Mesh>& MeshPainter::meshPoint() {
 
 const Ref<Mesh>& MeshPainter::meshVector() {
     static const Ref<Mesh> line = [] {
-        const Ref<Mesh> mesh = New<Mesh>();
+        Ref<Mesh> mesh = New<Mesh>();
         mesh->setVertices({{0, 0, 0}, {0, 0, 0}});
         mesh->setUv({{0, 0}, {1, 1}});
         mesh->SetIndices({0, 1}, MeshTopology::Lines, 0);

@@ -109,8 +109,11 @@ std::array<Vector2, 4> UltraUIParticle::SheetCoordinates(const Particle& particl
         frame = Mathf::Clamp(std::floor(s * float(columns)), 0.0f, float(columns - 1)) + float(row * columns);
     }
     const int index = std::isfinite(frame) ? int(frame) : 0;
-    const float u = float(index % columns) / float(columns);
-    const float v = float(rows - 1 - index / columns) / float(rows);
+    // Frames run from the top row down, and v from the bottom up.
+    const int column = index % columns;
+    const int rowFromTop = index / columns;
+    const float u = float(column) / float(columns);
+    const float v = float(rows - 1 - rowFromTop) / float(rows);
     const float width = 1.0f / float(columns);
     const float height = 1.0f / float(rows);
     return {{{u, v}, {u, v + height}, {u + width, v + height}, {u + width, v}}};

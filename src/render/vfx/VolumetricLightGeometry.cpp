@@ -166,7 +166,7 @@ int VolumetricLightMeshGenerator::GetIndicesCount(int numSides, int numSegments,
 Ref<Mesh> VolumetricLightMeshGenerator::GenerateConeZ_Radius(float lengthZ, float radiusStart, float radiusEnd,
                                                              int numSides, int numSegments, bool cap,
                                                              bool doubleSided) {
-    const Ref<Mesh> mesh = New<Mesh>();
+    Ref<Mesh> mesh = New<Mesh>();
     mesh->setName("Cone");
     ZLogger::Assert(lengthZ > 0, "lengthZ > 0");
     ZLogger::Assert(radiusStart >= 0, "radiusStart >= 0");
@@ -213,10 +213,12 @@ void VolumetricLightMeshGenerator::ConeVertices(float lengthZ, float radiusStart
             const float fraction = float(j) / float(numSegments + 1);
             ZLogger::Assert(fraction >= 0 && fraction <= 1, "fraction >= 0 && fraction <= 1");
             const float radius = radiusStart + (radiusEnd - radiusStart) * fraction;
-            vertices[size_t(s + j * sides)] = {cosine * radius, sine * radius, fraction * lengthZ};
+            const int at = s + j * sides;
+            vertices[size_t(at)] = {cosine * radius, sine * radius, fraction * lengthZ};
         }
+        const int rim = ringVertices + 1 + s;
         if (capped)
-            vertices[size_t(ringVertices + 1 + s)] = {radiusStart * cosine, radiusStart * sine, 0};
+            vertices[size_t(rim)] = {radiusStart * cosine, radiusStart * sine, 0};
     }
     if (capped)
         vertices[size_t(ringVertices)] = {0, 0, 0};
@@ -226,9 +228,9 @@ void VolumetricLightMeshGenerator::ConeVertices(float lengthZ, float radiusStart
         uv[size_t(i)] = {i < ringVertices ? 0.0f : 1.0f, 0};
     // The inner copy is told apart by its second coordinate.
     if (doubleSided)
-        for (int i = 0; i < single; ++i) {
-            vertices[size_t(single + i)] = vertices[size_t(i)];
-            uv[size_t(single + i)] = {uv[size_t(i)].x, 1};
+        for (size_t i = 0; i < size_t(single); ++i) {
+            vertices[size_t(single) + i] = vertices[i];
+            uv[size_t(single) + i] = {uv[i].x, 1};
         }
 }
 

@@ -29,14 +29,14 @@ Ref<Material> VolumetricLightMaterialManager::NewMaterialPersistent(const Ref<Sh
         ZLogger::Error("Invalid Volumetric Light Beam Shader");
         return nullptr;
     }
-    const Ref<Material> material = New<Material>(shader);
+    Ref<Material> material = New<Material>(shader);
     BatchingHelper::SetMaterialProperties(material, gpuInstanced);
     return material;
 }
 
 Ref<Material> VolumetricLightMaterialManager::NewMaterialTransient(bool gpuInstanced,
                                                                    const Ref<VolumetricLightConfig>& config) {
-    const Ref<Material> material = NewMaterialPersistent(beamShader(), gpuInstanced);
+    Ref<Material> material = NewMaterialPersistent(beamShader(), gpuInstanced);
     if (material)
         material->setRenderQueue(config->geometryRenderQueue);
     return material;
