@@ -8,6 +8,8 @@ namespace Vesk {
 
 /// Where a material is drawn among the others.
 struct SCRIPT_CLASS("Stage") RenderQueue {
+    static constexpr int Custom = 0;
+    static constexpr int Background = 1000;
     static constexpr int Geometry = 2000;
     static constexpr int AlphaTest = 2450;
     /// The last queue that counts as opaque.

@@ -22,6 +22,17 @@ enum Pass {
 
 const int bloomTexId = Shader::PropertyToID("_BloomTex");
 
+/// A level of the pyramid, in the frame's colour format, without depth, filtered bilinearly.
+void Request(PostEffectRenderContext& context, int id, int width, int height) {
+    context.GetScreenSpaceTemporaryRT(*context.command, id, 0, context.sourceFormat, RenderTextureReadWrite::Default,
+                                      FilterMode::Bilinear, width, height);
+}
+
+void Blit(CommandBuffer& command, const RenderTargetId& from, const RenderTargetId& to, PropertySheet& sheet,
+          int pass) {
+    UltraRuntimeUtilities::BlitFullscreenMesh(command, from, to, sheet, pass, FullScreenMesh::Triangle);
+}
+
 } // namespace
 
 BloomRenderer::Layout BloomRenderer::LayoutFor(const Bloom& settings, int screenWidth, int screenHeight) {
@@ -65,74 +76,91 @@ void BloomRenderer::Init() {
 void BloomRenderer::Render(PostEffectRenderContext& context) {
     const Bloom& values = *settings();
     CommandBuffer& command = *context.command;
+    command.BeginSample("BloomPyramid");
     PropertySheet& sheet = *context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::bloomShaderName);
-    sheet.properties->SetTexture("_AutoExposureTex", context.autoExposureTexture);
-
+    const Layout layout = LayoutFor(values, context.screenWidth, context.screenHeight);
     const bool v2 = values.bloomVersion.value == BloomVersion::V2;
-    Layout layout = LayoutFor(values, context.screenWidth, context.screenHeight);
-    const int levels = layout.levels;
+    SetPrefilterValues(sheet, context, layout);
+    if (v2)
+        DownsampleV2(context, sheet, layout);
+    else
+        DownsampleV1(context, sheet, layout);
+    const int lastUp = Upsample(context, sheet, layout.levels, v2);
+    SetUberValues(context, layout, lastUp);
+    if (!v2)
+        command.ReleaseTemporaryRT(_prefilter);
+    ReleasePyramid(context, std::span(_pyramid).first(size_t(layout.levels)), lastUp);
+    command.EndSample("BloomPyramid");
+}
+
+void BloomRenderer::SetPrefilterValues(PropertySheet& sheet, const PostEffectRenderContext& context,
+                                       const Layout& layout) const {
+    const Bloom& values = *settings();
+    sheet.properties->SetTexture("_AutoExposureTex", context.autoExposureTexture);
     sheet.properties->SetFloat("_SampleScale", layout.sampleScale);
     const float t = Color::GammaToLinear(values.threshold.value);
     const float knee = t * values.softKnee.value + 0.00001f;
     sheet.properties->SetVector("_Threshold", {t, t - knee, knee * 2, 0.25f / knee});
     sheet.properties->SetFloat("_PreFilterClamp", values.preFilterClamp.value);
     sheet.properties->SetVector("_Params", {Color::GammaToLinear(values.clamp.value), 0, 0, 0});
+}
 
-    auto request = [&](int id, int width, int height) {
-        context.GetScreenSpaceTemporaryRT(command, id, 0, context.sourceFormat, RenderTextureReadWrite::Default,
-                                          FilterMode::Bilinear, width, height);
-    };
-    auto blit = [&](const RenderTargetId& from, const RenderTargetId& to, int pass) {
-        UltraRuntimeUtilities::BlitFullscreenMesh(command, from, to, sheet, pass, FullScreenMesh::Triangle);
-    };
-
+void BloomRenderer::DownsampleV2(PostEffectRenderContext& context, PropertySheet& sheet, const Layout& layout) {
     int width = layout.width;
     int height = layout.height;
     RenderTargetId last = context.source;
-    if (v2) {
-        for (int i = 0; i < levels; ++i) {
-            const PyramidLevel& level = _pyramid[size_t(i)];
-            request(level.down, width, height);
-            request(level.up, width, height);
-            blit(last, level.down,
-                 i == 0 ? (context.mrt ? PrefilterMRTAntilFrickV2 : PrefilterAntilFrickV2) : FragDownsample13);
-            last = level.down;
-            width = std::max(width / 2, 1);
-            height = std::max(height / 2, 1);
-        }
-    } else {
-        request(_prefilter, width, height);
-        blit(context.source, _prefilter, context.mrt ? PrefilterMRTAntilFrickV1 : PrefilterAntilFrickV1);
-        last = _prefilter;
-        for (int i = 0; i < levels; ++i) {
-            width = std::max(width / 2, 1);
-            height = std::max(height / 2, 1);
-            const PyramidLevel& level = _pyramid[size_t(i)];
-            request(level.down, width, height);
-            request(level.up, width, height);
-            blit(last, level.down, FragDownsample);
-            last = level.down;
-        }
+    for (int i = 0; i < layout.levels; ++i) {
+        const PyramidLevel& level = _pyramid[size_t(i)];
+        Request(context, level.down, width, height);
+        Request(context, level.up, width, height);
+        // The first halving also picks out the bright parts.
+        Blit(*context.command, last, level.down, sheet,
+             i == 0 ? (context.mrt ? PrefilterMRTAntilFrickV2 : PrefilterAntilFrickV2) : FragDownsample13);
+        last = level.down;
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
     }
+}
 
+void BloomRenderer::DownsampleV1(PostEffectRenderContext& context, PropertySheet& sheet, const Layout& layout) {
+    int width = layout.width;
+    int height = layout.height;
+    Request(context, _prefilter, width, height);
+    Blit(*context.command, context.source, _prefilter, sheet,
+         context.mrt ? PrefilterMRTAntilFrickV1 : PrefilterAntilFrickV1);
+    RenderTargetId last = _prefilter;
+    // Halved before each level, so the first is half the prefilter's size.
+    for (int i = 0; i < layout.levels; ++i) {
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+        const PyramidLevel& level = _pyramid[size_t(i)];
+        Request(context, level.down, width, height);
+        Request(context, level.up, width, height);
+        Blit(*context.command, last, level.down, sheet, FragDownsample);
+        last = level.down;
+    }
+}
+
+int BloomRenderer::Upsample(PostEffectRenderContext& context, PropertySheet& sheet, int levels, bool v2) {
+    CommandBuffer& command = *context.command;
     int lastUp = _pyramid[size_t(levels - 1)].down;
     for (int i = levels - 2; i >= 0; --i) {
         const PyramidLevel& level = _pyramid[size_t(i)];
         command.SetGlobalTexture(bloomTexId, level.down);
-        blit(lastUp, level.up, v2 ? FragUpsampleTent : FragUpsampleBox);
+        Blit(command, lastUp, level.up, sheet, v2 ? FragUpsampleTent : FragUpsampleBox);
         lastUp = level.up;
     }
+    return lastUp;
+}
 
+void BloomRenderer::SetUberValues(PostEffectRenderContext& context, const Layout& layout, int lastUp) const {
+    const Bloom& values = *settings();
     PropertySheet& uber = *context.uberSheet;
     uber.EnableKeyword("BLOOM");
     uber.properties->SetVector("_Bloom_Settings", {layout.sampleScale, values.intensity.value, 0, 0});
     const Color tint = values.color.value.linear();
     uber.properties->SetVector("_Bloom_Color", {tint.r, tint.g, tint.b, tint.a});
-    command.SetGlobalTexture(bloomTexId, lastUp);
-
-    if (!v2)
-        command.ReleaseTemporaryRT(_prefilter);
-    ReleasePyramid(context, std::span(_pyramid).first(size_t(levels)), lastUp);
+    context.command->SetGlobalTexture(bloomTexId, lastUp);
 }
 
 namespace {

@@ -7,6 +7,8 @@
 
 namespace Vesk {
 
+class PropertySheet;
+
 /// Makes bright areas glow: a pyramid of halved copies of the bright parts, blended back up and added by the uber pass.
 /// V1 prefilters into a target of its own and samples with boxes; V2 folds the prefilter into its first halving,
 /// samples with 13 taps down and a tent up, and can stretch the glow.
@@ -50,6 +52,7 @@ protected:
 class BloomRenderer final : public PostEffectRendererOf<Bloom> {
 public:
     static constexpr int kMaxPyramidSize = 16;
+    using BloomLevel = PyramidLevel;
 
     /// The pyramid's first size, level count and sample scale for a screen.
     struct Layout {
@@ -58,13 +61,20 @@ public:
         int levels = 1;
         float sampleScale = 0.5f;
     };
-    static Layout LayoutFor(const Bloom& settings, int screenWidth, int screenHeight);
+    PATCHABLE static Layout LayoutFor(const Bloom& settings, int screenWidth, int screenHeight);
 
-    void Init() override;
-    void Render(PostEffectRenderContext& context) override;
+    PATCHABLE void Init() override;
+    PATCHABLE void Render(PostEffectRenderContext& context) override;
 
 private:
-    std::array<PyramidLevel, kMaxPyramidSize> _pyramid{};
+    void SetPrefilterValues(PropertySheet& sheet, const PostEffectRenderContext& context, const Layout& layout) const;
+    void DownsampleV2(PostEffectRenderContext& context, PropertySheet& sheet, const Layout& layout);
+    void DownsampleV1(PostEffectRenderContext& context, PropertySheet& sheet, const Layout& layout);
+    /// Blends the levels back up; gives the last, which holds the glow.
+    int Upsample(PostEffectRenderContext& context, PropertySheet& sheet, int levels, bool v2);
+    void SetUberValues(PostEffectRenderContext& context, const Layout& layout, int lastUp) const;
+
+    std::array<BloomLevel, kMaxPyramidSize> _pyramid{};
     int _prefilter = 0;
 };
 

@@ -16,6 +16,7 @@ void BlurRenderer::Init() {
 void BlurRenderer::Render(PostEffectRenderContext& context) {
     const Blur& values = *settings();
     CommandBuffer& command = *context.command;
+    command.BeginSample("BlurPyramid");
     PropertySheet& sheet = *context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName);
     sheet.properties->SetFloat("_BlurRadius", values.radius.value);
 
@@ -52,6 +53,7 @@ void BlurRenderer::Render(PostEffectRenderContext& context) {
     command.SetGlobalTexture(Shader::PropertyToID("_BlurTex"), lastUp);
 
     ReleasePyramid(context, std::span(_pyramid).first(size_t(levels)), lastUp);
+    command.EndSample("BlurPyramid");
 }
 
 namespace {

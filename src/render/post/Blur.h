@@ -35,12 +35,13 @@ protected:
 class BlurRenderer final : public PostEffectRendererOf<Blur> {
 public:
     static constexpr int kMaxPyramidSize = 16;
+    using BlurLevel = PyramidLevel;
 
-    void Init() override;
-    void Render(PostEffectRenderContext& context) override;
+    PATCHABLE void Init() override;
+    PATCHABLE void Render(PostEffectRenderContext& context) override;
 
 private:
-    std::array<PyramidLevel, kMaxPyramidSize> _pyramid{};
+    std::array<BlurLevel, kMaxPyramidSize> _pyramid{};
 };
 
 } // namespace Vesk

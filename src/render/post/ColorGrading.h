@@ -90,18 +90,18 @@ public:
     /// The passes of the look-up baker.
     enum class Pass { LutGenLDRFromScratch = 0, LutGenLDR = 1, LutGenHDR2D = 2 };
 
-    void Render(PostEffectRenderContext& context) override;
+    PATCHABLE void Render(PostEffectRenderContext& context) override;
     /// Destroys the strip, the volume look-up and the curve texture.
-    void Release() override;
+    PATCHABLE void Release() override;
 
     /// Half float where the device has it, else 10 bits a channel, else 8.
-    static RenderTextureFormat GetLutFormat();
-    static TextureFormat GetCurveFormat();
+    PATCHABLE static RenderTextureFormat GetLutFormat();
+    PATCHABLE static TextureFormat GetCurveFormat();
     /// The curves' samples: the hue and saturation curves in the first row and, outside the high definition range,
     /// the channel and master curves in the second.
-    const Ref<Texture2D>& GetCurveTexture(bool hdr);
+    PATCHABLE const Ref<Texture2D>& GetCurveTexture(bool hdr);
     /// Makes the strip again when it is missing or its storage has gone.
-    void CheckInternalStripLut();
+    PATCHABLE void CheckInternalStripLut();
 
     const Ref<RenderTexture>& internalLdrLut() const { return _internalLdrLut; }
     const UltraHableCurve& hableCurve() const { return _hableCurve; }

@@ -42,10 +42,10 @@ public:
         float maxCoC = 0;
     };
     /// `fieldOfView` is the camera's vertical one in degrees; `height` the frame's in pixels.
-    static Lens LensFor(const DepthOfField& settings, float fieldOfView, int height);
+    PATCHABLE static Lens LensFor(const DepthOfField& settings, float fieldOfView, int height);
 
     bool CameraDepthTextureEnable() const override { return true; }
-    void Render(PostEffectRenderContext& context) override;
+    PATCHABLE void Render(PostEffectRenderContext& context) override;
 };
 
 } // namespace Vesk

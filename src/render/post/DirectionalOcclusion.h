@@ -37,7 +37,7 @@ class DirectionalOcclusionRenderer final : public PostEffectRendererOf<Direction
 public:
     bool CameraDepthTextureEnable() const override { return true; }
     /// Reads the context's source and writes its destination, which the stack makes the frame's colour target.
-    void Render(PostEffectRenderContext& context) override;
+    PATCHABLE void Render(PostEffectRenderContext& context) override;
 };
 
 } // namespace Vesk

@@ -32,7 +32,7 @@ protected:
 
 class GlitchJitterRenderer final : public PostEffectRendererOf<GlitchJitter> {
 public:
-    void Render(PostEffectRenderContext& context) override;
+    PATCHABLE void Render(PostEffectRenderContext& context) override;
 };
 
 } // namespace Vesk

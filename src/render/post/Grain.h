@@ -29,7 +29,7 @@ protected:
 
 class GrainRenderer final : public PostEffectRendererOf<Grain> {
 public:
-    void Render(PostEffectRenderContext& context) override;
+    PATCHABLE void Render(PostEffectRenderContext& context) override;
 };
 
 } // namespace Vesk

@@ -16,11 +16,11 @@ public:
     int height = 256;
 
     /// The context has its resources, with the gamma program.
-    bool ShaderResourcesAvailable(const PostEffectRenderContext& context) const override;
+    PATCHABLE bool ShaderResourcesAvailable(const PostEffectRenderContext& context) const override;
     bool NeedsHalfRes() const override { return true; }
     /// Also frees the counters.
-    void OnDisable() override;
-    void Render(PostEffectRenderContext& context) override;
+    PATCHABLE void OnDisable() override;
+    PATCHABLE void Render(PostEffectRenderContext& context) override;
 
     /// The counters, made on the first render; the device fills them.
     const Ref<ComputeBuffer>& data() const { return _data; }

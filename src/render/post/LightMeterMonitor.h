@@ -12,8 +12,8 @@ public:
     int height = 256;
 
     /// The context has its resources, with the luminance program.
-    bool ShaderResourcesAvailable(const PostEffectRenderContext& context) const override;
-    void Render(PostEffectRenderContext& context) override;
+    PATCHABLE bool ShaderResourcesAvailable(const PostEffectRenderContext& context) const override;
+    PATCHABLE void Render(PostEffectRenderContext& context) override;
 };
 
 } // namespace Vesk

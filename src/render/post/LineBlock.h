@@ -29,7 +29,7 @@ protected:
 /// Picks up to three bands anew every few rendered frames.
 class LineBlockRenderer final : public PostEffectRendererOf<LineBlock> {
 public:
-    void Render(PostEffectRenderContext& context) override;
+    PATCHABLE void Render(PostEffectRenderContext& context) override;
 
 private:
     float _timeDelta = 1;

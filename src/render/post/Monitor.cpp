@@ -16,8 +16,7 @@ void Monitor::OnDisable() {
 }
 
 void Monitor::CheckOutput(int width, int height) {
-    if (_output && !_output->IsDestroyed() && _output->IsCreated() && _output->width() == width &&
-        _output->height() == height)
+    if (_output && _output->IsCreated() && _output->width() == width && _output->height() == height)
         return;
     UltraRuntimeUtilities::Destroy(std::exchange(_output, nullptr));
     _output = New<RenderTexture>(width, height, 0, RenderTextureFormat::ARGB32);

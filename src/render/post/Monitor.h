@@ -15,14 +15,14 @@ class Monitor : public Object {
 public:
     /// Asked for this frame, on a device that runs compute programs, not on Android's OpenGL ES, and with what the
     /// monitor computes with at hand.
-    bool IsRequestedAndSupported(const PostEffectRenderContext& context) const;
+    PATCHABLE bool IsRequestedAndSupported(const PostEffectRenderContext& context) const;
 
     virtual bool ShaderResourcesAvailable(const PostEffectRenderContext& context) const = 0;
     /// Reads the half-size copy of the frame that the debugger makes.
     virtual bool NeedsHalfRes() const { return false; }
     virtual void OnEnable() {}
     /// Destroys the output.
-    virtual void OnDisable();
+    PATCHABLE virtual void OnDisable();
     virtual void Render(PostEffectRenderContext& context) = 0;
 
     /// None until the monitor first renders.

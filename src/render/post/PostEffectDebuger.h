@@ -12,22 +12,22 @@ namespace Vesk {
 class PostEffectDebuger final : public Object {
 public:
     /// Makes the monitors when absent and enables them.
-    void OnEnable();
+    PATCHABLE void OnEnable();
     /// Disables the monitors, which frees what they drew into.
-    void OnDisable();
+    PATCHABLE void OnDisable();
 
     /// Asks for that monitor in this frame.
-    void RequestMonitorPass(MonitorType type);
-    void SetFrameSize(int width, int height);
+    PATCHABLE void RequestMonitorPass(MonitorType type);
+    PATCHABLE void SetFrameSize(int width, int height);
     /// The luminance histogram is counted only for a light meter that will draw it.
-    bool ShouldGenerateHistogram(const PostEffectRenderContext& context) const;
+    PATCHABLE bool ShouldGenerateHistogram(const PostEffectRenderContext& context) const;
     /// Draws the requested monitors that the device supports, from the context's source.
-    void RenderMonitors(PostEffectRenderContext& context);
+    PATCHABLE void RenderMonitors(PostEffectRenderContext& context);
     /// Forgets this frame's requests.
-    void EndFrame();
+    PATCHABLE void EndFrame();
 
     /// None before the first enable.
-    Ref<Monitor> GetMonitor(MonitorType type) const;
+    PATCHABLE Ref<Monitor> GetMonitor(MonitorType type) const;
 
     Ref<LightMeterMonitor> lightMeter;
     Ref<HistogramMonitor> histogram;

@@ -220,6 +220,20 @@ void PostEffectManager::PreparePostEffectSystem(bool& depthTextureEnable, const 
 }
 
 void PostEffectManager::UpdateSettings(const Ref<Transform>& trigger) {
+    ReplaceData();
+    GrabVolumes();
+    for (size_t v = 0; v < _volumes.size(); ++v) {
+        const Ref<PostEffectVolume> volume = _volumes[v];
+        if (!volume || !volume->enabled() || !volume->profileRef() || volume->weight <= 0)
+            continue;
+        // A factor of 0 still counts: switched parameters keep their value, textures take the volume's.
+        const float factor = BlendFactor(*volume, trigger.get());
+        if (factor >= 0)
+            OverrideSettings(volume->profileRef()->settings, factor);
+    }
+}
+
+void PostEffectManager::ReplaceData() {
     // Every live parameter starts the frame at its type's default.
     for (size_t type = 0; type < _baseSettings.size() && type < _bundles.size(); ++type) {
         const auto& defaults = _baseSettings[type]->parameters();
@@ -227,10 +241,9 @@ void PostEffectManager::UpdateSettings(const Ref<Transform>& trigger) {
         for (size_t i = 0; i < defaults.size(); ++i)
             live[i]->SetValue(*defaults[i]);
     }
+}
 
-    const bool hasTrigger = trigger != nullptr;
-    const Vector3 triggerPosition = hasTrigger ? trigger->position() : Vector3();
-
+void PostEffectManager::GrabVolumes() {
     // A stable insertion sort, so that volumes of equal priority keep the order in which they registered.
     for (size_t i = 1; i < _volumes.size(); ++i) {
         Ref<PostEffectVolume> moving = std::move(_volumes[i]);
@@ -239,36 +252,30 @@ void PostEffectManager::UpdateSettings(const Ref<Transform>& trigger) {
             _volumes[at] = std::move(_volumes[at - 1]);
         _volumes[at] = std::move(moving);
     }
+}
 
-    for (size_t v = 0; v < _volumes.size(); ++v) {
-        const Ref<PostEffectVolume> volume = _volumes[v];
-        if (!volume || !volume->enabled() || !volume->profileRef() || volume->weight <= 0)
+float PostEffectManager::BlendFactor(const PostEffectVolume& volume, const Transform* trigger) {
+    if (volume.isGlobal)
+        return Clamp01(volume.weight);
+    if (!trigger)
+        return -1;
+    _tempColliders = volume.sceneObject()->GetComponents<Collider>();
+    const Vector3 triggerPosition = trigger->position();
+    float closest = std::numeric_limits<float>::infinity();
+    for (const Ref<Collider>& collider : _tempColliders) {
+        if (!collider->enabled())
             continue;
-        const Ref<PostEffectProfile>& profile = volume->profileRef();
-        if (volume->isGlobal) {
-            OverrideSettings(profile->settings, Clamp01(volume->weight));
-            continue;
-        }
-        if (!hasTrigger)
-            continue;
-        _tempColliders = volume->sceneObject()->GetComponents<Collider>();
-        if (_tempColliders.empty())
-            continue;
-        float closest = std::numeric_limits<float>::infinity();
-        for (const Ref<Collider>& collider : _tempColliders) {
-            if (!collider->enabled())
-                continue;
-            // Halved before it is squared, so the soft edge reaches twice the blend distance; content is tuned to it.
-            const Vector3 offset = (collider->ClosestPoint(triggerPosition) - triggerPosition) / 2.0f;
-            closest = std::min(closest, offset.sqrMagnitude());
-        }
-        _tempColliders.clear();
-        const float blend = volume->blendDistance * volume->blendDistance;
-        if (closest > blend)
-            continue;
-        const float factor = blend > 0 ? 1 - closest / blend : 1.0f;
-        OverrideSettings(profile->settings, factor * Clamp01(volume->weight));
+        // Halved before it is squared, so the soft edge reaches twice the blend distance; content is tuned to it.
+        const Vector3 offset = (collider->ClosestPoint(triggerPosition) - triggerPosition) / 2.0f;
+        closest = std::min(closest, offset.sqrMagnitude());
     }
+    _tempColliders.clear();
+    // No enabled collider leaves the distance infinite, and the volume out.
+    const float blend = volume.blendDistance * volume.blendDistance;
+    if (closest > blend)
+        return -1;
+    const float factor = blend > 0 ? 1 - closest / blend : 1.0f;
+    return factor * Clamp01(volume.weight);
 }
 
 void PostEffectManager::OverrideSettings(const std::vector<Ref<PostEffectSettings>>& settings, float factor) {
@@ -303,7 +310,10 @@ bool PostEffectManager::HasActiveEffects(PostEffectEvent event) {
     return false;
 }
 
-void PostEffectManager::RenderList(std::vector<SerializedBundleRef>& list) {
+void PostEffectManager::RenderList(std::vector<SerializedBundleRef>& list, std::string_view marker) {
+    CommandBuffer& command = *_postContext.command;
+    command.BeginSample(marker);
+    const ScopeExit endSample([&] { command.EndSample(marker); });
     _activeEffects.clear();
     for (const SerializedBundleRef& entry : list)
         if (entry.bundle && IsActive(*entry.bundle))
@@ -329,19 +339,19 @@ void PostEffectManager::RenderList(std::vector<SerializedBundleRef>& list) {
         _postContext.destination = _targets[j + 1];
         _activeEffects[j]->Render(_postContext);
     }
-    _postContext.command->ReleaseTemporaryRT(t0);
+    command.ReleaseTemporaryRT(t0);
     if (t1 >= 0)
-        _postContext.command->ReleaseTemporaryRT(t1);
+        command.ReleaseTemporaryRT(t1);
     // The later steps read from the list's own source, not from a temporary that is gone.
     _postContext.source = first;
     _postContext.destination = last;
 }
 
-int PostEffectManager::RenderInjectionPoint(PostEffectEvent event, int releaseTargetAfterUse) {
+int PostEffectManager::RenderInjectionPoint(PostEffectEvent event, std::string_view marker, int releaseTargetAfterUse) {
     const RenderTargetId destination = _postContext.destination;
     const int temporary = RequestTemporary();
     _postContext.destination = temporary;
-    RenderList(ListOf(event));
+    RenderList(ListOf(event), marker);
     _postContext.source = temporary;
     _postContext.destination = destination;
     if (releaseTargetAfterUse >= 0)
@@ -362,6 +372,7 @@ void PostEffectManager::RenderPostEffect(bool setTargetBuffer) {
     const ScopeExit rearm([this] { _settingsUpdateNeeded = true; });
     if (!camera->usePhysicalProperties)
         camera->ResetProjectionMatrix();
+    camera->setNonJitteredProjectionMatrix(camera->projectionMatrix());
 
     _postContext.setContextCamera(camera);
     _postContext.physicalCamera = camera->usePhysicalProperties;
@@ -380,7 +391,7 @@ void PostEffectManager::RenderPostEffect(bool setTargetBuffer) {
     _postContext.command = main.ultraRPAfterAlpha();
     _postContext.destination = active;
     if (HasActiveEffects(PostEffectEvent::AfterAlpha))
-        RenderList(_afterAlphaBundles);
+        RenderList(_afterAlphaBundles, "AfterAlphaOnly");
     handle.ApplyResloveAA(*_postContext.command);
 
     const RenderTargetId saved = _postContext.source;
@@ -389,7 +400,7 @@ void PostEffectManager::RenderPostEffect(bool setTargetBuffer) {
         // The camera is bound to the shared target that the stack reads, so the picture goes to the screen.
         _postContext.destination = RenderTargetId();
         _postContext.flip = pipeline.flip;
-        Render(true);
+        Render();
         return;
     }
     const int temporary = _targetPool->Get();
@@ -398,14 +409,14 @@ void PostEffectManager::RenderPostEffect(bool setTargetBuffer) {
     _postContext.source = temporary;
     _postContext.destination = saved;
     _postContext.flip = false;
-    Render(true);
+    Render();
     _postContext.command->ReleaseTemporaryRT(temporary);
 }
 
-void PostEffectManager::Render(bool) {
+void PostEffectManager::Render() {
     const bool before = HasActiveEffects(PostEffectEvent::BeforeStack);
     const bool after = HasActiveEffects(PostEffectEvent::AfterStack);
-    const int release = before ? RenderInjectionPoint(PostEffectEvent::BeforeStack, -1) : -1;
+    const int release = before ? RenderInjectionPoint(PostEffectEvent::BeforeStack, "BeforeStack", -1) : -1;
     RenderBuiltins(!after, release);
     debugLayer->RenderMonitors(_postContext);
     debugLayer->EndFrame();
@@ -436,6 +447,7 @@ void PostEffectManager::RenderBuiltins(bool isFinalPass, int releaseTargetAfterU
     command.EndSample("BuiltinStack");
     uber.properties->SetFloat("_PostEffectWeight", pipeline.postEffectWeight);
 
+    command.BeginSample("BuiltinStack-OutPutBlit");
     if (isFinalPass) {
         UltraRuntimeUtilities::ApplyFlip(_postContext.flip, *uber.properties);
         UltraRuntimeUtilities::ApplyAntialiasing(command, pipeline.antialiasing, _postContext.source,
@@ -445,6 +457,7 @@ void PostEffectManager::RenderBuiltins(bool isFinalPass, int releaseTargetAfterU
         UltraRuntimeUtilities::BlitFullscreenMesh(command, _postContext.source, _postContext.destination, uber, 0,
                                                   FullScreenMesh::Triangle);
     }
+    command.EndSample("BuiltinStack-OutPutBlit");
     if (pipeline.captureAfterPostEffect) {
         UltraRuntimeUtilities::ApplyDefaultFlip(*uber.properties);
         UltraRuntimeUtilities::ApplyAntialiasing(command, pipeline.antialiasing, _postContext.source,

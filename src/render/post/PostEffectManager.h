@@ -21,11 +21,29 @@ public:
         : attribute(std::move(attribute)), settings(std::move(settings)) {}
 
     /// Made on first use, given the settings, and initialised.
-    PostEffectRenderer& renderer();
+    PATCHABLE PostEffectRenderer& renderer();
     bool hasRenderer() const { return _renderer != nullptr; }
-    void ResetHistory();
+    /// The settings as T; throws when they belong to another effect.
+    template <class T>
+    Ref<T> CastSettings() const {
+        T* typed = dynamic_cast<T*>(settings.get());
+        if (!typed)
+            throw ArgumentError("The bundle holds the settings of another effect");
+        return Ref<T>(typed);
+    }
+    /// None before the renderer is made; throws when it draws another effect.
+    template <class T>
+    T* CastRenderer() const {
+        if (!_renderer)
+            return nullptr;
+        T* typed = dynamic_cast<T*>(_renderer.get());
+        if (!typed)
+            throw ArgumentError("The bundle holds the renderer of another effect");
+        return typed;
+    }
+    PATCHABLE void ResetHistory();
     /// Releases the renderer and destroys the settings.
-    void Release();
+    PATCHABLE void Release();
 
     const PostEffectAttributes attribute;
     const Ref<PostEffectSettings> settings;
@@ -46,37 +64,49 @@ struct SerializedBundleRef {
 class PostEffectManager final : public UltraManager {
 public:
     /// Made on first use; volumes register with it before any pipeline enables it.
-    static const Ref<PostEffectManager>& Instance();
+    PATCHABLE static const Ref<PostEffectManager>& Instance();
 
     PostEffectManager();
 
     /// Runs this frame only when the frame's post-effect weight is above 0.01.
-    void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
-    void OnEnable() override;
-    void OnDisable() override;
+    PATCHABLE void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
+    PATCHABLE void OnEnable() override;
+    PATCHABLE void OnDisable() override;
 
     /// Once a frame before the camera renders: blends the volumes, and raises `depthTextureEnable` for an enabled
     /// effect that reads depth.
-    NO_SCRIPT void PreparePostEffectSystem(bool& depthTextureEnable, const Ref<Transform>& volumeTrigger);
+    PATCHABLE NO_SCRIPT void PreparePostEffectSystem(bool& depthTextureEnable, const Ref<Transform>& volumeTrigger);
     /// Records the stack for the frame's main camera. With `setTargetBuffer` the result goes to the screen; without,
     /// back into the colour target.
-    NO_SCRIPT void RenderPostEffect(bool setTargetBuffer);
+    PATCHABLE NO_SCRIPT void RenderPostEffect(bool setTargetBuffer);
 
     /// Throws for an effect name that is not registered, or before the bundles exist.
-    NO_SCRIPT PostEffectBundle& GetBundle(std::string_view typeName);
+    PATCHABLE NO_SCRIPT PostEffectBundle& GetBundle(std::string_view typeName);
+    template <class T>
+    PostEffectBundle& GetBundle() {
+        return GetBundle(T::kTypeName);
+    }
     template <class T>
     Ref<T> GetSettings() {
-        return Ref<T>(dynamic_cast<T*>(GetBundle(T::kTypeName).settings.get()));
+        return GetBundle<T>().template CastSettings<T>();
     }
     /// A switched-off type stays off whatever the volumes say, while the pipeline applies global limits.
-    void SetPostEffectGlobalLimitState(const std::string& typeName, bool state);
-    bool GetPostEffectGlobalLimitState(const std::string& typeName) const;
+    PATCHABLE void SetPostEffectGlobalLimitState(const std::string& typeName, bool state);
+    PATCHABLE bool GetPostEffectGlobalLimitState(const std::string& typeName) const;
+    template <class T>
+    void SetPostEffectGlobalLimitState(bool state) {
+        SetPostEffectGlobalLimitState(std::string(T::kTypeName), state);
+    }
+    template <class T>
+    bool GetPostEffectGlobalLimitState() const {
+        return GetPostEffectGlobalLimitState(std::string(T::kTypeName));
+    }
     NO_SCRIPT bool HasAfterAlphaEffects() { return HasActiveEffects(PostEffectEvent::AfterAlpha); }
 
     NO_SCRIPT void Register(const Ref<PostEffectVolume>& volume) { _volumes.push_back(volume); }
     NO_SCRIPT void Deregister(const Ref<PostEffectVolume>& volume) { std::erase(_volumes, volume); }
     /// A hidden, unsaved global volume with this priority, whose own profile holds these settings.
-    Ref<PostEffectVolume> QuickVolume(float priority, const std::vector<Ref<PostEffectSettings>>& settings);
+    PATCHABLE Ref<PostEffectVolume> QuickVolume(float priority, const std::vector<Ref<PostEffectSettings>>& settings);
 
     NO_SCRIPT const std::vector<Ref<PostEffectVolume>>& volumes() const { return _volumes; }
     NO_SCRIPT const PostEffectRenderContext& postContext() const { return _postContext; }
@@ -91,12 +121,17 @@ private:
     std::vector<SerializedBundleRef>& ListOf(PostEffectEvent event);
 
     void UpdateSettings(const Ref<Transform>& trigger);
+    void ReplaceData();
+    void GrabVolumes();
+    /// How far a volume pulls the settings towards its profile; 0 or less when it does not count this frame.
+    float BlendFactor(const PostEffectVolume& volume, const Transform* trigger);
     void OverrideSettings(const std::vector<Ref<PostEffectSettings>>& settings, float factor);
 
-    void Render(bool isFinalPass);
+    void Render();
     void RenderBuiltins(bool isFinalPass, int releaseTargetAfterUse);
-    void RenderList(std::vector<SerializedBundleRef>& list);
-    int RenderInjectionPoint(PostEffectEvent event, int releaseTargetAfterUse);
+    /// Inside a profiler sample named `marker`.
+    void RenderList(std::vector<SerializedBundleRef>& list, std::string_view marker);
+    int RenderInjectionPoint(PostEffectEvent event, std::string_view marker, int releaseTargetAfterUse);
     bool HasActiveEffects(PostEffectEvent event);
     bool IsActive(const PostEffectBundle& bundle) const { return bundle.settings->IsEnabledAndSupported(_postContext); }
     int RequestTemporary();

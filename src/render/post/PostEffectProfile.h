@@ -13,12 +13,12 @@ public:
 
     /// Appends the object itself, not a copy. Throws "Effect already exists in the stack" when the profile holds
     /// settings of that exact effect.
-    Ref<PostEffectSettings> AddSettings(const Ref<PostEffectSettings>& effect);
+    PATCHABLE Ref<PostEffectSettings> AddSettings(const Ref<PostEffectSettings>& effect);
     /// Makes new settings of the named effect, switched on, and appends them.
-    Ref<PostEffectSettings> AddSettings(std::string_view typeName);
-    bool HasSettings(std::string_view typeName) const;
+    PATCHABLE Ref<PostEffectSettings> AddSettings(std::string_view typeName);
+    PATCHABLE bool HasSettings(std::string_view typeName) const;
     /// The first entry of that effect, or none.
-    Ref<PostEffectSettings> GetSetting(std::string_view typeName) const;
+    PATCHABLE Ref<PostEffectSettings> GetSetting(std::string_view typeName) const;
     /// The first entry that is a T or derives from T, or none.
     template <class T>
     NO_SCRIPT Ref<T> GetSetting() const {
@@ -42,7 +42,7 @@ public:
     }
 
     /// Drops destroyed and empty entries.
-    void RemoveMissing();
+    PATCHABLE void RemoveMissing();
 
 private:
     /// A loaded profile drops the entries that content could not resolve.

@@ -15,12 +15,19 @@ void PostEffectRenderContext::GetScreenSpaceTemporaryRT(CommandBuffer& buffer, i
                                                         RenderTextureFormat colorFormat,
                                                         RenderTextureReadWrite readWrite, FilterMode filter,
                                                         int widthOverride, int heightOverride) const {
-    RenderTextureDescriptor descriptor = GetDescriptor(depthBufferBits, colorFormat, readWrite);
-    if (widthOverride > 0)
-        descriptor.width = widthOverride;
-    if (heightOverride > 0)
-        descriptor.height = heightOverride;
-    buffer.GetTemporaryRT(nameID, descriptor, filter);
+    buffer.GetTemporaryRT(
+        nameID, SizedDescriptor(depthBufferBits, colorFormat, readWrite, widthOverride, heightOverride), filter);
+}
+
+Ref<RenderTexture> PostEffectRenderContext::GetScreenSpaceTemporaryRT(int depthBufferBits,
+                                                                      RenderTextureFormat colorFormat,
+                                                                      RenderTextureReadWrite readWrite,
+                                                                      FilterMode filter, int widthOverride,
+                                                                      int heightOverride) const {
+    Ref<RenderTexture> texture = RenderTexture::GetTemporary(
+        SizedDescriptor(depthBufferBits, colorFormat, readWrite, widthOverride, heightOverride));
+    texture->filterMode = filter;
+    return texture;
 }
 
 RenderTextureDescriptor PostEffectRenderContext::GetDescriptor(int depthBufferBits, RenderTextureFormat colorFormat,
@@ -33,6 +40,17 @@ RenderTextureDescriptor PostEffectRenderContext::GetDescriptor(int depthBufferBi
     if (colorFormat != RenderTextureFormat::Default)
         descriptor.colorFormat = colorFormat;
     descriptor.sRGB = readWrite != RenderTextureReadWrite::Linear;
+    return descriptor;
+}
+
+RenderTextureDescriptor PostEffectRenderContext::SizedDescriptor(int depthBufferBits, RenderTextureFormat colorFormat,
+                                                                 RenderTextureReadWrite readWrite, int widthOverride,
+                                                                 int heightOverride) const {
+    RenderTextureDescriptor descriptor = GetDescriptor(depthBufferBits, colorFormat, readWrite);
+    if (widthOverride > 0)
+        descriptor.width = widthOverride;
+    if (heightOverride > 0)
+        descriptor.height = heightOverride;
     return descriptor;
 }
 

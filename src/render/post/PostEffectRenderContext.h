@@ -14,21 +14,28 @@ class PostEffectRenderContext final {
 public:
     const Ref<Camera>& contextCamera() const { return _contextCamera; }
     /// Also takes the camera's pixel size as the frame's size.
-    void setContextCamera(const Ref<Camera>& camera);
+    PATCHABLE void setContextCamera(const Ref<Camera>& camera);
 
     bool isVaildResources() const { return resources != nullptr; }
 
     /// Asks the buffer for a temporary target of the source's size, or of the overrides where they are above 0.
-    void GetScreenSpaceTemporaryRT(CommandBuffer& command, int nameID, int depthBufferBits = 0,
-                                   RenderTextureFormat colorFormat = RenderTextureFormat::Default,
-                                   RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default,
-                                   FilterMode filter = FilterMode::Bilinear, int widthOverride = 0,
-                                   int heightOverride = 0) const;
+    PATCHABLE void GetScreenSpaceTemporaryRT(CommandBuffer& command, int nameID, int depthBufferBits = 0,
+                                             RenderTextureFormat colorFormat = RenderTextureFormat::Default,
+                                             RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default,
+                                             FilterMode filter = FilterMode::Bilinear, int widthOverride = 0,
+                                             int heightOverride = 0) const;
+    /// The same target taken from the engine's pool of temporary render textures, for work outside a command buffer.
+    /// It goes back with `RenderTexture::ReleaseTemporary`.
+    PATCHABLE Ref<RenderTexture>
+    GetScreenSpaceTemporaryRT(int depthBufferBits = 0, RenderTextureFormat colorFormat = RenderTextureFormat::Default,
+                              RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default,
+                              FilterMode filter = FilterMode::Bilinear, int widthOverride = 0,
+                              int heightOverride = 0) const;
     /// The source's description with these depth bits, this format unless it is the default, and sRGB unless linear.
-    RenderTextureDescriptor GetDescriptor(int depthBufferBits = 0,
-                                          RenderTextureFormat colorFormat = RenderTextureFormat::Default,
-                                          RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default) const;
-    void Reset();
+    PATCHABLE RenderTextureDescriptor
+    GetDescriptor(int depthBufferBits = 0, RenderTextureFormat colorFormat = RenderTextureFormat::Default,
+                  RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default) const;
+    PATCHABLE void Reset();
 
     Ref<CommandBuffer> command;
     RenderTargetId source;
@@ -53,6 +60,11 @@ public:
     bool physicalCamera = false;
 
 private:
+    /// `GetDescriptor`, with the overrides that are above 0 in place of the source's size.
+    RenderTextureDescriptor SizedDescriptor(int depthBufferBits, RenderTextureFormat colorFormat,
+                                            RenderTextureReadWrite readWrite, int widthOverride,
+                                            int heightOverride) const;
+
     Ref<Camera> _contextCamera;
     RenderTextureDescriptor _sourceDescriptor{0, 0};
 };

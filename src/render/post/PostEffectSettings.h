@@ -19,13 +19,13 @@ public:
     BoolParameter enabled{false, true};
 
     /// Every parameter of the object, built on first use.
-    NO_SCRIPT const std::vector<UltraParameterOverride*>& parameters();
+    PATCHABLE NO_SCRIPT const std::vector<UltraParameterOverride*>& parameters();
     NO_SCRIPT virtual bool IsEnabledAndSupported(const PostEffectRenderContext& context) const { return enabled.value; }
 
     /// Sets every override flag, or every one but `enabled`'s.
-    void SetAllOverridesTo(bool state, bool excludeEnabled = true);
+    PATCHABLE void SetAllOverridesTo(bool state, bool excludeEnabled = true);
     /// The fold of the parameters' hashes from 17 by 23.
-    int32_t GetHash();
+    PATCHABLE int32_t GetHash();
 
     /// The effect's short name, by which the facade finds it.
     virtual std::string_view typeName() const = 0;
@@ -33,8 +33,8 @@ public:
     virtual Ref<PostEffectSettings> Copy() const = 0;
 
     /// Calls each parameter's hook.
-    void OnEnableParameters();
-    void OnDisableParameters();
+    PATCHABLE void OnEnableParameters();
+    PATCHABLE void OnDisableParameters();
 
 protected:
     PostEffectSettings() = default;

@@ -11,9 +11,9 @@ namespace Vesk {
 class PostEffectBehaviour final : public Playable {
 public:
     /// Each input's volume takes the input's weight. A clip's own behaviour has no inputs.
-    void ProcessFrame(const Frame& frame) override;
+    PATCHABLE void ProcessFrame(const Frame& frame) override;
     /// Destroys the volume and its object; the profile belongs to the clip.
-    void OnPlayableDestroy() override;
+    PATCHABLE void OnPlayableDestroy() override;
 
     Ref<PostEffectVolume> postEffectVolume;
 };
@@ -26,7 +26,7 @@ public:
     Ref<PostEffectProfile> postEffectProfile;
 
     /// A behaviour, copied from the clip's template, with a new global volume that applies the profile itself.
-    NO_SCRIPT Ref<Playable> CreatePlayable(Director& director) override;
+    PATCHABLE NO_SCRIPT Ref<Playable> CreatePlayable(Director& director) override;
 
 private:
     Ref<PostEffectBehaviour> _template = New<PostEffectBehaviour>();
@@ -35,7 +35,7 @@ private:
 /// A track of PostEffectClips. It wants nothing bound.
 class SCRIPT_CLASS("Brenn.Plugins.Extend") PostEffectTrack final : public Track {
 public:
-    NO_SCRIPT Ref<Playable> CreateMixer(Director& director) override;
+    PATCHABLE NO_SCRIPT Ref<Playable> CreateMixer(Director& director) override;
 };
 
 /// Declared for content that names it; it does nothing.

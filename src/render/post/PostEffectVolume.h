@@ -20,7 +20,7 @@ public:
     float priority = 0;
 
     /// The volume's own profile, made on first read from copies of the shared profile's settings.
-    PROPERTY const Ref<PostEffectProfile>& profile();
+    PATCHABLE PROPERTY const Ref<PostEffectProfile>& profile();
     /// Stores the profile as the volume's own, without a copy.
     PROPERTY void setProfile(const Ref<PostEffectProfile>& profile) { _internalProfile = profile; }
     /// The volume's own profile, else the shared one.

@@ -23,6 +23,7 @@ void ToonAnimePostVolumeRenderer::Render(PostEffectRenderContext& context) {
     sheet.properties->SetColor("_BottomLightTintColor", values.bottomLightTintColor.value);
 
     CommandBuffer& command = *context.command;
+    command.BeginSample("ToonAnimPostStack");
     UltraRuntimeUtilities::SetRenderTargetWithLoadStoreAction(command, context.destination, LoadAction::DontCare,
                                                               StoreAction::Store);
     if (top > 0)
@@ -31,6 +32,7 @@ void ToonAnimePostVolumeRenderer::Render(PostEffectRenderContext& context) {
     if (bottom > 0)
         command.DrawMesh(UltraRuntimeUtilities::fullScreenQuad(), Matrix4x4::identity(), sheet.material, 0, 1,
                          sheet.properties);
+    command.EndSample("ToonAnimPostStack");
 }
 
 namespace {

@@ -41,7 +41,7 @@ protected:
 
 class ToonAnimePostVolumeRenderer final : public PostEffectRendererOf<ToonAnimePostVolume> {
 public:
-    void Render(PostEffectRenderContext& context) override;
+    PATCHABLE void Render(PostEffectRenderContext& context) override;
 };
 
 } // namespace Vesk

@@ -21,20 +21,20 @@ public:
     static constexpr float kLogcF = 0.092819f;
 
     /// The y of the daylight locus at x.
-    static float StandardIlluminantY(float x);
+    PATCHABLE static float StandardIlluminantY(float x);
     /// The cone response of a chromaticity, with Y at 1.
-    static Vector3 CIExyToLMS(float x, float y);
+    PATCHABLE static Vector3 CIExyToLMS(float x, float y);
     /// The per-cone factors that shift the white by a temperature and a tint, each -100..100; 0 and 0 give 1, 1, 1.
-    static Vector3 ComputeColorBalance(float temperature, float tint);
+    PATCHABLE static Vector3 ComputeColorBalance(float temperature, float tint);
     /// Of a trackball's colour (x, y, z) and offset (w): the colour's difference from its luma, plus the offset.
-    static Vector3 ColorToLift(Vector4 color);
-    static Vector3 ColorToInverseGamma(Vector4 color);
-    static Vector3 ColorToGain(Vector4 color);
-    static float LogCToLinear(float x);
-    static float LinearToLogC(float x);
+    PATCHABLE static Vector3 ColorToLift(Vector4 color);
+    PATCHABLE static Vector3 ColorToInverseGamma(Vector4 color);
+    PATCHABLE static Vector3 ColorToGain(Vector4 color);
+    PATCHABLE static float LogCToLinear(float x);
+    PATCHABLE static float LinearToLogC(float x);
     /// Alpha, red, green, blue from the high byte to the low; channels are clamped to 0..1 first.
-    static uint32_t ToHex(Color color);
-    static Color ToRGBA(uint32_t hex);
+    PATCHABLE static uint32_t ToHex(Color color);
+    PATCHABLE static Color ToRGBA(uint32_t hex);
 };
 
 } // namespace Vesk

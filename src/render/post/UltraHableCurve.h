@@ -48,11 +48,11 @@ public:
 
     /// Clamps the controls to what the curve can be built from, then builds it: strengths and the angle to 0..1, the
     /// shoulder strength to 0.00001..0.99999, the toe length to 0..1, the shoulder length and gamma to above 0.
-    void Init(float toeStrength, float toeLength, float shoulderStrength, float shoulderLength, float shoulderAngle,
-              float gamma);
+    PATCHABLE void Init(float toeStrength, float toeLength, float shoulderStrength, float shoulderLength,
+                        float shoulderAngle, float gamma);
     /// The toe below `x0`, the middle below `x1`, else the shoulder; x is first scaled by the inverse white point.
-    float Eval(float x) const;
-    Uniforms uniforms() const;
+    PATCHABLE float Eval(float x) const;
+    PATCHABLE Uniforms uniforms() const;
 
     float whitePoint = 1;
     float inverseWhitePoint = 1;

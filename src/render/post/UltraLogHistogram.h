@@ -16,11 +16,11 @@ public:
     static constexpr int BINS = 128;
 
     /// Records the clearing and the counting with the context's `exposureHistogram` program.
-    void Generate(PostEffectRenderContext& context);
+    PATCHABLE void Generate(PostEffectRenderContext& context);
     /// (1 / 18, 0.5, width, height): the scale and offset that take log2 luminance into 0..1, and the frame's size.
-    static Vector4 GetHistogramScaleOffsetRes(const PostEffectRenderContext& context);
+    PATCHABLE static Vector4 GetHistogramScaleOffsetRes(const PostEffectRenderContext& context);
     /// Frees the counters.
-    void Release();
+    PATCHABLE void Release();
 
     /// Made on the first `Generate`.
     Ref<ComputeBuffer> data;

@@ -29,6 +29,9 @@ public:
     virtual void Unshare() {}
     /// Takes the other's value; the override flag stays as it is.
     NO_SCRIPT virtual void SetValue(const UltraParameterOverride& other) = 0;
+    /// The value of a parameter of T; throws for a parameter of another type.
+    template <class T>
+    NO_SCRIPT const T& GetValue() const;
 
     bool overrideState = false;
 };
@@ -73,6 +76,8 @@ private:
     static uint32_t HashOf(const U& x) {
         if constexpr (std::is_enum_v<U>)
             return uint32_t(x);
+        else if constexpr (requires { x->GetHashCode(); })
+            return x ? uint32_t(x->GetHashCode()) : 0u;
         else if constexpr (std::is_arithmetic_v<U>)
             return uint32_t(std::hash<U>()(x));
         else if constexpr (requires { x.get(); })
@@ -86,6 +91,11 @@ private:
         }
     }
 };
+
+template <class T>
+const T& UltraParameterOverride::GetValue() const {
+    return ParameterOverride<T>::Of(*this).value;
+}
 
 /// Linear, not clamped.
 class SCRIPT_CLASS("Brenn.Plugins.Extend") FloatParameter final : public ParameterOverride<float> {

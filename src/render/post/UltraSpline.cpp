@@ -47,6 +47,11 @@ void UltraSpline::Cache(int frame) {
     _frameCount = Time::frameCount();
 }
 
+int32_t UltraSpline::GetHashCode() const {
+    // 17 x 23, the fold's start, with the curve's identity as its one field.
+    return int32_t(391u + uint32_t(std::hash<const void*>()(curve.get())));
+}
+
 void SplineParameter::OnEnable() {
     if (value)
         value->Cache(INT_MIN);

@@ -21,14 +21,16 @@ public:
     UltraSpline(Ref<AnimationCurve> curve, float zeroValue, bool loop, Vector2 bounds);
 
     /// A spline of its own, with a copy of the curve, sampled afresh on first use.
-    Ref<UltraSpline> Copy() const;
+    PATCHABLE Ref<UltraSpline> Copy() const;
 
     /// `zeroValue` without keys; the wrapped curve for a looping one of two keys or more.
     float Evaluate(float t, int length) const;
     float Evaluate(float t) const { return Evaluate(t, curve ? curve->length() : 0); }
     /// Samples the curve unless it was sampled in this rendered frame; `frame` is that frame's count, and the
     /// minimum integer forces a new sampling.
-    void Cache(int frame);
+    PATCHABLE void Cache(int frame);
+    /// 391 and the curve's hash, so splines of one curve hash alike.
+    PATCHABLE int32_t GetHashCode() const;
 
     Ref<AnimationCurve> curve;
     bool loop = false;
@@ -47,12 +49,12 @@ public:
     using ParameterOverride::Interp;
     using ParameterOverride::ParameterOverride;
 
-    void OnEnable() override;
+    PATCHABLE void OnEnable() override;
     /// Takes a copy of the spline, so that a copied settings object blends into curves of its own.
-    void Unshare() override;
-    void SetValue(const UltraParameterOverride& other) override;
+    PATCHABLE void Unshare() override;
+    PATCHABLE void SetValue(const UltraParameterOverride& other) override;
     /// Blends the 128 samples of the current spline; without two splines it switches.
-    void Interp(const Ref<UltraSpline>& from, const Ref<UltraSpline>& to, float t) override;
+    PATCHABLE void Interp(const Ref<UltraSpline>& from, const Ref<UltraSpline>& to, float t) override;
 };
 
 } // namespace Vesk

@@ -31,7 +31,7 @@ protected:
 /// Hands the vignette's values to the uber pass.
 class VignetteRenderer final : public PostEffectRendererOf<Vignette> {
 public:
-    void Render(PostEffectRenderContext& context) override;
+    PATCHABLE void Render(PostEffectRenderContext& context) override;
 };
 
 } // namespace Vesk

@@ -32,7 +32,7 @@ Bytes Arguments(int indexCount, int instanceCount) {
 const Ref<Mesh>& MeshPainter::meshPoint() {
     static const Ref<Mesh> cube = [] {
         // Four corners for each face, so every face has its own normal.
-        const Ref<Mesh> mesh = New<Mesh>();
+        Ref<Mesh> mesh = New<Mesh>();
         std::vector<Vector3> vertices;
         std::vector<Vector3> normals;
         std::vector<int> indices;
@@ -60,7 +60,7 @@ const Ref<Mesh>& MeshPainter::meshPoint() {
 
 const Ref<Mesh>& MeshPainter::meshVector() {
     static const Ref<Mesh> line = [] {
-        const Ref<Mesh> mesh = New<Mesh>();
+        Ref<Mesh> mesh = New<Mesh>();
         mesh->setVertices({{0, 0, 0}, {0, 0, 0}});
         mesh->setUv({{0, 0}, {1, 1}});
         mesh->SetIndices({0, 1}, MeshTopology::Lines, 0);
@@ -71,7 +71,7 @@ const Ref<Mesh>& MeshPainter::meshVector() {
 }
 
 Ref<Material> MeshPainter::matVisualizer() {
-    if (!_matVisualizer || _matVisualizer->IsDestroyed()) {
+    if (!_matVisualizer) {
         const Ref<Shader> shader = ShaderUtils::Find(kShaderName);
         _matVisualizer = shader ? New<Material>(shader) : nullptr;
         if (_matVisualizer)
@@ -137,7 +137,7 @@ void MeshPainter::OnDrawGizmos() {
         return;
     _drawCommand->Clear();
     const Ref<Material> material = matVisualizer();
-    if (_painedMeshRenderer && !_painedMeshRenderer->IsDestroyed() && material && _computeBufferPoint) {
+    if (_painedMeshRenderer && material && _computeBufferPoint) {
         const PainSettings& settings = *paintSettings();
         material->SetMatrix("_MaxtirTrans", _painedMeshRenderer->transform()->localToWorldMatrix());
         material->SetBuffer("_PointColors", _computeBufferPointColor);

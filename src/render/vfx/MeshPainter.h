@@ -33,17 +33,17 @@ public:
 
     Delegate<void()> onDrawGizmos;
 
-    PROPERTY Ref<Material> matVisualizer();
-    PROPERTY Ref<PainSettings> paintSettings();
+    PATCHABLE PROPERTY Ref<Material> matVisualizer();
+    PATCHABLE PROPERTY Ref<PainSettings> paintSettings();
     PROPERTY void setPaintSettings(const Ref<PainSettings>& settings) { _paintSettings = settings; }
 
     /// Shows this renderer, with buffers sized for the mesh.
-    void RecaculatePaintMeshBuffer(const Ref<Mesh>& mesh, const Ref<MeshRenderer>& renderer);
+    PATCHABLE void RecaculatePaintMeshBuffer(const Ref<Mesh>& mesh, const Ref<MeshRenderer>& renderer);
     /// Uploads the mesh's colours, vertices and normals.
-    void SetPaintMeshBuffer(const Ref<Mesh>& mesh);
+    PATCHABLE void SetPaintMeshBuffer(const Ref<Mesh>& mesh);
     void CleanPaintMesh() { _painedMeshRenderer = nullptr; }
     /// Records and runs the overlay.
-    void OnDrawGizmos();
+    PATCHABLE void OnDrawGizmos();
 
     NO_SCRIPT const Ref<CommandBuffer>& drawCommand() const { return _drawCommand; }
     NO_SCRIPT static const Ref<Mesh>& meshPoint();

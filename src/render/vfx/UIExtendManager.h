@@ -12,16 +12,16 @@ class UltraCanvasGraphic;
 /// It does not own them; they register themselves while enabled.
 class UIExtendManager final : public Object {
 public:
-    static Ref<UIExtendManager> Instance();
+    PATCHABLE static Ref<UIExtendManager> Instance();
 
     // Each walks the graphics in order, reading their count anew at each step, so one added in the loop runs in the
     // same pass. A graphic's error is logged and the next one runs.
-    void ExcuteUpdate();
-    void ExcuteLateUpate();
-    void ExcuteFixedUpdate();
+    PATCHABLE void ExcuteUpdate();
+    PATCHABLE void ExcuteLateUpate();
+    PATCHABLE void ExcuteFixedUpdate();
 
-    void Register(UltraCanvasGraphic& graphic);
-    void Deregister(UltraCanvasGraphic& graphic);
+    PATCHABLE void Register(UltraCanvasGraphic& graphic);
+    PATCHABLE void Deregister(UltraCanvasGraphic& graphic);
     /// Does nothing.
     void WillRenderCanvasse() {}
 

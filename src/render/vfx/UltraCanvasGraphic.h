@@ -29,10 +29,10 @@ public:
 
     PROPERTY const Ref<Texture>& texture() const { return _texture; }
     /// Marks the vertices and the material dirty when it changes.
-    PROPERTY void setTexture(const Ref<Texture>& texture);
+    PATCHABLE PROPERTY void setTexture(const Ref<Texture>& texture);
 
     /// The texture when there is one, else the material's, else white.
-    Ref<Texture> mainTexture() const override;
+    PATCHABLE Ref<Texture> mainTexture() const override;
 
 private:
     void OnPopulateMesh(UIMesh& uiMesh) override;

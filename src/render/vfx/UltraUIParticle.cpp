@@ -43,29 +43,25 @@ void UltraUIParticle::Awake() {
 
 void UltraUIParticle::SetMaterialDirty() {
     UltraCanvasGraphic::SetMaterialDirty();
-    if (_particleSystemRenderer && !_particleSystemRenderer->IsDestroyed())
+    if (_particleSystemRenderer)
         _particleSystemRenderer->setSharedMaterial(material());
 }
 
-bool UltraUIParticle::HasSystem() const {
-    return _particleSystem && !_particleSystem->IsDestroyed();
-}
-
 void UltraUIParticle::ExcuteUpdate() {
-    if (_ignoreTimescale && HasSystem()) {
+    if (_ignoreTimescale && _particleSystem) {
         // Simulating by hand pauses the system's own advance, so it does not also run on the game clock.
         _particleSystem->Simulate(Time::unscaledDeltaTime(), true, false);
         SetVerticesDirty();
-    } else if (HasSystem() && _particleSystem->isPlaying()) {
+    } else if (_particleSystem && _particleSystem->isPlaying()) {
         SetVerticesDirty();
     }
-    if (_particleSystemRenderer && !_particleSystemRenderer->IsDestroyed() && _particleSystemRenderer->enabled())
+    if (_particleSystemRenderer && _particleSystemRenderer->enabled())
         _particleSystemRenderer->setEnabled(false);
 }
 
 void UltraUIParticle::OnPopulateMesh(UIMesh& mesh) {
     // A destroyed system counts as none.
-    if (!HasSystem()) {
+    if (!_particleSystem) {
         UltraCanvasGraphic::OnPopulateMesh(mesh);
         return;
     }
@@ -113,8 +109,11 @@ std::array<Vector2, 4> UltraUIParticle::SheetCoordinates(const Particle& particl
         frame = Mathf::Clamp(std::floor(s * float(columns)), 0.0f, float(columns - 1)) + float(row * columns);
     }
     const int index = std::isfinite(frame) ? int(frame) : 0;
-    const float u = float(index % columns) / float(columns);
-    const float v = float(rows - 1 - index / columns) / float(rows);
+    // Frames run from the top row down, and v from the bottom up.
+    const int column = index % columns;
+    const int rowFromTop = index / columns;
+    const float u = float(column) / float(columns);
+    const float v = float(rows - 1 - rowFromTop) / float(rows);
     const float width = 1.0f / float(columns);
     const float height = 1.0f / float(rows);
     return {{{u, v}, {u, v + height}, {u + width, v + height}, {u + width, v}}};

@@ -13,15 +13,15 @@ enum class SCRIPT_CLASS("Brenn.Plugins.Extend") UiParticleRenderMode { Billboard
 class SCRIPT_CLASS("Brenn.Plugins.Extend") UltraUIParticle : public UltraCanvasGraphic {
 public:
     PROPERTY const Ref<ParticleSystem>& uiParticleSystem() const { return _particleSystem; }
-    PROPERTY void setUiParticleSystem(const Ref<ParticleSystem>& system);
+    PATCHABLE PROPERTY void setUiParticleSystem(const Ref<ParticleSystem>& system);
     PROPERTY UiParticleRenderMode renderMode() const { return _renderMode; }
-    PROPERTY void setRenderMode(UiParticleRenderMode mode);
-    PROPERTY Ref<Texture> mainTexture() const override;
+    PATCHABLE PROPERTY void setRenderMode(UiParticleRenderMode mode);
+    PATCHABLE PROPERTY Ref<Texture> mainTexture() const override;
 
-    void SetMaterialDirty() override;
+    PATCHABLE void SetMaterialDirty() override;
 
     /// The pipeline's per-frame update: advances the system on the real clock when asked to, and asks for a rebuild.
-    void ExcuteUpdate() override;
+    PATCHABLE void ExcuteUpdate() override;
 
     /// Extra height for each unit of speed in stretched mode.
     STORED float _stretchedSpeedScale = 1;
@@ -35,7 +35,6 @@ protected:
     void OnPopulateMesh(UIMesh& mesh) override;
 
 private:
-    bool HasSystem() const;
     void GenerateParticlesBillboards(UIMesh& mesh);
     void DrawParticleBillboard(const Particle& particle, UIMesh& mesh) const;
     void GetStrechedBillboardsSizeAndRotation(const Particle& particle, float normalizedAge, Vector2& size,

@@ -292,96 +292,115 @@ void UltraUITrailRenderer::UpdateSegmentMesh(int start, int end, Vector3 cameraP
     const int last = int(trail.size()) - 1;
     CurveFrame frame = InitializeCurveFrame(trail[size_t(last)].position, trail[size_t(last - 1)].position);
     float partial = 0;
+    // The strip's two open indices, which the next point's quad joins.
     int a = 1;
     int b = 0;
 
     for (int i = last; i >= 0; --i) {
         const Point& p = trail[size_t(i)];
-        const Point& next = trail[size_t(std::max(i - 1, 0))];
-        const Point& prev = trail[size_t(std::min(i + 1, last))];
-        Vector3 dn = next.position - p.position;
-        Vector3 dp = p.position - prev.position;
-        const float section = i == 0 ? dp.magnitude() : dn.magnitude();
-        dn = dn.normalized();
-        dp = dp.normalized();
-
-        const Vector3 tangent = alignment == TrailAlignment::Local ? p.tangent.normalized() : (dp + dn) * 0.5f;
-        Vector3 normal = p.normal;
-        if (alignment == TrailAlignment::View)
-            normal = cameraPosition - p.position;
-        else if (alignment == TrailAlignment::Velocity)
-            normal = frame.Transport(tangent, p.position);
-        normal = normal.normalized();
-        const Vector3 bitangent =
-            (alignment == TrailAlignment::Velocity ? frame.bitangent : Vector3::Cross(tangent, normal)).normalized();
-
+        const PointFrame at = FrameAt(trail, i, frame, cameraPosition);
         const float age = Mathf::Clamp01(1 - p.life / time);
         const float along = newerOnTop ? (length - partial) / length : partial / length;
         const Color color = p.color * Evaluate(colorOverTime, age) * Evaluate(colorOverLenght, along);
         const float width =
             thickness * p.thickness * Evaluate(thicknessOverTime, age) * Evaluate(thicknessOverLenght, along);
+        const Corner corner = hq ? CornerAt(at, i, last, width) : Corner{};
 
-        Vector3 bp = bitangent;
-        float sign = 0;
-        Quaternion turn;
-        Vector3 corner;
-        float mitred = width;
-        if (hq) {
-            const Vector3 bn = i == 0 ? bitangent : Vector3::Cross(dn, Vector3::Cross(bitangent, tangent)).normalized();
-            if (cornerRoundness > 0) {
-                bp = i == last ? -bitangent : Vector3::Cross(dp, Vector3::Cross(bitangent, tangent)).normalized();
-                sign = i == 0 || i == last ? 1 : Mathf::Sign(Vector3::Dot(dn, -bp));
-                const float angle =
-                    i == 0 || i == last ? Mathf::PI : std::acos(Mathf::Clamp(Vector3::Dot(bn, bp), -1.0f, 1.0f));
-                turn = Quaternion::AngleAxis(angle * 57.29578f / float(cornerRoundness), normal * sign);
-                corner = bp * width * sign;
-            }
-            if (bn.sqrMagnitude() > 0.1f)
-                mitred = width / std::max(Vector3::Dot(bitangent, bn), 0.15f);
-        }
-
-        Vector3 first = p.position + bitangent * width;
-        Vector3 second = p.position - bitangent * width;
-        if (hq && cornerRoundness <= 0) {
-            first = p.position + bitangent * mitred;
-            second = p.position - bitangent * mitred;
-        } else if (hq && sign > 0) {
-            first = p.position + bp * width;
-            second = p.position - bitangent * mitred;
-        } else if (hq) {
-            first = p.position + bitangent * mitred;
-            second = p.position - bp * width;
-        }
-
-        float y1 = newerOnTop ? uvWidthFactor : 0;
-        float y2 = newerOnTop ? 0 : uvWidthFactor;
-        if (quadMapping) {
-            y1 *= width;
-            y2 *= width;
-            AddVertex(first, normal, tangent, color, {u0 * width, y1, 0, width});
-            AddVertex(second, normal, tangent, color, {u0 * width, y2, 0, width});
-        } else {
-            AddVertex(first, normal, tangent, color, {u0, y1, 0, 1});
-            AddVertex(second, normal, tangent, color, {u0, y2, 0, 1});
-        }
-        int count = int(_vertices.size());
+        AddEdge(p, at, hq ? &corner : nullptr, color, width, u0);
+        const int count = int(_vertices.size());
         if (i != last)
             _tris.insert(_tris.end(), {count - 1, a, b, b, count - 2, count - 1});
         a = count - 1;
         b = count - 2;
-
         if (hq && cornerRoundness > 0)
-            for (int step = 0; step <= cornerRoundness; ++step) {
-                AddVertex(p.position + corner, normal, tangent, color, {u0, sign > 0 ? 0.0f : 1.0f, 0, 1});
-                const int m = int(_vertices.size()) - 1;
-                _tris.insert(_tris.end(), {m, a, b});
-                if (sign > 0)
-                    b = m;
-                else
-                    a = m;
-                corner = turn * corner;
-            }
-        partial += section;
+            AddCornerFan(p, at, corner, color, u0, a, b);
+        partial += at.section;
+    }
+}
+
+UltraUITrailRenderer::PointFrame UltraUITrailRenderer::FrameAt(const std::vector<Point>& trail, int i,
+                                                               CurveFrame& frame, Vector3 cameraPosition) const {
+    const int last = int(trail.size()) - 1;
+    const Point& p = trail[size_t(i)];
+    const Point& next = trail[size_t(std::max(i - 1, 0))];
+    const Point& prev = trail[size_t(std::min(i + 1, last))];
+    PointFrame at;
+    at.dn = next.position - p.position;
+    at.dp = p.position - prev.position;
+    at.section = i == 0 ? at.dp.magnitude() : at.dn.magnitude();
+    at.dn = at.dn.normalized();
+    at.dp = at.dp.normalized();
+
+    at.tangent = alignment == TrailAlignment::Local ? p.tangent.normalized() : (at.dp + at.dn) * 0.5f;
+    at.normal = p.normal;
+    if (alignment == TrailAlignment::View)
+        at.normal = cameraPosition - p.position;
+    else if (alignment == TrailAlignment::Velocity)
+        at.normal = frame.Transport(at.tangent, p.position);
+    at.normal = at.normal.normalized();
+    at.bitangent =
+        (alignment == TrailAlignment::Velocity ? frame.bitangent : Vector3::Cross(at.tangent, at.normal)).normalized();
+    return at;
+}
+
+UltraUITrailRenderer::Corner UltraUITrailRenderer::CornerAt(const PointFrame& at, int i, int last, float width) const {
+    Corner corner{.bp = at.bitangent, .mitred = width};
+    const Vector3 bn =
+        i == 0 ? at.bitangent : Vector3::Cross(at.dn, Vector3::Cross(at.bitangent, at.tangent)).normalized();
+    if (cornerRoundness > 0) {
+        corner.bp =
+            i == last ? -at.bitangent : Vector3::Cross(at.dp, Vector3::Cross(at.bitangent, at.tangent)).normalized();
+        corner.sign = i == 0 || i == last ? 1 : Mathf::Sign(Vector3::Dot(at.dn, -corner.bp));
+        const float angle =
+            i == 0 || i == last ? Mathf::PI : std::acos(Mathf::Clamp(Vector3::Dot(bn, corner.bp), -1.0f, 1.0f));
+        corner.turn = Quaternion::AngleAxis(angle * 57.29578f / float(cornerRoundness), at.normal * corner.sign);
+        corner.offset = corner.bp * width * corner.sign;
+    }
+    if (bn.sqrMagnitude() > 0.1f)
+        corner.mitred = width / std::max(Vector3::Dot(at.bitangent, bn), 0.15f);
+    return corner;
+}
+
+void UltraUITrailRenderer::AddEdge(const Point& p, const PointFrame& at, const Corner* corner, Color color, float width,
+                                   float u0) {
+    Vector3 first = p.position + at.bitangent * width;
+    Vector3 second = p.position - at.bitangent * width;
+    if (corner && cornerRoundness <= 0) {
+        first = p.position + at.bitangent * corner->mitred;
+        second = p.position - at.bitangent * corner->mitred;
+    } else if (corner && corner->sign > 0) {
+        first = p.position + corner->bp * width;
+        second = p.position - at.bitangent * corner->mitred;
+    } else if (corner) {
+        first = p.position + at.bitangent * corner->mitred;
+        second = p.position - corner->bp * width;
+    }
+
+    const bool newerOnTop = sorting == TrailSorting::NewerOnTop;
+    float y1 = newerOnTop ? uvWidthFactor : 0;
+    float y2 = newerOnTop ? 0 : uvWidthFactor;
+    if (quadMapping) {
+        y1 *= width;
+        y2 *= width;
+        AddVertex(first, at.normal, at.tangent, color, {u0 * width, y1, 0, width});
+        AddVertex(second, at.normal, at.tangent, color, {u0 * width, y2, 0, width});
+    } else {
+        AddVertex(first, at.normal, at.tangent, color, {u0, y1, 0, 1});
+        AddVertex(second, at.normal, at.tangent, color, {u0, y2, 0, 1});
+    }
+}
+
+void UltraUITrailRenderer::AddCornerFan(const Point& p, const PointFrame& at, Corner corner, Color color, float u0,
+                                        int& a, int& b) {
+    for (int step = 0; step <= cornerRoundness; ++step) {
+        AddVertex(p.position + corner.offset, at.normal, at.tangent, color, {u0, corner.sign > 0 ? 0.0f : 1.0f, 0, 1});
+        const int m = int(_vertices.size()) - 1;
+        _tris.insert(_tris.end(), {m, a, b});
+        if (corner.sign > 0)
+            b = m;
+        else
+            a = m;
+        corner.offset = corner.turn * corner.offset;
     }
 }
 

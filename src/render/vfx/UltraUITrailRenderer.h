@@ -2,6 +2,7 @@
 
 #include "platform/math/AnimationCurve.h"
 #include "platform/math/Gradient.h"
+#include "platform/math/Quaternion.h"
 #include "render/vfx/UltraCanvasGraphic.h"
 
 namespace Vesk {
@@ -90,21 +91,21 @@ public:
     NO_SCRIPT std::vector<Point> points;
 
     PROPERTY Vector3 velocity() const { return _velocity; }
-    PROPERTY float deltaTime() const;
-    PROPERTY float fixedDeltaTime() const;
+    PATCHABLE PROPERTY float deltaTime() const;
+    PATCHABLE PROPERTY float fixedDeltaTime() const;
 
-    void EmitPoint(Vector3 position);
+    PATCHABLE void EmitPoint(Vector3 position);
     /// Runs the physics, emission and ageing for `warmup` seconds in fixed steps.
-    void Warmup();
+    PATCHABLE void Warmup();
     /// The smoothed points of the segment from start to end, both included. The list is reused.
-    NO_SCRIPT const std::vector<Point>& GetRenderablePoints(int start, int end);
+    PATCHABLE NO_SCRIPT const std::vector<Point>& GetRenderablePoints(int start, int end);
 
     /// The pipeline's late update: velocity, emission, the head of the trail, ageing.
-    void ExcuteLateUpate() override;
-    void ExcuteFixedUpdate() override;
+    PATCHABLE void ExcuteLateUpate() override;
+    PATCHABLE void ExcuteFixedUpdate() override;
 
     /// Rebuilds the ribbon as this camera sees it.
-    void UpdateTrailMesh(const Ref<Camera>& camera);
+    PATCHABLE void UpdateTrailMesh(const Ref<Camera>& camera);
 
     NO_SCRIPT const std::vector<Vector3>& vertices() const { return _vertices; }
     NO_SCRIPT const std::vector<int>& triangles() const { return _tris; }
@@ -124,8 +125,34 @@ private:
     void PhysicsStep(float step);
     Vector3 CurrentPosition() const;
 
+    /// The ribbon's directions at one point of a segment, and the length of the section that it starts.
+    struct PointFrame {
+        /// Normalised: towards the next point and from the previous one.
+        Vector3 dn;
+        Vector3 dp;
+        float section = 0;
+        Vector3 tangent;
+        Vector3 normal;
+        Vector3 bitangent;
+    };
+    /// A mitred point: the side that its fan starts from, which way and how far each fan step turns, and the widened
+    /// half-width of the other side.
+    struct Corner {
+        Vector3 bp;
+        float sign = 0;
+        Quaternion turn;
+        Vector3 offset;
+        float mitred = 0;
+    };
+
     void ClearMeshData();
     void UpdateSegmentMesh(int start, int end, Vector3 cameraPosition);
+    PointFrame FrameAt(const std::vector<Point>& trail, int i, CurveFrame& frame, Vector3 cameraPosition) const;
+    Corner CornerAt(const PointFrame& at, int i, int last, float width) const;
+    /// The two vertices across the ribbon at a point.
+    void AddEdge(const Point& p, const PointFrame& at, const Corner* corner, Color color, float width, float u0);
+    /// Fills a mitred corner with a fan of triangles from the strip's open indices, which it moves on.
+    void AddCornerFan(const Point& p, const PointFrame& at, Corner corner, Color color, float u0, int& a, int& b);
     static float GetLenght(const std::vector<Point>& trail);
     CurveFrame InitializeCurveFrame(Vector3 point, Vector3 nextPoint) const;
     void AddVertex(Vector3 position, Vector3 normal, Vector3 tangent, Color color, Vector4 uv);

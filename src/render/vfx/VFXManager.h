@@ -13,22 +13,22 @@ class VFXSingleton;
 /// while the frame's quality allows visual effects. The lists do not own their entries, which register themselves.
 class VFXManager final : public UltraManager {
 public:
-    static Ref<VFXManager> Instance();
+    PATCHABLE static Ref<VFXManager> Instance();
 
     /// Follows the context's `visualEffect`.
-    void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
+    PATCHABLE void InitContext(const Ref<UltraRenderPipelineContext>& context) override;
     /// Hands the distortion target back.
-    void OnDisable() override;
+    PATCHABLE void OnDisable() override;
 
     /// Ticks the updaters in order, reading their count anew at each step; an updater's error ends the loop.
-    void ExcuteUpdate();
+    PATCHABLE void ExcuteUpdate();
     /// Records the distortion pass into the main camera's last buffer.
-    void RenderVFX();
+    PATCHABLE void RenderVFX();
 
-    void Register(VFXEffect& effect);
-    void Deregister(VFXEffect& effect);
-    void Register(VFXSingleton& updater);
-    void Deregister(VFXSingleton& updater);
+    PATCHABLE void Register(VFXEffect& effect);
+    PATCHABLE void Deregister(VFXEffect& effect);
+    PATCHABLE void Register(VFXSingleton& updater);
+    PATCHABLE void Deregister(VFXSingleton& updater);
 
     NO_SCRIPT const Ref<RenderTexture>& distortionTexture() const { return _distortionTexture; }
 

@@ -95,7 +95,7 @@ void VolumetricLightPorfile::RemoveVolumetricLight(const Ref<VolumetricLightData
 }
 
 Ref<Shader> VolumetricLightConfig::beamShader() {
-    if (!VolumetricLightUtil::IsPresent(_beamShader))
+    if (!_beamShader)
         _beamShader = ShaderUtils::Find(VolumetricLightMaterialManager::kBeamShaderName);
     return _beamShader;
 }

@@ -128,24 +128,24 @@ struct SCRIPT_CLASS("Brenn.Plugins.Extend") VolumetricLightSettings {
 
     float coneRadiusEnd() const { return ComputeConeRadiusEnd(fallOffEnd, spotAngle); }
     /// The full angle in degrees between the cone's sides.
-    float coneAngle() const;
-    float coneVolume() const;
+    PATCHABLE float coneAngle() const;
+    PATCHABLE float coneVolume() const;
     /// How far behind the start the sides meet; the largest float for a cylinder.
-    float coneApexOffsetZ() const;
-    std::string sortingLayerName() const;
-    float attenuationLerpLinearQuad() const;
+    PATCHABLE float coneApexOffsetZ() const;
+    PATCHABLE std::string sortingLayerName() const;
+    PATCHABLE float attenuationLerpLinearQuad() const;
     /// Also false when the device cannot sample 3D noise.
-    bool isNoiseEnabled() const;
+    PATCHABLE bool isNoiseEnabled() const;
 
     /// Brings every value into its range, in an order where each limit is already clamped.
-    void ClampProperties();
+    PATCHABLE void ClampProperties();
 };
 
 class SCRIPT_CLASS("Brenn.Plugins.Extend") VolumetricLightDataBase : public Record {
 public:
     PROPERTY bool enabled() const { return _enabled; }
     /// Switching on also validates, so the beam is rebuilt.
-    PROPERTY void setEnabled(bool enabled);
+    PATCHABLE PROPERTY void setEnabled(bool enabled);
 
     virtual void Reset() = 0;
     virtual void OnValidate() {}
@@ -169,7 +169,7 @@ public:
     PROPERTY void setVolumetricLightSettings(const Settings& settings) { _settings = settings; }
     NO_SCRIPT Settings& settings() { return _settings; }
 
-    void Reset() override;
+    PATCHABLE void Reset() override;
     void OnValidate() override { isDirty = true; }
     void ClampProperties() { _settings.ClampProperties(); }
 
@@ -188,9 +188,9 @@ public:
     bool needUpdate = false;
 
     PROPERTY bool enable() const { return volumetricLightDatas && !volumetricLightDatas->items.empty(); }
-    void AddVolumetricLight(const Ref<VolumetricLightData>& data);
-    void RemoveVolumetricLight(int index);
-    void RemoveVolumetricLight(const Ref<VolumetricLightData>& data);
+    PATCHABLE void AddVolumetricLight(const Ref<VolumetricLightData>& data);
+    PATCHABLE void RemoveVolumetricLight(int index);
+    PATCHABLE void RemoveVolumetricLight(const Ref<VolumetricLightData>& data);
     void Init() { needUpdate = false; }
 };
 
@@ -224,10 +224,10 @@ public:
     PROPERTY RenderingMode actualRenderingMode() const { return _renderingMode; }
     PROPERTY bool useSinglePassShader() const { return _renderingMode != RenderingMode::MultiPass; }
     /// Looked up until found, then kept.
-    PROPERTY Ref<Shader> beamShader();
+    PATCHABLE PROPERTY Ref<Shader> beamShader();
 
     /// Puts back the geometry, shared mesh, global noise and mode defaults; the rest stays.
-    void Reset();
+    PATCHABLE void Reset();
     void ResetInternalData() {}
 
 private:

@@ -14,7 +14,7 @@
 namespace Vesk {
 
 bool VolumetricLightGeometry::valid() const {
-    return _valid && VolumetricLightUtil::IsPresent(_coneMesh);
+    return _valid && _coneMesh;
 }
 
 const VolumetricLightSettings& VolumetricLightGeometry::settings() const {
@@ -78,7 +78,7 @@ void VolumetricLightGeometry::RegenerateMesh() {
 }
 
 void VolumetricLightGeometry::setVisible(bool visible) {
-    if (VolumetricLightUtil::IsPresent(_meshRenderer))
+    if (_meshRenderer)
         _meshRenderer->setEnabled(visible);
 }
 
@@ -135,7 +135,7 @@ void VolumetricLightGeometry::UpdateCameraRelatedProperties() {
 
 Ref<Mesh> VolumetricLightGlobalMesh::Get(const Ref<VolumetricLightConfig>& config) {
     const bool doubleSided = config->renderingMode() != RenderingMode::MultiPass;
-    if (!VolumetricLightUtil::IsPresent(_mesh) || _doubleSided != doubleSided) {
+    if (!_mesh || _doubleSided != doubleSided) {
         Destroy();
         _mesh = VolumetricLightMeshGenerator::GenerateConeZ_Radius(1, 1, 1, config->sharedMeshSides,
                                                                    config->sharedMeshSegments, true, doubleSided);
@@ -166,7 +166,7 @@ int VolumetricLightMeshGenerator::GetIndicesCount(int numSides, int numSegments,
 Ref<Mesh> VolumetricLightMeshGenerator::GenerateConeZ_Radius(float lengthZ, float radiusStart, float radiusEnd,
                                                              int numSides, int numSegments, bool cap,
                                                              bool doubleSided) {
-    const Ref<Mesh> mesh = New<Mesh>();
+    Ref<Mesh> mesh = New<Mesh>();
     mesh->setName("Cone");
     ZLogger::Assert(lengthZ > 0, "lengthZ > 0");
     ZLogger::Assert(radiusStart >= 0, "radiusStart >= 0");
@@ -176,15 +176,34 @@ Ref<Mesh> VolumetricLightMeshGenerator::GenerateConeZ_Radius(float lengthZ, floa
     if (numSides < 1 || numSegments < 0)
         return mesh;
 
+    // Tested before the start is raised, so a cone from a point never gets a cap.
     const bool capped = cap && radiusStart > 0;
     radiusStart = std::max(radiusStart, kMinTruncatedRadius);
-    const int sides = numSides;
+    std::vector<Vector3> vertices;
+    std::vector<Vector2> uv;
+    ConeVertices(lengthZ, radiusStart, radiusEnd, numSides, numSegments, capped, doubleSided, vertices, uv);
+    const std::vector<int> indices = ConeIndices(numSides, numSegments, capped, doubleSided);
+
+    mesh->setVertices(vertices);
+    mesh->setUv(uv);
+    mesh->setTriangles(indices);
+    const float widest = std::max(radiusStart, radiusEnd);
+    mesh->setBounds(Bounds({0, 0, lengthZ / 2}, {widest * 2, widest * 2, lengthZ}));
+    ZLogger::Assert(mesh->vertexCount() == GetVertexCount(numSides, numSegments, capped, doubleSided),
+                    "vertexCount == GetVertexCount");
+    ZLogger::Assert(std::ssize(indices) == GetIndicesCount(numSides, numSegments, capped, doubleSided),
+                    "indicesCount == GetIndicesCount");
+    return mesh;
+}
+
+void VolumetricLightMeshGenerator::ConeVertices(float lengthZ, float radiusStart, float radiusEnd, int sides,
+                                                int numSegments, bool capped, bool doubleSided,
+                                                std::vector<Vector3>& vertices, std::vector<Vector2>& uv) {
     const int rings = numSegments + 2;
     const int ringVertices = sides * rings;
     const int single = ringVertices + (capped ? sides + 1 : 0);
-    const int copies = doubleSided ? 2 : 1;
-
-    std::vector<Vector3> vertices(size_t(single) * copies);
+    vertices.assign(size_t(single) * (doubleSided ? 2 : 1), Vector3());
+    // Four sides start at 45 degrees, so the cross-section is a square along the axes.
     const float offset = sides == 4 ? Mathf::PI / 4 : 0;
     for (int s = 0; s < sides; ++s) {
         const float angle = offset + float(s) * 2 * Mathf::PI / float(sides);
@@ -194,22 +213,28 @@ Ref<Mesh> VolumetricLightMeshGenerator::GenerateConeZ_Radius(float lengthZ, floa
             const float fraction = float(j) / float(numSegments + 1);
             ZLogger::Assert(fraction >= 0 && fraction <= 1, "fraction >= 0 && fraction <= 1");
             const float radius = radiusStart + (radiusEnd - radiusStart) * fraction;
-            vertices[size_t(s + j * sides)] = {cosine * radius, sine * radius, fraction * lengthZ};
+            const int at = s + j * sides;
+            vertices[size_t(at)] = {cosine * radius, sine * radius, fraction * lengthZ};
         }
+        const int rim = ringVertices + 1 + s;
         if (capped)
-            vertices[size_t(ringVertices + 1 + s)] = {radiusStart * cosine, radiusStart * sine, 0};
+            vertices[size_t(rim)] = {radiusStart * cosine, radiusStart * sine, 0};
     }
     if (capped)
         vertices[size_t(ringVertices)] = {0, 0, 0};
-    std::vector<Vector2> uv(vertices.size());
+
+    uv.assign(vertices.size(), Vector2());
     for (int i = 0; i < single; ++i)
         uv[size_t(i)] = {i < ringVertices ? 0.0f : 1.0f, 0};
+    // The inner copy is told apart by its second coordinate.
     if (doubleSided)
-        for (int i = 0; i < single; ++i) {
-            vertices[size_t(single + i)] = vertices[size_t(i)];
-            uv[size_t(single + i)] = {uv[size_t(i)].x, 1};
+        for (size_t i = 0; i < size_t(single); ++i) {
+            vertices[size_t(single) + i] = vertices[i];
+            uv[size_t(single) + i] = {uv[i].x, 1};
         }
+}
 
+std::vector<int> VolumetricLightMeshGenerator::ConeIndices(int sides, int numSegments, bool capped, bool doubleSided) {
     std::vector<int> indices;
     indices.reserve(size_t(GetIndicesCount(sides, numSegments, capped, doubleSided)));
     for (int s = 0; s < sides; ++s) {
@@ -220,28 +245,21 @@ Ref<Mesh> VolumetricLightMeshGenerator::GenerateConeZ_Radius(float lengthZ, floa
             indices.insert(indices.end(), {a, b, a + sides, b + sides, a + sides, b});
         }
     }
+    const int ringVertices = sides * (numSegments + 2);
     if (capped) {
         const int centre = ringVertices;
         for (int s = 0; s < sides - 1; ++s)
             indices.insert(indices.end(), {centre, centre + s + 2, centre + s + 1});
         indices.insert(indices.end(), {centre, centre + 1, centre + sides});
     }
+    // The copy's triangles wind the other way, so its faces look inward.
     if (doubleSided) {
+        const int single = ringVertices + (capped ? sides + 1 : 0);
         const size_t front = indices.size();
         for (size_t i = 0; i < front; i += 3)
             indices.insert(indices.end(), {indices[i] + single, indices[i + 2] + single, indices[i + 1] + single});
     }
-
-    mesh->setVertices(vertices);
-    mesh->setUv(uv);
-    mesh->setTriangles(indices);
-    const float widest = std::max(radiusStart, radiusEnd);
-    mesh->setBounds(Bounds({0, 0, lengthZ / 2}, {widest * 2, widest * 2, lengthZ}));
-    ZLogger::Assert(mesh->vertexCount() == GetVertexCount(sides, numSegments, capped, doubleSided),
-                    "vertexCount == GetVertexCount");
-    ZLogger::Assert(std::ssize(indices) == GetIndicesCount(sides, numSegments, capped, doubleSided),
-                    "indicesCount == GetIndicesCount");
-    return mesh;
+    return indices;
 }
 
 Ref<Mesh> VolumetricLightMeshGenerator::GenerateConeZ_RadiusAndAngle(float lengthZ, float radiusStart, float coneAngle,

@@ -22,24 +22,24 @@ public:
     PROPERTY const Ref<MeshFilter>& meshFilter() const { return _meshFilter; }
     PROPERTY const Ref<Mesh>& coneMesh() const { return _coneMesh; }
     /// A destroyed cone, such as the shared one after its manager was disabled, counts as none.
-    PROPERTY bool valid() const;
+    PATCHABLE PROPERTY bool valid() const;
 
     Ref<VolumetricLightConfig> config;
 
-    NO_SCRIPT void Initialize(VolumetricLightCom* owner, const Ref<SceneObject>& root);
-    void RegenerateMesh();
+    PATCHABLE NO_SCRIPT void Initialize(VolumetricLightCom* owner, const Ref<SceneObject>& root);
+    PATCHABLE void RegenerateMesh();
     /// Chooses the material and writes the beam's values; also scales the cone.
-    void UpdateMaterialAndBounds(const Ref<VolumetricLightConfig>& config);
-    void UpdateCameraRelatedProperties();
-    void OnDestory();
-    void AjustGeometryLayer(int layer);
+    PATCHABLE void UpdateMaterialAndBounds(const Ref<VolumetricLightConfig>& config);
+    PATCHABLE void UpdateCameraRelatedProperties();
+    PATCHABLE void OnDestory();
+    PATCHABLE void AjustGeometryLayer(int layer);
     PROPERTY bool visible() const { return _meshRenderer && _meshRenderer->enabled(); }
-    PROPERTY void setVisible(bool visible);
+    PATCHABLE PROPERTY void setVisible(bool visible);
     PROPERTY int sortingLayerID() const { return _meshRenderer->sortingLayerID; }
     PROPERTY void setSortingLayerID(int id) { _meshRenderer->sortingLayerID = id; }
     PROPERTY int sortingOrder() const { return _meshRenderer->sortingOrder; }
     PROPERTY void setSortingOrder(int order) { _meshRenderer->sortingOrder = order; }
-    void ComputeLocalMatrix();
+    PATCHABLE void ComputeLocalMatrix();
 
     NO_SCRIPT const Ref<SceneObject>& rootObject() const { return _volumetricRootObejct; }
     NO_SCRIPT const Ref<Material>& customMaterial() const { return _customMaterial; }
@@ -72,8 +72,8 @@ private:
 class SCRIPT_CLASS("Brenn.Plugins.Extend") VolumetricLightGlobalMesh {
 public:
     /// Made on first use and again when the sidedness changes; later side and segment counts are not applied.
-    static Ref<Mesh> Get(const Ref<VolumetricLightConfig>& config);
-    static void Destroy();
+    PATCHABLE static Ref<Mesh> Get(const Ref<VolumetricLightConfig>& config);
+    PATCHABLE static void Destroy();
 
 private:
     static inline Ref<Mesh> _mesh;
@@ -86,25 +86,25 @@ public:
     static constexpr float kMinTruncatedRadius = 0.001f;
 
     /// With fewer than one side or a negative segment count the assertion is logged and the mesh is empty.
-    static Ref<Mesh> GenerateConeZ_Radius(float lengthZ, float radiusStart, float radiusEnd, int numSides,
-                                          int numSegments, bool cap, bool doubleSided);
-    static Ref<Mesh> GenerateConeZ_RadiusAndAngle(float lengthZ, float radiusStart, float coneAngle, int numSides,
-                                                  int numSegments, bool cap, bool doubleSided);
-    static Ref<Mesh> GenerateConeZ_Angle(float lengthZ, float coneAngle, int numSides, int numSegments, bool cap,
-                                         bool doubleSided);
-    static int GetVertexCount(int numSides, int numSegments, bool cap, bool doubleSided);
-    static int GetIndicesCount(int numSides, int numSegments, bool cap, bool doubleSided);
+    PATCHABLE static Ref<Mesh> GenerateConeZ_Radius(float lengthZ, float radiusStart, float radiusEnd, int numSides,
+                                                    int numSegments, bool cap, bool doubleSided);
+    PATCHABLE static Ref<Mesh> GenerateConeZ_RadiusAndAngle(float lengthZ, float radiusStart, float coneAngle,
+                                                            int numSides, int numSegments, bool cap, bool doubleSided);
+    PATCHABLE static Ref<Mesh> GenerateConeZ_Angle(float lengthZ, float coneAngle, int numSides, int numSegments,
+                                                   bool cap, bool doubleSided);
+    PATCHABLE static int GetVertexCount(int numSides, int numSegments, bool cap, bool doubleSided);
+    PATCHABLE static int GetIndicesCount(int numSides, int numSegments, bool cap, bool doubleSided);
+
+private:
+    /// The rings from start to end, the cap's centre and rim, and for both sides a copy; with their coordinates.
+    static void ConeVertices(float lengthZ, float radiusStart, float radiusEnd, int sides, int numSegments, bool capped,
+                             bool doubleSided, std::vector<Vector3>& vertices, std::vector<Vector2>& uv);
+    static std::vector<int> ConeIndices(int sides, int numSegments, bool capped, bool doubleSided);
 };
 
 class SCRIPT_CLASS("Brenn.Plugins.Extend") VolumetricLightUtil {
 public:
-    /// A destroyed object counts as none.
-    template <class T>
-    NO_SCRIPT static bool IsPresent(const Ref<T>& object) {
-        return object && !object->IsDestroyed();
-    }
-
-    static Ref<SceneObject> NewAGameObejct(const std::string& name);
+    PATCHABLE static Ref<SceneObject> NewAGameObejct(const std::string& name);
     template <class T>
     NO_SCRIPT static Ref<T> NewWithComponent(const std::string& name) {
         return NewAGameObejct(name)->AddComponent<T>();
@@ -113,8 +113,13 @@ public:
     NO_SCRIPT static Ref<T> GetOrAddComponent(const Ref<SceneObject>& object) {
         return object->GetOrAddComponent<T>();
     }
-    static std::string GetPath(const Ref<Transform>& transform);
-    static float PackToFloat(Color color, int precision);
+    /// On the component's own object.
+    template <class T>
+    NO_SCRIPT static Ref<T> GetOrAddComponent(const Ref<Component>& component) {
+        return component->sceneObject()->GetOrAddComponent<T>();
+    }
+    PATCHABLE static std::string GetPath(const Ref<Transform>& transform);
+    PATCHABLE static float PackToFloat(Color color, int precision);
     static Vector2 xy(Vector3 v) { return {v.x, v.y}; }
     static Vector2 xz(Vector3 v) { return {v.x, v.z}; }
     static Vector2 yz(Vector3 v) { return {v.y, v.z}; }
@@ -122,11 +127,11 @@ public:
     static Vector2 zx(Vector3 v) { return {v.z, v.x}; }
     static Vector2 zy(Vector3 v) { return {v.z, v.y}; }
     /// Translation, then turns about y, x and z, the angles in radians.
-    static Matrix4x4 VLModelToWorldMatrix(Vector3 rotation, Vector3 translation);
-    static Matrix4x4 VLWorldToLightMatrix(const Ref<Transform>& transform);
-    NO_SCRIPT static void SetKeywordEnabled(const Ref<Material>& material, std::string_view keyword, bool on);
+    PATCHABLE static Matrix4x4 VLModelToWorldMatrix(Vector3 rotation, Vector3 translation);
+    PATCHABLE static Matrix4x4 VLWorldToLightMatrix(const Ref<Transform>& transform);
+    PATCHABLE NO_SCRIPT static void SetKeywordEnabled(const Ref<Material>& material, std::string_view keyword, bool on);
     /// The name of a sorting layer, or none when no layer has that id.
-    NO_SCRIPT static std::optional<std::string> SortingLayerName(int id);
+    PATCHABLE NO_SCRIPT static std::optional<std::string> SortingLayerName(int id);
 };
 
 } // namespace Vesk

@@ -15,9 +15,9 @@ public:
 
     void Init(const Ref<VolumetricLightData>& record) { data = record; }
     virtual void OnEnable() { active = true; }
-    virtual void OnDisable();
-    virtual void OnDispose();
-    void OnDrawVolumetricLight(const Ref<SceneObject>& root, const Ref<VolumetricLightConfig>& config);
+    PATCHABLE virtual void OnDisable();
+    PATCHABLE virtual void OnDispose();
+    PATCHABLE void OnDrawVolumetricLight(const Ref<SceneObject>& root, const Ref<VolumetricLightConfig>& config);
 
     NO_SCRIPT const Ref<VolumetricLightGeometry>& geometry() const { return _beamGeom; }
 

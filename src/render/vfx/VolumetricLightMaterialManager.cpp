@@ -14,7 +14,7 @@
 namespace Vesk {
 
 Ref<Shader> VolumetricLightMaterialManager::beamShader() {
-    if (!VolumetricLightUtil::IsPresent(_beamShader))
+    if (!_beamShader)
         _beamShader = ShaderUtils::Find(kBeamShaderName);
     return _beamShader;
 }
@@ -25,18 +25,18 @@ const Ref<MaterialPropertyBlock>& VolumetricLightMaterialManager::volumeticMater
 }
 
 Ref<Material> VolumetricLightMaterialManager::NewMaterialPersistent(const Ref<Shader>& shader, bool gpuInstanced) {
-    if (!VolumetricLightUtil::IsPresent(shader)) {
+    if (!shader) {
         ZLogger::Error("Invalid Volumetric Light Beam Shader");
         return nullptr;
     }
-    const Ref<Material> material = New<Material>(shader);
+    Ref<Material> material = New<Material>(shader);
     BatchingHelper::SetMaterialProperties(material, gpuInstanced);
     return material;
 }
 
 Ref<Material> VolumetricLightMaterialManager::NewMaterialTransient(bool gpuInstanced,
                                                                    const Ref<VolumetricLightConfig>& config) {
-    const Ref<Material> material = NewMaterialPersistent(beamShader(), gpuInstanced);
+    Ref<Material> material = NewMaterialPersistent(beamShader(), gpuInstanced);
     if (material)
         material->setRenderQueue(config->geometryRenderQueue);
     return material;
@@ -50,7 +50,7 @@ Ref<Material> VolumetricLightMaterialManager::GetInstancedMaterial(uint32_t grou
     if (!inRange)
         return nullptr;
     Ref<Material>& slot = group.materials[size_t(materialId)];
-    if (!VolumetricLightUtil::IsPresent(slot))
+    if (!slot)
         slot = NewMaterialTransient(true, config);
     return slot;
 }
@@ -86,7 +86,7 @@ void VolumetricLightNoise::Destroy() {
 }
 
 Ref<Texture3D> VolumetricLightNoise::LoadTexture3D(const Ref<TextAsset>& asset, int size) {
-    if (!VolumetricLightUtil::IsPresent(asset)) {
+    if (!asset) {
         ZLogger::Error("Fail to open Noise 3D Data");
         return nullptr;
     }
@@ -134,7 +134,7 @@ bool VolumetricLightGeometry::ApplyMaterial() {
         const int id = stencil + 2 * zTest + 4 * (noise ? 1 : 0) + 8 * blending;
         material = Manager::GetInstancedMaterial(_master->_instancedMaterialGroupID, id, config);
     } else {
-        if (!VolumetricLightUtil::IsPresent(_customMaterial))
+        if (!_customMaterial)
             _customMaterial = Manager::NewMaterialTransient(false, config);
         material = _customMaterial;
     }

@@ -59,15 +59,15 @@ public:
         std::array<Ref<Material>, _staticPropertiesCount> materials;
     };
 
-    PROPERTY static Ref<Shader> beamShader();
+    PATCHABLE PROPERTY static Ref<Shader> beamShader();
     /// Logs "Invalid Volumetric Light Beam Shader" and gives none without a shader.
-    static Ref<Material> NewMaterialPersistent(const Ref<Shader>& shader, bool gpuInstanced);
-    static Ref<Material> NewMaterialTransient(bool gpuInstanced, const Ref<VolumetricLightConfig>& config);
+    PATCHABLE static Ref<Material> NewMaterialPersistent(const Ref<Shader>& shader, bool gpuInstanced);
+    PATCHABLE static Ref<Material> NewMaterialTransient(bool gpuInstanced, const Ref<VolumetricLightConfig>& config);
     /// With an id outside the group the failed assertion is logged and there is no material.
-    static Ref<Material> GetInstancedMaterial(uint32_t groupId, int materialId,
-                                              const Ref<VolumetricLightConfig>& config);
+    PATCHABLE static Ref<Material> GetInstancedMaterial(uint32_t groupId, int materialId,
+                                                        const Ref<VolumetricLightConfig>& config);
 
-    NO_SCRIPT static const Ref<MaterialPropertyBlock>& volumeticMaterialPropertyBlock();
+    PATCHABLE NO_SCRIPT static const Ref<MaterialPropertyBlock>& volumeticMaterialPropertyBlock();
 
 private:
     static inline Ref<Shader> _beamShader;
@@ -84,20 +84,18 @@ public:
         "the current platform: graphicsShaderLevel (current/required) = {0} / {1}";
 
     /// Decided once, from the setting "graphics.shaderLevel".
-    PROPERTY static bool isSupport();
-    PROPERTY static bool isProperlyLoaded() { return VolumetricLightUtilIsPresent(); }
-    static void LoadIfNeeded(const Ref<VolumetricLightConfig>& config);
-    static void Destroy();
+    PATCHABLE PROPERTY static bool isSupport();
+    PROPERTY static bool isProperlyLoaded() { return bool(_noiseTexture); }
+    PATCHABLE static void LoadIfNeeded(const Ref<VolumetricLightConfig>& config);
+    PATCHABLE static void Destroy();
     /// None, with the reason logged, unless the asset holds exactly size cubed bytes.
-    static Ref<Texture3D> LoadTexture3D(const Ref<TextAsset>& asset, int size);
+    PATCHABLE static Ref<Texture3D> LoadTexture3D(const Ref<TextAsset>& asset, int size);
 
     NO_SCRIPT static const Ref<Texture3D>& noiseTexture() { return _noiseTexture; }
     /// Decides support again on next use.
     NO_SCRIPT static void ForgetSupport() { _isSupportedChecked = false; }
 
 private:
-    static bool VolumetricLightUtilIsPresent() { return _noiseTexture && !_noiseTexture->IsDestroyed(); }
-
     static inline bool _isSupportedChecked = false;
     static inline bool _isSupported = false;
     static inline Ref<Texture3D> _noiseTexture;

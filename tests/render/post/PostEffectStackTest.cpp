@@ -2,6 +2,7 @@
 #include "render/RenderFixture.h"
 #include "render/core/UltraRenderPipelineLightWeight.h"
 #include "render/core/UltraRuntimeUtilities.h"
+#include "render/post/Bloom.h"
 #include "render/post/Blur.h"
 #include "render/post/GlitchJitter.h"
 #include "render/post/Grain.h"
@@ -231,6 +232,89 @@ TEST_F(PostEffectStackTest, BlurSoftensAnEdgeWhateverItsIterationCount) {
         if (iterations <= 2)
             EXPECT_LT(picture->GetPixel(2, 16).r, 0.2f) << iterations;
     }
+}
+
+TEST_F(PostEffectStackTest, EachStepOfTheStackIsAProfilerSampleAndTheProjectionIsLeftUnjittered) {
+    const Ref<PostEffectVolume> global = VignetteVolume(0);
+    static_cast<Bloom&>(*global->profile()->AddSettings("Bloom")).intensity.Override(1);
+    global->profile()->AddSettings("Blur");
+    static_cast<ToonAnimePostVolume&>(*global->profile()->AddSettings("ToonAnimePostVolume")).intensity.Override(1);
+    Frame();
+    const Ref<Camera> camera = pipeline->context()->mainRenderCameraData->renderCamera();
+    camera->usePhysicalProperties = true;
+    camera->setNonJitteredProjectionMatrix(Matrix4x4::identity());
+    Frame();
+
+    // The samples that each buffer opens, in order; every one is closed again.
+    auto samples = [](const CommandBuffer& buffer) {
+        std::vector<int> opened;
+        int open = 0;
+        for (const Command& command : buffer.commands())
+            if (const auto* sample = std::get_if<Commands::Sample>(&command)) {
+                if (sample->begins)
+                    opened.push_back(sample->nameId);
+                open += sample->begins ? 1 : -1;
+            }
+        EXPECT_EQ(open, 0) << buffer.name;
+        return opened;
+    };
+    auto ids = [](std::initializer_list<std::string_view> names) {
+        std::vector<int> result;
+        for (const std::string_view name : names)
+            result.push_back(Shader::PropertyToID(name));
+        return result;
+    };
+    UltraCameraData& data = *pipeline->context()->mainRenderCameraData;
+    EXPECT_EQ(samples(*data.ultraRPAfterAlpha()), ids({"AfterAlphaOnly", "ToonAnimPostStack"}));
+    const std::vector<int> last = samples(*data.ultraRPFinalBlit());
+    const std::vector<int> stack = ids({"BuiltinStack", "BloomPyramid", "BlurPyramid", "BuiltinStack-OutPutBlit"});
+    // In this order, with the monitors' and other passes' samples around them.
+    auto next = last.begin();
+    for (const int id : stack)
+        next = std::find(next, last.end(), id);
+    EXPECT_NE(next, last.end());
+    EXPECT_EQ(camera->nonJitteredProjectionMatrix(), camera->projectionMatrix());
+}
+
+TEST_F(PostEffectStackTest, TemporariesTakeTheCamerasSizeUnlessOverriddenFromABufferOrThePool) {
+    PostEffectRenderContext context;
+    context.setContextCamera(MakeCamera("Other", Color::black()));
+    ASSERT_EQ(context.width, 64);
+    CommandBuffer buffer;
+    context.GetScreenSpaceTemporaryRT(buffer, 7, 0, RenderTextureFormat::ARGBHalf, RenderTextureReadWrite::Linear,
+                                      FilterMode::Point, 16);
+    const auto& requested = std::get<Commands::GetTemporary>(buffer.commands().at(0));
+    EXPECT_EQ(requested.id, 7);
+    EXPECT_EQ(requested.filter, FilterMode::Point);
+
+    const Ref<RenderTexture> pooled = context.GetScreenSpaceTemporaryRT(
+        0, RenderTextureFormat::ARGBHalf, RenderTextureReadWrite::Linear, FilterMode::Point, 16);
+    for (const RenderTextureDescriptor& made : {requested.descriptor, pooled->descriptor()}) {
+        EXPECT_EQ(made.width, 16);
+        EXPECT_EQ(made.height, 32);
+        EXPECT_EQ(made.colorFormat, RenderTextureFormat::ARGBHalf);
+        EXPECT_FALSE(made.sRGB);
+    }
+    EXPECT_EQ(pooled->filterMode, FilterMode::Point);
+    RenderTexture::ReleaseTemporary(pooled);
+}
+
+TEST_F(PostEffectStackTest, BundlesHandOutTheirSettingsAndRendererOnlyAsTheirOwnEffect) {
+    Frame();
+    PostEffectManager& manager = *PostEffectManager::Instance();
+    PostEffectBundle& bundle = manager.GetBundle("Vignette");
+    EXPECT_EQ(bundle.CastSettings<Vignette>(), Live());
+    EXPECT_THROW(bundle.CastSettings<Bloom>(), ArgumentError);
+    // An effect that was never on has no renderer yet.
+    EXPECT_EQ(bundle.CastRenderer<VignetteRenderer>(), nullptr);
+    bundle.renderer();
+    EXPECT_NE(bundle.CastRenderer<VignetteRenderer>(), nullptr);
+    EXPECT_THROW(bundle.CastRenderer<BloomRenderer>(), ArgumentError);
+
+    manager.SetPostEffectGlobalLimitState<Vignette>(false);
+    EXPECT_FALSE(manager.GetPostEffectGlobalLimitState("Vignette"));
+    manager.SetPostEffectGlobalLimitState("Vignette", true);
+    EXPECT_TRUE(manager.GetPostEffectGlobalLimitState<Vignette>());
 }
 
 class PostEffectLightWeightTest : public RenderFixture {};

@@ -51,5 +51,19 @@ TEST(UltraSplineTest, BlendingWritesIntoTheSharedSplineSamples) {
     EXPECT_FALSE(live.value);
 }
 
+TEST(UltraSplineTest, ParametersHashByTheirCurveAndReadOnlyTheirOwnType) {
+    const Ref<AnimationCurve> curve = Curve({{0, 0}});
+    const Ref<UltraSpline> first = New<UltraSpline>(curve, 0, false, Vector2(1, 1));
+    const Ref<UltraSpline> second = New<UltraSpline>(curve, 1, true, Vector2(0, 1));
+    EXPECT_EQ(first->GetHashCode(), second->GetHashCode());
+    EXPECT_EQ(SplineParameter(first).GetHash(), SplineParameter(second).GetHash());
+    EXPECT_NE(SplineParameter(first).GetHash(), SplineParameter(New<UltraSpline>()).GetHash());
+
+    const FloatParameter strength(0.5f);
+    const UltraParameterOverride& any = strength;
+    EXPECT_FLOAT_EQ(any.GetValue<float>(), 0.5f);
+    EXPECT_THROW(any.GetValue<int32_t>(), ArgumentError);
+}
+
 } // namespace
 } // namespace Vesk

@@ -181,6 +181,10 @@ TEST(VolumetricLightUtilTest, PathsPackingAndMatrices) {
     child->transform()->SetParent(root->transform());
     EXPECT_EQ(VolumetricLightUtil::GetPath(child->transform()), "/A/B");
     EXPECT_FLOAT_EQ(VolumetricLightUtil::PackToFloat(Color(1, 0, 0, 0), 64), 63.0f * 64 * 64 * 64);
+    // From a component, the one on its object is found or added there.
+    const Ref<MeshFilter> filter = VolumetricLightUtil::GetOrAddComponent<MeshFilter>(child->transform());
+    EXPECT_EQ(filter->sceneObject(), child);
+    EXPECT_EQ(VolumetricLightUtil::GetOrAddComponent<MeshFilter>(child), filter);
 
     // A quarter turn about y takes +z to +x, after which the translation applies.
     const Matrix4x4 matrix = VolumetricLightUtil::VLModelToWorldMatrix({0, Mathf::PI / 2, 0}, {1, 2, 3});
