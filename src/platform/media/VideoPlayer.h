@@ -118,6 +118,7 @@ private:
     void Release();
     void OpenSound();
     void FeedSound(Decoder& decoder);
+    void PauseSound(bool isPaused);
     void ClearSound();
 
     std::string _url;
