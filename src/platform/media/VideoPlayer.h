@@ -66,6 +66,7 @@ public:
     void Prepare();
     /// Prepares first where needed.
     void Play();
+    /// Holds the picture and its sound where they are; the sound queued ahead waits with them.
     void Pause();
     /// Goes back to the start and forgets the preparation.
     void Stop();
