@@ -113,6 +113,9 @@ double AudioChannel::queuedSeconds() const {
 void AudioChannel::MixInto(std::span<float> mix) {
     const float scale = gain();
     const std::scoped_lock lock(_mutex);
+    // Read under the lock, so that no mix that begins after the pause takes a sample.
+    if (isPaused())
+        return;
     const size_t count = std::min(mix.size(), _samples.size() - _read);
     const std::span<const float> taken(_samples.data() + _read, count);
     for (size_t i = 0; i < count; ++i)

@@ -17,6 +17,9 @@ public:
     void Queue(std::span<const float> samples);
     /// Drops whatever waits, for a seek or a stop.
     void Clear();
+    /// A paused channel keeps what waits, and the device passes it by until it plays again.
+    void setPaused(bool paused) { _isPaused.store(paused); }
+    bool isPaused() const { return _isPaused.load(); }
     /// 0 silences the channel, 1 plays it as queued.
     void setGain(float gain) { _gain.store(gain); }
     float gain() const { return _gain.load(); }
@@ -39,6 +42,7 @@ private:
     std::vector<float> _samples;
     size_t _read = 0;
     std::atomic<float> _gain{1};
+    std::atomic<bool> _isPaused{false};
     std::atomic<float> _peak{0};
     std::atomic<int64_t> _queuedFrames{0};
     bool _isNull = false;

@@ -443,12 +443,15 @@ void VideoPlayer::Prepare() {
 
 void VideoPlayer::Play() {
     _isPlaying = true;
+    PauseSound(false);
     Prepare();
 }
 
 void VideoPlayer::Pause() {
     _isPlaying = false;
-    ClearSound();
+    // The sound queued ahead was taken from the decoder already: dropped here, it would leave the device a lead short
+    // when playing goes on, and the sound would run ahead of the picture from then on.
+    PauseSound(true);
 }
 
 void VideoPlayer::Stop() {
@@ -494,13 +497,22 @@ void VideoPlayer::OpenSound() {
 }
 
 void VideoPlayer::FeedSound(Decoder& decoder) {
+    // At another speed the picture plays in silence, and only what it has passed is dropped: the lead stays with the
+    // decoder, so that the sound comes back in step once the speed is normal again.
     const bool isAudible = std::abs(_speed - 1) < 1e-3f;
+    const double until = _clock + (isAudible ? SoundLead : 0);
     for (size_t i = 0; i < _tracks.size(); ++i) {
         const Track& track = _tracks[i];
-        for (const DecodedSound& sound : decoder.TakeSound(i, _clock + SoundLead))
+        for (const DecodedSound& sound : decoder.TakeSound(i, until))
             if (isAudible && track.channel && sound.end() >= _clock - SoundLate)
                 track.channel->Queue(sound.samples);
     }
+}
+
+void VideoPlayer::PauseSound(bool isPaused) {
+    for (const Track& track : _tracks)
+        if (track.channel)
+            track.channel->setPaused(isPaused);
 }
 
 void VideoPlayer::ClearSound() {

@@ -66,6 +66,7 @@ public:
     void Prepare();
     /// Prepares first where needed.
     void Play();
+    /// Holds the picture and its sound where they are; the sound queued ahead waits with them.
     void Pause();
     /// Goes back to the start and forgets the preparation.
     void Stop();
@@ -118,6 +119,7 @@ private:
     void Release();
     void OpenSound();
     void FeedSound(Decoder& decoder);
+    void PauseSound(bool isPaused);
     void ClearSound();
 
     std::string _url;

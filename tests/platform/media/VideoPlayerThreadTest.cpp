@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <thread>
 
 namespace Vesk {
 namespace {
@@ -148,6 +149,12 @@ protected:
         player->errorReceived += [this](const Ref<VideoPlayer>&, const std::string&) { events.push_back("error"); };
     }
 
+    /// A player left in the scene would go on playing into the next test, and call back into this one.
+    ~VideoPlayerThreadTest() override {
+        if (!player->IsDestroyed())
+            DestroyImmediate(player->sceneObject());
+    }
+
     bool IsRed() const { return player->texture() && player->texture()->GetPixel(2, 2).r > 0.8f; }
     bool IsBlue() const { return player->texture() && player->texture()->GetPixel(2, 2).b > 0.8f; }
 
@@ -264,39 +271,73 @@ TEST_F(VideoPlayerThreadTest, TheSoundTrackPlaysInStepWithThePictureAtItsVolume)
     player->Prepare();
     RunUntil([&] { return player->isPrepared(); });
     ASSERT_EQ(player->audioTrackCount(), 1);
-    const AudioChannel& channel = *player->audioChannel(0);
+    AudioChannel& channel = const_cast<AudioChannel&>(*player->audioChannel(0));
     const auto queuedSeconds = [&] { return double(channel.queuedFrames()) / AudioOutput::SampleRate; };
 
+    // How far the sound queued since it last started, at `base` and the picture's `from`, leads the picture.
+    double base = 0, from = 0;
+    const auto lead = [&] { return queuedSeconds() - base - (player->time() - from); };
+    // The decoder runs in real time too, while this clock runs twenty times as fast: a loaded machine can keep the
+    // decoder off the processor for a tenth of a second, which is two seconds here, and the player rightly drops
+    // sound that comes that late. So after each frame, frames that take no time let the decoder deliver what a frame
+    // of real time would have. The waiting is bounded for the whole test, so a player that does not lead still fails.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto playTo = [&](double seconds) {
+        while (player->time() < seconds - 1e-6) {
+            StepFrames(1, 0.02f);
+            while (lead() < 0.1 - 0.03 && std::chrono::steady_clock::now() < giveUp) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                StepFrames(1, 0.0f);
+            }
+        }
+    };
+
     player->SetDirectAudioVolume(0, 0.5f);
+    const auto playedAt = std::chrono::steady_clock::now();
     player->Play();
-    RunUntil([&] { return player->time() >= 0.4; }, 0.02f);
-    EXPECT_NEAR(queuedSeconds(), player->time() + 0.1, 0.06) << "the sound leads the picture by what the device holds";
+    playTo(0.4);
+    EXPECT_NEAR(lead(), 0.1, 0.06) << "the sound leads the picture by what the device holds";
     // Half of half of full scale, on each side at half the power of the mono source.
-    EXPECT_NEAR(const_cast<AudioChannel&>(channel).TakePeak(), 0.25f * std::sqrt(0.5f), 0.02f);
+    EXPECT_NEAR(channel.TakePeak(), 0.25f * std::sqrt(0.5f), 0.02f);
 
     player->SetDirectAudioMute(0, true);
-    RunUntil([&] { return player->time() >= 0.6; }, 0.02f);
-    EXPECT_EQ(const_cast<AudioChannel&>(channel).TakePeak(), 0) << "muted, yet still queued in step";
-    EXPECT_NEAR(queuedSeconds(), player->time() + 0.1, 0.06);
+    playTo(0.6);
+    EXPECT_EQ(channel.TakePeak(), 0) << "muted, yet still queued in step";
+    EXPECT_NEAR(lead(), 0.1, 0.06);
 
-    // After a seek the sound starts again at the new place; a faster picture plays in silence.
+    // A pause keeps what the device has not played, the lead with it, and the device leaves it there. The device
+    // plays in real time, so it cannot have taken more than the seconds since playing started, and a little ahead.
+    player->Pause();
+    const double waiting = channel.queuedSeconds();
+    const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - playedAt).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    StepFrames(3, 0.02f);
+    EXPECT_GE(waiting, std::min(queuedSeconds(), AudioOutput::MaxQueued) - 1.1 * played - 0.03);
+    EXPECT_EQ(channel.queuedSeconds(), waiting);
+    player->Play();
+    playTo(0.7);
+    EXPECT_NEAR(lead(), 0.1, 0.06);
+
+    // After a seek the sound starts again at the new place.
     player->SetDirectAudioMute(0, false);
     player->setTime(0.1);
-    const double before = queuedSeconds();
-    // The decoder starts again in real time, and sound that comes after its time is dropped; so before the clock
-    // moves on, frames that take no time let the sound due so far arrive, as a player's device would wait for it.
-    const auto caughtUp = [&] { return queuedSeconds() - before >= player->time() - 0.1 + 0.1 - 0.03; };
-    while (player->time() < 0.3) {
-        StepFrames(1, 0.02f);
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!caughtUp() && std::chrono::steady_clock::now() < giveUp)
-            StepFrames(1, 0.0f);
-    }
-    EXPECT_NEAR(queuedSeconds() - before, 0.3, 0.07);
+    base = queuedSeconds();
+    from = 0.1;
+    playTo(0.3);
+    EXPECT_NEAR(lead(), 0.1, 0.07);
+
+    // A faster picture plays in silence, and the sound leads again at the normal speed.
     player->setPlaybackSpeed(2);
     const double atSpeed = queuedSeconds();
     StepFrames(5, 0.02f);
     EXPECT_EQ(queuedSeconds(), atSpeed);
+    // Its picture comes after the sound that it passed, which the player drops.
+    RunUntil([&] { return player->frame() == 5; }, 0.0f);
+    player->setPlaybackSpeed(1);
+    base = queuedSeconds();
+    from = player->time();
+    playTo(from + 0.2);
+    EXPECT_NEAR(lead(), 0.1, 0.06);
     RunUntil([&] { return !player->isPlaying(); }, 0.02f);
     EXPECT_THAT(events, ElementsAre("prepared", "started", "seeked", "end"));
 }
