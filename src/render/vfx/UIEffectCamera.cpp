@@ -96,7 +96,7 @@ void PostUtilFunction::DualFilterIterations(Ref<RenderTexture>& current, Levels&
         if (before < 4 || width < 2)
             break;
         const Ref<RenderTexture> level = RenderTexture::GetTemporary(width, height, 0, format);
-        levels[size_t(i + 1)] = level;
+        levels[size_t(i) + 1] = level;
         if (i == 0)
             Graphics::Blit(current, level);
         else
