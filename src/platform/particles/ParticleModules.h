@@ -19,7 +19,13 @@ public:
     bool playOnAwake = true;
     ParticleCurve startLifetime = 5;
     ParticleCurve startSpeed = 5;
+    /// The same on every axis, while `startSize3D` is off.
     ParticleCurve startSize = 1;
+    /// Sizes each axis on its own, from `startSizeX`, `startSizeY` and `startSizeZ`, in place of `startSize`.
+    bool startSize3D = false;
+    ParticleCurve startSizeX = 1;
+    ParticleCurve startSizeY = 1;
+    ParticleCurve startSizeZ = 1;
     /// About the Z axis.
     ParticleCurve startRotation;
     Color startColor = Color::white();

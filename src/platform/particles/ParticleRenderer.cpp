@@ -31,11 +31,11 @@ void ParticleRenderer::ForEachQuad(F visit) const {
     const Matrix4x4 toWorld = isLocal ? transform()->localToWorldMatrix() : Matrix4x4::identity();
     const float scale = std::abs(transform()->lossyScale().x);
     for (const Particle& particle : system->particles()) {
-        const float size = system->GetCurrentSize(particle) * scale;
-        Quad quad{toWorld.MultiplyPoint3x4(particle.position), {}, size, size};
+        const Vector3 size = system->GetCurrentSize3D(particle) * scale;
+        Quad quad{toWorld.MultiplyPoint3x4(particle.position), {}, size.x, size.y};
         if (renderMode == ParticleRenderMode::Stretch) {
             quad.velocity = toWorld.MultiplyVector(system->GetCurrentVelocity(particle));
-            quad.length = size * lengthScale + quad.velocity.magnitude() * velocityScale;
+            quad.length = size.y * lengthScale + quad.velocity.magnitude() * velocityScale;
         }
         visit(*system, particle, quad);
     }

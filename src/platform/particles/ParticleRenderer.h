@@ -9,13 +9,14 @@ enum class SCRIPT_CLASS("Stage") ParticleRenderMode {
     Stretch, ///< Each quad lies along its particle's velocity.
 };
 
-/// Draws the particles of the system on its object, oldest first, as quads that face the camera.
+/// Draws the particles of the system on its object, oldest first, as quads that face the camera, as wide as a
+/// particle's X size and as tall as its Y size.
 class SCRIPT_CLASS("Stage") ParticleRenderer final : public Renderer {
 public:
     ParticleRenderer() { SkipFrameCalls(); }
 
     ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
-    /// A stretched quad is as long as its size times `lengthScale`, plus its speed times `velocityScale`.
+    /// A stretched quad is as long as its Y size times `lengthScale`, plus its speed times `velocityScale`.
     float lengthScale = 2;
     float velocityScale = 0;
 

@@ -74,7 +74,11 @@ void ParticleSystem::Simulate(float seconds, bool withChildren, bool restart) {
 }
 
 float ParticleSystem::GetCurrentSize(const Particle& particle) const {
-    return particle.startSize * (sizeOverLifetime ? sizeOverLifetime->Evaluate(particle.normalizedAge()) : 1);
+    return particle.startSize * SizeFactor(particle);
+}
+
+Vector3 ParticleSystem::GetCurrentSize3D(const Particle& particle) const {
+    return particle.startSize3D * SizeFactor(particle);
 }
 
 Color32 ParticleSystem::GetCurrentColor(const Particle& particle) const {
@@ -87,6 +91,10 @@ Vector3 ParticleSystem::GetCurrentVelocity(const Particle& particle) const {
     if (!velocityOverLifetime->enabled)
         return particle.velocity;
     return particle.velocity + velocityOverLifetime->Evaluate(particle.normalizedAge());
+}
+
+float ParticleSystem::SizeFactor(const Particle& particle) const {
+    return sizeOverLifetime ? sizeOverLifetime->Evaluate(particle.normalizedAge()) : 1;
 }
 
 void ParticleSystem::OnEnable() {
@@ -162,7 +170,14 @@ void ParticleSystem::Spawn(int count) {
         particle.position = outward * (emission->radius * std::sqrt(Random::value()));
         particle.velocity = RandomDirection(emission->angle) * draw(main->startSpeed);
         particle.rotation3D.z = draw(main->startRotation);
-        particle.startSize = draw(main->startSize);
+        if (main->startSize3D) {
+            // Each axis draws from its own range, so a range gives particles of differing shapes.
+            particle.startSize3D = {draw(main->startSizeX), draw(main->startSizeY), draw(main->startSizeZ)};
+            particle.startSize = particle.startSize3D.x;
+        } else {
+            particle.startSize = draw(main->startSize);
+            particle.startSize3D = Vector3::one() * particle.startSize;
+        }
         particle.startColor = main->startColor;
         particle.startLifetime = particle.remainingLifetime = draw(main->startLifetime);
         particle.randomSeed = Random::Range(0, INT32_MAX);

@@ -12,7 +12,10 @@ struct SCRIPT_CLASS("Stage") Particle {
     Vector3 velocity;
     /// Euler angles.
     Vector3 rotation3D;
+    /// The size on the X axis.
     float startSize = 0;
+    /// The size on each axis; all three are `startSize` unless the system sizes them on their own.
+    Vector3 startSize3D;
     Color32 startColor;
     float startLifetime = 0;
     float remainingLifetime = 0;
@@ -55,7 +58,9 @@ public:
     /// Oldest first.
     PROPERTY const std::vector<Particle>& particles() const { return _particles; }
 
+    /// With `sizeOverLifetime`, which scales every axis alike.
     float GetCurrentSize(const Particle& particle) const;
+    Vector3 GetCurrentSize3D(const Particle& particle) const;
     Color32 GetCurrentColor(const Particle& particle) const;
     /// With `velocityOverLifetime`.
     Vector3 GetCurrentVelocity(const Particle& particle) const;
@@ -73,6 +78,7 @@ private:
     void Move(Particle& particle, float seconds, Vector3 gravity) const;
     void Emit(float seconds);
     void Spawn(int count);
+    float SizeFactor(const Particle& particle) const;
 
     std::vector<Particle> _particles;
     float _time = 0;

@@ -125,8 +125,8 @@ void UltraUIParticle::DrawParticleBillboard(const Particle& particle, UIMesh& me
     if (_particleSystem->main->simulationSpace == ParticleSpace::World)
         position = transform()->InverseTransformPoint(position);
     const float age = particle.startLifetime - particle.remainingLifetime;
-    const float side = _particleSystem->GetCurrentSize(particle);
-    Vector2 size(side, side);
+    const Vector3 current = _particleSystem->GetCurrentSize3D(particle);
+    Vector2 size(current.x, current.y);
     if (_renderMode == UiParticleRenderMode::StreachedBillboard)
         GetStrechedBillboardsSizeAndRotation(particle, age / particle.startLifetime, size, rotation);
 

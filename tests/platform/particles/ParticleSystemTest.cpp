@@ -76,6 +76,33 @@ TEST(ParticleSystem, QuadsFaceTheCameraOrLieAlongTheVelocity) {
     EXPECT_EQ(upperLeftCorner(), Vector3(9, 2, 0));
 }
 
+TEST(ParticleSystem, SizesPerAxisShrinkAlikeAndShapeTheQuads) {
+    Testing::Pack({{"builtin.ab/Slab.template", R"({"position": [0, 0, 5],
+        "components": [{"$type": "ParticleSystem", "sizeOverLifetime": {"keys": [[0, 1, -1, -1], [1, 0, -1, -1]]},
+            "main": {"startLifetime": 2, "startSpeed": 0, "startSize": 9,
+                     "startSize3D": true, "startSizeX": 2, "startSizeY": [4, 4], "startSizeZ": 6},
+            "emission": {"rateOverTime": 0, "bursts": [[0, 1]]}}]})"}});
+    const Ref<ParticleSystem> slab = Instantiate(Resources::Load<SceneObject>("Slab"))->GetComponent<ParticleSystem>();
+    const auto renderer = slab->sceneObject()->AddComponent<ParticleRenderer>();
+    renderer->setSharedMaterial(New<Material>(Resources::Load<Shader>("Transparent")));
+    const auto camera = SceneObject::Create()->AddComponent<Camera>();
+    slab->Simulate(1);
+    ASSERT_EQ(slab->particleCount(), 1);
+    const Particle& particle = slab->particles()[0];
+    EXPECT_EQ(particle.startSize3D, Vector3(2, 4, 6));
+    // About halfway through its life the size over lifetime halves every axis; the uniform size is the X axis.
+    const float factor = 1 - particle.normalizedAge();
+    EXPECT_NEAR(factor, 0.5f, 0.02f);
+    EXPECT_LT(Vector3::Distance(slab->GetCurrentSize3D(particle), Vector3(2, 4, 6) * factor), 1e-4f);
+    EXPECT_NEAR(slab->GetCurrentSize(particle), 2 * factor, 1e-4f);
+
+    DrawList draws;
+    renderer->SubmitDraws(*camera, draws);
+    ASSERT_EQ(draws.at(0).mesh->vertexCount(), 4);
+    const Vector3 upperLeft = draws[0].mesh->vertices()[1];
+    EXPECT_LT(Vector3::Distance(upperLeft, Vector3(-1, 2, 0) * factor + Vector3(0, 0, 5)), 1e-4f);
+}
+
 TEST(ParticleSystem, SheetTilesRunFromTheTopLeft) {
     ParticleSheet sheet;
     sheet.enabled = true;

@@ -79,6 +79,46 @@ TEST_F(UltraUIParticleTest, QuadsFaceTheScreenOrStretchAlongTheVelocity) {
     EXPECT_NEAR(bottomLeft.y, 1, 1e-3f);
 }
 
+TEST_F(UltraUIParticleTest, SizesPerAxisGiveWidthAndHeightInBothModes) {
+    const Ref<UltraUIParticle> effect = MakeEffect(canvas, {70, 35, 20, 20}, 1);
+    const Ref<ParticleSystem> system = effect->uiParticleSystem();
+    system->main->startSize3D = true;
+    system->main->startSizeX = 2;
+    system->main->startSizeY = 4;
+    system->main->simulationSpace = ParticleSpace::World;
+    Frame(effect);
+    // The particles stay where they were born, so moving the graphic puts them at (10, 0, 0) in its space.
+    effect->transform()->setLocalPosition(effect->transform()->localPosition() - Vector3(10, 0, 0));
+    Frame(effect);
+    Frame(effect);
+    const auto corners = [&] {
+        const auto& quad = effect->mesh().vertices;
+        EXPECT_EQ(quad.size(), 12u);
+        std::vector<Vector2> found;
+        for (size_t i = 0; i < 4 && i < quad.size(); ++i)
+            found.emplace_back(quad[i].position.x, quad[i].position.y);
+        return found;
+    };
+    const auto expectCorners = [](const std::vector<Vector2>& found, const std::vector<Vector2>& wanted) {
+        ASSERT_EQ(found.size(), wanted.size());
+        for (size_t i = 0; i < wanted.size(); ++i)
+            EXPECT_LT(Vector2::Distance(found[i], wanted[i]), 1e-3f) << i;
+    };
+    expectCorners(corners(), {{9, -2}, {9, 2}, {11, 2}, {11, -2}});
+
+    // Moving straight up keeps the quad upright: the width stays, the height is scaled and grows by the speed.
+    system->velocityOverLifetime->enabled = true;
+    system->velocityOverLifetime->y = 3;
+    effect->_stretchedLenghScale = 2;
+    effect->setRenderMode(UiParticleRenderMode::StreachedBillboard);
+    Frame(effect);
+    std::vector<Vector2> stretched = corners();
+    const Vector2 centre = (stretched[0] + stretched[2]) / 2;
+    for (Vector2& corner : stretched)
+        corner -= centre;
+    expectCorners(stretched, {{-1, -5.5f}, {-1, 5.5f}, {1, 5.5f}, {1, -5.5f}});
+}
+
 TEST_F(UltraUIParticleTest, SheetFramesFollowTheAge) {
     const Ref<UltraUIParticle> effect = MakeEffect(canvas, {70, 35, 20, 20}, 2);
     const Ref<ParticleSheet> sheet = effect->uiParticleSystem()->textureSheetAnimation;
