@@ -50,6 +50,9 @@ namespace {
 /// Seconds of sound handed to the device ahead of the picture's clock, and how late a stretch may be and still play.
 constexpr double SoundLead = 0.1;
 constexpr double SoundLate = 0.05;
+/// How far the sound may run ahead of a clock that waits for its picture before it waits too: more than the device
+/// takes at a time, so that a clock that keeps up never holds it.
+constexpr double SoundEarly = 0.05;
 
 /// Pictures that the worker decodes ahead of the clock.
 constexpr size_t PicturesAhead = 3;
@@ -131,6 +134,14 @@ public:
         }
         _wake.notify_all();
         return taken;
+    }
+
+    /// When the next picture is due: the oldest decoded one's time, never once the last has gone, else `expected`.
+    double NextDue(double expected) {
+        const std::scoped_lock lock(_mutex);
+        if (!_pictures.empty())
+            return _pictures.front().seconds;
+        return _isAtEnd && !_seek ? std::numeric_limits<double>::infinity() : expected;
     }
 
     bool HasPicture() {
@@ -468,6 +479,7 @@ void VideoPlayer::Release() {
     _isSeeking = false;
     _clock = 0;
     _frame = -1;
+    _shownAt = 0;
 }
 
 void VideoPlayer::setTime(double seconds) {
@@ -502,11 +514,23 @@ void VideoPlayer::FeedSound(Decoder& decoder) {
     const bool isAudible = std::abs(_speed - 1) < 1e-3f;
     const double until = _clock + (isAudible ? SoundLead : 0);
     for (size_t i = 0; i < _tracks.size(); ++i) {
-        const Track& track = _tracks[i];
+        Track& track = _tracks[i];
         for (const DecodedSound& sound : decoder.TakeSound(i, until))
-            if (isAudible && track.channel && sound.end() >= _clock - SoundLate)
+            if (isAudible && track.channel && sound.end() >= _clock - SoundLate) {
                 track.channel->Queue(sound.samples);
+                track.queuedUntil = sound.end();
+            }
     }
+}
+
+void VideoPlayer::HoldSound() {
+    // The device plays on in real time while the clock waits for a late picture. Held at where the clock stands, it
+    // keeps the lead that it was queued, and sound and picture go on together once the picture comes.
+    for (const Track& track : _tracks)
+        if (track.channel) {
+            const double playing = track.queuedUntil - track.channel->queuedSeconds();
+            track.channel->setPaused(!skipOnDrop && playing > _clock + SoundEarly);
+        }
 }
 
 void VideoPlayer::PauseSound(bool isPaused) {
@@ -516,9 +540,11 @@ void VideoPlayer::PauseSound(bool isPaused) {
 }
 
 void VideoPlayer::ClearSound() {
-    for (const Track& track : _tracks)
+    for (Track& track : _tracks) {
         if (track.channel)
             track.channel->Clear();
+        track.queuedUntil = -std::numeric_limits<double>::infinity();
+    }
 }
 
 void VideoPlayer::Track::ApplyGain() const {
@@ -623,6 +649,7 @@ void VideoPlayer::Advance() {
     }
     if (!_isPlaying)
         return;
+    const double before = _clock;
     if (!_hasStarted) {
         if (waitForFirstFrame && !decoder->HasPicture())
             return;
@@ -647,10 +674,22 @@ void VideoPlayer::Advance() {
                 return;
         }
     }
-    if (!_isSeeking)
+    if (!_isSeeking) {
+        if (!skipOnDrop)
+            HoldClock(*decoder, before);
         FeedSound(*decoder);
+        HoldSound();
+    }
     if (decoder->IsDrained())
         ReachEnd();
+}
+
+void VideoPlayer::HoldClock(Decoder& decoder, double before) {
+    // Before the first picture, and without a rate to tell when the next is due, the clock waits where it stood.
+    const double rate = decoder.info().frameRate;
+    const double expected = _frame >= 0 && rate > 0 ? _shownAt + 1 / rate : before;
+    // One picture is taken a frame, so a clock that overtook the next one is only held back within this frame's step.
+    _clock = std::max(before, std::min(_clock, decoder.NextDue(expected)));
 }
 
 void VideoPlayer::Show(const DecodedPicture& picture) {
@@ -664,6 +703,7 @@ void VideoPlayer::Show(const DecodedPicture& picture) {
                     pixels.begin() + std::ptrdiff_t(row * size_t(y)));
     _picture->Apply();
     _frame = picture.index;
+    _shownAt = picture.seconds;
     if (renderMode == VideoRenderMode::RenderTexture && targetTexture)
         DrawInto(targetTexture);
     if (renderMode == VideoRenderMode::CameraFarPlane || renderMode == VideoRenderMode::CameraNearPlane) {

@@ -342,5 +342,52 @@ TEST_F(VideoPlayerThreadTest, TheSoundTrackPlaysInStepWithThePictureAtItsVolume)
     EXPECT_THAT(events, ElementsAre("prepared", "started", "seeked", "end"));
 }
 
+TEST_F(VideoPlayerThreadTest, ALateDecoderSlowsAPlayerThatMayNotDropAndLetsOneThatMayDropSkip) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    player->setUrl(WriteClipWithTone());
+    player->sendFrameReadyEvents = true;
+    std::vector<int64_t> shown;
+    player->frameReady += [&](const Ref<VideoPlayer>&, int64_t frame) { shown.push_back(frame); };
+    // Every frame asks for two and a half pictures, far more than the decoder keeps ready between frames that take no
+    // time. The waiting is bounded, so a player that never ends still fails.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto start = [&](bool skipOnDrop) {
+        player->Stop();
+        player->skipOnDrop = skipOnDrop;
+        player->Prepare();
+        RunUntil([&] { return player->isPrepared(); });
+        shown.clear();
+        player->Play();
+        RunUntil([&] { return player->frame() == 0; }, 0.0f);
+    };
+
+    start(false);
+    const AudioChannel& channel = *player->audioChannel(0);
+    const int64_t base = channel.queuedFrames();
+    while (player->isPlaying() && std::chrono::steady_clock::now() < giveUp) {
+        StepFrames(1, 0.25f);
+        ASSERT_LE(player->time(), double(player->frame() + 1) / 10 + 1e-6) << "the clock waits for the next picture";
+        const double queued = double(channel.queuedFrames() - base) / AudioOutput::SampleRate;
+        ASSERT_LE(queued, player->time() + 0.1 + 0.03) << "and so does the sound";
+    }
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_THAT(shown, ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9));
+
+    // Left a moment, the decoder has pictures 1 to 3 ready: the clock takes a full step, past picture 1.
+    start(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    StepFrames(1, 0.25f);
+    EXPECT_EQ(player->time(), 0.25);
+    EXPECT_EQ(player->frame(), 2);
+    for (int step = 2; player->isPlaying() && std::chrono::steady_clock::now() < giveUp; ++step) {
+        StepFrames(1, 0.25f);
+        if (player->isPlaying())
+            ASSERT_EQ(player->time(), 0.25 * step) << "the clock never waits";
+    }
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_THAT(shown, testing::Not(testing::Contains(1)));
+    EXPECT_TRUE(std::ranges::is_sorted(shown));
+}
+
 } // namespace
 } // namespace Vesk
