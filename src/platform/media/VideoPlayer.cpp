@@ -662,7 +662,10 @@ void VideoPlayer::Advance() {
         _clock += double(Time::unscaledDeltaTime()) * _speed;
     }
 
-    if (std::optional<DecodedPicture> picture = decoder->TakeDue(_clock, skipOnDrop)) {
+    // A seek lands on the first picture at or after its place, which may stand a little later than the clock: it
+    // shows at once, for the clock waits for it.
+    const double due = _isSeeking ? std::numeric_limits<double>::infinity() : _clock;
+    if (std::optional<DecodedPicture> picture = decoder->TakeDue(due, skipOnDrop && !_isSeeking)) {
         const bool wasSeeking = std::exchange(_isSeeking, false);
         Show(*picture);
         if (IsDestroyed() || _decoder != decoder)

@@ -231,6 +231,10 @@ TEST_F(VideoPlayerThreadTest, SeeksByFrameAndLoops) {
     player->isLooping = true;
     player->Play();
     RunUntil([&] { return player->frame() == 0; });
+    // Between two pictures, the seek lands on the later one while the clock stands where it was sent.
+    player->setTime(0.25);
+    RunUntil([&] { return player->frame() == 3; }, 0.0f);
+    EXPECT_EQ(player->time(), 0.25);
     player->setFrame(7);
     RunUntil([&] { return player->frame() == 7; }, 0.0f);
     EXPECT_TRUE(IsBlue());
