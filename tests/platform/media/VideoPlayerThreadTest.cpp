@@ -365,21 +365,42 @@ TEST_F(VideoPlayerThreadTest, ALateDecoderSlowsAPlayerThatMayNotDropAndLetsOneTh
         RunUntil([&] { return player->frame() == 0; }, 0.0f);
     };
 
+    // A clock that stands still while the device plays on in real time, as it does while a picture is late: the
+    // sound waits with what it has left of its lead, and plays again once the clock moves.
+    const auto standStill = [&](std::chrono::milliseconds span) {
+        const auto until = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            StepFrames(1, 0.0f);
+        }
+    };
+
     start(false);
-    const AudioChannel& channel = *player->audioChannel(0);
+    AudioChannel& channel = const_cast<AudioChannel&>(*player->audioChannel(0));
     const int64_t base = channel.queuedFrames();
+    RunUntil([&] { return channel.isPaused(); }, 0.0f);
+    const double waiting = channel.queuedSeconds();
+    standStill(std::chrono::milliseconds(50));
+    EXPECT_EQ(channel.queuedSeconds(), waiting);
+    RunUntil([&] { return !channel.isPaused(); }, 0.02f);
+    EXPECT_LE(player->time(), 0.1 + 1e-6);
     while (player->isPlaying() && std::chrono::steady_clock::now() < giveUp) {
         StepFrames(1, 0.25f);
-        ASSERT_LE(player->time(), double(player->frame() + 1) / 10 + 1e-6) << "the clock waits for the next picture";
+        // Past the last picture there is none to wait for.
+        if (player->isPlaying())
+            ASSERT_LE(player->time(), double(player->frame() + 1) / 10 + 1e-6)
+                << "the clock waits for the next picture";
         const double queued = double(channel.queuedFrames() - base) / AudioOutput::SampleRate;
         ASSERT_LE(queued, player->time() + 0.1 + 0.03) << "and so does the sound";
     }
     EXPECT_FALSE(player->isPlaying());
     EXPECT_THAT(shown, ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9));
 
-    // Left a moment, the decoder has pictures 1 to 3 ready: the clock takes a full step, past picture 1.
+    // Standing still, the sound plays out, and the decoder has pictures 1 to 3 ready: the clock takes a full step, past
+    // picture 1.
     start(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    standStill(std::chrono::milliseconds(150));
+    EXPECT_FALSE(channel.isPaused());
     StepFrames(1, 0.25f);
     EXPECT_EQ(player->time(), 0.25);
     EXPECT_EQ(player->frame(), 2);
