@@ -524,12 +524,14 @@ void VideoPlayer::FeedSound(Decoder& decoder) {
 }
 
 void VideoPlayer::HoldSound() {
-    // The device plays on in real time while the clock waits for a late picture. Held at where the clock stands, it
-    // keeps the lead that it was queued, and sound and picture go on together once the picture comes.
+    // The device plays on in real time while the clock waits for a late picture. Held near where the clock stands, it
+    // keeps most of the lead that it was queued; it waits on until the clock has caught up with it, so that it comes
+    // back in step rather than a little early.
     for (const Track& track : _tracks)
         if (track.channel) {
             const double playing = track.queuedUntil - track.channel->queuedSeconds();
-            track.channel->setPaused(!skipOnDrop && playing > _clock + SoundEarly);
+            const double early = track.channel->isPaused() ? 0 : SoundEarly;
+            track.channel->setPaused(!skipOnDrop && playing > _clock + early);
         }
 }
 

@@ -355,18 +355,24 @@ TEST_F(VideoPlayerThreadTest, ALateDecoderSlowsAPlayerThatMayNotDropAndLetsOneTh
     // Every frame asks for two and a half pictures, far more than the decoder keeps ready between frames that take no
     // time. The waiting is bounded, so a player that never ends still fails.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // The sound that was queued since playing started, which starts with the clip.
+    const AudioChannel* channel = nullptr;
+    int64_t base = 0;
+    const auto queued = [&] { return double(channel->queuedFrames() - base) / AudioOutput::SampleRate; };
     const auto start = [&](bool skipOnDrop) {
         player->Stop();
         player->skipOnDrop = skipOnDrop;
         player->Prepare();
         RunUntil([&] { return player->isPrepared(); });
         shown.clear();
+        channel = player->audioChannel(0);
+        base = channel->queuedFrames();
         player->Play();
         RunUntil([&] { return player->frame() == 0; }, 0.0f);
     };
 
     // A clock that stands still while the device plays on in real time, as it does while a picture is late: the
-    // sound waits with what it has left of its lead, and plays again once the clock moves.
+    // sound waits with what it has left of its lead, and plays again once the clock has reached where it waits.
     const auto standStill = [&](std::chrono::milliseconds span) {
         const auto until = std::chrono::steady_clock::now() + span;
         while (std::chrono::steady_clock::now() < until) {
@@ -376,22 +382,20 @@ TEST_F(VideoPlayerThreadTest, ALateDecoderSlowsAPlayerThatMayNotDropAndLetsOneTh
     };
 
     start(false);
-    AudioChannel& channel = const_cast<AudioChannel&>(*player->audioChannel(0));
-    const int64_t base = channel.queuedFrames();
-    RunUntil([&] { return channel.isPaused(); }, 0.0f);
-    const double waiting = channel.queuedSeconds();
+    RunUntil([&] { return channel->isPaused(); }, 0.0f);
+    const double waiting = channel->queuedSeconds();
+    const double heldAt = queued() - waiting;
     standStill(std::chrono::milliseconds(50));
-    EXPECT_EQ(channel.queuedSeconds(), waiting);
-    RunUntil([&] { return !channel.isPaused(); }, 0.02f);
-    EXPECT_LE(player->time(), 0.1 + 1e-6);
+    EXPECT_EQ(channel->queuedSeconds(), waiting);
+    RunUntil([&] { return !channel->isPaused(); }, 0.02f);
+    EXPECT_GE(player->time(), heldAt - 1e-3);
     while (player->isPlaying() && std::chrono::steady_clock::now() < giveUp) {
         StepFrames(1, 0.25f);
         // Past the last picture there is none to wait for.
         if (player->isPlaying())
             ASSERT_LE(player->time(), double(player->frame() + 1) / 10 + 1e-6)
                 << "the clock waits for the next picture";
-        const double queued = double(channel.queuedFrames() - base) / AudioOutput::SampleRate;
-        ASSERT_LE(queued, player->time() + 0.1 + 0.03) << "and so does the sound";
+        ASSERT_LE(queued(), player->time() + 0.1 + 0.03) << "and so does the sound";
     }
     EXPECT_FALSE(player->isPlaying());
     EXPECT_THAT(shown, ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9));
@@ -400,7 +404,7 @@ TEST_F(VideoPlayerThreadTest, ALateDecoderSlowsAPlayerThatMayNotDropAndLetsOneTh
     // picture 1.
     start(true);
     standStill(std::chrono::milliseconds(150));
-    EXPECT_FALSE(channel.isPaused());
+    EXPECT_FALSE(channel->isPaused());
     StepFrames(1, 0.25f);
     EXPECT_EQ(player->time(), 0.25);
     EXPECT_EQ(player->frame(), 2);
