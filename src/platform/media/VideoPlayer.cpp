@@ -149,6 +149,11 @@ public:
         return !_pictures.empty();
     }
 
+    int PictureCount() {
+        const std::scoped_lock lock(_mutex);
+        return int(_pictures.size());
+    }
+
     /// Decoded to the end, and shown all.
     bool IsDrained() {
         const std::scoped_lock lock(_mutex);
@@ -796,6 +801,10 @@ void VideoPlayer::ReachEnd() {
     }
     const auto handlers = loopPointReached;
     handlers(self);
+}
+
+int VideoPlayer::decodedPictureCount() const {
+    return _decoder ? _decoder->PictureCount() : 0;
 }
 
 } // namespace Vesk

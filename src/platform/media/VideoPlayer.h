@@ -102,6 +102,8 @@ public:
     float GetDirectAudioVolume(int trackIndex) const;
     /// Where a track's sound goes; null before the first preparation.
     NO_SCRIPT const AudioChannel* audioChannel(int trackIndex) const { return At(_tracks, trackIndex).channel.get(); }
+    /// The pictures decoded ahead and not yet shown.
+    NO_SCRIPT int decodedPictureCount() const;
 
     class Decoder;
 

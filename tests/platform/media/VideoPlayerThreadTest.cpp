@@ -400,10 +400,12 @@ TEST_F(VideoPlayerThreadTest, ALateDecoderSlowsAPlayerThatMayNotDropAndLetsOneTh
     EXPECT_FALSE(player->isPlaying());
     EXPECT_THAT(shown, ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9));
 
-    // Standing still, the sound plays out, and the decoder has pictures 1 to 3 ready: the clock takes a full step, past
-    // picture 1.
+    // Standing still, the sound plays out, and the decoder gets pictures 1 to 3 ready: the clock takes a full step,
+    // past picture 1.
     start(true);
-    standStill(std::chrono::milliseconds(150));
+    standStill(std::chrono::milliseconds(50));
+    while (player->decodedPictureCount() < 3 && std::chrono::steady_clock::now() < giveUp)
+        standStill(std::chrono::milliseconds(10));
     EXPECT_FALSE(channel->isPaused());
     StepFrames(1, 0.25f);
     EXPECT_EQ(player->time(), 0.25);
