@@ -50,6 +50,9 @@ namespace {
 /// Seconds of sound handed to the device ahead of the picture's clock, and how late a stretch may be and still play.
 constexpr double SoundLead = 0.1;
 constexpr double SoundLate = 0.05;
+/// How far the sound may run ahead of a clock that waits for its picture before it waits too: more than the device
+/// takes at a time, so that a clock that keeps up never holds it.
+constexpr double SoundEarly = 0.05;
 
 /// Pictures that the worker decodes ahead of the clock.
 constexpr size_t PicturesAhead = 3;
@@ -133,9 +136,22 @@ public:
         return taken;
     }
 
+    /// When the next picture is due: the oldest decoded one's time, never once the last has gone, else `expected`.
+    double NextDue(double expected) {
+        const std::scoped_lock lock(_mutex);
+        if (!_pictures.empty())
+            return _pictures.front().seconds;
+        return _isAtEnd && !_seek ? std::numeric_limits<double>::infinity() : expected;
+    }
+
     bool HasPicture() {
         const std::scoped_lock lock(_mutex);
         return !_pictures.empty();
+    }
+
+    int PictureCount() {
+        const std::scoped_lock lock(_mutex);
+        return int(_pictures.size());
     }
 
     /// Decoded to the end, and shown all.
@@ -468,6 +484,7 @@ void VideoPlayer::Release() {
     _isSeeking = false;
     _clock = 0;
     _frame = -1;
+    _shownAt = 0;
 }
 
 void VideoPlayer::setTime(double seconds) {
@@ -502,11 +519,25 @@ void VideoPlayer::FeedSound(Decoder& decoder) {
     const bool isAudible = std::abs(_speed - 1) < 1e-3f;
     const double until = _clock + (isAudible ? SoundLead : 0);
     for (size_t i = 0; i < _tracks.size(); ++i) {
-        const Track& track = _tracks[i];
+        Track& track = _tracks[i];
         for (const DecodedSound& sound : decoder.TakeSound(i, until))
-            if (isAudible && track.channel && sound.end() >= _clock - SoundLate)
+            if (isAudible && track.channel && sound.end() >= _clock - SoundLate) {
                 track.channel->Queue(sound.samples);
+                track.queuedUntil = sound.end();
+            }
     }
+}
+
+void VideoPlayer::HoldSound() {
+    // The device plays on in real time while the clock waits for a late picture. Held near where the clock stands, it
+    // keeps most of the lead that it was queued; it waits on until the clock has caught up with it, so that it comes
+    // back in step rather than a little early.
+    for (const Track& track : _tracks)
+        if (track.channel) {
+            const double playing = track.queuedUntil - track.channel->queuedSeconds();
+            const double early = track.channel->isPaused() ? 0 : SoundEarly;
+            track.channel->setPaused(!skipOnDrop && playing > _clock + early);
+        }
 }
 
 void VideoPlayer::PauseSound(bool isPaused) {
@@ -516,9 +547,11 @@ void VideoPlayer::PauseSound(bool isPaused) {
 }
 
 void VideoPlayer::ClearSound() {
-    for (const Track& track : _tracks)
+    for (Track& track : _tracks) {
         if (track.channel)
             track.channel->Clear();
+        track.queuedUntil = -std::numeric_limits<double>::infinity();
+    }
 }
 
 void VideoPlayer::Track::ApplyGain() const {
@@ -623,6 +656,7 @@ void VideoPlayer::Advance() {
     }
     if (!_isPlaying)
         return;
+    const double before = _clock;
     if (!_hasStarted) {
         if (waitForFirstFrame && !decoder->HasPicture())
             return;
@@ -635,7 +669,10 @@ void VideoPlayer::Advance() {
         _clock += double(Time::unscaledDeltaTime()) * _speed;
     }
 
-    if (std::optional<DecodedPicture> picture = decoder->TakeDue(_clock, skipOnDrop)) {
+    // A seek lands on the first picture at or after its place, which may stand a little later than the clock: it
+    // shows at once, for the clock waits for it.
+    const double due = _isSeeking ? std::numeric_limits<double>::infinity() : _clock;
+    if (std::optional<DecodedPicture> picture = decoder->TakeDue(due, skipOnDrop && !_isSeeking)) {
         const bool wasSeeking = std::exchange(_isSeeking, false);
         Show(*picture);
         if (IsDestroyed() || _decoder != decoder)
@@ -647,10 +684,22 @@ void VideoPlayer::Advance() {
                 return;
         }
     }
-    if (!_isSeeking)
+    if (!_isSeeking) {
+        if (!skipOnDrop)
+            HoldClock(*decoder, before);
         FeedSound(*decoder);
+        HoldSound();
+    }
     if (decoder->IsDrained())
         ReachEnd();
+}
+
+void VideoPlayer::HoldClock(Decoder& decoder, double before) {
+    // Before the first picture, and without a rate to tell when the next is due, the clock waits where it stood.
+    const double rate = decoder.info().frameRate;
+    const double expected = _frame >= 0 && rate > 0 ? _shownAt + 1 / rate : before;
+    // One picture is taken a frame, so a clock that overtook the next one is only held back within this frame's step.
+    _clock = std::max(before, std::min(_clock, decoder.NextDue(expected)));
 }
 
 void VideoPlayer::Show(const DecodedPicture& picture) {
@@ -664,6 +713,7 @@ void VideoPlayer::Show(const DecodedPicture& picture) {
                     pixels.begin() + std::ptrdiff_t(row * size_t(y)));
     _picture->Apply();
     _frame = picture.index;
+    _shownAt = picture.seconds;
     if (renderMode == VideoRenderMode::RenderTexture && targetTexture)
         DrawInto(targetTexture);
     if (renderMode == VideoRenderMode::CameraFarPlane || renderMode == VideoRenderMode::CameraNearPlane) {
@@ -751,6 +801,10 @@ void VideoPlayer::ReachEnd() {
     }
     const auto handlers = loopPointReached;
     handlers(self);
+}
+
+int VideoPlayer::decodedPictureCount() const {
+    return _decoder ? _decoder->PictureCount() : 0;
 }
 
 } // namespace Vesk

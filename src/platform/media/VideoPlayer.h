@@ -7,6 +7,7 @@
 #include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/Texture2D.h"
 
+#include <limits>
 #include <memory>
 
 namespace Vesk {
@@ -40,7 +41,8 @@ public:
     /// Starts the clock only once the first picture is there.
     bool waitForFirstFrame = true;
     bool isLooping = false;
-    /// Drops pictures that are late, rather than slowing down.
+    /// Drops pictures that are late, rather than slowing down. Off, the clock waits at each picture that the decoder
+    /// has not delivered yet, and the sound waits with it.
     bool skipOnDrop = true;
     /// From 0.01 to 10.
     PROPERTY float playbackSpeed() const { return _speed; }
@@ -100,6 +102,8 @@ public:
     float GetDirectAudioVolume(int trackIndex) const;
     /// Where a track's sound goes; null before the first preparation.
     NO_SCRIPT const AudioChannel* audioChannel(int trackIndex) const { return At(_tracks, trackIndex).channel.get(); }
+    /// The pictures decoded ahead and not yet shown.
+    NO_SCRIPT int decodedPictureCount() const;
 
     class Decoder;
 
@@ -110,6 +114,7 @@ private:
     void Advance() override;
 
     void Show(const struct DecodedPicture& picture);
+    void HoldClock(Decoder& decoder, double before);
     void ReachEnd();
     /// The share of the target, across and up, that the picture covers.
     Vector2 FittedShare(Vector2 target) const;
@@ -120,6 +125,7 @@ private:
     void OpenSound();
     void FeedSound(Decoder& decoder);
     void PauseSound(bool isPaused);
+    void HoldSound();
     void ClearSound();
 
     std::string _url;
@@ -131,6 +137,8 @@ private:
     bool _isSeeking = false;
     double _clock = 0;
     int64_t _frame = -1;
+    /// Where the picture that shows stands in the file.
+    double _shownAt = 0;
     Ref<Texture2D> _picture;
     Ref<Material> _fitMaterial;
     Ref<Material> _planeMaterial;
@@ -138,6 +146,8 @@ private:
         bool isMuted = false;
         float volume = 1;
         std::shared_ptr<AudioChannel> channel;
+        /// Where the sound queued last ends; none since the channel was last cleared.
+        double queuedUntil = -std::numeric_limits<double>::infinity();
 
         void ApplyGain() const;
     };

@@ -231,6 +231,10 @@ TEST_F(VideoPlayerThreadTest, SeeksByFrameAndLoops) {
     player->isLooping = true;
     player->Play();
     RunUntil([&] { return player->frame() == 0; });
+    // Between two pictures, the seek lands on the later one while the clock stands where it was sent.
+    player->setTime(0.25);
+    RunUntil([&] { return player->frame() == 3; }, 0.0f);
+    EXPECT_EQ(player->time(), 0.25);
     player->setFrame(7);
     RunUntil([&] { return player->frame() == 7; }, 0.0f);
     EXPECT_TRUE(IsBlue());
@@ -340,6 +344,80 @@ TEST_F(VideoPlayerThreadTest, TheSoundTrackPlaysInStepWithThePictureAtItsVolume)
     EXPECT_NEAR(lead(), 0.1, 0.06);
     RunUntil([&] { return !player->isPlaying(); }, 0.02f);
     EXPECT_THAT(events, ElementsAre("prepared", "started", "seeked", "end"));
+}
+
+TEST_F(VideoPlayerThreadTest, ALateDecoderSlowsAPlayerThatMayNotDropAndLetsOneThatMayDropSkip) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    player->setUrl(WriteClipWithTone());
+    player->sendFrameReadyEvents = true;
+    std::vector<int64_t> shown;
+    player->frameReady += [&](const Ref<VideoPlayer>&, int64_t frame) { shown.push_back(frame); };
+    // Every frame asks for two and a half pictures, far more than the decoder keeps ready between frames that take no
+    // time. The waiting is bounded, so a player that never ends still fails.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // The sound that was queued since playing started, which starts with the clip.
+    const AudioChannel* channel = nullptr;
+    int64_t base = 0;
+    const auto queued = [&] { return double(channel->queuedFrames() - base) / AudioOutput::SampleRate; };
+    const auto start = [&](bool skipOnDrop) {
+        player->Stop();
+        player->skipOnDrop = skipOnDrop;
+        player->Prepare();
+        RunUntil([&] { return player->isPrepared(); });
+        shown.clear();
+        channel = player->audioChannel(0);
+        base = channel->queuedFrames();
+        player->Play();
+        RunUntil([&] { return player->frame() == 0; }, 0.0f);
+    };
+
+    // A clock that stands still while the device plays on in real time, as it does while a picture is late: the
+    // sound waits with what it has left of its lead, and plays again once the clock has reached where it waits.
+    const auto standStill = [&](std::chrono::milliseconds span) {
+        const auto until = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            StepFrames(1, 0.0f);
+        }
+    };
+
+    start(false);
+    RunUntil([&] { return channel->isPaused(); }, 0.0f);
+    const double waiting = channel->queuedSeconds();
+    const double heldAt = queued() - waiting;
+    standStill(std::chrono::milliseconds(50));
+    EXPECT_EQ(channel->queuedSeconds(), waiting);
+    RunUntil([&] { return !channel->isPaused(); }, 0.02f);
+    EXPECT_GE(player->time(), heldAt - 1e-3);
+    while (player->isPlaying() && std::chrono::steady_clock::now() < giveUp) {
+        StepFrames(1, 0.25f);
+        // Past the last picture there is none to wait for.
+        if (player->isPlaying())
+            ASSERT_LE(player->time(), double(player->frame() + 1) / 10 + 1e-6)
+                << "the clock waits for the next picture";
+        ASSERT_LE(queued(), player->time() + 0.1 + 0.03) << "and so does the sound";
+    }
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_THAT(shown, ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9));
+
+    // Standing still, the sound plays out, and the decoder gets pictures 1 to 3 ready: the clock takes a full step,
+    // past picture 1.
+    start(true);
+    standStill(std::chrono::milliseconds(50));
+    while (player->decodedPictureCount() < 3 && std::chrono::steady_clock::now() < giveUp)
+        standStill(std::chrono::milliseconds(10));
+    EXPECT_FALSE(channel->isPaused());
+    StepFrames(1, 0.25f);
+    EXPECT_EQ(player->time(), 0.25);
+    EXPECT_EQ(player->frame(), 2);
+    for (int step = 2; player->isPlaying() && std::chrono::steady_clock::now() < giveUp; ++step) {
+        StepFrames(1, 0.25f);
+        if (player->isPlaying())
+            ASSERT_EQ(player->time(), 0.25 * step) << "the clock never waits";
+    }
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_THAT(shown, testing::Not(testing::Contains(1)));
+    EXPECT_TRUE(std::ranges::is_sorted(shown));
 }
 
 } // namespace
