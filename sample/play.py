@@ -23,7 +23,8 @@ UPDATE = HERE / "content-v2"
 RECORDING = HERE / "play-through.json"
 # What the recorded play-through must pass through, in order.
 STAGES = ["start", "login", "map", "battle", "chat", "widgets", "pagers", "end"]
-# The most frames that a headless run plays: at sixty a second, the play-through with two minutes to spare.
+# The most frames that a headless run plays. The recording waits for the game wherever a load takes time, so these only
+# end a game that hangs: at sixty a second, three minutes.
 FRAMES = 10800
 
 
@@ -79,8 +80,6 @@ def play(build, output, headless, extra=(), again=None):
                 # The update runs before any script of the game, so the client itself leaves its picture.
                 settings = output / "headless-settings.json"
                 settings.write_text(json.dumps({"screenshots.moments": ["update"]}))
-                # The recording waits for the game wherever a load takes time, so the frames only guard against a
-                # game that never ends; they leave a slow machine minutes for its loads.
                 command += ["--headless", "--input", str(recording), "--frames", str(FRAMES), "--settings",
                             str(settings)]
             server.content.clear_requests()
