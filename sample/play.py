@@ -23,6 +23,9 @@ UPDATE = HERE / "content-v2"
 RECORDING = HERE / "play-through.json"
 # What the recorded play-through must pass through, in order.
 STAGES = ["start", "login", "map", "battle", "chat", "widgets", "pagers", "end"]
+# The most frames that a headless run plays. The recording waits for the game wherever a load takes time, so these only
+# end a game that hangs: at sixty a second, three minutes.
+FRAMES = 10800
 
 
 def stages_reached(log):
@@ -77,7 +80,8 @@ def play(build, output, headless, extra=(), again=None):
                 # The update runs before any script of the game, so the client itself leaves its picture.
                 settings = output / "headless-settings.json"
                 settings.write_text(json.dumps({"screenshots.moments": ["update"]}))
-                command += ["--headless", "--input", str(recording), "--frames", "3600", "--settings", str(settings)]
+                command += ["--headless", "--input", str(recording), "--frames", str(FRAMES), "--settings",
+                            str(settings)]
             server.content.clear_requests()
             with open(log, "w") as file:
                 status = subprocess.run(command + list(extra), stdout=file, stderr=subprocess.STDOUT).returncode

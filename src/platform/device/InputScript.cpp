@@ -8,16 +8,25 @@
 
 #include <algorithm>
 #include <deque>
+#include <unordered_map>
 
 namespace Vesk {
 namespace {
 
+/// A report at a time, or a wait for a mark when `report` is empty.
 struct Step {
-    double time;
+    double time = 0;
     std::function<void()> report;
+    std::string mark;
 };
 
 std::deque<Step> steps;
+/// When the steps from the front up to the next wait count their time from.
+double stretchStart = 0;
+/// When the last step was due, which a wait for a mark reached earlier goes on from.
+double lastDue = 0;
+/// The marks reached since the script started, at their first report.
+std::unordered_map<std::string, double> reached;
 
 Key ReadKey(const Json& name) {
     for (const Enumerator& key : TypeOf<Key>().enumerators)
@@ -46,9 +55,51 @@ std::function<void()> ReadReport(const Json& step) {
     throw DataError(Format("There is no action \"{0}\"", action));
 }
 
+Step ReadStep(const Json& step) {
+    if (step["do"].IsString() && step["do"].AsString() == "wait") {
+        if (!step["for"].IsString() || step["for"].AsString().empty())
+            throw DataError("A wait names the mark it waits for in \"for\"");
+        return {.mark = step["for"].AsString()};
+    }
+    return {.time = step["time"].AsNumber(), .report = ReadReport(step)};
+}
+
+/// Sorts the steps between each two waits by their times, which count from the same moment.
+void SortStretches(std::deque<Step>& read) {
+    for (auto start = read.begin(); start != read.end();) {
+        const auto wait = std::find_if(start, read.end(), [](const Step& step) { return !step.report; });
+        std::stable_sort(start, wait, [](const Step& a, const Step& b) { return a.time < b.time; });
+        start = wait == read.end() ? wait : std::next(wait);
+    }
+}
+
+/// Passes the wait at the front once its mark has been reached. Its stretch then counts from the mark, or from the
+/// step before the wait if that came later, so that the steps keep their order and their spacing.
+bool PassWait() {
+    const auto mark = reached.find(steps.front().mark);
+    if (mark == reached.end())
+        return false;
+    stretchStart = std::max(mark->second, lastDue);
+    steps.pop_front();
+    return true;
+}
+
 void ReportDueSteps() {
-    for (; !steps.empty() && steps.front().time <= Time::unscaledTime(); steps.pop_front())
-        steps.front().report();
+    while (!steps.empty()) {
+        if (!steps.front().report) {
+            if (!PassWait())
+                return;
+            continue;
+        }
+        const double due = stretchStart + steps.front().time;
+        if (due > Time::unscaledTime())
+            return;
+        lastDue = due;
+        // The front goes before the report runs, so that a report cannot see its own step again.
+        const std::function<void()> report = std::move(steps.front().report);
+        steps.pop_front();
+        report();
+    }
 }
 
 const InputFeed::Poll poll(ReportDueSteps);
@@ -60,13 +111,19 @@ void InputScript::Play(std::string_view json) {
     std::deque<Step> read;
     for (const Json& step : script.AsArray()) {
         try {
-            read.push_back({Time::unscaledTime() + step["time"].AsNumber(), ReadReport(step)});
+            read.push_back(ReadStep(step));
         } catch (const DataError& error) {
             throw DataError(Format("Step {0} of the input script: {1}", read.size() + 1, error.what()));
         }
     }
-    std::ranges::stable_sort(read, {}, &Step::time);
+    SortStretches(read);
     steps = std::move(read);
+    stretchStart = lastDue = Time::unscaledTime();
+    reached.clear();
+}
+
+void InputScript::Reach(const std::string& mark) {
+    reached.try_emplace(mark, Time::unscaledTime());
 }
 
 } // namespace Vesk

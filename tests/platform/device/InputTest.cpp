@@ -42,6 +42,30 @@ TEST(InputTest, AScriptPlaysInTheOrderOfItsTimesAndABadOneChangesNothing) {
     }
 }
 
+TEST(InputTest, AScriptWaitsForTheMarksThatTheGameReaches) {
+    InputScript::Reach("door");
+    InputScript::Play(R"([{"time": 0.05, "do": "keyDown", "key": "A"},
+                          {"do": "wait", "for": "door"},
+                          {"time": 0.15, "do": "keyUp", "key": "A"},
+                          {"time": 0.05, "do": "keyDown", "key": "B"},
+                          {"do": "wait", "for": "hall"},
+                          {"time": 0.1, "do": "keyUp", "key": "B"}])");
+    EXPECT_THROW(InputScript::Play(R"([{"do": "wait"}])"), DataError);
+    const auto keys = [] { return std::pair(Input::GetKey(Key::A), Input::GetKey(Key::B)); };
+    // A mark reached before the script started does not count.
+    for (int frame = 1; frame <= 4; ++frame) {
+        StepFrames(1, 0.1f);
+        EXPECT_EQ(keys(), std::pair(true, false)) << frame;
+    }
+    // Both marks arrive together; the second stretch goes on from the last step before its wait, which came later.
+    InputScript::Reach("door");
+    InputScript::Reach("hall");
+    for (const auto& expected : {std::pair(true, true), std::pair(false, true), std::pair(false, false)}) {
+        StepFrames(1, 0.1f);
+        EXPECT_EQ(keys(), expected);
+    }
+}
+
 TEST(InputTest, TypedTextLastsOneFrameAndAScriptCanTypeAndTilt) {
     InputFeed::TypeText("ab");
     InputFeed::TypeText("你");

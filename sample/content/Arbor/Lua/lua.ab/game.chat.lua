@@ -3,6 +3,7 @@
 -- link in the greeting lets the player join a team, which the list then says.
 local native = require "native"
 local ui = require "game.ui"
+local stages = require "game.stages"
 local Vector2, Color = native.Vector2, native.Color
 
 local chat = {lines = {}, sent = 0}
@@ -115,6 +116,7 @@ function chat.open(name)
         if not atlas then native.ZLogger.WarningNoStack("The chat's faces did not load") end
         build(native.SceneObject.Find("URoot/Canvas/NickLayer").transform)
         native.ZLogger.InfoNoStack("The chat panel is open")
+        stages.mark("chat panel")
     end)
 end
 

@@ -97,6 +97,11 @@ function look.open(root, hero, battle)
     look.pending = true
 end
 
+-- Whether the map's look is in: its tiers, volumes and shadows.
+function look.ready()
+    return look.volumes ~= nil
+end
+
 -- Picks a tier by its number in `look.tiers`, and tells the log.
 function look.setTier(index)
     if not look.volumes then

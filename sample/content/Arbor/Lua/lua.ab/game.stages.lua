@@ -1,5 +1,7 @@
--- The stages of a play-through. Each one reached is logged and leaves a screenshot of the frame after it, which the
--- play-through's checks look at.
+-- The stages of a play-through. Each one reached is logged and leaves a screenshot, which the play-through's checks
+-- look at. Once its screenshot is taken a stage is also a mark that a recorded input may wait for, as are the moments
+-- that `stages.mark` names, so that the recording acts on what is on the screen however long the loads and the frames
+-- take.
 local native = require "native"
 
 local stages = {reached = {}}
@@ -9,14 +11,21 @@ local function save(shot)
     local folder = native.Application.persistentDataPath .. "/screenshots"
     native.FileUtils.CreateDir(folder)
     native.Graphics.SaveScreenshot(("%s/%02d-%s.png"):format(folder, shot.index, shot.name))
+    stages.mark(shot.name)
+    if shot.taken then shot.taken() end
+end
+
+-- Tells a recorded input that the game is at `name`, such as a panel that has finished opening.
+function stages.mark(name)
+    native.InputScript.Reach(name)
 end
 
 -- The screenshot is of the last frame drawn; with `frames` it waits for that many more, so that it shows what the
--- stage set up.
-function stages.reach(name, frames)
+-- stage set up. `taken`, if given, runs once it is saved.
+function stages.reach(name, frames, taken)
     stages.reached[#stages.reached + 1] = name
     native.ZLogger.InfoNoStack("Stage reached: " .. name)
-    local shot = {name = name, index = #stages.reached, frames = frames or 0}
+    local shot = {name = name, index = #stages.reached, frames = frames or 0, taken = taken}
     if shot.frames == 0 then save(shot) else pending[#pending + 1] = shot end
 end
 

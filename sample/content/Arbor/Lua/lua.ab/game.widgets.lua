@@ -4,6 +4,7 @@
 -- open, and the small animations wobble, flip and glide. A second tab holds pagers of one, two and five pages.
 local native = require "native"
 local ui = require "game.ui"
+local stages = require "game.stages"
 local Vector2, Vector3, Color = native.Vector2, native.Vector3, native.Color
 
 local widgets = {clicks = 0, longPresses = 0, strokes = 0, turns = 0}
@@ -267,6 +268,7 @@ function widgets.open()
             widgets.loading = false
             build(native.SceneObject.Find("URoot/Canvas/NickLayer").transform)
             native.ZLogger.InfoNoStack("The widget screen is open")
+            stages.mark("widget screen")
         end)
     end)
 end

@@ -14,7 +14,12 @@ local menus = require "game.menus"
 local look = require "game.look"
 
 local Task = native.GameLoadingTaskType
-local playing = false
+-- Whether the map is open, and whether its logic runs: from the moment its look is in, so that the logic and what the
+-- player sees start together.
+local playing, running = false, false
+-- After the sign-in, the map's first showing is the "map" stage: "due" until its look is in, and "taking" until its
+-- picture is taken, before anything moves.
+local mapStage
 local player
 
 -- Information too goes to the log, so that the stages can be followed there.
@@ -31,11 +36,11 @@ local function openMap()
     hero.open(player, hud.stickHook)
     battle.open()
     look.open(meadow.root, hero.actor, battle)
-    playing = true
+    playing, running = true, false
 end
 
 local function closeMap()
-    playing = false
+    playing, running = false, false
     look.close()
     battle.close()
     hero.close()
@@ -63,8 +68,8 @@ local function enter(reply)
     player = reply.name
     hud.open(reply.name, release.version, battle)
     menus.open(reply.name)
+    mapStage = "due"
     openMap()
-    stages.reach("map", 20)
     endurance.start(game)
 end
 
@@ -92,6 +97,20 @@ function StartGame()
     signIn()
 end
 
+-- Once the map's look is in. The first time, the "map" stage's picture shows the meadow as the battle is about to
+-- start, the same on every machine however long its frames take.
+local function startRunning()
+    if mapStage == "due" then
+        mapStage = "taking"
+        stages.reach("map", 20, function()
+            mapStage = nil
+            running = playing
+        end)
+    elseif mapStage == nil then
+        running = true
+    end
+end
+
 -- The logic runs in ticks of a twentieth of a second, however long the frames are; the view follows each frame.
 local TICK = 0.05
 local elapsed, tick = 0, 0
@@ -104,16 +123,19 @@ function Update(time, unscaledTime, delta, unscaledDelta)
         native.ZLogger.InfoNoStack("The screen is " .. size)
     end
     login.update()
+    if playing and not running and look.ready() then startRunning() end
     if playing then
-        elapsed = elapsed + delta
-        while elapsed >= TICK do
-            elapsed = elapsed - TICK
-            tick = tick + 1
-            native.PathFinder.Instance:UpdateFrame(tick)
-            hero.tick()
-            local wasOver = battle.over
-            battle.tick()
-            if battle.over and not wasOver then stages.reach("battle", 2) end
+        if running then
+            elapsed = elapsed + delta
+            while elapsed >= TICK do
+                elapsed = elapsed - TICK
+                tick = tick + 1
+                native.PathFinder.Instance:UpdateFrame(tick)
+                hero.tick()
+                local wasOver = battle.over
+                battle.tick()
+                if battle.over and not wasOver then stages.reach("battle", 2) end
+            end
         end
         hero.show(delta, battle.center())
         battle.show(delta)
