@@ -109,7 +109,7 @@ void RenderCameraManager::CleanCapture() {
 Ref<RenderTexture> RenderCameraManager::GetDuplicateTex() const {
     if (!_captureTexture)
         return nullptr;
-    const Ref<RenderTexture> copy = New<RenderTexture>(_captureTexture->descriptor());
+    Ref<RenderTexture> copy = New<RenderTexture>(_captureTexture->descriptor());
     Graphics::Blit(_captureTexture, copy);
     return copy;
 }
@@ -143,7 +143,7 @@ Ref<UltraCameraData> RenderCameraManager::RenderCameraStack() {
     if (survey.mainIndex < 0)
         return nullptr;
 
-    const Ref<UltraCameraData> main = _ultraCameraDatas[survey.mainIndex];
+    Ref<UltraCameraData> main = _ultraCameraDatas[survey.mainIndex];
     PrepareMain(*context, *main, survey.renderingCount);
     if (_onCapture)
         RecordCapture(*context, survey.mainIndex);
