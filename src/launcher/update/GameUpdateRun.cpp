@@ -169,6 +169,111 @@ std::string NoWifiMessage(float megabytes) {
     return Format(TPHelper::I18NGetContent("NoWifiUpdateCheck"), megabytes);
 }
 
+/// The download slots of the single files: each takes the next file as its own finishes, and a failed one restarts.
+class SingleFileSlots {
+public:
+    explicit SingleFileSlots(GameVersionMgr::Resources files) : _files(std::move(files)) {
+        for (int k = 0; k < UMainUpdateHelper::umainUpdateThreadNum && k < std::ssize(_files); ++k) {
+            _slots.push_back(New<UMainUpdateHelper>());
+            _slots.back()->StartLoad(_files[k]->filePath, k);
+            _index = k;
+        }
+        _loading = static_cast<int>(_slots.size());
+        _retryAt.assign(_slots.size(), -1);
+    }
+
+    bool IsLoading() const { return _loading >= 1; }
+
+    /// Moves every slot on by a frame, and gives the bytes loaded so far, of finished files and running ones.
+    int64_t Step() {
+        for (const size_t j : std::exchange(_dialog->restarts, {}))
+            if (_slots[j])
+                Restart(_slots[j]);
+        int64_t running = _updatedByteSize;
+        for (size_t j = 0; j < _slots.size() && !_dialog->isOpen; ++j) {
+            const Ref<UMainUpdateHelper> slot = _slots[j];
+            if (!slot)
+                continue;
+            if (_retryAt[j] >= 0) {
+                if (Time::time() >= _retryAt[j]) {
+                    _retryAt[j] = -1;
+                    Restart(slot);
+                }
+                continue;
+            }
+            const int64_t bytes = slot->Update();
+            if (!slot->done())
+                running += bytes;
+            else if (slot->result() == SWDownloadFile::SWDF_SUCCESS)
+                running += Finish(j, *slot);
+            else
+                Fail(j, slot);
+        }
+        return running;
+    }
+
+private:
+    /// The failure dialog holds every slot until it is confirmed; failures within a second after that restart
+    /// silently. Shared with the dialog's callback, which may outlive the run.
+    struct Dialog {
+        bool isOpen = false;
+        float quietUntil = 0;
+        std::vector<size_t> restarts;
+    };
+
+    void Restart(const Ref<UMainUpdateHelper>& slot) {
+        slot->StartLoad(_files[slot->index()]->filePath, slot->index());
+    }
+
+    /// Gives the finished file's size.
+    int64_t Finish(size_t j, UMainUpdateHelper& slot) {
+        const int64_t size = _files[slot.index()]->byteSize;
+        _updatedByteSize += size;
+        ++_index;
+        // While the Android side downloads a new application, the slots retire as their files finish.
+        if (_index < std::ssize(_files) && !DevBaseConfig::GetIsDowningApk()) {
+            slot.StartLoad(_files[_index]->filePath, _index);
+        } else {
+            _slots[j] = nullptr;
+            --_loading;
+        }
+        return size;
+    }
+
+    void Fail(size_t j, const Ref<UMainUpdateHelper>& slot) {
+        // The switch of server must come first, so the two restarts stay apart.
+        // NOLINTNEXTLINE(bugprone-branch-clone)
+        if (slot->result() == SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED && !UMainHelper::SwitchCdn()) {
+            Restart(slot);
+        } else if (GameUpdateRun::showConfirm && Time::unscaledTime() >= _dialog->quietUntil) {
+            // Single files are retried without limit: the game cannot start without them.
+            _dialog->isOpen = true;
+            Ask(
+                Format("{0}(531)", TPHelper::I18NGetContent("UpdateFailedInfo2")), "Retry",
+                [dialog = _dialog, j] {
+                    dialog->isOpen = false;
+                    dialog->quietUntil = Time::unscaledTime() + UMainUpdateHelper::dontConfirmTime;
+                    dialog->restarts.push_back(j);
+                },
+                5);
+        } else if (GameUpdateRun::showConfirm) {
+            Restart(slot);
+        } else {
+            _retryAt[j] = Time::time() + GameUpdateRun::retryDelay;
+        }
+    }
+
+    const GameVersionMgr::Resources _files;
+    /// A retired slot is none.
+    std::vector<Ref<UMainUpdateHelper>> _slots;
+    std::vector<float> _retryAt;
+    /// The last file that a slot took.
+    int _index = -1;
+    int _loading = 0;
+    int64_t _updatedByteSize = 0;
+    const std::shared_ptr<Dialog> _dialog = std::make_shared<Dialog>();
+};
+
 } // namespace
 
 bool GameUpdateRun::SwitchCdn() {
@@ -526,80 +631,9 @@ Routine GameUpdateRun::PrepareSingleFiles(Run run, int64_t totalBytes) {
 Routine GameUpdateRun::RunSingleFileSlots(Run run, GameVersionMgr::Resources files, int64_t totalBytes) {
     const bool showTip = UMainHelper::NeedShowTip(totalBytes);
     const std::string steps = SingleFileSteps(run);
-    // A retired slot is none.
-    std::vector<Ref<UMainUpdateHelper>> slots;
-    int index = -1;
-    for (int k = 0; k < UMainUpdateHelper::umainUpdateThreadNum && k < std::ssize(files); ++k) {
-        slots.push_back(New<UMainUpdateHelper>());
-        slots.back()->StartLoad(files[k]->filePath, k);
-        index = k;
-    }
-    int loading = static_cast<int>(slots.size());
-    int64_t updatedByteSize = 0;
-    std::vector<float> retryAt(slots.size(), -1);
-    // The failure dialog holds every slot until it is confirmed; failures within a second after that restart silently.
-    struct Dialog {
-        bool isOpen = false;
-        float quietUntil = 0;
-        std::vector<size_t> restarts;
-    };
-    const auto dialog = std::make_shared<Dialog>();
-    const auto restart = [&](const Ref<UMainUpdateHelper>& slot) {
-        slot->StartLoad(files[slot->index()]->filePath, slot->index());
-    };
-    while (loading >= 1) {
-        for (const size_t j : std::exchange(dialog->restarts, {}))
-            if (slots[j])
-                restart(slots[j]);
-        int64_t running = updatedByteSize;
-        for (size_t j = 0; j < slots.size() && !dialog->isOpen; ++j) {
-            const Ref<UMainUpdateHelper> slot = slots[j];
-            if (!slot)
-                continue;
-            if (retryAt[j] >= 0) {
-                if (Time::time() >= retryAt[j]) {
-                    retryAt[j] = -1;
-                    restart(slot);
-                }
-                continue;
-            }
-            const int64_t bytes = slot->Update();
-            if (!slot->done()) {
-                running += bytes;
-                continue;
-            }
-            if (slot->result() == SWDownloadFile::SWDF_SUCCESS) {
-                updatedByteSize += files[slot->index()]->byteSize;
-                running += files[slot->index()]->byteSize;
-                ++index;
-                // While the Android side downloads a new application, the slots retire as their files finish.
-                if (index < std::ssize(files) && !DevBaseConfig::GetIsDowningApk()) {
-                    slot->StartLoad(files[index]->filePath, index);
-                } else {
-                    slots[j] = nullptr;
-                    --loading;
-                }
-                // The switch of server must come first, so the two restarts stay apart.
-                // NOLINTNEXTLINE(bugprone-branch-clone)
-            } else if (slot->result() == SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED && !UMainHelper::SwitchCdn()) {
-                restart(slot);
-            } else if (showConfirm && Time::unscaledTime() >= dialog->quietUntil) {
-                // Single files are retried without limit: the game cannot start without them.
-                dialog->isOpen = true;
-                Ask(
-                    Format("{0}(531)", TPHelper::I18NGetContent("UpdateFailedInfo2")), "Retry",
-                    [dialog, j] {
-                        dialog->isOpen = false;
-                        dialog->quietUntil = Time::unscaledTime() + UMainUpdateHelper::dontConfirmTime;
-                        dialog->restarts.push_back(j);
-                    },
-                    5);
-            } else if (showConfirm) {
-                restart(slot);
-            } else {
-                retryAt[j] = Time::time() + retryDelay;
-            }
-        }
+    SingleFileSlots slots(std::move(files));
+    while (slots.IsLoading()) {
+        const int64_t running = slots.Step();
         run->curDownloadedSize = running;
         run->singleFilesUpdatedProg = totalBytes > 0 ? static_cast<float>(running) / static_cast<float>(totalBytes) : 0;
         run->updateTips =

@@ -112,11 +112,6 @@ Vector2 Font::atlasSize() const {
     return Vector2(_atlas->side, _atlas->side);
 }
 
-bool Font::HasCharacter(int codePoint) const {
-    EnsureAlive();
-    return FT_Get_Char_Index(_face->handle, codePoint) != 0;
-}
-
 Glyph Font::GetGlyph(int codePoint, int size, FontStyle style) {
     EnsureAlive();
     size = Mathf::Clamp(size, 1, MaxSize);

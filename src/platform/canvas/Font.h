@@ -42,7 +42,6 @@ public:
     PROPERTY Ref<Texture2D> texture();
     PROPERTY Vector2 atlasSize() const;
 
-    bool HasCharacter(int codePoint) const;
     /// Sizes are kept within 1 and `MaxSize`. A character that the font lacks shows its placeholder.
     Glyph GetGlyph(int codePoint, int size, FontStyle style = FontStyle::Normal);
     /// From the top of a line to its baseline, and to the next line, in pixels.

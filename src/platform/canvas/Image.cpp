@@ -39,14 +39,6 @@ void AddSweep(UIMesh& mesh, Rect area, Rect uv, Color32 color, float amount, flo
 
 } // namespace
 
-void Image::SetNativeSize() {
-    if (!_sprite)
-        return;
-    const Ref<RectTransform> rect = rectTransform();
-    rect->setAnchorMax(rect->anchorMin());
-    rect->setSizeDelta(_sprite->size() * UnitsPerPixel());
-}
-
 Ref<Texture> Image::mainTexture() const {
     return _sprite ? _sprite->texture() : nullptr;
 }

@@ -28,9 +28,6 @@ public:
     PROPERTY bool preserveAspect() const { return _preserveAspect; }
     PROPERTY void setPreserveAspect(bool preserve) { Change(_preserveAspect, preserve); }
 
-    /// Gives the rectangle the sprite's size.
-    void SetNativeSize();
-
     NO_SCRIPT Ref<Texture> mainTexture() const override;
 
 protected:

@@ -16,13 +16,6 @@ bool ToggleGroup::AnyTogglesOn() const {
     return std::ranges::any_of(_toggles, [](const Ref<Toggle>& toggle) { return toggle && toggle->isOn(); });
 }
 
-void ToggleGroup::SetAllTogglesOff() {
-    // Each toggle's handler may change the group, so the walk is over a copy.
-    for (const Ref<Toggle>& toggle : std::vector(_toggles))
-        if (toggle)
-            toggle->setIsOn(false);
-}
-
 void ToggleGroup::NotifyToggleOn(const Ref<Toggle>& toggle) {
     const Ref<Toggle> kept = toggle;
     for (const Ref<Toggle>& other : std::vector(_toggles))

@@ -15,8 +15,6 @@ public:
     /// The enabled toggles that are on, in the order in which they joined.
     std::vector<Ref<Toggle>> ActiveToggles() const;
     bool AnyTogglesOn() const;
-    /// Turns them all off, also when `allowSwitchOff` is clear, and tells each.
-    void SetAllTogglesOff();
 
     /// Turns the others off, as the toggle has just been turned on.
     void NotifyToggleOn(const Ref<Toggle>& toggle);

@@ -5,6 +5,7 @@
 #include "platform/device/Clock.h"
 #include "platform/io/File.h"
 #include "platform/io/Json.h"
+#include "platform/object/Text.h"
 #include "platform/web/HttpStream.h"
 
 #include <filesystem>
@@ -19,17 +20,15 @@ constexpr double ReadTimeout = 10;
 /// Reports while downloading come at most this often, in seconds.
 constexpr double ReportInterval = 0.1;
 
-/// The whole file's size: after the slash of a range's answer, or the length of a whole one.
+/// The whole file's size: after the slash of a range's answer, or the length of a whole one. A total that the server
+/// leaves out ("*") or garbles is unknown, which does not stop the download.
 std::optional<int64_t> TotalOf(const HttpStream& stream) {
     for (const auto& [name, value] : stream.responseHeaders()) {
-        std::string lower = name;
-        for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower == "content-range") {
+        if (EqualsIgnoringCase(name, "content-range")) {
             if (const size_t slash = value.rfind('/'); slash != std::string::npos)
-                return std::stoll(value.substr(slash + 1));
-        } else if (lower == "content-length" && stream.status() == 200) {
-            return std::stoll(value);
+                return ParseInt64(Trim(std::string_view(value).substr(slash + 1)));
+        } else if (EqualsIgnoringCase(name, "content-length") && stream.status() == 200) {
+            return ParseInt64(Trim(value));
         }
     }
     return std::nullopt;

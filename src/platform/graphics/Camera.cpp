@@ -102,18 +102,6 @@ void Camera::Render() {
     Graphics::RenderCamera(this);
 }
 
-void Camera::CopyFrom(const Ref<Camera>& other) {
-    const auto settings = [](Camera& c) {
-        return std::tie(c.depth, c.clearFlags, c.backgroundColor, c.cullingMask, c.orthographic, c.orthographicSize,
-                        c.fieldOfView, c.nearClipPlane, c.farClipPlane, c.rect, c.opaqueSortMode, c.depthTextureMode,
-                        c.allowHDR, c.allowMSAA, c.usePhysicalProperties, c.useOcclusionCulling, c._aspect, c._view,
-                        c._projection, c._nonJittered);
-    };
-    settings(*this) = settings(*other);
-    transform()->setPosition(other->transform()->position());
-    transform()->setRotation(other->transform()->rotation());
-}
-
 void Camera::OnEnable() {
     enabledCameras.emplace_back(this);
 }

@@ -134,9 +134,6 @@ public:
     /// Renders now, enabled or not.
     void Render();
 
-    /// Takes the other's settings and pose, but not its target or buffers.
-    void CopyFrom(const Ref<Camera>& other);
-
     NO_SCRIPT AttachedBuffers<CameraEvent> commandBuffers;
 
 private:

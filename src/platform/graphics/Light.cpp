@@ -9,14 +9,6 @@ std::vector<Light*> enabledLights;
 
 } // namespace
 
-std::vector<Ref<Light>> Light::GetLights(LightType type, int layer) {
-    std::vector<Ref<Light>> found;
-    for (Light* light : enabledLights)
-        if (light->type == type && light->cullingMask & Layers::Bit(layer))
-            found.emplace_back(light);
-    return found;
-}
-
 const std::vector<Light*>& Light::Enabled() {
     return enabledLights;
 }

@@ -18,8 +18,6 @@ class SCRIPT_CLASS("Stage") Light final : public Component {
 public:
     Light() { SkipFrameCalls(); }
 
-    /// The enabled lights of a type whose culling mask has the layer, in the order in which they were enabled.
-    static std::vector<Ref<Light>> GetLights(LightType type, int layer);
     NO_SCRIPT static const std::vector<Light*>& Enabled();
     /// The brightest enabled directional light, or none.
     PROPERTY static Ref<Light> main();

@@ -64,6 +64,80 @@ void Quad(float x0, float top, float x1, float bottom) {
     GL::Vertex3(x0, height - bottom, 0);
 }
 
+/// The material that texts are drawn with, made on first use.
+Ref<Material> TextMaterial() {
+    State& gui = Gui();
+    if (!gui.text) {
+        gui.text = New<Material>(Shader::Find("UI/Default"));
+        if (!gui.text->shader)
+            gui.text->shader = Shader::transparent();
+    }
+    return gui.text;
+}
+
+/// All the glyphs before any is drawn, since asking for one can grow the atlas and move the others.
+void FetchGlyphs(Font& font, int size, const std::u32string& characters, std::vector<Glyph>& glyphs) {
+    glyphs.clear();
+    for (const char32_t character : characters)
+        glyphs.push_back(font.GetGlyph(static_cast<int>(character), size));
+}
+
+struct TextExtent {
+    float widest = 0;
+    int lines = 1;
+};
+
+TextExtent MeasureText(const std::u32string& characters, const std::vector<Glyph>& glyphs) {
+    TextExtent extent;
+    float width = 0;
+    for (size_t k = 0; k < characters.size(); ++k) {
+        if (characters[k] == U'\n') {
+            extent.widest = std::max(extent.widest, width);
+            width = 0;
+            ++extent.lines;
+        } else {
+            width += glyphs[k].advance;
+        }
+    }
+    extent.widest = std::max(extent.widest, width);
+    return extent;
+}
+
+/// The top left of the text's first line, on the screen and within the open scroll view.
+Vector2 AlignedOrigin(Rect position, TextAnchor alignment, TextExtent extent, float lineHeight) {
+    const Vector2 offset = Offset();
+    Vector2 origin(position.x + offset.x, position.y + offset.y);
+    if (alignment == TextAnchor::UpperCenter || alignment == TextAnchor::MiddleCenter)
+        origin.x += (position.width - extent.widest) / 2;
+    if (alignment == TextAnchor::MiddleLeft || alignment == TextAnchor::MiddleCenter)
+        origin.y += (position.height - lineHeight * static_cast<float>(extent.lines)) / 2;
+    return origin;
+}
+
+/// One glyph's quad, with its pen at `x` on `baseline`. Glyphs wholly outside the control are left out; one that
+/// reaches past its edge, as a descender may, stays.
+void DrawGlyph(const Glyph& glyph, float x, float baseline, Rect clip, Vector2 atlas) {
+    const float x0 = x + glyph.bounds.x;
+    const float x1 = x0 + glyph.bounds.width;
+    const float y0 = baseline - glyph.bounds.y - glyph.bounds.height;
+    const float y1 = baseline - glyph.bounds.y;
+    if (x1 <= clip.x || x0 >= clip.x + clip.width || y1 <= clip.y || y0 >= clip.y + clip.height)
+        return;
+    const float u0 = glyph.texels.x / atlas.x;
+    const float u1 = (glyph.texels.x + glyph.texels.width) / atlas.x;
+    const float v0 = glyph.texels.y / atlas.y;
+    const float v1 = (glyph.texels.y + glyph.texels.height) / atlas.y;
+    const float height = static_cast<float>(Screen::height());
+    GL::TexCoord2(u0, v1);
+    GL::Vertex3(x0, height - y0, 0);
+    GL::TexCoord2(u1, v1);
+    GL::Vertex3(x1, height - y0, 0);
+    GL::TexCoord2(u1, v0);
+    GL::Vertex3(x1, height - y1, 0);
+    GL::TexCoord2(u0, v0);
+    GL::Vertex3(x0, height - y1, 0);
+}
+
 } // namespace
 
 GUISkin::GUISkin() : box(New<GUIStyle>()), label(New<GUIStyle>()), button(New<GUIStyle>()), textField(New<GUIStyle>()) {
@@ -162,79 +236,33 @@ void GUI::DrawText(Rect position, const std::string& text, const GUIStyle& style
     const Ref<Font> font = Font::Default();
     if (!font || text.empty())
         return;
-    State& gui = Gui();
-    if (!gui.text) {
-        gui.text = New<Material>(Shader::Find("UI/Default"));
-        if (!gui.text->shader)
-            gui.text->shader = Shader::transparent();
-    }
     const int size = style.fontSize > 0 ? style.fontSize : DefaultFontSize;
     // Kept from call to call, so that drawing a text allocates nothing once they have grown.
     static std::u32string characters;
     static std::vector<Glyph> glyphs;
     DecodeUtf8(text, characters);
-    // The glyphs first, since asking for one can grow the atlas and move the others.
-    glyphs.clear();
-    for (const char32_t character : characters)
-        glyphs.push_back(font->GetGlyph(static_cast<int>(character), size));
-    const Vector2 atlas = font->atlasSize();
-    const float lineHeight = font->GetLineHeight(size);
-    float widest = 0;
-    float width = 0;
-    int lines = 1;
-    for (size_t k = 0; k < characters.size(); ++k) {
-        if (characters[k] == U'\n') {
-            widest = std::max(widest, width);
-            width = 0;
-            ++lines;
-        } else {
-            width += glyphs[k].advance;
-        }
-    }
-    widest = std::max(widest, width);
-    const Vector2 offset = Offset();
-    float x = position.x + offset.x;
-    float top = position.y + offset.y;
-    if (style.alignment == TextAnchor::UpperCenter || style.alignment == TextAnchor::MiddleCenter)
-        x += (position.width - widest) / 2;
-    if (style.alignment == TextAnchor::MiddleLeft || style.alignment == TextAnchor::MiddleCenter)
-        top += (position.height - lineHeight * static_cast<float>(lines)) / 2;
-    const Rect clip = OnScreen(position);
+    FetchGlyphs(*font, size, characters, glyphs);
 
-    gui.text->SetTexture("_MainTex", font->texture());
-    GL::SetPass(gui.text, 0);
+    const float lineHeight = font->GetLineHeight(size);
+    const Vector2 origin = AlignedOrigin(position, style.alignment, MeasureText(characters, glyphs), lineHeight);
+    const Rect clip = OnScreen(position);
+    const Vector2 atlas = font->atlasSize();
+
+    const Ref<Material> material = TextMaterial();
+    material->SetTexture("_MainTex", font->texture());
+    GL::SetPass(material, 0);
     GL::Begin(GL::QUADS);
     GL::Color(style.textColor * contentColor);
-    const float left = x;
-    float baseline = top + font->GetAscent(size);
+    float x = origin.x;
+    float baseline = origin.y + font->GetAscent(size);
     for (size_t k = 0; k < characters.size(); ++k) {
         if (characters[k] == U'\n') {
-            x = left;
+            x = origin.x;
             baseline += lineHeight;
             continue;
         }
-        const Glyph& glyph = glyphs[k];
-        const float x0 = x + glyph.bounds.x;
-        const float x1 = x0 + glyph.bounds.width;
-        const float y0 = baseline - glyph.bounds.y - glyph.bounds.height;
-        const float y1 = baseline - glyph.bounds.y;
-        x += glyph.advance;
-        // Glyphs wholly outside the control are left out; one that reaches past its edge, as a descender may, stays.
-        if (x1 <= clip.x || x0 >= clip.x + clip.width || y1 <= clip.y || y0 >= clip.y + clip.height)
-            continue;
-        const float u0 = glyph.texels.x / atlas.x;
-        const float u1 = (glyph.texels.x + glyph.texels.width) / atlas.x;
-        const float v0 = glyph.texels.y / atlas.y;
-        const float v1 = (glyph.texels.y + glyph.texels.height) / atlas.y;
-        const float height = static_cast<float>(Screen::height());
-        GL::TexCoord2(u0, v1);
-        GL::Vertex3(x0, height - y0, 0);
-        GL::TexCoord2(u1, v1);
-        GL::Vertex3(x1, height - y0, 0);
-        GL::TexCoord2(u1, v0);
-        GL::Vertex3(x1, height - y1, 0);
-        GL::TexCoord2(u0, v0);
-        GL::Vertex3(x0, height - y1, 0);
+        DrawGlyph(glyphs[k], x, baseline, clip, atlas);
+        x += glyphs[k].advance;
     }
     GL::End();
 }

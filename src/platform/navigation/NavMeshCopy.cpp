@@ -18,6 +18,13 @@ dtQueryFilter FilterOf(int areaMask) {
     return filter;
 }
 
+float LengthOf(const std::vector<Vector3>& points) {
+    float length = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        length += Vector3::Distance(points[i - 1], points[i]);
+    return length;
+}
+
 } // namespace
 
 NavMeshCopy::NavMeshCopy(Ref<NavMeshData> data, Vector3 offset) : _data(std::move(data)), _offset(offset) {}
@@ -155,14 +162,15 @@ bool NavMeshCopy::FindPath(const Spot& from, const Spot& to, int areaMask, std::
 }
 
 bool NavMeshCopy::Route(const Spot& from, const Spot& to, int areaMask, std::vector<Vector3>& corners) {
-    // A search over the ends of the crossings: node 0 is the start, node 1 the end, and crossing i has its entry at
-    // 2 i + 2 and its exit at 2 i + 3. The walks between them are found as they are needed.
-    struct Place {
-        std::optional<Spot> spot;
-        float cost = std::numeric_limits<float>::infinity();
-        int previous = -1;
-        bool isDone = false;
-    };
+    std::vector<Place> places = RoutePlaces(from, to, areaMask);
+    SearchRoute(places, areaMask);
+    if (places[1].previous < 0)
+        return Walk(from, to, areaMask, corners);
+    FollowRoute(places, areaMask, corners);
+    return true;
+}
+
+std::vector<NavMeshCopy::Place> NavMeshCopy::RoutePlaces(const Spot& from, const Spot& to, int areaMask) const {
     std::vector<Place> places(2 + 2 * _crossings.size());
     places[0] = {from, 0};
     places[1].spot = to;
@@ -171,13 +179,12 @@ bool NavMeshCopy::Route(const Spot& from, const Spot& to, int areaMask, std::vec
             places[2 + 2 * i].spot = FindSpot(_crossings[i].entry, _crossings[i].radius, areaMask);
             places[3 + 2 * i].spot = FindSpot(_crossings[i].exit, _crossings[i].radius, areaMask);
         }
+    return places;
+}
 
-    const auto lengthOf = [](const std::vector<Vector3>& points) {
-        float length = 0;
-        for (size_t i = 1; i < points.size(); ++i)
-            length += Vector3::Distance(points[i - 1], points[i]);
-        return length;
-    };
+void NavMeshCopy::SearchRoute(std::vector<Place>& places, int areaMask) {
+    // A plain search with a linear pick of the nearest open place: there are only a few crossings, and each step's
+    // walks cost far more than the pick.
     std::vector<Vector3> walk;
     for (;;) {
         int current = -1;
@@ -186,9 +193,10 @@ bool NavMeshCopy::Route(const Spot& from, const Spot& to, int areaMask, std::vec
                 (current < 0 || places[i].cost < places[current].cost))
                 current = i;
         if (current < 0 || current == 1)
-            break;
+            return;
         places[current].isDone = true;
         if (current >= 2 && current % 2 == 0) {
+            // From a crossing's entry the only way on is across it, to its exit.
             Place& exit = places[current + 1];
             const Crossing& crossing = _crossings[(current - 2) / 2];
             const float cost = places[current].cost + crossing.cost * Vector3::Distance(crossing.entry, crossing.exit);
@@ -198,34 +206,37 @@ bool NavMeshCopy::Route(const Spot& from, const Spot& to, int areaMask, std::vec
             }
             continue;
         }
+        // Elsewhere a walk may reach the end or any crossing's entry.
         for (int next = 1; next < std::ssize(places); next += next == 1 ? 1 : 2) {
             Place& target = places[next];
             if (!target.spot || target.isDone || !Walk(*places[current].spot, *target.spot, areaMask, walk))
                 continue;
-            if (const float cost = places[current].cost + lengthOf(walk); cost < target.cost) {
+            if (const float cost = places[current].cost + LengthOf(walk); cost < target.cost) {
                 target.cost = cost;
                 target.previous = current;
             }
         }
     }
+}
 
-    if (places[1].previous < 0)
-        return Walk(from, to, areaMask, corners);
+void NavMeshCopy::FollowRoute(const std::vector<Place>& places, int areaMask, std::vector<Vector3>& corners) {
     std::vector<int> chain;
     for (int place = 1; place >= 0; place = places[place].previous)
         chain.push_back(place);
     std::ranges::reverse(chain);
     corners.clear();
+    std::vector<Vector3> walk;
     for (size_t i = 1; i < chain.size(); ++i) {
         const bool isCrossing = chain[i] % 2 == 1 && chain[i] >= 3 && chain[i - 1] == chain[i] - 1;
         if (isCrossing) {
             corners.push_back(places[chain[i]].spot->point);
             continue;
         }
+        // The walks were not kept during the search, since most of them lead nowhere; the few on the route are found
+        // again.
         Walk(*places[chain[i - 1]].spot, *places[chain[i]].spot, areaMask, walk);
         corners.insert(corners.end(), walk.begin() + (corners.empty() ? 0 : 1), walk.end());
     }
-    return true;
 }
 
 bool NavMeshCopy::Walk(const Spot& from, const Spot& to, int areaMask, std::vector<Vector3>& corners) {

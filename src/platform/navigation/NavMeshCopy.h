@@ -2,6 +2,9 @@
 
 #include "platform/navigation/NavMeshData.h"
 
+#include <limits>
+#include <optional>
+
 class dtNavMesh;
 class dtNavMeshQuery;
 
@@ -44,6 +47,15 @@ private:
         bool operator==(const Changes&) const = default;
     };
 
+    /// A place of the search over the ends of the crossings: place 0 is the start, place 1 the end, and crossing i has
+    /// its entry at 2 i + 2 and its exit at 2 i + 3.
+    struct Place {
+        std::optional<Spot> spot;
+        float cost = std::numeric_limits<float>::infinity();
+        int previous = -1;
+        bool isDone = false;
+    };
+
     struct Tile {
         Changes changes;
         /// The library works in this memory.
@@ -56,7 +68,14 @@ private:
     bool IsNear(const NavMeshLinkData& link) const;
     Changes ChangesOf(int tile) const;
     bool Walk(const Spot& from, const Spot& to, int areaMask, std::vector<Vector3>& corners);
+    /// A path over the crossings, for when some of them may be taken. The walks between them are found as they are
+    /// needed.
     bool Route(const Spot& from, const Spot& to, int areaMask, std::vector<Vector3>& corners);
+    std::vector<Place> RoutePlaces(const Spot& from, const Spot& to, int areaMask) const;
+    /// Costs each place that can be reached, and links it to the place that it is best reached from.
+    void SearchRoute(std::vector<Place>& places, int areaMask);
+    /// The corners from the start to the end along the links that the search left.
+    void FollowRoute(const std::vector<Place>& places, int areaMask, std::vector<Vector3>& corners);
     void Replace(int index, Changes changes);
 
     const Ref<NavMeshData> _data;

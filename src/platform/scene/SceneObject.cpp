@@ -120,15 +120,6 @@ Ref<SceneObject> SceneObject::Find(std::string_view path) {
     return FindAtAnyDepth(roots, [&](const auto& objects) { return FindAmong(objects, path, true); });
 }
 
-Ref<SceneObject> SceneObject::FindWithTag(std::string_view tag) {
-    return FindAtAnyDepth(SceneManager::AllRoots(), [&](const auto& objects) -> SceneObject* {
-        for (const Ref<SceneObject>& object : objects)
-            if (object->tag == tag && object->_activeInHierarchy)
-                return object.get();
-        return nullptr;
-    });
-}
-
 void SceneObject::DontDestroyOnLoad(const Ref<SceneObject>& root) {
     if (root->_parent)
         Console::LogWarning(Format("\"{0}\" is no root, so it stays in the scene of its parent", root->name()));

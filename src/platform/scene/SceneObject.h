@@ -23,7 +23,6 @@ public:
 
     /// The first active object with that name or path. The path may begin at any depth, unless it starts with "/".
     static Ref<SceneObject> Find(std::string_view path);
-    static Ref<SceneObject> FindWithTag(std::string_view tag);
 
     /// Moves a root to the scene that is never unloaded.
     static void DontDestroyOnLoad(const Ref<SceneObject>& root);

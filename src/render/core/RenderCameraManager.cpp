@@ -109,7 +109,7 @@ void RenderCameraManager::CleanCapture() {
 Ref<RenderTexture> RenderCameraManager::GetDuplicateTex() const {
     if (!_captureTexture)
         return nullptr;
-    const Ref<RenderTexture> copy = New<RenderTexture>(_captureTexture->descriptor());
+    Ref<RenderTexture> copy = New<RenderTexture>(_captureTexture->descriptor());
     Graphics::Blit(_captureTexture, copy);
     return copy;
 }
@@ -135,63 +135,78 @@ Ref<UltraCameraData> RenderCameraManager::RenderCameraStack() {
     if (_needCapture)
         StartCapture(*context);
 
-    bool anyInPipeline = false;
-    int mainIndex = -1;
-    int renderingCount = 0;
+    const StackSurvey survey = SurveyStack();
+    UpdateSharedTarget(*context, survey.anyInPipeline);
+    RefreshCameras(*context);
+    Publish3DView();
+    _lastActiveIsCapture = false;
+    if (survey.mainIndex < 0)
+        return nullptr;
+
+    Ref<UltraCameraData> main = _ultraCameraDatas[survey.mainIndex];
+    PrepareMain(*context, *main, survey.renderingCount);
+    if (_onCapture)
+        RecordCapture(*context, survey.mainIndex);
+    return main;
+}
+
+RenderCameraManager::StackSurvey RenderCameraManager::SurveyStack() {
+    StackSurvey survey;
     for (int i = 0; i < std::ssize(_ultraCameraDatas); ++i) {
         UltraCameraData& data = *_ultraCameraDatas[i];
         const bool isInPipeline = data.activeBufferInUltraRP();
-        anyInPipeline |= isInPipeline;
+        survey.anyInPipeline |= isInPipeline;
         if (_onCapture ? data.vaildInRendering() : isInPipeline) {
-            mainIndex = i;
-            ++renderingCount;
+            survey.mainIndex = i;
+            ++survey.renderingCount;
         }
         if (_lastActiveIsCapture)
             ClearTarget(data);
     }
+    return survey;
+}
 
-    UltraRenderTargetHandle& handle = *context->ultraRenderTargetHandle;
+void RenderCameraManager::UpdateSharedTarget(UltraRenderPipelineContext& context, bool anyInPipeline) {
+    UltraRenderTargetHandle& handle = *context.ultraRenderTargetHandle;
     if (_onCapture || anyInPipeline) {
-        context->ultraRenderTargetDescChange |= !handle.isRenderTextureCreate;
-        context->ultraRenderTargetDescChange |= _onCapture || _lastActiveIsCapture;
-        if (context->ultraRenderTargetDescChange)
-            RebuildSharedTarget(*context);
+        context.ultraRenderTargetDescChange |= !handle.isRenderTextureCreate;
+        context.ultraRenderTargetDescChange |= _onCapture || _lastActiveIsCapture;
+        if (context.ultraRenderTargetDescChange)
+            RebuildSharedTarget(context);
     } else if (handle.isRenderTextureCreate) {
+        // No camera draws into the shared target any more, so it goes back to the pool.
         for (const Ref<UltraCameraData>& data : _ultraCameraDatas)
             ClearTarget(*data);
         handle.ReleaseTemporary();
     }
+}
 
+void RenderCameraManager::RefreshCameras(const UltraRenderPipelineContext& context) {
     for (const Ref<UltraCameraData>& data : _ultraCameraDatas) {
         if (const Ref<Camera> camera = data->renderCamera())
             camera->opaqueSortMode = data->sourceOpaqueSortMode;
         data->ClearBuffers();
-        data->drawLensFlare = context->drawLensFlare;
+        data->drawLensFlare = context.drawLensFlare;
         data->onCapture = _onCapture;
+        // A camera is bound again only when it joins or leaves the pipeline, or the target changed under it.
         const bool isInPipeline = data->activeBufferInUltraRP();
         bool& wasInPipeline = _ultraCameraOverrideStateBuffers[data.get()];
         const bool hasChanged = std::exchange(wasInPipeline, isInPipeline) != isInPipeline;
-        if (hasChanged || context->ultraRenderTargetDescChange)
-            Bind(*data, *context, isInPipeline, handle.isRenderTextureCreate);
+        if (hasChanged || context.ultraRenderTargetDescChange)
+            Bind(*data, context, isInPipeline, context.ultraRenderTargetHandle->isRenderTextureCreate);
     }
+}
 
-    Publish3DView();
-    _lastActiveIsCapture = false;
-    if (mainIndex < 0)
-        return nullptr;
-
-    const Ref<UltraCameraData> main = _ultraCameraDatas[mainIndex];
-    const Ref<Camera> camera = main->renderCamera();
-    if (renderingCount <= 1 && main->cameraFlag() == CameraClearFlags::Depth) {
+void RenderCameraManager::PrepareMain(const UltraRenderPipelineContext& context, UltraCameraData& main,
+                                      int renderingCount) {
+    const Ref<Camera> camera = main.renderCamera();
+    if (renderingCount <= 1 && main.cameraFlag() == CameraClearFlags::Depth) {
         // Else the shared target would show the previous frame wherever nothing is drawn.
         camera->opaqueSortMode = OpaqueSortMode::NoDistanceSort;
-        main->legacyCommanderBeforeOpaque->ClearRenderTarget(true, true, Color::black());
+        main.legacyCommanderBeforeOpaque->ClearRenderTarget(true, true, Color::black());
     }
     camera->depthTextureMode =
-        context->renderDepthMode == RenderDepthMode::NativeDepth ? DepthTextureMode::Depth : DepthTextureMode::None;
-    if (_onCapture)
-        RecordCapture(*context, mainIndex);
-    return main;
+        context.renderDepthMode == RenderDepthMode::NativeDepth ? DepthTextureMode::Depth : DepthTextureMode::None;
 }
 
 void RenderCameraManager::FinishCapture() {

@@ -57,6 +57,19 @@ public:
     NO_SCRIPT const std::vector<Ref<UltraCameraData>>& cameraDatas() const { return _ultraCameraDatas; }
 
 private:
+    /// What the stack holds this frame: the last camera that renders is the main one.
+    struct StackSurvey {
+        bool anyInPipeline = false;
+        int mainIndex = -1;
+        int renderingCount = 0;
+    };
+
+    StackSurvey SurveyStack();
+    /// Makes, remakes or lets go of the one target that the pipeline's cameras share.
+    void UpdateSharedTarget(UltraRenderPipelineContext& context, bool anyInPipeline);
+    /// Starts each camera's frame afresh and binds it to the shared target or the screen.
+    void RefreshCameras(const UltraRenderPipelineContext& context);
+    void PrepareMain(const UltraRenderPipelineContext& context, UltraCameraData& main, int renderingCount);
     void FinishCapture();
     void StartCapture(const UltraRenderPipelineContext& context);
     void RebuildSharedTarget(UltraRenderPipelineContext& context);

@@ -54,92 +54,100 @@ bool RenderSettingManager::GetRendererGlobalLimitState(const Type& type) const {
 
 const Ref<UltraRendererProfile>&
 RenderSettingManager::UpdateRenderPipelineSettings(UltraRenderPipelineContext& context) {
+    TargetChoice choice = ChooseVolume(context);
+    const auto working = _internalRendererProfile->All();
+    const auto chosen = choice.profile->All();
+    for (size_t i = 0; i < working.size(); ++i)
+        if (chosen[i])
+            working[i]->LerpSetting(chosen[i], 1);
+    if (context.useGlobalLimit)
+        ApplyGlobalLimits(context, choice);
+    UpdateResolution(context, choice);
+    PublishTarget(context, choice);
+    return _internalRendererProfile;
+}
+
+RenderSettingManager::TargetChoice RenderSettingManager::ChooseVolume(UltraRenderPipelineContext& context) const {
+    // The volume of the highest priority wins; of equal ones, the last registered.
     float bestPriority = 0;
-    bool hdr = false;
-    float scale = 1;
-    RenderScaleMode scaleMode = RenderScaleMode::SourceRenderScale;
-    Antialiasing antialiasing = Antialiasing::None;
-    RenderTargetMode targetMode = RenderTargetMode::Nomral;
-    const UltraRendererProfile* profile = _defaultRendererProfile.get();
+    TargetChoice choice{.profile = _defaultRendererProfile.get()};
     for (const Ref<RenderSettingsVolume>& volume : _ultraRenderSettingVolumes) {
         if (!volume || !volume->isActiveAndEnabled() || volume->priority < bestPriority)
             continue;
-        hdr = volume->hdr;
-        scale = volume->renderScale;
-        scaleMode = volume->renderScaleMode;
-        antialiasing = volume->antialiasing;
-        targetMode = volume->renderTargteMode;
+        choice.hdr = volume->hdr;
+        choice.scale = volume->renderScale;
+        choice.scaleMode = volume->renderScaleMode;
+        choice.antialiasing = volume->antialiasing;
+        choice.targetMode = volume->renderTargteMode;
         context.mutilLight = volume->mutilLight;
         context.visualEffect = volume->visualEffect;
         context.distortionDownScaleFactor = volume->distortionDownScaleFactor;
         context.cameraOverrideInRPNames = volume->cameraOverrideInRPNames;
         context.hasCameraOverrideInRPNames = true;
         context.drawLensFlare = volume->drawLensFlare;
-        profile = volume->sharedProfile ? volume->sharedProfile.get() : _defaultRendererProfile.get();
+        choice.profile = volume->sharedProfile ? volume->sharedProfile.get() : _defaultRendererProfile.get();
         bestPriority = volume->priority;
     }
+    return choice;
+}
 
-    const auto working = _internalRendererProfile->All();
-    const auto chosen = profile->All();
-    for (size_t i = 0; i < working.size(); ++i)
-        if (chosen[i])
-            working[i]->LerpSetting(chosen[i], 1);
-
-    if (context.useGlobalLimit) {
-        scale = std::min(scale, globalMaxRenderScale);
-        context.mutilLight = mutliLight && context.mutilLight;
-        context.visualEffect = visualEffect && context.visualEffect;
-        context.distortionDownScaleFactor = std::max(context.distortionDownScaleFactor, distortionDownScaleFactor);
-        for (UltraRendererSetting* setting : working) {
-            const Type* type = Type::Find(typeid(*setting));
-            setting->setEnabled(type && GetRendererGlobalLimitState(*type) && setting->enabled());
-        }
-        antialiasing = std::min(antialiasing, globalAntialiasing);
-        hdr = hdr && globalHDREnable;
-        _internalRendererProfile->shadowSetting->SetShadowMode(
-            std::min(_internalRendererProfile->shadowSetting->settings().shadowMode, globalShadowMode));
+void RenderSettingManager::ApplyGlobalLimits(UltraRenderPipelineContext& context, TargetChoice& choice) {
+    choice.scale = std::min(choice.scale, globalMaxRenderScale);
+    context.mutilLight = mutliLight && context.mutilLight;
+    context.visualEffect = visualEffect && context.visualEffect;
+    context.distortionDownScaleFactor = std::max(context.distortionDownScaleFactor, distortionDownScaleFactor);
+    for (UltraRendererSetting* setting : _internalRendererProfile->All()) {
+        const Type* type = Type::Find(typeid(*setting));
+        setting->setEnabled(type && GetRendererGlobalLimitState(*type) && setting->enabled());
     }
+    choice.antialiasing = std::min(choice.antialiasing, globalAntialiasing);
+    choice.hdr = choice.hdr && globalHDREnable;
+    _internalRendererProfile->shadowSetting->SetShadowMode(
+        std::min(_internalRendererProfile->shadowSetting->settings().shadowMode, globalShadowMode));
+}
 
-    if (scaleMode == RenderScaleMode::StandarRenderScale) {
+void RenderSettingManager::UpdateResolution(UltraRenderPipelineContext& context, TargetChoice& choice) {
+    if (choice.scaleMode == RenderScaleMode::StandarRenderScale) {
         if (context.screenWidth != 1920 || context.screenHeight != 1080) {
             context.width = context.screenWidth = 1920;
             context.height = context.screenHeight = 1080;
             context.resolutionChange = true;
         }
-        scale = 1;
-    } else {
-        if (context.screenWidth != Screen::width() || context.screenHeight != Screen::height()) {
-            context.screenWidth = Screen::width();
-            context.screenHeight = Screen::height();
-            context.resolutionChange = true;
-        }
-        float width = float(context.screenWidth);
-        float height = float(context.screenHeight);
-        // Kept as it was: a wide screen with fewer than 1080 lines is enlarged to 1080 too.
-        if (scaleMode == RenderScaleMode::LightWeightRenderScale && width * height >= 2073599) {
-            width = width / height * 1080;
-            height = 1080;
-        }
-        if (width != context.width || height != context.height) {
-            context.width = width;
-            context.height = height;
-            context.resolutionChange = true;
-        }
-        if (scaleMode == RenderScaleMode::SourceRenderScale)
-            scale = 1;
+        choice.scale = 1;
+        return;
     }
+    if (context.screenWidth != Screen::width() || context.screenHeight != Screen::height()) {
+        context.screenWidth = Screen::width();
+        context.screenHeight = Screen::height();
+        context.resolutionChange = true;
+    }
+    float width = float(context.screenWidth);
+    float height = float(context.screenHeight);
+    // Kept as it was: a wide screen with fewer than 1080 lines is enlarged to 1080 too.
+    if (choice.scaleMode == RenderScaleMode::LightWeightRenderScale && width * height >= 2073599) {
+        width = width / height * 1080;
+        height = 1080;
+    }
+    if (width != context.width || height != context.height) {
+        context.width = width;
+        context.height = height;
+        context.resolutionChange = true;
+    }
+    if (choice.scaleMode == RenderScaleMode::SourceRenderScale)
+        choice.scale = 1;
+}
 
+void RenderSettingManager::PublishTarget(UltraRenderPipelineContext& context, const TargetChoice& choice) {
     context.ultraRenderTargetDescChange =
-        context.resolutionChange || hdr != context.hdr || scale != context.renderScale;
-    context.renderScale = scale;
-    context.hdr = hdr;
-    context.antialiasingChanging = antialiasing != context.antialiasing;
-    context.antialiasing = antialiasing;
-    if (targetMode != context.renderTargetMode) {
-        context.renderTargetMode = targetMode;
+        context.resolutionChange || choice.hdr != context.hdr || choice.scale != context.renderScale;
+    context.renderScale = choice.scale;
+    context.hdr = choice.hdr;
+    context.antialiasingChanging = choice.antialiasing != context.antialiasing;
+    context.antialiasing = choice.antialiasing;
+    if (choice.targetMode != context.renderTargetMode) {
+        context.renderTargetMode = choice.targetMode;
         context.ultraRenderTargetDescChange = true;
     }
-    return _internalRendererProfile;
 }
 
 } // namespace Vesk

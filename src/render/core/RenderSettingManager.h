@@ -45,6 +45,24 @@ public:
     NO_SCRIPT const Ref<UltraRendererProfile>& defaultRendererProfile() const { return _defaultRendererProfile; }
 
 private:
+    /// What the winning volume asks of the shared target, before the global limits.
+    struct TargetChoice {
+        bool hdr = false;
+        float scale = 1;
+        RenderScaleMode scaleMode = RenderScaleMode::SourceRenderScale;
+        Antialiasing antialiasing = Antialiasing::None;
+        RenderTargetMode targetMode = RenderTargetMode::Nomral;
+        const UltraRendererProfile* profile = nullptr;
+    };
+
+    /// Also hands the volume's pass switches to the context.
+    TargetChoice ChooseVolume(UltraRenderPipelineContext& context) const;
+    void ApplyGlobalLimits(UltraRenderPipelineContext& context, TargetChoice& choice);
+    /// The screen size and render size for the scale mode; the standard and source modes draw at a scale of 1.
+    static void UpdateResolution(UltraRenderPipelineContext& context, TargetChoice& choice);
+    /// Writes the choice into the context, and marks the shared target for a rebuild where it changed.
+    static void PublishTarget(UltraRenderPipelineContext& context, const TargetChoice& choice);
+
     /// In registration order.
     std::vector<Ref<RenderSettingsVolume>> _ultraRenderSettingVolumes;
     const Ref<UltraRendererProfile> _defaultRendererProfile = New<UltraRendererProfile>();

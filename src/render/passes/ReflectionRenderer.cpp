@@ -76,31 +76,8 @@ void ReflectionRenderer::ExcuteUpdate() {
     camera.depth = context.currentCameraMinDepth - 2;
     camera.cullingMask = settings.reflectionLayerMask;
 
-    if (settings.reflectionQuality != _reflectionQuality || !_reflectionTexture->valid || context.resolutionChange) {
-        _reflectionQuality = settings.reflectionQuality;
-        _reflectionTexture->CleanUp();
-        _reflectionTexture->SetCameraTexture(_reflectionCamera, ReflectionScale(_reflectionQuality), int(context.width),
-                                             int(context.height), UltraRPTextureFormat::ReflectionTexture, false);
-        const Ref<RenderTexture> texture = _reflectionTexture->GetRenderTexture();
-        // The mirrored view turns the triangles' winding round.
-        _reflectionOpaqueBuffer->Clear();
-        _reflectionOpaqueBuffer->SetInvertCulling(true);
-        CommandBuffer& blur = *_reflectionImageEffectBuffer;
-        blur.Clear();
-        blur.SetInvertCulling(false);
-        blur.SetGlobalFloat(LumoUniforms::_BlurRadius, 0.25f);
-        if (context.ultraPropertySheetFactory) {
-            const PropertySheet& sheet = *context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName);
-            blur.GetTemporaryRT(LumoUniforms::_Reflection_BlurTex, texture->width(), texture->height(), 0,
-                                texture->filterMode, texture->format());
-            UltraRuntimeUtilities::BlitFullscreenMesh(blur, texture, LumoUniforms::_Reflection_BlurTex, sheet, 0,
-                                                      FullScreenMesh::Triangle);
-            UltraRuntimeUtilities::BlitFullscreenMesh(blur, LumoUniforms::_Reflection_BlurTex, texture, sheet, 1,
-                                                      FullScreenMesh::Triangle);
-            blur.ReleaseTemporaryRT(LumoUniforms::_Reflection_BlurTex);
-        }
-        Shader::SetGlobalTexture(LumoUniforms::_Lumo_Reflection_Tex, texture);
-    }
+    if (settings.reflectionQuality != _reflectionQuality || !_reflectionTexture->valid || context.resolutionChange)
+        RemakeTarget(context, settings.reflectionQuality);
 
     if (!_reflectionPlane)
         _reflectionPlane = SceneObject::Find(settings.reflectionPlaneName);
@@ -109,21 +86,56 @@ void ReflectionRenderer::ExcuteUpdate() {
     const Ref<Camera> render = context.mainRenderCameraData->renderCamera();
     if (!render || render->clearFlags == CameraClearFlags::Depth)
         return;
+    Mirror(*render);
+}
 
-    if (camera.fieldOfView != render->fieldOfView) {
+void ReflectionRenderer::RemakeTarget(const UltraRenderPipelineContext& context, CameraTextureQulity quality) {
+    _reflectionQuality = quality;
+    _reflectionTexture->CleanUp();
+    _reflectionTexture->SetCameraTexture(_reflectionCamera, ReflectionScale(_reflectionQuality), int(context.width),
+                                         int(context.height), UltraRPTextureFormat::ReflectionTexture, false);
+    const Ref<RenderTexture> texture = _reflectionTexture->GetRenderTexture();
+    // The mirrored view turns the triangles' winding round.
+    _reflectionOpaqueBuffer->Clear();
+    _reflectionOpaqueBuffer->SetInvertCulling(true);
+    RecordBlur(context, texture);
+    Shader::SetGlobalTexture(LumoUniforms::_Lumo_Reflection_Tex, texture);
+}
+
+void ReflectionRenderer::RecordBlur(const UltraRenderPipelineContext& context, const Ref<RenderTexture>& texture) {
+    CommandBuffer& blur = *_reflectionImageEffectBuffer;
+    blur.Clear();
+    blur.SetInvertCulling(false);
+    blur.SetGlobalFloat(LumoUniforms::_BlurRadius, 0.25f);
+    if (!context.ultraPropertySheetFactory)
+        return;
+    // Into a temporary target with the blur's first pass, and back with its second.
+    const PropertySheet& sheet = *context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName);
+    blur.GetTemporaryRT(LumoUniforms::_Reflection_BlurTex, texture->width(), texture->height(), 0, texture->filterMode,
+                        texture->format());
+    UltraRuntimeUtilities::BlitFullscreenMesh(blur, texture, LumoUniforms::_Reflection_BlurTex, sheet, 0,
+                                              FullScreenMesh::Triangle);
+    UltraRuntimeUtilities::BlitFullscreenMesh(blur, LumoUniforms::_Reflection_BlurTex, texture, sheet, 1,
+                                              FullScreenMesh::Triangle);
+    blur.ReleaseTemporaryRT(LumoUniforms::_Reflection_BlurTex);
+}
+
+void ReflectionRenderer::Mirror(const Camera& render) {
+    Camera& camera = *_reflectionCamera;
+    if (camera.fieldOfView != render.fieldOfView) {
         camera.ResetProjectionMatrix();
-        camera.fieldOfView = render->fieldOfView;
+        camera.fieldOfView = render.fieldOfView;
     }
-    camera.farClipPlane = render->farClipPlane;
-    camera.nearClipPlane = render->nearClipPlane;
-    camera.orthographic = render->orthographic;
-    camera.orthographicSize = render->orthographicSize;
-    camera.setAspect(render->aspect());
+    camera.farClipPlane = render.farClipPlane;
+    camera.nearClipPlane = render.nearClipPlane;
+    camera.orthographic = render.orthographic;
+    camera.orthographicSize = render.orthographicSize;
+    camera.setAspect(render.aspect());
 
     const Transform& mirror = *_reflectionPlane->transform();
     const Vector3 normal = mirror.up();
     const Vector4 plane(normal, -Vector3::Dot(normal, mirror.position()));
-    camera.setWorldToCameraMatrix(render->worldToCameraMatrix() * GetReflectMatrix(plane));
+    camera.setWorldToCameraMatrix(render.worldToCameraMatrix() * GetReflectMatrix(plane));
     camera.setProjectionMatrix(CalculateObliqueMatrix(plane, camera));
 }
 

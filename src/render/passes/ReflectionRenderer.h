@@ -31,6 +31,12 @@ public:
     }
 
 private:
+    /// A new target at the quality's scale, with the buffers that draw and blur into it.
+    void RemakeTarget(const UltraRenderPipelineContext& context, CameraTextureQulity quality);
+    void RecordBlur(const UltraRenderPipelineContext& context, const Ref<RenderTexture>& texture);
+    /// Takes the main camera's lens and looks at the scene through the reflection plane.
+    void Mirror(const Camera& render);
+
     CameraTextureQulity _reflectionQuality = CameraTextureQulity::Middle;
     Ref<SceneObject> _globalReflectionGO;
     Ref<UltraCameraTexture> _reflectionTexture;

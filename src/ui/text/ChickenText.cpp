@@ -115,45 +115,17 @@ std::string ChickenText::ParseOriginText(const std::string& input) {
     for (size_t i = text.size(); i-- > 0;)
         nextClose[i] = text[i] == '>' ? i : nextClose[i + 1];
 
-    const auto append = [&](std::u32string_view characters) {
-        for (const char32_t c : characters) {
-            charMatUse[_shown.size()] = _matIndexStack.empty() ? -1 : _matIndexStack.back();
-            _shown += c;
-        }
-    };
     for (size_t i = 0; i < text.size();) {
         const size_t close = text[i] == '<' ? nextClose[i + 1] : text.npos;
         if (close == text.npos) {
-            append(std::u32string_view(text).substr(i, 1));
+            AppendShown(std::u32string_view(text).substr(i, 1));
             ++i;
             continue;
         }
-        const std::u32string_view tag = std::u32string_view(text).substr(i, close + 1 - i);
-        const std::u32string_view inner = tag.substr(1, tag.size() - 2);
-        if (inner.starts_with(U"/")) {
-            const auto known = inner.size() > 1 ? findMatIndex.find(EncodeUtf8(inner.substr(1))) : findMatIndex.end();
-            if (known != findMatIndex.end() && !_matIndexStack.empty() && known->second == _matIndexStack.back()) {
-                const int start = _startIndexStack.back();
-                _matIndexStack.pop_back();
-                _startIndexStack.pop_back();
-                CloseRun(known->second, start);
-            } else {
-                append(tag);
-            }
-        } else if (inner.empty()) {
-            append(tag);
-        } else {
-            const std::string name = EncodeUtf8(inner);
-            auto found = findMatIndex.find(name);
-            if (found == findMatIndex.end()) {
-                found = findMatIndex.emplace(name, static_cast<int32_t>(matList.size())).first;
-                matList.push_back(name);
-            }
-            _matIndexStack.push_back(found->second);
-            _startIndexStack.push_back(static_cast<int32_t>(_shown.size()));
-        }
+        ReadTag(std::u32string_view(text).substr(i, close + 1 - i));
         i = close + 1;
     }
+    // Runs that the text leaves open end with it.
     while (!_matIndexStack.empty() && !_startIndexStack.empty()) {
         const int material = _matIndexStack.back(), start = _startIndexStack.back();
         _matIndexStack.pop_back();
@@ -162,6 +134,38 @@ std::string ChickenText::ParseOriginText(const std::string& input) {
     }
     _parsedLength = _shown.size();
     return EncodeUtf8(_shown);
+}
+
+void ChickenText::AppendShown(std::u32string_view characters) {
+    for (const char32_t c : characters) {
+        charMatUse[_shown.size()] = _matIndexStack.empty() ? -1 : _matIndexStack.back();
+        _shown += c;
+    }
+}
+
+void ChickenText::ReadTag(std::u32string_view tag) {
+    const std::u32string_view inner = tag.substr(1, tag.size() - 2);
+    if (inner.empty())
+        return AppendShown(tag);
+    if (!inner.starts_with(U"/")) {
+        const std::string name = EncodeUtf8(inner);
+        auto found = findMatIndex.find(name);
+        if (found == findMatIndex.end()) {
+            found = findMatIndex.emplace(name, static_cast<int32_t>(matList.size())).first;
+            matList.push_back(name);
+        }
+        _matIndexStack.push_back(found->second);
+        _startIndexStack.push_back(static_cast<int32_t>(_shown.size()));
+        return;
+    }
+    // Only the innermost open run may be closed; any other closing tag is shown as it stands.
+    const auto known = inner.size() > 1 ? findMatIndex.find(EncodeUtf8(inner.substr(1))) : findMatIndex.end();
+    if (known == findMatIndex.end() || _matIndexStack.empty() || known->second != _matIndexStack.back())
+        return AppendShown(tag);
+    const int start = _startIndexStack.back();
+    _matIndexStack.pop_back();
+    _startIndexStack.pop_back();
+    CloseRun(known->second, start);
 }
 
 void ChickenText::CloseRun(int material, int start) {

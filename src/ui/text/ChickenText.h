@@ -59,6 +59,10 @@ protected:
     void OnPopulateMesh(UIMesh& mesh) override;
 
 private:
+    /// Adds to the shown text, each character marked with the innermost open run's material.
+    void AppendShown(std::u32string_view characters);
+    /// "<name>" opens a run of that material, "</name>" closes it; "<>" is shown.
+    void ReadTag(std::u32string_view tag);
     void CloseRun(int material, int start);
     void LoadMaterials();
     void OnMaterialLoaded(const std::string& name, const Ref<EngineObject>& loaded);

@@ -552,12 +552,16 @@ UMultiImageText::Split UMultiImageText::SplitAppendStr(std::string_view str, std
         base += fitting;
         current.clear();
     }
+    return JoinLines(lines, std::move(*last));
+}
+
+UMultiImageText::Split UMultiImageText::JoinLines(const std::vector<std::string>& lines, std::string last) {
     if (lines.empty())
-        return {.first = std::move(*last)};
+        return {.first = std::move(last)};
     std::string first;
     for (const std::string& full : lines)
         first.append(full).append("\n");
-    if (last->empty()) {
+    if (last.empty()) {
         // The text ended exactly at a line's end: that line is the last piece.
         first.resize(first.size() - 1);
         const size_t previous = first.rfind('\n');
@@ -565,7 +569,7 @@ UMultiImageText::Split UMultiImageText::SplitAppendStr(std::string_view str, std
             return {.first = std::move(first)};
         return {.first = first.substr(0, previous + 1), .second = first.substr(previous + 1)};
     }
-    return {.first = std::move(first), .second = std::move(*last)};
+    return {.first = std::move(first), .second = std::move(last)};
 }
 
 void UMultiImageText::AdjustLineLimit() {

@@ -187,6 +187,8 @@ private:
     SubContentItem* Append(std::string text, UMultContentType kind, std::string key = {});
     void Withdraw(uint32_t id);
     Split SplitAppendStr(std::string_view str, std::string_view line);
+    /// The full lines as the first piece, and the text on the line after them as the second.
+    static Split JoinLines(const std::vector<std::string>& lines, std::string last);
     void AdjustLineLimit();
     void JoinShowContent();
 
