@@ -91,7 +91,8 @@ void WriteFileAtomically(const std::string& path, ByteView bytes, std::string_vi
         file.Sync();
         if (rename(temporary.c_str(), path.c_str()) != 0)
             throw FileError("replace", path);
-    } catch (const FileError&) {
+    } catch (...) {
+        // Whatever went wrong, the old file stands and no half-written copy is left beside it.
         unlink(temporary.c_str());
         throw;
     }
