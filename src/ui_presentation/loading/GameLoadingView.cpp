@@ -231,7 +231,8 @@ Routine GameLoadingView::Smooth(Ref<GameLoadingView> view, GameLoadingTaskType t
     };
     bool isFull = false;
     while (!isFull && Time::unscaledTime() - start < time) {
-        if ((isFull = catchUp(Time::unscaledTime() - start)))
+        isFull = catchUp(Time::unscaledTime() - start);
+        if (isFull)
             break;
         co_await WaitRealSeconds{waitTime};
     }
