@@ -77,7 +77,7 @@ void XVideoScreen::SetEnabled(bool enabled) {
 Ref<UIVideoPlayerHelper> UIVideoPlayerHelper::Create(const Ref<VideoPlayer>& vp, Callback successCallback,
                                                      Callback finishCallback, Callback errorCallback,
                                                      Callback started) {
-    const Ref helper = New<UIVideoPlayerHelper>();
+    Ref helper = New<UIVideoPlayerHelper>();
     helper->_vp = vp;
     helper->_successCb = std::move(successCallback);
     helper->_finishCb = std::move(finishCallback);
