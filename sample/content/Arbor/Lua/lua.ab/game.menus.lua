@@ -45,9 +45,11 @@ function menus.open(player)
     local sprites = native.UIResLoadMgr.Instance.uSpriteMgr
     for _, atlas in ipairs({"Icon_FaceIcon", "UI_Widgets"}) do sprites:LoadAtlas(atlas, nil) end
     local layer = native.SceneObject.Find("URoot/Canvas/NickLayer").transform
-    ui.button("ChatButton", layer, {0, 1}, {24, -170}, {290, 76}, "聊天 Chat (C)", function() menus.toggle("chat") end)
-    ui.button("WidgetsButton", layer, {0, 1}, {334, -170}, {290, 76}, "组件 Widgets (U)",
+    local chatButton = ui.button("ChatButton", layer, {0, 1}, {24, -170}, {290, 76}, "聊天 Chat (C)",
+        function() menus.toggle("chat") end)
+    local widgetsButton = ui.button("WidgetsButton", layer, {0, 1}, {334, -170}, {290, 76}, "组件 Widgets (U)",
         function() menus.toggle("widgets") end)
+    menus.buttons = {chatButton.sceneObject, widgetsButton.sceneObject}
 end
 
 function menus.update(time)
@@ -59,10 +61,13 @@ function menus.update(time)
     widgets.update(time)
 end
 
+-- The HUD's layer outlives the scripts, so its buttons go with the game that made them.
 function menus.close()
     menus.player = nil
     chat.close()
     widgets.close()
+    for _, button in ipairs(menus.buttons or {}) do native.EngineObject.Destroy(button) end
+    menus.buttons = nil
 end
 
 return menus
