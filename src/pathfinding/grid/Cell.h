@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 
 namespace Vesk {
 
@@ -91,6 +92,33 @@ constexpr int Opposite(int dir) {
 /// The direction of a single step.
 constexpr int Of(Cell step) {
     return static_cast<int>(std::ranges::find(Steps, step) - Steps.begin());
+}
+
+/// Calls `visit` with a direction as a compile-time constant, so that code with the direction's steps and tests as
+/// constants runs for each; a number that names no direction calls nothing, and gives what a default result is.
+template <class Visit>
+constexpr auto WithDirection(int dir, Visit&& visit) {
+    using Result = decltype(visit(std::integral_constant<int, North>{}));
+    switch (dir) {
+    case NorthWest:
+        return visit(std::integral_constant<int, NorthWest>{});
+    case North:
+        return visit(std::integral_constant<int, North>{});
+    case NorthEast:
+        return visit(std::integral_constant<int, NorthEast>{});
+    case East:
+        return visit(std::integral_constant<int, East>{});
+    case SouthEast:
+        return visit(std::integral_constant<int, SouthEast>{});
+    case South:
+        return visit(std::integral_constant<int, South>{});
+    case SouthWest:
+        return visit(std::integral_constant<int, SouthWest>{});
+    case West:
+        return visit(std::integral_constant<int, West>{});
+    default:
+        return Result();
+    }
 }
 
 } // namespace Compass

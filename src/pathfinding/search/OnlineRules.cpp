@@ -116,7 +116,13 @@ void OnlineRules::FindJumpPoint(int root) {
 }
 
 bool OnlineRules::Scan(int dir) {
-    return IsDiagonal(dir) ? FindDiagonalPoint(dir) : FindStraightPoint({_tree[_root].cell}, dir);
+    return WithDirection(dir, [&](auto constant) {
+        constexpr int Dir = decltype(constant)::value;
+        if constexpr (IsDiagonal(Dir))
+            return FindDiagonalPoint<Dir>();
+        else
+            return FindStraightPoint<Dir>({_tree[_root].cell});
+    });
 }
 
 template <int Dir>
@@ -166,19 +172,6 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
     return false;
 }
 
-bool OnlineRules::FindStraightPoint(Origin origin, int dir) {
-    switch (dir) {
-    case North:
-        return FindStraightPoint<North>(origin);
-    case East:
-        return FindStraightPoint<East>(origin);
-    case South:
-        return FindStraightPoint<South>(origin);
-    default:
-        return FindStraightPoint<West>(origin);
-    }
-}
-
 template <int Dir>
 bool OnlineRules::FindDiagonalPoint() {
     constexpr int LeftDir = Turn(Dir, -1), RightDir = Turn(Dir, 1);
@@ -214,19 +207,6 @@ bool OnlineRules::FindDiagonalPoint() {
         cell = next;
     }
     return false;
-}
-
-bool OnlineRules::FindDiagonalPoint(int dir) {
-    switch (dir) {
-    case NorthWest:
-        return FindDiagonalPoint<NorthWest>();
-    case NorthEast:
-        return FindDiagonalPoint<NorthEast>();
-    case SouthEast:
-        return FindDiagonalPoint<SouthEast>();
-    default:
-        return FindDiagonalPoint<SouthWest>();
-    }
 }
 
 } // namespace Vesk

@@ -34,10 +34,8 @@ private:
 
     /// These say whether they reached a jump point.
     bool Scan(int dir);
-    bool FindDiagonalPoint(int dir);
     template <int Dir>
     bool FindDiagonalPoint();
-    bool FindStraightPoint(Origin origin, int dir);
     template <int Dir>
     bool FindStraightPoint(Origin origin);
 

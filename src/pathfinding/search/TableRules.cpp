@@ -80,25 +80,13 @@ void TableRules::FindJumpPoint(int root) {
 }
 
 void TableRules::Jump(int dir, Cell from, int32_t jump) {
-    // Each direction has code of its own, in which the steps and tests are constants.
-    switch (dir) {
-    case NorthWest:
-        return FindDiagonalPoint<NorthWest>(from, jump);
-    case North:
-        return FindStraightPoint<North, None>(from, jump);
-    case NorthEast:
-        return FindDiagonalPoint<NorthEast>(from, jump);
-    case East:
-        return FindStraightPoint<East, None>(from, jump);
-    case SouthEast:
-        return FindDiagonalPoint<SouthEast>(from, jump);
-    case South:
-        return FindStraightPoint<South, None>(from, jump);
-    case SouthWest:
-        return FindDiagonalPoint<SouthWest>(from, jump);
-    case West:
-        return FindStraightPoint<West, None>(from, jump);
-    }
+    WithDirection(dir, [&](auto constant) {
+        constexpr int Dir = decltype(constant)::value;
+        if constexpr (IsDiagonal(Dir))
+            FindDiagonalPoint<Dir>(from, jump);
+        else
+            FindStraightPoint<Dir, None>(from, jump);
+    });
 }
 
 inline int TableRules::ParentAt(Cell from, int diagonalDir) {
