@@ -21,6 +21,10 @@ struct Step {
 };
 
 std::deque<Step> steps;
+/// The clock the steps play on: real time, but a long frame moves it on no more than it moves game time, so that a
+/// slow frame cannot crowd a press, its drag and its release together, or give a held key less game time than the
+/// script meant. A paused game's time stands still; this clock does not, so a script can still reach a resume button.
+double playTime = 0;
 /// When the steps from the front up to the next wait count their time from.
 double stretchStart = 0;
 /// When the last step was due, which a wait for a mark reached earlier goes on from.
@@ -85,6 +89,7 @@ bool PassWait() {
 }
 
 void ReportDueSteps() {
+    playTime += std::min(Time::unscaledDeltaTime(), Time::maximumDeltaTime);
     while (!steps.empty()) {
         if (!steps.front().report) {
             if (!PassWait())
@@ -92,7 +97,7 @@ void ReportDueSteps() {
             continue;
         }
         const double due = stretchStart + steps.front().time;
-        if (due > Time::unscaledTime())
+        if (due > playTime)
             return;
         lastDue = due;
         // The front goes before the report runs, so that a report cannot see its own step again.
@@ -118,12 +123,12 @@ void InputScript::Play(std::string_view json) {
     }
     SortStretches(read);
     steps = std::move(read);
-    stretchStart = lastDue = Time::unscaledTime();
+    stretchStart = lastDue = playTime;
     reached.clear();
 }
 
 void InputScript::Reach(const std::string& mark) {
-    reached.try_emplace(mark, Time::unscaledTime());
+    reached.try_emplace(mark, playTime);
 }
 
 } // namespace Vesk

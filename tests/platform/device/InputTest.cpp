@@ -1,6 +1,7 @@
 #include "platform/device/Input.h"
 
 #include "platform/device/InputScript.h"
+#include "platform/device/Time.h"
 #include "platform/io/Binary.h"
 #include "platform/scene/ManualFrames.h"
 
@@ -9,7 +10,17 @@
 namespace Vesk {
 namespace {
 
-TEST(InputTest, ATapWithinOneFrameIsSeenOverTwo) {
+/// Input is shared by the whole process: each test starts with no finger, key or script left by another.
+class InputTest : public testing::Test {
+protected:
+    void SetUp() override {
+        InputScript::Play("[]");
+        InputFeed::CancelAll();
+        StepFrames(3);
+    }
+};
+
+TEST_F(InputTest, ATapWithinOneFrameIsSeenOverTwo) {
     InputFeed::Press(7, {10, 20});
     InputFeed::Release(7);
     for (const TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
@@ -22,7 +33,7 @@ TEST(InputTest, ATapWithinOneFrameIsSeenOverTwo) {
     EXPECT_EQ(Input::pointerPosition(), Vector3(10, 20, 0));
 }
 
-TEST(InputTest, AFingerTakesTheLowestFreeId) {
+TEST_F(InputTest, AFingerTakesTheLowestFreeId) {
     InputFeed::Press(INT64_MAX, {});
     InputFeed::Press(-5, {});
     InputFeed::Release(INT64_MAX);
@@ -33,7 +44,7 @@ TEST(InputTest, AFingerTakesTheLowestFreeId) {
     EXPECT_EQ(Input::GetTouch(1).fingerId, 0);
 }
 
-TEST(InputTest, AScriptPlaysInTheOrderOfItsTimesAndABadOneChangesNothing) {
+TEST_F(InputTest, AScriptPlaysInTheOrderOfItsTimesAndABadOneChangesNothing) {
     InputScript::Play(R"([{"time": 0.25, "do": "keyUp", "key": "D"}, {"time": 0.15, "do": "keyDown", "key": "D"}])");
     EXPECT_THROW(InputScript::Play(R"([{"time": 0, "do": "keyDown", "key": "Nope"}])"), DataError);
     for (const float axis : {0, 1, 0}) {
@@ -42,7 +53,19 @@ TEST(InputTest, AScriptPlaysInTheOrderOfItsTimesAndABadOneChangesNothing) {
     }
 }
 
-TEST(InputTest, AScriptWaitsForTheMarksThatTheGameReaches) {
+TEST_F(InputTest, AScriptPlaysOnACappedClockSoThatSlowFramesKeepItsSpacing) {
+    // A second-long frame moves the script on by a third of a second only, as it does game time; a paused game
+    // still lets the script play.
+    Time::setTimeScale(0);
+    InputScript::Play(R"([{"time": 0.5, "do": "keyDown", "key": "W"}, {"time": 1.2, "do": "keyUp", "key": "W"}])");
+    for (const bool held : {false, true, true, false}) {
+        StepFrames(1, 1.0f);
+        EXPECT_EQ(Input::GetKey(Key::W), held);
+    }
+    Time::setTimeScale(1);
+}
+
+TEST_F(InputTest, AScriptWaitsForTheMarksThatTheGameReaches) {
     InputScript::Reach("door");
     InputScript::Play(R"([{"time": 0.05, "do": "keyDown", "key": "A"},
                           {"do": "wait", "for": "door"},
@@ -66,7 +89,7 @@ TEST(InputTest, AScriptWaitsForTheMarksThatTheGameReaches) {
     }
 }
 
-TEST(InputTest, TypedTextLastsOneFrameAndAScriptCanTypeAndTilt) {
+TEST_F(InputTest, TypedTextLastsOneFrameAndAScriptCanTypeAndTilt) {
     InputFeed::TypeText("ab");
     InputFeed::TypeText("你");
     StepFrames();
