@@ -89,7 +89,8 @@ private:
 
 void PackedContent::WriteTo(const std::string& folder) const {
     for (const auto& [path, data] : files)
-        if (const std::string target = folder + '/' + path; !fs::is_regular_file(target) || ReadFile(target) != data)
+        if (const std::string target = std::string(folder).append("/").append(path);
+            !fs::is_regular_file(target) || ReadFile(target) != data)
             File(target, File::Mode::Overwrite).Write(data);
 }
 

@@ -26,7 +26,7 @@ Vector3 NearestEquivalent(Vector3 angles, Vector3 from) {
 Ref<Tween> Tween::Start(const Ref<Object>& target, float duration, Delegate<Writer()> begin) {
     if (!target)
         throw ArgumentError("A tween needs a target");
-    const Ref<Tween> tween = Ref<Tween>::Adopt(new Tween());
+    Ref<Tween> tween = Ref<Tween>::Adopt(new Tween());
     tween->_target = target;
     tween->_duration = duration;
     tween->_begin = std::move(begin);

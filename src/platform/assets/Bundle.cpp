@@ -134,6 +134,7 @@ std::vector<Ref<Bundle>> Bundle::GetAllLoadedBundles() {
 std::vector<std::string> Bundle::GetAllAssetNames() const {
     EnsureAlive();
     std::vector<std::string> names;
+    names.reserve(_assetIndices.size());
     for (const size_t index : _assetIndices)
         names.push_back(_file.entries[index].path);
     return names;

@@ -105,7 +105,7 @@ const Json& ContentReader::Parse(std::string_view text) {
 }
 
 Ref<EngineObject> ContentReader::MakeAsset(const Json& description) {
-    const Ref<EngineObject> asset = As<EngineObject>(Create(description, TypeOf<Asset>()));
+    Ref<EngineObject> asset = As<EngineObject>(Create(description, TypeOf<Asset>()));
     Describe(asset, description);
     return asset;
 }
@@ -294,7 +294,7 @@ Ref<Object> ContentReader::ReadReference(const Json& json, const Type& target) {
 }
 
 Ref<Object> ContentReader::ReadInPlace(const Json& json, const Type& target) {
-    const Ref<Object> object = Create(json, target);
+    Ref<Object> object = Create(json, target);
     if (target.items) {
         ReadSequence(json, *target.element, target.items(*object));
     } else if (As<Record>(object)) {

@@ -45,7 +45,7 @@ Ref<Scene> SceneLoader::LoadScene(std::string_view name, LoadSceneMode mode) {
         std::ranges::for_each(SceneManager::GetScenes(), SceneManager::UnloadScene);
     else
         SceneManager::GetActiveScene();
-    const Ref<Scene> scene = SceneManager::CreateScene(std::string(source.BareName()), source.path);
+    Ref<Scene> scene = SceneManager::CreateScene(std::string(source.BareName()), source.path);
     if (mode == LoadSceneMode::Single)
         SceneManager::SetActiveScene(scene);
     SceneManager::Populate(*scene, roots);

@@ -13,7 +13,7 @@ Ref<Sprite> Sprite::Create(const Ref<Texture2D>& texture, Rect rect, Vector2 piv
           rect.yMax() <= texture->height()))
         throw ArgumentError("A sprite's rectangle must lie in its texture");
 
-    const Ref<Sprite> sprite = New<Sprite>();
+    Ref<Sprite> sprite = New<Sprite>();
     sprite->_texture = texture;
     sprite->_rect = rect;
     sprite->_pivot = pivot;

@@ -22,7 +22,7 @@ Ref<Sprite> SpriteAtlas::GetSprite(std::string_view name) const {
     const Ref<Sprite> packed = FindPacked(name);
     if (!packed)
         return nullptr;
-    const Ref<Sprite> copy = Vesk::Instantiate(packed);
+    Ref<Sprite> copy = Vesk::Instantiate(packed);
     copy->setName(packed->name());
     return copy;
 }

@@ -95,7 +95,7 @@ Shader::~Shader() {
 }
 
 Ref<Shader> Shader::Find(std::string_view name) {
-    if (const Ref<Shader> shader = FindExisting(name))
+    if (Ref<Shader> shader = FindExisting(name))
         return shader;
     LoadBuiltinShaders();
     return FindExisting(name);

@@ -75,7 +75,8 @@ private:
     }
 
     void Charge(int64_t cost) {
-        if ((_budget -= cost) < 0)
+        _budget -= cost;
+        if (_budget < 0)
             throw DataError("The stream stands for far more data than it holds");
     }
 

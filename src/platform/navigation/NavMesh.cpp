@@ -28,6 +28,7 @@ using PlacedLink = Placed<NavMeshLinkData>;
 void BringUpToDate() {
     const std::vector<NavMeshCarving> carvings = NavMeshObstacle::CollectCarvings();
     std::vector<NavMeshLinkData> links;
+    links.reserve(PlacedLink::all.size());
     for (const Ref<PlacedLink>& link : PlacedLink::all)
         links.push_back(link->value);
     for (const Ref<PlacedCopy>& copy : PlacedCopy::all)

@@ -242,7 +242,8 @@ NavMeshSource NavMeshSource::Parse(const Json& description) {
 }
 
 Bounds NavMeshSource::TileBounds(int tile) const {
-    const Vector3 index(static_cast<float>(tile % TileColumns()), 0, static_cast<float>(tile / TileColumns()));
+    const int row = tile / TileColumns(), column = tile % TileColumns();
+    const Vector3 index(static_cast<float>(column), 0, static_cast<float>(row));
     const Vector3 corner = bounds.min() + index * TileSize();
     const float border = static_cast<float>(BorderCells()) * cellSize;
     const Vector3 margin(border, agentHeight, border);

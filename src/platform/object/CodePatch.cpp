@@ -77,10 +77,12 @@ void Write(void* function, const std::array<uint8_t, padding>& code) {
     const long page = sysconf(_SC_PAGESIZE);
     const auto start = reinterpret_cast<uintptr_t>(function) & ~static_cast<uintptr_t>(page - 1);
     const size_t length = reinterpret_cast<uintptr_t>(function) + padding - start;
+    // The page that holds the code is found by masking its address, so it is an integer on the way.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (mprotect(reinterpret_cast<void*>(start), length, PROT_READ | PROT_WRITE | PROT_EXEC) != 0)
         throw PatchError(Format("The code at {0} cannot be made writable", reinterpret_cast<uintptr_t>(function)));
     std::memcpy(function, code.data(), code.size());
-    mprotect(reinterpret_cast<void*>(start), length, PROT_READ | PROT_EXEC);
+    mprotect(reinterpret_cast<void*>(start), length, PROT_READ | PROT_EXEC); // NOLINT(performance-no-int-to-ptr)
     __builtin___clear_cache(static_cast<char*>(function), static_cast<char*>(function) + padding);
 }
 
@@ -114,6 +116,8 @@ std::string CodePatch::ProgramBuildId() {
                     const ElfW(Phdr)& header = info->dlpi_phdr[i];
                     if (header.p_type != PT_NOTE)
                         continue;
+                    // The loader gives a module's base and its headers' offsets as integers.
+                    // NOLINTNEXTLINE(performance-no-int-to-ptr)
                     const auto* at = reinterpret_cast<const uint8_t*>(info->dlpi_addr + header.p_vaddr);
                     const uint8_t* end = at + header.p_memsz;
                     while (at + sizeof(ElfW(Nhdr)) <= end) {

@@ -44,6 +44,9 @@ const Member* FindMember(const Type* type, std::vector<Member> Type::*members, s
     return nullptr;
 }
 
+// Each branch calls `use` with another integer type; where `use` ignores the type, the instantiation's branches look
+// alike to the branch check.
+// NOLINTBEGIN(bugprone-branch-clone)
 template <class F>
 auto WithIntegerType(const Type& type, F use) {
     switch (type.size) {
@@ -57,6 +60,7 @@ auto WithIntegerType(const Type& type, F use) {
         return use(int64_t());
     }
 }
+// NOLINTEND(bugprone-branch-clone)
 
 void* ReceiverOf(const Any& receiver, const Type& owner) {
     if (Object* object = receiver.object().identity(); object && IsInstanceOf(*object, owner))

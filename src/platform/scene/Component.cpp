@@ -55,7 +55,7 @@ Ref<Task> Component::StartCoroutine(const Routine& routine) {
     // Sweeping only when the list is full keeps starting cheap on a host of many tasks.
     if (_tasks.size() == _tasks.capacity())
         std::erase_if(_tasks, [](const Ref<Task>& task) { return !task->isRunning(); });
-    const Ref<Task> task = _tasks.emplace_back(New<Task>(routine));
+    Ref<Task> task = _tasks.emplace_back(New<Task>(routine));
     task->Start();
     return task;
 }

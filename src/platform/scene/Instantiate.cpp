@@ -11,7 +11,7 @@ class Copier {
 public:
     /// Gives a dormant tree whose components still have their defaults.
     Ref<SceneObject> CopyStructure(const SceneObject& original) {
-        const Ref<SceneObject> copy = New<SceneObject>(original.name());
+        Ref<SceneObject> copy = New<SceneObject>(original.name());
         copy->tag = original.tag;
         copy->setLayer(original.layer());
         copy->SetActive(original.activeSelf());
@@ -106,7 +106,7 @@ private:
 
     Ref<Object> CopyRecord(Object& original) {
         const Type& type = original.GetType();
-        const Ref<Object> copy = _copies[&original] = CreateLike(original);
+        Ref<Object> copy = _copies[&original] = CreateLike(original);
         if (type.items)
             CopySequence(*type.element, type.items(*copy), type.items(original));
         else
@@ -120,7 +120,7 @@ private:
 
 Ref<EngineObject> CopyAsset(EngineObject& original) {
     Copier copier;
-    const Ref<EngineObject> copy = As<EngineObject>(Copier::CreateLike(original));
+    Ref<EngineObject> copy = As<EngineObject>(Copier::CreateLike(original));
     copy->setName(original.name() + "(Clone)");
     copier.Pair(original, copy);
     copier.CopyAllFields();
@@ -156,7 +156,7 @@ Ref<EngineObject> EngineObject::Instantiate(const Ref<EngineObject>& original, c
     const Ref<SceneObject> root = copier.CopyStructure(*source);
     root->setName(source->name() + "(Clone)");
     copier.CopyAllFields();
-    const Ref<EngineObject> result = As<EngineObject>(copier.CopyOf(*original));
+    Ref<EngineObject> result = As<EngineObject>(copier.CopyOf(*original));
 
     if (parent && worldPositionStays)
         TakeWorldPose(*root->transform(), *source->transform(), *parent);

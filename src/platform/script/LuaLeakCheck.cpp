@@ -40,7 +40,7 @@ public:
         for (int at = node.parent; at >= 0; at = nodes[at].parent) {
             if (--maxLevel <= 0)
                 return "..." + path;
-            path = nodes[at].step + '.' + path;
+            path.insert(0, 1, '.').insert(0, nodes[at].step);
         }
         return path;
     }

@@ -24,8 +24,12 @@ HttpTransfer::HttpTransfer(const std::string& url, const Headers& headers, const
     : _curl(NewCurlHandle(url)), _filePath(std::move(file)) {
     // Waiting for "100 Continue" would cost a large POST a second with servers that never send it.
     _requestHeaders = curl_slist_append(nullptr, "Expect:");
-    for (const auto& [name, value] : headers)
-        _requestHeaders = curl_slist_append(_requestHeaders, (name + (value.empty() ? ";" : ": " + value)).c_str());
+    for (const auto& [name, value] : headers) {
+        // "Name;" is how the library sends a header with an empty value; "Name:" would drop it.
+        std::string line = name;
+        line.append(value.empty() ? ";" : ": ").append(value);
+        _requestHeaders = curl_slist_append(_requestHeaders, line.c_str());
+    }
 
     CURL* curl = _curl.get();
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, _requestHeaders);

@@ -9,7 +9,7 @@ namespace Vesk {
 namespace {
 
 Ref<RenderTexture> Borrow(const std::string& name, const RenderTextureDescriptor& descriptor) {
-    const Ref<RenderTexture> texture = RenderTexture::GetTemporary(descriptor);
+    Ref<RenderTexture> texture = RenderTexture::GetTemporary(descriptor);
     texture->setName(name);
     return texture;
 }

@@ -51,13 +51,13 @@ void ShaderManager::Destroy() {
 }
 
 Ref<Shader> ShaderManager::FindShader(const std::string& shaderName) const {
-    if (const auto listed = _shaderDict->GetAsset<Shader>(shaderName))
+    if (auto listed = _shaderDict->GetAsset<Shader>(shaderName))
         return listed;
     ZLogger::Warning("在ShaderList中找不到shader：{0}", shaderName);
-    if (const auto builtin = Shader::Find(shaderName))
+    if (auto builtin = Shader::Find(shaderName))
         return builtin;
 
-    const auto fallback = _shaderDict->GetAsset<Shader>(DefaultShaderName);
+    auto fallback = _shaderDict->GetAsset<Shader>(DefaultShaderName);
     if (fallback)
         ZLogger::Warning("找不到shader：{0}，使用默认的shader【{1}】代替", shaderName, DefaultShaderName);
     else

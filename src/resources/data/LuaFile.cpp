@@ -12,7 +12,7 @@ Ref<LuaFile::FileParam> LuaFile::FileParam::Start(std::string file, LuaFileCallB
                                                   bool secret) {
     if (secret)
         XorCode::CheckArguments(key, num);
-    const auto load = New<FileParam>();
+    auto load = New<FileParam>();
     load->_file = file;
     load->_callback = std::move(callback);
     load->_key = key;

@@ -29,7 +29,7 @@ Ref<Duck> EasyDuck::FindDuck(F visit) {
     walked = _duckList;
     const auto found =
         std::ranges::find_if(walked, [&](const Ref<Duck>& duck) { return Contains(_duckList, duck) && visit(*duck); });
-    const Ref<Duck> result = found == walked.end() ? nullptr : *found;
+    Ref<Duck> result = found == walked.end() ? nullptr : *found;
     walked.clear();
     _spareList = std::move(walked);
     return result;

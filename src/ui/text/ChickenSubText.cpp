@@ -14,7 +14,7 @@ Ref<ChickenSubText> ChickenSubText::AddSubText(const Ref<Transform>& parent, con
     rect->setLocalRotation(Quaternion::identity());
     rect->setLocalScale({1, 1, 1});
     object->setLayer(parent->sceneObject()->layer());
-    const Ref<ChickenSubText> sub = object->AddComponent<ChickenSubText>();
+    Ref<ChickenSubText> sub = object->AddComponent<ChickenSubText>();
     sub->SetMaterial(defaultMat);
     return sub;
 }

@@ -103,7 +103,7 @@ void UniBG::Reload(std::string bgPath) {
 }
 
 Ref<SceneObject> UniBG::AddBG(const Ref<Transform>& parent) {
-    const Ref<SceneObject> object = SceneObject::Create(std::string(ObjectName));
+    Ref<SceneObject> object = SceneObject::Create(std::string(ObjectName));
     object->AddComponent<RectTransform>();
     const Ref<UniBGComponet> background = object->AddComponent<UniBGComponet>();
     background->SetParent(parent);

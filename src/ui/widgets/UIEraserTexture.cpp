@@ -70,13 +70,15 @@ void UIEraserTexture::Erase(float xRate, float yRate, float rectWidth, float rec
         return;
     const int w = _texRender->width(), h = _texRender->height();
     const int cx = Floor(static_cast<float>(w) * xRate), cy = Floor(static_cast<float>(h) * yRate);
+    // The brush's half sizes are whole pixels before the view's aspect stretches one of them.
+    const int halfWidth = width / 2, halfHeight = height / 2;
     int hx, hy;
     if (rectWidth < rectHeight) {
-        hx = Floor(static_cast<float>(width / 2) * rectHeight / rectWidth);
-        hy = height / 2;
+        hx = Floor(static_cast<float>(halfWidth) * rectHeight / rectWidth);
+        hy = halfHeight;
     } else {
-        hx = width / 2;
-        hy = Floor(static_cast<float>(height / 2) * rectWidth / rectHeight);
+        hx = halfWidth;
+        hy = Floor(static_cast<float>(halfHeight) * rectWidth / rectHeight);
     }
     const int x0 = std::max(cx - hx, 0), x1 = std::min(cx + hx, w);
     const int y0 = std::max(cy - hy, 0), y1 = std::min(cy + hy, h);

@@ -96,7 +96,7 @@ void CaptureTex::OnPostRender() {
 Ref<RenderTexture> CaptureTex::GetDuplicateTex() const {
     if (!_texture || _texture->IsDestroyed())
         return nullptr;
-    const Ref<RenderTexture> copy = New<RenderTexture>(_texture->descriptor());
+    Ref<RenderTexture> copy = New<RenderTexture>(_texture->descriptor());
     Graphics::Blit(_texture, copy);
     return copy;
 }

@@ -11,7 +11,7 @@
 namespace Vesk {
 
 Ref<WebCamHelper> WebCamHelper::Create(const Ref<RawImage>& webCamRawImage, int webCamWidth, int webCamHeight) {
-    const Ref helper = New<WebCamHelper>();
+    Ref helper = New<WebCamHelper>();
     _havePermission = false;
     if (!webCamRawImage)
         ZLogger::Error("webCamRawImage is null");

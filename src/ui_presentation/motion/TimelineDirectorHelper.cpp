@@ -23,7 +23,7 @@ Delegate<void(const Ref<Director>&)> Listener(TimelineDirectorHelper* helper, vo
 
 Ref<TimelineDirectorHelper> TimelineDirectorHelper::Create(const Ref<SceneObject>& object) {
     const Ref<Director> director = object ? object->GetComponent<Director>() : nullptr;
-    const auto helper = Ref<TimelineDirectorHelper>::Adopt(new TimelineDirectorHelper(director));
+    auto helper = Ref<TimelineDirectorHelper>::Adopt(new TimelineDirectorHelper(director));
     if (!director) {
         ZLogger::Error("TimelineDirectorHelper {0} has no PlayableDirector", object ? object->name() : "null");
         return helper;
@@ -51,7 +51,7 @@ Ref<TimelineDirectorHelper> TimelineDirectorHelper::Create(int index) {
     }
     const Ref<Director> director = found->sceneObject()->AddComponent<Director>();
     director->playOnAwake = false;
-    const auto helper = Ref<TimelineDirectorHelper>::Adopt(new TimelineDirectorHelper(director));
+    auto helper = Ref<TimelineDirectorHelper>::Adopt(new TimelineDirectorHelper(director));
     helper->_isCtor = isCtor;
     return helper;
 }

@@ -10,7 +10,7 @@ void UIMGSystem::AddElementData(const targetTran& target) {
 }
 
 Ref<UIMGElementData> UIMGSystem::ExChgElementData(const Ref<Transform>& target) const {
-    const Ref<UIMGElementData> data = New<UIMGElementData>();
+    Ref<UIMGElementData> data = New<UIMGElementData>();
     data->position = target->localPosition();
     data->scale = target->localScale();
     data->rotation = target->localRotation();

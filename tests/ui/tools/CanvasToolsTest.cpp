@@ -21,7 +21,7 @@ namespace {
 using namespace Testing;
 
 Ref<SceneObject> Child(const Ref<SceneObject>& parent, std::string name) {
-    const Ref<SceneObject> child = SceneObject::Create(std::move(name));
+    Ref<SceneObject> child = SceneObject::Create(std::move(name));
     child->transform()->SetParent(parent->transform(), false);
     return child;
 }

@@ -11,7 +11,7 @@ namespace Vesk {
 namespace {
 
 Ref<UILuaOutlet::OutLetInfo> Entry(std::string name, std::string type, Ref<EngineObject> object) {
-    const Ref entry = New<UILuaOutlet::OutLetInfo>();
+    Ref entry = New<UILuaOutlet::OutLetInfo>();
     entry->Name = std::move(name);
     entry->ComponentType = std::move(type);
     entry->obj = std::move(object);

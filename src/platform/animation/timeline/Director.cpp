@@ -155,7 +155,7 @@ void Director::ProcessTrack(const Ref<Track>& track, double from, double to) {
 Ref<Playable> Director::MixerOf(const Ref<Track>& track) {
     if (const Ref<Playable>* known = FindValue(_mixers, track))
         return *known;
-    const Ref<Playable> mixer = track->CreateMixer(*this);
+    Ref<Playable> mixer = track->CreateMixer(*this);
     _mixers[track] = mixer;
     for (size_t i = 0; mixer && i < track->clips.size(); ++i)
         mixer->inputs.push_back({track->clips[i]->CreatePlayable(*this)});
