@@ -1,20 +1,11 @@
 #include "platform/graphics/gles/Device.h"
+#include "render/AllocationMark.h"
 #include "render/RenderFixture.h"
-#include "support/Allocations.h"
 
 namespace Vesk {
 namespace {
 
 using namespace Testing;
-
-/// Notes the allocation count when its update runs, to bracket the components around it.
-class AllocationMark final : public Component {
-public:
-    int64_t reading = 0;
-
-private:
-    void Update() override { reading = AllocationCount(); }
-};
 
 class PipelineCostTest : public RenderFixture {
 protected:
