@@ -1,10 +1,10 @@
 #include "launcher/driver/DriverConfirmView.h"
 
-#include "core/files/TPHelper.h"
 #include "platform/canvas/Button.h"
 #include "platform/canvas/Text.h"
 #include "platform/device/Time.h"
 #include "platform/scene/SceneObject.h"
+#include "ui_presentation/loading/UMainConfirmView.h"
 
 #include <cmath>
 
@@ -58,8 +58,7 @@ void DriverConfirmView::ShowNext() {
 }
 
 std::string DriverConfirmView::CountdownLabel(float remaining) const {
-    return _confirmData->okLabel + "(" + std::to_string(static_cast<int64_t>(remaining)) +
-           TPHelper::I18NGetContent("Second") + ")";
+    return UMainConfirmView::CountdownLabel(_confirmData->okLabel, static_cast<int64_t>(remaining));
 }
 
 std::string DriverConfirmView::buttonLabel() const {

@@ -61,10 +61,13 @@ void UMainConfirmView::ShowNext() {
         _confirmBtnOk->onClick += Action(this, &UMainConfirmView::Confirm);
 }
 
+std::string UMainConfirmView::CountdownLabel(std::string_view okLabel, int64_t seconds) {
+    return Format("{0}({1}{2})", okLabel, seconds, TPHelper::I18NGetContent("Second"));
+}
+
 void UMainConfirmView::Label(int seconds) {
     if (_confirmBtnOkText)
-        _confirmBtnOkText->setText(
-            Format("{0}({1}{2})", _confirmData.okLabel, seconds, TPHelper::I18NGetContent("Second")));
+        _confirmBtnOkText->setText(CountdownLabel(_confirmData.okLabel, seconds));
 }
 
 void UMainConfirmView::Confirm() {
