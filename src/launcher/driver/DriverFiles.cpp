@@ -14,6 +14,7 @@
 #include "launcher/driver/DriverLoads.h"
 #include "launcher/driver/DriverUpdater.h"
 #include "launcher/driver/DriverVersionMgr.h"
+#include "net/download/SWDownloadFile.h"
 #include "platform/assets/Bundle.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/io/File.h"
@@ -31,7 +32,7 @@ using Loaded = DriverLoads::Loaded;
 
 bool WriteInPlace(const std::string& path, ByteView bytes) {
     try {
-        WriteFileAtomically(path, bytes, ".dlt3");
+        WriteFileAtomically(path, bytes, SWDownloadFile::TMP_DOWNLOAD_SUFFIX);
         return true;
     } catch (const std::exception& error) {
         ZLogger::Error("CreateBinFile Failed, file: {0}({1})", path, error.what());
