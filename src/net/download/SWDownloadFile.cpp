@@ -8,11 +8,11 @@
 #include "platform/io/File.h"
 #include "platform/net/Waiting.h"
 #include "platform/object/StackTrace.h"
+#include "platform/tasks/ThreadEnd.h"
 #include "platform/web/HttpStream.h"
 #include "resources/simple/GuardedCall.h"
 
 #include <climits>
-#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -63,9 +63,7 @@ struct SWDownloadFile::Job {
     std::mutex fileLock;
     bool isAbandoned = false;
 
-    std::mutex endLock;
-    std::condition_variable ended;
-    bool hasEnded = false;
+    ThreadEnd end;
 
     /// The worker's own, so that a stalled download holds up no other.
     Bytes buffer = Bytes(_buffKSize * 1024);
@@ -317,9 +315,7 @@ void SWDownloadFile::ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job>
         // Its download has let it go, and nobody reads its messages.
     }
     SWDownloader::SetLogRecord({});
-    std::scoped_lock lock(self.endLock);
-    self.hasEnded = true;
-    self.ended.notify_all();
+    self.end.Mark();
 }
 
 int64_t SWDownloadFile::Update() {
@@ -400,11 +396,7 @@ void SWDownloadFile::EndSWThread() {
         return;
     _job->control = _SWT_ABORT;
     _swThread.request_stop();
-    std::unique_lock lock(_job->endLock);
-    const bool hasEnded =
-        _job->ended.wait_for(lock, std::chrono::milliseconds(THREAD_TIMEOUT), [&] { return _job->hasEnded; });
-    lock.unlock();
-    if (hasEnded) {
+    if (_job->end.WaitFor(THREAD_TIMEOUT)) {
         _swThread.join();
         return;
     }
