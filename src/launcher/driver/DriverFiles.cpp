@@ -14,6 +14,7 @@
 #include "launcher/driver/DriverLoads.h"
 #include "launcher/driver/DriverUpdater.h"
 #include "launcher/driver/DriverVersionMgr.h"
+#include "launcher/driver/RetryLoop.h"
 #include "net/download/SWDownloadFile.h"
 #include "platform/assets/Bundle.h"
 #include "platform/assets/TextAsset.h"
@@ -44,12 +45,6 @@ void DeleteInstalled(const std::string& path) {
     FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath(path));
     BundleCache::ClearAllCachedVersions(ToLower(path));
 }
-
-/// A one-shot flag and a retry that refers to itself, kept alive by the routine that waits.
-struct RetryLoop {
-    bool isDone = false;
-    Action retry;
-};
 
 } // namespace
 
