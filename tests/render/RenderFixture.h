@@ -9,9 +9,6 @@
 #include "support/Content.h"
 #include "support/Pictures.h"
 
-#include <filesystem>
-#include <fstream>
-
 namespace Vesk::Testing {
 
 /// A pass of the test's own, which asks for depth when told to and counts its calls.
@@ -40,14 +37,7 @@ protected:
     explicit RenderFixture(bool isLinear = false) {
         Settings::Set("graphics.linearColorSpace", Json(isLinear));
         Screen::SetSize(64, 32);
-        Sources shaders;
-        const std::filesystem::path folder = SourcePath("sample/content/Arbor/Shaders/AllShader.ab");
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            std::ifstream file(entry.path());
-            shaders.emplace_back("builtin.ab/Shaders/" + entry.path().filename().string(),
-                                 std::string(std::istreambuf_iterator<char>(file), {}));
-        }
-        Pack(shaders);
+        PackContentShaders();
         Graphics::Open();
         volume = SceneObject::Create("Quality")->AddComponent<RenderSettingsVolume>();
     }
