@@ -63,6 +63,7 @@ void PostCaptureImage::Shoot() {
     std::vector<Ref<Camera>> cameras = Camera::allCameras();
     std::ranges::stable_sort(cameras, {}, [](const Ref<Camera>& camera) { return camera->depth; });
     std::vector<Ref<RenderTexture>> targets;
+    targets.reserve(cameras.size());
     for (const Ref<Camera>& camera : cameras)
         targets.push_back(camera->targetTexture());
     // The canvas that shows this picture may be drawn by these cameras: it must not sample what it draws into, so the
