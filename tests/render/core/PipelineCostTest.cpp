@@ -10,12 +10,7 @@ using namespace Testing;
 class PipelineCostTest : public RenderFixture {
 protected:
     PipelineCostTest() {
-        MakePipelineCamera("Back", 0, Color::blue())->cullingMask = 1;
-        MakeSquare({-1, 0, 0}, 2, Color::red());
-        const Ref<Camera> front = MakePipelineCamera("Front", 1, Color::black());
-        front->clearFlags = CameraClearFlags::Depth;
-        front->cullingMask = 1 << 3;
-        MakeSquare({1, 0.5f, 0}, 1, Color::green())->sceneObject()->setLayer(3);
+        MakeStack();
         volume->hdr = true;
         volume->antialiasing = Antialiasing::MutilSamplerAntialiasing4x;
     }
