@@ -3,6 +3,7 @@
 #include "platform/canvas/Button.h"
 #include "platform/canvas/Text.h"
 #include "platform/device/Time.h"
+#include "platform/object/TakeFirst.h"
 #include "platform/scene/SceneObject.h"
 #include "ui_presentation/loading/UMainConfirmView.h"
 
@@ -43,8 +44,7 @@ void DriverConfirmView::ShowNext() {
     sceneObject()->SetActive(true);
     _isActive = true;
     _checkTime = _startTime = Time::time();
-    _confirmData = std::move(_confirmQueue.front());
-    _confirmQueue.pop_front();
+    _confirmData = TakeFirst(_confirmQueue);
 
     if (_confirmTitle)
         _confirmTitle->setText(_confirmData->title);

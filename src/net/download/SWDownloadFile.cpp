@@ -8,6 +8,7 @@
 #include "platform/io/File.h"
 #include "platform/net/Waiting.h"
 #include "platform/object/StackTrace.h"
+#include "platform/object/TakeFirst.h"
 #include "platform/tasks/ThreadEnd.h"
 #include "platform/web/HttpStream.h"
 #include "resources/simple/GuardedCall.h"
@@ -326,8 +327,7 @@ int64_t SWDownloadFile::Update() {
         std::scoped_lock lock(_job->queueLock);
         if (_job->records.empty())
             return _job->downloadSize;
-        record = std::move(_job->records.front());
-        _job->records.pop_front();
+        record = TakeFirst(_job->records);
     }
 
     // The callback may free this download, or start it again.

@@ -3,6 +3,7 @@
 #include "core/files/TPHelper.h"
 #include "platform/device/Time.h"
 #include "platform/object/Format.h"
+#include "platform/object/TakeFirst.h"
 #include "ui/tools/CanvasDepth.h"
 
 #include <cmath>
@@ -46,8 +47,7 @@ void UMainConfirmView::ShowNext() {
     _isActive = true;
     _checkTime = _startTime = Time::time();
     ++_shownCount;
-    _confirmData = std::move(_confirmQueue.front());
-    _confirmQueue.pop_front();
+    _confirmData = TakeFirst(_confirmQueue);
     if (_confirmTitle)
         _confirmTitle->setText(_confirmData.title);
     if (_confirmMsg)
