@@ -15,10 +15,9 @@
 #include "launcher/driver/DriverUpdater.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/driver/RetryLoop.h"
-#include "net/download/SWDownloadFile.h"
+#include "launcher/driver/WriteInPlace.h"
 #include "platform/assets/Bundle.h"
 #include "platform/assets/TextAsset.h"
-#include "platform/io/File.h"
 #include "platform/object/CodePatch.h"
 #include "platform/object/Format.h"
 #include "platform/web/BundleCache.h"
@@ -30,16 +29,6 @@ namespace Vesk {
 namespace {
 
 using Loaded = DriverLoads::Loaded;
-
-bool WriteInPlace(const std::string& path, ByteView bytes) {
-    try {
-        WriteFileAtomically(path, bytes, SWDownloadFile::TMP_DOWNLOAD_SUFFIX);
-        return true;
-    } catch (const std::exception& error) {
-        ZLogger::Error("CreateBinFile Failed, file: {0}({1})", path, error.what());
-        return false;
-    }
-}
 
 void DeleteInstalled(const std::string& path) {
     FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath(path));
