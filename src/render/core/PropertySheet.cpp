@@ -1,5 +1,6 @@
 #include "render/core/PropertySheet.h"
 
+#include "core/files/FileUtils_ex.h"
 #include "core/scene/ShaderUtils.h"
 #include "platform/object/Format.h"
 
@@ -11,7 +12,7 @@ Ref<PropertySheet> PropertySheet::Create(std::string_view shaderName) {
     if (!shader)
         throw ArgumentError(Format("Invalid shader ({0})", name));
     const Ref<Material> material = New<Material>(shader);
-    material->setName("UltraRenderPipeline - " + name.substr(name.rfind('/') + 1));
+    material->setName("UltraRenderPipeline - " + FileUtils_ex::GetFileName(name));
     return New<PropertySheet>(material);
 }
 
