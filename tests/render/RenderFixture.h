@@ -30,6 +30,12 @@ public:
     int postRenders = 0;
 };
 
+/// A device that cannot draw into float targets: a fixture's first base, so that the setting comes before the device
+/// opens.
+struct WithoutFloatTargets {
+    WithoutFloatTargets() { Settings::Set("graphics.floatTargets", Json(false)); }
+};
+
 /// A 64 by 32 screen, with the content's shaders in the built-in bundle, a pipeline and a quality volume.
 class RenderFixture : public testing::Test {
 protected:

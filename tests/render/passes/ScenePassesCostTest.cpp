@@ -90,11 +90,6 @@ TEST_F(EverythingOnTest, AShaderThatCannotBeFoundEndsEachFrameItIsNeededIn) {
     EXPECT_TRUE(Shows(Graphics::Capture(), {0.25f, 0.5f}, Color::white(), 0.3f));
 }
 
-/// A device that cannot draw into float targets.
-struct WithoutFloatTargets {
-    WithoutFloatTargets() { Settings::Set("graphics.floatTargets", Json(false)); }
-};
-
 class FloatlessTest : WithoutFloatTargets, public EverythingOnTest {};
 
 TEST_F(FloatlessTest, FramesGoOnWithoutFloatFormats) {
