@@ -1,10 +1,10 @@
+#include "CountAllocations.h"
 #include "diagnostics/overlays/InGameStats.h"
 #include "diagnostics/statistics/PerfStatManager.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Settings.h"
 #include "platform/graphics/RenderTimingPlugin.h"
 #include "platform/scene/FrameLoop.h"
-#include "support/Allocations.h"
 #include "support/Pictures.h"
 
 #include <benchmark/benchmark.h>
@@ -21,13 +21,7 @@ void FrameWithOverlay(benchmark::State& state, bool overlay) {
         camera->sceneObject()->AddComponent<InGameStats>();
     for (int frame = 0; frame < 3; ++frame)
         FrameLoop::Step(1.0f / 60);
-    int64_t allocations = 0;
-    for (auto _ : state) {
-        const int64_t before = Testing::AllocationCount();
-        FrameLoop::Step(1.0f / 60);
-        allocations += Testing::AllocationCount() - before;
-    }
-    state.counters["allocations"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+    Testing::CountAllocations(state, [] { FrameLoop::Step(1.0f / 60); });
     DestroyImmediate(camera->sceneObject());
 }
 BENCHMARK_CAPTURE(FrameWithOverlay, Without, false)->Unit(benchmark::kMicrosecond);
@@ -38,28 +32,18 @@ void OverlayStamps(benchmark::State& state) {
     const Ref<Camera> camera = Testing::MakeCamera("Stamps");
     const Ref stats = camera->sceneObject()->AddComponent<InGameStats>();
     FrameLoop::Step(1.0f / 60);
-    int64_t allocations = 0;
     float max = 0;
-    for (auto _ : state) {
-        const int64_t before = Testing::AllocationCount();
+    Testing::CountAllocations(state, [&] {
         stats->BeginOfFrame();
         benchmark::DoNotOptimize(stats->GetAvgValAndUpdateMaxVal(stats->totalTimes(), max));
-        allocations += Testing::AllocationCount() - before;
-    }
-    state.counters["allocations"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+    });
     DestroyImmediate(camera->sceneObject());
 }
 BENCHMARK(OverlayStamps);
 
 void GpuTimingReading(benchmark::State& state) {
     Settings::Set("graphics.gpuTiming", "unsupported");
-    int64_t allocations = 0;
-    for (auto _ : state) {
-        const int64_t before = Testing::AllocationCount();
-        benchmark::DoNotOptimize(RenderTimingPlugin::GetTiming());
-        allocations += Testing::AllocationCount() - before;
-    }
-    state.counters["allocations"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+    Testing::CountAllocations(state, [] { benchmark::DoNotOptimize(RenderTimingPlugin::GetTiming()); });
 }
 BENCHMARK(GpuTimingReading);
 

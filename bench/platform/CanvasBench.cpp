@@ -1,8 +1,8 @@
+#include "CountAllocations.h"
 #include "platform/animation/Tween.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Text.h"
 #include "platform/scene/FrameLoop.h"
-#include "support/Allocations.h"
 #include "support/CanvasFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -19,16 +19,14 @@ void CanvasFrame(benchmark::State& state, bool moving) {
     for (int i = 0; i < 20; ++i)
         Testing::AddElement<Text>(root, "Text", {0, float(i) * 30, 600, 30})->setText("正在加载资源 Loading 42%");
     StepFrames(2);
-    int64_t allocations = 0;
     float x = 0;
-    for (auto _ : state) {
-        if (moving)
-            images[0]->rectTransform()->setAnchoredPosition({x += 1, 0});
-        const int64_t before = Testing::AllocationCount();
-        FrameLoop::Step(1.0f / 60);
-        allocations += Testing::AllocationCount() - before;
-    }
-    state.counters["allocations"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+    Testing::CountAllocations(
+        state,
+        [&] {
+            if (moving)
+                images[0]->rectTransform()->setAnchoredPosition({x += 1, 0});
+        },
+        [] { FrameLoop::Step(1.0f / 60); });
     DestroyImmediate(root);
 }
 BENCHMARK_CAPTURE(CanvasFrame, Unchanged, false)->Unit(benchmark::kMicrosecond);
@@ -39,13 +37,7 @@ void ThousandTweens(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i)
         Tween::Scale(object->transform(), {2, 2, 2}, 1e6f);
     FrameLoop::Step(1.0f / 60);
-    int64_t allocations = 0;
-    for (auto _ : state) {
-        const int64_t before = Testing::AllocationCount();
-        FrameLoop::Step(1.0f / 60);
-        allocations += Testing::AllocationCount() - before;
-    }
-    state.counters["allocations"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+    Testing::CountAllocations(state, [] { FrameLoop::Step(1.0f / 60); });
     DestroyImmediate(object);
 }
 BENCHMARK(ThousandTweens)->Unit(benchmark::kMicrosecond);

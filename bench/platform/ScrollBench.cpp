@@ -1,10 +1,10 @@
+#include "CountAllocations.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/LayoutElement.h"
 #include "platform/canvas/Mask.h"
 #include "platform/canvas/ScrollRect.h"
 #include "platform/canvas/VerticalLayoutGroup.h"
 #include "platform/scene/FrameLoop.h"
-#include "support/Allocations.h"
 #include "support/CanvasFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -30,16 +30,14 @@ void ScrolledColumnFrame(benchmark::State& state, bool scrolling) {
     scroll->content = column->rectTransform();
     scroll->horizontal = false;
     StepFrames(2);
-    int64_t allocations = 0;
     float position = 0;
-    for (auto _ : state) {
-        if (scrolling)
-            scroll->setVerticalNormalizedPosition(position = position >= 1 ? 0 : position + 0.001f);
-        const int64_t before = Testing::AllocationCount();
-        FrameLoop::Step(1.0f / 60);
-        allocations += Testing::AllocationCount() - before;
-    }
-    state.counters["allocations"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+    Testing::CountAllocations(
+        state,
+        [&] {
+            if (scrolling)
+                scroll->setVerticalNormalizedPosition(position = position >= 1 ? 0 : position + 0.001f);
+        },
+        [] { FrameLoop::Step(1.0f / 60); });
     DestroyImmediate(root);
 }
 BENCHMARK_CAPTURE(ScrolledColumnFrame, Unchanged, false)->Unit(benchmark::kMicrosecond);

@@ -10,22 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-
 namespace Vesk {
 namespace {
-
-void PackShaders() {
-    Testing::Sources shaders;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(Testing::SourcePath("sample/content/Arbor/Shaders/AllShader.ab"))) {
-        std::ifstream file(entry.path());
-        shaders.emplace_back("builtin.ab/Shaders/" + entry.path().filename().string(),
-                             std::string(std::istreambuf_iterator<char>(file), {}));
-    }
-    Testing::Pack(shaders);
-}
 
 /// Two stacked cameras into a multisampled shared target, with forty squares. Choosing the HDR format asks the device,
 /// so only a drawn frame is HDR.
@@ -77,7 +63,7 @@ void AddPasses(std::vector<Ref<SceneObject>>& objects) {
 
 void Run(benchmark::State& state, bool draws, bool passes = false) {
     Screen::SetSize(640, 360);
-    PackShaders();
+    Testing::PackContentShaders();
     if (draws)
         Graphics::Open();
     std::vector<Ref<SceneObject>> scene = MakeScene(draws);

@@ -10,31 +10,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-
 namespace Vesk {
 namespace {
 
 /// What the frame runs besides the stack's uber pass.
 enum class Extra { None, DepthOfField, DirectionalOcclusion, Monitors };
 
-void PackShaders() {
-    Testing::Sources shaders;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(Testing::SourcePath("sample/content/Arbor/Shaders/AllShader.ab"))) {
-        std::ifstream file(entry.path());
-        shaders.emplace_back("builtin.ab/Shaders/" + entry.path().filename().string(),
-                             std::string(std::istreambuf_iterator<char>(file), {}));
-    }
-    Testing::Pack(shaders);
-}
-
 /// One pipeline camera over forty squares at two depths, drawn at 640 by 360 by the software renderer, with a global
 /// volume that switches on one effect.
 void PostEffectFrameDrawn(benchmark::State& state) {
     Screen::SetSize(640, 360);
-    PackShaders();
+    Testing::PackContentShaders();
     Graphics::Open();
     std::vector<Ref<SceneObject>> scene;
     const Ref<Camera> camera = Testing::MakeCamera("Main Camera");

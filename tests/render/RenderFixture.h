@@ -9,9 +9,6 @@
 #include "support/Content.h"
 #include "support/Pictures.h"
 
-#include <filesystem>
-#include <fstream>
-
 namespace Vesk::Testing {
 
 /// A pass of the test's own, which asks for depth when told to and counts its calls.
@@ -33,6 +30,12 @@ public:
     int postRenders = 0;
 };
 
+/// A device that cannot draw into float targets: a fixture's first base, so that the setting comes before the device
+/// opens.
+struct WithoutFloatTargets {
+    WithoutFloatTargets() { Settings::Set("graphics.floatTargets", Json(false)); }
+};
+
 /// A 64 by 32 screen, with the content's shaders in the built-in bundle, a pipeline and a quality volume.
 class RenderFixture : public testing::Test {
 protected:
@@ -40,14 +43,7 @@ protected:
     explicit RenderFixture(bool isLinear = false) {
         Settings::Set("graphics.linearColorSpace", Json(isLinear));
         Screen::SetSize(64, 32);
-        Sources shaders;
-        const std::filesystem::path folder = SourcePath("sample/content/Arbor/Shaders/AllShader.ab");
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            std::ifstream file(entry.path());
-            shaders.emplace_back("builtin.ab/Shaders/" + entry.path().filename().string(),
-                                 std::string(std::istreambuf_iterator<char>(file), {}));
-        }
-        Pack(shaders);
+        PackContentShaders();
         Graphics::Open();
         volume = SceneObject::Create("Quality")->AddComponent<RenderSettingsVolume>();
     }
@@ -64,6 +60,17 @@ protected:
         camera->depth = depth;
         camera->sceneObject()->AddComponent<UltraCameraData>()->overrideInUltraRP = true;
         return camera;
+    }
+
+    /// A red square over the left half on blue, seen by a camera at depth 0, and a green square at the top right on
+    /// layer 3, seen by an overlay camera at depth 1 that clears only depth.
+    static void MakeStack() {
+        MakePipelineCamera("Back", 0, Color::blue())->cullingMask = 1;
+        MakeSquare({-1, 0, 0}, 2, Color::red());
+        const Ref<Camera> front = MakePipelineCamera("Front", 1, Color::black());
+        front->clearFlags = CameraClearFlags::Depth;
+        front->cullingMask = 1 << 3;
+        MakeSquare({1, 0.5f, 0}, 1, Color::green())->sceneObject()->setLayer(3);
     }
 
     static Ref<Texture2D> Frame(int frames = 1) {

@@ -1,4 +1,5 @@
 #include "pathfinding/Battlefield.h"
+#include "pathfinding/StateHash.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -11,17 +12,6 @@ using namespace Vesk;
 
 constexpr int AgentCount = 200;
 constexpr int TickCount = 2000;
-
-/// 64-bit FNV-1a, a word at a time.
-struct StateHash {
-    void Add(int64_t word) { value = (value ^ static_cast<uint64_t>(word)) * 0x100000001B3; }
-    void Add(DetVector3 vector) {
-        for (const DetNumber component : {vector.x, vector.y, vector.z})
-            Add(component.numer());
-    }
-
-    uint64_t value = 0xCBF29CE484222325;
-};
 
 void SpawnArmy(Testing::Battlefield& field, Testing::Dice& dice) {
     for (int i = 0; i < AgentCount; ++i) {
@@ -52,7 +42,7 @@ int main() {
     Testing::Battlefield field(Testing::FieldOfBlocks({200, 200}, 50, 14, dice));
     SpawnArmy(field, dice);
 
-    StateHash hash;
+    Testing::StateHash hash;
     while (field.frame < TickCount) {
         ChangeRules(field);
         if (field.frame % 25 == 0)

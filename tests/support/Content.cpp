@@ -1,5 +1,8 @@
 #include "support/Content.h"
 
+#include "platform/io/File.h"
+#include "platform/object/Format.h"
+
 #include <filesystem>
 
 namespace Vesk::Testing {
@@ -12,6 +15,8 @@ std::string Locate(const char* variable, const char* fromProgram, std::string_vi
     return (folder / relative).lexically_normal();
 }
 
+constexpr std::string_view ShaderFolder = "sample/content/Arbor/Shaders/AllShader.ab";
+
 } // namespace
 
 PackedContent Pack(const Sources& sources, const std::string& folder) {
@@ -21,6 +26,18 @@ PackedContent Pack(const Sources& sources, const std::string& folder) {
     PackedContent content = packer.Pack();
     content.WriteTo(folder);
     return content;
+}
+
+void PackContentShaders() {
+    Sources shaders;
+    for (const auto& entry : std::filesystem::directory_iterator(SourcePath(ShaderFolder)))
+        shaders.emplace_back("builtin.ab/Shaders/" + entry.path().filename().string(),
+                             ReadTextFile(entry.path().string()));
+    Pack(shaders);
+}
+
+Ref<Shader> ContentShader(std::string_view name) {
+    return New<Shader>(ReadTextFile(SourcePath(Format("{0}/{1}.shader", ShaderFolder, name))));
 }
 
 std::string SourcePath(std::string_view relative) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/object/Object.h"
+#include "platform/object/TakeFirst.h"
 
 #include <array>
 #include <deque>
@@ -58,13 +59,10 @@ public:
     NO_SCRIPT size_t FreeFish() const { return _fish.size(); }
 
 private:
+    /// The spare that waited longest, or none.
     template <class T>
     static Ref<T> Take(std::deque<Ref<T>>& list) {
-        if (list.empty())
-            return nullptr;
-        Ref<T> taken = std::move(list.front());
-        list.pop_front();
-        return taken;
+        return list.empty() ? nullptr : TakeFirst(list);
     }
 
     static inline Ref<CatMgr> _instance;

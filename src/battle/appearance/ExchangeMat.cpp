@@ -3,6 +3,7 @@
 #include "core/game/StrForCS.h"
 #include "platform/graphics/Material.h"
 #include "platform/object/Format.h"
+#include "platform/object/TakeFirst.h"
 #include "world/pool/DuckLoadMgr.h"
 
 namespace Vesk {
@@ -28,11 +29,8 @@ void ExchangeMat::Dispose() {
 }
 
 Ref<Material> ExchangeMat::GetExchangeMat(const std::string& name, const Ref<Texture>& texture) {
-    if (auto found = _exchangeDict.find(name); found != _exchangeDict.end() && !found->second.empty()) {
-        Ref<Material> clone = std::move(found.value().front());
-        found.value().pop_front();
-        return clone;
-    }
+    if (auto found = _exchangeDict.find(name); found != _exchangeDict.end() && !found->second.empty())
+        return TakeFirst(found.value());
     if (!exchangeMat)
         throw Error(Format("The look {0} has not loaded", path));
     Ref clone = New<Material>(exchangeMat);

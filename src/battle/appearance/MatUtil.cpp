@@ -10,6 +10,7 @@
 #include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
 #include "platform/object/Format.h"
+#include "platform/object/TakeFirst.h"
 #include "world/pool/DuckLoadMgr.h"
 
 namespace Vesk {
@@ -121,10 +122,8 @@ void MatUtil::ExChangeToOrigin(int index, const std::vector<Ref<SkinnedMeshRende
             }
             exchange.RecycleMat(clone);
             Ref<Material> original;
-            if (auto stored = _originDict.find(clone->name()); stored != _originDict.end() && !stored->second.empty()) {
-                original = std::move(stored.value().front());
-                stored.value().pop_front();
-            }
+            if (auto stored = _originDict.find(clone->name()); stored != _originDict.end() && !stored->second.empty())
+                original = TakeFirst(stored.value());
             originals.push_back(std::move(original));
         }
         renderer->setSharedMaterials(originals);

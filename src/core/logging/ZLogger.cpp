@@ -1,10 +1,10 @@
 #include "core/logging/ZLogger.h"
 
+#include "core/logging/RecentTexts.h"
 #include "core/logging/ScriptSinks.h"
 #include "pathfinding/fixed/DetLog.h"
 #include "platform/object/Text.h"
 
-#include <deque>
 #include <mutex>
 
 namespace Vesk {
@@ -138,15 +138,10 @@ void ZLogger::Release() {
 
 bool ZLogger::HashString(const std::string& text) {
     static std::mutex mutex;
-    static std::deque<std::string> hashqueue;
+    static RecentTexts recent(MAX_CACHE_QUEUE_NUM);
 
     std::scoped_lock lock(mutex);
-    if (Contains(hashqueue, text))
-        return true;
-    hashqueue.push_back(text);
-    if (std::ssize(hashqueue) > MAX_CACHE_QUEUE_NUM)
-        hashqueue.pop_front();
-    return false;
+    return recent.Repeats(text);
 }
 
 void ZLogger::SetUp() {

@@ -4,7 +4,6 @@
 #include "platform/object/Text.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace Vesk {
 namespace {
@@ -28,10 +27,8 @@ uint64_t AndroidPlatformMemory::ReadValue(std::string_view text, std::string_vie
     const size_t end = text.find(" kB\n", from);
     if (end == text.npos)
         return 0;
-    const std::string_view value = Trim(text.substr(from, end - from));
-    uint64_t number = 0;
-    const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    return error == std::errc() && rest == value.data() + value.size() && !value.empty() ? number : 0;
+    const std::optional<int64_t> number = ParseInt64(text.substr(from, end - from));
+    return number && *number >= 0 ? static_cast<uint64_t>(*number) : 0;
 }
 
 PlatformMemoryStats AndroidPlatformMemory::GetStats() {

@@ -1,6 +1,7 @@
 #include "diagnostics/statistics/StatisticsData.h"
 
 #include "diagnostics/statistics/StatisticsDefines.h"
+#include "platform/io/Json.h"
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 
@@ -9,35 +10,6 @@ namespace {
 
 std::string Value(const std::string& text, bool escaped) {
     return escaped ? PercentEncode(text) : text;
-}
-
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-                out += Format("\\u{0:X4}", static_cast<int>(c));
-            else
-                out += c;
-        }
-    }
-    out += '"';
 }
 
 } // namespace
@@ -63,16 +35,11 @@ EventStatisticsData::EventStatisticsData() {
 }
 
 std::string EventStatisticsData::ToJson(const OrderedMap<std::string, std::string>& pairs) {
-    std::string json = "{";
-    for (const auto& [key, value] : pairs) {
-        AppendJsonString(json, key);
-        json += ':';
-        AppendJsonString(json, value);
-        json += ',';
-    }
-    if (json.size() > 1)
-        json.pop_back();
-    return json + "}";
+    Json::Members members;
+    members.reserve(pairs.size());
+    for (const auto& [key, value] : pairs)
+        members.push_back({key, value});
+    return Json(std::move(members)).ToString();
 }
 
 std::string EventStatisticsData::ToText(const std::string& type) const {

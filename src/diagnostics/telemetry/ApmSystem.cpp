@@ -186,11 +186,8 @@ void ApmSystem::ProcessLog(const std::string& message, LogLevel level) {
     if (filtered)
         return;
 
-    if (std::ranges::find(_hashqueue, message) != _hashqueue.end())
+    if (_recentLines.Repeats(message))
         return;
-    _hashqueue.push_back(message);
-    if (_hashqueue.size() > static_cast<size_t>(SendLogHashNum))
-        _hashqueue.pop_front();
 
     const uint64_t second = CurrentSecond();
     if (second != _curSecValue) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/logging/LogLevel.h"
+#include "core/logging/RecentTexts.h"
 #include "platform/object/Delegate.h"
 #include "platform/tasks/Routine.h"
 
@@ -86,7 +87,7 @@ private:
     static inline bool _isPoolTaskRunning = false;
     static inline int _curSendNum = 0;
     static inline uint64_t _curSecValue = 0;
-    static inline std::deque<std::string> _hashqueue;
+    static inline RecentTexts _recentLines{SendLogHashNum};
 
     static inline bool _isFiltering = false;
     static inline std::mutex _crossMutex;

@@ -1,8 +1,8 @@
 #include "diagnostics/telemetry/BaseTLog.h"
 
 #include "core/device/DeviceInfo.h"
+#include "core/files/MD5Hash.h"
 #include "net/download/HttpRequest.h"
-#include "platform/crypto/Md5.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Settings.h"
@@ -19,9 +19,7 @@ std::string BaseTLog::GetConfiguredURL() {
 }
 
 std::string BaseTLog::UpperMd5(std::string_view text) {
-    Md5 digest;
-    digest.Add(AsBytes(text));
-    return ToUpper(digest.Finish());
+    return ToUpper(MD5Hash::Get(text));
 }
 
 std::string BaseTLog::GenFlag(int64_t time, const std::string& version, const std::string& key) {

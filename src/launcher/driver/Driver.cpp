@@ -16,6 +16,7 @@
 #include "launcher/driver/DriverLoads.h"
 #include "launcher/driver/DriverUpdater.h"
 #include "launcher/driver/DriverVersionMgr.h"
+#include "launcher/driver/RetryLoop.h"
 #include "launcher/driver/SplitHoldFiles.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
 #include "platform/assets/ObjectTemplate.h"
@@ -212,22 +213,21 @@ Routine Driver::LoadUrlList() {
     ZLogger::Info("下载UrlList的config文件");
     DriverDownloadStatusUtil::SetDownloadConfigData(_downloadTypeDataAry[DOWNLOADTYPE_CONFIG]);
     const auto text = std::make_shared<std::optional<std::string>>();
-    // The retry refers to itself through the shared slot, which the end of this routine empties.
-    const auto retry = std::make_shared<Action>();
-    *retry = [self = Ref(this), text, weak = std::weak_ptr<Action>(retry)] {
+    const auto loop = std::make_shared<RetryLoop>();
+    loop->retry = [self = Ref(this), text, weak = std::weak_ptr<RetryLoop>(loop)] {
         Routine download = SimpleDownloader::DownloadURFile(
             DriverConfig::urlList->configFileUrl, std::nullopt, [text, weak](bool ok, Ref<WebRequest> request) {
                 if (ok) {
                     *text = request->text();
                     DriverDownloadStatusUtil::OnDownLoadSuccess();
-                } else if (const auto again = weak.lock()) {
-                    DriverDownloadStatusUtil::OnDownLoadFailed(*again, request, "");
+                } else if (const auto loop = weak.lock()) {
+                    DriverDownloadStatusUtil::OnDownLoadFailed(loop->retry, request, "");
                 }
             });
         if (download)
             self->StartCoroutine(download);
     };
-    (*retry)();
+    loop->retry();
     while (!*text)
         co_await NextFrame();
     DriverConfig::urlList->LoadConfig(**text);

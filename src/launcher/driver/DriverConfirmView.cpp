@@ -1,10 +1,11 @@
 #include "launcher/driver/DriverConfirmView.h"
 
-#include "core/files/TPHelper.h"
 #include "platform/canvas/Button.h"
 #include "platform/canvas/Text.h"
 #include "platform/device/Time.h"
+#include "platform/object/TakeFirst.h"
 #include "platform/scene/SceneObject.h"
+#include "ui_presentation/loading/UMainConfirmView.h"
 
 #include <cmath>
 
@@ -43,8 +44,7 @@ void DriverConfirmView::ShowNext() {
     sceneObject()->SetActive(true);
     _isActive = true;
     _checkTime = _startTime = Time::time();
-    _confirmData = std::move(_confirmQueue.front());
-    _confirmQueue.pop_front();
+    _confirmData = TakeFirst(_confirmQueue);
 
     if (_confirmTitle)
         _confirmTitle->setText(_confirmData->title);
@@ -58,8 +58,7 @@ void DriverConfirmView::ShowNext() {
 }
 
 std::string DriverConfirmView::CountdownLabel(float remaining) const {
-    return _confirmData->okLabel + "(" + std::to_string(static_cast<int64_t>(remaining)) +
-           TPHelper::I18NGetContent("Second") + ")";
+    return UMainConfirmView::CountdownLabel(_confirmData->okLabel, static_cast<int64_t>(remaining));
 }
 
 std::string DriverConfirmView::buttonLabel() const {

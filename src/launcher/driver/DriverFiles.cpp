@@ -14,9 +14,10 @@
 #include "launcher/driver/DriverLoads.h"
 #include "launcher/driver/DriverUpdater.h"
 #include "launcher/driver/DriverVersionMgr.h"
+#include "launcher/driver/RetryLoop.h"
+#include "launcher/driver/WriteInPlace.h"
 #include "platform/assets/Bundle.h"
 #include "platform/assets/TextAsset.h"
-#include "platform/io/File.h"
 #include "platform/object/CodePatch.h"
 #include "platform/object/Format.h"
 #include "platform/web/BundleCache.h"
@@ -29,26 +30,10 @@ namespace {
 
 using Loaded = DriverLoads::Loaded;
 
-bool WriteInPlace(const std::string& path, ByteView bytes) {
-    try {
-        WriteFileAtomically(path, bytes, ".dlt3");
-        return true;
-    } catch (const std::exception& error) {
-        ZLogger::Error("CreateBinFile Failed, file: {0}({1})", path, error.what());
-        return false;
-    }
-}
-
 void DeleteInstalled(const std::string& path) {
     FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath(path));
     BundleCache::ClearAllCachedVersions(ToLower(path));
 }
-
-/// A one-shot flag and a retry that refers to itself, kept alive by the routine that waits.
-struct RetryLoop {
-    bool isDone = false;
-    Action retry;
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "core/logging/ZLogger.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverVersionMgr.h"
+#include "net/download/SWDownloadFile.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
 #include "resources/simple/SimpleDownloader.h"
@@ -68,7 +69,7 @@ Routine DriverUpdater::UpdateFile(std::string path, OnDownloaded onDownloaded, A
         if (versions->IsTheSameVersionWithServer(path, received)) {
             const std::string local = PathUtils::GetPDResRealFilePath(path);
             try {
-                WriteFileAtomically(local, attempt->bytes, ".dlt3");
+                WriteFileAtomically(local, attempt->bytes, SWDownloadFile::TMP_DOWNLOAD_SUFFIX);
                 versions->MarkUpdated(path);
                 finished = true;
             } catch (const std::exception& error) {

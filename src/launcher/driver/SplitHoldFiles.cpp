@@ -5,6 +5,7 @@
 #include "core/files/TPHelper.h"
 #include "core/logging/ZLogger.h"
 #include "launcher/driver/DriverCommPaths.h"
+#include "launcher/driver/WriteInPlace.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/io/Binary.h"
 #include "platform/io/File.h"
@@ -79,11 +80,7 @@ void SplitHoldFiles::Unpack() {
                 }
                 const std::string path = record ? PathUtils::GetPDResRealFilePath(record->path) : std::string();
                 if (record && !FileUtils::IsFileExists(path)) {
-                    try {
-                        WriteFileAtomically(path, record->data, ".dlt3");
-                    } catch (const std::exception& error) {
-                        ZLogger::Error("CreateBinFile Failed, file: {0}({1})", path, error.what());
-                    }
+                    WriteInPlace(path, record->data);
                     ZLogger::Warning("[SHA_APP_SPLIT] save {0}(size:{1})", path, record->data.size());
                 }
             }

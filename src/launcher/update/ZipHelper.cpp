@@ -6,6 +6,7 @@
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/object/Text.h"
+#include "resources/simple/GuardedCall.h"
 
 #include <filesystem>
 
@@ -93,11 +94,10 @@ int ZipHelper::ExtractZipFile(const std::string& dirPath, ZipArchive& archive, c
             }
             if (!onExtract)
                 continue;
-            try {
-                onExtract({static_cast<float>(i + 1) / static_cast<float>(count), entry.name, entry.compressedSize});
-            } catch (const std::exception& error) {
-                ZLogger::Error("ExtractZipFile extract {0} on extractProgress error({1})", entry.name, error.what());
-            }
+            const ExtractInfoData progress{static_cast<float>(i + 1) / static_cast<float>(count), entry.name,
+                                           entry.compressedSize};
+            if (const auto error = GuardedCall(onExtract, progress))
+                ZLogger::Error("ExtractZipFile extract {0} on extractProgress error({1})", entry.name, *error);
         }
         return complete ? 0 : -1;
     } catch (const std::exception& error) {

@@ -5,8 +5,8 @@
 #include "net/connection/SNTools.h"
 #include "platform/net/TcpSocket.h"
 #include "platform/object/Format.h"
+#include "platform/tasks/ThreadEnd.h"
 
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -15,23 +15,6 @@ namespace Vesk {
 namespace {
 
 std::atomic<int> mInstanceIdx = 0;
-
-/// Tells whoever ends a connection's thread that it is done.
-struct ThreadEnd {
-    std::mutex lock;
-    std::condition_variable ended;
-    bool hasEnded = false;
-
-    void Mark() {
-        std::scoped_lock hold(lock);
-        hasEnded = true;
-        ended.notify_all();
-    }
-    bool WaitFor(int milliseconds) {
-        std::unique_lock hold(lock);
-        return ended.wait_for(hold, std::chrono::milliseconds(milliseconds), [&] { return hasEnded; });
-    }
-};
 
 } // namespace
 

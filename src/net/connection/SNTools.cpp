@@ -6,6 +6,7 @@
 #include "platform/net/Resolver.h"
 #include "platform/object/Text.h"
 #include "platform/web/HttpStream.h"
+#include "resources/simple/GuardedCall.h"
 
 #include <algorithm>
 #include <mutex>
@@ -16,12 +17,10 @@ namespace Vesk {
 uint32_t SNTools::SimResolveEndPointAsync(const std::string& address, int port, ResolveEndPointCallback callback) {
     const uint32_t index = ++_resolveTaskIdx;
     if (const auto literal = IpAddress::Parse(address)) {
-        try {
-            callback(IMMEDIATELY_CALLBACK_IDX, address, port, IpEndPoint{*literal, port});
-        } catch (const std::exception& error) {
+        if (const auto error =
+                GuardedCall(callback, IMMEDIATELY_CALLBACK_IDX, address, port, IpEndPoint{*literal, port}))
             ZLogger::SNError("[SN] Async GetHostAddresses TryParse OK Callback Error. address:{0}, ex:{1}", address,
-                             error.what());
-        }
+                             *error);
         return index;
     }
 
@@ -33,23 +32,16 @@ uint32_t SNTools::SimResolveEndPointAsync(const std::string& address, int port, 
         if (const auto chosen = std::ranges::find_if(addresses, [](const IpAddress& ip) { return !ip.IsLoopback(); });
             chosen != addresses.end())
             endPoint = IpEndPoint{*chosen, port};
-        try {
-            callback(index, address, port, endPoint);
-        } catch (const std::exception& error) {
-            ZLogger::SNError("[SN] Async GetHostAddresses End Callback Error. address:{0} ex:{1}", address,
-                             error.what());
-        }
+        if (const auto error = GuardedCall(callback, index, address, port, endPoint))
+            ZLogger::SNError("[SN] Async GetHostAddresses End Callback Error. address:{0} ex:{1}", address, *error);
     };
     try {
         Resolver::ResolveAsync(address, answered);
     } catch (const std::exception& error) {
         ZLogger::SNError("[SN] Async GetHostAddresses Begin Error. address:{0} ex:{1}", address, error.what());
-        try {
-            callback(IMMEDIATELY_CALLBACK_IDX, address, port, std::nullopt);
-        } catch (const std::exception& inner) {
+        if (const auto inner = GuardedCall(callback, IMMEDIATELY_CALLBACK_IDX, address, port, std::nullopt))
             ZLogger::SNError("[SN] Async GetHostAddresses Begin Error Callback Error. address:{0} ex:{1}", address,
-                             inner.what());
-        }
+                             *inner);
     }
     return index;
 }

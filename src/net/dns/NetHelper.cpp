@@ -6,6 +6,7 @@
 #include "platform/device/Time.h"
 #include "platform/object/Foreign.h"
 #include "platform/tasks/Workers.h"
+#include "resources/simple/GuardedCall.h"
 
 #include <mutex>
 
@@ -26,12 +27,8 @@ Texts ToTexts(const std::optional<std::vector<IpAddress>>& ips, bool withV6) {
 }
 
 void Call(const NetHelper::ResolveIPs& cb, const std::string& address, const Texts& ips, std::string_view form) {
-    try {
-        if (cb)
-            cb(address, ips);
-    } catch (const std::exception& error) {
-        ZLogger::Error(Format("[Pings] {0} {1} callback error({2})", address, form, error.what()));
-    }
+    if (const auto error = GuardedCall(cb, address, ips))
+        ZLogger::Error(Format("[Pings] {0} {1} callback error({2})", address, form, *error));
 }
 
 /// Looks up the addresses and hands the texts to `done` on the look-up's thread.

@@ -3,6 +3,7 @@
 #include "core/logging/ZLogger.h"
 #include "platform/net/Resolver.h"
 #include "platform/object/StackTrace.h"
+#include "resources/simple/GuardedCall.h"
 
 #include <algorithm>
 
@@ -60,33 +61,24 @@ std::optional<std::vector<IpAddress>> NetUtils::ResolveMultiAddress(const std::s
 
 void NetUtils::ResolveAddressAsync(const std::string& address, ResolveAddressCallback callback) {
     if (const auto literal = IpAddress::Parse(address)) {
-        try {
-            callback(address, literal);
-        } catch (const std::exception& error) {
+        if (const auto error = GuardedCall(callback, address, literal))
             ZLogger::Warning(
                 "[ResolveMultiAddressAsync] S Async ResolveAddress TryParse OK SCallback Error. address:{0}, ex:{1}",
-                address, error.what());
-        }
+                address, *error);
         return;
     }
     LookUp(address, "S", [address, callback](std::optional<std::vector<IpAddress>> found) {
-        try {
-            callback(address, found ? std::optional(found->front()) : std::nullopt);
-        } catch (const std::exception& error) {
+        if (const auto error = GuardedCall(callback, address, found ? std::optional(found->front()) : std::nullopt))
             ZLogger::Warning("[NetUtils] Async GetHostAddresses End SCallback Error. address:{0} ex:{1}\n{2}\n",
-                             address, error.what(), CaptureStackTrace());
-        }
+                             address, *error, CaptureStackTrace());
     });
 }
 
 void NetUtils::ResolveMultiAddressAsync(const std::string& address, ResolveMultiAddressCallback callback) {
     LookUp(address, "M", [address, callback](std::optional<std::vector<IpAddress>> found) {
-        try {
-            callback(address, std::move(found));
-        } catch (const std::exception& error) {
+        if (const auto error = GuardedCall(callback, address, found))
             ZLogger::Warning("[NetUtils] Async GetHostAddresses End MCallback Error. address:{0} ex:{1}\n{2}\n",
-                             address, error.what(), CaptureStackTrace());
-        }
+                             address, *error, CaptureStackTrace());
     });
 }
 

@@ -8,11 +8,12 @@
 #include "platform/io/File.h"
 #include "platform/net/Waiting.h"
 #include "platform/object/StackTrace.h"
+#include "platform/object/TakeFirst.h"
+#include "platform/tasks/ThreadEnd.h"
 #include "platform/web/HttpStream.h"
 #include "resources/simple/GuardedCall.h"
 
 #include <climits>
-#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -63,9 +64,7 @@ struct SWDownloadFile::Job {
     std::mutex fileLock;
     bool isAbandoned = false;
 
-    std::mutex endLock;
-    std::condition_variable ended;
-    bool hasEnded = false;
+    ThreadEnd end;
 
     /// The worker's own, so that a stalled download holds up no other.
     Bytes buffer = Bytes(_buffKSize * 1024);
@@ -317,9 +316,7 @@ void SWDownloadFile::ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job>
         // Its download has let it go, and nobody reads its messages.
     }
     SWDownloader::SetLogRecord({});
-    std::scoped_lock lock(self.endLock);
-    self.hasEnded = true;
-    self.ended.notify_all();
+    self.end.Mark();
 }
 
 int64_t SWDownloadFile::Update() {
@@ -330,8 +327,7 @@ int64_t SWDownloadFile::Update() {
         std::scoped_lock lock(_job->queueLock);
         if (_job->records.empty())
             return _job->downloadSize;
-        record = std::move(_job->records.front());
-        _job->records.pop_front();
+        record = TakeFirst(_job->records);
     }
 
     // The callback may free this download, or start it again.
@@ -400,11 +396,7 @@ void SWDownloadFile::EndSWThread() {
         return;
     _job->control = _SWT_ABORT;
     _swThread.request_stop();
-    std::unique_lock lock(_job->endLock);
-    const bool hasEnded =
-        _job->ended.wait_for(lock, std::chrono::milliseconds(THREAD_TIMEOUT), [&] { return _job->hasEnded; });
-    lock.unlock();
-    if (hasEnded) {
+    if (_job->end.WaitFor(THREAD_TIMEOUT)) {
         _swThread.join();
         return;
     }

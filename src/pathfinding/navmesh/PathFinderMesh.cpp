@@ -6,6 +6,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/object/Text.h"
 #include "platform/physics/Physics.h"
+#include "resources/simple/GuardedCall.h"
 
 namespace Vesk {
 namespace {
@@ -201,11 +202,8 @@ void PathFinder::CalculatePath(Vector3 begin, Vector3 end, OnPathVectorDelegate 
             pathCallBack(*GetFullPath(_path->corners, layer), isComplete, index);
         return;
     }
-    try {
-        pathCallBack({begin}, false, index);
-    } catch (const std::exception& error) {
-        ZLogger::Error(error.what());
-    }
+    if (const auto error = GuardedCall(pathCallBack, std::vector{begin}, false, index))
+        ZLogger::Error(*error);
 }
 
 std::optional<std::vector<Vector3>> PathFinder::GetFullPath(const std::optional<std::vector<Vector3>>& path,

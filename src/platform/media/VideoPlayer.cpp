@@ -7,6 +7,7 @@
 #include "platform/media/AudioOutput.h"
 #include "platform/object/Error.h"
 #include "platform/object/Format.h"
+#include "platform/object/TakeFirst.h"
 
 #include <condition_variable>
 #include <deque>
@@ -109,8 +110,7 @@ public:
         {
             const std::scoped_lock lock(_mutex);
             while (!_pictures.empty() && _pictures.front().seconds <= seconds + 1e-6) {
-                due = std::move(_pictures.front());
-                _pictures.pop_front();
+                due = TakeFirst(_pictures);
                 if (!takeAll)
                     break;
             }
@@ -128,8 +128,7 @@ public:
                 return taken;
             std::deque<DecodedSound>& sounds = _sounds[track];
             while (!sounds.empty() && sounds.front().seconds < seconds) {
-                taken.push_back(std::move(sounds.front()));
-                sounds.pop_front();
+                taken.push_back(TakeFirst(sounds));
             }
         }
         _wake.notify_all();

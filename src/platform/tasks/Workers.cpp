@@ -1,6 +1,7 @@
 #include "platform/tasks/Workers.h"
 
 #include "platform/object/Console.h"
+#include "platform/object/TakeFirst.h"
 #include "platform/tasks/FrameHook.h"
 
 #include <condition_variable>
@@ -25,8 +26,7 @@ void Work(std::stop_token stop) {
         std::unique_lock lock(mutex);
         if (!jobAdded.wait(lock, stop, [] { return !jobs.empty(); }))
             return;
-        const Action job = std::move(jobs.front());
-        jobs.pop_front();
+        const Action job = TakeFirst(jobs);
         lock.unlock();
         job();
     }

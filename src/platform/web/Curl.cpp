@@ -1,7 +1,7 @@
 #include "platform/web/Curl.h"
 
 #include "platform/device/Settings.h"
-#include "platform/object/Text.h"
+#include "platform/web/Uri.h"
 
 namespace Vesk {
 
@@ -11,7 +11,7 @@ CurlHandle NewCurlHandle(const std::string& url) {
     CurlHandle handle(curl_easy_init());
     CURL* curl = handle.get();
     // Blanks and other bytes that no address may hold are escaped; what is escaped already stays.
-    curl_easy_setopt(curl, CURLOPT_URL, PercentEncode(url, "%:/?#[]@!$&'()*+,;=").c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, EscapeUri(url).c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

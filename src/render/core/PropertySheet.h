@@ -13,6 +13,9 @@ class PropertySheet final : public Object {
 public:
     /// Takes the material over.
     explicit PropertySheet(Ref<Material> material) : material(std::move(material)) {}
+    /// A sheet on a new material of the shader found by that name, which the material's name ends with. Throws
+    /// ArgumentError "Invalid shader (name)" when the look-up finds none.
+    PATCHABLE static Ref<PropertySheet> Create(std::string_view shaderName);
 
     void EnableKeyword(std::string_view keyword) { material->EnableKeyword(keyword); }
     void DisableKeyword(std::string_view keyword) { material->DisableKeyword(keyword); }

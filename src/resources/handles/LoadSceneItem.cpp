@@ -1,5 +1,6 @@
 #include "resources/handles/LoadSceneItem.h"
 
+#include "core/files/FileUtils_ex.h"
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "platform/assets/Bundle.h"
@@ -11,7 +12,7 @@ namespace Vesk {
 namespace {
 
 std::string SceneNameOf(const std::string& scenePath) {
-    const std::string fileName = scenePath.substr(scenePath.rfind('/') + 1);
+    const std::string fileName = FileUtils_ex::GetFileName(scenePath);
     return fileName.substr(0, fileName.rfind(".scene"));
 }
 

@@ -1,6 +1,7 @@
 #include "resources/loaders/ResVersion.h"
 
 #include "core/files/FileUtils.h"
+#include "core/files/FileUtils_ex.h"
 #include "core/files/MD5Hash.h"
 #include "core/logging/ZLogger.h"
 #include "core/versions/GameVersionMgr.h"
@@ -97,7 +98,7 @@ int ResVersion::MovePDRes(const std::string& filePath, const std::string& srcRea
 }
 
 std::string ResVersion::GetMainAssetName(const std::string& resPath) {
-    const std::string fileName = resPath.substr(resPath.rfind('/') + 1);
+    const std::string fileName = FileUtils_ex::GetFileName(resPath);
     const size_t point = fileName.rfind('.');
     ZLogger::Assert(point != std::string::npos);
     return fileName.substr(0, point);

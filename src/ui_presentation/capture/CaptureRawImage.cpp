@@ -2,6 +2,7 @@
 
 #include "core/logging/ZLogger.h"
 #include "render/core/RenderCameraManager.h"
+#include "resources/simple/GuardedCall.h"
 
 namespace Vesk {
 
@@ -20,14 +21,9 @@ void CaptureRawImage::SetUpdateCTexContent(const Ref<Camera>& camera) {
             if (self->IsDestroyed())
                 return;
             self->setTexture(RenderCameraManager::Instance()->GetCaptureTex());
-            if (!self->_updateTexCB)
-                return;
-            try {
-                const UpdateTexCB callback = self->_updateTexCB;
-                callback(captured);
-            } catch (const std::exception& error) {
-                ZLogger::Error("[CaptureRawImage]Proc UpdateTexCB Error({0})", error.what());
-            }
+            const UpdateTexCB callback = self->_updateTexCB;
+            if (const auto error = GuardedCall(callback, captured))
+                ZLogger::Error("[CaptureRawImage]Proc UpdateTexCB Error({0})", *error);
         },
         useBlur, blurTimes, blurRadius, index);
 }
@@ -47,13 +43,8 @@ void CaptureRawImage::CleanCapture() {
 void CaptureRawImage::OnDestroy() {
     RenderCameraManager::Instance()->CleanCapture();
     _updateTexCB = nullptr;
-    if (const DestroyCB callback = std::exchange(_destroyCB, nullptr)) {
-        try {
-            callback();
-        } catch (const std::exception& error) {
-            ZLogger::Error("[CaptureRawImage]Proc DestroyCB Error({0})", error.what());
-        }
-    }
+    if (const auto error = GuardedCall(std::exchange(_destroyCB, nullptr)))
+        ZLogger::Error("[CaptureRawImage]Proc DestroyCB Error({0})", *error);
     Graphic::OnDestroy();
 }
 

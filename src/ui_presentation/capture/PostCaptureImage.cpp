@@ -6,6 +6,7 @@
 #include "platform/device/Screen.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Graphics.h"
+#include "resources/simple/GuardedCall.h"
 #include "ui_presentation/capture/CaptureBlur.h"
 
 #include <algorithm>
@@ -115,14 +116,9 @@ void PostCaptureImage::Blur(const Ref<RenderTexture>& source, const Ref<RenderTe
 }
 
 void PostCaptureImage::Tell(bool succeeded) {
-    if (!_updateTexCB)
-        return;
-    try {
-        const UpdateTexCB callback = _updateTexCB;
-        callback(succeeded);
-    } catch (const std::exception& error) {
-        ZLogger::Error("[PostCaptureImage] UpdateTexCB Error({0})", error.what());
-    }
+    const UpdateTexCB callback = _updateTexCB;
+    if (const auto error = GuardedCall(callback, succeeded))
+        ZLogger::Error("[PostCaptureImage] UpdateTexCB Error({0})", *error);
 }
 
 void PostCaptureImage::DestroyScreenShot() {
@@ -145,14 +141,8 @@ void PostCaptureImage::OnDestroy() {
     if (_captureMaterial && !_captureMaterial->IsDestroyed())
         DestroyImmediate(_captureMaterial);
     DestroyScreenShot();
-    if (_destroyCB) {
-        try {
-            const DestroyCB callback = std::exchange(_destroyCB, nullptr);
-            callback();
-        } catch (const std::exception& error) {
-            ZLogger::Error("{0}", error.what());
-        }
-    }
+    if (const auto error = GuardedCall(std::exchange(_destroyCB, nullptr)))
+        ZLogger::Error("{0}", *error);
     Graphic::OnDestroy();
 }
 

@@ -5,8 +5,6 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/device/Settings.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/object/Error.h"
-#include "platform/object/Format.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
 #include <cmath>
@@ -178,15 +176,8 @@ void UIModel::UpdateCameraPartialBlurModel(bool usePartial, float radius, int bl
 void UIModel::RecordPartialBlur(float radius, int levels, float x, float y) {
     static const int duplicate = Shader::PropertyToID("_Deuplicate");
     static const int mainTex = Shader::PropertyToID("_MainTex");
-    if (!_blurSheet || !_blurSheet->material) {
-        const std::string name(UltraRuntimeUtilities::blurShaderName);
-        const Ref<Shader> shader = ShaderUtils::Find(name);
-        if (!shader)
-            throw ArgumentError(Format("Invalid shader ({0})", name));
-        const Ref material = New<Material>(shader);
-        material->setName("UltraRenderPipeline - " + name.substr(name.rfind('/') + 1));
-        _blurSheet = New<PropertySheet>(material);
-    }
+    if (!_blurSheet || !_blurSheet->material)
+        _blurSheet = PropertySheet::Create(UltraRuntimeUtilities::blurShaderName);
     CommandBuffer& buffer = *_commandBuffer;
     const Ref<Material>& material = _blurSheet->material;
     const Ref<MaterialPropertyBlock>& properties = _blurSheet->properties;

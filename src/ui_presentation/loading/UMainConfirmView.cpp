@@ -3,6 +3,7 @@
 #include "core/files/TPHelper.h"
 #include "platform/device/Time.h"
 #include "platform/object/Format.h"
+#include "platform/object/TakeFirst.h"
 #include "ui/tools/CanvasDepth.h"
 
 #include <cmath>
@@ -46,8 +47,7 @@ void UMainConfirmView::ShowNext() {
     _isActive = true;
     _checkTime = _startTime = Time::time();
     ++_shownCount;
-    _confirmData = std::move(_confirmQueue.front());
-    _confirmQueue.pop_front();
+    _confirmData = TakeFirst(_confirmQueue);
     if (_confirmTitle)
         _confirmTitle->setText(_confirmData.title);
     if (_confirmMsg)
@@ -61,10 +61,13 @@ void UMainConfirmView::ShowNext() {
         _confirmBtnOk->onClick += Action(this, &UMainConfirmView::Confirm);
 }
 
+std::string UMainConfirmView::CountdownLabel(std::string_view okLabel, int64_t seconds) {
+    return Format("{0}({1}{2})", okLabel, seconds, TPHelper::I18NGetContent("Second"));
+}
+
 void UMainConfirmView::Label(int seconds) {
     if (_confirmBtnOkText)
-        _confirmBtnOkText->setText(
-            Format("{0}({1}{2})", _confirmData.okLabel, seconds, TPHelper::I18NGetContent("Second")));
+        _confirmBtnOkText->setText(CountdownLabel(_confirmData.okLabel, seconds));
 }
 
 void UMainConfirmView::Confirm() {

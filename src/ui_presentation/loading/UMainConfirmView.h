@@ -26,6 +26,9 @@ public:
     /// Closes the current request without its callback, and shows the next.
     void HideConfirmView();
 
+    /// A button's text while its countdown runs: the label, then the seconds and their unit in brackets.
+    NO_SCRIPT static std::string CountdownLabel(std::string_view okLabel, int64_t seconds);
+
     PROPERTY bool isShowing() const { return _isActive; }
     PROPERTY int queued() const { return static_cast<int>(_confirmQueue.size()); }
 

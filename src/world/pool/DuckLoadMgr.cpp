@@ -2,6 +2,7 @@
 
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
+#include "platform/object/TakeFirst.h"
 #include "world/camera/GameCameraManager.h"
 #include "world/pool/DuckUtils.h"
 
@@ -18,7 +19,6 @@ DuckLoadMgr::DuckLoadMgr() {
     for (int i = 0; i < DuckDefine::loopCount; ++i)
         _dicts.push_back(New<DuckLoadDict>());
 
-    _emptyList.reserve(DuckDefine::emptyCount);
     for (int i = 0; i < DuckDefine::emptyCount; ++i) {
         const Ref<SceneObject> go = SceneObject::Create("DuckEmpty");
         go->transform()->SetParent(_cachePool, false);
@@ -113,8 +113,7 @@ void DuckLoadMgr::Destroy() {
 Ref<SceneObject> DuckLoadMgr::GetEmptyGo() {
     if (_emptyList.empty())
         return SceneObject::Create("DuckEmpty");
-    Ref<SceneObject> go = std::move(_emptyList.front());
-    _emptyList.erase(_emptyList.begin());
+    Ref<SceneObject> go = TakeFirst(_emptyList);
     if (!go->activeSelf())
         go->SetActive(true);
     return go;
@@ -140,12 +139,8 @@ void DuckLoadMgr::RecycleEmptyGo(const Ref<SceneObject>& go) {
 }
 
 template <class T>
-Ref<T> DuckLoadMgr::TakeFree(std::vector<Ref<T>>& list) {
-    if (list.empty())
-        return New<T>();
-    Ref<T> taken = std::move(list.front());
-    list.erase(list.begin());
-    return taken;
+Ref<T> DuckLoadMgr::TakeFree(std::deque<Ref<T>>& list) {
+    return list.empty() ? New<T>() : TakeFirst(list);
 }
 
 Ref<DuckItem> DuckLoadMgr::GetDuckItem() {

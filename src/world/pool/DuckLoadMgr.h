@@ -6,6 +6,7 @@
 #include "world/pool/SmallDuck.h"
 
 #include <array>
+#include <deque>
 
 namespace Vesk {
 
@@ -73,7 +74,7 @@ public:
 
 private:
     template <class T>
-    static Ref<T> TakeFree(std::vector<Ref<T>>& list);
+    static Ref<T> TakeFree(std::deque<Ref<T>>& list);
 
     static inline Ref<DuckLoadMgr> _instance;
 
@@ -82,10 +83,10 @@ private:
     int _needPrepare = 0;
     Action _prepareAction;
     int _nowLoop = -1;
-    std::vector<Ref<SceneObject>> _emptyList;
-    std::vector<Ref<DuckItem>> _duckItemList;
-    std::vector<Ref<DuckResult>> _duckResultList;
-    std::vector<Ref<SmallDuck>> _smallList;
+    std::deque<Ref<SceneObject>> _emptyList;
+    std::deque<Ref<DuckItem>> _duckItemList;
+    std::deque<Ref<DuckResult>> _duckResultList;
+    std::deque<Ref<SmallDuck>> _smallList;
 };
 
 } // namespace Vesk

@@ -1,6 +1,7 @@
 #include "world/pool/DuckMat.h"
 
 #include "core/scene/ShaderUtils.h"
+#include "platform/object/TakeFirst.h"
 #include "world/pool/DuckDefine.h"
 
 #include <algorithm>
@@ -23,11 +24,7 @@ DuckMat::MatItem::MatItem(const Ref<Material>& mat) : _shaderName(ShaderNameOf(m
 }
 
 Ref<Material> DuckMat::MatItem::GetSingleMat() {
-    if (_newMat.empty())
-        return New<Material>(_baseMat);
-    Ref<Material> mat = std::move(_newMat.front());
-    _newMat.erase(_newMat.begin());
-    return mat;
+    return _newMat.empty() ? New<Material>(_baseMat) : TakeFirst(_newMat);
 }
 
 void DuckMat::MatItem::RestoreSingMat(const Ref<Material>& mat) {

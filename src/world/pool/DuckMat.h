@@ -2,6 +2,8 @@
 
 #include "platform/graphics/Material.h"
 
+#include <deque>
+
 namespace Vesk {
 
 /// A pooled material with its shader variants. Users take the shared material or a private copy that they may change,
@@ -30,7 +32,7 @@ public:
         std::string _shaderName;
         Ref<Material> _baseMat;
         Ref<Material> _flashMat;
-        std::vector<Ref<Material>> _newMat;
+        std::deque<Ref<Material>> _newMat;
     };
 
     NO_SCRIPT explicit DuckMat(const Ref<Material>& one);

@@ -9,6 +9,7 @@
 #include "platform/io/File.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Allocations.h"
+#include "support/Content.h"
 #include "support/Pictures.h"
 #include "support/Script.h"
 #include "world/camera/GameCameraManager.h"
@@ -165,8 +166,7 @@ namespace {
 TEST(SampleOverlaysTest, TheOKeySwitchesBothOverlays) {
     Testing::MakeCamera("Main");
     Testing::Script script;
-    script.Set("path",
-               std::string(std::getenv("VESK_SOURCE_DIR")) + "/sample/content/Arbor/Lua/lua.ab/game.overlays.lua");
+    script.Set("path", Testing::SourcePath("sample/content/Arbor/Lua/lua.ab/game.overlays.lua"));
     script.Run("overlays = dofile(path)");
     const auto press = [&] {
         InputFeed::SetKey(Key::O, true);

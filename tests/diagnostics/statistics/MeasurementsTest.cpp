@@ -106,7 +106,7 @@ TEST(PlatformMemoryTest, ReadsTheKernelsFiles) {
         uint64_t value;
     };
     for (const auto& [text, value] : {Case{"Key: 12 kB\n", 12}, Case{"Key: 12\n", 0}, Case{"Key: x kB\n", 0},
-                                      Case{"Other: 3 kB\n", 0}, Case{"Key:  kB\n", 0}})
+                                      Case{"Other: 3 kB\n", 0}, Case{"Key:  kB\n", 0}, Case{"Key: -5 kB\n", 0}})
         EXPECT_EQ(AndroidPlatformMemory::ReadValue(text, "Key:"), value) << text;
 
     const Ref self = New<AndroidPlatformMemory>();

@@ -51,7 +51,7 @@ TEST(PerfStatManagerTest, EachValueIsEscapedOnceAndTheFlagSignsThePlainTexts) {
                          std::string(PerfStatManager::Query));
     manager->SetStatisticsInfoData(Login("a&b=c #1\n", "角色 \"一\""));
     manager->AddEventData("Cutom", "say \"hi\"\\", "a&b c");
-    manager->AddEventData("Cutom", "中文", "x");
+    manager->AddEventData("Cutom", "中文", "x\n\x01");
 
     const std::string url = manager->BuildUrl(manager->m_eventHost, manager->EsData->ToQuery("Cutom"), "1700000000");
     EXPECT_THAT(url, StartsWith("http://stats.test/perf_event?game=qmvt&platform=android_cn&server=7&time=1700000000"));
@@ -66,7 +66,7 @@ TEST(PerfStatManagerTest, EachValueIsEscapedOnceAndTheFlagSignsThePlainTexts) {
     EXPECT_EQ(fields[6].second, "a&b=c #1\n");
     EXPECT_EQ(fields[7].second, "角色 \"一\"");
     EXPECT_EQ(fields[8].second, "Cutom");
-    EXPECT_EQ(fields[9].second, R"({"say \"hi\"\\":"a&b c","中文":"x"})");
+    EXPECT_EQ(fields[9].second, R"({"say \"hi\"\\":"a&b c","中文":"x\n\u0001"})");
     const Json value = Json::Parse(fields[9].second);
     EXPECT_EQ(value["say \"hi\"\\"].AsString(), "a&b c");
 

@@ -1,4 +1,5 @@
 #include "pathfinding/Battlefield.h"
+#include "pathfinding/StateHash.h"
 #include "support/Allocations.h"
 
 #include <gmock/gmock.h>
@@ -252,8 +253,7 @@ TEST(SearchTest, TableSearchesFindTheSamePathsAsEver) {
         grids.back()->AddDynamic(dice.Below(70), dice.Below(70), 1 + dice.Below(3));
     grids.back()->CalcPrepareGrid();
 
-    uint64_t hash = 14695981039346656037u;
-    const auto mix = [&](int64_t value) { hash = (hash ^ static_cast<uint64_t>(value)) * 1099511628211u; };
+    StateHash hash;
     for (const Ref<JPSGrid>& grid : grids) {
         grid->usePrepare = true;
         const Ref<JPSFinder> finder = FinderOn(grid);
@@ -265,14 +265,14 @@ TEST(SearchTest, TableSearchesFindTheSamePathsAsEver) {
             const Cell start = query % 3 ? dice.FreeCell(*grid) : anywhere();
             const Cell dest = query % 29 == 0 ? start : query % 4 ? dice.FreeCell(*grid) : anywhere();
             const DetNumber limit = query % 5 ? Unlimited : DetNumber(dice.Below(160) - 4, 4);
-            mix(finder->Search(start, dest, limit));
+            hash.Add(finder->Search(start, dest, limit));
             for (const SearchTree::Node& node : finder->cellPath())
                 for (const int64_t value :
                      {int64_t{node.cell.x}, int64_t{node.cell.y}, int64_t{node.dir}, node.cost.numer()})
-                    mix(value);
+                    hash.Add(value);
         }
     }
-    EXPECT_EQ(hash, 11604212419721491469u);
+    EXPECT_EQ(hash.value, 11604212419721491469u);
 }
 
 /// The table that searches read is laid out afresh once the grid's own table has changed: searches on a grid whose

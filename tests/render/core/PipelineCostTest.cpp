@@ -1,30 +1,16 @@
 #include "platform/graphics/gles/Device.h"
+#include "render/AllocationMark.h"
 #include "render/RenderFixture.h"
-#include "support/Allocations.h"
 
 namespace Vesk {
 namespace {
 
 using namespace Testing;
 
-/// Notes the allocation count when its update runs, to bracket the components around it.
-class AllocationMark final : public Component {
-public:
-    int64_t reading = 0;
-
-private:
-    void Update() override { reading = AllocationCount(); }
-};
-
 class PipelineCostTest : public RenderFixture {
 protected:
     PipelineCostTest() {
-        MakePipelineCamera("Back", 0, Color::blue())->cullingMask = 1;
-        MakeSquare({-1, 0, 0}, 2, Color::red());
-        const Ref<Camera> front = MakePipelineCamera("Front", 1, Color::black());
-        front->clearFlags = CameraClearFlags::Depth;
-        front->cullingMask = 1 << 3;
-        MakeSquare({1, 0.5f, 0}, 1, Color::green())->sceneObject()->setLayer(3);
+        MakeStack();
         volume->hdr = true;
         volume->antialiasing = Antialiasing::MutilSamplerAntialiasing4x;
     }

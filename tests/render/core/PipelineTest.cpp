@@ -21,17 +21,6 @@ class PipelineTest : public RenderFixture {
 protected:
     explicit PipelineTest(bool isLinear = false) : RenderFixture(isLinear) {}
 
-    /// A red square over the left half on blue, seen by a camera at depth 0, and a green square at the top right on
-    /// layer 3, seen by an overlay camera at depth 1 that clears only depth.
-    void MakeStack() {
-        MakePipelineCamera("Back", 0, Color::blue())->cullingMask = 1;
-        MakeSquare({-1, 0, 0}, 2, Color::red());
-        const Ref<Camera> front = MakePipelineCamera("Front", 1, Color::black());
-        front->clearFlags = CameraClearFlags::Depth;
-        front->cullingMask = 1 << 3;
-        MakeSquare({1, 0.5f, 0}, 1, Color::green())->sceneObject()->setLayer(3);
-    }
-
     /// A red square turned by 30 degrees, whose edges cross the rows at a slant.
     static void MakeSlantedSquare() {
         MakePipelineCamera("Main", 0, Color::blue());

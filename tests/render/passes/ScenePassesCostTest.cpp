@@ -2,26 +2,17 @@
 #include "platform/graphics/Light.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/gles/Device.h"
+#include "render/AllocationMark.h"
 #include "render/RenderFixture.h"
 #include "render/passes/DrawOutlineRenderer.h"
 #include "render/passes/FogRenderer.h"
 #include "render/passes/ShadowRenderer.h"
-#include "support/Allocations.h"
 #include "support/LogCapture.h"
 
 namespace Vesk {
 namespace {
 
 using namespace Testing;
-
-/// Notes the allocation count when its update runs, to bracket the components around it.
-class AllocationMark final : public Component {
-public:
-    int64_t reading = 0;
-
-private:
-    void Update() override { reading = AllocationCount(); }
-};
 
 /// Every scene pass on, with a captured shadow, war fog, a mirror, extra lights and a highlighted object.
 class EverythingOnTest : public RenderFixture {
@@ -98,11 +89,6 @@ TEST_F(EverythingOnTest, AShaderThatCannotBeFoundEndsEachFrameItIsNeededIn) {
     EXPECT_EQ(log.Count("Invalid shader"), first + 3);
     EXPECT_TRUE(Shows(Graphics::Capture(), {0.25f, 0.5f}, Color::white(), 0.3f));
 }
-
-/// A device that cannot draw into float targets.
-struct WithoutFloatTargets {
-    WithoutFloatTargets() { Settings::Set("graphics.floatTargets", Json(false)); }
-};
 
 class FloatlessTest : WithoutFloatTargets, public EverythingOnTest {};
 

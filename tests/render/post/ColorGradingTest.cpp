@@ -308,11 +308,6 @@ TEST_F(ColorGradingTest, ALocalVolumeFadesGradingInAndTheGlobalSwitchRemovesIt) 
     PostEffectManager::Instance()->SetPostEffectGlobalLimitState("ColorGrading", true);
 }
 
-/// A device that cannot draw into float targets.
-struct WithoutFloatTargets {
-    WithoutFloatTargets() { Settings::Set("graphics.floatTargets", Json(false)); }
-};
-
 class FloatlessGradingTest : WithoutFloatTargets, public ColorGradingTest {};
 
 TEST_F(FloatlessGradingTest, TheStripFallsBackToAnIntegerFormatAndStillGrades) {

@@ -1,5 +1,6 @@
 #include "platform/assets/Resources.h"
 #include "platform/graphics/gles/Device.h"
+#include "render/AllocationMark.h"
 #include "render/RenderFixture.h"
 #include "render/post/Bloom.h"
 #include "render/post/Blur.h"
@@ -12,21 +13,11 @@
 #include "render/post/PostEffectManager.h"
 #include "render/post/ToonAnimePostVolume.h"
 #include "render/post/Vignette.h"
-#include "support/Allocations.h"
 
 namespace Vesk {
 namespace {
 
 using namespace Testing;
-
-/// Notes the allocation count when its update runs, to bracket the components around it.
-class AllocationMark final : public Component {
-public:
-    int64_t reading = 0;
-
-private:
-    void Update() override { reading = AllocationCount(); }
-};
 
 class PostEffectCostTest : public RenderFixture {};
 

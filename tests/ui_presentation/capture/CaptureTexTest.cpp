@@ -2,8 +2,8 @@
 
 #include "platform/device/Screen.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/io/File.h"
 #include "platform/scene/ManualFrames.h"
+#include "support/Content.h"
 #include "support/Pictures.h"
 
 #include <gmock/gmock.h>
@@ -14,8 +14,7 @@ namespace {
 using namespace testing;
 
 TEST(CaptureTexTest, CopiesItsCameraOnceARequest) {
-    const Ref blur = New<Shader>(ReadTextFile(std::string(std::getenv("VESK_SOURCE_DIR")) +
-                                              "/sample/content/Arbor/Shaders/AllShader.ab/Lumo_Blur.shader"));
+    const Ref blur = Testing::ContentShader("Lumo_Blur");
     Screen::SetSize(64, 32);
     const Ref<Camera> camera = Testing::MakeCamera("Main");
     Testing::MakeSquare({1, 0, 0}, 2, Color::red());

@@ -2,8 +2,8 @@
 
 #include "platform/device/Screen.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/io/File.h"
 #include "support/CanvasFixture.h"
+#include "support/Content.h"
 #include "support/LogCapture.h"
 #include "support/Pictures.h"
 
@@ -17,8 +17,7 @@ using namespace testing;
 class PostCaptureImageTest : public Test {
 protected:
     void SetUp() override {
-        blur = New<Shader>(ReadTextFile(std::string(std::getenv("VESK_SOURCE_DIR")) +
-                                        "/sample/content/Arbor/Shaders/AllShader.ab/Lumo_Blur.shader"));
+        blur = Testing::ContentShader("Lumo_Blur");
         Screen::SetSize(64, 32);
         Testing::MakeCamera("Main");
         // The right half of the view is red.

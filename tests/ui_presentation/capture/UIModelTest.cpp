@@ -3,8 +3,8 @@
 #include "core/layers/LayerType.h"
 #include "platform/device/Settings.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/io/File.h"
 #include "support/CanvasFixture.h"
+#include "support/Content.h"
 #include "support/LogCapture.h"
 #include "support/Pictures.h"
 #include "ui_presentation/capture/PreViewUIModel.h"
@@ -18,16 +18,11 @@ using namespace testing;
 using Testing::MakeSquare;
 using Testing::Shows;
 
-Ref<Shader> LoadShader(const std::string& name) {
-    return New<Shader>(ReadTextFile(std::string(std::getenv("VESK_SOURCE_DIR")) +
-                                    "/sample/content/Arbor/Shaders/AllShader.ab/" + name + ".shader"));
-}
-
 class UIModelTest : public Test {
 protected:
     void SetUp() override {
         Graphics::Open();
-        shaders = {LoadShader("Lumo_Blur"), LoadShader("UIModel")};
+        shaders = {Testing::ContentShader("Lumo_Blur"), Testing::ContentShader("UIModel")};
     }
 
     /// A model view at x = 100 whose camera looks straight at the root, orthographically, two units across.

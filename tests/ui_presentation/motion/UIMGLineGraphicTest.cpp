@@ -4,6 +4,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/io/File.h"
 #include "support/CanvasFixture.h"
+#include "support/Content.h"
 
 #include <gmock/gmock.h>
 
@@ -16,9 +17,7 @@ class UIMGLineGraphicTest : public Test {
 protected:
     void SetUp() override {
         for (const char* name : {"CircleLine", "PolygonLine", "StraightLine"})
-            shaders.push_back(
-                New<Shader>(ReadTextFile(std::string(std::getenv("VESK_SOURCE_DIR")) +
-                                         "/sample/content/Arbor/Shaders/AllShader.ab/" + name + ".shader")));
+            shaders.push_back(Testing::ContentShader(name));
         Screen::SetSize(320, 240);
         canvas = Testing::MakeCanvas();
     }

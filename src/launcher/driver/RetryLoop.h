@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/object/Delegate.h"
+
+namespace Vesk {
+
+/// A one-shot flag and a retry that refers to itself. The routine that waits for the flag holds the loop; the retry's
+/// callbacks hold it weakly, so that the loop and its retry end with that routine.
+struct RetryLoop {
+    bool isDone = false;
+    Action retry;
+};
+
+} // namespace Vesk
