@@ -5,6 +5,7 @@
 #include "platform/device/Clock.h"
 #include "platform/io/File.h"
 #include "platform/io/Json.h"
+#include "platform/net/Waiting.h"
 #include "platform/object/Text.h"
 #include "platform/web/HttpStream.h"
 
@@ -104,8 +105,8 @@ void AndroidPackageDownloads::Run(std::stop_token stop, std::string id, std::str
         while (!stop.stop_requested()) {
             if (download->isPaused) {
                 Report(id, 2, have, total, "");
-                while (download->isPaused && !stop.stop_requested())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                while (download->isPaused && SleepFor(stop, 0.01)) {
+                }
                 continue;
             }
             const size_t read = stream->Read(buffer, ReadTimeout);
@@ -114,9 +115,9 @@ void AndroidPackageDownloads::Run(std::stop_token stop, std::string id, std::str
             file.Write(ByteView(buffer.data(), read));
             have += static_cast<int64_t>(read);
             sent += static_cast<int64_t>(read);
+            // Held to the limit: the bytes sent so far may not run ahead of the time taken at that rate.
             if (const int64_t limit = download->limit; limit > 0)
-                while (!stop.stop_requested() && static_cast<double>(sent) / limit > Clock::Seconds() - start)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                SleepFor(stop, static_cast<double>(sent) / static_cast<double>(limit) - (Clock::Seconds() - start));
             if (Clock::Seconds() - lastReport >= ReportInterval) {
                 lastReport = Clock::Seconds();
                 Report(id, 1, have, total, "");

@@ -4,6 +4,7 @@
 #include "platform/device/Time.h"
 #include "platform/io/Json.h"
 #include "platform/object/Format.h"
+#include "platform/object/TakeFirst.h"
 #include "platform/object/TypeOf.h"
 
 #include <algorithm>
@@ -101,8 +102,7 @@ void ReportDueSteps() {
             return;
         lastDue = due;
         // The front goes before the report runs, so that a report cannot see its own step again.
-        const std::function<void()> report = std::move(steps.front().report);
-        steps.pop_front();
+        const std::function<void()> report = TakeFirst(steps).report;
         report();
     }
 }
