@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <type_traits>
+#include <utility>
 
 namespace Vesk {
 
@@ -95,30 +96,18 @@ constexpr int Of(Cell step) {
 }
 
 /// Calls `visit` with a direction as a compile-time constant, so that code with the direction's steps and tests as
-/// constants runs for each; a number that names no direction calls nothing, and gives what a default result is.
+/// constants runs for each; a number that names no direction calls nothing, and gives what a default result is. One
+/// call is compiled for each direction, into a table that the direction indexes.
 template <class Visit>
 constexpr auto WithDirection(int dir, Visit&& visit) {
+    using Visitor = std::remove_reference_t<Visit>;
     using Result = decltype(visit(std::integral_constant<int, North>{}));
-    switch (dir) {
-    case NorthWest:
-        return visit(std::integral_constant<int, NorthWest>{});
-    case North:
-        return visit(std::integral_constant<int, North>{});
-    case NorthEast:
-        return visit(std::integral_constant<int, NorthEast>{});
-    case East:
-        return visit(std::integral_constant<int, East>{});
-    case SouthEast:
-        return visit(std::integral_constant<int, SouthEast>{});
-    case South:
-        return visit(std::integral_constant<int, South>{});
-    case SouthWest:
-        return visit(std::integral_constant<int, SouthWest>{});
-    case West:
-        return visit(std::integral_constant<int, West>{});
-    default:
+    constexpr auto calls = []<int... Index>(std::integer_sequence<int, Index...>) {
+        return std::array{+[](Visitor& each) -> Result { return each(std::integral_constant<int, Index + 1>{}); }...};
+    }(std::make_integer_sequence<int, West>{});
+    if (dir < NorthWest || dir > West)
         return Result();
-    }
+    return calls[dir - NorthWest](visit);
 }
 
 } // namespace Compass
