@@ -38,17 +38,17 @@ protected:
 
 TEST_F(HttpRequestTest, AFilePostCarriesTheFileAndItsLengthInTheNamedFields) {
     script.Run(R"(
-        Http:RequestByUrl(url .. "up", into "full", {name = "x", fileBytesKey = "img", fileBytesLenKey = "imgLen"},
+        Http:RequestByUrl(url .. "full", into "full", {name = "x", fileBytesKey = "img", fileBytesLenKey = "imgLen"},
                           {["X-Kind"] = "avatar"}, picture)
-        Http:RequestByUrl(url .. "up2", into "short", {name = "y", fileBytesKey = "img"}, nil, picture)
+        Http:RequestByUrl(url .. "short", into "short", {name = "y", fileBytesKey = "img"}, nil, picture)
     )");
     WaitFor("got.full and got.short");
     script.Run(R"(check.equal(got, {full = "ok", short = "ok"}))");
-    const auto full = server.Requests("/up").at(0);
+    const auto full = server.Requests("/full").at(0);
     EXPECT_THAT(full.fields, testing::ElementsAre(testing::Pair("img", "AQID"), testing::Pair("imgLen", "3"),
                                                   testing::Pair("name", "x")));
     EXPECT_EQ(full.headers.at("x-kind"), "avatar");
-    EXPECT_THAT(server.Requests("/up2").at(0).fields,
+    EXPECT_THAT(server.Requests("/short").at(0).fields,
                 testing::ElementsAre(testing::Pair("img", "AQID"), testing::Pair("name", "y")));
     EXPECT_EQ(log.Count("RequestByUrl Post File Request not have set fileBytesLenKey"), 1);
 }
