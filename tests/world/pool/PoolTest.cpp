@@ -15,7 +15,11 @@ TEST_F(PoolTest, HandsOutInstancesSharedAssetsAndFailures) {
     const Ref material = Requester::Asking(paint);
     const Ref later = Requester::Asking(paint);
     const Ref failed = Requester::Asking(missing);
-    Until([&] { return first->handle->ob() && second->handle->ob() && !failed->events.empty(); });
+    // The two bundles load side by side, and either may come first.
+    Until([&] {
+        return first->handle->ob() && second->handle->ob() && material->handle->ob() && later->handle->ob() &&
+               !failed->events.empty();
+    });
 
     // Each template requester gets an instance of its own, on its own shard tick.
     const Ref<SceneObject> instance = As<SceneObject>(first->handle->ob());
