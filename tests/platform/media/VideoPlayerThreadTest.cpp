@@ -382,6 +382,10 @@ TEST_F(VideoPlayerThreadTest, ALateDecoderSlowsAPlayerThatMayNotDropAndLetsOneTh
     };
 
     start(false);
+    // The sound of the first picture lies in the file before the second picture, so once that is decoded a frame hands
+    // the device the whole lead; what still came in after the device held would change what it holds.
+    RunUntil([&] { return player->decodedPictureCount() > 0; }, 0.0f);
+    StepFrames(1, 0.0f);
     RunUntil([&] { return channel->isPaused(); }, 0.0f);
     const double waiting = channel->queuedSeconds();
     const double heldAt = queued() - waiting;
