@@ -1,6 +1,7 @@
 #include "core/files/FileUtils.h"
 #include "pathfinding/Battlefield.h"
 #include "platform/scene/ManualFrames.h"
+#include "resources/Answers.h"
 #include "resources/data/LuaFile.h"
 #include "support/LogCapture.h"
 #include "support/ResourceManager.h"
@@ -226,8 +227,7 @@ TEST_F(GridContainerTest, AGridLoadsFromAResourceUnlessCancelledOrFreed) {
     absent->LoadFromFile("Maps/none", record);
 
     RunUntil([&] { return called.size() == 2; });
-    for (int frame = 0; frame < 20; ++frame)
-        RunUntil([] { return true; });
+    Settle();
     ASSERT_THAT(called, testing::UnorderedElementsAre(loading, absent));
     EXPECT_TRUE(loading->loadOK());
     ASSERT_NO_FATAL_FAILURE(ExpectSameTables(*loading, *layer1));
