@@ -270,7 +270,8 @@ TEST_F(VideoPlayerThreadTest, AudioTracksKeepTheirMuteAndVolume) {
 
 TEST_F(VideoPlayerThreadTest, TheSoundTrackPlaysInStepWithThePictureAtItsVolume) {
     // The device's thread runs in real time while the test's clock runs frozen, so only what is queued is compared.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Whatever driver the caller's environment names may find no device here, and leave a sink that keeps nothing.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     player->setUrl(WriteClipWithTone());
     player->Prepare();
     RunUntil([&] { return player->isPrepared(); });
@@ -347,7 +348,7 @@ TEST_F(VideoPlayerThreadTest, TheSoundTrackPlaysInStepWithThePictureAtItsVolume)
 }
 
 TEST_F(VideoPlayerThreadTest, ALateDecoderSlowsAPlayerThatMayNotDropAndLetsOneThatMayDropSkip) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     player->setUrl(WriteClipWithTone());
     player->sendFrameReadyEvents = true;
     std::vector<int64_t> shown;
