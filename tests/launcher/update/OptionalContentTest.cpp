@@ -209,6 +209,9 @@ TEST_F(OptionalContentTest, TheManagedDownloadRefusesAnUnlistedResourceAndReport
     std::vector<float> progress;
     ResCtrl::DownloadRes(
         "one.ab", [&](int r) { result = r; }, [&](float p) { progress.push_back(p); });
+    // The clock stands still while the worker waits for the server, so that its time-out cannot overtake an answer
+    // that a loaded machine holds back; once the file is in place, only the progress polls wait on the clock.
+    RunUntil([&] { return fs::exists(PathUtils::GetPDResRealFilePath("one.ab")); }, 0);
     RunUntil([&] { return result != 99; }, 0.05f);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(ResCtrl::LocalResExist("one.ab"));
