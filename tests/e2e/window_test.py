@@ -17,12 +17,24 @@ from project import BUILD, SOURCE
 sys.path.insert(0, str(SOURCE / "sample"))
 import play  # noqa: E402
 
-DISPLAY = ":" + str(90 + os.getpid() % 400)
+
+def start_display():
+    """A virtual display, on a number that the server takes for itself: one chosen here could be another run's."""
+    announced, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
+                              stderr=subprocess.DEVNULL, pass_fds=(write,))
+    os.close(write)
+    with os.fdopen(announced) as lines:
+        number = lines.readline().strip()
+    if not number:
+        server.wait(30)
+        raise AssertionError("the virtual display did not start")
+    return server, ":" + number
 
 
-def xdotool(*arguments):
+def xdotool(display, *arguments):
     return subprocess.run(["xdotool", *map(str, arguments)], capture_output=True, text=True, timeout=30,
-                          env={**os.environ, "DISPLAY": DISPLAY}).stdout.split()
+                          env={**os.environ, "DISPLAY": display}).stdout.split()
 
 
 class ClientMessage(ctypes.Structure):
@@ -35,7 +47,7 @@ class XEvent(ctypes.Union):
     _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
-def close_window(window):
+def close_window(name, window):
     """What a window manager does when the player closes a window: it asks the program to delete it."""
     x11 = ctypes.CDLL("libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -43,7 +55,7 @@ def close_window(window):
     x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(DISPLAY.encode())
+    display = x11.XOpenDisplay(name.encode())
     event = XEvent()
     event.message.type, event.message.window, event.message.format = 33, int(window), 32  # ClientMessage
     event.message.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", False)
@@ -65,11 +77,10 @@ def wait_for(test, seconds=60):
 class WindowTest(unittest.TestCase):
     def setUp(self):
         self.output = Path(self.enterContext(tempfile.TemporaryDirectory()))
-        self.display = subprocess.Popen(["Xvfb", DISPLAY, "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
-                                        stderr=subprocess.DEVNULL)
-        self.addCleanup(self.display.wait, 30)
-        self.addCleanup(self.display.terminate)
-        wait_for(lambda: xdotool("getdisplaygeometry"))
+        self.server, self.display = start_display()
+        self.addCleanup(self.server.wait, 30)
+        self.addCleanup(self.server.terminate)
+        wait_for(lambda: xdotool(self.display, "getdisplaygeometry"))
 
     def log(self):
         file = self.output / "client.log"
@@ -77,18 +88,18 @@ class WindowTest(unittest.TestCase):
 
     def test_takes_the_mouse_follows_a_resize_and_closes(self):
         result = {}
-        os.environ["DISPLAY"] = DISPLAY
+        os.environ["DISPLAY"] = self.display
         game = threading.Thread(target=lambda: result.setdefault("run", play.play(BUILD, self.output, False)))
         game.start()
-        window = wait_for(lambda: xdotool("search", "--name", "^Vesk$"))[0]
+        window = wait_for(lambda: xdotool(self.display, "search", "--name", "^Vesk$"))[0]
         wait_for(lambda: "Stage reached: map" in self.log())
 
         # A click in the middle of the window lands on the southern meadow, and sends the hero there.
-        xdotool("mousemove", "--window", window, 640, 560, "click", 1)
+        xdotool(self.display, "mousemove", "--window", window, 640, 560, "click", 1)
         wait_for(lambda: "The hero walks to" in self.log())
-        xdotool("windowsize", window, 1000, 600)
+        xdotool(self.display, "windowsize", window, 1000, 600)
         wait_for(lambda: "The screen is 1000x600" in self.log())
-        close_window(window)
+        close_window(self.display, window)
         game.join(60)
 
         self.assertFalse(game.is_alive())

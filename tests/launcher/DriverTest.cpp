@@ -14,6 +14,7 @@
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneObject.h"
 #include "resources/data/AssetList.h"
+#include "resources/simple/SimpleDownloader.h"
 #include "support/Content.h"
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
@@ -58,6 +59,9 @@ struct Scenario {
 
 struct DriverTest : TestWithParam<Scenario> {
     void SetUp() override {
+        // The tests keep the clock still, so that no download gives up on a server that a loaded machine holds back;
+        // the tries then follow one another without a pause.
+        SimpleDownloader::RETRY_WAITTIME = 0;
         AndroidActivity::currentActivity = New<AndroidActivity>();
         Settings::Set("telemetry.apmHost", HostOf(backup));
         Settings::Set("telemetry.apmKey", "0123456789abcdef0");
@@ -94,8 +98,10 @@ struct DriverTest : TestWithParam<Scenario> {
         }
     }
 
-    /// Runs the launcher until it has put the stand-in main component on the camera.
-    void Launch() {
+    void TearDown() override { SimpleDownloader::RETRY_WAITTIME = retryWait; }
+
+    /// Starts the launcher, which goes on as frames run.
+    static void Start() {
         const Ref root = SceneObject::Create("URoot");
         root->AddComponent<RectTransform>();
         root->AddComponent<CanvasScaler>();
@@ -105,16 +111,32 @@ struct DriverTest : TestWithParam<Scenario> {
         driver->uDriverRoot = root;
         driver->STARTGAME_NAME = "Brenn.Plugins.Utils.AssetList";
         object->SetActive(true);
-        RunUntil([] { return Camera::main() && Camera::main()->sceneObject()->GetComponent<AssetList>(); }, 0.05f);
     }
 
+    /// Until the launcher has put the stand-in main component on the camera.
+    static void WaitForTheHandOver() {
+        RunUntil([] { return Camera::main() && Camera::main()->sceneObject()->GetComponent<AssetList>(); }, 0);
+    }
+
+    bool UsesTheBackup() const {
+        return DriverConfig::urlList && DriverConfig::urlList->baseUrl == "http://" + HostOf(backup);
+    }
+
+    const float retryWait = SimpleDownloader::RETRY_WAITTIME;
     const LogCapture log;
     DevServer first;
     DevServer backup;
 };
 
 TEST_P(DriverTest, BringsTheLauncherFilesUpToDateAndHandsOver) {
-    Launch();
+    Start();
+    if (GetParam().fault == "stall") {
+        // The stalled tries give up on the clock, which moves only from the first of them until the launcher turns to
+        // the backup server: the requests to that meet a still clock again.
+        RunUntil([&] { return !first.Requests(GetParam().path).empty(); }, 0);
+        RunUntil([&] { return UsesTheBackup(); }, 0.05f);
+    }
+    WaitForTheHandOver();
     EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath("arbor.jar")), "jar v2");
     EXPECT_EQ(PatchTarget(2), 6) << "the downloaded patch is in effect";
     EXPECT_EQ(vesk_patch_ran, 1);
@@ -122,13 +144,15 @@ TEST_P(DriverTest, BringsTheLauncherFilesUpToDateAndHandsOver) {
                 HasSubstr("arbor.jar," + Md5Of(AsBytes("jar v2")) + ",6,3"));
     EXPECT_FALSE(SceneObject::Find("Driver")) << "the launcher destroys itself";
     if (!GetParam().fault.empty()) {
-        EXPECT_EQ(DriverConfig::urlList->baseUrl, "http://" + HostOf(backup));
-        RunUntil([&] {
-            for (const DevServer::Request& report : backup.Requests("/api/apm/"))
-                if (report.fields.at("code") == "1016")
-                    return true;
-            return false;
-        });
+        EXPECT_TRUE(UsesTheBackup());
+        RunUntil(
+            [&] {
+                for (const DevServer::Request& report : backup.Requests("/api/apm/"))
+                    if (report.fields.at("code") == "1016")
+                        return true;
+                return false;
+            },
+            0);
     }
 }
 

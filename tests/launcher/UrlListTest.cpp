@@ -108,7 +108,9 @@ TEST(UrlList, ThePingTaskFollowsTheFastestServer) {
     Resolver::Replace([](const std::string& host) {
         return std::vector<IpAddress>{*IpAddress::Parse(host == "a.test" ? "10.0.0.1" : "10.0.0.2")};
     });
-    Ping::Replace([](const std::string& address, std::stop_token) -> std::optional<int> {
+    const auto pinged = std::make_shared<std::atomic<int>>(0);
+    Ping::Replace([pinged](const std::string& address, std::stop_token) -> std::optional<int> {
+        ++*pinged;
         return address == "10.0.0.1" ? 5 : 50;
     });
     const Ref list = UrlList::FromJson(R"({"baseUrl": "http://a.test:8080", "updateUrl": "http://a.test:8080/res",
@@ -116,7 +118,9 @@ TEST(UrlList, ThePingTaskFollowsTheFastestServer) {
     list->LoadConfig("scWaitTime 0.5\nscWatchTime 10\n");
     EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOBAKCDN) << "no ranking yet: the next server";
     EXPECT_EQ(list->updateUrl, "http://b.test:8080/res");
-    RunUntil([&] { return list->curCdnUseIdx() == 0; }, 0.05f);
+    // The look-ups and the pings answer on threads of their own, which a loaded machine may run late: the clock stands
+    // still until both pings have answered, so that the watch of 10 s cannot end first.
+    RunUntil([&] { return list->curCdnUseIdx() == 0; }, [&] { return *pinged >= 2 ? 0.05f : 0.0f; });
     EXPECT_EQ(list->updateUrl, "http://a.test:8080/res");
     EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_NOSWITCH)
         << "the server that the pings chose gets the retry";

@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 #include "support/ResourceManager.h"
 #include "support/Script.h"
+#include "support/Served.h"
 
 #include <gmock/gmock.h>
 
@@ -19,7 +20,7 @@ inline ResManager& Manager() {
 class Answers {
 public:
     Ref<ResItem> WaitFor(size_t count) {
-        RunUntil([&] { return items.size() >= count; });
+        RunUntilServed([&] { return items.size() >= count; });
         return items[count - 1];
     }
 
@@ -43,9 +44,9 @@ inline void Settle() {
     RunUntil([&] { return ++frames > 60; });
 }
 
-/// Runs frames until a Lua expression is true.
+/// Runs frames until a Lua expression is true. The clock stands still while a download waits for a server.
 inline void RunUntilTrue(Script& script, const std::string& condition) {
-    RunUntil([&] { return script.Run("return not not (" + condition + ")").Get<bool>(); });
+    RunUntilServed([&] { return script.Run("return not not (" + condition + ")").Get<bool>(); });
 }
 
 /// The file of a square picture.

@@ -8,4 +8,8 @@ namespace Vesk {
 /// was asked for first; a stop ends the wait within a few milliseconds. For worker threads.
 bool SleepFor(std::stop_token stop, double seconds);
 
+/// How many threads are inside `SleepFor` now, each with its end already fixed. A test that moves a frozen clock past a
+/// worker's pause waits for this first: moved earlier, the clock would leave the pause as long as ever.
+int SleepingThreads();
+
 } // namespace Vesk

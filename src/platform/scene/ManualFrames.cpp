@@ -18,13 +18,17 @@ void StepFrames(int frames, float secondsPerFrame) {
 }
 
 void RunUntil(const std::function<bool()>& condition, float secondsPerFrame) {
+    RunUntil(condition, [secondsPerFrame] { return secondsPerFrame; });
+}
+
+void RunUntil(const std::function<bool()>& condition, const std::function<float()>& nextFrameSeconds) {
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + 30s;
     while (!condition()) {
         if (steady_clock::now() > deadline)
             throw Error("The condition did not come true in time");
         std::this_thread::sleep_for(1ms);
-        StepFrames(1, secondsPerFrame);
+        StepFrames(1, nextFrameSeconds());
     }
 }
 

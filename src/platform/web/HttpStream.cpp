@@ -2,10 +2,12 @@
 
 #include "platform/device/Clock.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/object/Text.h"
 #include "platform/web/Curl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stop_token>
 
@@ -16,6 +18,8 @@ namespace {
 constexpr long ReceiveBufferSize = 64 * 1024;
 /// The clock may be frozen and moved by another thread, so an idle transfer looks at it this often.
 constexpr int LongestPollMilliseconds = 5;
+
+std::atomic<int> waiting = 0;
 
 struct MultiCloser {
     void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
@@ -64,6 +68,10 @@ HttpStream::HttpStream(const std::string& url, int64_t rangeStart, double timeou
 
 HttpStream::~HttpStream() = default;
 
+int HttpStream::WaitingCount() {
+    return waiting;
+}
+
 size_t HttpStream::Read(std::span<uint8_t> buffer, double timeout) {
     if (buffer.empty())
         return 0;
@@ -91,6 +99,8 @@ size_t HttpStream::TakeSpill() {
 
 template <class Ready>
 void HttpStream::PumpUntil(Ready isReady, double deadline, std::string_view waitingFor) {
+    ++waiting;
+    const ScopeExit done([] { --waiting; });
     CURLM* multi = _transfer->multi.get();
     for (;;) {
         if (_stop.stop_requested())

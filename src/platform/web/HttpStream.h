@@ -42,6 +42,10 @@ public:
     /// shorter than its Content-Length.
     size_t Read(std::span<uint8_t> buffer, double timeout);
 
+    /// How many streams wait for a server's bytes now, on any thread. A test that drives a frozen clock holds it while
+    /// any does, so that a time-out cannot overtake an answer that a loaded machine holds back.
+    static int WaitingCount();
+
 private:
     struct Transfer;
 

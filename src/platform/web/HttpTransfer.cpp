@@ -17,6 +17,9 @@ T Info(CURL* curl, CURLINFO what) {
     return value;
 }
 
+/// Transfers that are neither done nor destroyed; all of them belong to the main thread.
+int waiting = 0;
+
 } // namespace
 
 HttpTransfer::HttpTransfer(const std::string& url, const Headers& headers, const std::optional<Bytes>& body,
@@ -44,9 +47,12 @@ HttpTransfer::HttpTransfer(const std::string& url, const Headers& headers, const
         curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body->empty() ? "" : AsText(*body).data());
     }
     curl_multi_add_handle(Multi(), curl);
+    ++waiting;
 }
 
 HttpTransfer::~HttpTransfer() {
+    if (!isDone)
+        --waiting;
     curl_multi_remove_handle(Multi(), _curl.get());
     curl_slist_free_all(_requestHeaders);
 }
@@ -57,6 +63,10 @@ void HttpTransfer::Pump() {
     while (const CURLMsg* message = curl_multi_info_read(Multi(), &count))
         if (message->msg == CURLMSG_DONE)
             Info<HttpTransfer*>(message->easy_handle, CURLINFO_PRIVATE)->End(message->data.result);
+}
+
+int HttpTransfer::WaitingCount() {
+    return waiting;
 }
 
 int HttpTransfer::status() const {
@@ -108,6 +118,8 @@ void HttpTransfer::End(CURLcode result) {
     else if (failure.empty())
         failure = curl_easy_strerror(result);
     _file.reset();
+    if (!isDone)
+        --waiting;
     isDone = true;
 }
 

@@ -20,6 +20,9 @@ public:
 
     /// Moves every transfer on as far as it can go without waiting.
     static void Pump();
+    /// How many transfers wait for a server now. A test that drives a frozen clock holds it while any does, so that a
+    /// time-out cannot overtake an answer that a loaded machine holds back.
+    static int WaitingCount();
 
     int status() const;
     /// Negative while unknown.

@@ -32,6 +32,7 @@ protected:
         host.pop_back();
         Settings::Set("telemetry.apmHost", host);
         Settings::Set("telemetry.apmKey", "0123456789abcdef0");
+        lookUps = 0;
         Resolver::Replace([](const std::string& host) {
             ++lookUps;
             return host == "cdn.test" ? std::vector{*IpAddress::Parse("10.0.0.7")} : std::vector<IpAddress>{};

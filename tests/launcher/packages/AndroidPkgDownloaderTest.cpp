@@ -11,6 +11,7 @@
 #include "platform/scene/SceneObject.h"
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
+#include "support/Served.h"
 
 #include <gmock/gmock.h>
 
@@ -30,10 +31,12 @@ struct AndroidPkgDownloaderThreadTest : Test {
 
     PkgDownloaderStatus WaitForEnd(AndroidPkgDownloader& downloader) {
         PkgDownloaderStatus status = downloader.GetStatus();
-        RunUntil([&] {
-            status = downloader.GetStatus();
-            return status == PkgDownloaderStatus::SUCCESS || status == PkgDownloaderStatus::FAIL;
-        });
+        Testing::RunUntilServed(
+            [&] {
+                status = downloader.GetStatus();
+                return status == PkgDownloaderStatus::SUCCESS || status == PkgDownloaderStatus::FAIL;
+            },
+            0.05f);
         return status;
     }
 

@@ -13,6 +13,7 @@
 #include "platform/scene/SceneObject.h"
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
+#include "support/Served.h"
 
 #include <gmock/gmock.h>
 
@@ -59,7 +60,7 @@ TEST_F(PkgDownloaderManagerThreadTest, DownloadsChecksAndAppliesOneLevelAtATime)
     EXPECT_EQ(manager->GetMaxPkgVersion(), 1);
     EXPECT_EQ(manager->GetCurPkgVersion(), 0);
     ASSERT_TRUE(manager->DownloadCurVersionPkg());
-    RunUntil([&] { return manager->GetStatus() == PkgDownloaderStatus::SUCCESS; });
+    Testing::RunUntilServed([&] { return manager->GetStatus() == PkgDownloaderStatus::SUCCESS; });
     manager->VerifyGenFileMD5();
     RunUntil([&] { return manager->getCheckMd5Percent() == 1; });
     manager->UnzipAndUpdate();

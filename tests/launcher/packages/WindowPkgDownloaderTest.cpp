@@ -5,6 +5,7 @@
 #include "platform/io/File.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/DevServer.h"
+#include "support/Served.h"
 
 #include <gmock/gmock.h>
 
@@ -24,10 +25,12 @@ struct WindowPkgDownloaderTest : Test {
 
     /// Polls as the update run does, until the download ends.
     PkgDownloaderStatus Finish(const Ref<WindowPkgDownloader>& downloader) {
-        RunUntil([&] {
-            downloader->GetProgress();
-            return downloader->GetStatus() != PkgDownloaderStatus::DOWNLOADING;
-        });
+        Testing::RunUntilServed(
+            [&] {
+                downloader->GetProgress();
+                return downloader->GetStatus() != PkgDownloaderStatus::DOWNLOADING;
+            },
+            0.05f);
         return downloader->GetStatus();
     }
 

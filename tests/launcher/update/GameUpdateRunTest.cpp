@@ -22,6 +22,7 @@
 #include "support/CanvasFixture.h"
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
+#include "support/Served.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
 #include "ui_presentation/loading/GameLoadingView.h"
 
@@ -86,7 +87,7 @@ struct GameUpdateRunTest : TestWithParam<Fault> {
 
     void Run() {
         const std::shared_ptr<bool> done = Start();
-        RunUntil([&] { return *done; }, 0.02f);
+        Testing::RunUntilServed([&] { return *done; }, 0.02f);
     }
 
     /// Starts a run and tells when it has ended.
@@ -271,7 +272,7 @@ TEST_F(GameUpdateRunTest, AsksBeforeLargeDownloadsWithoutWifi) {
             accept();
         else
             SystemInfo::internetReachability = NetworkReachability::LocalNetwork;
-        RunUntil([&] { return done; }, 0.02f);
+        Testing::RunUntilServed([&] { return done; }, 0.02f);
         EXPECT_EQ(Installed("big.ab"), big);
         FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath("big.ab"));
     }
@@ -306,9 +307,9 @@ TEST_F(GameUpdateRunTest, PausesAPackageOnMobileDataUntilThePlayerAgreesOrWifiRe
         Dialogs dialogs;
         SystemInfo::internetReachability = NetworkReachability::CarrierData;
         const std::shared_ptr<bool> done = Start();
-        RunUntil([&] { return android.starts == 1; }, 0.02f);
+        Testing::RunUntilServed([&] { return android.starts == 1; }, 0.02f);
         android.Report(1, 0, listed);
-        RunUntil([&] { return !dialogs.asked.empty(); }, 0.02f);
+        Testing::RunUntilServed([&] { return !dialogs.asked.empty(); }, 0.02f);
         EXPECT_THAT(android.toggles, ElementsAre("pause"));
         EXPECT_EQ(dialogs.asked[0].message, "3.0 MB left");
         EXPECT_EQ(dialogs.asked[0].button, "Continue");
@@ -325,13 +326,13 @@ TEST_F(GameUpdateRunTest, PausesAPackageOnMobileDataUntilThePlayerAgreesOrWifiRe
             StepFrames(1, 0.02f);
             EXPECT_EQ(dialogs.hidden, 1);
             android.Report(2, 100, listed);
-            RunUntil([&] { return android.toggles.size() == 2; }, 0.02f);
+            Testing::RunUntilServed([&] { return android.toggles.size() == 2; }, 0.02f);
             EXPECT_EQ(android.toggles[1], "resume");
         }
         StepFrames(40, 0.02f);
         EXPECT_EQ(dialogs.asked.size(), 1u);
         android.Finish(zip);
-        RunUntil([&] { return *done; }, 0.02f);
+        Testing::RunUntilServed([&] { return *done; }, 0.02f);
         EXPECT_EQ(Installed("a.ab"), "new a");
         EXPECT_EQ(android.starts, 1);
     }
@@ -344,10 +345,10 @@ TEST_F(GameUpdateRunTest, WaitsForTheNetworkWithARetryDialog) {
     ScriptedAndroidSide android;
     Dialogs dialogs;
     const std::shared_ptr<bool> done = Start();
-    RunUntil([&] { return android.starts == 1; }, 0.02f);
+    Testing::RunUntilServed([&] { return android.starts == 1; }, 0.02f);
     android.Report(1, 10, 100);
     SystemInfo::internetReachability = NetworkReachability::NotReachable;
-    RunUntil([&] { return !dialogs.asked.empty(); }, 0.02f);
+    Testing::RunUntilServed([&] { return !dialogs.asked.empty(); }, 0.02f);
     EXPECT_EQ(dialogs.asked[0].message, "UpdateFailedInfo1");
     EXPECT_EQ(dialogs.asked[0].button, "Retry");
     EXPECT_EQ(dialogs.asked[0].seconds, 5);
@@ -362,7 +363,7 @@ TEST_F(GameUpdateRunTest, WaitsForTheNetworkWithARetryDialog) {
     StepFrames(1, 0.02f);
     EXPECT_EQ(dialogs.hidden, 1);
     android.Finish(zip);
-    RunUntil([&] { return *done; }, 0.02f);
+    Testing::RunUntilServed([&] { return *done; }, 0.02f);
     EXPECT_EQ(dialogs.asked.size(), 2u);
     EXPECT_EQ(Installed("a.ab"), "new a");
 }
@@ -375,10 +376,10 @@ TEST_F(GameUpdateRunTest, WithoutTheAndroidSideAPackageCutOfflineResumesByRange)
     server.SetFault("/v2/pkg/up_c_1_x.zip", "cut", 100, 1);
     SystemInfo::internetReachability = NetworkReachability::NotReachable;
     const std::shared_ptr<bool> done = Start();
-    RunUntil([&] { return !dialogs.asked.empty(); }, 0.02f);
+    Testing::RunUntilServed([&] { return !dialogs.asked.empty(); }, 0.02f);
     EXPECT_EQ(dialogs.asked[0].message, "UpdateFailedInfo1");
     SystemInfo::internetReachability = NetworkReachability::LocalNetwork;
-    RunUntil([&] { return *done; }, 0.02f);
+    Testing::RunUntilServed([&] { return *done; }, 0.02f);
     EXPECT_EQ(dialogs.hidden, 1);
     EXPECT_EQ(Installed("a.ab"), "new a");
     const std::vector<DevServer::Request> asked = server.Requests("/v2/pkg/up_c_1_x.zip");
@@ -421,7 +422,7 @@ TEST_F(GameUpdateRunTest, SilenceShowsOnlyThePercentage) {
         const LoadingTemplate loading;
         std::set<std::string> shown;
         const std::shared_ptr<bool> done = Start();
-        RunUntil(
+        Testing::RunUntilServed(
             [&] {
                 shown.insert(loading.text->text());
                 return *done;
@@ -452,7 +453,7 @@ TEST_F(GameUpdateRunTest, ALargeUpdatePlaysTheLoginVideo) {
     const LoadingTemplate loading;
     bool played = false;
     const std::shared_ptr<bool> done = Start();
-    RunUntil(
+    Testing::RunUntilServed(
         [&] {
             played |= loading.video->activeSelf() && !fs::exists(persistent);
             return *done;

@@ -15,6 +15,7 @@
 #include "resources/manager/ResManagerConfig.h"
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
+#include "support/Served.h"
 
 #include <gmock/gmock.h>
 
@@ -159,7 +160,7 @@ TEST_F(OptionalContentTest, DownloadsALevelFileByFileAndHandsOverToALaterRequest
         1, [&](int64_t size) { sizes.push_back(size); }, nullptr, nullptr);
     DLCUpdaterVIP::DownloadDLC(
         1, [&](int64_t size) { sizes.push_back(size); }, [&](int r) { result = r; }, nullptr);
-    RunUntil([&] { return result != 99; });
+    Testing::RunUntilServed([&] { return result != 99; }, 0.05f);
     EXPECT_EQ(result, 0);
     // Level 1 takes its own files and the missing necessary one, not level 2's; the second request got the known
     // size at once.
@@ -180,7 +181,7 @@ TEST_F(OptionalContentTest, AFailedFileEndsTheRunAndAKilledRunStaysSilent) {
     int result = 99;
     DLCUpdaterVIP::DownloadDLC(
         1, nullptr, [&](int r) { result = r; }, nullptr);
-    RunUntil([&] { return result != 99; });
+    Testing::RunUntilServed([&] { return result != 99; }, 0.05f);
     EXPECT_EQ(result, -1);
     EXPECT_THAT(reports, ElementsAre(1001));
     EXPECT_EQ(switches, 1);
@@ -209,7 +210,7 @@ TEST_F(OptionalContentTest, TheManagedDownloadRefusesAnUnlistedResourceAndReport
     std::vector<float> progress;
     ResCtrl::DownloadRes(
         "one.ab", [&](int r) { result = r; }, [&](float p) { progress.push_back(p); });
-    RunUntil([&] { return result != 99; }, 0.05f);
+    Testing::RunUntilServed([&] { return result != 99; }, 0.05f);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(ResCtrl::LocalResExist("one.ab"));
     EXPECT_FALSE(ResCtrl::ResNeedUpdate("one.ab"));

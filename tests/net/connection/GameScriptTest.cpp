@@ -15,7 +15,8 @@ TEST(GameScriptTest, AScriptTalksToTheDevelopmentServer) {
     DevServer server("tests/net/connection/game_handlers.py");
     Script script;
     script.Set("gamePort", server.gamePort());
+    // The clock stands still while the script waits, so that the connect's time-out cannot overtake the server.
     script.Set("wait_until", Delegate<void(Delegate<bool()>)>(
-                                 [](const Delegate<bool()>& condition) { RunUntil([&] { return condition(); }); }));
+                                 [](const Delegate<bool()>& condition) { RunUntil([&] { return condition(); }, 0); }));
     script.Run(ReadTextFile(SourcePath("tests/net/connection/game_script.lua")));
 }

@@ -87,7 +87,9 @@ protected:
     }
     ~SNTcpProtocolThreadTest() override { Resolver::Replace(nullptr); }
 
-    int WaitForState(const Ref<SNTCPClient>& client, float secondsPerFrame = 0.001f) {
+    /// The clock stands still unless asked otherwise, so that the connect's time-out cannot overtake a peer that a
+    /// loaded machine is slow to answer.
+    int WaitForState(const Ref<SNTCPClient>& client, float secondsPerFrame = 0) {
         int state = SNTCPClient::NOCHANGE_STATE;
         RunUntil([&] { return (state = client->CheckRecentState()) != SNTCPClient::NOCHANGE_STATE; }, secondsPerFrame);
         return state;

@@ -42,9 +42,13 @@ protected:
     ~NetHelperThreadTest() override {
         Resolver::Replace(nullptr);
         Ping::Replace(nullptr);
+        NetHelper::RESOLVE_ADDRESS_MAX_TIME = _maxTime;
     }
 
     LogCapture log;
+
+private:
+    const float _maxTime = NetHelper::RESOLVE_ADDRESS_MAX_TIME;
 };
 
 TEST_F(NetHelperThreadTest, TheHostOfAUrlEndsAtItsPathAndLosesItsPort) {
@@ -91,7 +95,6 @@ TEST_F(NetHelperThreadTest, LookUpsDropLoopbackAndALiteralAnswersAtOnce) {
 TEST_F(NetHelperThreadTest, AScriptHearsItsAnswersOnTheMainThread) {
     Script script;
     script.Set("onMain", Delegate<bool()>([] { return IsMainThread(); }));
-    NetHelper::RESOLVE_ADDRESS_MAX_TIME = 1;
     script.Run(R"(
         got = {}
         local Net = native.NetHelper
@@ -99,7 +102,8 @@ TEST_F(NetHelperThreadTest, AScriptHearsItsAnswersOnTheMainThread) {
         Net.GetIPv4sIE("b.test", function(address, ips) got.frame = {address, ips, onMain()} end)
         Net.GetIPsIE("nowhere.test", function(address, ips) got.none = {address, ips == nil, onMain()} end)
     )");
-    RunUntil([&] { return script.Run("return not not (got.worker and got.frame and got.none)").Get<bool>(); }, 0.1f);
+    // Every look-up answers, so the frames leave the clock nearly still: a time-out must not overtake a slow thread.
+    RunUntil([&] { return script.Run("return not not (got.worker and got.frame and got.none)").Get<bool>(); });
     script.Run(R"(check.equal(got, {
         worker = {"a.test", {"10.0.0.1"}, true},
         frame = {"b.test", {"10.0.0.2", "10.0.0.4"}, true},

@@ -3,6 +3,7 @@
 #include "core/files/FileUtils.h"
 #include "core/files/PathUtils.h"
 #include "platform/scene/ManualFrames.h"
+#include "resources/simple/SimpleDownloader.h"
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
@@ -25,11 +26,17 @@ protected:
             function into(name) return function(value) got[name] = value == nil and "none" or value end end
         )");
         FileUtils::CreateBinFile(PathUtils::root() + "/picture.bin", Bytes{1, 2, 3});
+        SimpleDownloader::RETRY_WAITTIME = 0;
+    }
+    ~HttpRequestTest() override { SimpleDownloader::RETRY_WAITTIME = _retryWait; }
+
+    /// The clock stands still meanwhile, so that no request gives up on a server that a loaded machine keeps waiting;
+    /// the tries follow one another without a pause.
+    void WaitFor(const std::string& condition) {
+        RunUntil([&] { return script.Run("return not not (" + condition + ")").Get<bool>(); }, 0);
     }
 
-    void WaitFor(const std::string& condition, float secondsPerFrame = 0.005f) {
-        RunUntil([&] { return script.Run("return not not (" + condition + ")").Get<bool>(); }, secondsPerFrame);
-    }
+    const float _retryWait = SimpleDownloader::RETRY_WAITTIME;
 
     LogCapture log;
     DevServer server;
@@ -73,7 +80,7 @@ TEST_F(HttpRequestTest, GetsFailuresTexturesAndCancelling) {
         Http:RequestTextureByUrl(url .. "a.txt", into "texture")
         Http:CancelRequestByUrl(Http:RequestByUrl(url .. "slow.txt", into "cancelled"))
     )");
-    WaitFor("got.text and got.missing and got.posted and got.texture", 0.1f);
+    WaitFor("got.text and got.missing and got.posted and got.texture");
     script.Run(R"(check.equal(got, {text = "body", missing = "none", posted = "ok", texture = "none"}))");
     EXPECT_EQ(server.Requests("/missing.txt").size(), 3);
     EXPECT_LE(server.Requests("/slow.txt").size(), 1);

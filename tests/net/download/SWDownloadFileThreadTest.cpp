@@ -2,6 +2,8 @@
 #include "core/files/MD5Hash.h"
 #include "core/files/PathUtils.h"
 #include "net/download/SWDownloadFile.h"
+#include "net/download/SWDownloader.h"
+#include "platform/net/Waiting.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
@@ -32,27 +34,47 @@ protected:
                                    resumable, size);
     }
 
-    void StartAndFinish(const Ref<SWDownloadFile>& download, Outcome& outcome, float secondsPerFrame = 0.005f) {
+    static void Start(const Ref<SWDownloadFile>& download, Outcome& outcome) {
         download->Start([&](int res, std::string info) {
             outcome.results.push_back(res);
             outcome.infos.push_back(std::move(info));
         });
+    }
+
+    /// Runs frames, each updating the download, until it has called back or `until` holds. A test keeps the clock
+    /// still while it waits for the server, so that no time-out can overtake an answer that a loaded machine holds
+    /// back, and moves it only where a pause or a time-out is what it waits for.
+    static void RunFrames(const Ref<SWDownloadFile>& download, const Outcome& outcome, float secondsPerFrame = 0,
+                          const std::function<bool()>& until = {}) {
         RunUntil(
             [&] {
                 download->Update();
-                return !outcome.results.empty();
+                return !outcome.results.empty() || (until && until());
             },
             secondsPerFrame);
+    }
+
+    static void Finish(const Ref<SWDownloadFile>& download, const Outcome& outcome, float secondsPerFrame = 0) {
+        RunFrames(download, outcome, secondsPerFrame);
         // Nothing comes later.
         for (int i = 0; i < 5; ++i)
             download->Update();
     }
 
-    int Download(const Ref<SWDownloadFile>& download, float secondsPerFrame = 0.005f) {
-        Outcome outcome;
-        StartAndFinish(download, outcome, secondsPerFrame);
+    static void StartAndFinish(const Ref<SWDownloadFile>& download, Outcome& outcome) {
+        Start(download, outcome);
+        Finish(download, outcome);
+    }
+
+    static int ResultOf(const Outcome& outcome) {
         EXPECT_EQ(outcome.results.size(), 1);
-        return outcome.results.at(0);
+        return outcome.results.empty() ? 99 : outcome.results.front();
+    }
+
+    int Download(const Ref<SWDownloadFile>& download) {
+        Outcome outcome;
+        StartAndFinish(download, outcome);
+        return ResultOf(outcome);
     }
 
     std::vector<std::string> Ranges() {
@@ -123,7 +145,16 @@ TEST_F(SWDownloadFileThreadTest, AWholeFileSentForARangeStartsTheTemporaryFileAg
 
 TEST_F(SWDownloadFileThreadTest, ARefusedRangeDropsTheTemporaryFileAndTheNextTryFetchesAll) {
     FileUtils::CreateBinFile(temporary, Pattern(content.size() + 10, 3));
-    EXPECT_EQ(Download(Make(), 0.1f), SWDownloadFile::SWDF_SUCCESS);
+    const Ref<SWDownloadFile> download = Make();
+    Outcome outcome;
+    Start(download, outcome);
+    // The next try comes after a pause of the clock, which moves only once the worker has begun it: so the clock
+    // cannot run out the next try's own wait for an answer.
+    RunFrames(download, outcome, 0, [] { return SleepingThreads() == 1; });
+    EXPECT_FALSE(FileUtils::IsFileExists(temporary));
+    StepFrames(1, SWDownloader::_retryWaitTime / 1000.0f + 0.5f);
+    Finish(download, outcome);
+    EXPECT_EQ(ResultOf(outcome), SWDownloadFile::SWDF_SUCCESS);
     EXPECT_THAT(Ranges(), testing::ElementsAre("bytes=100010-", ""));
     EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
 }
@@ -137,15 +168,20 @@ TEST_F(SWDownloadFileThreadTest, EachFailureLeavesTheOldTarget) {
         int result;
         size_t requests;
         bool keepsTemporary;
+        /// The clock moves, at a tenth of a second a frame, only once this much has arrived; it stands still for those
+        /// that need no pause and no time-out.
+        int64_t arrivedBeforeTheClock = -1;
     };
     const Case cases[] = {
         {"corrupt", {}, 0, true, SWDownloadFile::SWDF_ERROR_MD5FAILED, 1, false},
-        {"404", {}, 0, true, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, 3, false},
+        // Tries that time out rather than be refused fail just the same.
+        {"404", {}, 0, true, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, 3, false, 0},
         // No headers within 5 s, three times.
-        {"silent", {}, 0, true, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, 3, false},
+        {"silent", {}, 0, true, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, 3, false, 0},
         {"cut", {}, 0, false, SWDownloadFile::SWDF_ERROR_SAVEFAILED, 1, false},
         {"cut", {}, 0, true, SWDownloadFile::SWDF_ERROR_SAVEFAILED, 1, true},
-        {"stall", {}, 0, true, SWDownloadFile::SWDF_ERROR_SAVEFAILED, 1, true},
+        // The answer has begun before the read's time-out may run.
+        {"stall", {}, 0, true, SWDownloadFile::SWDF_ERROR_SAVEFAILED, 1, true, 5000},
         // Without a digest the length is checked.
         {"", "", 99999, true, SWDownloadFile::SWDF_ERROR_SAVEFAILED, 1, true},
     };
@@ -159,7 +195,17 @@ TEST_F(SWDownloadFileThreadTest, EachFailureLeavesTheOldTarget) {
             server.SetFault("/a.bin", test.fault, 5000);
         const std::string md5 = test.size ? "" : MD5Hash::Get(ByteView(content));
         const auto download = New<SWDownloadFile>(server.Url("/a.bin"), md5, target, test.resumable, test.size);
-        EXPECT_EQ(Download(download, 0.1f), test.result);
+        Outcome outcome;
+        Start(download, outcome);
+        if (test.arrivedBeforeTheClock >= 0) {
+            RunFrames(download, outcome, 0, [&] { return download->GetDownloadSize() >= test.arrivedBeforeTheClock; });
+            Finish(download, outcome, 0.1f);
+        } else {
+            Finish(download, outcome);
+        }
+        EXPECT_EQ(ResultOf(outcome), test.result);
+        // A try that gave up may reach the server's log after the result.
+        RunUntil([&] { return server.Requests("/a.bin").size() >= test.requests; }, 0);
         EXPECT_EQ(server.Requests("/a.bin").size(), test.requests);
         EXPECT_EQ(FileUtils::IsFileExists(temporary), test.keepsTemporary);
         ExpectOldTarget();
@@ -173,7 +219,7 @@ TEST_F(SWDownloadFileThreadTest, DestroyCallsBackOnceAndCancelNever) {
     const Ref<SWDownloadFile> destroyed = Make(false);
     Outcome outcome;
     destroyed->Start([&](int res, std::string) { outcome.results.push_back(res); });
-    RunUntil([&] { return destroyed->Update() > 0; });
+    RunUntil([&] { return destroyed->Update() > 0; }, 0);
     destroyed->Destroy();
     destroyed->Destroy();
     EXPECT_THAT(outcome.results, testing::ElementsAre(SWDownloadFile::SWDF_ERROR_EXCEPTION));
@@ -182,7 +228,7 @@ TEST_F(SWDownloadFileThreadTest, DestroyCallsBackOnceAndCancelNever) {
 
     const Ref<SWDownloadFile> cancelled = Make();
     cancelled->Start([&](int res, std::string) { outcome.results.push_back(res); });
-    RunUntil([&] { return cancelled->Update() > 0; });
+    RunUntil([&] { return cancelled->Update() > 0; }, 0);
     cancelled->Cancel();
     cancelled->SetPauseState(false);
     for (int i = 0; i < 3; ++i)
@@ -197,7 +243,7 @@ TEST_F(SWDownloadFileThreadTest, PausingAndASlowLimitHoldTheCopyingAndStillStopA
     download->SetSpeedLimit(1e-30f);
     Outcome outcome;
     download->Start([&](int res, std::string) { outcome.results.push_back(res); });
-    RunUntil([&] { return download->Update() > 0; });
+    RunUntil([&] { return download->Update() > 0; }, 0);
     EXPECT_LE(download->GetDownloadSize(), 8192);
     download->Cancel();
     EXPECT_FALSE(FileUtils::IsFileExists(temporary));
@@ -205,6 +251,8 @@ TEST_F(SWDownloadFileThreadTest, PausingAndASlowLimitHoldTheCopyingAndStillStopA
     const Ref<SWDownloadFile> paused = Make();
     paused->Start([&](int res, std::string) { outcome.results.push_back(res); });
     paused->SetPauseState(true);
+    // Once the answer has come, the worker opens the temporary file and waits on the pause before its first read.
+    RunUntil([&] { return FileUtils::IsFileExists(temporary); }, 0);
     // Half a minute of the clock: a pause is no read, so the read's time-out does not run meanwhile.
     auto waitFrames = [](int count) {
         int frames = 0;
@@ -216,10 +264,7 @@ TEST_F(SWDownloadFileThreadTest, PausingAndASlowLimitHoldTheCopyingAndStillStopA
     EXPECT_EQ(paused->Update(), held);
     EXPECT_LT(held, std::ssize(content));
     paused->SetPauseState(false);
-    RunUntil([&] {
-        paused->Update();
-        return !outcome.results.empty();
-    });
+    RunFrames(paused, outcome);
     EXPECT_THAT(outcome.results, testing::ElementsAre(SWDownloadFile::SWDF_SUCCESS));
 }
 
@@ -230,7 +275,7 @@ TEST_F(SWDownloadFileThreadTest, OneStalledDownloadHoldsUpNoOther) {
         New<SWDownloadFile>(server.Url("/b.bin"), "", PathUtils::resRoot() + "/b.bin", true, content.size());
     Outcome outcome;
     stalled->Start([&](int res, std::string) { outcome.results.push_back(res); });
-    RunUntil([&] { return stalled->Update() > 0; });
+    RunUntil([&] { return stalled->Update() > 0; }, 0);
     EXPECT_EQ(Download(Make()), SWDownloadFile::SWDF_SUCCESS);
     EXPECT_THAT(outcome.results, testing::IsEmpty());
 }

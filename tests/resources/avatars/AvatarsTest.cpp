@@ -6,6 +6,7 @@
 #include "resources/avatars/HeadTexture.h"
 #include "resources/avatars/LoadHeadMgr.h"
 #include "support/DevServer.h"
+#include "support/Served.h"
 
 using namespace Vesk;
 using namespace Vesk::Testing;
@@ -34,7 +35,7 @@ protected:
     }
 
     static void FinishFetches() {
-        RunUntil([] {
+        RunUntilServed([] {
             LoadHeadMgr::Update();
             return LoadHeadMgr::netHelper->GetAllTaskNum() == 0;
         });
@@ -108,7 +109,7 @@ TEST_F(AvatarsTest, TheMaskMaterialGetsItsTextureAndGivesItBack) {
     LoadHeadMgr::InitMaskMat();
     const Ref<HeadTexture> widget = NewWidget();
     widget->SetHead(Upload(1, Png(2)));
-    RunUntil([&] { return widget->customHead->material()->GetTexture("_ETCTex") != nullptr; });
+    RunUntilServed([&] { return widget->customHead->material()->GetTexture("_ETCTex") != nullptr; });
     LoadHeadMgr::ReleaseMaskMat();
     EXPECT_FALSE(widget->customHead->material());
     ExpectNothingLeft();

@@ -3,6 +3,7 @@
 #include "resources/disk_cache/ResFileHelper.h"
 #include "resources/disk_cache/ResNetFileHelper.h"
 #include "support/DevServer.h"
+#include "support/Served.h"
 
 #include <utime.h>
 
@@ -87,7 +88,7 @@ TEST(ResNetFileHelperTest, CallersShareAFetchAndCanWithdrawUntilTheirTurn) {
     fetcher->GetFileContent("unwanted", withdrawn);
     fetcher->GetFileContent("missing", record);
     fetcher->CancelGetFileContent("unwanted", withdrawn);
-    RunUntil([&] {
+    RunUntilServed([&] {
         fetcher->Update();
         return fetcher->GetAllTaskNum() == 0;
     });

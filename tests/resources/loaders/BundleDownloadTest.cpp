@@ -3,6 +3,7 @@
 #include "resources/Answers.h"
 #include "resources/manager/ResManagerConfig.h"
 #include "support/DevServer.h"
+#include "support/Served.h"
 
 using namespace Vesk;
 using namespace Vesk::Testing;
@@ -24,11 +25,16 @@ protected:
             Format("{0},{1},{2},7,{3}\n", path, MD5Hash::Get(ByteView(bytes)), bytes.size(), type));
     }
 
-    /// The text of the bundle's main asset, or "failed". Nothing stays cached.
-    std::string Load(const std::string& path = "UI/Hat") {
+    /// The text of the bundle's main asset, or "failed". Nothing stays cached. The clock stands still while a
+    /// download waits for the server, unless its stall is what the test waits for.
+    std::string Load(const std::string& path = "UI/Hat", bool stalls = false) {
         Answers answers;
         Manager().LoadRes(path, answers.callback);
-        RunUntil([&] { return !answers.items.empty(); }, 0.005f);
+        const auto isAnswered = [&] { return !answers.items.empty(); };
+        if (stalls)
+            RunUntil(isAnswered, 0.005f);
+        else
+            RunUntilServed(isAnswered, 0.005f);
         Settle();
         EXPECT_EQ(answers.items.size(), 1);
         EXPECT_THAT(FileUtils::ListFiles(PathUtils::root(), "*.dlt?", true), testing::IsEmpty());
@@ -62,7 +68,9 @@ TEST_F(BundleDownloadTest, EveryFaultAnswersOnceAndFreesTheSlot) {
         server.ClearFaults();
         server.ClearRequests();
         server.SetFault("*", fault, 10);
-        EXPECT_EQ(Load(), "failed") << fault;
+        EXPECT_EQ(Load("UI/Hat", fault == std::string_view("stall")), "failed") << fault;
+        // A try that gave up may reach the server's log after the answer.
+        RunUntil([&] { return server.Requests("/UI").size() >= size_t(tries); }, 0);
         EXPECT_EQ(server.Requests("/UI").size(), tries) << fault;
         EXPECT_FALSE(FileUtils::IsFileExists(installed)) << fault;
     }

@@ -3,15 +3,21 @@
 #include "resources/simple/SimpleDownloader.h"
 #include "resources/simple/SimpleLoader.h"
 #include "support/DevServer.h"
+#include "support/Served.h"
 
 using namespace Vesk;
 using namespace Vesk::Testing;
 
 namespace {
 
-void RunToEnd(const Routine& routine) {
+/// The clock stands still while a download waits for the server, unless its time-out is what the test waits for.
+void RunToEnd(const Routine& routine, bool timesOut = false) {
     const Ref<Task> task = CoroutineHelper::Instance()->StartCoroutine(routine);
-    RunUntil([&] { return !task->isRunning(); }, 0.005f);
+    const auto isOver = [&] { return !task->isRunning(); };
+    if (timesOut)
+        RunUntil(isOver, 0.005f);
+    else
+        RunUntilServed(isOver, 0.005f);
 }
 
 TEST(SimpleLoaderTest, LoadsTheLastAssetOfABundleOrTheRawFileAndPrefersThePersistentCopy) {
@@ -55,9 +61,10 @@ TEST(SimpleDownloaderTest, TriesThreeTimesWithFreshQueriesAndCallsBackOnce) {
     EXPECT_NE(requests[1].query, requests[2].query);
     EXPECT_EQ(requests[2].headers.at("x-key"), "7");
 
-    SimpleDownloader::timeOutLimit = 0.2f;
+    const float stallLimit = std::exchange(SimpleDownloader::timeOutLimit, 0.2f);
     server.SetFault("*", "silent");
-    RunToEnd(SimpleDownloader::DownloadFile(url, false, finished));
+    RunToEnd(SimpleDownloader::DownloadFile(url, false, finished), true);
+    SimpleDownloader::timeOutLimit = stallLimit;
     EXPECT_FALSE(SimpleDownloader::DownloadURFile("{1}", "v", finished));
     EXPECT_THAT(results, testing::ElementsAre("body", "failed", "failed"));
 }
