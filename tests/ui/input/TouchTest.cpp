@@ -14,6 +14,16 @@ using testing::ElementsAre;
 
 class TouchTest : public testing::Test {
 protected:
+    // The manager outlives the test, and its listeners hold the test's own variables.
+    ~TouchTest() override {
+        if (stick)
+            stick->Dispose();
+        for (auto listeners : {&EasyDuck::onFingerStart, &EasyDuck::onFingerTouch, &EasyDuck::onFingerEnd})
+            ((*touches).*listeners).Clear();
+        InputFeed::CancelAll();
+        Tick();
+    }
+
     void AddStick(StickType type) {
         const auto record = [this](Vector2 direction) { directions.push_back(direction); };
         stick =

@@ -65,6 +65,7 @@ TEST_F(ConfirmViewTest, RequestsQueueAndATapConfirmsTheOneShowing) {
 TEST_F(ConfirmViewTest, ACountdownRelabelsEachSecondAndConfirmsOnTheTickAtItsEnd) {
     for (const float okTime : {3.0f, 2.5f}) {
         confirmed.clear();
+        const float start = Time::time();
         Ask("timed", okTime);
         std::vector<std::string> labels{label->text()};
         for (int frame = 0; frame < 20 && confirmed.empty(); ++frame) {
@@ -77,7 +78,8 @@ TEST_F(ConfirmViewTest, ACountdownRelabelsEachSecondAndConfirmsOnTheTickAtItsEnd
         else
             EXPECT_THAT(labels, ElementsAre("OK(2s)", "OK(1s)", "OK(0s)"));
         EXPECT_THAT(confirmed, ElementsAre("timed"));
-        EXPECT_FLOAT_EQ(Time::time(), okTime == 3 ? 3 : 6);
+        // Seconds summed in floats may fall short of a whole one by a rounding, which costs a frame.
+        EXPECT_NEAR(Time::time() - start, 3, 0.3);
     }
 }
 

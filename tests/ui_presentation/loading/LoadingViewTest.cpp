@@ -62,8 +62,15 @@ protected:
     LoadingViewTest() {
         ScreenResizeHelper::Init();
         EXPECT_TRUE(TPHelper::SetI18NContent(R"({"InitGame": "初始化", "Login": "登录"})"));
-        view->Init();
+        [[maybe_unused]] static const bool listens = (view->Init(), true);
         view->SetViewGO(bound, background);
+    }
+
+    // The view lives as long as the process, so each test leaves it as a new one would be.
+    ~LoadingViewTest() override {
+        view->StopAll();
+        view->SetViewGO(nullptr, nullptr);
+        *view = GameLoadingView();
     }
 
     std::string BarText(std::string_view look = "Simple") const {

@@ -23,6 +23,16 @@ protected:
         });
     }
 
+    // The helper lives as long as the process, so the claims that a test left are given back.
+    ~LipSyncTest() override {
+        std::vector<Ref<LipSyncInfoLoadHandle>> handles;
+        for (const auto& [name, container] : helper->afDic())
+            for (const auto& [handle, callback] : container->loadCompleteCallbackDic)
+                handles.push_back(handle);
+        for (const Ref<LipSyncInfoLoadHandle>& handle : handles)
+            handle->Dispose();
+    }
+
     /// Waits for the package, and a frame more for whatever a late completion would do.
     void LoadUntilLoaded(const std::string& package) {
         RunUntil([&] { return helper->IsInfoPackageLoaded(package); }, 0.05f);
