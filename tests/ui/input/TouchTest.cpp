@@ -75,6 +75,17 @@ TEST_F(TouchTest, AStickAButtonAndAFreeFingerWorkAtOnceAndTheStickMayGoInMidDrag
     EXPECT_THAT(ended, ElementsAre("Fire", "(700, 500)"));
 }
 
+TEST_F(TouchTest, TheThumbStaysWithinItsRadius) {
+    AddStick(StickType::Static);
+    EXPECT_EQ(stick->thumbRadius, 80);
+    stick->thumbRadius = 20;
+    InputFeed::Press(0, {240, 200});
+    Tick();
+    InputFeed::Move(0, {205, 200});
+    Tick();
+    EXPECT_THAT(directions, ElementsAre(Vector2(1, 0), Vector2(0.25f, 0)));
+}
+
 TEST_F(TouchTest, KeysTakePrecedenceOverTheFinger) {
     AddStick(StickType::Dynamic);
     stick->setKeySimc(true);
