@@ -247,15 +247,16 @@ void GameLoadingView::CheckAuto() {
     if (std::abs(1 - _progress) >= CompleteWithin)
         return SetActive(true, false);
 
+    // The callbacks are the scripts'. One that raises is logged, and the view still hides and calls the others.
     const Ref self(this);
     const Action onHide = _autoHideCallback;
     const Multicast<void()> afterHide = _afterAutoHideCallback;
     StopAll();
-    Run(onHide);
+    Guarded([&] { Run(onHide); });
     SetActive(false, false);
-    afterHide();
+    afterHide.ForEach([](const Action& each) { Guarded(each); });
     const Multicast<void()> held = _holdAfterAutoHideCallback;
-    held();
+    held.ForEach([](const Action& each) { Guarded(each); });
 }
 
 void GameLoadingView::SetActive(bool isActive, bool at_once) {

@@ -3,6 +3,7 @@
 #include "core/game/ScreenResizeHelper.h"
 #include "platform/object/Format.h"
 #include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
 #include "ui_presentation/loading/GameLoadingView.h"
 
 #include <gmock/gmock.h>
@@ -146,6 +147,20 @@ TEST_F(LoadingViewTest, AutomaticHidingRunsItsCallbacksAtAHundredPerCent) {
     view->SetProgress(0.2f, Login);
     view->SetProgress(1, Login);
     EXPECT_THAT(calls, ElementsAre("hide", "after", "held", "held"));
+
+    // A script's callback that raises neither keeps the view up nor stops the others.
+    calls.clear();
+    const Action raise([] { throw Error("a script's error"); });
+    view->SetProgress(0.2f, Login);
+    view->SetAutoHideCallback(raise);
+    view->AddAfterAutoHideCallback(raise, false);
+    view->AddAfterAutoHideCallback(record("after"), false);
+    view->AddAfterAutoHideCallback(raise, true);
+    const LogCapture log;
+    view->SetProgress(1, Login);
+    EXPECT_FALSE(bound->activeSelf());
+    EXPECT_THAT(calls, ElementsAre("after", "held"));
+    EXPECT_EQ(log.Count("a script's error"), 3);
 }
 
 TEST_F(LoadingViewTest, ADelayedHideWaitsOnceAndAShowCancelsIt) {
