@@ -8,6 +8,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/device/Random.h"
 #include "platform/device/Time.h"
+#include "platform/object/Console.h"
 #include "ui/tools/CanvasDepth.h"
 #include "ui/tools/CanvasTools.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"

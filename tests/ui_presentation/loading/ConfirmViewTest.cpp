@@ -2,6 +2,7 @@
 #include "platform/canvas/Image.h"
 #include "platform/device/Time.h"
 #include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
 #include "ui_presentation/loading/UMainConfirmView.h"
 
 #include <gmock/gmock.h>
@@ -96,6 +97,17 @@ TEST_F(ConfirmViewTest, ACallbackMayShowTheNextRequestOrDestroyTheDialog) {
     EXPECT_TRUE(confirm->isShowing());
 
     confirm->HideConfirmView();
+    confirm->ShowConfirmView(
+        "raises", "", "OK", [] { throw Error("a script's error"); }, 0);
+    Ask("after");
+    {
+        const LogCapture log;
+        Tap({200, 50});
+        EXPECT_EQ(log.Count("a script's error"), 1);
+    }
+    EXPECT_EQ(Title(), "after") << "a callback that raises still closes its request";
+    confirm->HideConfirmView();
+
     confirm->ShowConfirmView(
         "last", "", "OK", [this] { DestroyImmediate(root); }, 0);
     Tap({200, 50});
