@@ -160,16 +160,16 @@ Ref<LineRenderer> CanvasTools::FindInChildLineRenderer(const Ref<SceneObject>& p
     return parent ? parent->GetComponentInChildren<LineRenderer>() : nullptr;
 }
 
-std::vector<Ref<Component>> CanvasTools::FindComponentsInChild(std::string_view componentTypeName,
+std::vector<Ref<Component>> CanvasTools::FindComponentsInChild(const std::optional<std::string>& componentTypeName,
                                                                const Ref<SceneObject>& object, bool includeInactive) {
-    if (componentTypeName.empty() || !object) {
-        ZLogger::Error("Wrong param for FindComponentsInChild, componentTypeName is {0}, go is {1}", componentTypeName,
-                       object ? object->name() : "null");
+    if (!componentTypeName || componentTypeName->empty() || !object) {
+        ZLogger::Error("Wrong param for FindComponentsInChild, componentTypeName is {0}, go is {1}",
+                       componentTypeName.value_or(""), object ? object->name() : "null");
         return {};
     }
-    const TypeRef type = GetTypeFromAssembly(componentTypeName);
+    const TypeRef type = GetTypeFromAssembly(*componentTypeName);
     if (!type) {
-        ZLogger::Error("No Such Type {0}", componentTypeName);
+        ZLogger::Error("No Such Type {0}", *componentTypeName);
         return {};
     }
     return object->GetComponentsInChildren(type, includeInactive);

@@ -54,8 +54,8 @@ public:
     /// The active renderers on the object and below it.
     static std::vector<Ref<Renderer>> FindInChildsRender(const Ref<SceneObject>& parent);
     static Ref<LineRenderer> FindInChildLineRenderer(const Ref<SceneObject>& parent);
-    /// Empty, with an error logged, for a bad name or a missing object.
-    static std::vector<Ref<Component>> FindComponentsInChild(std::string_view componentTypeName,
+    /// Empty, with an error logged, for a missing or bad name or a missing object.
+    static std::vector<Ref<Component>> FindComponentsInChild(const std::optional<std::string>& componentTypeName,
                                                              const Ref<SceneObject>& object, bool includeInactive);
     static Ref<SceneObject> GetRoot(const Ref<SceneObject>& object);
     /// True for a transform and itself.
