@@ -17,6 +17,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/SkinnedMeshRenderer.h"
 #include "platform/particles/ParticleSystem.h"
 #include "resources/manager/ResManager.h"
 #include "ui/tools/CanvasDepth.h"
@@ -471,7 +472,7 @@ bool CanvasTools::IsContainUI(const Ref<RectTransform>& bigger, const Ref<RectTr
 Vector3 CanvasTools::GetUICenterInWorldSpace(const Ref<SceneObject>& object) {
     if (const Ref<RectTransform> rect = object->GetComponent<RectTransform>())
         return Middle(rect->GetWorldCorners());
-    if (const Ref<Renderer> renderer = object->GetComponentInChildren<MeshRenderer>(true))
+    if (const Ref<Renderer> renderer = object->GetComponentInChildren<SkinnedMeshRenderer>(true))
         return renderer->bounds().center;
     return object->transform()->position();
 }

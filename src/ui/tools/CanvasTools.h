@@ -137,6 +137,7 @@ public:
     static bool ContainMousePoint(const Ref<SceneObject>& object, const Ref<Camera>& camera);
     /// Whether the smaller lies within the bigger's world corners; edges may touch.
     static bool IsContainUI(const Ref<RectTransform>& bigger, const Ref<RectTransform>& smaller);
+    /// The middle of its rectangle; else of the first skinned mesh below it, hidden ones included; else its position.
     static Vector3 GetUICenterInWorldSpace(const Ref<SceneObject>& object);
     static Vector3 GetWorldPosSlerp(const Ref<SceneObject>& from, const Ref<SceneObject>& to, float t);
     static Ref<Canvas> GetRootCanvas();
