@@ -283,10 +283,11 @@ void UMultiImageText::Measure() {
     spacePixelWidth = measure->GetPreferredWidth("|", settings) / pixelsPerUnit;
 }
 
-void UMultiImageText::setMsg(const std::string& msg) {
+void UMultiImageText::setMsg(const std::optional<std::string>& message) {
     if (!textComponent)
         return;
     const Ref<UMultiImageText> self = this;
+    const std::string msg = message.value_or("");
     Clear();
     if (msg.empty()) {
         content.clear();
@@ -306,10 +307,11 @@ void UMultiImageText::setMsg(const std::string& msg) {
     CreateLinkEventImage();
 }
 
-Vector2 UMultiImageText::calcSize(const std::string& msg) {
+Vector2 UMultiImageText::calcSize(const std::optional<std::string>& message) {
     if (!textComponent)
         return {};
     const Ref<UMultiImageText> self = this;
+    const std::string msg = message.value_or("");
     Clear();
     if (msg.empty()) {
         textComponent->setText("");

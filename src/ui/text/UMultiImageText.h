@@ -98,11 +98,11 @@ public:
     /// Takes over the object's text component. Without one it logs an error and does nothing from then on.
     explicit UMultiImageText(Ref<SceneObject> gameObject);
 
-    /// Lays a message out, with its images, faces and links. An empty one clears the text.
-    PATCHABLE void setMsg(const std::string& msg);
+    /// Lays a message out, with its images, faces and links. An empty one, or nil, clears the text.
+    PATCHABLE void setMsg(const std::optional<std::string>& msg);
     /// The size that the message would take, images included, without making images or links. It leaves the text
     /// showing that simpler layout, and the object as high as it.
-    PATCHABLE Vector2 calcSize(const std::string& msg);
+    PATCHABLE Vector2 calcSize(const std::optional<std::string>& msg);
 
     PATCHABLE static void InitFaceValue(const OrderedMap<std::string, std::string>& table);
     PATCHABLE static void InitColorValue(const OrderedMap<std::string, std::string>& table);

@@ -50,3 +50,12 @@ host.resize(800, 450)
 native.ScreenResizeHelper.Update()
 host.step(2)
 check.equal(chat.lineCount > 2 and chat.preferredHeight > before, true)
+
+-- A nil message clears the line as an empty one does, and a layout element takes the size that the text needs.
+chat:setMsg(nil)
+check.equal({text.text, chat:calcSize(nil).x}, {"", 0})
+local element = object:AddComponent(native.LayoutElement)
+chat:setMsg("#R红色#n")
+chat:setLayoutElement()
+check.equal({chat.layoutElement == element, element.preferredWidth, element.preferredHeight},
+            {true, chat.preferredWidth, chat.preferredHeight})
