@@ -1,6 +1,7 @@
 #include "platform/canvas/Button.h"
 #include "platform/device/InputScript.h"
 #include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
 #include "ui/input/DuckStick.h"
 #include "ui/input/EasyDuck.h"
 
@@ -105,6 +106,38 @@ TEST_F(TouchTest, KeysTakePrecedenceOverTheFinger) {
     stick->setActived(true);
     EXPECT_EQ(ends, 2);
     EXPECT_FALSE(stick->Rt()->sceneObject()->activeSelf());
+}
+
+TEST_F(TouchTest, AScriptThatRaisesStopsNeitherTheOtherFingersNorTheStick) {
+    AddStick(StickType::Static);
+    stick->setKeySimc(true);
+    const Action raise([] { throw Error("a script's error"); });
+    touches->AddOnStart([&](Ref<DuckFinger>) { raise(); });
+    int starts = 0;
+    touches->AddOnStart([&](Ref<DuckFinger>) { ++starts; });
+    const LogCapture log;
+    InputFeed::Press(1, {1000, 100});
+    InputFeed::Press(2, {1100, 100});
+    InputFeed::SetKey(Key::D, true);
+    Tick();
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(log.Count("a script's error"), 2);
+    EXPECT_THAT(directions, ElementsAre(Vector2(1, 0))) << "the stick's keys still count";
+
+    InputFeed::SetKey(Key::D, false);
+    Tick();
+    stick->setKeySimc(false);
+    std::exchange(stick, {})->Dispose();
+    // A control's callback that raises leaves it holding the finger, and the next finger is still reported.
+    stick = DuckStick::AddDuckStick(
+        static_cast<int>(StickType::Static), AddElement<RectTransform>(root, "Other", {500, 0, 400, 400}),
+        [](Vector2) { throw Error("a script's error"); }, nullptr, nullptr);
+    stick->setStickRadius({300, 300});
+    InputFeed::Press(3, {700, 200});
+    InputFeed::Press(4, {1200, 100});
+    Tick();
+    EXPECT_TRUE(stick->onUse());
+    EXPECT_EQ(starts, 3);
 }
 
 TEST_F(TouchTest, AnEleventhFingerIsIgnoredAndAMissedEndIsSwept) {
