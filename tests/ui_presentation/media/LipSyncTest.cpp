@@ -69,6 +69,15 @@ TEST_F(LipSyncTest, HandlesShareAPackageAndTheLastOneUnloadsIt) {
     EXPECT_EQ(first, 1);
 }
 
+TEST_F(LipSyncTest, ACallbackThatRaisesKeepsNoOtherUserFromHearingOfTheLoad) {
+    int heard = 0;
+    helper->LoadLipSyncInfo("Hero", [] { throw Error("a script's error"); });
+    helper->LoadLipSyncInfo("Hero", [&] { ++heard; });
+    LoadUntilLoaded("Hero");
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(log.Count("a script's error"), 1);
+}
+
 TEST_F(LipSyncTest, ACompletionActsOnlyOnTheContainerThatOwnsItsFile) {
     int stale = 0, fresh = 0;
     const Ref gone = helper->LoadLipSyncInfo("Hero", [&] { ++stale; });
