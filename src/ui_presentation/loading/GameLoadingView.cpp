@@ -216,17 +216,19 @@ Routine GameLoadingView::Smooth(Ref<GameLoadingView> view, GameLoadingTaskType t
         co_return;
     const double start = Time::unscaledTime();
     int steps = 0;
-    // Gives true once the task has reached 1.
+    // Gives true once the task has reached 1, or has left the phase: a new phase may have been declared meanwhile.
     const auto catchUp = [&](double elapsed) {
         const int due = StepsIn(elapsed, waitTime);
         if (due <= steps)
             return false;
-        float& progress = view->_curSubProgDict[taskType];
-        progress += speed * static_cast<float>(due - steps);
+        float* progress = FindValue(view->_curSubProgDict, taskType);
+        if (!progress)
+            return true;
+        *progress += speed * static_cast<float>(due - steps);
         steps = due;
-        const bool isFull = progress > 1;
+        const bool isFull = *progress > 1;
         if (isFull)
-            progress = 1;
+            *progress = 1;
         view->UpdateTotal(taskType);
         return isFull;
     };

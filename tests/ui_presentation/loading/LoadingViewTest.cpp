@@ -206,6 +206,17 @@ TEST_F(LoadingViewTest, SmoothLoadingStepsByTheWaitAndStopsAtOne) {
     view->SmoothLoading(Login, 1, 0.1f, 0);
     StepFrames(2);
     EXPECT_FLOAT_EQ(view->progress(), 1) << "no wait means every step at once";
+
+    // A new phase without the task ends its smooth loading, which must not bring the task back into the phase.
+    view->SetTaskProg(Login, 0);
+    view->SmoothLoading(Login, 2, 0.1f, 0.5f);
+    view->SetTaskProgresses({GameInit}, {1});
+    const LogCapture log;
+    StepFrames(60, 0.02f);
+    view->SetTaskProg(Login, 0.5f);
+    EXPECT_EQ(log.Count("任务：Login"), 0);
+    view->SetTaskProg(GameInit, 0.5f);
+    EXPECT_EQ(BarText(), "初始化 50%");
 }
 
 TEST_F(LoadingViewTest, TheDungeonPanelShowsTheMaskAndCircleOfItsType) {
