@@ -117,9 +117,11 @@ std::string GameLoadingView::PhaseText(GameLoadingTaskType taskType) {
 }
 
 void GameLoadingView::Init() {
-    EventDispatcher::AddEventListener(
-        GameLoadingEvent::TaskProgUpdated,
-        Delegate<void(GameLoadingTaskType, float)>(this, &GameLoadingView::OnTaskProgUpdated));
+    // Scripts may call it again; a second subscription would take every report twice, and run the held after-hide
+    // callbacks twice at 100 %.
+    const Delegate<void(GameLoadingTaskType, float)> handler(this, &GameLoadingView::OnTaskProgUpdated);
+    EventDispatcher::RemoveEventListener(GameLoadingEvent::TaskProgUpdated, handler);
+    EventDispatcher::AddEventListener(GameLoadingEvent::TaskProgUpdated, handler);
 }
 
 void GameLoadingView::setIsAutoShowHide(bool isAuto) {

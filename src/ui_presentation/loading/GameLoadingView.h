@@ -46,7 +46,7 @@ public:
 
     // The progress.
 
-    /// Listens to the progress event. The main component calls it once.
+    /// Listens to the progress event. The main component calls it; a second call changes nothing.
     void Init();
     /// Declares a phase, which forgets the last one, with every task at 0. Missing or empty lists are ignored, and
     /// lists of different lengths throw ArgumentError.

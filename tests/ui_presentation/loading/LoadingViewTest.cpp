@@ -63,7 +63,7 @@ protected:
     LoadingViewTest() {
         ScreenResizeHelper::Init();
         EXPECT_TRUE(TPHelper::SetI18NContent(R"({"InitGame": "初始化", "Login": "登录"})"));
-        [[maybe_unused]] static const bool listens = (view->Init(), true);
+        view->Init();
         view->SetViewGO(bound, background);
     }
 
@@ -147,6 +147,12 @@ TEST_F(LoadingViewTest, AutomaticHidingRunsItsCallbacksAtAHundredPerCent) {
     view->SetProgress(0.2f, Login);
     view->SetProgress(1, Login);
     EXPECT_THAT(calls, ElementsAre("hide", "after", "held", "held"));
+
+    // However often the view is told to listen, a report reaches it once.
+    view->Init();
+    view->SetTaskProgresses({Login}, {1});
+    EventDispatcher::TriggerEvent(GameLoadingEvent::TaskProgUpdated, Login, 1.0f);
+    EXPECT_THAT(calls, ElementsAre("hide", "after", "held", "held", "held"));
 
     // A script's callback that raises neither keeps the view up nor stops the others.
     calls.clear();
