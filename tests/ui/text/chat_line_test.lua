@@ -59,3 +59,8 @@ chat:setMsg("#R红色#n")
 chat:setLayoutElement()
 check.equal({chat.layoutElement == element, element.preferredWidth, element.preferredHeight},
             {true, chat.preferredWidth, chat.preferredHeight})
+
+-- The tables take the string entries of what a script hands them, and pass over the rest.
+native.UMultiImageText.InitColorValue({["#R"] = "ff4040", ["C_S_P"] = "<color=#", ["C_S_E"] = ">", [5] = "x", ["#G"] = 7})
+check.equal(native.UMultiImageText.GetFormatColorString("#R"), "<color=#ff4040>")
+native.UMultiImageText.InitFaceValue({[7] = "Gem", ["8"] = "Coin"})
