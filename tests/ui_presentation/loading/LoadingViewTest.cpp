@@ -194,8 +194,9 @@ TEST_F(LoadingViewTest, SmoothLoadingStepsByTheWaitAndStopsAtOne) {
     view->SetTaskProg(Login, 0.3f);
     std::vector<float> seen;
     view->SmoothLoading(Login, 2, 0.1f, 0.5f);
-    for (int frame = 0; frame < 150; ++frame) {
-        StepFrames(1, 0.02f);
+    // Frames that do not end on the half seconds, so that a rounding of the clock cannot move a step to its neighbour.
+    for (int frame = 0; frame < 100; ++frame) {
+        StepFrames(1, 0.03f);
         if (seen.empty() || seen.back() != view->progress())
             seen.push_back(view->progress());
     }
