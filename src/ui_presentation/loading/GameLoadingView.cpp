@@ -144,9 +144,16 @@ void GameLoadingView::SetTaskProgresses(const std::vector<GameLoadingTaskType>& 
     }
 }
 
-void GameLoadingView::SetTaskProgressesFromList(const std::vector<Any>& list) {
-    if (list.size() < 2)
+void GameLoadingView::SetTaskProgressesOrNone(const std::optional<std::vector<GameLoadingTaskType>>& subTaskTypeList,
+                                              const std::optional<std::vector<float>>& subProgList) {
+    if (subTaskTypeList && subProgList)
+        SetTaskProgresses(*subTaskTypeList, *subProgList);
+}
+
+void GameLoadingView::SetTaskProgressesFromList(const std::optional<std::vector<Any>>& values) {
+    if (!values || values->size() < 2)
         return;
+    const std::vector<Any>& list = *values;
     const size_t half = list.size() / 2;
     std::vector<GameLoadingTaskType> types;
     std::vector<float> weights;

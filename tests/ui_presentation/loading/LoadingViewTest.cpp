@@ -94,12 +94,12 @@ TEST_F(LoadingViewTest, TasksAddUpByWeightAndTheBarShowsThePhaseAndThePercentage
     EXPECT_EQ(BarText(), "初始化 15%");
 
     view->SetTaskProgresses({}, {});
-    view->SetTaskProgressesFromList({Any(int64_t(8))});
+    view->SetTaskProgressesFromList(std::vector{Any(int64_t(8))});
     view->SetTaskProg(ShaderList, 1);
     EXPECT_FLOAT_EQ(view->progress(), 0.2f) << "the phase stays";
     EXPECT_THROW(view->SetTaskProgresses({Login, GameScene}, {1}), ArgumentError);
 
-    view->SetTaskProgressesFromList({Any(int64_t(8)), Any(int64_t(9)), Any(0.25), Any(0.75)});
+    view->SetTaskProgressesFromList(std::vector{Any(int64_t(8)), Any(int64_t(9)), Any(0.25), Any(0.75)});
     view->SetTaskProg(ConnectToServer, 1);
     EXPECT_FLOAT_EQ(view->progress(), 0.75f);
 }
