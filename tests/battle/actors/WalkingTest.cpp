@@ -5,6 +5,7 @@
 #include "pathfinding/crowd/JPSAgent.h"
 #include "pathfinding/grid/JPSDefine.h"
 #include "platform/scene/SceneObject.h"
+#include "support/Script.h"
 #include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,15 @@ TEST_F(WalkingTest, TheAgentsRadiusFollowsTheActors) {
     EXPECT_EQ(lion->agent()->originRadius(), DetNumber(2));
     lion->setDir({1, 5, 0});
     EXPECT_AT(lion->dir(), 1, 0, 0);
+}
+
+TEST_F(WalkingTest, ScriptsReadThePropertiesWhoseSettersItOverrides) {
+    Testing::Script script;
+    script.Set("lion", Ref<Cat>(lion));
+    script.Run(R"(
+        lion.radius, lion.scale, lion.dir = native.DetNumber(1), native.DetNumber(2), native.Vector3(1, 5, 0)
+        check.equal({lion.radius.intValue, lion.scale.intValue, lion.dir.y}, {2, 2, 0})
+    )");
 }
 
 TEST_F(WalkingTest, AStraightMoveTakesWholeTicksAndRecordsItsDistance) {
