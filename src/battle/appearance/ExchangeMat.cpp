@@ -1,6 +1,5 @@
 #include "battle/appearance/ExchangeMat.h"
 
-#include "core/game/StrForCS.h"
 #include "platform/graphics/Material.h"
 #include "platform/object/Format.h"
 #include "platform/object/TakeFirst.h"
@@ -11,7 +10,7 @@ namespace Vesk {
 void ExchangeMat::Start() {
     if (_smallDuck)
         return;
-    const int id = StrForCS::AddStr(path);
+    const int id = DuckLoadMgr::PathId(path);
     _smallDuck = DuckLoadMgr::Instance()->SimpleLoad(nullptr, [self = Ref(this)](const Ref<EngineObject>& object) {
         self->exchangeMat = As<Material>(object);
         // A failed load reports twice; it counts once.

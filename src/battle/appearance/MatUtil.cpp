@@ -1,7 +1,6 @@
 #include "battle/appearance/MatUtil.h"
 
 #include "battle/appearance/ExchangeMat.h"
-#include "core/game/StrForCS.h"
 #include "platform/graphics/CommandBuffer.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Material.h"
@@ -64,7 +63,7 @@ void MatUtil::LoadSpecialMat() {
         _matHeatOK = static_cast<bool>(_matHeat);
     });
     const Ref<SmallDuck> heat = _matHeatDuck;
-    heat->ReadyToWork(StrForCS::AddStr(heatMatPath));
+    heat->ReadyToWork(DuckLoadMgr::PathId(heatMatPath));
 }
 
 void MatUtil::Done() {

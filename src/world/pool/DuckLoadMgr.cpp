@@ -1,5 +1,6 @@
 #include "world/pool/DuckLoadMgr.h"
 
+#include "core/game/StrForCS.h"
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
 #include "platform/object/TakeFirst.h"
@@ -173,6 +174,11 @@ Ref<Transform> DuckLoadMgr::CasterTransform() {
         return nullptr;
     const Ref<SceneObject> caster = rig->cameraCasterGo();
     return caster ? caster->transform() : nullptr;
+}
+
+int DuckLoadMgr::PathId(const std::string& path) {
+    const int id = StrForCS::AddStr(path);
+    return id != 0 ? id : StrForCS::AddStr(path);
 }
 
 } // namespace Vesk

@@ -2,7 +2,6 @@
 
 #include "battle/appearance/ExchangeMat.h"
 #include "battle/appearance/ExchangeParticle.h"
-#include "core/game/StrForCS.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Material.h"
@@ -207,7 +206,7 @@ TEST(MatUtilLoadTest, EveryLookCountsOnceAndReleasingForgetsTheHeatMap) {
         {"Heat.ab/Heat.asset", R"({"$type": "Material"})"},
     });
     DuckLoadMgr::Init();
-    StrForCS::AddStr("");
+    // In a process of its own the first look is the first text of the table, whose id is 0.
     MatUtil::matPath = {"Rim", "Missing", "Rim"};
     MatUtil::heatMatPath = "Heat";
     MatUtil::ReleaseSpecialMat();
