@@ -47,6 +47,11 @@ TEST_F(WalkingTest, ScriptsReadThePropertiesWhoseSettersItOverrides) {
     )");
 }
 
+TEST_F(WalkingTest, ARefusedLayerIsNotKept) {
+    EXPECT_THROW(lion->setPathLayer(-2), RangeError);
+    EXPECT_EQ(lion->pathLayer(), -1);
+}
+
 TEST_F(WalkingTest, AStraightMoveTakesWholeTicksAndRecordsItsDistance) {
     lion->RecordMoveDistance(true);
     int arrived = 0;
