@@ -1,5 +1,5 @@
 #include "support/AfterTest.h"
-#include "support/StaticFields.h"
+#include "support/EachTest.h"
 
 namespace Vesk::Testing {
 

@@ -1,4 +1,4 @@
-#include "support/StaticFields.h"
+#include "support/EachTest.h"
 
 #include "platform/object/Any.h"
 #include "platform/object/Format.h"
@@ -9,7 +9,7 @@
 namespace Vesk::Testing {
 namespace {
 
-struct Restorer final : testing::EmptyTestEventListener {
+struct Listener final : testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
         // Taken at the first test, once every class has registered.
         for (const std::string_view name : std::exchange(pending, {})) {
@@ -24,24 +24,34 @@ struct Restorer final : testing::EmptyTestEventListener {
             field->SetValue(Any(), value);
     }
 
+    void OnTestEnd(const testing::TestInfo&) override {
+        for (const Action& action : after)
+            action();
+    }
+
     std::vector<std::string_view> pending;
     std::vector<std::pair<const Field*, Any>> saved;
+    std::vector<Action> after;
 };
 
-Restorer& TheRestorer() {
-    static Restorer* const restorer = [] {
-        auto* made = new Restorer;
+Listener& TheListener() {
+    static Listener* const listener = [] {
+        auto* made = new Listener;
         testing::UnitTest::GetInstance()->listeners().Append(made);
         return made;
     }();
-    return *restorer;
+    return *listener;
 }
 
 } // namespace
 
 RestoreStaticFields::RestoreStaticFields(std::initializer_list<std::string_view> classes) {
-    Restorer& restorer = TheRestorer();
-    restorer.pending.insert(restorer.pending.end(), classes.begin(), classes.end());
+    Listener& listener = TheListener();
+    listener.pending.insert(listener.pending.end(), classes.begin(), classes.end());
+}
+
+RunAfterEachTest::RunAfterEachTest(Action action) {
+    TheListener().after.push_back(std::move(action));
 }
 
 } // namespace Vesk::Testing
