@@ -9,6 +9,7 @@
 #include "platform/scene/SceneManager.h"
 #include "resources/data/LuaFile.h"
 #include "resources/manager/ResManager.h"
+#include "resources/simple/GuardedCall.h"
 #include "world/map/MapUtil.h"
 #include "world/map/MinimapJson.h"
 
@@ -204,8 +205,18 @@ void MapItem::OnSceneUnload(bool) {
 }
 
 void MapItem::UnLoadSceneCallBack() {
-    if (const Action callback = std::exchange(_unloadSceneCallBack, {}))
-        callback();
+    // A script's callback that raises must not stop the dispose step or the deferred load that follow it.
+    if (const auto error = GuardedCall(std::exchange(_unloadSceneCallBack, {})))
+        ZLogger::Error("The unload callback of map {0} failed: {1}", _sceneName, *error);
+}
+
+void MapItem::RunCompletion() {
+    // Each callback is run on its own, so that one that raises does not keep the later ones from hearing.
+    const auto action = std::exchange(_action, {});
+    action.ForEach([&](const auto& callback) {
+        if (const auto error = GuardedCall(callback, loadParam))
+            ZLogger::Error("A callback of map {0} failed: {1}", _sceneName, *error);
+    });
 }
 
 void MapItem::DoLoad() {
@@ -400,8 +411,7 @@ void MapItem::_Combine() {
         if (const std::optional<std::string> name = _mapItem->GetSceneName())
             if (const Ref<Scene> scene = LoadedScene(*name))
                 _rootGoList = scene->GetRootObjects();
-    const auto action = std::exchange(_action, {});
-    action(loadParam);
+    RunCompletion();
 }
 
 void MapItem::InitMatrix4x4(ByteView bytes) {
@@ -417,8 +427,7 @@ void MapItem::_Crash() {
     const Ref self(this);
     ++_loadSerial;
     Dispose(true);
-    const auto action = std::exchange(_action, {});
-    action(loadParam);
+    RunCompletion();
 }
 
 void MapItem::LoadSceneFromCache() {

@@ -71,5 +71,28 @@ TEST_F(MapTest, EachPartFailsIntoOneCallbackThatMayLoadAgain) {
     ExpectNothingLeft();
 }
 
+TEST_F(MapTest, CallbacksThatRaiseAreLoggedAndTheRestStillRuns) {
+    script.Run(R"(
+        item = Escape.MapItem()
+        local grids = Escape.MapData()
+        grids.JPSDataPath = "a"
+        grids:AddCallBack(function() error("the first callback broke") end)
+        grids:AddCallBack(function(param) heard[#heard + 1] = param end)
+        item:StartLoad(grids, "grids")
+        check.equal(heard, {"grids"})
+        assert(item.Done and native.PathFinder.Instance.Inited)
+
+        -- Nothing to unload: the callback runs inside the dispose step, which must still let go of the grids.
+        item:Dispose(true, function() error("the unload callback broke") end)
+        assert(not native.PathFinder.Instance.Inited)
+        item = nil
+        collectgarbage()
+    )");
+    EXPECT_EQ(log.Count("the first callback broke"), 1);
+    EXPECT_EQ(log.Count("the unload callback broke"), 1);
+    JPSMgr::CloseLoad();
+    ExpectNothingLeft();
+}
+
 } // namespace
 } // namespace Vesk::Testing
