@@ -77,8 +77,9 @@ void DuckResult::OK() {
     _done = true;
     if (_newDuckItem && !_newDuckItem->ob()) {
         ZLogger::Error("load {0} crash", _newDuckItem->path());
+        // The requester hears the end after the failure even when its failure handler raises.
         if (const Ref<ILoad> iLoad = _iLoad)
-            iLoad->Crash("");
+            Guarded([&] { iLoad->Crash(""); });
         if (serial != _serial)
             return;
     }

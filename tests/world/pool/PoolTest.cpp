@@ -151,6 +151,18 @@ TEST_F(PoolTest, ARequesterThatFailsDoesNotStarveTheOthers) {
     EXPECT_EQ(Entry(paint)->doneCount(), 0);
 }
 
+TEST_F(PoolTest, ARequesterWhoseCrashRaisesStillHearsTheEnd) {
+    const Ref failing = Requester::Asking(missing);
+    failing->onCrash = [](Requester&) { throw Error("a script's crash handler broke"); };
+    const Ref other = Requester::Asking(missing);
+    Until([&] { return failing->events.size() >= 2 && other->events.size() >= 2; });
+    EXPECT_EQ(failing->events, (std::vector<std::string>{"Crash()", "OK"}));
+    EXPECT_EQ(other->events, (std::vector<std::string>{"Crash()", "OK"}));
+    EXPECT_EQ(log.Count("a script's crash handler broke"), 1);
+    for (const Ref<Requester>& r : {failing, other})
+        r->handle->Del();
+}
+
 TEST_F(PoolTest, ServesTheNearestInRangeFirst) {
     // A requester exactly at the load distance takes a parked copy but never makes one.
     const Ref warm = Requester::Asking(box);
