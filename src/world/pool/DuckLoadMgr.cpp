@@ -4,6 +4,7 @@
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
 #include "platform/object/TakeFirst.h"
+#include "resources/simple/GuardedCall.h"
 #include "world/camera/GameCameraManager.h"
 #include "world/pool/DuckUtils.h"
 
@@ -90,8 +91,9 @@ void DuckLoadMgr::RemPrepare(const Ref<DuckRes>&) {
 }
 
 void DuckLoadMgr::DoPrepareOK() {
-    if (Action action = _prepareAction)
-        action();
+    // Called from inside an entry's completion, which goes on to serve its waiting claims.
+    if (const auto error = GuardedCall(Action(_prepareAction)))
+        ZLogger::Error("The pool's preparation callback failed: {0}", *error);
 }
 
 void DuckLoadMgr::ClearCache() {

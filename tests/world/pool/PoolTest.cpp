@@ -248,6 +248,16 @@ TEST_F(PoolTest, PreparationClosesOnceForEachEntry) {
     EXPECT_EQ(closed, 3);
 }
 
+TEST_F(PoolTest, APreparationCallbackThatRaisesLeavesTheWaitingServed) {
+    Pool().SetPrepareOKFunc([] { throw Error("a script's preparation callback broke"); });
+    Pool().SetPrepare(paint, 1, 3);
+    const Ref waiting = Requester::Asking(paint);
+    Until([&] { return bool(waiting->handle->ob()); });
+    EXPECT_EQ(Pool().prepareCount(), 0);
+    EXPECT_EQ(log.Count("a script's preparation callback broke"), 1);
+    waiting->handle->Del();
+}
+
 TEST_F(PoolTest, AResourceThatIsNotCachedIsGivenBackWhenTheLastClaimGoes) {
     // A second id of the same path holds the cached item, which must outlive the uncached entry's use of it.
     const Ref keeper = Requester::Asking(StrForCS::AddStr("Paint"));
