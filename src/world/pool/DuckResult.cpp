@@ -30,7 +30,16 @@ std::string DuckResult::using_path() const {
 }
 
 float DuckResult::GetLen(const Ref<Transform>& tr) const {
-    return _iLen ? _iLen->GetLen(tr) : 0;
+    if (!_iLen)
+        return 0;
+    // A script's requester that cannot say how far it is counts as out of range, so that the pool goes on serving
+    // the others of its shard.
+    try {
+        return _iLen->GetLen(tr);
+    } catch (const std::exception& error) {
+        ZLogger::Error("A requester's distance failed: {0}", error.what());
+        return std::numeric_limits<float>::infinity();
+    }
 }
 
 void DuckResult::ReadyToWork(int index) {

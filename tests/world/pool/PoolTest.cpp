@@ -248,6 +248,21 @@ TEST_F(PoolTest, PreparationClosesOnceForEachEntry) {
     EXPECT_EQ(closed, 3);
 }
 
+TEST_F(PoolTest, ARequesterWhoseDistanceRaisesIsPassedOverAndTheOthersAreServed) {
+    struct Raising final : public Object, public ILen {
+        float GetLen(const Ref<Transform>&) override { throw Error("a script's distance broke"); }
+    };
+    const Ref<Requester> far = New<Requester>();
+    far->handle = Pool().GenDuckResult(Ref<ILen>(New<Raising>()), far);
+    far->handle->ReadyToWork(box);
+    const Ref near = Requester::Asking(box);
+    Until([&] { return bool(near->handle->ob()); });
+    EXPECT_TRUE(far->events.empty()) << "a requester that cannot say how far it is waits";
+    EXPECT_GE(log.Count("a script's distance broke"), 1);
+    for (const Ref<Requester>& r : {far, near})
+        r->handle->Del();
+}
+
 TEST_F(PoolTest, APreparationCallbackThatRaisesLeavesTheWaitingServed) {
     Pool().SetPrepareOKFunc([] { throw Error("a script's preparation callback broke"); });
     Pool().SetPrepare(paint, 1, 3);
