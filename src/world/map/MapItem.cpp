@@ -380,9 +380,14 @@ void MapItem::_Combine() {
     }
     if (_navMeshItem)
         paths->SetGraphData(As<NavMeshData>(_navMeshItem->res()), DetVector3(md.Center), md.Width, md.Height);
+    // A link list that cannot be read leaves the map without the links that follow the fault, as a missing one does.
     if (_navMeshLinkItem)
         if (const Ref<TextAsset> links = As<TextAsset>(_navMeshLinkItem->res()))
-            paths->AddNavMeshLink(ByteView(links->bytes()));
+            try {
+                paths->AddNavMeshLink(ByteView(links->bytes()));
+            } catch (const std::exception& error) {
+                ZLogger::Error("The links of map {0} cannot be read: {1}", _sceneName, error.what());
+            }
     if (_mapItem) {
         if (md.AfterLoadActive) {
             _mapItem->SetSceneActiveState(true);

@@ -37,6 +37,7 @@ TEST_F(MapTest, EachPartFailsIntoOneCallbackThatMayLoadAgain) {
                   MinimapPath = "Nav"}))",
                   true, false},
              Case{"a minimap text that is no record", R"(request("", {MinimapPath = "Plain"}))", true, false},
+             Case{"a link list that does not read", R"(request("", {NavMeshLinkPath = "Plain"}))", true, true},
          }) {
         SCOPED_TRACE(c.what);
         script.Run(Format(R"(
