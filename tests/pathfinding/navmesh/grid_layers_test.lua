@@ -59,6 +59,7 @@ local function walker(x)
 end
 finder:GetMap(0):RemDynamic(8, 8, 20)
 local walkers = {walker(1), walker(2), walker(3)}
+check.equal({walkers[1].moveNextDist.numer, native.JPSAgent.RePathTime}, {2500, 0})
 for frame = 1, 20 do finder:UpdateFrame(frame) end
 assert(walkers[1].moving and finder:GetMap(0).dynamicCount > 0)
 local replaced = finder:GetMap(0)
