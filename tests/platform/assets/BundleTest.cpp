@@ -67,7 +67,7 @@ TEST(Bundle, ATemplateIsPackedInstantiatedTwiceAndDrivenFromLua) {
 }
 
 TEST(Bundle, FindsAssetsByNameAndControlsTheirLife) {
-    Pack({{"A.ab/x.LuaStart.lua", "code"},
+    Pack({{"A.ab/x.LuaStart.lua", "code = 1"},
           {"A.ab/z/Other.txt", ""},
           {"A.ab/bundle.json", R"({"last": "x.LuaStart.lua"})"}});
     const Ref<Bundle> bundle = Open("A.ab");
@@ -87,7 +87,7 @@ TEST(Bundle, FindsAssetsByNameAndControlsTheirLife) {
 
     bundle->Unload(false);
     EXPECT_FALSE(bundle);
-    EXPECT_EQ(second->text(), "code");
+    EXPECT_EQ(second->text(), "code = 1");
 
     const Ref<Bundle> again = Open("A.ab");
     const Ref<EngineObject> third = again->LoadAsset("Other");
