@@ -2,6 +2,8 @@
 
 #include "platform/device/Application.h"
 #include "platform/io/File.h"
+#include "platform/object/Text.h"
+#include "support/Content.h"
 
 #include <gmock/gmock.h>
 
@@ -56,6 +58,27 @@ TEST(Settings, TakesAGoodFile) {
                                      "scramble.table": "", "net.ipEchoServices": []})"));
     EXPECT_EQ(Settings::GetString("device.type"), "Desktop");
     EXPECT_EQ(Settings::GetNumber("screen.dpi", 0), 96.5);
+}
+
+TEST(Settings, KnowsEveryOneThatTheDocsList) {
+    const std::string docs = ReadTextFile(Testing::SourcePath("docs/settings.md"));
+    int listed = 0;
+    for (const std::string& line : Split(docs, '\n')) {
+        if (!line.starts_with("| `"))
+            continue;
+        const std::string names = line.substr(2, line.find(" |", 2) - 2);
+        for (size_t start = names.find('`'); start != names.npos;
+             start = names.find('`', names.find('`', start + 1) + 1)) {
+            const std::string name = names.substr(start + 1, names.find('`', start + 1) - start - 1);
+            ++listed;
+            try {
+                Settings::Check(Json(Json::Members{{name, Json()}}));
+            } catch (const DataError& error) {
+                EXPECT_THAT(error.what(), testing::Not(testing::HasSubstr("there is no setting"))) << name;
+            }
+        }
+    }
+    EXPECT_GT(listed, 40);
 }
 
 } // namespace Vesk
