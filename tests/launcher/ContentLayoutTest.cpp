@@ -78,6 +78,23 @@ TEST(ContentLayout, WritesAServerTreeWithVersionedNamesAndPackages) {
     EXPECT_THAT(gameList, HasSubstr("#up_c_2_x.zip,"));
 }
 
+TEST(ContentLayout, APackThatFailsMidwayLeavesTheListsThatClientsFollow) {
+    const std::string folder = Application::persistentDataPath() + "/live";
+    ContentLayout layout;
+    layout.packages = {{"up_c_1_x.zip", {"Arbor/UI/"}}};
+    layout.WriteServerTree(Content(), folder);
+    const std::string launcherList = folder + "/public/res/" + M + "DriverVersion.txt";
+    const std::string before(AsText(ReadFile(launcherList)));
+
+    layout.revision = 2;
+    layout.packages = {{"up_c_2_x.zip", {"Arbor/UI/"}}};
+    std::filesystem::create_directories(folder + "/public/res/Arbor/UI/a_2.ab/in-the-way");
+    EXPECT_THROW(layout.WriteServerTree(Content(), folder), FileError);
+    EXPECT_EQ(std::string(AsText(ReadFile(launcherList))), before);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/public/res/" + M + "GameVersion_2.ab"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/public/pkg/up_c_2_x.zip"));
+}
+
 TEST(ContentLayout, RefusesWhatTheListsCannotCarryBeforeWritingAnything) {
     struct Case {
         std::function<void(ContentLayout&, Packer&)> spoil;

@@ -136,7 +136,14 @@ void ContentLayout::CompleteApplication(PackedContent& content) const {
 
 void ContentLayout::WriteServerTree(const PackedContent& content, const std::string& folder) const {
     Check(content);
+    // Clients may read the tree while it is written. So every file is in place before a list names it, and the
+    // launcher's list, which leads a client to all the others, comes last; a pack that fails midway leaves the lists
+    // that clients follow as they were.
     const std::string root = folder + "/" + updateValue;
+    for (const auto& [path, bytes] : content.files)
+        if (IsGameFile(path) || IsLauncherFile(path))
+            WriteFileAtomically(root + "/res/" + Versioned(path, revision), bytes);
+
     std::vector<std::string> packageLines;
     for (const Package& package : packages) {
         const std::string stem = package.name.substr(0, package.name.rfind('.'));
@@ -154,12 +161,8 @@ void ContentLayout::WriteServerTree(const PackedContent& content, const std::str
     }
 
     const Bytes gameList = GameListBundle(GameListText(content, packageLines));
-    File(root + "/res/" + Versioned(Prefix() + "GameVersion.ab", revision), File::Mode::Overwrite).Write(gameList);
-    File(root + "/res/" + Prefix() + "DriverVersion.txt", File::Mode::Overwrite)
-        .Write(AsBytes(DriverListText(content, gameList)));
-    for (const auto& [path, bytes] : content.files)
-        if (IsGameFile(path) || IsLauncherFile(path))
-            File(root + "/res/" + Versioned(path, revision), File::Mode::Overwrite).Write(bytes);
+    WriteFileAtomically(root + "/res/" + Versioned(Prefix() + "GameVersion.ab", revision), gameList);
+    WriteFileAtomically(root + "/res/" + Prefix() + "DriverVersion.txt", AsBytes(DriverListText(content, gameList)));
 }
 
 } // namespace Vesk
