@@ -1,4 +1,5 @@
 #include "packer/TemporaryFolder.h"
+#include "platform/device/AndroidActivity.h"
 #include "platform/device/Application.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Random.h"
@@ -38,6 +39,8 @@ class CleanSlate : public testing::EmptyTestEventListener {
             std::filesystem::create_directories(folder, ignored);
         }
         Random::InitState(1);
+        // Its methods may hold the test's locals.
+        AndroidActivity::currentActivity = nullptr;
         Screen::SetSize(1280, 720);
         Time::setTimeScale(1);
     }
