@@ -137,7 +137,7 @@ PackedContent Packer::Pack() const {
             } catch (const LuaError& error) {
                 throw ContentError(error.what());
             }
-        if (compileShaders && path.ends_with(".shader"))
+        if (compileShaders && (path.ends_with(".shader") || path.ends_with(".compute")))
             CompileShader(SourceName(path), AsText(data));
     }
 

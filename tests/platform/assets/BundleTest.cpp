@@ -3,6 +3,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
@@ -177,6 +178,21 @@ TEST(Packer, CompilesShadersWhenAskedTo) {
                 testing::ThrowsMessage<ContentError>(HasSubstr(Format("S.ab/Good.shader:{0}: error: ", line))));
     packer.compileShaders = false;
     EXPECT_NO_THROW(packer.Pack()) << "fixtures are not compiled";
+
+    if (!Graphics::supportsComputeShaders())
+        return;
+    const std::string kernels =
+        ReadTextFile(SourcePath("sample/content/Arbor/Shaders/AllShader.ab/gammaHistogram.compute"));
+    Packer computing;
+    computing.compileShaders = true;
+    computing.AddFile("S.ab/Good.compute", AsBytes(kernels));
+    EXPECT_NO_THROW(computing.Pack());
+    const size_t glsl = kernels.find("#glsl\n") + 6;
+    const auto kernelLine = std::ranges::count(kernels.substr(0, glsl), '\n') + 1;
+    computing.AddFile("S.ab/Good.compute",
+                      AsBytes(kernels.substr(0, glsl) + "undeclared_name;\n" + kernels.substr(glsl)));
+    EXPECT_THAT([&] { computing.Pack(); },
+                testing::ThrowsMessage<ContentError>(HasSubstr(Format("S.ab/Good.compute:{0}: error: ", kernelLine))));
 }
 
 TEST(Packer, RefusesALinkToAFileOutsideItsFolder) {
