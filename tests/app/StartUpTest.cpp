@@ -15,6 +15,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "resources/atlases/UIResLoadMgr.h"
@@ -165,6 +166,23 @@ TEST_F(StartUpTest, TheLaunchersBackgroundJoinsTheGamesListAndTheLaunchersListsG
     EXPECT_EQ(entry->svnVersion, 77);
     EXPECT_EQ(entry->resType(), GameResVerEntry::RT_NECESSARY);
     EXPECT_FALSE(DriverVersionMgr::Instance()->GetServerVersionEntry(background)) << "the launcher's lists are dropped";
+}
+
+TEST_F(StartUpTest, ScriptsLoadNothingFromTheSystemsLuaFolders) {
+    const std::string folder = Application::persistentDataPath();
+    ASSERT_TRUE(FileUtils::CreateTxtFile(folder + "/planted.lua", "native.StrForCS.AddStr('planted ran')"));
+    setenv("LUA_PATH_5_4", (folder + "/?.lua").c_str(), 1);
+    setenv("LUA_CPATH_5_4", (folder + "/?.so").c_str(), 1);
+    const ScopeExit restore([] {
+        unsetenv("LUA_PATH_5_4");
+        unsetenv("LUA_CPATH_5_4");
+    });
+    PackGame(R"lua(
+        note(tostring(pcall(require, "planted")))
+        note(package.path .. "|" .. package.cpath .. "|" .. tostring(package.loadlib))
+    )lua");
+    Launch();
+    EXPECT_THAT(StrForCS::GetAllStr(), ElementsAre("false", "||nil", "StartGame"));
 }
 
 TEST_P(ScriptFaultTest, EndsInOrder) {

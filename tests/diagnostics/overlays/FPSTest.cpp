@@ -1,6 +1,8 @@
 #include "diagnostics/overlays/FPS.h"
 
 #include "diagnostics/overlays/InGameStats.h"
+#include "platform/canvas/EventSystem.h"
+#include "platform/canvas/InputField.h"
 #include "platform/device/Input.h"
 #include "platform/device/MemoryFigures.h"
 #include "platform/device/Screen.h"
@@ -186,6 +188,29 @@ TEST(SampleOverlaysTest, TheOKeySwitchesBothOverlays) {
     press();
     EXPECT_TRUE(FPS::instance->enabled());
     EXPECT_TRUE(Camera::allCameras().front()->GetComponent<InGameStats>());
+}
+
+TEST(SampleKeysTest, LettersTypedIntoAFieldAreNoKeysOfTheGame) {
+    Testing::MakeCamera("Main");
+    const Ref<SceneObject> chat = SceneObject::Create("ChatInput");
+    chat->AddComponent<InputField>();
+    SceneObject::Create("Events")->AddComponent<EventSystem>()->setSelected(chat);
+    Testing::Script script;
+    script.Set("folder", Testing::SourcePath("sample/content/Arbor/Lua/lua.ab/"));
+    script.Run(R"(
+        package.preload["game.art"] = function() return {} end
+        overlays, preview, look = dofile(folder .. "game.overlays.lua"), dofile(folder .. "game.preview.lua"),
+            dofile(folder .. "game.look.lua")
+        function look.nextTier() look.switched = true end
+    )");
+    const bool wasShown = FPS::instance && FPS::instance->enabled();
+    for (const Key key : {Key::O, Key::P, Key::Q})
+        InputFeed::SetKey(key, true);
+    StepFrames(1);
+    script.Run("overlays.update() preview.update(0.1) look.update()");
+    EXPECT_EQ(FPS::instance && FPS::instance->enabled(), wasShown);
+    EXPECT_EQ(script.Run("return tostring(preview.shown) .. ' ' .. tostring(look.switched)").Get<std::string>(),
+              "nil nil");
 }
 
 } // namespace
