@@ -92,6 +92,9 @@ void PostEffectManager::IniteBundles() {
     UpdateBundleSortList(_afterAlphaBundles, PostEffectEvent::AfterAlpha);
     UpdateBundleSortList(_beforeStackBundles, PostEffectEvent::BeforeStack);
     UpdateBundleSortList(_afterStackBundles, PostEffectEvent::AfterStack);
+    sortedBundles = {{PostEffectEvent::AfterAlpha, &_afterAlphaBundles},
+                     {PostEffectEvent::BeforeStack, &_beforeStackBundles},
+                     {PostEffectEvent::AfterStack, &_afterStackBundles}};
     haveBundlesBeenInited = true;
 }
 
@@ -113,17 +116,6 @@ void PostEffectManager::UpdateBundleSortList(std::vector<SerializedBundleRef>& l
     }
     for (SerializedBundleRef& entry : list)
         entry.bundle = collected(entry.assemblyQualifiedName);
-}
-
-std::vector<SerializedBundleRef>& PostEffectManager::ListOf(PostEffectEvent event) {
-    switch (event) {
-    case PostEffectEvent::AfterAlpha:
-        return _afterAlphaBundles;
-    case PostEffectEvent::BeforeStack:
-        return _beforeStackBundles;
-    default:
-        return _afterStackBundles;
-    }
 }
 
 void PostEffectManager::InitContext(const Ref<UltraRenderPipelineContext>& context) {
@@ -297,6 +289,24 @@ void PostEffectManager::OverrideSettings(const std::vector<Ref<PostEffectSetting
     }
 }
 
+int PostEffectManager::RenderEffect(std::string_view typeName, bool useTempTarget) {
+    const int index = PostEffectTypes::IndexOf(typeName);
+    if (index < 0 || size_t(index) >= _bundles.size() || !IsActive(*_bundles[size_t(index)]))
+        return -1;
+    PostEffectRenderer& renderer = _bundles[size_t(index)]->renderer();
+    if (!useTempTarget) {
+        renderer.Render(_postContext);
+        return -1;
+    }
+    const RenderTargetId destination = _postContext.destination;
+    const int temporary = RequestTemporary();
+    _postContext.destination = temporary;
+    renderer.Render(_postContext);
+    _postContext.source = temporary;
+    _postContext.destination = destination;
+    return temporary;
+}
+
 int PostEffectManager::RequestTemporary() {
     const int id = _targetPool->Get();
     _postContext.GetScreenSpaceTemporaryRT(*_postContext.command, id, 0, _postContext.sourceFormat);
@@ -304,7 +314,10 @@ int PostEffectManager::RequestTemporary() {
 }
 
 bool PostEffectManager::HasActiveEffects(PostEffectEvent event) {
-    for (const SerializedBundleRef& entry : ListOf(event))
+    const auto list = sortedBundles.find(event);
+    if (list == sortedBundles.end())
+        return false;
+    for (const SerializedBundleRef& entry : *list->second)
         if (entry.bundle && IsActive(*entry.bundle))
             return true;
     return false;
@@ -351,7 +364,7 @@ int PostEffectManager::RenderInjectionPoint(PostEffectEvent event, std::string_v
     const RenderTargetId destination = _postContext.destination;
     const int temporary = RequestTemporary();
     _postContext.destination = temporary;
-    RenderList(ListOf(event), marker);
+    RenderList(*sortedBundles.at(event), marker);
     _postContext.source = temporary;
     _postContext.destination = destination;
     if (releaseTargetAfterUse >= 0)
@@ -384,9 +397,7 @@ void PostEffectManager::RenderPostEffect(bool setTargetBuffer) {
     // The occlusion is not part of the built-in chain: it darkens the frame's colour before transparent geometry.
     _postContext.command = main.legacyCommanderBeforeAlpha;
     _postContext.destination = active;
-    const int occlusion = PostEffectTypes::IndexOf("DirectionalOcclusion");
-    if (occlusion >= 0 && size_t(occlusion) < _bundles.size() && IsActive(*_bundles[size_t(occlusion)]))
-        _bundles[size_t(occlusion)]->renderer().Render(_postContext);
+    RenderEffect("DirectionalOcclusion", false);
 
     _postContext.command = main.ultraRPAfterAlpha();
     _postContext.destination = active;
@@ -436,14 +447,8 @@ void PostEffectManager::RenderBuiltins(bool isFinalPass, int releaseTargetAfterU
     if (debugLayer->ShouldGenerateHistogram(_postContext))
         _postContext.logHistogram->Generate(_postContext);
 
-    for (const std::string_view name : BuiltinOrder) {
-        const int index = PostEffectTypes::IndexOf(name);
-        if (index < 0 || size_t(index) >= _bundles.size())
-            continue;
-        PostEffectBundle& bundle = *_bundles[size_t(index)];
-        if (IsActive(bundle))
-            bundle.renderer().Render(_postContext);
-    }
+    for (const std::string_view name : BuiltinOrder)
+        RenderEffect(name, false);
     command.EndSample("BuiltinStack");
     uber.properties->SetFloat("_PostEffectWeight", pipeline.postEffectWeight);
 

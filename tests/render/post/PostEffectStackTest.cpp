@@ -11,6 +11,8 @@
 #include "render/post/ToonAnimePostVolume.h"
 #include "render/post/Vignette.h"
 
+#include <gmock/gmock.h>
+
 namespace Vesk {
 namespace {
 
@@ -397,6 +399,60 @@ TEST_F(PostEffectStackTest, DestroyingAVolumeTakesItsOwnProfileAndLeavesASharedO
     EXPECT_TRUE(UltraRuntimeUtilities::GetAttribute("Vignette").builtinEffect);
     EXPECT_FALSE(UltraRuntimeUtilities::GetAttribute("ToonAnimePostVolume").builtinEffect);
     EXPECT_THROW(UltraRuntimeUtilities::GetAttribute("NoSuchEffect"), ArgumentError);
+}
+
+TEST_F(PostEffectStackTest, EachEffectCarriesItsAttributeAndCustomOnesAreListedByTheirEvent) {
+    std::vector<std::string> names;
+    for (const PostEffectTypes::Entry& type : PostEffectTypes::All()) {
+        names.push_back(type.name);
+        const PostEffectAttributes& attribute = type.attribute;
+        EXPECT_EQ(attribute.menuItem, "UltraRenderPost/" + type.name);
+        EXPECT_TRUE(attribute.allowInSceneView) << type.name;
+        EXPECT_EQ(attribute.builtinEffect, type.name != "ToonAnimePostVolume") << type.name;
+        EXPECT_EQ(attribute.eventType, PostEffectEvent::AfterAlpha) << type.name;
+    }
+    EXPECT_THAT(names, testing::ElementsAre("Bloom", "Blur", "ColorGrading", "DepthOfField", "DirectionalOcclusion",
+                                            "GlitchJitter", "Grain", "LineBlock", "ToonAnimePostVolume", "Vignette"));
+
+    const PostEffectAttributes custom({}, PostEffectEvent::AfterStack, "Custom", false);
+    EXPECT_FALSE(custom.builtinEffect);
+    EXPECT_EQ(custom.eventType, PostEffectEvent::AfterStack);
+    EXPECT_FALSE(custom.allowInSceneView);
+    const PostEffectAttributes builtin({}, "Builtin", true);
+    EXPECT_TRUE(builtin.builtinEffect);
+    EXPECT_EQ(int(builtin.eventType), 0);
+    EXPECT_TRUE(PostEffectEventComparer::Equals(PostEffectEvent::BeforeStack, PostEffectEvent::BeforeStack));
+    EXPECT_FALSE(PostEffectEventComparer::Equals(PostEffectEvent::AfterAlpha, PostEffectEvent::AfterStack));
+    EXPECT_EQ(PostEffectEventComparer::GetHashCode(PostEffectEvent::AfterStack), 2);
+
+    Frame();
+    PostEffectManager& manager = *PostEffectManager::Instance();
+    ASSERT_EQ(manager.sortedBundles.size(), 3u);
+    const std::vector<SerializedBundleRef>& afterAlpha = *manager.sortedBundles.at(PostEffectEvent::AfterAlpha);
+    ASSERT_EQ(afterAlpha.size(), 1u);
+    EXPECT_EQ(afterAlpha[0].assemblyQualifiedName, "ToonAnimePostVolume");
+    EXPECT_EQ(afterAlpha[0].bundle, &manager.GetBundle("ToonAnimePostVolume"));
+    EXPECT_TRUE(manager.sortedBundles.at(PostEffectEvent::BeforeStack)->empty());
+    EXPECT_TRUE(manager.sortedBundles.at(PostEffectEvent::AfterStack)->empty());
+}
+
+TEST_F(PostEffectStackTest, AnEffectDrawnIntoATemporaryHandsItOnAsTheSource) {
+    VignetteVolume(3);
+    Frame();
+    PostEffectManager& manager = *PostEffectManager::Instance();
+    const PostEffectRenderContext& context = manager.postContext();
+    const RenderTargetId destination = context.destination;
+    const size_t recorded = context.command->commands().size();
+    EXPECT_EQ(manager.RenderEffect<Bloom>(true), -1);
+    EXPECT_EQ(context.command->commands().size(), recorded);
+
+    const int temporary = manager.RenderEffect<Vignette>(true);
+    ASSERT_GE(temporary, 0);
+    EXPECT_EQ(context.source, RenderTargetId(temporary));
+    EXPECT_EQ(context.destination, destination);
+    EXPECT_EQ(std::get<Commands::GetTemporary>(context.command->commands().at(recorded)).id, temporary);
+    EXPECT_EQ(manager.RenderEffect<Vignette>(false), -1);
+    context.command->ReleaseTemporaryRT(temporary);
 }
 
 } // namespace
