@@ -96,6 +96,9 @@ void PostEffectManager::IniteBundles() {
                      {PostEffectEvent::BeforeStack, &_beforeStackBundles},
                      {PostEffectEvent::AfterStack, &_afterStackBundles}};
     haveBundlesBeenInited = true;
+    // The new settings hold only their defaults. A frame that prepared the stack without drawing it leaves the blend
+    // disarmed, and the first picture would then show no volume at all.
+    _settingsUpdateNeeded = true;
 }
 
 void PostEffectManager::UpdateBundleSortList(std::vector<SerializedBundleRef>& list, PostEffectEvent event) {

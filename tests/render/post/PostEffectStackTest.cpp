@@ -132,6 +132,21 @@ TEST_F(PostEffectStackTest, VignetteDarkensTheCornersAndTheGlobalSwitchRemovesIt
     EXPECT_LT(again->GetPixelBilinear(0.02f, 0.02f).r, 0.3f);
 }
 
+TEST_F(PostEffectStackTest, TheFirstFrameAfterTheStackIsEnabledAgainBlendsTheVolumes) {
+    VignetteVolume(3);
+    Frame(2);
+    // A frame in which no camera renders into the pipeline prepares the stack but draws nothing.
+    const Ref<UltraCameraData> data = pipeline->sceneObject()->GetComponent<UltraCameraData>();
+    data->overrideInUltraRP = false;
+    Frame();
+    data->overrideInUltraRP = true;
+    pipeline->setEnabled(false);
+    pipeline->setEnabled(true);
+    const Ref<Texture2D> first = Frame();
+    EXPECT_TRUE(Live()->enabled.value);
+    EXPECT_LT(first->GetPixelBilinear(0.02f, 0.02f).r, 0.3f);
+}
+
 TEST_F(PostEffectStackTest, GrainScalesThePictureByItsTiledPattern) {
     const Ref<PostEffectVolume> global = VignetteVolume(0);
     // A 2 by 1 pattern, black then white, tiled once over the screen: the left half goes dark, the right stays.
