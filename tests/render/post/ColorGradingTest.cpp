@@ -311,6 +311,8 @@ TEST_F(ColorGradingTest, ALocalVolumeFadesGradingInAndTheGlobalSwitchRemovesIt) 
 class FloatlessGradingTest : WithoutFloatTargets, public ColorGradingTest {};
 
 TEST_F(FloatlessGradingTest, TheStripFallsBackToAnIntegerFormatAndStillGrades) {
+    if (!DeviceAsAsked())
+        GTEST_SKIP() << "An earlier test of this process opened the device otherwise";
     LogCapture log;
     const Ref<Texture2D> plain = Frame(2);
     const Ref<PostEffectVolume> volume = GradingVolume();
