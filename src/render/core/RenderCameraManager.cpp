@@ -210,15 +210,16 @@ void RenderCameraManager::PrepareMain(const UltraRenderPipelineContext& context,
 }
 
 void RenderCameraManager::FinishCapture() {
-    // A copy, since the callback may replace itself; the state changes come after it, so that a callback that cleans
-    // the capture up does not stop the targets being restored.
+    // The finished capture is forgotten before the callback, which may ask for the next one with a camera of its own.
+    // A copy, since the callback may replace itself; the restore comes after it, so that a callback that cleans the
+    // capture up does not stop the targets being restored.
     const CaptureCallback callback = _afterCaptureCallBack;
-    if (callback)
-        Guarded([&] { callback(_captureRecorded); });
-    _lastActiveIsCapture = true;
+    const bool recorded = std::exchange(_captureRecorded, false);
     _ovrriedCaptureCameraIndex = -1;
     _onCapture = false;
-    _captureRecorded = false;
+    if (callback)
+        Guarded([&] { callback(recorded); });
+    _lastActiveIsCapture = true;
 }
 
 void RenderCameraManager::StartCapture(const UltraRenderPipelineContext& context) {
