@@ -44,9 +44,13 @@ PostEffectRenderer& PostEffectBundle::renderer() {
     if (!_renderer) {
         if (!attribute.renderer)
             throw MissingObjectError("The post effect has no renderer");
-        _renderer = attribute.renderer();
-        _renderer->SetSettings(settings);
-        _renderer->Init();
+        // Kept only once it has its settings and has started, so that a failure leaves none to be used half-made.
+        std::unique_ptr<PostEffectRenderer> made = attribute.renderer();
+        if (!made)
+            throw MissingObjectError("The post effect's renderer could not be made");
+        made->SetSettings(settings);
+        made->Init();
+        _renderer = std::move(made);
     }
     return *_renderer;
 }

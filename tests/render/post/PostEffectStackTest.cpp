@@ -334,6 +334,41 @@ TEST_F(PostEffectStackTest, BundlesHandOutTheirSettingsAndRendererOnlyAsTheirOwn
     EXPECT_TRUE(manager.GetPostEffectGlobalLimitState<Vignette>());
 }
 
+/// Draws nothing, and fails to start while told to.
+class FailingRenderer final : public PostEffectRendererOf<Vignette> {
+public:
+    static inline bool fails = true;
+    static inline int inits = 0;
+    void Init() override {
+        if (fails)
+            throw Error("no start");
+        ++inits;
+    }
+    void Render(PostEffectRenderContext&) override {}
+};
+
+TEST(PostEffectBundleTest, ARendererThatFailsToStartIsMadeAgainOnTheNextUse) {
+    FailingRenderer::fails = true;
+    FailingRenderer::inits = 0;
+    const PostEffectAttributes attribute([] { return std::unique_ptr<PostEffectRenderer>(new FailingRenderer()); },
+                                         "Failing", true);
+    // Settings of another effect are refused before a renderer is kept.
+    PostEffectBundle mismatched(attribute, New<Bloom>());
+    EXPECT_THROW(mismatched.renderer(), ArgumentError);
+    EXPECT_FALSE(mismatched.hasRenderer());
+
+    PostEffectBundle unmade({[] { return std::unique_ptr<PostEffectRenderer>(); }, "Unmade", true}, New<Vignette>());
+    EXPECT_THROW(unmade.renderer(), MissingObjectError);
+
+    PostEffectBundle bundle(attribute, New<Vignette>());
+    EXPECT_THROW(bundle.renderer(), Error);
+    EXPECT_FALSE(bundle.hasRenderer());
+    FailingRenderer::fails = false;
+    bundle.renderer();
+    EXPECT_EQ(FailingRenderer::inits, 1);
+    EXPECT_NE(bundle.CastRenderer<FailingRenderer>(), nullptr);
+}
+
 class PostEffectLightWeightTest : public RenderFixture {};
 
 TEST_F(PostEffectLightWeightTest, TheLightPipelineGetsItsEffectsBackIntoItsColourTarget) {
