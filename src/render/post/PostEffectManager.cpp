@@ -226,7 +226,8 @@ void PostEffectManager::UpdateSettings(const Ref<Transform>& trigger) {
         if (!volume || !volume->enabled() || !volume->profileRef() || volume->weight <= 0)
             continue;
         // A factor of 0 still counts: switched parameters keep their value, textures take the volume's.
-        const float factor = BlendFactor(*volume, trigger.get());
+        // A trigger whose object is gone counts as none, like an unset one.
+        const float factor = BlendFactor(*volume, trigger ? trigger.get() : nullptr);
         if (factor >= 0)
             OverrideSettings(volume->profileRef()->settings, factor);
     }

@@ -111,6 +111,13 @@ TEST_F(PostEffectStackTest, LocalVolumeFadesInOverTwiceItsBlendDistance) {
     player->transform()->setPosition({0, 0, 0});
     Frame();
     EXPECT_FALSE(Live()->enabled.value);
+
+    // A trigger whose object is gone counts as none: the frames go on with the global volumes.
+    pipeline->postEffectVolumeTrigger = player->transform();
+    VignetteVolume(2, -1);
+    DestroyImmediate(player);
+    Frame();
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 2);
 }
 
 TEST_F(PostEffectStackTest, VignetteDarkensTheCornersAndTheGlobalSwitchRemovesIt) {
