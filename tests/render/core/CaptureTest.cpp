@@ -145,7 +145,10 @@ TEST_F(CaptureTest, NothingIsCapturedWhenNoCameraRenders) {
     camera->setEnabled(false);
     StepFrames(3);
     EXPECT_EQ(results, std::vector{false});
-    // The scale is at least a tenth.
+    // The scale is at least a tenth, also when it is not a number.
+    EXPECT_EQ(Manager()->GetCaptureTex()->width(), 6);
+    Manager()->SetCaptureTexConfig(std::numeric_limits<float>::quiet_NaN(), Count(), true, 2, 1, -1);
+    StepFrames(3);
     EXPECT_EQ(Manager()->GetCaptureTex()->width(), 6);
 }
 
