@@ -27,11 +27,14 @@ Ref<SceneObject> MakeChild(const Ref<Transform>& root, std::string name) {
     return object;
 }
 
+/// A setting that the stored profile lacks, as content may leave one out, keeps the new profile's default.
 template <class T>
-void CopySetting(T& into, const T& from) {
-    if constexpr (requires { into.setSettings(from.settings()); })
-        into.setSettings(from.settings());
-    into.setEnabled(from.enabled());
+void CopySetting(T& into, const Ref<T>& from) {
+    if (!from)
+        return;
+    if constexpr (requires { into.setSettings(from->settings()); })
+        into.setSettings(from->settings());
+    into.setEnabled(from->enabled());
 }
 
 } // namespace
@@ -157,12 +160,12 @@ Ref<UltraRendererProfile> UltraRenderPipelineUtils::LoadUltraRendererProfile(con
     if (stored) {
         copy = New<UltraRendererProfile>();
         copy->setName(stored->name());
-        CopySetting(*copy->shadowSetting, *stored->shadowSetting);
-        CopySetting(*copy->reflectionSetting, *stored->reflectionSetting);
-        CopySetting(*copy->fogSetting, *stored->fogSetting);
-        CopySetting(*copy->opaqueBlurSetting, *stored->opaqueBlurSetting);
-        CopySetting(*copy->drawOutlineSetting, *stored->drawOutlineSetting);
-        CopySetting(*copy->photoGraphySetting, *stored->photoGraphySetting);
+        CopySetting(*copy->shadowSetting, stored->shadowSetting);
+        CopySetting(*copy->reflectionSetting, stored->reflectionSetting);
+        CopySetting(*copy->fogSetting, stored->fogSetting);
+        CopySetting(*copy->opaqueBlurSetting, stored->opaqueBlurSetting);
+        CopySetting(*copy->drawOutlineSetting, stored->drawOutlineSetting);
+        CopySetting(*copy->photoGraphySetting, stored->photoGraphySetting);
     } else {
         ZLogger::Error("{0}:加载失败", name);
     }
