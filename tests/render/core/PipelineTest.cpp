@@ -82,21 +82,23 @@ TEST_F(PipelineTest, TwoStackedCamerasComposeInEveryMode) {
 
 TEST_F(PipelineTest, TimeGlobalsStartOverAtTheLargestHalfFloat) {
     StartPipeline();
-    // Earlier tests of the same process may have moved the clock already.
+    // Earlier tests of the same process may have moved the clock already, even past the wrap.
     const float start = Time::time();
     StepFrames(10, 0.05f);
-    EXPECT_NEAR(Shader::GetGlobalVector(LumoUniforms::_Lumo_Time).y, start + 0.5f, 1e-4f);
+    EXPECT_NEAR(Time::time() - start, 0.5f, 1e-3f);
+    const float now = std::fmod(Time::time(), 65504.0f);
+    EXPECT_NEAR(Shader::GetGlobalVector(LumoUniforms::_Lumo_Time).y, now, 1e-4f);
     const Vector4 delta = Shader::GetGlobalVector(LumoUniforms::_Lumo_DeltaTime);
     EXPECT_NEAR(delta.y, 20, 1e-3f);
     EXPECT_FLOAT_EQ(delta.z, Time::smoothDeltaTime());
-    EXPECT_NEAR(Shader::GetGlobalVector(LumoUniforms::_Lumo_SinTime).w, std::sin(start + 0.5f), 1e-4f);
+    EXPECT_NEAR(Shader::GetGlobalVector(LumoUniforms::_Lumo_SinTime).w, std::sin(now), 1e-4f);
 
     // A hundred times faster, a third of a second a frame gives some 33 seconds of game time.
     Time::setTimeScale(100);
     StepFrames(1966, 1.0f / 3);
     const float time = Shader::GetGlobalVector(LumoUniforms::_Lumo_TimeParameters).x;
     EXPECT_NEAR(time, std::fmod(Time::time(), 65504.0f), 1e-2f);
-    EXPECT_LT(time, start + 100);
+    EXPECT_LT(time, now + 100);
     Time::setTimeScale(1);
 }
 
