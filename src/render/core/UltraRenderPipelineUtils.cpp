@@ -22,7 +22,7 @@ std::string ShortName(const std::string& fullName) {
 Ref<SceneObject> MakeChild(const Ref<Transform>& root, std::string name) {
     if (root.identity() && !root)
         throw MissingObjectError(Format("{0} has no root: it has been destroyed", name));
-    const Ref<SceneObject> object = SceneObject::Create(std::move(name));
+    Ref<SceneObject> object = SceneObject::Create(std::move(name));
     object->transform()->SetParent(root, false);
     return object;
 }
