@@ -45,6 +45,12 @@ public:
         return line;
     }
 
+    /// A line as it stands, or null when it has not been filled in this round.
+    const uint64_t* Peek(int index) const {
+        const uint64_t* const block = &_words[(index + 1) * _stride];
+        return block[0] == _round ? block + 2 : nullptr;
+    }
+
 private:
     /// A line's round, and its words of zeros.
     static constexpr size_t Margin = 3;
@@ -115,6 +121,11 @@ public:
         const bool wasClaimed = word & flag;
         word |= flag;
         return !wasClaimed;
+    }
+
+    bool IsClaimed(Cell cell, int dir) const {
+        const uint64_t word = _words[cell.y * _stride + cell.x / CellsPerWord];
+        return word >> RoundShift == _round && (word >> (cell.x % CellsPerWord * DirsPerCell + dir) & 1);
     }
 
 private:
@@ -244,6 +255,15 @@ public:
         const bool wasClaimed = LazyBitLines::Test(line, position);
         LazyBitLines::Set(line, position);
         return !wasClaimed;
+    }
+
+    /// Whether a cell in range has been claimed for this direction, which claims nothing.
+    bool IsClaimed(Cell cell, int dir) const {
+        if (_claimsByCell)
+            return _cellClaims.IsClaimed(cell, dir);
+        const bool inRow = KindOf(dir) == LineKind::Row;
+        const uint64_t* const line = _claims[dir].Peek(inRow ? cell.y : cell.x);
+        return line && LazyBitLines::Test(line, inRow ? cell.x : cell.y);
     }
 
     /// `Claim` for a cell in range, when claims are kept by cell.
