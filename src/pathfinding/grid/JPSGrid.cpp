@@ -74,6 +74,7 @@ void JPSGrid::Install(CellExtent extent, DetVector3 corner, BakedTables tables) 
 }
 
 void JPSGrid::ResetCells(CellExtent extent, BakedTables tables) {
+    NewEdition();
     _extent = extent;
     _baked = std::move(tables);
     _areJumpPlanesStale = true;
@@ -194,6 +195,7 @@ void JPSGrid::Stamp(CellRect cells, int change) {
             if (wasFree != (weight == 0)) {
                 _dynamicCount += wasFree ? 1 : -1;
                 _unweighted.Flip({x, y});
+                NewEdition();
             }
             AdvanceVersion();
         }

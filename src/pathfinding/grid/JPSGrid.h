@@ -193,6 +193,9 @@ public:
     NO_SCRIPT void Stamp(CellRect cells, int change);
     /// The cells without dynamic weight.
     NO_SCRIPT const CellBits& unweightedCells() const { return _unweighted; }
+    /// Changes whenever the walls, the clearances or the set of cells with weight change, and no two grids ever share
+    /// one, so that what was worked out from those can be kept until it does.
+    NO_SCRIPT uint64_t edition() const { return _edition; }
     /// The cells with at least this clearance. The result is good until the next call.
     NO_SCRIPT const CellBits& CellsWithClearance(DetNumber clearance) const;
 
@@ -215,6 +218,7 @@ private:
     void Install(CellExtent extent, DetVector3 corner, BakedTables tables);
     void ResetCells(CellExtent extent, BakedTables tables);
     void AdvanceVersion() { _version = _version == 99999 ? 0 : _version + 1; }
+    void NewEdition() { _edition = ++_lastEdition; }
     Cell Checked(int x, int y) const;
 
     bool WalkableFinder(Cell cell, DetNumber radius, const JPSFinder* finder) const;
@@ -227,12 +231,14 @@ private:
     Ref<JPSAgent> Pop();
 
     static inline int _jPSInter = 10;
+    static inline uint64_t _lastEdition = 0;
 
     CellExtent _extent;
     int _width = 0;
     int _height = 0;
     DetVector3 _corner;
     int _version = 0;
+    uint64_t _edition = 0;
     bool _loadOK = false;
 
     BakedTables _baked;

@@ -48,40 +48,46 @@ int NextEvent(Corridor corridor, const uint64_t* claims, int from) {
 OnlineRules::OnlineRules(const JPSFinder& finder, SearchTree& tree, DetNumber fLimit)
     : _finder(finder), _tree(tree), _roomyCells(finder._fenceGrid->CellsWithClearance(finder._clearance)),
       _unweightedCells(finder._grid->unweightedCells()), _fLimit(fLimit),
-      // Both are usually the same agent's, and one set of lines then serves the whole search.
+      // Both are usually the same agent's, and one set of cells then serves the whole search.
       _nearCost(finder.Walker(true) == finder.Walker(false) ? DetNumber::zero() : JPSDefine::overDistance),
       _nearest{.distance = Cell::Manhattan(tree.start(), tree.dest())} {
-    for (auto& lines : _scratch.walkable)
-        for (const LineKind kind : {LineKind::Row, LineKind::Column})
-            lines[static_cast<int>(kind)].Reset(_scratch.extent, kind);
+    PrepareWalkable(false);
+    if (_nearCost != DetNumber::zero())
+        PrepareWalkable(true);
 }
 
-void OnlineRules::FillWalkableLine(uint64_t* line, LineKind kind, int index, bool isNear) const {
+void OnlineRules::PrepareWalkable(bool isNear) {
     const CellExtent extent = _scratch.extent;
-    const bool isRow = kind == LineKind::Row;
-    if (index < 0 || index >= (isRow ? extent.rows : extent.columns))
-        return;
-
-    const uint64_t* const roomy = _roomyCells.Line(kind, index);
-    const uint64_t* const unweighted = _unweightedCells.Line(kind, index);
-    for (int word = 0; word < CellBits::WordsFor(isRow ? extent.columns : extent.rows); ++word)
-        line[word] = roomy[word] & unweighted[word];
-
     const JPSAgent* const walker = _finder.Walker(isNear);
     const CellRect own = walker ? walker->footprint().ClippedTo(extent) : CellRect{};
-    if (own.Contains(isRow ? Cell{own.low.x, index} : Cell{index, own.low.y}))
-        for (int at = isRow ? own.low.x : own.low.y; at <= (isRow ? own.high.x : own.high.y); ++at)
-            if (_finder.CanStandOn(isRow ? Cell{at, index} : Cell{index, at}, isNear))
-                LazyBitLines::Set(line, at);
-}
+    const bool hasOwn = own.low.x <= own.high.x && own.low.y <= own.high.y;
+    const SearchScratch::WalkableKey key{_finder._grid->edition(), _finder._fenceGrid->edition(), _finder._clearance,
+                                         extent};
+    SearchScratch::WalkableKey& known = _scratch.walkableKeys[isNear];
+    if (!hasOwn && known == key)
+        return;
 
-inline const uint64_t* OnlineRules::WalkableLine(LineKind kind, int index, bool isNear) {
-    return _scratch.walkable[isNear][static_cast<int>(kind)].Line(
-        index, [&](uint64_t* line) { FillWalkableLine(line, kind, index, isNear); });
-}
-
-inline bool OnlineRules::IsWalkable(Cell cell, bool isNear) {
-    return _scratch.extent.Contains(cell) && LazyBitLines::Test(WalkableLine(LineKind::Row, cell.y, isNear), cell.x);
+    WalkableCells& cells = _scratch.walkable[isNear];
+    for (const LineKind kind : {LineKind::Row, LineKind::Column}) {
+        const bool isRow = kind == LineKind::Row;
+        const int lines = isRow ? extent.rows : extent.columns;
+        PaddedLines& padded = isRow ? cells.rows : cells.columns;
+        padded.Reset(lines, isRow ? extent.columns : extent.rows);
+        for (int index = 0; index < lines; ++index) {
+            const uint64_t* const roomy = _roomyCells.Line(kind, index);
+            const uint64_t* const unweighted = _unweightedCells.Line(kind, index);
+            uint64_t* const line = padded.Line(index);
+            for (int word = 0; word < padded.words(); ++word)
+                line[word] = roomy[word] & unweighted[word];
+        }
+    }
+    for (int x = own.low.x; x <= own.high.x; ++x)
+        for (int y = own.low.y; y <= own.high.y; ++y)
+            if (_finder.CanStandOn({x, y}, isNear)) {
+                PaddedLines::Set(cells.rows.Line(y), x);
+                PaddedLines::Set(cells.columns.Line(x), y);
+            }
+    known = hasOwn ? SearchScratch::WalkableKey{} : key;
 }
 
 inline void OnlineRules::FindNearest(Cell cell, int dir, Origin origin) {
@@ -150,18 +156,18 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
                           isNear ? _nearSteps : INT32_MAX, stepsToDest > steps ? stepsToDest : INT32_MAX});
         const int at = start + Sign * steps;
 
-        const bool isBlocked = LazyBitLines::Test(claims, at) || !LazyBitLines::Test(corridor.middle, at);
+        const bool isBlocked = PaddedLines::Test(claims, at) || !PaddedLines::Test(corridor.middle, at);
         const bool isDest = line == destLine && at == destAt;
-        LazyBitLines::SetRange(claims, std::min(first, at), std::max(first, at));
+        PaddedLines::SetRange(claims, std::min(first, at), std::max(first, at));
         if (const int last = isBlocked || isDest ? at - Sign : at; last != first - Sign)
             FindNearest(oriented({std::clamp(destAt, std::min(first, last), std::max(first, last)), line}), Dir,
                         origin);
-        if (isBlocked || (!isDest && !LazyBitLines::Test(corridor.middle, at + Sign)))
+        if (isBlocked || (!isDest && !PaddedLines::Test(corridor.middle, at + Sign)))
             return false;
 
         const auto forcesTurn = [&, dest = Cell{destAt, destLine}](const uint64_t* side, int sideLine) {
-            return LazyBitLines::Test(side, at + Sign) &&
-                   (!LazyBitLines::Test(side, at) || Cell{at + Sign, sideLine} == dest);
+            return PaddedLines::Test(side, at + Sign) &&
+                   (!PaddedLines::Test(side, at) || Cell{at + Sign, sideLine} == dest);
         };
         if (isDest || forcesTurn(corridor.left, line - 1) || forcesTurn(corridor.right, line + 1)) {
             const int parent = origin.diagonalDir == None ? _root : _tree.Add(origin.cell, origin.diagonalDir, _root);

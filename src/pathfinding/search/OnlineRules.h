@@ -41,9 +41,14 @@ private:
 
     void FindNearest(Cell cell, int dir, Origin origin);
 
-    bool IsWalkable(Cell cell, bool isNear);
-    const uint64_t* WalkableLine(LineKind kind, int index, bool isNear);
-    void FillWalkableLine(uint64_t* line, LineKind kind, int index, bool isNear) const;
+    bool IsWalkable(Cell cell, bool isNear) const {
+        return _scratch.extent.Contains(cell) && _scratch.walkable[isNear].Test(cell);
+    }
+    const uint64_t* WalkableLine(LineKind kind, int index, bool isNear) const {
+        return _scratch.walkable[isNear].Line(kind, index);
+    }
+    /// Makes the walkable cells of the walker near the start or far from it, unless they are there already.
+    void PrepareWalkable(bool isNear);
 
     const JPSFinder& _finder;
     SearchTree& _tree;

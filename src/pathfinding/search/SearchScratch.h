@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pathfinding/fixed/DetNumber.h"
 #include "pathfinding/grid/CellBits.h"
 
 #include <bit>
@@ -7,11 +8,9 @@
 
 namespace Vesk {
 
-/// Lines of flags that are all forgotten at once, and filled only when they are asked for. Each line has a word of
-/// zeros before and after it, and there is a spare line on either side, so a scan may look one cell beyond any edge.
-/// The round in which a line was filled is kept in the word before its zeros, where reading it brings the line's
-/// first words into cache as well: a search touches a few words of many lines.
-class LazyBitLines {
+/// Flags for the cells of every line of a grid, rows or columns. Each line has a word of zeros before and after it,
+/// and there is a line of zeros on either side, so a scan may look one cell beyond any edge without a test.
+class PaddedLines {
 public:
     static bool Test(const uint64_t* line, int position) { return line[position >> 6] >> (position & 63) & 1; }
     static void Set(uint64_t* line, int position) { line[position >> 6] |= uint64_t{1} << (position & 63); }
@@ -21,43 +20,61 @@ public:
             line[word] |= (word == low >> 6 ? fromLow : ~uint64_t{0}) & (word == high >> 6 ? upToHigh : ~uint64_t{0});
     }
 
+    /// Says whether the layout changed, which clears every flag; otherwise the flags stay as they were.
+    bool Reset(int lines, int length) {
+        const size_t stride = CellBits::WordsFor(length) + 2, words = (lines + 2) * stride + 1;
+        if (stride == _stride && words == _words.size())
+            return false;
+        _stride = stride;
+        _words.assign(words, 0);
+        return true;
+    }
+
+    /// Line -1 and the line after the last are zeros.
+    uint64_t* Line(int index) { return &_words[(index + 1) * _stride + 1]; }
+    const uint64_t* Line(int index) const { return &_words[(index + 1) * _stride + 1]; }
+    int words() const { return static_cast<int>(_stride) - 2; }
+
+private:
+    std::vector<uint64_t> _words;
+    size_t _stride = 0;
+};
+
+/// Which cells a search may stand on, by rows and by columns.
+struct WalkableCells {
+    PaddedLines rows;
+    PaddedLines columns;
+
+    const uint64_t* Line(LineKind kind, int index) const {
+        return kind == LineKind::Row ? rows.Line(index) : columns.Line(index);
+    }
+    bool Test(Cell cell) const { return PaddedLines::Test(rows.Line(cell.y), cell.x); }
+};
+
+/// The claims of one direction, in lines, forgotten at once by clearing the lines between the lowest and the highest
+/// that were written. A search claims the cells of one region, and keeping a range costs no test on a write.
+class ClaimLines {
+public:
     void Reset(CellExtent extent, LineKind kind) {
-        const size_t lines = (kind == LineKind::Row ? extent.rows : extent.columns) + 2;
-        const size_t stride = CellBits::WordsFor(kind == LineKind::Row ? extent.columns : extent.rows) + Margin;
-        // With another layout an old flag word could pass for a round, so all is forgotten.
-        if (stride != _stride || lines * stride > _words.size()) {
-            _stride = stride;
-            _words.assign(std::max(_words.size(), lines * stride), 0);
-        }
-        ++_round;
+        const int lines = kind == LineKind::Row ? extent.rows : extent.columns;
+        if (!_lines.Reset(lines, kind == LineKind::Row ? extent.columns : extent.rows) && _lowest <= _highest)
+            std::fill(_lines.Line(_lowest) - 1, _lines.Line(_highest + 1) - 1, 0);
+        _lowest = INT32_MAX;
+        _highest = INT32_MIN;
     }
 
-    /// On first use the line is zeroed and handed to `fill`.
-    template <class Fill>
-    uint64_t* Line(int index, Fill fill) {
-        uint64_t* const block = &_words[(index + 1) * _stride];
-        uint64_t* const line = block + 2;
-        if (block[0] != _round) [[unlikely]] {
-            block[0] = _round;
-            std::fill_n(block + 1, _stride - 1, 0);
-            fill(line);
-        }
-        return line;
-    }
-
-    /// A line as it stands, or null when it has not been filled in this round.
-    const uint64_t* Peek(int index) const {
-        const uint64_t* const block = &_words[(index + 1) * _stride];
-        return block[0] == _round ? block + 2 : nullptr;
+    const uint64_t* Line(int index) const { return _lines.Line(index); }
+    /// A line that is about to be written.
+    uint64_t* Writable(int index) {
+        _lowest = std::min(_lowest, index);
+        _highest = std::max(_highest, index);
+        return _lines.Line(index);
     }
 
 private:
-    /// A line's round, and its words of zeros.
-    static constexpr size_t Margin = 3;
-
-    std::vector<uint64_t> _words;
-    size_t _stride = 0;
-    uint64_t _round = 0;
+    PaddedLines _lines;
+    int _lowest = INT32_MAX;
+    int _highest = INT32_MIN;
 };
 
 /// Flags for the cells of many lines, which are all forgotten at once: each word knows which round it was set in, so
@@ -233,10 +250,8 @@ public:
             _claims[dir].Reset(cells, KindOf(dir));
     }
 
-    /// The cells of one line that have been scanned in a direction, when claims are kept in lines.
-    uint64_t* Claims(int dir, int line) {
-        return _claims[dir].Line(line, [](uint64_t*) {});
-    }
+    /// The cells of one line that have been scanned in a direction, when claims are kept in lines, for writing.
+    uint64_t* Claims(int dir, int line) { return _claims[dir].Writable(line); }
 
     /// False when the cell is out of range, or has been claimed for this direction before.
     bool Claim(Cell cell, int dir) {
@@ -252,8 +267,8 @@ public:
         const bool inRow = KindOf(dir) == LineKind::Row;
         uint64_t* const line = Claims(dir, inRow ? cell.y : cell.x);
         const int position = inRow ? cell.x : cell.y;
-        const bool wasClaimed = LazyBitLines::Test(line, position);
-        LazyBitLines::Set(line, position);
+        const bool wasClaimed = PaddedLines::Test(line, position);
+        PaddedLines::Set(line, position);
         return !wasClaimed;
     }
 
@@ -262,8 +277,7 @@ public:
         if (_claimsByCell)
             return _cellClaims.IsClaimed(cell, dir);
         const bool inRow = KindOf(dir) == LineKind::Row;
-        const uint64_t* const line = _claims[dir].Peek(inRow ? cell.y : cell.x);
-        return line && LazyBitLines::Test(line, inRow ? cell.x : cell.y);
+        return PaddedLines::Test(_claims[dir].Line(inRow ? cell.y : cell.x), inRow ? cell.x : cell.y);
     }
 
     /// `Claim` for a cell in range, when claims are kept by cell.
@@ -274,12 +288,22 @@ public:
     CellExtent extent;
     /// By cell index. An entry counts only if that node of the current search lies on the cell.
     NodesByCell nodes;
-    /// The walkable cells, far from the start and near it, by rows and by columns.
-    LazyBitLines walkable[2][2];
+    /// What a set of walkable cells was worked out from. It stands for no set when it holds a walker's footprint,
+    /// since a footprint can move without a change of edition.
+    struct WalkableKey {
+        uint64_t gridEdition = 0;
+        uint64_t fenceEdition = 0;
+        DetNumber clearance;
+        CellExtent extent;
+        bool operator==(const WalkableKey&) const = default;
+    };
+    /// The walkable cells far from the start and near it, which outlast a search when no footprint is in them.
+    WalkableCells walkable[2];
+    WalkableKey walkableKeys[2];
 
 private:
     bool _claimsByCell = false;
-    std::array<LazyBitLines, 9> _claims;
+    std::array<ClaimLines, 9> _claims;
     StampedClaims _cellClaims;
 };
 
