@@ -54,6 +54,21 @@ OnlineRules::OnlineRules(const JPSFinder& finder, SearchTree& tree, DetNumber fL
     PrepareWalkable(false);
     if (_nearCost != DetNumber::zero())
         PrepareWalkable(true);
+    for (const bool isNear : {false, true}) {
+        WalkableCells& cells = _scratch.walkable[_nearCost != DetNumber::zero() && isNear];
+        _walkable[isNear][static_cast<int>(LineKind::Row)] = cells.rows.View();
+        _walkable[isNear][static_cast<int>(LineKind::Column)] = cells.columns.View();
+    }
+    for (int dir = 0; dir < std::ssize(_claims); ++dir)
+        _claims[dir] = _scratch.ClaimsOf(dir).View();
+}
+
+OnlineRules::~OnlineRules() {
+    for (int dir = 0; dir < std::ssize(_claims); ++dir) {
+        const int* const range = _claimed[static_cast<int>(SearchScratch::KindOf(dir))];
+        if (range[0] <= range[1])
+            _scratch.ClaimsOf(dir).NoteWritten(range[0], range[1]);
+    }
 }
 
 void OnlineRules::PrepareWalkable(bool isNear) {
@@ -137,14 +152,14 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
     constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
     // Swaps between (x, y) and (position on the line, line).
     const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
-    if (!_scratch.extent.Contains(origin.cell + Steps[Dir]))
+    if (!_extent.Contains(origin.cell + Steps[Dir]))
         return false;
 
     const auto [start, line] = oriented(origin.cell);
     const auto [destAt, destLine] = oriented(_tree.dest());
     // The scan halts on the destination, or one step short of it on a line beside it.
     const int stepsToDest = std::abs(destLine - line) > 1 ? 0 : (destAt - start) * Sign - (destLine != line);
-    uint64_t* const claims = _scratch.Claims(Dir, line);
+    uint64_t* const claims = ClaimLine(Dir, line);
 
     // Each round passes over the cells at which nothing can happen, and examines the one after them.
     for (int steps = 0; steps < _affordableSteps;) {
@@ -182,9 +197,7 @@ template <int Dir>
 bool OnlineRules::FindDiagonalPoint() {
     constexpr int LeftDir = Turn(Dir, -1), RightDir = Turn(Dir, 1);
     // The cells of a diagonal scan are all in range, but its root may lie off the grid.
-    const auto claim = [&](Cell cell, int dir) {
-        return _scratch.extent.Contains(cell) && _scratch.ClaimInLine(cell, dir);
-    };
+    const auto claim = [&](Cell cell, int dir) { return _extent.Contains(cell) && ClaimCell(cell, dir); };
     Cell cell = _tree[_root].cell;
     for (DetNumber cost = _tree[_root].cost + SearchTree::DiagonalCost; cost < _fLimit;
          cost += SearchTree::DiagonalCost) {

@@ -11,6 +11,9 @@ class JPSFinder;
 class OnlineRules {
 public:
     OnlineRules(const JPSFinder& finder, SearchTree& tree, DetNumber fLimit);
+    /// Tells the shared tables which lines of claims were written.
+    ~OnlineRules();
+    OnlineRules(const OnlineRules&) = delete;
 
     void FindJumpPoint(int root);
 
@@ -42,10 +45,26 @@ private:
     void FindNearest(Cell cell, int dir, Origin origin);
 
     bool IsWalkable(Cell cell, bool isNear) const {
-        return _scratch.extent.Contains(cell) && _scratch.walkable[isNear].Test(cell);
+        return _extent.Contains(cell) && PaddedLines::Test(_walkable[isNear][0][cell.y], cell.x);
     }
     const uint64_t* WalkableLine(LineKind kind, int index, bool isNear) const {
-        return _scratch.walkable[isNear].Line(kind, index);
+        return _walkable[isNear][static_cast<int>(kind)][index];
+    }
+    /// A line of claims that is about to be written.
+    uint64_t* ClaimLine(int dir, int index) {
+        int* const range = _claimed[static_cast<int>(SearchScratch::KindOf(dir))];
+        range[0] = std::min(range[0], index);
+        range[1] = std::max(range[1], index);
+        return _claims[dir][index];
+    }
+    /// Claims a cell in range for a direction, unless it was claimed before.
+    bool ClaimCell(Cell cell, int dir) {
+        const bool inRow = SearchScratch::KindOf(dir) == LineKind::Row;
+        uint64_t* const line = ClaimLine(dir, inRow ? cell.y : cell.x);
+        const int position = inRow ? cell.x : cell.y;
+        const bool wasClaimed = PaddedLines::Test(line, position);
+        PaddedLines::Set(line, position);
+        return !wasClaimed;
     }
     /// Makes the walkable cells of the walker near the start or far from it, unless they are there already.
     void PrepareWalkable(bool isNear);
@@ -53,6 +72,12 @@ private:
     const JPSFinder& _finder;
     SearchTree& _tree;
     SearchScratch& _scratch = SearchScratch::Shared();
+    const CellExtent _extent = _scratch.extent;
+    /// By near or far, and by rows or columns.
+    LineView _walkable[2][2];
+    LineView _claims[9];
+    /// By rows or columns, the lowest and highest lines of claims written.
+    int _claimed[2][2] = {{INT32_MAX, INT32_MIN}, {INT32_MAX, INT32_MIN}};
     const CellBits& _roomyCells;
     const CellBits& _unweightedCells;
     const DetNumber _fLimit;

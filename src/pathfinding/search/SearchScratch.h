@@ -8,6 +8,15 @@
 
 namespace Vesk {
 
+/// Where the lines of a `PaddedLines` are, for inner loops: its pointer and stride are no integers that a store of
+/// flags could change, so a loop need not read them again after each store.
+struct LineView {
+    uint64_t* base = nullptr;
+    int stride = 0;
+
+    uint64_t* operator[](int index) const { return base + static_cast<ptrdiff_t>(index) * stride; }
+};
+
 /// Flags for the cells of every line of a grid, rows or columns. Each line has a word of zeros before and after it,
 /// and there is a line of zeros on either side, so a scan may look one cell beyond any edge without a test.
 class PaddedLines {
@@ -34,6 +43,7 @@ public:
     uint64_t* Line(int index) { return &_words[(index + 1) * _stride + 1]; }
     const uint64_t* Line(int index) const { return &_words[(index + 1) * _stride + 1]; }
     int words() const { return static_cast<int>(_stride) - 2; }
+    LineView View() { return {Line(0), static_cast<int>(_stride)}; }
 
 private:
     std::vector<uint64_t> _words;
@@ -66,9 +76,14 @@ public:
     const uint64_t* Line(int index) const { return _lines.Line(index); }
     /// A line that is about to be written.
     uint64_t* Writable(int index) {
-        _lowest = std::min(_lowest, index);
-        _highest = std::max(_highest, index);
+        NoteWritten(index, index);
         return _lines.Line(index);
+    }
+    /// The lines, for one who writes them through the view and notes which afterwards.
+    LineView View() { return _lines.View(); }
+    void NoteWritten(int lowest, int highest) {
+        _lowest = std::min(_lowest, lowest);
+        _highest = std::max(_highest, highest);
     }
 
 private:
@@ -250,8 +265,8 @@ public:
             _claims[dir].Reset(cells, KindOf(dir));
     }
 
-    /// The cells of one line that have been scanned in a direction, when claims are kept in lines, for writing.
-    uint64_t* Claims(int dir, int line) { return _claims[dir].Writable(line); }
+    /// The claims of a direction, when claims are kept in lines, for writing.
+    ClaimLines& ClaimsOf(int dir) { return _claims[dir]; }
 
     /// False when the cell is out of range, or has been claimed for this direction before.
     bool Claim(Cell cell, int dir) {
@@ -265,7 +280,7 @@ public:
     /// `Claim` for a cell in range, when claims are kept in lines.
     bool ClaimInLine(Cell cell, int dir) {
         const bool inRow = KindOf(dir) == LineKind::Row;
-        uint64_t* const line = Claims(dir, inRow ? cell.y : cell.x);
+        uint64_t* const line = _claims[dir].Writable(inRow ? cell.y : cell.x);
         const int position = inRow ? cell.x : cell.y;
         const bool wasClaimed = PaddedLines::Test(line, position);
         PaddedLines::Set(line, position);
