@@ -24,22 +24,27 @@ struct Corridor {
     const uint64_t* right;
 };
 
-/// The first position from `from` on at which a scan might end: the cell is claimed or blocked, the one ahead is
-/// blocked, or a wall beside it ends. The edge of the grid is always one.
+/// The cells of a word of a line at which a scan in the direction of `Sign` along the line must stop to look.
 template <int Sign>
-int NextEvent(Corridor corridor, const uint64_t* claims, int from) {
-    const auto eventsIn = [&](int word) {
-        const auto ahead = [&](const uint64_t* line) {
-            return Sign > 0 ? line[word] >> 1 | line[word + 1] << 63 : line[word] << 1 | line[word - 1] >> 63;
-        };
-        return claims[word] | ~(corridor.middle[word] & ahead(corridor.middle)) |
-               (ahead(corridor.left) & ~corridor.left[word]) | (ahead(corridor.right) & ~corridor.right[word]);
+uint64_t StopsIn(Corridor corridor, int word) {
+    const auto ahead = [&](const uint64_t* line) {
+        return Sign > 0 ? line[word] >> 1 | line[word + 1] << 63 : line[word] << 1 | line[word - 1] >> 63;
     };
+    return ~(corridor.middle[word] & ahead(corridor.middle)) | (ahead(corridor.left) & ~corridor.left[word]) |
+           (ahead(corridor.right) & ~corridor.right[word]);
+}
 
+/// The first position from `from` on at which a scan might end: a stop, or a claimed cell. The edge of the grid is
+/// always one.
+template <int Sign>
+int NextEvent(const uint64_t* stops, const uint64_t* claims, int from) {
     int word = from >> 6;
-    uint64_t events = eventsIn(word) & (Sign > 0 ? ~uint64_t{0} << (from & 63) : ~uint64_t{0} >> (63 - (from & 63)));
-    while (events == 0)
-        events = eventsIn(word += Sign);
+    uint64_t events =
+        (stops[word] | claims[word]) & (Sign > 0 ? ~uint64_t{0} << (from & 63) : ~uint64_t{0} >> (63 - (from & 63)));
+    while (events == 0) {
+        word += Sign;
+        events = stops[word] | claims[word];
+    }
     return word * 64 + (Sign > 0 ? std::countr_zero(events) : 63 - std::countl_zero(events));
 }
 
@@ -58,6 +63,10 @@ OnlineRules::OnlineRules(const JPSFinder& finder, SearchTree& tree, DetNumber fL
         WalkableCells& cells = _scratch.walkable[_nearCost != DetNumber::zero() && isNear];
         _walkable[isNear][static_cast<int>(LineKind::Row)] = cells.rows.View();
         _walkable[isNear][static_cast<int>(LineKind::Column)] = cells.columns.View();
+        for (int index = 0; index < std::ssize(cells.stops); ++index) {
+            _stops[isNear][index] = cells.stops[index].View();
+            _hasStops[isNear][index] = cells.hasStops[index].data();
+        }
     }
     for (int dir = 0; dir < std::ssize(_claims); ++dir)
         _claims[dir] = _scratch.ClaimsOf(dir).View();
@@ -102,6 +111,12 @@ void OnlineRules::PrepareWalkable(bool isNear) {
                 PaddedLines::Set(cells.rows.Line(y), x);
                 PaddedLines::Set(cells.columns.Line(x), y);
             }
+    for (const int dir : {North, East, South, West}) {
+        const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
+        const int lines = isRow ? extent.rows : extent.columns;
+        cells.stops[WalkableCells::StopsIndex(dir)].Reset(lines, isRow ? extent.columns : extent.rows);
+        cells.hasStops[WalkableCells::StopsIndex(dir)].assign(lines, false);
+    }
     known = hasOwn ? SearchScratch::WalkableKey{} : key;
 }
 
@@ -166,8 +181,15 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
         const bool isNear = steps < _nearSteps;
         const Corridor corridor{WalkableLine(Kind, line - 1, isNear), WalkableLine(Kind, line, isNear),
                                 WalkableLine(Kind, line + 1, isNear)};
+        uint64_t* const stops = _stops[isNear][WalkableCells::StopsIndex(Dir)][line];
+        if (uint8_t& hasStops = _hasStops[isNear][WalkableCells::StopsIndex(Dir)][line]; !hasStops) [[unlikely]] {
+            for (int word = -1; word <= CellBits::WordsFor(Kind == LineKind::Row ? _extent.columns : _extent.rows);
+                 ++word)
+                stops[word] = StopsIn<Sign>(corridor, word);
+            hasStops = true;
+        }
         const int first = start + Sign * (steps + 1);
-        steps = std::min({(NextEvent<Sign>(corridor, claims, first) - start) * Sign, _affordableSteps,
+        steps = std::min({(NextEvent<Sign>(stops, claims, first) - start) * Sign, _affordableSteps,
                           isNear ? _nearSteps : INT32_MAX, stepsToDest > steps ? stepsToDest : INT32_MAX});
         const int at = start + Sign * steps;
 

@@ -75,6 +75,9 @@ private:
     const CellExtent _extent = _scratch.extent;
     /// By near or far, and by rows or columns.
     LineView _walkable[2][2];
+    /// By near or far, and by straight direction.
+    LineView _stops[2][4];
+    uint8_t* _hasStops[2][4];
     LineView _claims[9];
     /// By rows or columns, the lowest and highest lines of claims written.
     int _claimed[2][2] = {{INT32_MAX, INT32_MIN}, {INT32_MAX, INT32_MIN}};

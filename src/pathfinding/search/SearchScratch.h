@@ -50,10 +50,17 @@ private:
     size_t _stride = 0;
 };
 
-/// Which cells a search may stand on, by rows and by columns.
+/// Which cells a search may stand on, by rows and by columns, and for each straight direction the cells at which a
+/// scan in that direction must stop to look: the cell or the one ahead is blocked, or a wall beside it ends. Beyond
+/// the ends of a line a scan always stops. A line's stops are worked out when a scan first needs them.
 struct WalkableCells {
     PaddedLines rows;
     PaddedLines columns;
+    /// North, east, south and west, with a flag for each line whose stops are there.
+    std::array<PaddedLines, 4> stops;
+    std::array<std::vector<uint8_t>, 4> hasStops;
+
+    static constexpr int StopsIndex(int straightDir) { return straightDir / 2 - 1; }
 
     const uint64_t* Line(LineKind kind, int index) const {
         return kind == LineKind::Row ? rows.Line(index) : columns.Line(index);
