@@ -99,52 +99,17 @@ private:
     int _highest = INT32_MIN;
 };
 
-/// Flags for the cells of many lines, which are all forgotten at once: each word knows which round it was set in, so
-/// nothing is ever cleared. Suits flags that are read one at a time.
-class StampedBits {
-public:
-    void Reset(size_t lines, int length) {
-        _stride = CellBits::WordsFor(length);
-        _words.resize(std::max(_words.size(), lines * _stride));
-        ++_round;
-    }
-
-    bool Test(size_t line, int position) const {
-        const Word& word = _words[line * _stride + (position >> 6)];
-        return word.round == _round && (word.bits >> (position & 63) & 1);
-    }
-
-    /// Sets the flag, and says whether it was set already.
-    bool Set(size_t line, int position) {
-        Word& word = _words[line * _stride + (position >> 6)];
-        if (word.round != _round)
-            word = {0, _round};
-        const uint64_t flag = uint64_t{1} << (position & 63);
-        const bool wasSet = word.bits & flag;
-        word.bits |= flag;
-        return wasSet;
-    }
-
-private:
-    struct Word {
-        uint64_t bits = 0;
-        uint64_t round = 0;
-    };
-
-    std::vector<Word> _words;
-    size_t _stride = 0;
-    uint64_t _round = 0;
-};
-
-/// For each cell, the directions in which it has been claimed, all forgotten at once like `StampedBits`. All the claims
-/// of one cell share a word with those of its neighbours in the row, which suits a search that claims a few directions
-/// of the cells it lands on. The round is kept in the word's top bits, so that the table stays small enough to remain
-/// in cache from one search to the next; when the round wraps, every word is cleared.
+/// For each cell, the directions in which it has been claimed, all forgotten at once: each cell's word holds the round
+/// in which it was last claimed above its nine flags, so nothing is cleared between searches but once in 65,535. A
+/// search by table claims a few directions of the cells it lands on, and reads and writes one word for each.
 class StampedClaims {
 public:
     void Reset(CellExtent extent) {
-        _stride = (extent.columns + CellsPerWord - 1) / CellsPerWord;
-        _words.resize(std::max(_words.size(), extent.rows * _stride));
+        if (_extent != extent) {
+            _extent = extent;
+            _words.assign(extent.count(), 0);
+            _round = 0;
+        }
         if (++_round > LastRound) {
             std::ranges::fill(_words, 0);
             _round = 1;
@@ -153,30 +118,25 @@ public:
 
     /// False when the direction of this cell has been claimed before.
     bool Claim(Cell cell, int dir) {
-        uint64_t& word = _words[cell.y * _stride + cell.x / CellsPerWord];
-        if (word >> RoundShift != _round)
-            word = _round << RoundShift;
-        const uint64_t flag = uint64_t{1} << (cell.x % CellsPerWord * DirsPerCell + dir);
-        const bool wasClaimed = word & flag;
-        word |= flag;
-        return !wasClaimed;
+        uint32_t& word = _words[_extent.IndexOf(cell)];
+        const uint32_t flags = word >> RoundShift == _round ? word : _round << RoundShift;
+        const uint32_t flag = uint32_t{1} << dir;
+        word = flags | flag;
+        return !(flags & flag);
     }
 
     bool IsClaimed(Cell cell, int dir) const {
-        const uint64_t word = _words[cell.y * _stride + cell.x / CellsPerWord];
-        return word >> RoundShift == _round && (word >> (cell.x % CellsPerWord * DirsPerCell + dir) & 1);
+        const uint32_t word = _words[_extent.IndexOf(cell)];
+        return word >> RoundShift == _round && (word >> dir & 1);
     }
 
 private:
-    /// Directions 0 to 8 of six cells fill 54 bits, and the round the ten above them.
-    static constexpr int DirsPerCell = 9;
-    static constexpr int CellsPerWord = 6;
-    static constexpr int RoundShift = CellsPerWord * DirsPerCell;
-    static constexpr uint64_t LastRound = (uint64_t{1} << (64 - RoundShift)) - 1;
+    static constexpr int RoundShift = 16;
+    static constexpr uint32_t LastRound = (uint32_t{1} << (32 - RoundShift)) - 1;
 
-    std::vector<uint64_t> _words;
-    size_t _stride = 0;
-    uint64_t _round = 0;
+    CellExtent _extent;
+    std::vector<uint32_t> _words;
+    uint32_t _round = 0;
 };
 
 /// The node that each cell has in one search, in a small table of open addressing. A search makes a few hundred nodes
