@@ -77,7 +77,7 @@ void JPSGrid::ResetCells(CellExtent extent, BakedTables tables) {
     NewEdition();
     _extent = extent;
     _baked = std::move(tables);
-    _areJumpPlanesStale = true;
+    _areJumpRecordsStale = true;
     _positionTypes = std::vector<GridPositionType>();
     _clearanceClasses.clear();
 
@@ -237,15 +237,15 @@ const CellBits& JPSGrid::CellsWithClearance(DetNumber clearance) const {
 
 void JPSGrid::CalcPrepareGrid() {
     JumpTableBuilder(*this, _baked.jumps).Build();
-    _areJumpPlanesStale = true;
+    _areJumpRecordsStale = true;
 }
 
-const JumpPlanes& JPSGrid::jumpPlanes() const {
-    if (_areJumpPlanesStale) {
-        _jumpPlanes.Build(_extent, _baked.jumps);
-        _areJumpPlanesStale = false;
+const JumpRecords& JPSGrid::jumpRecords() const {
+    if (_areJumpRecordsStale) {
+        _jumpRecords.Build(_extent, _baked.jumps);
+        _areJumpRecordsStale = false;
     }
-    return _jumpPlanes;
+    return _jumpRecords;
 }
 
 int JPSGrid::GetPrepareGrid(int x, int y, int k) const {

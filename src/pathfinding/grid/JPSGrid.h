@@ -4,7 +4,7 @@
 #include "pathfinding/fixed/DetVector3.h"
 #include "pathfinding/grid/CellBits.h"
 #include "pathfinding/grid/JPSMgr.h"
-#include "pathfinding/grid/JumpPlanes.h"
+#include "pathfinding/grid/JumpRecords.h"
 #include "platform/object/Delegate.h"
 
 #include <span>
@@ -187,7 +187,7 @@ public:
     NO_SCRIPT DetNumber ClearanceAt(Cell cell) const { return _baked.clearances[_extent.IndexOf(cell)]; }
     NO_SCRIPT const JumpSlots& JumpsAt(Cell cell) const { return _baked.jumps[_extent.IndexOf(cell)]; }
     /// The jump table as searches read it, made again on first use after the table has changed.
-    NO_SCRIPT const JumpPlanes& jumpPlanes() const;
+    NO_SCRIPT const JumpRecords& jumpRecords() const;
     NO_SCRIPT uint8_t WeightAt(Cell cell) const { return _weights[_extent.IndexOf(cell)]; }
     /// Adds to the weight of each cell of the rectangle that is in range.
     NO_SCRIPT void Stamp(CellRect cells, int change);
@@ -242,8 +242,8 @@ private:
     bool _loadOK = false;
 
     BakedTables _baked;
-    mutable JumpPlanes _jumpPlanes;
-    mutable bool _areJumpPlanesStale = true;
+    mutable JumpRecords _jumpRecords;
+    mutable bool _areJumpRecordsStale = true;
     std::vector<GridPositionType> _positionTypes;
     mutable std::vector<ClearanceClass> _clearanceClasses;
 

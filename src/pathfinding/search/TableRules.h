@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pathfinding/grid/JumpPlanes.h"
+#include "pathfinding/grid/JumpRecords.h"
 #include "pathfinding/search/SearchTree.h"
 
 namespace Vesk {
@@ -39,7 +39,7 @@ private:
     int ParentAt(Cell from, int diagonalDir);
 
     const JPSGrid& _fenceGrid;
-    const JumpPlanes& _planes;
+    const JumpRecords& _records;
     SearchTree& _tree;
     SearchScratch& _scratch = SearchScratch::Shared();
     /// Copies of what the jumps read all the time, which a store through a reference could otherwise have changed.
