@@ -138,9 +138,10 @@ void OnlineRules::FindJumpPoint(int root) {
     _affordableSteps = StepsBelow(_fLimit, _tree[root].cost);
     _nearSteps = StepsBelow(_nearCost, _tree[root].cost);
 
+    const bool hasNear = _nearCost != DetNumber::zero();
     const auto scanUntilDest = [&](std::initializer_list<int> dirs) {
         for (const int dir : dirs)
-            if (Scan(dir) && _tree.destNode() != SearchTree::NoNode)
+            if ((hasNear ? Scan<true>(dir) : Scan<false>(dir)) && _tree.destNode() != SearchTree::NoNode)
                 return;
     };
     if (const int dir = _tree[root].dir; dir == None)
@@ -151,17 +152,18 @@ void OnlineRules::FindJumpPoint(int root) {
         scanUntilDest({dir, Turn(dir, -1), Turn(dir, 1)});
 }
 
+template <bool HasNear>
 bool OnlineRules::Scan(int dir) {
     return WithDirection(dir, [&](auto constant) {
         constexpr int Dir = decltype(constant)::value;
         if constexpr (IsDiagonal(Dir))
-            return FindDiagonalPoint<Dir>();
+            return FindDiagonalPoint<Dir, HasNear>();
         else
-            return FindStraightPoint<Dir>({_tree[_root].cell});
+            return FindStraightPoint<Dir, HasNear>({_tree[_root].cell});
     });
 }
 
-template <int Dir>
+template <int Dir, bool HasNear>
 bool OnlineRules::FindStraightPoint(Origin origin) {
     constexpr LineKind Kind = SearchScratch::KindOf(Dir);
     constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
@@ -178,7 +180,7 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
 
     // Each round passes over the cells at which nothing can happen, and examines the one after them.
     for (int steps = 0; steps < _affordableSteps;) {
-        const bool isNear = steps < _nearSteps;
+        const bool isNear = HasNear && steps < _nearSteps;
         const Corridor corridor{WalkableLine(Kind, line - 1, isNear), WalkableLine(Kind, line, isNear),
                                 WalkableLine(Kind, line + 1, isNear)};
         uint64_t* const stops = _stops[isNear][WalkableCells::StopsIndex(Dir)][line];
@@ -215,7 +217,7 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
     return false;
 }
 
-template <int Dir>
+template <int Dir, bool HasNear>
 bool OnlineRules::FindDiagonalPoint() {
     constexpr int LeftDir = Turn(Dir, -1), RightDir = Turn(Dir, 1);
     // The cells of a diagonal scan are all in range, but its root may lie off the grid.
@@ -223,14 +225,14 @@ bool OnlineRules::FindDiagonalPoint() {
     Cell cell = _tree[_root].cell;
     for (DetNumber cost = _tree[_root].cost + SearchTree::DiagonalCost; cost < _fLimit;
          cost += SearchTree::DiagonalCost) {
-        const bool isNear = cost < _nearCost;
+        const bool isNear = HasNear && cost < _nearCost;
         const bool isLeftFree = IsWalkable(cell + Steps[LeftDir], isNear);
         const bool isRightFree = IsWalkable(cell + Steps[RightDir], isNear);
         if (!isLeftFree && !isRightFree)
             return false;
 
-        bool found = isLeftFree && claim(cell, LeftDir) && FindStraightPoint<LeftDir>({cell, Dir});
-        found |= isRightFree && claim(cell, RightDir) && FindStraightPoint<RightDir>({cell, Dir});
+        bool found = isLeftFree && claim(cell, LeftDir) && FindStraightPoint<LeftDir, HasNear>({cell, Dir});
+        found |= isRightFree && claim(cell, RightDir) && FindStraightPoint<RightDir, HasNear>({cell, Dir});
 
         const Cell next = cell + Steps[Dir];
         if (!claim(next, Dir) || !IsWalkable(next, isNear))

@@ -36,10 +36,13 @@ private:
     };
 
     /// These say whether they reached a jump point.
+    /// `HasNear` says whether the walker's own footprint is free near the start and another's far from it; mostly
+    /// they are one, and the scans are then compiled without the change.
+    template <bool HasNear>
     bool Scan(int dir);
-    template <int Dir>
+    template <int Dir, bool HasNear>
     bool FindDiagonalPoint();
-    template <int Dir>
+    template <int Dir, bool HasNear>
     bool FindStraightPoint(Origin origin);
 
     void FindNearest(Cell cell, int dir, Origin origin);

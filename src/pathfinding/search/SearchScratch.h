@@ -110,16 +110,17 @@ public:
             _words.assign(extent.count(), 0);
             _round = 0;
         }
-        if (++_round > LastRound) {
+        if (_round == LastRound) {
             std::ranges::fill(_words, 0);
-            _round = 1;
+            _round = 0;
         }
+        ++_round;
     }
 
     /// False when the direction of this cell has been claimed before.
     bool Claim(Cell cell, int dir) {
         uint32_t& word = _words[_extent.IndexOf(cell)];
-        const uint32_t flags = word >> RoundShift == _round ? word : _round << RoundShift;
+        const uint32_t flags = word >> RoundShift == _round ? word : uint32_t{_round} << RoundShift;
         const uint32_t flag = uint32_t{1} << dir;
         word = flags | flag;
         return !(flags & flag);
@@ -132,11 +133,12 @@ public:
 
 private:
     static constexpr int RoundShift = 16;
-    static constexpr uint32_t LastRound = (uint32_t{1} << (32 - RoundShift)) - 1;
+    static constexpr uint32_t LastRound = UINT16_MAX;
 
     CellExtent _extent;
     std::vector<uint32_t> _words;
-    uint32_t _round = 0;
+    /// Narrower than a word, so that the store of a word cannot change it.
+    uint16_t _round = 0;
 };
 
 /// The node that each cell has in one search, in a small table of open addressing. A search makes a few hundred nodes
