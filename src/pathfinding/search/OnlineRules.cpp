@@ -74,9 +74,11 @@ OnlineRules::OnlineRules(const JPSFinder& finder, SearchTree& tree, DetNumber fL
 
 OnlineRules::~OnlineRules() {
     for (int dir = 0; dir < std::ssize(_claims); ++dir) {
-        const int* const range = _claimed[static_cast<int>(SearchScratch::KindOf(dir))];
-        if (range[0] <= range[1])
-            _scratch.ClaimsOf(dir).NoteWritten(range[0], range[1]);
+        const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
+        const int* const range = _claimed[isRow ? 0 : 1];
+        const int lines = isRow ? _extent.rows : _extent.columns;
+        if (const int low = std::max(range[0], 0), high = std::min(range[1], lines - 1); low <= high)
+            _scratch.ClaimsOf(dir).NoteWritten(low, high);
     }
 }
 
@@ -171,12 +173,15 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
     const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
     if (!_extent.Contains(origin.cell + Steps[Dir]))
         return false;
+    // A diagonal scan notes the lines of its own branches.
+    if (origin.diagonalDir == None)
+        NoteClaimed(origin.cell, origin.cell);
 
     const auto [start, line] = oriented(origin.cell);
-    const auto [destAt, destLine] = oriented(_tree.dest());
+    const auto [destAt, destLine] = oriented(_dest);
     // The scan halts on the destination, or one step short of it on a line beside it.
     const int stepsToDest = std::abs(destLine - line) > 1 ? 0 : (destAt - start) * Sign - (destLine != line);
-    uint64_t* const claims = ClaimLine(Dir, line);
+    uint64_t* const claims = _claims[Dir][line];
 
     // Each round passes over the cells at which nothing can happen, and examines the one after them.
     for (int steps = 0; steps < _affordableSteps;) {
@@ -220,36 +225,49 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
 template <int Dir, bool HasNear>
 bool OnlineRules::FindDiagonalPoint() {
     constexpr int LeftDir = Turn(Dir, -1), RightDir = Turn(Dir, 1);
-    // The cells of a diagonal scan are all in range, but its root may lie off the grid.
-    const auto claim = [&](Cell cell, int dir) { return _extent.Contains(cell) && ClaimCell(cell, dir); };
-    Cell cell = _tree[_root].cell;
+    constexpr Cell Step = Steps[Dir], Left = Steps[LeftDir], Right = Steps[RightDir];
+    const Cell root = _tree[_root].cell;
+    // A root two cells or more off the grid has no free side cell, and the scan would end at once. Otherwise every
+    // cell that the scan looks at lies within the zeros around the lines, so it need not test the range.
+    if (root.x < -1 || root.x > _extent.columns || root.y < -1 || root.y > _extent.rows)
+        return false;
+
+    Cell cell = root;
+    bool found = false;
     for (DetNumber cost = _tree[_root].cost + SearchTree::DiagonalCost; cost < _fLimit;
          cost += SearchTree::DiagonalCost) {
         const bool isNear = HasNear && cost < _nearCost;
-        const bool isLeftFree = IsWalkable(cell + Steps[LeftDir], isNear);
-        const bool isRightFree = IsWalkable(cell + Steps[RightDir], isNear);
+        const LineView rows = _walkable[isNear][static_cast<int>(LineKind::Row)];
+        const uint64_t* const row = rows[cell.y];
+        const auto isFree = [&](Cell offset) {
+            return PaddedLines::Test(row + static_cast<ptrdiff_t>(offset.y) * rows.stride, cell.x + offset.x);
+        };
+        const bool isLeftFree = isFree(Left), isRightFree = isFree(Right);
         if (!isLeftFree && !isRightFree)
-            return false;
+            break;
 
-        bool found = isLeftFree && claim(cell, LeftDir) && FindStraightPoint<LeftDir, HasNear>({cell, Dir});
-        found |= isRightFree && claim(cell, RightDir) && FindStraightPoint<RightDir, HasNear>({cell, Dir});
+        // The root may lie off the grid, and then claims nothing; every later cell is in range.
+        const bool isInRange = _extent.Contains(cell);
+        found = isLeftFree && isInRange && ClaimCell(cell, LeftDir) && FindStraightPoint<LeftDir, HasNear>({cell, Dir});
+        found |=
+            isRightFree && isInRange && ClaimCell(cell, RightDir) && FindStraightPoint<RightDir, HasNear>({cell, Dir});
 
-        const Cell next = cell + Steps[Dir];
-        if (!claim(next, Dir) || !IsWalkable(next, isNear))
-            return found;
+        const Cell next = cell + Step;
+        if (!_extent.Contains(next) || !ClaimCell(next, Dir) || !isFree(Step))
+            break;
         FindNearest(next, Dir, {});
 
-        const auto opensBeyond = [&](Cell side) {
-            return IsWalkable(next + side, isNear) && IsWalkable(cell + side * 2, isNear);
-        };
-        const bool isForced = isLeftFree != isRightFree && opensBeyond(Steps[isLeftFree ? RightDir : LeftDir]);
-        if (found || isForced || next == _tree.dest()) {
+        const auto opensBeyond = [&](Cell side) { return isFree(Step + side) && isFree(side * 2); };
+        const bool isForced = isLeftFree != isRightFree && opensBeyond(isLeftFree ? Right : Left);
+        if (found || isForced || next == _dest) {
             _tree.Add(next, Dir, _root);
+            NoteClaimed(root, next);
             return true;
         }
         cell = next;
     }
-    return false;
+    NoteClaimed(root, cell + Step);
+    return found;
 }
 
 } // namespace Vesk

@@ -53,17 +53,17 @@ private:
     const uint64_t* WalkableLine(LineKind kind, int index, bool isNear) const {
         return _walkable[isNear][static_cast<int>(kind)][index];
     }
-    /// A line of claims that is about to be written.
-    uint64_t* ClaimLine(int dir, int index) {
-        int* const range = _claimed[static_cast<int>(SearchScratch::KindOf(dir))];
-        range[0] = std::min(range[0], index);
-        range[1] = std::max(range[1], index);
-        return _claims[dir][index];
+    /// Notes that claims were written in the lines between two rows, and between two columns.
+    void NoteClaimed(Cell from, Cell to) {
+        _claimed[0][0] = std::min({_claimed[0][0], from.y, to.y});
+        _claimed[0][1] = std::max({_claimed[0][1], from.y, to.y});
+        _claimed[1][0] = std::min({_claimed[1][0], from.x, to.x});
+        _claimed[1][1] = std::max({_claimed[1][1], from.x, to.x});
     }
-    /// Claims a cell in range for a direction, unless it was claimed before.
+    /// Claims a cell in range for a direction, unless it was claimed before. The caller notes the line.
     bool ClaimCell(Cell cell, int dir) {
         const bool inRow = SearchScratch::KindOf(dir) == LineKind::Row;
-        uint64_t* const line = ClaimLine(dir, inRow ? cell.y : cell.x);
+        uint64_t* const line = _claims[dir][inRow ? cell.y : cell.x];
         const int position = inRow ? cell.x : cell.y;
         const bool wasClaimed = PaddedLines::Test(line, position);
         PaddedLines::Set(line, position);
@@ -82,6 +82,7 @@ private:
     LineView _stops[2][4];
     uint8_t* _hasStops[2][4];
     LineView _claims[9];
+    const Cell _dest = _tree.dest();
     /// By rows or columns, the lowest and highest lines of claims written.
     int _claimed[2][2] = {{INT32_MAX, INT32_MIN}, {INT32_MAX, INT32_MIN}};
     const CellBits& _roomyCells;

@@ -18,7 +18,7 @@ struct LineView {
 };
 
 /// Flags for the cells of every line of a grid, rows or columns. Each line has a word of zeros before and after it,
-/// and there is a line of zeros on either side, so a scan may look one cell beyond any edge without a test.
+/// and there are two lines of zeros on either side, so a scan may look up to two cells beyond an edge without a test.
 class PaddedLines {
 public:
     static bool Test(const uint64_t* line, int position) { return line[position >> 6] >> (position & 63) & 1; }
@@ -31,7 +31,7 @@ public:
 
     /// Says whether the layout changed, which clears every flag; otherwise the flags stay as they were.
     bool Reset(int lines, int length) {
-        const size_t stride = CellBits::WordsFor(length) + 2, words = (lines + 2) * stride + 1;
+        const size_t stride = CellBits::WordsFor(length) + 2, words = (lines + 2 * ZeroLines) * stride + 1;
         if (stride == _stride && words == _words.size())
             return false;
         _stride = stride;
@@ -39,13 +39,15 @@ public:
         return true;
     }
 
-    /// Line -1 and the line after the last are zeros.
-    uint64_t* Line(int index) { return &_words[(index + 1) * _stride + 1]; }
-    const uint64_t* Line(int index) const { return &_words[(index + 1) * _stride + 1]; }
+    /// Lines -2 and -1, and the two after the last, are zeros.
+    uint64_t* Line(int index) { return &_words[(index + ZeroLines) * _stride + 1]; }
+    const uint64_t* Line(int index) const { return &_words[(index + ZeroLines) * _stride + 1]; }
     int words() const { return static_cast<int>(_stride) - 2; }
     LineView View() { return {Line(0), static_cast<int>(_stride)}; }
 
 private:
+    static constexpr int ZeroLines = 2;
+
     std::vector<uint64_t> _words;
     size_t _stride = 0;
 };
