@@ -61,15 +61,17 @@ OnlineRules::OnlineRules(const JPSFinder& finder, SearchTree& tree, DetNumber fL
         PrepareWalkable(true);
     for (const bool isNear : {false, true}) {
         WalkableCells& cells = _scratch.walkable[_nearCost != DetNumber::zero() && isNear];
-        _walkable[isNear][static_cast<int>(LineKind::Row)] = cells.rows.View();
-        _walkable[isNear][static_cast<int>(LineKind::Column)] = cells.columns.View();
+        _walkable[isNear][static_cast<int>(LineKind::Row)] = cells.rows.View().base;
+        _walkable[isNear][static_cast<int>(LineKind::Column)] = cells.columns.View().base;
         for (int index = 0; index < std::ssize(cells.stops); ++index) {
-            _stops[isNear][index] = cells.stops[index].View();
+            _stops[isNear][index] = cells.stops[index].View().base;
             _hasStops[isNear][index] = cells.hasStops[index].data();
         }
+        _strides[static_cast<int>(LineKind::Row)] = cells.rows.View().stride;
+        _strides[static_cast<int>(LineKind::Column)] = cells.columns.View().stride;
     }
     for (int dir = 0; dir < std::ssize(_claims); ++dir)
-        _claims[dir] = _scratch.ClaimsOf(dir).View();
+        _claims[dir] = _scratch.ClaimsOf(dir).View().base;
 }
 
 OnlineRules::~OnlineRules() {
@@ -181,14 +183,16 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
     const auto [destAt, destLine] = oriented(_dest);
     // The scan halts on the destination, or one step short of it on a line beside it.
     const int stepsToDest = std::abs(destLine - line) > 1 ? 0 : (destAt - start) * Sign - (destLine != line);
-    uint64_t* const claims = _claims[Dir][line];
+    const ptrdiff_t offset = Offset(Kind, line);
+    uint64_t* const claims = _claims[Dir] + offset;
 
     // Each round passes over the cells at which nothing can happen, and examines the one after them.
     for (int steps = 0; steps < _affordableSteps;) {
         const bool isNear = HasNear && steps < _nearSteps;
-        const Corridor corridor{WalkableLine(Kind, line - 1, isNear), WalkableLine(Kind, line, isNear),
-                                WalkableLine(Kind, line + 1, isNear)};
-        uint64_t* const stops = _stops[isNear][WalkableCells::StopsIndex(Dir)][line];
+        const uint64_t* const middle = _walkable[isNear][static_cast<int>(Kind)] + offset;
+        const Corridor corridor{middle - _strides[static_cast<int>(Kind)], middle,
+                                middle + _strides[static_cast<int>(Kind)]};
+        uint64_t* const stops = _stops[isNear][WalkableCells::StopsIndex(Dir)] + offset;
         if (uint8_t& hasStops = _hasStops[isNear][WalkableCells::StopsIndex(Dir)][line]; !hasStops) [[unlikely]] {
             for (int word = -1; word <= CellBits::WordsFor(Kind == LineKind::Row ? _extent.columns : _extent.rows);
                  ++word)
@@ -237,11 +241,9 @@ bool OnlineRules::FindDiagonalPoint() {
     for (DetNumber cost = _tree[_root].cost + SearchTree::DiagonalCost; cost < _fLimit;
          cost += SearchTree::DiagonalCost) {
         const bool isNear = HasNear && cost < _nearCost;
-        const LineView rows = _walkable[isNear][static_cast<int>(LineKind::Row)];
-        const uint64_t* const row = rows[cell.y];
-        const auto isFree = [&](Cell offset) {
-            return PaddedLines::Test(row + static_cast<ptrdiff_t>(offset.y) * rows.stride, cell.x + offset.x);
-        };
+        const ptrdiff_t stride = _strides[static_cast<int>(LineKind::Row)];
+        const uint64_t* const row = WalkableLine(LineKind::Row, cell.y, isNear);
+        const auto isFree = [&](Cell offset) { return PaddedLines::Test(row + offset.y * stride, cell.x + offset.x); };
         const bool isLeftFree = isFree(Left), isRightFree = isFree(Right);
         if (!isLeftFree && !isRightFree)
             break;

@@ -48,10 +48,14 @@ private:
     void FindNearest(Cell cell, int dir, Origin origin);
 
     bool IsWalkable(Cell cell, bool isNear) const {
-        return _extent.Contains(cell) && PaddedLines::Test(_walkable[isNear][0][cell.y], cell.x);
+        return _extent.Contains(cell) && PaddedLines::Test(WalkableLine(LineKind::Row, cell.y, isNear), cell.x);
     }
     const uint64_t* WalkableLine(LineKind kind, int index, bool isNear) const {
-        return _walkable[isNear][static_cast<int>(kind)][index];
+        return _walkable[isNear][static_cast<int>(kind)] + Offset(kind, index);
+    }
+    /// Where a line begins in every table of lines of its kind, which all have the same layout.
+    ptrdiff_t Offset(LineKind kind, int index) const {
+        return static_cast<ptrdiff_t>(index) * _strides[static_cast<int>(kind)];
     }
     /// Notes that claims were written in the lines between two rows, and between two columns.
     void NoteClaimed(Cell from, Cell to) {
@@ -63,7 +67,7 @@ private:
     /// Claims a cell in range for a direction, unless it was claimed before. The caller notes the line.
     bool ClaimCell(Cell cell, int dir) {
         const bool inRow = SearchScratch::KindOf(dir) == LineKind::Row;
-        uint64_t* const line = _claims[dir][inRow ? cell.y : cell.x];
+        uint64_t* const line = _claims[dir] + Offset(SearchScratch::KindOf(dir), inRow ? cell.y : cell.x);
         const int position = inRow ? cell.x : cell.y;
         const bool wasClaimed = PaddedLines::Test(line, position);
         PaddedLines::Set(line, position);
@@ -76,12 +80,15 @@ private:
     SearchTree& _tree;
     SearchScratch& _scratch = SearchScratch::Shared();
     const CellExtent _extent = _scratch.extent;
+    // The first lines of the tables. Walkable cells, stops and claims are all laid out for the same extent, so all
+    // lines of one kind follow at the same stride.
+    int _strides[2];
     /// By near or far, and by rows or columns.
-    LineView _walkable[2][2];
+    const uint64_t* _walkable[2][2];
     /// By near or far, and by straight direction.
-    LineView _stops[2][4];
+    uint64_t* _stops[2][4];
     uint8_t* _hasStops[2][4];
-    LineView _claims[9];
+    uint64_t* _claims[9];
     const Cell _dest = _tree.dest();
     /// By rows or columns, the lowest and highest lines of claims written.
     int _claimed[2][2] = {{INT32_MAX, INT32_MIN}, {INT32_MAX, INT32_MIN}};
