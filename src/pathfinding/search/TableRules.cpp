@@ -56,20 +56,37 @@ void TableRules::FindJumpPoint(int root) {
         return;
     }
 
+    WithDirection(dir, [&](auto constant) { ExpandAlong<decltype(constant)::value>(from); });
+}
+
+template <int RootDir>
+void TableRules::ExpandAlong(Cell from) {
     // The other nodes read their slots from their cell's record, which is far smaller than the grid's table.
     const JumpRecords::Record& record = _records.At(from);
-    if (IsDiagonal(dir)) {
-        const int left = Turn(dir, -1), right = Turn(dir, 1), farLeft = Turn(dir, -2), farRight = Turn(dir, 2);
-        jumpUntilDest({{left, Slot(record[left], from, left)},
-                       {right, Slot(record[right], from, right)},
-                       {dir, Slot(record[dir], from, dir)},
-                       {farLeft, Slot(record[farLeft], from, farLeft)},
-                       {farRight, Slot(record[farRight], from, farRight)}});
+    const auto slot = [&](int dir) { return Slot(record[dir], from, dir); };
+    const auto isReached = [&] { return _tree.destNode() != SearchTree::NoNode; };
+    if constexpr (IsDiagonal(RootDir)) {
+        constexpr int Left = Turn(RootDir, -1), Right = Turn(RootDir, 1), FarLeft = Turn(RootDir, -2),
+                      FarRight = Turn(RootDir, 2);
+        const int32_t left = slot(Left), right = slot(Right), ahead = slot(RootDir), farLeft = slot(FarLeft),
+                      farRight = slot(FarRight);
+        if (FindStraightPoint<Left, None>(from, left), isReached())
+            return;
+        if (FindStraightPoint<Right, None>(from, right), isReached())
+            return;
+        if (FindDiagonalPoint<RootDir>(from, ahead), isReached())
+            return;
+        if (FindDiagonalPoint<FarLeft>(from, farLeft), isReached())
+            return;
+        FindDiagonalPoint<FarRight>(from, farRight);
     } else {
-        const int left = Turn(dir, -1), right = Turn(dir, 1);
-        jumpUntilDest({{left, Slot(record[left], from, left)},
-                       {right, Slot(record[right], from, right)},
-                       {dir, Slot(record[dir], from, dir)}});
+        constexpr int Left = Turn(RootDir, -1), Right = Turn(RootDir, 1);
+        const int32_t left = slot(Left), right = slot(Right), ahead = slot(RootDir);
+        if (FindDiagonalPoint<Left>(from, left), isReached())
+            return;
+        if (FindDiagonalPoint<Right>(from, right), isReached())
+            return;
+        FindStraightPoint<RootDir, None>(from, ahead);
     }
 }
 
