@@ -143,28 +143,41 @@ void OnlineRules::FindJumpPoint(int root) {
     _nearSteps = StepsBelow(_nearCost, _tree[root].cost);
 
     const bool hasNear = _nearCost != DetNumber::zero();
-    const auto scanUntilDest = [&](std::initializer_list<int> dirs) {
-        for (const int dir : dirs)
-            if ((hasNear ? Scan<true>(dir) : Scan<false>(dir)) && _tree.destNode() != SearchTree::NoNode)
+    if (const int dir = _tree[root].dir; dir == None) {
+        for (const int first : {North, East, South, West, NorthWest, NorthEast, SouthEast, SouthWest})
+            if ((hasNear ? Scan<true>(first) : Scan<false>(first)) && _tree.destNode() != SearchTree::NoNode)
                 return;
-    };
-    if (const int dir = _tree[root].dir; dir == None)
-        scanUntilDest({North, East, South, West, NorthWest, NorthEast, SouthEast, SouthWest});
-    else if (IsDiagonal(dir))
-        scanUntilDest({Turn(dir, -1), Turn(dir, 1), dir, Turn(dir, -2), Turn(dir, 2)});
-    else
-        scanUntilDest({dir, Turn(dir, -1), Turn(dir, 1)});
+    } else {
+        WithDirection(dir, [&](auto constant) {
+            constexpr int RootDir = decltype(constant)::value;
+            hasNear ? ScanAlong<RootDir, true>() : ScanAlong<RootDir, false>();
+        });
+    }
 }
 
 template <bool HasNear>
 bool OnlineRules::Scan(int dir) {
-    return WithDirection(dir, [&](auto constant) {
-        constexpr int Dir = decltype(constant)::value;
-        if constexpr (IsDiagonal(Dir))
-            return FindDiagonalPoint<Dir, HasNear>();
-        else
-            return FindStraightPoint<Dir, HasNear>({_tree[_root].cell});
-    });
+    return WithDirection(dir, [&](auto constant) { return Scan<decltype(constant)::value, HasNear>(); });
+}
+
+template <int Dir, bool HasNear>
+bool OnlineRules::Scan() {
+    if constexpr (IsDiagonal(Dir))
+        return FindDiagonalPoint<Dir, HasNear>();
+    else
+        return FindStraightPoint<Dir, HasNear>({_tree[_root].cell});
+}
+
+template <int RootDir, bool HasNear>
+void OnlineRules::ScanAlong() {
+    const auto untilDest = [&]<int... Dirs>(std::integer_sequence<int, Dirs...>) {
+        ((Scan<Dirs, HasNear>() && _tree.destNode() != SearchTree::NoNode) || ...);
+    };
+    if constexpr (IsDiagonal(RootDir))
+        untilDest(std::integer_sequence<int, Turn(RootDir, -1), Turn(RootDir, 1), RootDir, Turn(RootDir, -2),
+                                        Turn(RootDir, 2)>{});
+    else
+        untilDest(std::integer_sequence<int, RootDir, Turn(RootDir, -1), Turn(RootDir, 1)>{});
 }
 
 template <int Dir, bool HasNear>

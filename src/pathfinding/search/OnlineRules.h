@@ -41,6 +41,11 @@ private:
     template <bool HasNear>
     bool Scan(int dir);
     template <int Dir, bool HasNear>
+    bool Scan();
+    /// The scans from a node that was reached in a direction, until one reaches the destination.
+    template <int RootDir, bool HasNear>
+    void ScanAlong();
+    template <int Dir, bool HasNear>
     bool FindDiagonalPoint();
     template <int Dir, bool HasNear>
     bool FindStraightPoint(Origin origin);
