@@ -70,15 +70,17 @@ OnlineRules::OnlineRules(const JPSFinder& finder, SearchTree& tree, DetNumber fL
         _strides[static_cast<int>(LineKind::Row)] = cells.rows.View().stride;
         _strides[static_cast<int>(LineKind::Column)] = cells.columns.View().stride;
     }
-    for (int dir = 0; dir < std::ssize(_claims); ++dir)
+    for (int dir = 0; dir < std::ssize(_claims); ++dir) {
         _claims[dir] = _scratch.ClaimsOf(dir).View().base;
+        _claimed[dir][0] = INT32_MAX;
+        _claimed[dir][1] = INT32_MIN;
+    }
 }
 
 OnlineRules::~OnlineRules() {
     for (int dir = 0; dir < std::ssize(_claims); ++dir) {
-        const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
-        const int* const range = _claimed[isRow ? 0 : 1];
-        const int lines = isRow ? _extent.rows : _extent.columns;
+        const int* const range = _claimed[dir];
+        const int lines = SearchScratch::KindOf(dir) == LineKind::Row ? _extent.rows : _extent.columns;
         if (const int low = std::max(range[0], 0), high = std::min(range[1], lines - 1); low <= high)
             _scratch.ClaimsOf(dir).NoteWritten(low, high);
     }
@@ -190,7 +192,7 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
         return false;
     // A diagonal scan notes the lines of its own branches.
     if (origin.diagonalDir == None)
-        NoteClaimed(origin.cell, origin.cell);
+        NoteClaimed(Dir, origin.cell, origin.cell);
 
     const auto [start, line] = oriented(origin.cell);
     const auto [destAt, destLine] = oriented(_dest);
@@ -276,12 +278,12 @@ bool OnlineRules::FindDiagonalPoint() {
         const bool isForced = isLeftFree != isRightFree && opensBeyond(isLeftFree ? Right : Left);
         if (found || isForced || next == _dest) {
             _tree.Add(next, Dir, _root);
-            NoteClaimed(root, next);
+            NoteScan<Dir>(root, next);
             return true;
         }
         cell = next;
     }
-    NoteClaimed(root, cell + Step);
+    NoteScan<Dir>(root, cell + Step);
     return found;
 }
 

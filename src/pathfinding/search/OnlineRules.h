@@ -62,12 +62,19 @@ private:
     ptrdiff_t Offset(LineKind kind, int index) const {
         return static_cast<ptrdiff_t>(index) * _strides[static_cast<int>(kind)];
     }
-    /// Notes that claims were written in the lines between two rows, and between two columns.
-    void NoteClaimed(Cell from, Cell to) {
-        _claimed[0][0] = std::min({_claimed[0][0], from.y, to.y});
-        _claimed[0][1] = std::max({_claimed[0][1], from.y, to.y});
-        _claimed[1][0] = std::min({_claimed[1][0], from.x, to.x});
-        _claimed[1][1] = std::max({_claimed[1][1], from.x, to.x});
+    /// Notes that claims of a direction were written in the lines between those of two cells.
+    void NoteClaimed(int dir, Cell from, Cell to) {
+        const bool inRow = SearchScratch::KindOf(dir) == LineKind::Row;
+        int* const range = _claimed[dir];
+        range[0] = std::min({range[0], inRow ? from.y : from.x, inRow ? to.y : to.x});
+        range[1] = std::max({range[1], inRow ? from.y : from.x, inRow ? to.y : to.x});
+    }
+    /// Notes the claims of a diagonal scan and of its branches, from its root up to a cell.
+    template <int Dir>
+    void NoteScan(Cell root, Cell last) {
+        NoteClaimed(Dir, root, last);
+        NoteClaimed(Compass::Turn(Dir, -1), root, last);
+        NoteClaimed(Compass::Turn(Dir, 1), root, last);
     }
     /// Claims a cell in range for a direction, unless it was claimed before. The caller notes the line.
     bool ClaimCell(Cell cell, int dir) {
@@ -95,8 +102,8 @@ private:
     uint8_t* _hasStops[2][4];
     uint64_t* _claims[9];
     const Cell _dest = _tree.dest();
-    /// By rows or columns, the lowest and highest lines of claims written.
-    int _claimed[2][2] = {{INT32_MAX, INT32_MIN}, {INT32_MAX, INT32_MIN}};
+    /// By direction, the lowest and highest lines of claims written.
+    int _claimed[9][2];
     const CellBits& _roomyCells;
     const CellBits& _unweightedCells;
     const DetNumber _fLimit;

@@ -25,8 +25,15 @@ public:
     static void Set(uint64_t* line, int position) { line[position >> 6] |= uint64_t{1} << (position & 63); }
     static void SetRange(uint64_t* line, int low, int high) {
         const uint64_t fromLow = ~uint64_t{0} << (low & 63), upToHigh = ~uint64_t{0} >> (63 - (high & 63));
-        for (int word = low >> 6; word <= high >> 6; ++word)
-            line[word] |= (word == low >> 6 ? fromLow : ~uint64_t{0}) & (word == high >> 6 ? upToHigh : ~uint64_t{0});
+        const int first = low >> 6, last = high >> 6;
+        if (first == last) [[likely]] {
+            line[first] |= fromLow & upToHigh;
+            return;
+        }
+        line[first] |= fromLow;
+        for (int word = first + 1; word < last; ++word)
+            line[word] = ~uint64_t{0};
+        line[last] |= upToHigh;
     }
 
     /// Says whether the layout changed, which clears every flag; otherwise the flags stay as they were.
