@@ -109,8 +109,8 @@ private:
 };
 
 /// For each cell, the directions in which it has been claimed, all forgotten at once: each cell's word holds the round
-/// in which it was last claimed above its nine flags, so nothing is cleared between searches but once in 65,535. A
-/// search by table claims a few directions of the cells it lands on, and reads and writes one word for each.
+/// in which it was last claimed above its nine flags, so nothing is cleared between searches but once in 127. A search
+/// by table claims a few directions of the cells it lands on, and reads and writes one small word for each.
 class StampedClaims {
 public:
     void Reset(CellExtent extent) {
@@ -128,10 +128,10 @@ public:
 
     /// False when the direction of this cell has been claimed before.
     bool Claim(Cell cell, int dir) {
-        uint32_t& word = _words[_extent.IndexOf(cell)];
+        uint16_t& word = _words[_extent.IndexOf(cell)];
         const uint32_t flags = word >> RoundShift == _round ? word : uint32_t{_round} << RoundShift;
         const uint32_t flag = uint32_t{1} << dir;
-        word = flags | flag;
+        word = static_cast<uint16_t>(flags | flag);
         return !(flags & flag);
     }
 
@@ -141,13 +141,13 @@ public:
     }
 
 private:
-    static constexpr int RoundShift = 16;
-    static constexpr uint32_t LastRound = UINT16_MAX;
+    static constexpr int RoundShift = 9;
+    static constexpr uint32_t LastRound = (1 << (16 - RoundShift)) - 1;
 
     CellExtent _extent;
-    std::vector<uint32_t> _words;
-    /// Narrower than a word, so that the store of a word cannot change it.
-    uint16_t _round = 0;
+    std::vector<uint16_t> _words;
+    /// Of another width than a word, so that the store of a word cannot change it.
+    uint32_t _round = 0;
 };
 
 /// The node that each cell has in one search, in a small table of open addressing. A search makes a few hundred nodes
