@@ -52,9 +52,6 @@ private:
 
     void FindNearest(Cell cell, int dir, Origin origin);
 
-    bool IsWalkable(Cell cell, bool isNear) const {
-        return _extent.Contains(cell) && PaddedLines::Test(WalkableLine(LineKind::Row, cell.y, isNear), cell.x);
-    }
     const uint64_t* WalkableLine(LineKind kind, int index, bool isNear) const {
         return _walkable[isNear][static_cast<int>(kind)] + Offset(kind, index);
     }

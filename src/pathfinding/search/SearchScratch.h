@@ -8,13 +8,11 @@
 
 namespace Vesk {
 
-/// Where the lines of a `PaddedLines` are, for inner loops: its pointer and stride are no integers that a store of
-/// flags could change, so a loop need not read them again after each store.
+/// Where the lines of a `PaddedLines` are, for inner loops: line 0 and the distance from one line to the next. Kept
+/// as a pointer and an int, which no store of flags can change, so a loop need not read them again after each store.
 struct LineView {
     uint64_t* base = nullptr;
     int stride = 0;
-
-    uint64_t* operator[](int index) const { return base + static_cast<ptrdiff_t>(index) * stride; }
 };
 
 /// Flags for the cells of every line of a grid, rows or columns. Each line has a word of zeros before and after it,
@@ -70,11 +68,6 @@ struct WalkableCells {
     std::array<std::vector<uint8_t>, 4> hasStops;
 
     static constexpr int StopsIndex(int straightDir) { return straightDir / 2 - 1; }
-
-    const uint64_t* Line(LineKind kind, int index) const {
-        return kind == LineKind::Row ? rows.Line(index) : columns.Line(index);
-    }
-    bool Test(Cell cell) const { return PaddedLines::Test(rows.Line(cell.y), cell.x); }
 };
 
 /// The claims of one direction, in lines, forgotten at once by clearing the lines between the lowest and the highest
