@@ -107,11 +107,10 @@ private:
 class StampedClaims {
 public:
     void Reset(CellExtent extent) {
-        if (_extent != extent) {
-            _extent = extent;
-            _words.assign(extent.count(), 0);
-            _round = 0;
-        }
+        // A word of another layout holds an older round, and so reads as unclaimed.
+        _extent = extent;
+        if (_words.size() < extent.count())
+            _words.resize(extent.count());
         if (_round == LastRound) {
             std::ranges::fill(_words, 0);
             _round = 0;
