@@ -69,6 +69,8 @@ public:
     NO_SCRIPT const Ring& drawingTimes() const { return mDrawingTimeAry; }
     NO_SCRIPT int currentFrameIndex() const { return mCurFrameIndex; }
     NO_SCRIPT float panelScale() const { return mPanelScale; }
+    NO_SCRIPT const Ref<Material>& drawMaterial() const { return mDrawMat; }
+    NO_SCRIPT const std::string& monoMemDesc() const { return mMonoMemDesc; }
     NO_SCRIPT float renderTimeOfMarkedFrame() const { return mRenderTime_CreateRenderDatasFrame; }
     NO_SCRIPT float renderTimeAfterMarkedFrame() const { return mRenderTime_CreateRenderDatasNextFrame; }
 

@@ -7,10 +7,12 @@
 #include "platform/graphics/GL.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/io/File.h"
+#include "platform/object/Text.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Allocations.h"
 #include "support/LogCapture.h"
 #include "support/Pictures.h"
+#include "support/Script.h"
 
 #include <gmock/gmock.h>
 
@@ -144,6 +146,27 @@ TEST_F(InGameStatsTest, TheDigitsInThePixelsAreTheAverages) {
     EXPECT_EQ(panel.Number(-7, 2), "00.0") << "the tens digit always stands";
     EXPECT_EQ(panel.Number(-42, 3), "500.0") << "from the end of one frame to the start of the next";
     EXPECT_EQ(panel.Number(-51, 2), "00.0") << "no GPU timing here";
+}
+
+TEST_F(InGameStatsTest, DrawsFlatColourOverAnyDepthAndCountsTheCollectorApartFromTheScripts) {
+    Testing::Script script;
+    script.Run("held = string.rep('x', 20 * 1000 * 1000)");
+    const Ref stats = camera->sceneObject()->AddComponent<InGameStats>();
+    StepFrames(1);
+
+    const Ref<Material>& material = stats->drawMaterial();
+    const ShaderPass& pass = material->shader->passes().at(0);
+    const auto resolved = [&](ShaderPass::State state) {
+        return state.property ? material->GetInt(state.property) : state.value;
+    };
+    EXPECT_EQ(resolved(pass.zTest), int(CompareFunction::Always));
+    EXPECT_EQ(resolved(pass.zWrite), 0);
+    EXPECT_FALSE(material->HasProperty("_MainTex")) << "vertex colour alone";
+
+    const std::vector<std::string> figures = Split(stats->monoMemDesc(), '/');
+    ASSERT_EQ(figures.size(), 2u);
+    EXPECT_GE(*ParseInt64(figures[1]), 20) << "the scripts' heaps";
+    EXPECT_GT(*ParseInt64(figures[0]), *ParseInt64(figures[1])) << "everything allocated, the scripts' part in it";
 }
 
 TEST_F(InGameStatsTest, NumbersKeepTheirHundredsDigitAndClamp) {
