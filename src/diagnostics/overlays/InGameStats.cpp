@@ -56,8 +56,11 @@ std::string Megabytes(int64_t bytes) {
 } // namespace
 
 void InGameStats::ScreenUtil::EnsureInitialized() {
-    if (_initialized)
-        return;
+    if (!_initialized)
+        Init();
+}
+
+void InGameStats::ScreenUtil::Init() {
     _initialized = true;
     DefaultHeight = static_cast<float>(Screen::height());
     DefaultWidth = static_cast<float>(Screen::width());

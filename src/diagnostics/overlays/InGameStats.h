@@ -27,6 +27,8 @@ public:
         static inline float DefaultHeight = 0;
         static inline float DefaultWidth = 0;
         static inline float DPIFactor = 1;
+        /// Takes the screen's size and density now; the first overlay does so once.
+        static void Init();
         static void EnsureInitialized();
 
     private:

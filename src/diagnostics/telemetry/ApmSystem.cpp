@@ -216,7 +216,8 @@ void ApmSystem::ReportLog(const std::string& message, LogLevel level) {
 }
 
 Routine ApmSystem::SendLogPoolTask() {
-    uint64_t lastSecond = 0;
+    // The pool fills only once the live sends have used up their second, so it waits for the next.
+    uint64_t lastSecond = CurrentSecond();
     while (true) {
         const uint64_t second = CurrentSecond();
         if (second > lastSecond) {

@@ -11,9 +11,11 @@ namespace Vesk {
 namespace {
 
 std::string events;
+int firstFrame = 0;
 
+/// What happened, by the frame of the test.
 void Note(const char* what) {
-    events += what + std::to_string(Time::frameCount()) + ' ';
+    events += what + std::to_string(Time::frameCount() - firstFrame) + ' ';
 }
 
 Routine Last(int frames, const char* what) {
@@ -26,7 +28,17 @@ CoroutineFlow::CoroutineDelegate Lasting(int frames, const char* what) {
     return [=] { return Last(frames, what); };
 }
 
-TEST(BaseCoroutineHelper, StopsAndDestroysCoresApart) {
+class CoroutineFlowTest : public testing::Test {
+protected:
+    CoroutineFlowTest() {
+        events.clear();
+        firstFrame = Time::frameCount();
+    }
+};
+
+using BaseCoroutineHelperTest = CoroutineFlowTest;
+
+TEST_F(BaseCoroutineHelperTest, StopsAndDestroysCoresApart) {
     const Testing::LogCapture log;
     const auto host = CoroutineHelper::Instance();
     host->StartCoroutine("Loads", Last(1, "stopped"));
@@ -44,7 +56,17 @@ TEST(BaseCoroutineHelper, StopsAndDestroysCoresApart) {
     EXPECT_EQ(log.Count("Not have this coreName:Loads") + log.Count("error coreName:Loads"), 2);
 }
 
-TEST(CoroutineFlow, RunsStepsInTurnAndCanStartAgainFromItsCallback) {
+TEST_F(BaseCoroutineHelperTest, ADestroyedHostIsMadeAgain) {
+    const auto host = CoroutineHelper::Instance();
+    host->StartCoroutine(Last(0, "before"));
+    DestroyImmediate(SceneObject::Find("/CoroutineHelper"));
+    ASSERT_TRUE(host->StartCoroutine("Loads", Last(1, "after")));
+    StepFrames();
+    EXPECT_EQ(events, "before0 after1 ");
+    EXPECT_TRUE(SceneObject::Find("/CoroutineHelper/Loads"));
+}
+
+TEST_F(CoroutineFlowTest, RunsStepsInTurnAndCanStartAgainFromItsCallback) {
     const auto flow = New<CoroutineFlow>();
     flow->Start({{{Lasting(2, "slow"), Lasting(0, "quick")}, {[] { return Routine(); }}}}, [flow] {
         Note("done");
@@ -54,7 +76,7 @@ TEST(CoroutineFlow, RunsStepsInTurnAndCanStartAgainFromItsCallback) {
     EXPECT_EQ(events, "quick1 slow3 done4 x5 y6 again6 ");
 }
 
-TEST(CoroutineFlow, AssertsOnEmptySteps) {
+TEST_F(CoroutineFlowTest, AssertsOnEmptySteps) {
     const Testing::LogCapture log;
     New<CoroutineFlow>()->Start(CoroutineFlow::Steps(), [] { Note("none"); });
     New<CoroutineFlow>()->Start(CoroutineFlow::Steps(1), [] { Note("never"); });

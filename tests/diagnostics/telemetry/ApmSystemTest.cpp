@@ -27,6 +27,9 @@ using Testing::DevServer;
 class ApmSystemTest : public Test {
 protected:
     void SetUp() override {
+        // What earlier tests left in the pool drains, unsent, and the live limit starts a new second.
+        Settings::Set("telemetry.apmKey", "");
+        StepFrames(ApmSystem::SendLogPoolNum + 2, 1);
         std::string host = server.Url();
         host = host.substr(host.find("://") + 3);
         host.pop_back();
@@ -38,7 +41,12 @@ protected:
             return host == "cdn.test" ? std::vector{*IpAddress::Parse("10.0.0.7")} : std::vector<IpAddress>{};
         });
     }
-    void TearDown() override { Resolver::Replace(nullptr); }
+    void TearDown() override {
+        Resolver::Replace(nullptr);
+        ApmSystemHelper::SetMsgFilterEx(nullptr);
+        ApmSystemHelper::InitMsgFilterData();
+        ZLogger::SetShowStackState(true);
+    }
 
     std::vector<DevServer::Request> Reports() const { return server.Requests("/api/apm/0123456789abcdef0"); }
 
@@ -164,6 +172,7 @@ TEST(ApmSystemHelper, MatchesSubstringsAndGroups) {
     };
     for (const auto& [text, filtered] : cases)
         EXPECT_EQ(ApmSystemHelper::MsgFilter(text), filtered) << text;
+    ApmSystemHelper::SetMsgFilterEx(nullptr);
     ApmSystemHelper::InitMsgFilterData();
     EXPECT_FALSE(ApmSystemHelper::MsgFilter("a noisy line"));
 }
