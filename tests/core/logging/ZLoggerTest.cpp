@@ -37,15 +37,23 @@ protected:
     ZLoggerTest() {
         ZLogger::Release();
         std::filesystem::remove_all(Folder());
+        Restart();
+        Lines.clear();
+    }
+
+    /// The tests that come after find the logger as they would in a process of their own.
+    ~ZLoggerTest() override {
+        ZLogger::UnRegisterLogMsgCallBack(Collect);
+        Restart();
+    }
+
+    static void Restart() {
         BaseLogger::Init();
         ZLogger::SetFilterState(true);
         ZLogger::SetLogLevels(static_cast<LogLevel>(63));
         ZLogger::SetShowStackState(true);
         ZLogger::SetWriteState(true);
-        Lines.clear();
     }
-
-    ~ZLoggerTest() override { ZLogger::UnRegisterLogMsgCallBack(Collect); }
 
     static std::string Folder() { return Application::persistentDataPath() + "/log/"; }
 };

@@ -23,7 +23,12 @@ std::vector<std::string> Paths(const auto& entries) {
 }
 
 struct GameVersionMgrTest : testing::Test {
-    GameVersionMgrTest() { versions->InitLocalGameVerionFilePath(file); }
+    /// The singleton starts empty, over no list file.
+    GameVersionMgrTest() {
+        versions->Init();
+        FileUtils::DeleteFile(file);
+        versions->InitLocalGameVerionFilePath(file);
+    }
     GameVersionList Saved() const { return GameVersionList::Parse(FileUtils::ReadTxtFromFile(file).value()); }
 
     const std::string file = PathUtils::GetPDResRealFilePath("list.txt");
