@@ -1,3 +1,4 @@
+#include "app/AppFixture.h"
 #include "app/game/UMain.h"
 #include "core/events/EventDispatcher.h"
 #include "core/files/FileUtils.h"
@@ -87,6 +88,18 @@ struct StartUpTest : testing::Test {
         RunUntil([&] { return !main || Contains(progress, "GameInit 1"); }, 0.05f);
     }
 
+    /// What the scripts noted since the test began: the table of shared texts only grows.
+    static std::vector<std::string> Notes() {
+        std::vector<std::string> notes = StrForCS::GetAllStr();
+        notes.erase(notes.begin(), notes.begin() + firstNote);
+        return notes;
+    }
+
+    StartUpTest() { firstNote = std::ssize(StrForCS::GetAllStr()); }
+    /// Ends the game as at quit, so that the next test starts it afresh.
+    ~StartUpTest() override { Testing::EndGame(); }
+
+    static inline ptrdiff_t firstNote = 0;
     const Testing::LogCapture log;
     std::vector<std::string> progress;
     Ref<UMain> main;
@@ -142,11 +155,11 @@ TEST_F(StartUpTest, ReachesStartGameRunsAndTearsDownOnce) {
     InputFeed::SetKey(Key::Escape, true);
     StepFrames(120);
     main->RestartLua();
-    RunUntil([] { return StrForCS::GetAllStr().size() == 5; });
+    RunUntil([] { return Notes().size() == 5; });
     EXPECT_FLOAT_EQ(GameLoadingView::Instance()->progress(), 0.5f) << "the restart shows the first StepInit's value";
     FrameLoop::Quit();
-    EXPECT_THAT(StrForCS::GetAllStr(), ElementsAre("StartGame", "OnApplicationPauseProc", "ExitGame", "DestroyGame",
-                                                   "StartGame", "DestroyGame"));
+    EXPECT_THAT(Notes(), ElementsAre("StartGame", "OnApplicationPauseProc", "ExitGame", "DestroyGame", "StartGame",
+                                     "DestroyGame"));
     EXPECT_FALSE(UMainData::keepme());
 }
 
@@ -171,7 +184,7 @@ TEST_P(ScriptFaultTest, EndsInOrder) {
     PackGame(GetParam().subject);
     Launch();
     StepFrames(5);
-    EXPECT_EQ(StrForCS::GetAllStr(), GetParam().calls);
+    EXPECT_EQ(Notes(), GetParam().calls);
     EXPECT_GE(log.Count(GetParam().line), 1);
 }
 
@@ -200,7 +213,7 @@ TEST_P(FileFaultTest, TheChainGoesOn) {
     const std::string file = PathUtils::GetSAResRealFilePath(fault.subject);
     ASSERT_TRUE(isMissing ? FileUtils::DeleteFile(file) : FileUtils::CreateTxtFile(file, "damaged"));
     Launch();
-    EXPECT_EQ(StrForCS::GetAllStr(), fault.calls);
+    EXPECT_EQ(Notes(), fault.calls);
     EXPECT_GE(log.Count(fault.line), 1);
 }
 
@@ -237,7 +250,7 @@ TEST_P(InstalledListTest, ADamagedOneIsLoggedAndReplacedOnlyAfterAnApplicationCh
     if (hasApplicationChanged)
         ASSERT_TRUE(FileUtils::CreateTxtFile(marker, ""));
     Launch();
-    EXPECT_THAT(StrForCS::GetAllStr(), ElementsAre("StartGame"));
+    EXPECT_THAT(Notes(), ElementsAre("StartGame"));
     EXPECT_EQ(log.Count("非法的版本信息字符串"), 1);
     EXPECT_FALSE(FileUtils::IsFileExists(marker));
     EXPECT_EQ(FileUtils::ReadTxtFromFile(installed)->find("Arbor/Lua/lua.ab") != std::string::npos,

@@ -3,6 +3,7 @@
 #include "platform/device/Application.h"
 #include "platform/io/File.h"
 #include "platform/scene/ManualFrames.h"
+#include "support/FreshState.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
 
@@ -37,22 +38,14 @@ protected:
     ZLoggerTest() {
         ZLogger::Release();
         std::filesystem::remove_all(Folder());
-        Restart();
+        Testing::RestartLogger();
         Lines.clear();
     }
 
     /// The tests that come after find the logger as they would in a process of their own.
     ~ZLoggerTest() override {
         ZLogger::UnRegisterLogMsgCallBack(Collect);
-        Restart();
-    }
-
-    static void Restart() {
-        BaseLogger::Init();
-        ZLogger::SetFilterState(true);
-        ZLogger::SetLogLevels(static_cast<LogLevel>(63));
-        ZLogger::SetShowStackState(true);
-        ZLogger::SetWriteState(true);
+        Testing::RestartLogger();
     }
 
     static std::string Folder() { return Application::persistentDataPath() + "/log/"; }

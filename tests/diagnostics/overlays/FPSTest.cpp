@@ -11,8 +11,8 @@
 #include "platform/scene/SceneManager.h"
 #include "support/Allocations.h"
 #include "support/Content.h"
+#include "support/FreshState.h"
 #include "support/Pictures.h"
-#include "support/SceneCleanup.h"
 #include "support/Script.h"
 #include "world/camera/GameCameraManager.h"
 

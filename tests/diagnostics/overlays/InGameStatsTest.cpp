@@ -11,9 +11,9 @@
 #include "platform/object/Text.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Allocations.h"
+#include "support/FreshState.h"
 #include "support/LogCapture.h"
 #include "support/Pictures.h"
-#include "support/SceneCleanup.h"
 #include "support/Script.h"
 
 #include <gmock/gmock.h>

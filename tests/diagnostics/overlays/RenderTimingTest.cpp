@@ -3,9 +3,9 @@
 #include "diagnostics/overlays/InGameStats.h"
 #include "platform/device/Settings.h"
 #include "platform/scene/ManualFrames.h"
+#include "support/FreshState.h"
 #include "support/LogCapture.h"
 #include "support/Pictures.h"
-#include "support/SceneCleanup.h"
 
 #include <gmock/gmock.h>
 

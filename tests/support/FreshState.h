@@ -1,0 +1,15 @@
+#pragma once
+
+// For tests that share their process with others: each puts back what the program has when it starts.
+
+namespace Vesk::Testing {
+
+/// Destroys at once what earlier tests left in the loaded scenes, so that a test meets none of their cameras, overlays
+/// or components. The persistent scene keeps its objects, which the singletons that live there hold.
+void DestroyLoadedSceneObjects();
+
+/// A logger as the program starts it, after a release at quit for one: a file, every level, the stack shown, lines
+/// written and repeats held back.
+void RestartLogger();
+
+} // namespace Vesk::Testing
