@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/logging/ZLogger.h"
+
 // For tests that share their process with others: each puts back what the program has when it starts.
 
 namespace Vesk::Testing {
@@ -9,7 +11,13 @@ namespace Vesk::Testing {
 void DestroyLoadedSceneObjects();
 
 /// A logger as the program starts it, after a release at quit for one: a file, every level, the stack shown, lines
-/// written and repeats held back.
-void RestartLogger();
+/// written and repeats held back. Inline, since the tests of the platform link no logger.
+inline void RestartLogger() {
+    BaseLogger::Init();
+    ZLogger::SetFilterState(true);
+    ZLogger::SetLogLevels(static_cast<LogLevel>(63));
+    ZLogger::SetShowStackState(true);
+    ZLogger::SetWriteState(true);
+}
 
 } // namespace Vesk::Testing
