@@ -163,6 +163,21 @@ TEST_F(StartUpTest, ReachesStartGameRunsAndTearsDownOnce) {
     EXPECT_FALSE(UMainData::keepme());
 }
 
+TEST_F(StartUpTest, AProgressCallbackThatRaisesStillEndsTheScriptsStart) {
+    PackGame();
+    Launch();
+    // The script bundle stays open once the game has started, so a second host can start from it.
+    int finished = 0;
+    const auto lua = New<LuaModule>();
+    lua->Init([&] { ++finished; }, [](float) { throw Error("the bar is gone"); });
+    RunUntil([&] { return finished > 0; }, 0.05f);
+    StepFrames(3);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(lua->IsPrepared());
+    EXPECT_EQ(log.Count("the bar is gone"), 1);
+    lua->Destroy();
+}
+
 TEST_F(StartUpTest, TheLaunchersBackgroundJoinsTheGamesListAndTheLaunchersListsGo) {
     PackGame();
     const std::string background = Variant + "Arbor/Driver/LoadingBG.ab";
