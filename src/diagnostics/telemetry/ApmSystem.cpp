@@ -196,16 +196,15 @@ void ApmSystem::ProcessLog(const std::string& message, LogLevel level) {
     } else if (_curSendNum < SendMaxNumPreSec) {
         ++_curSendNum;
     } else {
-        bool startTask = false;
         {
             const std::scoped_lock lock(_poolMutex);
             if (_sendLogPool.size() >= static_cast<size_t>(SendLogPoolNum))
                 _sendLogPool.pop_front();
             _sendLogPool.push_back({message, level});
-            startTask = !std::exchange(_isPoolTaskRunning, true);
         }
-        if (startTask)
-            BaseCoroutineHelper::Instance()->StartCoroutine(SendLogPoolTask());
+        // A script may stop every task of the host, this one too: then the next pooled line starts it again.
+        if (!_curSendLogTask || !_curSendLogTask->isRunning())
+            _curSendLogTask = BaseCoroutineHelper::Instance()->StartCoroutine(SendLogPoolTask());
         return;
     }
     ReportLog(message, level);
@@ -224,10 +223,8 @@ Routine ApmSystem::SendLogPoolTask() {
             std::optional<SendLogData> oldest;
             {
                 const std::scoped_lock lock(_poolMutex);
-                if (_sendLogPool.empty()) {
-                    _isPoolTaskRunning = false;
+                if (_sendLogPool.empty())
                     co_return;
-                }
                 oldest = std::move(_sendLogPool.front());
                 _sendLogPool.pop_front();
             }

@@ -4,6 +4,7 @@
 #include "core/logging/RecentTexts.h"
 #include "platform/object/Delegate.h"
 #include "platform/tasks/Routine.h"
+#include "platform/tasks/Task.h"
 
 #include <atomic>
 #include <deque>
@@ -84,7 +85,8 @@ private:
 
     static inline std::mutex _poolMutex;
     static inline std::deque<SendLogData> _sendLogPool;
-    static inline bool _isPoolTaskRunning = false;
+    /// The task that drains the pool, while it runs; main thread only.
+    static inline Ref<Task> _curSendLogTask;
     static inline int _curSendNum = 0;
     static inline uint64_t _curSecValue = 0;
     static inline RecentTexts _recentLines{SendLogHashNum};

@@ -1,6 +1,7 @@
 #include "diagnostics/telemetry/ApmSystem.h"
 
 #include "core/logging/ZLogger.h"
+#include "core/tasks/BaseCoroutineHelper.h"
 #include "diagnostics/telemetry/ApmSystemHelper.h"
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "platform/device/Application.h"
@@ -128,6 +129,18 @@ TEST_F(ApmSystemTest, SendsTenASecondAndDrainsThePoolOnePerSecond) {
     StepFrames(1, 1);
     EXPECT_THAT(Collected(12), testing::Contains("5000 e12"));
     EXPECT_THAT(Collected(12), Not(testing::Contains("5000 e10")));
+}
+
+TEST_F(ApmSystemTest, APoolTaskThatAScriptStoppedStartsAgain) {
+    for (int i = 0; i < 12; ++i)
+        ApmSystem::SendLog("s" + std::to_string(i), LogLevel::ERROR);
+    Collected(10);
+    CoroutineHelper::Instance()->StopAllCoroutines();
+    StepFrames(1, 1);
+    for (int i = 0; i < 11; ++i)
+        ApmSystem::SendLog("t" + std::to_string(i), LogLevel::ERROR);
+    StepFrames(4, 1);
+    EXPECT_THAT(Collected(23), IsSupersetOf({"5000 s10", "5000 s11", "5000 t10"}));
 }
 
 TEST_F(ApmSystemTest, PutsTheContentServersAddressInFrontOfDownloadReports) {
