@@ -2,6 +2,7 @@
 
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "platform/device/Time.h"
+#include "platform/object/Error.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/LogCapture.h"
 
@@ -74,6 +75,20 @@ TEST_F(CoroutineFlowTest, RunsStepsInTurnAndCanStartAgainFromItsCallback) {
     });
     StepFrames(10);
     EXPECT_EQ(events, "quick1 slow3 done4 x5 y6 again6 ");
+}
+
+TEST_F(CoroutineFlowTest, ATaskThatRaisesEndsAndTheFlowGoesOn) {
+    const Testing::LogCapture log;
+    const auto raising = []() -> Routine { throw Error("no routine"); };
+    const auto failing = []() -> Routine {
+        co_await NextFrame();
+        throw Error("half-way");
+    };
+    New<CoroutineFlow>()->Start({{{raising, failing}, {Lasting(0, "next")}}}, [] { Note("done"); });
+    StepFrames(5);
+    EXPECT_EQ(events, "next3 done3 ");
+    EXPECT_EQ(log.Count("CoroutineFlow task error (no routine)"), 1);
+    EXPECT_EQ(log.Count("CoroutineFlow task error (half-way)"), 1);
 }
 
 TEST_F(CoroutineFlowTest, AssertsOnEmptySteps) {
