@@ -12,6 +12,7 @@
 #include "support/Allocations.h"
 #include "support/Content.h"
 #include "support/FreshState.h"
+#include "support/LogCapture.h"
 #include "support/Pictures.h"
 #include "support/Script.h"
 #include "world/camera/GameCameraManager.h"
@@ -120,6 +121,20 @@ TEST_F(FPSTest, TheMemoryLineCountsTheScriptsHeap) {
     EXPECT_GE(std::stof(line.substr(at + 4)), 8.0f) << line;
     script.Run("held = nil collectgarbage()");
     EXPECT_LT(MemoryFigures::scriptHeapMemory(), 4 * 1024 * 1024);
+}
+
+TEST_F(FPSTest, AHookThatRaisesLeavesTheMemoryLineAndRefreshesOnTime) {
+    const Testing::LogCapture log;
+    Testing::Script script;
+    script.Run(R"(
+        local host = native.SceneObject("Overlay")
+        native.FPS.AddMe(host)
+        native.FPS.instance.updateMemUseInfoTime = 0.5
+        native.FPS.instance.processLuaRequest = function(request) error("no answer to " .. request) end
+    )");
+    StepFrames(40, 1.0f / 60);
+    EXPECT_THAT(FPS::instance->memoryLine(), HasSubstr(" LM:0 "));
+    EXPECT_EQ(log.Count("no answer to MEM"), 1) << "refreshed once, not again in every later frame";
 }
 
 TEST_F(FPSTest, ClicksReachLuaOnceEach) {
