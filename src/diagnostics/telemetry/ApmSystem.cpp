@@ -112,13 +112,15 @@ void ApmSystem::SendAP(int code, const std::string& message) {
     if (code != LogRespondData::RES_DOWNLOAD_FAILED && code != LogRespondData::RES_MD5CHECK_FAILED &&
         code != LogRespondData::RES_VERSION_ERROR)
         return Send(code, message);
-    if (!cdnIP.empty())
+    // A server whose name does not resolve is looked up once all the same: its empty address is kept as well.
+    if (_isCdnIPKnown || !cdnIP.empty())
         return Send(code, Format("ip={0} {1}", cdnIP, message));
     const std::string host = GetUrlAddress(message);
     if (host.empty())
         return Send(code, message);
     ResolveThen(host, [code, message](const std::string& address) {
         cdnIP = address;
+        _isCdnIPKnown = true;
         Send(code, Format("ip={0} {1}", address, message));
     });
 }

@@ -48,7 +48,10 @@ public:
     /// names the server in its address.
     PATCHABLE static void SendAP(int code, const std::string& message);
     /// Forgets the content server's address, after a switch of servers.
-    static void ResetCDNIP() { cdnIP.clear(); }
+    static void ResetCDNIP() {
+        cdnIP.clear();
+        _isCdnIPKnown = false;
+    }
 
     static void SetSendLogLevel(LogLevel mask) { _sendLogLevels = static_cast<int>(mask); }
     static LogLevel GetSendLogLevel() { return static_cast<LogLevel>(_sendLogLevels.load()); }
@@ -79,6 +82,8 @@ private:
     static Routine SendLogPoolTask();
     static uint64_t CurrentSecond();
 
+    /// The content server's name was looked up, whether or not it resolved.
+    static inline bool _isCdnIPKnown = false;
     static inline int _serverId = 0;
     static inline std::string _uid;
     static inline std::atomic<int> _sendLogLevels = 60;

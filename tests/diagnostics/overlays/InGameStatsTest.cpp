@@ -177,7 +177,10 @@ TEST_F(InGameStatsTest, DrawsFlatColourOverAnyDepthAndCountsTheCollectorApartFro
     const std::vector<std::string> figures = Split(stats->monoMemDesc(), '/');
     ASSERT_EQ(figures.size(), 2u);
     EXPECT_GE(*ParseInt64(figures[1]), 20) << "the scripts' heaps";
+#if !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer)
+    // The sanitizers' allocators keep no such figures.
     EXPECT_GT(*ParseInt64(figures[0]), *ParseInt64(figures[1])) << "everything allocated, the scripts' part in it";
+#endif
 }
 
 TEST_F(InGameStatsTest, NumbersKeepTheirHundredsDigitAndClamp) {

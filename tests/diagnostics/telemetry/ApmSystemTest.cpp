@@ -162,6 +162,17 @@ TEST_F(ApmSystemTest, PutsTheContentServersAddressInFrontOfDownloadReports) {
     EXPECT_EQ(ApmSystem::cdnIP, "");
 }
 
+TEST_F(ApmSystemTest, AContentServerThatDoesNotResolveIsLookedUpOnce) {
+    ApmSystem::ResetCDNIP();
+    ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "url=http://gone.test/a.ab");
+    Collected(1);
+    ApmSystem::SendAP(LogRespondData::RES_MD5CHECK_FAILED, "url=http://gone.test/b.ab");
+    EXPECT_THAT(Collected(2),
+                UnorderedElementsAre("1001 ip= url=http://gone.test/a.ab", "1003 ip= url=http://gone.test/b.ab"));
+    EXPECT_EQ(lookUps, 1);
+    ApmSystem::ResetCDNIP();
+}
+
 /// A collector that never answers holds up neither the frames nor the quit, which would otherwise hang this test.
 TEST_F(ApmSystemTest, ADeadEndpointHoldsUpNothing) {
     server.SetFault("*", "silent");
