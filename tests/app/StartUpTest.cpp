@@ -21,6 +21,7 @@
 #include "resources/atlases/UIResLoadMgr.h"
 #include "support/Content.h"
 #include "support/LogCapture.h"
+#include "support/Script.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
 #include "ui_presentation/loading/GameLoadingTaskType.h"
 #include "ui_presentation/loading/GameLoadingView.h"
@@ -167,6 +168,7 @@ TEST_F(StartUpTest, AProgressCallbackThatRaisesStillEndsTheScriptsStart) {
     PackGame();
     Launch();
     // The script bundle stays open once the game has started, so a second host can start from it.
+    EXPECT_TRUE(Testing::Script().Run("return native.LuaModule.LuaLoader('x.LuaStart') ~= nil").Get<bool>());
     int finished = 0;
     const auto lua = New<LuaModule>();
     lua->Init([&] { ++finished; }, [](float) { throw Error("the bar is gone"); });
