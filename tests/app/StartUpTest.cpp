@@ -11,6 +11,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/driver/DriverVersionMgr.h"
+#include "platform/assets/Resources.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/Input.h"
 #include "platform/graphics/Camera.h"
@@ -28,6 +29,8 @@
 #include "ui_presentation/media/VideoVariants.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 namespace Vesk {
 
@@ -178,6 +181,20 @@ TEST_F(StartUpTest, AProgressCallbackThatRaisesStillEndsTheScriptsStart) {
     EXPECT_TRUE(lua->IsPrepared());
     EXPECT_EQ(log.Count("the bar is gone"), 1);
     lua->Destroy();
+}
+
+TEST_F(StartUpTest, ASecondReturnToTheLauncherIsIgnored) {
+    // The package has no launcher's scene, so each load that is tried says so.
+    if (const Ref<Bundle> builtin = Resources::BuiltinBundle())
+        builtin->Unload(true);
+    std::filesystem::remove(Application::packagePath() + "/" + std::string(Resources::BundleName));
+    PackGame();
+    Launch();
+    main->RestartDriver();
+    main->RestartDriver();
+    StepFrames(10);
+    EXPECT_FALSE(main) << "the main component's object is gone";
+    EXPECT_EQ(log.Count("No open bundle has the scene \"Driver\""), 1);
 }
 
 TEST_F(StartUpTest, TheLaunchersBackgroundJoinsTheGamesListAndTheLaunchersListsGo) {

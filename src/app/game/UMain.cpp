@@ -138,7 +138,9 @@ void UMain::Destroy() {
 }
 
 void UMain::RestartDriver() {
-    CoroutineHelper::Instance()->StartCoroutine(ReturnToLauncher());
+    // Each task would load the launcher's scene, and two launchers would start two games.
+    if (!std::exchange(_isReturningToLauncher, true))
+        CoroutineHelper::Instance()->StartCoroutine(ReturnToLauncher());
 }
 
 Routine UMain::ReturnToLauncher() {
