@@ -197,6 +197,18 @@ TEST_F(StartUpTest, ASecondReturnToTheLauncherIsIgnored) {
     EXPECT_EQ(log.Count("No open bundle has the scene \"Driver\""), 1);
 }
 
+TEST_F(StartUpTest, AnAndroidSideWhoseCallsFailHoldsUpNothing) {
+    const auto activity = AndroidActivity::currentActivity = New<AndroidActivity>();
+    for (const char* method : {"SdkManager.getIsDowningApk", "SdkManager.HaiWaiCheckAppVersion",
+                               "UtilsManager.getVersionName", "UtilsManager.getWifiInfo"})
+        activity->DefineJson(method, [](const std::string&) -> std::string { throw Error("the SDK is not ready"); });
+    PackGame();
+    Launch();
+    EXPECT_TRUE(Contains(progress, "GameInit 1"));
+    EXPECT_EQ(GameDefine::GAME_VERSION, "9.0.0.0");
+    EXPECT_EQ(log.Count("the SDK is not ready"), 4);
+}
+
 TEST_F(StartUpTest, TheLaunchersBackgroundJoinsTheGamesListAndTheLaunchersListsGo) {
     PackGame();
     const std::string background = Variant + "Arbor/Driver/LoadingBG.ab";

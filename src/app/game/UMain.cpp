@@ -84,8 +84,7 @@ void UMain::SetUpCanvas() {
 void UMain::StartProc() {
     ResCtrl::UpdateUrlPrefix();
     ZLogger::Info("NativeProxy Init");
-    NativeProxy::Init(sceneObject())
-        ->NCallCheckUpdateDownload(NativeProxy::CommonCallNative("SdkManager.getIsDowningApk", ""));
+    NativeProxy::Init(sceneObject())->NCallCheckUpdateDownload(AskAndroid("SdkManager.getIsDowningApk", ""));
     ZLogger::Info("DevBaseConfig Set&Config");
     DevBaseConfig::SetScreenNeverSleep();
     StartCoroutine(HandleGameStart());

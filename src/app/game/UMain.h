@@ -28,6 +28,9 @@ public:
     void HideConfirmView();
     void DestroyConfirmView();
 
+    /// The start asks the Android side as it goes, which a failed call must not stop: it is logged and answered "".
+    NO_SCRIPT static std::string AskAndroid(const std::string& method, const std::string& argsJson);
+
 private:
     void AwakeProc() override;
     void StartProc() override;
