@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <thread>
 
 namespace Vesk {
@@ -27,6 +28,7 @@ struct GameVersionMgrTest : testing::Test {
     GameVersionMgrTest() {
         versions->Init();
         FileUtils::DeleteFile(file);
+        std::filesystem::remove_all(file + std::string(GameVersionMgr::LOCALGAMEVERSIONFILE_TMPEXT));
         versions->InitLocalGameVerionFilePath(file);
     }
     GameVersionList Saved() const { return GameVersionList::Parse(FileUtils::ReadTxtFromFile(file).value()); }

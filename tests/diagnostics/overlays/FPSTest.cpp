@@ -36,7 +36,10 @@ void Click(float x, float y) {
 /// Overlays and cameras of earlier tests would take the clicks and the camera list.
 class FPSTest : public Test {
 protected:
-    FPSTest() { Testing::DestroyLoadedSceneObjects(); }
+    FPSTest() {
+        Testing::DestroyLoadedSceneObjects();
+        Screen::SetSize(1280, 720);
+    }
 };
 
 class SampleOverlaysTest : public FPSTest {};

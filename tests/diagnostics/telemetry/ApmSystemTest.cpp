@@ -6,12 +6,15 @@
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "platform/device/Application.h"
 #include "platform/device/Settings.h"
+#include "platform/device/Time.h"
 #include "platform/io/File.h"
 #include "platform/net/Resolver.h"
+#include "platform/object/Format.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/tasks/Workers.h"
 #include "support/DevServer.h"
+#include "support/FreshState.h"
 #include "support/Script.h"
 
 #include <gmock/gmock.h>
@@ -28,9 +31,16 @@ using Testing::DevServer;
 class ApmSystemTest : public Test {
 protected:
     void SetUp() override {
-        // What earlier tests left in the pool drains, unsent, and the live limit starts a new second.
+        // What earlier tests left in the pool drains unsent, behind lines of this test's own that start the pool's
+        // task and push their texts out of the last ten; then the live limit starts at a whole second.
         Settings::Set("telemetry.apmKey", "");
+        static int round = 0;
+        ++round;
+        for (int i = 0; i <= ApmSystem::SendMaxNumPreSec; ++i)
+            ApmSystem::SendLog(Format("drain {0}.{1}", round, i), LogLevel::ERROR);
         StepFrames(ApmSystem::SendLogPoolNum + 2, 1);
+        const float now = Time::unscaledTime();
+        StepFrames(1, std::floor(now) + 1.001f - now);
         std::string host = server.Url();
         host = host.substr(host.find("://") + 3);
         host.pop_back();
@@ -46,7 +56,7 @@ protected:
         Resolver::Replace(nullptr);
         ApmSystemHelper::SetMsgFilterEx(nullptr);
         ApmSystemHelper::InitMsgFilterData();
-        ZLogger::SetShowStackState(true);
+        Testing::RestartLogger();
     }
 
     std::vector<DevServer::Request> Reports() const { return server.Requests("/api/apm/0123456789abcdef0"); }
