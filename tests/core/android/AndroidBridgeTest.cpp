@@ -82,6 +82,15 @@ TEST_F(AndroidBridgeTest, PassesMessagesToLuaOnlyWhileBound) {
     script.Run("check.equal(heard, '{0}')");
     EXPECT_EQ(log.Count("(==null) argv="), 2);
     EXPECT_EQ(log.Count("异常, jsonStr=bad"), 1);
+
+    // Values of another kind count as missing, so that the scripts' start does not fail over them.
+    for (const char* value : {"NativeInterface = 5", "NativeInterface = {HandleNativeCall = 7}"}) {
+        script.Run(value);
+        EXPECT_NO_THROW(NativeProxy::PrepareLuaCall(script.vm->Globals())) << value;
+    }
+    Receive("HandleNativeCall", "unbound");
+    EXPECT_EQ(log.Count("(==null) argv=unbound"), 1);
+    EXPECT_EQ(log.Count("HandleNativeCall is not a function (integer)"), 1);
 }
 
 TEST_F(AndroidBridgeTest, ParsesReportsAndNetworkChanges) {
