@@ -86,8 +86,9 @@ Routine LuaModule::StepInitCoroutine(Ref<LuaVm> vm, Action onInitFinished, Progr
         });
         if (!hasRun || progress >= 1 || std::isnan(progress) || vm != _luaEnv)
             break;
+        // The caller's callback may raise, which must not end the initialisation before its completion callback.
         if (processBarUpdate)
-            processBarUpdate(progress);
+            TryScript([&] { processBarUpdate(progress); });
         co_await NextFrame();
     }
     if (vm != _luaEnv)

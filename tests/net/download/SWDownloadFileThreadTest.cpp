@@ -1,6 +1,7 @@
 #include "core/files/FileUtils.h"
 #include "core/files/MD5Hash.h"
 #include "core/files/PathUtils.h"
+#include "core/logging/BaseLogger.h"
 #include "net/download/SWDownloadFile.h"
 #include "net/download/SWDownloader.h"
 #include "platform/net/Waiting.h"
@@ -212,6 +213,16 @@ TEST_F(SWDownloadFileThreadTest, EachFailureLeavesTheOldTarget) {
     }
     EXPECT_GT(log.Count("[SWSinDownloader] op StartDownload error"), 0);
     EXPECT_GT(log.Count("[SWDownloadFile] MD5 error"), 0);
+}
+
+TEST_F(SWDownloadFileThreadTest, ALogSinkThatRaisesLosesNoResult) {
+    const BaseLogger::LogMsgCallback sink = [](const std::string&, LogLevel) { throw Error("sink"); };
+    BaseLogger::RegisterLogMsgCallBack(sink);
+    FileUtils::DeleteFile(target);
+    FileUtils::DeleteFile(temporary);
+    server.SetFault("/a.bin", "corrupt");
+    EXPECT_EQ(Download(Make()), SWDownloadFile::SWDF_ERROR_MD5FAILED);
+    BaseLogger::UnRegisterLogMsgCallBack(sink);
 }
 
 TEST_F(SWDownloadFileThreadTest, DestroyCallsBackOnceAndCancelNever) {
