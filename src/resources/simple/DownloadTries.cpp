@@ -13,7 +13,7 @@ Routine DownloadTries::Run() {
             co_return;
         }
 
-        request->Abort();
+        // The log and the caller's last callback read the failure off the request, which aborting would replace.
         ZLogger::Warning("[{3}] [{0}]: download failed ({1})-({2})", number, request->url(), request->error(), owner);
         if (number >= maxTries)
             co_return;
