@@ -82,7 +82,7 @@ Ref<LoadUIItem> UIResLoadMgr::Load(const std::string& path, LoadUIItem::Success 
 
 void UIResLoadMgr::ReleaseAllRes() {
     UISALoadHelper::SetSAParam(nullptr, nullptr);
-    _uiSARefs.clear();
+    _uiSARefs->counts.clear();
     _uSpriteMgr->Destroy();
     DestroyImmediate(std::exchange(_loadViewGO, nullptr));
     DestroyImmediate(std::exchange(_font, nullptr));

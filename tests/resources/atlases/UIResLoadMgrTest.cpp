@@ -198,3 +198,35 @@ TEST_F(UIResLoadMgrTest, ScriptsReachTheTemplateLoaderAndAtlasesOfTheirOwn) {
     )");
     ExpectNothingLeft();
 }
+
+TEST_F(UIResLoadMgrTest, ScriptsKeepTheAtlasCountsThemselves) {
+    const LogCapture log;
+    Script script;
+    script.Run(R"(
+        local UI = native.Brenn.BrennEngine.UI.UIResLoadMgr
+        local Helper, counts = UI.UISALoadHelper, native.Brenn.BrennEngine.UI.AtlasCounts()
+        Helper.SetSAParam(UI.Instance.uSpriteMgr, counts)
+
+        local shop = Helper("Shop", function() end, nil, nil)
+        handle = shop:StartLoad({"Items", "Frames"})
+        check.equal(counts.counts.Items, 1)
+        shop:AddSARef("Items")
+        shop:ReleaseSARef()
+        shop:CheckSARef()
+        check.equal(counts.counts.Items, 1)
+        check.equal(Helper.CheckClearSAs(), 1)
+        shop:ReleaseSARef("Items")
+        shop:CheckSARef("Items")
+        check.equal(Helper.CheckClearSAs(), 1)
+        for _, name in ipairs {"", "Lost"} do shop:ReleaseSARef(name); shop:CheckSARef(name) end
+
+        local bare = Helper("Bare", nil, nil, nil)
+        bare:ClearBaseInfo(); bare:ClearSAInfo(); bare:ClearAll()
+        bare:AllSALoaded(); bare:CheckSAandItemOK(); bare:OnSALoaded(nil); bare:SuccCB(nil)
+        bare:FailCB(); bare:DispCB(); bare:ReleaseAndCheckSARef()
+    )");
+    for (const char* line : {"ReleaseSARef] saName is NullOrEmpty!", "ReleaseSARef] can't find Lost",
+                             "CheckSARef] saName is NullOrEmpty!", "CheckSARef] can't find Lost"})
+        EXPECT_EQ(log.Count(std::string("[UIResLoadMgr-UISALoadHelper-") + line), 1) << line;
+    script.Run("handle:Dispose()");
+}
