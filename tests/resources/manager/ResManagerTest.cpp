@@ -1,6 +1,7 @@
 #include "core/logging/ZLogger.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/device/Random.h"
+#include "platform/object/ScopeExit.h"
 #include "resources/Answers.h"
 #include "support/Allocations.h"
 
@@ -188,6 +189,10 @@ TEST(ResManagerTest, ACallbackCanWithdrawALaterRequestOfItsOwnLoad) {
 TEST(ResManagerTest, RandomUseAlsoFromCallbacksAnswersEachLiveRequestOnceAndLeavesNothing) {
     StartOnDiamond();
     ZLogger::SetLogLevels(LogLevel::NONE);
+    const ScopeExit restoreLevels([] {
+        using enum LogLevel;
+        ZLogger::SetLogLevels(DEBUG | INFO | WARNING | ERROR | EXCEPT | CRITICAL);
+    });
     const std::array paths{"Top", "Left", "Right", "Base", "Broken", "Lone", "Missing", "Loop"};
     std::map<int, std::pair<std::string, LoadFinished>> live;
     std::vector<Ref<ResItem>> held;
@@ -306,7 +311,10 @@ TEST(ResManagerTest, ScriptsLoadThroughTheQueuesAndPastThem) {
         answers = {}
         local function cancelled() error("cancelled") end
         manager:LoadRes("Top", cancelled)
-        manager:LoadRes("Top", function(result) answers.queued = result.item.res.text .. result.param end, 7)
+        manager:LoadRes("Top", function(result)
+            answers.queued = result.item.res.text .. result.param
+            result.item:ReleaseRef()
+        end, 7)
         assert(manager:CancelLoadRes("Top", cancelled) == 1)
         manager:SimLoadRes("Left", function(asset, param) answers.simple = asset.text .. param end, "!")
         local mapped = manager:SimLoadResSeq({"Lone", "Missing", "Base"}, function(all) answers.inTurn = all end)
