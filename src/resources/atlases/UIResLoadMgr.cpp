@@ -40,10 +40,11 @@ Routine UIResLoadMgr::IEPrepareLoadView(std::string loadViewPath, Action onLoadV
 
 void UIResLoadMgr::OnLoadViewLoaded(const Ref<SceneObject>& viewTemplate, const Action& onLoadViewSucceed) {
     Ref<SceneObject> background;
-    if (viewTemplate) {
-        const Ref<SceneObject> layer = SceneObject::Find("URoot/Canvas/TopLayer");
-        if (!layer)
-            throw MissingObjectError("The loading view needs the object URoot/Canvas/TopLayer");
+    // The loading screen is told of the view in every case, as when nothing arrived.
+    const Ref<SceneObject> layer = viewTemplate ? SceneObject::Find("URoot/Canvas/TopLayer") : nullptr;
+    if (viewTemplate && !layer)
+        ZLogger::Error("UIResLoadMgr PrepareLoadView: the loading view needs the object URoot/Canvas/TopLayer");
+    if (layer) {
         Destroy(_loadViewGO);
         _loadViewGO = Instantiate(viewTemplate, layer->transform());
         if (addBackground)

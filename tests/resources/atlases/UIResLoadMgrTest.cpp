@@ -149,23 +149,29 @@ TEST_F(UIResLoadMgrTest, ASpriteGetsItsAtlasOnRequest) {
 
 TEST_F(UIResLoadMgrTest, TheFontAndTheLoadingViewLoadAndGoAtShutdown) {
     Pack({{"UFont.ab/U-SourceHanSansCN-Normal.ttc", ReadTextFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc")}});
-    Ref<Transform> layer;
-    for (const char* name : {"URoot", "Canvas", "TopLayer"}) {
-        const Ref<Transform> child = SceneObject::Create(name)->transform();
-        child->SetParent(std::exchange(layer, child));
-    }
     UIResLoadMgr::addBackground = [](Ref<Transform> parent) { return parent->sceneObject(); };
     UIResLoadMgr::bindLoadingView = [&](Ref<SceneObject> view, Ref<SceneObject> background) {
-        events.push_back(view->name() + (background ? " with background" : ""));
+        events.push_back((view ? view->name() : "none") + (background ? " with background" : ""));
     };
     const auto run = [](const Routine& routine) {
         const Ref<Task> task = CoroutineHelper::Instance()->StartCoroutine(routine);
         RunUntil([&] { return !task->isRunning(); });
     };
+    {
+        const LogCapture log;
+        run(ui->IEPrepareLoadView("Bag.ab"));
+        EXPECT_EQ(log.Count("needs the object URoot/Canvas/TopLayer"), 1);
+    }
+    Ref<Transform> layer;
+    for (const char* name : {"URoot", "Canvas", "TopLayer"}) {
+        const Ref<Transform> child = SceneObject::Create(name)->transform();
+        child->SetParent(std::exchange(layer, child));
+    }
     run(ui->IEPrepareFont("UFont.ab"));
     for (const char* path : {"Bag.ab", "Bare.ab", "Missing.ab"})
         run(ui->IEPrepareLoadView(path));
-    EXPECT_THAT(events, ElementsAre("Bag(Clone) with background", "Bare(Clone) with background", "Bare(Clone)"));
+    EXPECT_THAT(events,
+                ElementsAre("none", "Bag(Clone) with background", "Bare(Clone) with background", "Bare(Clone)"));
     EXPECT_EQ(layer->childCount(), 1);
 
     const Ref<Font> font = ui->font();
