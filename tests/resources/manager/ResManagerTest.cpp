@@ -329,6 +329,24 @@ TEST(ResManagerTest, ScriptsLoadThroughTheQueuesAndPastThem) {
     )");
 }
 
+TEST(ResManagerTest, AScriptCanReportTheBundlesOfAMultiLoadItself) {
+    const LogCapture log;
+    Script script;
+    script.Run(R"(
+        paths = {}
+        local con = native.ResMultiLoadCon({"A", "B"}, function() ends = (ends or 0) + 1 end,
+                                           function(_, path) table.insert(paths, path) end)
+        for _, index in ipairs {5, "A", 1, 0} do con:OnConLoad(nil, index) end
+        local seq = native.ResMultiLoadSeq({"C"}, function() ends = ends + 1 end)
+        seq:OnSeqLoad(nil)
+        seq:OnSeqLoad(nil)
+        check.equal(table.concat(paths, ","), "B,A")
+        check.equal(ends, 2)
+    )");
+    EXPECT_EQ(log.Count("is no index of a path"), 2);
+    EXPECT_EQ(log.Count("every path has been loaded"), 1);
+}
+
 TEST(ResManagerTest, BuiltInResourcesLoadAndBadTypesFail) {
     StartResourceManager({{"builtin.ab/Tips/One.txt", "one"}, {"Lone.ab/Other.txt", "other"}});
     Answers answers;
