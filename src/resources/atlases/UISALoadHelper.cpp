@@ -80,7 +80,7 @@ void UISALoadHelper::SuccCB(Ref<EngineObject> instance) {
 }
 
 void UISALoadHelper::CheckSAandItemOK() {
-    if (_uiLoaded && _allSALoaded && _sCB) {
+    if (_uiLoaded && _allSALoaded) {
         const auto success = std::exchange(_sCB, {});
         if (const auto error = GuardedCall(success, std::exchange(_uiObj, nullptr)))
             ZLogger::Error("[UIResLoadMgr-UISALoadHelper] {0} _sCB running error({1})", _path, *error);
