@@ -206,11 +206,12 @@ void SNTools::ResolveIPs(OnResolve callback) {
     }
     std::scoped_lock lock(resolveLock);
     const OnResolve earlier = std::move(mOnResolve);
+    // They run on the resolving thread, where an error would end the program, and one must not keep the next unheard.
     mOnResolve = [earlier, callback](std::optional<IpAddress> local, std::optional<IpAddress> external) {
         if (earlier)
             earlier(local, external);
-        if (callback)
-            callback(local, external);
+        if (const auto error = GuardedCall(callback, local, external))
+            ZLogger::SNError("[SN] ResolveIPs callback error({0})", *error);
     };
     if (std::exchange(isResolving, true))
         return;
