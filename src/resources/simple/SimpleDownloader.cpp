@@ -40,8 +40,9 @@ Routine SimpleDownloader::DownloadFile(std::string url, bool isAppendRandomVer, 
     };
 
     co_await tries.Run();
-    Finish(onDownloadFinished, tries.hasSucceeded, tries.request, tries.request->url());
-    tries.request->Dispose();
+    Finish(onDownloadFinished, tries.hasSucceeded, tries.request, tries.request ? tries.request->url() : url);
+    if (tries.request)
+        tries.request->Dispose();
 }
 
 std::optional<Routine> SimpleDownloader::DownloadURFile(const std::string& url,

@@ -86,6 +86,14 @@ TEST(SimpleDownloaderTest, TheLogAndTheLastCallbackSayWhyATryFailed) {
     }
     SimpleDownloader::timeOutLimit = stallLimit;
 
+    const LogCapture log;
+    int refused = 0;
+    RunToEnd(SimpleDownloader::DownloadFile(url, false,
+                                            [&](bool ok, Ref<WebRequest> request) { refused += !ok && !request; },
+                                            nullptr, nullptr, false, {{{"Not:A:Name", "7"}}}));
+    EXPECT_EQ(refused, 1) << "a header that cannot be sent fails the download";
+    EXPECT_EQ(log.Count("the request cannot be made"), 1);
+
     Script script;
     script.Run(R"(
         local routine = native.SimpleDownloader.DownloadURFile("{1}", "v", function(ok, request)
