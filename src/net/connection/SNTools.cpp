@@ -216,8 +216,14 @@ void SNTools::ResolveIPs(OnResolve callback) {
     if (std::exchange(isResolving, true))
         return;
     std::thread([] {
-        const auto local = localAddress();
-        const auto external = externalAddress();
+        // Whatever fails, the callbacks hear, and a later call resolves again.
+        std::optional<IpAddress> local, external;
+        try {
+            local = localAddress();
+            external = externalAddress();
+        } catch (const std::exception& error) {
+            ZLogger::SNError("[SN] ResolveIPs error({0})", error);
+        }
         std::scoped_lock hold(resolveLock);
         isResolving = false;
         if (const OnResolve callbacks = std::exchange(mOnResolve, {}))
