@@ -4,6 +4,7 @@
 #include "core/logging/BaseLogger.h"
 #include "net/download/SWDownloadFile.h"
 #include "net/download/SWDownloader.h"
+#include "platform/device/Settings.h"
 #include "platform/net/Waiting.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/DevServer.h"
@@ -223,6 +224,19 @@ TEST_F(SWDownloadFileThreadTest, ALogSinkThatRaisesLosesNoResult) {
     server.SetFault("/a.bin", "corrupt");
     EXPECT_EQ(Download(Make()), SWDownloadFile::SWDF_ERROR_MD5FAILED);
     BaseLogger::UnRegisterLogMsgCallBack(sink);
+}
+
+TEST_F(SWDownloadFileThreadTest, ARequestThatCannotBeMadeFailsEachTryAndEndsTheWorker) {
+    Settings::Set("web.certificateFile", Json(7));
+    FileUtils::DeleteFile(temporary);
+    const auto download = Make(false);
+    Outcome outcome;
+    Start(download, outcome);
+    Finish(download, outcome, 0.5f);
+    Settings::Set("web.certificateFile", Json());
+    EXPECT_EQ(ResultOf(outcome), SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED);
+    EXPECT_GE(log.Count("[SWSinDownloader] op StartDownload error"), 1);
+    EXPECT_TRUE(server.Requests("/a.bin").empty());
 }
 
 TEST_F(SWDownloadFileThreadTest, DestroyCallsBackOnceAndCancelNever) {
