@@ -85,6 +85,12 @@ check.fails("cannot be cloned", finder.SetGridMap, finder, {grid(30), native.JPS
 check.fails("none", finder.SetGridMap, finder, {grid(30), nil, grid(30)})
 assert(finder:GetMap(0) == before and before:IsOnGrid(west) and finder:GetMap(1) and finder:CanReach(west, east, 1))
 
+-- An empty list installs no layer: the one query that names no layer answers as off the grid.
+finder:SetGridMap {}
+assert(finder.Inited and finder:GetMap(0) == nil)
+check.equal(finder:GetJPSNearestPos(west), west)
+finder:SetGridMap {grid(30)}
+
 local installed = finder:GetMap(0)
 finder:SetGridMap(nil)
 assert(not installed:IsOnGrid(west))
