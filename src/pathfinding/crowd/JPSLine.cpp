@@ -78,6 +78,9 @@ void JPSLine::UpdateLine(const std::vector<Ref<JPSAgent>>& agents) {
     const int version = JPSDefine::pathVersion;
     if (version != 1 && version != 2)
         return;
+    // A script may hand in a list of its own, and the preparation already changes what carries over to the next tick.
+    if (std::ranges::find(agents, nullptr) != agents.end())
+        throw ArgumentError("A crowd agent is none");
     for (const Ref<JPSAgent>& agent : agents)
         agent->PrepareForces(version);
     CalcForce(agents, version);

@@ -14,7 +14,8 @@ class JPSAgent;
 /// Nothing but memory is kept from one tick to the next.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") JPSLine {
 public:
-    /// One tick under the rules of `JPSDefine::pathVersion`. The list may change while the agents move.
+    /// One tick under the rules of `JPSDefine::pathVersion`. The list may change while the agents move. Throws,
+    /// changing nothing, when an agent of it is none.
     PATCHABLE void UpdateLine(const std::vector<Ref<JPSAgent>>& agents);
 
 private:

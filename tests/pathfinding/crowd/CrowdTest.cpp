@@ -1,6 +1,7 @@
 #include "pathfinding/Battlefield.h"
 #include "pathfinding/StateHash.h"
 #include "pathfinding/crowd/BattleTrace.h"
+#include "pathfinding/crowd/JPSLine.h"
 #include "platform/object/ScopeExit.h"
 #include "support/LogCapture.h"
 
@@ -121,6 +122,15 @@ TEST(CrowdTest, APushTravelsDownAChainWithinOneTick) {
     field.Tick();
     EXPECT_EQ(field.agents[1]->pushForce.x.numer(), 4500);
     EXPECT_EQ(field.agents[0]->pushForce.x.numer(), 2025);
+}
+
+TEST(CrowdTest, ASweepOfAListWithAMissingAgentChangesNoAgent) {
+    Battlefield field(Yard());
+    JPSAgent& agent = field.Spawn(Spot(500, 500));
+    agent.pushForce = {2, 0, 0};
+    JPSLine line;
+    EXPECT_THROW(line.UpdateLine({field.agents[0], nullptr}), ArgumentError);
+    EXPECT_EQ(agent.pushForce, DetVector3(2, 0, 0));
 }
 
 TEST(CrowdTest, APairWhoseKeyIsTakenIsSkippedUnlessTheOtherAxisMeetsItReversed) {
