@@ -73,6 +73,16 @@ walkers[3].dest = west
 for frame = 31, 400 do finder:UpdateFrame(frame) end
 check.near(walkers[3].pos.x.value, 2, 0.5)
 check.near(walkers[3].pos.z.value, 2, 0.5)
+-- Scripts may sweep agents of their choosing under either rule set, whatever the constant says.
+local line, zero = native.JPSLine(), DetVector3.zero
+walkers[3].dest = east
+JPSDefine.pathVersion = 3
+for _, sweep in ipairs {"UpdateLine", "UpdateLine_NEW", "UpdateLine_OLD"} do
+    walkers[3].movingSpeed = zero
+    line[sweep](line, {walkers[3]})
+    assert((walkers[3].movingSpeed == zero) == (sweep == "UpdateLine"), sweep)
+end
+JPSDefine.pathVersion = 2
 for _, agent in ipairs(walkers) do agent:Del() end
 check.equal(finder:GetMap(0).dynamicCount, 0)
 
