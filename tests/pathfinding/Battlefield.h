@@ -11,13 +11,22 @@ public:
     explicit Puppet(DetVector3 pos) : _pos(pos) {}
 
     std::string GetOwnerName() const override { return "puppet"; }
-    DetVector3 GetLogicPos() const override { return _pos; }
+    DetVector3 GetLogicPos() const override { return Unbroken(_pos); }
     DetVector3 GetLogicDir() const override { return DetVector3::forward(); }
-    void SetMixValue(float value, float) override { mix = value; }
+    void SetMixValue(float value, float) override { mix = Unbroken(value); }
 
     float mix = -1;
+    /// Makes every puppet fail where a script's actor can.
+    static inline bool isBroken = false;
 
 private:
+    template <class T>
+    static T Unbroken(T value) {
+        if (isBroken)
+            throw Error("the puppet broke");
+        return value;
+    }
+
     DetVector3 _pos;
 };
 

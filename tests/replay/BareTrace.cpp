@@ -1,6 +1,7 @@
 #include "pathfinding/crowd/BattleTrace.h"
 
-// The trace's delivery without the log, for a build of the battle code alone: the replay sets no sink.
+// The trace's delivery without the log, for a build of the battle code alone: the replay sets no sink, and its actors
+// do not fail.
 
 namespace Vesk {
 
@@ -8,5 +9,7 @@ void BattleTrace::Deliver(const std::vector<std::string>& texts) {
     if (const auto sink = zhan_log_func)
         sink(texts);
 }
+
+void BattleTrace::LogFailure(const char*, const std::exception&) {}
 
 } // namespace Vesk

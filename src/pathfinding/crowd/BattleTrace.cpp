@@ -25,4 +25,8 @@ void BattleTrace::Deliver(const std::vector<std::string>& texts) {
         ZLogger::Error("The battle trace's sink failed at \"{0}\": {1}", texts.front(), *error);
 }
 
+void BattleTrace::LogFailure(const char* call, const std::exception& error) {
+    ZLogger::Error("{0} failed: {1}", call, error.what());
+}
+
 } // namespace Vesk

@@ -2,6 +2,7 @@
 
 #include "platform/object/Delegate.h"
 
+#include <exception>
 #include <optional>
 
 namespace Vesk {
@@ -25,6 +26,9 @@ public:
         if (zhan_log_func) [[unlikely]]
             Deliver({tag, TextOf(items)...});
     }
+
+    /// Logs the error of an actor's call that the deterministic code makes and then goes on without.
+    NO_SCRIPT static void LogFailure(const char* call, const std::exception& error);
 
 private:
     static void Deliver(const std::vector<std::string>& texts);

@@ -31,13 +31,16 @@ JPSFinder& JPSAgent::StaticFinder() const {
 void JPSAgent::InitAgent(const Ref<IAgentOwner>& cat) {
     const Ref self(this);
     IAgentOwner& owner = *cat;
+    // Asked first: an actor that cannot answer leaves the agent on its grids.
+    const DetVector3 pos = owner.GetLogicPos();
+    const DetVector3 dir = owner.GetLogicDir();
     Del();
     _cat = cat;
     _owner = &owner;
     _finder2 = New<JPSFinder>(self, nullptr);
     _finder = New<JPSFinder>(self, _finder2);
-    _pos = owner.GetLogicPos();
-    setDir(owner.GetLogicDir());
+    _pos = pos;
+    setDir(dir);
     _moving = false;
     _path.clear();
 }
@@ -211,8 +214,15 @@ void JPSAgent::Stop() {
 
 void JPSAgent::ShowWalking(bool isWalking) {
     _agentMoving = isWalking;
-    if (_owner)
+    if (!_owner)
+        return;
+    // The blend is only for the eye. An actor that fails at it must not leave a step half taken, nor keep the agents
+    // after this one from moving in this tick.
+    try {
         _owner->SetMixValue(isWalking ? 1 : 0, AnimationBlendSeconds);
+    } catch (const std::exception& error) {
+        BattleTrace::LogFailure("[JPSAgent] SetMixValue", error);
+    }
 }
 
 void JPSAgent::UpdateAgentPos(int frame) {

@@ -75,9 +75,24 @@ void Touch(const Ref<JPSAgent>& a, const Ref<JPSAgent>& b, int version) {
 } // namespace
 
 void JPSLine::UpdateLine(const std::vector<Ref<JPSAgent>>& agents) {
-    const int version = JPSDefine::pathVersion;
-    if (version != 1 && version != 2)
-        return;
+    if (JPSDefine::pathVersion == 2)
+        UpdateLine_NEW(agents);
+    else if (JPSDefine::pathVersion == 1)
+        UpdateLine_OLD(agents);
+}
+
+void JPSLine::UpdateLine_NEW(const std::vector<Ref<JPSAgent>>& agents) {
+    Run(agents, 2);
+}
+
+void JPSLine::UpdateLine_OLD(const std::vector<Ref<JPSAgent>>& agents) {
+    Run(agents, 1);
+}
+
+void JPSLine::Run(const std::vector<Ref<JPSAgent>>& agents, int version) {
+    // A script may hand in a list of its own, and the preparation already changes what carries over to the next tick.
+    if (std::ranges::find(agents, nullptr) != agents.end())
+        throw ArgumentError("A crowd agent is none");
     for (const Ref<JPSAgent>& agent : agents)
         agent->PrepareForces(version);
     CalcForce(agents, version);

@@ -14,10 +14,15 @@ class JPSAgent;
 /// Nothing but memory is kept from one tick to the next.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") JPSLine {
 public:
-    /// One tick under the rules of `JPSDefine::pathVersion`. The list may change while the agents move.
+    /// One tick under the rules of `JPSDefine::pathVersion`. The list may change while the agents move. Throws,
+    /// changing nothing, when an agent of it is none.
     PATCHABLE void UpdateLine(const std::vector<Ref<JPSAgent>>& agents);
+    /// The tick under the rules of version 2, and of version 1, whatever `JPSDefine::pathVersion` says.
+    PATCHABLE void UpdateLine_NEW(const std::vector<Ref<JPSAgent>>& agents);
+    PATCHABLE void UpdateLine_OLD(const std::vector<Ref<JPSAgent>>& agents);
 
 private:
+    void Run(const std::vector<Ref<JPSAgent>>& agents, int version);
     /// An agent's disc, seen along one axis.
     struct Interval {
         DetNumber left;

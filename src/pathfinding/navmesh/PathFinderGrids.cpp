@@ -78,9 +78,11 @@ bool PathFinder::GetNearestLPos(DetVector3 point, DetVector3& result, DetNumber 
 }
 
 DetVector3 PathFinder::GetJPSNearestPos(DetVector3 pos) const {
+    // It names no layer, so an empty list of layers is no error here.
+    const Ref<JPSGrid> ground = _inited ? GetMap(0) : nullptr;
     int x = 0;
     int y = 0;
-    return IsOnGrid(pos, 0, x, y) ? gridMaps[0]->GridToVec(x, y) : pos;
+    return ground && ground->IsOnGrid(pos, x, y) ? ground->GridToVec(x, y) : pos;
 }
 
 DetVector3 PathFinder::GetJPSNearestWalkable(DetVector3 pos, DetNumber radius, int layer) const {

@@ -1,6 +1,5 @@
 #include "ui/text/ChickenText.h"
 
-#include "core/game/StrForCS.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/io/File.h"
 #include "platform/object/Text.h"
@@ -215,11 +214,7 @@ void ChickenText::LoadMaterials() {
                 self->OnMaterialLoaded(name, loaded);
             });
         duckSet.push_back(duck);
-        int index = StrForCS::AddStr(fontMatPath + name);
-        // The pool reads 0 as no resource at all.
-        if (index == 0)
-            index = StrForCS::AddStr(fontMatPath + name);
-        duck->ReadyToWork(index);
+        duck->ReadyToWork(DuckLoadMgr::PathId(fontMatPath + name));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "pathfinding/Battlefield.h"
 #include "pathfinding/StateHash.h"
 #include "pathfinding/crowd/BattleTrace.h"
+#include "pathfinding/crowd/JPSLine.h"
+#include "platform/object/ScopeExit.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,15 @@ TEST(CrowdTest, APushTravelsDownAChainWithinOneTick) {
     EXPECT_EQ(field.agents[0]->pushForce.x.numer(), 2025);
 }
 
+TEST(CrowdTest, ASweepOfAListWithAMissingAgentChangesNoAgent) {
+    Battlefield field(Yard());
+    JPSAgent& agent = field.Spawn(Spot(500, 500));
+    agent.pushForce = {2, 0, 0};
+    JPSLine line;
+    EXPECT_THROW(line.UpdateLine({field.agents[0], nullptr}), ArgumentError);
+    EXPECT_EQ(agent.pushForce, DetVector3(2, 0, 0));
+}
+
 TEST(CrowdTest, APairWhoseKeyIsTakenIsSkippedUnlessTheOtherAxisMeetsItReversed) {
     JPSDefine::nearWallDis = DetNumber(0);
     for (const int dz : {10, -10}) {
@@ -208,6 +219,46 @@ TEST(CrowdTest, ATraceSinkThatRaisesChangesNothingThatTheBattleDoes) {
         EXPECT_EQ(battle(true), battle(false)) << newPathing;
         EXPECT_GE(log.Count("the script's trace sink broke"), 1);
     }
+}
+
+TEST(CrowdTest, AnActorThatRaisesChangesNothingThatTheBattleDoes) {
+    const ScopeExit mended([] { Puppet::isBroken = false; });
+    const auto battle = [](bool raising) {
+        Dice dice(5);
+        Battlefield field(FieldOfBlocks({50, 50}, 5, 5, dice));
+        for (int i = 0; i < 12; ++i)
+            field.Spawn(field.FreeSpot(dice));
+        field.KeepBusy(dice);
+        Puppet::isBroken = raising;
+        field.Tick(60);
+        Puppet::isBroken = false;
+        StateHash hash;
+        for (const Ref<JPSAgent>& agent : field.agents) {
+            hash.Add(agent->pos());
+            hash.Add(agent->dir());
+            hash.Add(agent->moving());
+        }
+        return hash.value;
+    };
+    for (const bool newPathing : {true, false}) {
+        JPSDefine::newPathing = newPathing;
+        LogCapture log;
+        EXPECT_EQ(battle(true), battle(false)) << newPathing;
+        EXPECT_GE(log.Count("the puppet broke"), 1);
+    }
+
+    // Nor does one that cannot tell where it stands, when its agent is set up again.
+    Battlefield field(Yard());
+    JPSAgent& agent = field.Spawn(Spot(500, 500));
+    const CellRect footprint = agent.footprint();
+    const int stamped = field.grid->dynamicCount();
+    Puppet::isBroken = true;
+    EXPECT_THROW(agent.InitAgent(New<Puppet>(Spot(900, 900))), Error);
+    Puppet::isBroken = false;
+    EXPECT_EQ(agent.pos(), Spot(500, 500));
+    EXPECT_TRUE(agent.GridMapValid());
+    EXPECT_EQ(std::pair(agent.footprint().low, agent.footprint().high), std::pair(footprint.low, footprint.high));
+    EXPECT_EQ(field.grid->dynamicCount(), stamped);
 }
 
 TEST(CrowdTest, AgentsOutliveTheirGridsAndDelFreesThem) {

@@ -73,6 +73,16 @@ walkers[3].dest = west
 for frame = 31, 400 do finder:UpdateFrame(frame) end
 check.near(walkers[3].pos.x.value, 2, 0.5)
 check.near(walkers[3].pos.z.value, 2, 0.5)
+-- Scripts may sweep agents of their choosing under either rule set, whatever the constant says.
+local line, zero = native.JPSLine(), DetVector3.zero
+walkers[3].dest = east
+JPSDefine.pathVersion = 3
+for _, sweep in ipairs {"UpdateLine", "UpdateLine_NEW", "UpdateLine_OLD"} do
+    walkers[3].movingSpeed = zero
+    line[sweep](line, {walkers[3]})
+    assert((walkers[3].movingSpeed == zero) == (sweep == "UpdateLine"), sweep)
+end
+JPSDefine.pathVersion = 2
 for _, agent in ipairs(walkers) do agent:Del() end
 check.equal(finder:GetMap(0).dynamicCount, 0)
 
@@ -84,6 +94,12 @@ before = finder:GetMap(0)
 check.fails("cannot be cloned", finder.SetGridMap, finder, {grid(30), native.JPSGrid()})
 check.fails("none", finder.SetGridMap, finder, {grid(30), nil, grid(30)})
 assert(finder:GetMap(0) == before and before:IsOnGrid(west) and finder:GetMap(1) and finder:CanReach(west, east, 1))
+
+-- An empty list installs no layer: the one query that names no layer answers as off the grid.
+finder:SetGridMap {}
+assert(finder.Inited and finder:GetMap(0) == nil)
+check.equal(finder:GetJPSNearestPos(west), west)
+finder:SetGridMap {grid(30)}
 
 local installed = finder:GetMap(0)
 finder:SetGridMap(nil)
