@@ -29,10 +29,9 @@ class Quitter : public testing::Environment {
 };
 
 /// CTest runs each test in a process of its own, but a whole binary run by hand must give each test the same start:
-/// what a test leaves in the scene, the bundles and the folders goes with it.
+/// what a test leaves in the folders and the device goes with it. Each folder's tests clear their own layer's state.
 class CleanSlate : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo&) override {
-        FrameLoop::Quit();
         for (const std::string& folder : {Application::packagePath(), Application::persistentDataPath()}) {
             std::error_code ignored;
             std::filesystem::remove_all(folder, ignored);

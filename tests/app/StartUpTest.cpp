@@ -229,6 +229,8 @@ TEST_F(StartUpTest, TheLaunchersBackgroundJoinsTheGamesListAndTheLaunchersListsG
 
 TEST_F(StartUpTest, ScriptsLoadNothingFromTheSystemsLuaFolders) {
     const std::string folder = Application::persistentDataPath();
+    // The table of texts only grows, and earlier tests of the same process may have added to it.
+    const size_t before = StrForCS::GetAllStr().size();
     ASSERT_TRUE(FileUtils::CreateTxtFile(folder + "/planted.lua", "native.StrForCS.AddStr('planted ran')"));
     setenv("LUA_PATH_5_4", (folder + "/?.lua").c_str(), 1);
     setenv("LUA_CPATH_5_4", (folder + "/?.so").c_str(), 1);
@@ -241,7 +243,9 @@ TEST_F(StartUpTest, ScriptsLoadNothingFromTheSystemsLuaFolders) {
         note(package.path .. "|" .. package.cpath .. "|" .. tostring(package.loadlib))
     )lua");
     Launch();
-    EXPECT_THAT(StrForCS::GetAllStr(), ElementsAre("false", "||nil", "StartGame"));
+    const std::vector<std::string> texts = StrForCS::GetAllStr();
+    EXPECT_THAT(std::vector(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end()),
+                ElementsAre("false", "||nil", "StartGame"));
 }
 
 TEST_P(ScriptFaultTest, EndsInOrder) {
