@@ -18,6 +18,7 @@
 #include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/driver/RetryLoop.h"
 #include "launcher/driver/SplitHoldFiles.h"
+#include "launcher/driver/WriteInPlace.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/SceneLoader.h"
@@ -142,6 +143,11 @@ Routine Driver::OnStart() {
 }
 
 void Driver::callback_checkAppReady(const std::string&) {
+    // A second answer would start the game a second time.
+    if (std::exchange(_isAppReadyAnswered, true)) {
+        ZLogger::Warning("[Driver] checkAppReady answered again; the first answer stands");
+        return;
+    }
     StartCoroutine(HandleDrive_Step2());
 }
 
@@ -265,18 +271,17 @@ Routine Driver::CheckAndHandleClearPDRes() {
 
     if (tidy) {
         ZLogger::Warning("Caching Clean State: {0}", BundleCache::ClearCache());
-        WriteFileAtomically(PathUtils::GetPDResRealFilePath(DriverCommPaths::LocalAppChangeFilePath),
-                            AsBytes(oldVersion), DriverCommPaths::DriverVerTmpSuffix);
+        // A failed write is logged and the start goes on, as with every file helper of the launcher.
+        WriteInPlace(PathUtils::GetPDResRealFilePath(DriverCommPaths::LocalAppChangeFilePath), AsBytes(oldVersion),
+                     DriverCommPaths::DriverVerTmpSuffix);
         ZLogger::Info("游戏发布版本更新，写文件表明需要整理持久化目录版本资源");
     } else if (extract) {
         ZLogger::Info("持久化目录中无UrlList文件，不进行游戏发布版本对比，不处理持久化目录中的资源");
     } else {
         ZLogger::Info("游戏发布版本不变，不处理持久化目录中的资源");
     }
-    if (extract && packageBytes) {
-        WriteFileAtomically(persistentCopy, *packageBytes, DriverCommPaths::DriverVerTmpSuffix);
+    if (extract && packageBytes && WriteInPlace(persistentCopy, *packageBytes, DriverCommPaths::DriverVerTmpSuffix))
         ZLogger::Info("将包中的UrlList提取到持久化路径");
-    }
     DriverConfig::urlListContent.reset();
 }
 
