@@ -336,6 +336,8 @@ Routine GameUpdateRun::UpdateGameReses(bool isAppGRV) {
     if (run->needSpecialSet)
         GameLoadingHelper::SpecialEndSet();
     _progress = 1;
+    // The run's last step yields once more, so that its caller goes on a frame after the end.
+    co_await NextFrame();
 }
 
 Routine GameUpdateRun::AskWithoutWifi(Run run, int64_t, bool) {

@@ -209,6 +209,20 @@ INSTANTIATE_TEST_SUITE_P(, GameUpdateRunTest,
                                 Fault{"SingleFile404Twice", "/v2/res/c_3.ab", "404", 0, 2}),
                          [](const TestParamInfo<Fault>& info) { return info.param.name; });
 
+// With nothing to fetch, the whole run, its end included, happens in its first step, which yields; the run ends at the
+// next step, so that its caller goes on a frame later.
+TEST_F(GameUpdateRunTest, WithNothingToFetchEndsOneStepAfterItsWork) {
+    const std::string list = "#version,1,0,0\n" + Line("a.ab", "old a", 1);
+    GameVersionMgr::Instance()->InitServerVersion("#version,2,0,0\n" + Line("a.ab", "old a", 1));
+    GameVersionMgr::Instance()->InitLocalVersion(list);
+    const std::shared_ptr<bool> done = Start();
+    EXPECT_EQ(GameUpdateRun::progress(), 1);
+    EXPECT_THAT(Installed("GameVersion_local.txt"), HasSubstr("#version,2,0,0")) << "the major version is recorded";
+    EXPECT_FALSE(*done);
+    StepFrames(1);
+    EXPECT_TRUE(*done);
+}
+
 TEST_F(GameUpdateRunTest, AsksBeforeRetryingAFailedSingleFile) {
     std::vector<std::string> asked;
     GameUpdateRun::showConfirm = [&](std::string, std::string message, std::string, Action retry, float seconds) {
