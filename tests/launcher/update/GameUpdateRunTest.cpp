@@ -15,6 +15,7 @@
 #include "platform/crypto/Md5.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/SystemInfo.h"
+#include "platform/device/Time.h"
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/object/Format.h"
@@ -29,6 +30,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <iostream>
 #include <regex>
 #include <set>
 
@@ -237,6 +239,35 @@ TEST_F(GameUpdateRunTest, AsksBeforeRetryingAFailedSingleFile) {
     EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
     ASSERT_THAT(asked, Not(IsEmpty()));
     EXPECT_EQ(asked[0], "UpdateFailedInfo2(531)");
+}
+
+// A content server that serves a spoilt file: the client asks for it again after a second, then after two, four and
+// so on up to half a minute, whether the player confirms at once or not at all; it once asked 4 to 5 times a second.
+TEST_F(GameUpdateRunTest, ASpoiltSingleFileIsAskedForLessAndLessOften) {
+    GameUpdateRun::retryDelay = 1;
+    for (const bool confirms : {true, false}) {
+        SCOPED_TRACE(confirms ? "the player confirms at once" : "no dialog");
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+        GameVersionMgr::Instance()->InitServerVersion("#version,1,0,0\n" + Line("c.ab", std::string(100000, 'c'), 3));
+        GameUpdateRun::showConfirm = nullptr;
+        if (confirms)
+            GameUpdateRun::showConfirm = [](std::string, std::string, std::string, Action retry, float) { retry(); };
+        server.ClearRequests();
+        server.SetFault("/v2/res/c_3.ab", "corrupt");
+        const std::shared_ptr<bool> done = Start();
+        const float start = Time::unscaledTime();
+        Testing::RunUntilServed([&] { return Time::unscaledTime() >= start + 60; }, 0.05f);
+        const size_t asked = server.Requests("/v2/res/c_3.ab").size();
+        std::cout << "requests for a spoilt file in a minute: " << asked << "\n";
+        EXPECT_GE(asked, 5u);
+        EXPECT_LE(asked, 10u);
+
+        server.ClearFaults();
+        Testing::RunUntilServed([&] { return *done; }, 0.05f);
+        EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+        FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath("c.ab"));
+    }
+    GameUpdateRun::showConfirm = nullptr;
 }
 
 TEST_F(GameUpdateRunTest, ResumesACutSingleFileByRange) {
