@@ -10,6 +10,7 @@
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
+#include "launcher/update/UMainUpdateHelper.h"
 #include "platform/canvas/Slider.h"
 #include "platform/canvas/Text.h"
 #include "platform/crypto/Md5.h"
@@ -268,6 +269,16 @@ TEST_F(GameUpdateRunTest, ASpoiltSingleFileIsAskedForLessAndLessOften) {
         FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath("c.ab"));
     }
     GameUpdateRun::showConfirm = nullptr;
+}
+
+// A slot's download keeps its callback until it reports; the callback once held the slot, so a run that ended while a
+// file loaded (the client quitting during a failed update) kept the slot and its download for good.
+TEST_F(GameUpdateRunTest, ASlotWhoseFileLoadsIsHeldOnlyByItsOwner) {
+    server.SetFault("/v2/res/c_3.ab", "stall");
+    const Ref slot = New<UMainUpdateHelper>();
+    slot->StartLoad("c.ab", 0);
+    EXPECT_EQ(slot->HolderCount(), 1);
+    EXPECT_FALSE(slot->done());
 }
 
 TEST_F(GameUpdateRunTest, ResumesACutSingleFileByRange) {
