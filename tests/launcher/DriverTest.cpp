@@ -215,5 +215,29 @@ TEST_F(DriverFixture, ADataFolderThatTakesNoFileEndsOnTheRetryDialogNotAStillScr
     std::filesystem::remove(PathUtils::resRoot());
 }
 
+// An address list that is not JSON once had the launcher ask an empty address for its configuration for ever. A damaged
+// copy in the persistent folder now gives way to the package's; a damaged package's ends on a dialog that says so.
+TEST_F(DriverFixture, ADamagedAddressListInTheDataFolderGivesWayToThePackages) {
+    const std::string persistent = PathUtils::GetPDResRealFilePath("UrlList_Android.txt");
+    const std::string broken = R"({"baseUrl": "http://)";
+    std::filesystem::create_directories(PathUtils::resRoot());
+    WriteFileAtomically(persistent, AsBytes(broken));
+    Start();
+    WaitForTheHandOver();
+    EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath("arbor.jar")), "jar v2");
+    EXPECT_NE(ReadTextFile(persistent), broken) << "the release check puts the package's copy back";
+}
+
+TEST_F(DriverFixture, AnAddressListThatIsNotJsonInThePackageEndsOnADialog) {
+    WriteFileAtomically(Application::packagePath() + "/UrlList_Android.txt", AsBytes(std::string_view("not json")));
+    Start();
+    RunUntil([&] { return log.Count("DownloadFailedInfo(524)") > 0; }, 0.05f);
+    StepFrames(200, 0.05f);
+    EXPECT_EQ(log.Count("DownloadFailedInfo(524)"), 1);
+    EXPECT_GT(log.Count("names no configuration address"), 0);
+    EXPECT_EQ(log.Count("Is a directory"), 0);
+    EXPECT_THAT(first.Requests(), IsEmpty());
+}
+
 } // namespace
 } // namespace Vesk::Testing

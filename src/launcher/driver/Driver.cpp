@@ -28,6 +28,7 @@
 #include "platform/device/Application.h"
 #include "platform/graphics/Camera.h"
 #include "platform/io/File.h"
+#include "platform/object/Format.h"
 #include "platform/object/Type.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -194,13 +195,23 @@ Routine Driver::HandleDrive() {
 
 Routine Driver::LoadUrlList() {
     ZLogger::Info("UrlList文件从内置资源或包体目录中读取");
-    const auto loaded = std::make_shared<Loaded>();
+    auto loaded = std::make_shared<Loaded>();
     co_await DriverLoads::LoadInto(DriverCommPaths::UrlListFilePath, loaded, true, SimpleLoader::UD_BYTES);
+    const auto parse = [](const Any& value) {
+        const std::optional<Bytes> bytes = DriverLoads::BytesOf(value);
+        return bytes ? UrlList::FromJson(AsText(*bytes)) : nullptr;
+    };
+    // A damaged copy in the persistent folder gives way to the package's, which the release check then puts back.
+    if (!parse(loaded->value) &&
+        FileUtils::IsFileExists(PathUtils::GetPDResRealFilePath(DriverCommPaths::UrlListFilePath))) {
+        ZLogger::Error("[Driver] the persistent copy of {0} is not a JSON object; the package's is read instead",
+                       DriverCommPaths::UrlListFilePath);
+        loaded = std::make_shared<Loaded>();
+        co_await DriverLoads::LoadInto(DriverCommPaths::UrlListFilePath, loaded, false, SimpleLoader::UD_BYTES);
+    }
     if (!loaded->value.IsNone()) {
         DriverConfig::urlListContent = DriverLoads::BytesOf(loaded->value);
-        const Ref list =
-            DriverConfig::urlListContent ? UrlList::FromJson(AsText(*DriverConfig::urlListContent)) : nullptr;
-        if (list) {
+        if (const Ref list = parse(loaded->value)) {
             DriverConfig::urlList = list;
             ZLogger::Info("UrlList文件成功，Paths.urlList初始化完毕");
         } else {
@@ -214,6 +225,19 @@ Routine Driver::LoadUrlList() {
     if (!isCheckUpdate) {
         DriverConfig::urlList->LoadConfig("");
         co_return;
+    }
+    if (DriverConfig::urlList->configFileUrl.empty()) {
+        // Without an address nothing can be fetched, and retrying would only ask an empty address for ever: the player
+        // is told, and can leave.
+        ZLogger::Error("[Driver] {0} names no configuration address (it is missing or not a JSON object with "
+                       "\"configFileUrl\"), so the launcher cannot update",
+                       DriverCommPaths::UrlListFilePath);
+        DriverDownloadStatusUtil::ShowDialog(TPHelper::I18NGetContent("Prompt"),
+                                             Format("{0}({1})", TPHelper::I18NGetContent("DownloadFailedInfo"),
+                                                    _downloadTypeDataAry[DOWNLOADTYPE_CONFIG].errorCode),
+                                             TPHelper::I18NGetContent("Exit"), BaseNativeProxy::Exit, 0);
+        for (;;)
+            co_await NextFrame();
     }
 
     ZLogger::Info("下载UrlList的config文件");
