@@ -11,6 +11,7 @@
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/driver/MomentScreenshots.h"
+#include "launcher/driver/ReportTo.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
 #include "launcher/packages/WindowPkgDownloader.h"
 #include "launcher/update/GameUpdater.h"
@@ -141,8 +142,7 @@ void CleanPackageFolder(const GameVersionMgr::Packages& packages) {
 }
 
 void Report(int code, const std::string& message) {
-    if (const LogRespondData::SimLogRespond sink = GameUpdater::simLogRespond)
-        sink(code, message);
+    ReportTo(GameUpdater::simLogRespond, code, message);
 }
 
 std::string UniversalTimeNow() {

@@ -10,6 +10,7 @@
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
+#include "launcher/update/GameUpdater.h"
 #include "launcher/update/UMainUpdateHelper.h"
 #include "platform/canvas/Slider.h"
 #include "platform/canvas/Text.h"
@@ -279,6 +280,60 @@ TEST_F(GameUpdateRunTest, ASlotWhoseFileLoadsIsHeldOnlyByItsOwner) {
     slot->StartLoad("c.ab", 0);
     EXPECT_EQ(slot->HolderCount(), 1);
     EXPECT_FALSE(slot->done());
+}
+
+// A report sink is the telemetry's, or a script's; one that failed once stopped the slot's result from arriving, and
+// the run waited for ever.
+TEST_F(GameUpdateRunTest, AReportSinkThatFailsStopsNothing) {
+    GameUpdater::simLogRespond = [](int, const std::string&) { throw Error("the sink is broken"); };
+    server.SetFault("/v2/res/c_3.ab", "corrupt", 0, 1);
+    Run();
+    GameUpdater::simLogRespond = nullptr;
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+    EXPECT_GT(log.Count("the sink is broken"), 0);
+}
+
+// The download into memory: one attempt, checked, written and recorded, or a reason; the task ends a step after.
+TEST_F(GameUpdateRunTest, ThePlainDownloadGivesItsReasonAndEndsAStepAfter) {
+    struct Case {
+        std::string name;
+        std::string fault;
+        bool unwritable = false;
+        int failure = 0;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"healthy"}, {"404", "404", false, -1}, {"corrupt", "corrupt", false, -2}, {"unwritable", "", true, -3}}) {
+        SCOPED_TRACE(c.name);
+        server.ClearFaults();
+        if (!c.fault.empty())
+            server.SetFault("/v2/res/b_2.ab", c.fault);
+        fs::remove_all(PathUtils::resRoot());
+        if (c.unwritable)
+            WriteFileAtomically(PathUtils::resRoot(), AsBytes(std::string_view("not a folder")));
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+        std::optional<int> failure;
+        int framesAfter = -1;
+        const auto done = std::make_shared<bool>(false);
+        BaseCoroutineHelper::Instance()->StartCoroutine(
+            [](std::shared_ptr<bool> done, std::optional<int>* failure) -> Routine {
+                co_await GameUpdater::UpdateFile(
+                    "b.ab", [failure](const Bytes&) { *failure = 0; }, [failure](int reason) { *failure = reason; },
+                    nullptr);
+                *done = true;
+            }(done, &failure));
+        Testing::RunUntilServed(
+            [&] {
+                if (failure && !*done)
+                    ++framesAfter;
+                return *done;
+            },
+            0.02f);
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_GE(framesAfter, 0) << "the task yields once after its result";
+        EXPECT_EQ(GameVersionMgr::Instance()->IsNeedToUpdate("b.ab"), c.failure != 0);
+        if (c.unwritable)
+            fs::remove(PathUtils::resRoot());
+    }
 }
 
 TEST_F(GameUpdateRunTest, ResumesACutSingleFileByRange) {
