@@ -53,11 +53,13 @@ def publish(build, output, host):
     with tempfile.TemporaryDirectory() as staging:
         subprocess.run([packer, *map(str, sources + [UPDATE]), "-o", staging, "--server", str(output / "server"),
                         "--revision", "2", "--version-a", "2", "--package", "up_c_2_x.zip=Arbor/Lua/"], check=True)
-    # Where the installed game finds its servers: the address list for content, and a list of game servers.
-    base = f"http://{host}"
+    # Where the installed game finds its servers: the address list for content, and a list of game servers. The same
+    # server under its name stands in for a backup host, which the launcher switches to when downloads keep failing.
+    base, backup = f"http://{host}", "localhost:" + host.rsplit(":", 1)[1]
     (output / "package/UrlList_Android.txt").write_text(json.dumps({
         "baseUrl": base, "configFileUrl": base + "/config.txt?v={0}", "updateUrl": base + "/{1}/res",
-        "updatePackageUrl": base + "/{1}/pkg", "useBackup": host, "gameReleaseVersion": "1"}, indent=4) + "\n")
+        "updatePackageUrl": base + "/{1}/pkg", "useBackup": f"{host}|{backup}", "gameReleaseVersion": "1"},
+        indent=4) + "\n")
     (output / "server/config.txt").write_text("")
 
 

@@ -1,6 +1,10 @@
 #include "packer/TemporaryFolder.h"
+#include "platform/device/AndroidActivity.h"
+#include "platform/device/Application.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Random.h"
+#include "platform/device/Screen.h"
+#include "platform/device/Time.h"
 #include "platform/object/LeakCheck.h"
 #include "platform/scene/FrameLoop.h"
 #include "support/LogCapture.h"
@@ -8,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <filesystem>
 
 using namespace Vesk;
 
@@ -23,6 +28,24 @@ class Quitter : public testing::Environment {
     void TearDown() override { FrameLoop::Quit(); }
 };
 
+/// CTest runs each test in a process of its own, but a whole binary run by hand must give each test the same start:
+/// what a test leaves in the scene, the bundles and the folders goes with it.
+class CleanSlate : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override {
+        FrameLoop::Quit();
+        for (const std::string& folder : {Application::packagePath(), Application::persistentDataPath()}) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+            std::filesystem::create_directories(folder, ignored);
+        }
+        Random::InitState(1);
+        // Its methods may hold the test's locals.
+        AndroidActivity::currentActivity = nullptr;
+        Screen::SetSize(1280, 720);
+        Time::setTimeScale(1);
+    }
+};
+
 } // namespace
 
 /// Singletons live for the whole process, so CTest runs each test in one of its own: with empty folders, a frozen clock
@@ -30,6 +53,7 @@ class Quitter : public testing::Environment {
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
     testing::AddGlobalTestEnvironment(new Quitter);
+    testing::UnitTest::GetInstance()->listeners().Append(new CleanSlate);
     std::signal(SIGPIPE, SIG_IGN);
 
     const TemporaryFolder scratch;

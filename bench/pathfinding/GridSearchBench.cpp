@@ -1,11 +1,7 @@
-#include "pathfinding/GridMaps.h"
-#include "platform/object/Format.h"
+#include "pathfinding/MapFile.h"
 #include "support/Allocations.h"
 
 #include <benchmark/benchmark.h>
-
-#include <fstream>
-#include <sstream>
 
 // The jump-point searches against a plain A*, on generated maps and on a public map with its queries. Give that map
 // with VESK_GRID_MAP=FILE.map; its queries are read from FILE.map.scen.
@@ -17,16 +13,8 @@ using Testing::Dice;
 
 const DetNumber Unlimited(99999);
 
-struct Query {
-    Cell start;
-    Cell goal;
-};
-
-struct SearchMap {
-    std::string name;
-    Ref<JPSGrid> grid;
-    std::vector<Query> queries;
-};
+using Query = Testing::MapQuery;
+using SearchMap = Testing::MapFile;
 
 /// A* with a binary heap and the octile distance, under the online step rule: a diagonal step needs one free side.
 /// Its tables are sized once and told apart from one search to the next by a generation stamp.
@@ -108,52 +96,12 @@ SearchMap GeneratedMap() {
     return {"blocks512", std::move(grid), std::move(queries)};
 }
 
-/// A map of text rows in which '.' is free, given a border of walls since our grids need one.
-std::optional<SearchMap> PublicMap() {
-    const char* path = std::getenv("VESK_GRID_MAP");
-    if (!path)
-        return std::nullopt;
-    std::ifstream map(path), scenario(std::string(path) + ".scen");
-    if (!map || !scenario)
-        throw Error(Format("Cannot read {0} and its queries", path));
-
-    std::string word, line;
-    int width = 0, height = 0;
-    while (map >> word && word != "map")
-        if (word == "width" || word == "height")
-            map >> (word == "width" ? width : height);
-        else
-            map >> word;
-    std::vector<std::string> rows(height);
-    for (std::string& row : rows)
-        if (!(map >> row) || std::ssize(row) != width)
-            throw Error(Format("{0} is not a map of {1} by {2} cells", path, width, height));
-    const Ref<JPSGrid> grid = Testing::BakeGrid({width + 2, height + 2}, [&](Cell cell) {
-        return cell.x == 0 || cell.y == 0 || cell.x > width || cell.y > height || rows[cell.y - 1][cell.x - 1] != '.';
-    });
-
-    std::vector<Query> queries;
-    std::getline(scenario, line);
-    while (std::getline(scenario, line)) {
-        std::istringstream fields(line);
-        int bucket, mapWidth, mapHeight;
-        Query query;
-        if (fields >> bucket >> word >> mapWidth >> mapHeight >> query.start.x >> query.start.y >> query.goal.x >>
-            query.goal.y) {
-            query.start = query.start + Cell{1, 1};
-            query.goal = query.goal + Cell{1, 1};
-            queries.push_back(query);
-        }
-    }
-    return SearchMap{std::filesystem::path(path).stem().string(), grid, std::move(queries)};
-}
-
 /// Built on first use, so that nothing runs before main.
 const std::vector<SearchMap>& Maps() {
     static const std::vector<SearchMap> maps = [] {
         std::vector<SearchMap> made;
         made.push_back(GeneratedMap());
-        if (std::optional<SearchMap> map = PublicMap())
+        if (std::optional<SearchMap> map = Testing::ReadMapFile())
             made.push_back(std::move(*map));
         return made;
     }();

@@ -1,20 +1,35 @@
 #include "app/Host.h"
 #include "platform/object/LeakCheck.h"
+#include "platform/object/Text.h"
 
 #include <CLI/CLI.hpp>
 #include <linux/close_range.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <limits>
+
+namespace {
+
+/// A length of time above zero. The library's own check of a positive number would print the largest double in full.
+const CLI::Validator AboveZero(
+    [](std::string& text) -> std::string {
+        const std::optional<double> value = Vesk::ParseDouble(text);
+        return value && std::isfinite(*value) && *value > 0 ? "" : "Value " + text + " must be a number above 0";
+    },
+    "");
+
+} // namespace
 
 int main(int argc, char** argv) {
     Vesk::HostOptions options;
     std::vector<int> size = {options.width, options.height};
 
     CLI::App app("Runs the Vesk client.", "vesk");
-    app.add_option("--package", options.package, "The installed application's files")->type_name("DIR")->required();
-    app.add_option("--data", options.data, "The persistent folder; it is created")->type_name("DIR")->required();
+    app.add_option("--package", options.package, "The installed application's files (required)")->type_name("DIR");
+    app.add_option("--data", options.data, "The persistent folder, which is created (required)")->type_name("DIR");
     app.add_option("--settings", options.settings, "Settings on top of the package's")->check(CLI::ExistingFile);
     app.add_option("--input", options.input, "Timed touches and keys to play")->check(CLI::ExistingFile);
     app.add_option("--screenshot", options.screenshot, "Writes the last frame as a PNG file")->type_name("FILE");
@@ -25,11 +40,16 @@ int main(int argc, char** argv) {
         ->delimiter('x')
         ->expected(2)
         ->check(CLI::Range(1, 8192));
-    app.add_option("--frames", options.frames, "Quits after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", options.frames, "Quits after this many frames")
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     app.add_option("--fixed-step", options.fixedStep, "Gives every frame this length, and does not wait between them")
         ->type_name("SECONDS")
-        ->check(CLI::PositiveNumber);
+        ->check(AboveZero);
     CLI11_PARSE(app, argc, argv);
+    // Asked for after the parse, so that an argument that is not known at all is what gets reported.
+    for (const char* required : {"--package", "--data"})
+        if (app.count(required) == 0)
+            return app.exit(CLI::RequiredError(required));
     options.width = size[0];
     options.height = size[1];
 

@@ -1,6 +1,7 @@
 #include "app/Host.h"
 
 #include "core/device/DevProperty.h"
+#include "platform/assets/Resources.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/Clock.h"
 #include "platform/tasks/FrameHook.h"
@@ -29,6 +30,9 @@ const FrameHook gameHook(FramePhase::AfterUpdate, PlayGame);
 HostOptions Options(bool withoutAndroid) {
     frames = 0;
     answers.clear();
+    // A bundle that an earlier test opened would hide the new one.
+    if (const Ref<Bundle> builtin = Resources::BuiltinBundle())
+        builtin->Unload(true);
     Testing::Pack({{"builtin.ab/Driver.scene", R"({"objects": [{"name": "Empty"}]})"}});
     HostOptions options;
     options.package = Application::packagePath();

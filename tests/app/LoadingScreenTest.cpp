@@ -1,3 +1,4 @@
+#include "app/AppFixture.h"
 #include "app/game/UMain.h"
 #include "core/events/EventDispatcher.h"
 #include "core/files/TPHelper.h"
@@ -144,6 +145,8 @@ protected:
         layer->setSizeDelta({});
         layer->setAnchoredPosition({});
     }
+
+    ~LoadingScreenTest() override { Testing::EndGame(); }
 
     const LogCapture log;
 };

@@ -1,3 +1,4 @@
+#include "app/AppFixture.h"
 #include "app/game/UMain.h"
 #include "core/events/EventDispatcher.h"
 #include "core/files/FileUtils.h"
@@ -10,22 +11,27 @@
 #include "core/scene/ShaderUtils.h"
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/driver/DriverVersionMgr.h"
+#include "platform/assets/Resources.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/Input.h"
 #include "platform/graphics/Camera.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "support/Content.h"
 #include "support/LogCapture.h"
+#include "support/Script.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
 #include "ui_presentation/loading/GameLoadingTaskType.h"
 #include "ui_presentation/loading/GameLoadingView.h"
 #include "ui_presentation/media/VideoVariants.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 namespace Vesk {
 
@@ -87,6 +93,18 @@ struct StartUpTest : testing::Test {
         RunUntil([&] { return !main || Contains(progress, "GameInit 1"); }, 0.05f);
     }
 
+    /// What the scripts noted since the test began: the table of shared texts only grows.
+    static std::vector<std::string> Notes() {
+        std::vector<std::string> notes = StrForCS::GetAllStr();
+        notes.erase(notes.begin(), notes.begin() + firstNote);
+        return notes;
+    }
+
+    StartUpTest() { firstNote = std::ssize(StrForCS::GetAllStr()); }
+    /// Ends the game as at quit, so that the next test starts it afresh.
+    ~StartUpTest() override { Testing::EndGame(); }
+
+    static inline ptrdiff_t firstNote = 0;
     const Testing::LogCapture log;
     std::vector<std::string> progress;
     Ref<UMain> main;
@@ -142,12 +160,54 @@ TEST_F(StartUpTest, ReachesStartGameRunsAndTearsDownOnce) {
     InputFeed::SetKey(Key::Escape, true);
     StepFrames(120);
     main->RestartLua();
-    RunUntil([] { return StrForCS::GetAllStr().size() == 5; });
+    RunUntil([] { return Notes().size() == 5; });
     EXPECT_FLOAT_EQ(GameLoadingView::Instance()->progress(), 0.5f) << "the restart shows the first StepInit's value";
     FrameLoop::Quit();
-    EXPECT_THAT(StrForCS::GetAllStr(), ElementsAre("StartGame", "OnApplicationPauseProc", "ExitGame", "DestroyGame",
-                                                   "StartGame", "DestroyGame"));
+    EXPECT_THAT(Notes(), ElementsAre("StartGame", "OnApplicationPauseProc", "ExitGame", "DestroyGame", "StartGame",
+                                     "DestroyGame"));
     EXPECT_FALSE(UMainData::keepme());
+}
+
+TEST_F(StartUpTest, AProgressCallbackThatRaisesStillEndsTheScriptsStart) {
+    PackGame();
+    Launch();
+    // The script bundle stays open once the game has started, so a second host can start from it.
+    EXPECT_TRUE(Testing::Script().Run("return native.LuaModule.LuaLoader('x.LuaStart') ~= nil").Get<bool>());
+    int finished = 0;
+    const auto lua = New<LuaModule>();
+    lua->Init([&] { ++finished; }, [](float) { throw Error("the bar is gone"); });
+    RunUntil([&] { return finished > 0; }, 0.05f);
+    StepFrames(3);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(lua->IsPrepared());
+    EXPECT_EQ(log.Count("the bar is gone"), 1);
+    lua->Destroy();
+}
+
+TEST_F(StartUpTest, ASecondReturnToTheLauncherIsIgnored) {
+    // The package has no launcher's scene, so each load that is tried says so.
+    if (const Ref<Bundle> builtin = Resources::BuiltinBundle())
+        builtin->Unload(true);
+    std::filesystem::remove(Application::packagePath() + "/" + std::string(Resources::BundleName));
+    PackGame();
+    Launch();
+    main->RestartDriver();
+    main->RestartDriver();
+    StepFrames(10);
+    EXPECT_FALSE(main) << "the main component's object is gone";
+    EXPECT_EQ(log.Count("No open bundle has the scene \"Driver\""), 1);
+}
+
+TEST_F(StartUpTest, AnAndroidSideWhoseCallsFailHoldsUpNothing) {
+    const auto activity = AndroidActivity::currentActivity = New<AndroidActivity>();
+    for (const char* method : {"SdkManager.getIsDowningApk", "SdkManager.HaiWaiCheckAppVersion",
+                               "UtilsManager.getVersionName", "UtilsManager.getWifiInfo"})
+        activity->DefineJson(method, [](const std::string&) -> std::string { throw Error("the SDK is not ready"); });
+    PackGame();
+    Launch();
+    EXPECT_TRUE(Contains(progress, "GameInit 1"));
+    EXPECT_EQ(GameDefine::GAME_VERSION, "9.0.0.0");
+    EXPECT_EQ(log.Count("the SDK is not ready"), 4);
 }
 
 TEST_F(StartUpTest, TheLaunchersBackgroundJoinsTheGamesListAndTheLaunchersListsGo) {
@@ -167,11 +227,28 @@ TEST_F(StartUpTest, TheLaunchersBackgroundJoinsTheGamesListAndTheLaunchersListsG
     EXPECT_FALSE(DriverVersionMgr::Instance()->GetServerVersionEntry(background)) << "the launcher's lists are dropped";
 }
 
+TEST_F(StartUpTest, ScriptsLoadNothingFromTheSystemsLuaFolders) {
+    const std::string folder = Application::persistentDataPath();
+    ASSERT_TRUE(FileUtils::CreateTxtFile(folder + "/planted.lua", "native.StrForCS.AddStr('planted ran')"));
+    setenv("LUA_PATH_5_4", (folder + "/?.lua").c_str(), 1);
+    setenv("LUA_CPATH_5_4", (folder + "/?.so").c_str(), 1);
+    const ScopeExit restore([] {
+        unsetenv("LUA_PATH_5_4");
+        unsetenv("LUA_CPATH_5_4");
+    });
+    PackGame(R"lua(
+        note(tostring(pcall(require, "planted")))
+        note(package.path .. "|" .. package.cpath .. "|" .. tostring(package.loadlib))
+    )lua");
+    Launch();
+    EXPECT_THAT(StrForCS::GetAllStr(), ElementsAre("false", "||nil", "StartGame"));
+}
+
 TEST_P(ScriptFaultTest, EndsInOrder) {
     PackGame(GetParam().subject);
     Launch();
     StepFrames(5);
-    EXPECT_EQ(StrForCS::GetAllStr(), GetParam().calls);
+    EXPECT_EQ(Notes(), GetParam().calls);
     EXPECT_GE(log.Count(GetParam().line), 1);
 }
 
@@ -200,7 +277,7 @@ TEST_P(FileFaultTest, TheChainGoesOn) {
     const std::string file = PathUtils::GetSAResRealFilePath(fault.subject);
     ASSERT_TRUE(isMissing ? FileUtils::DeleteFile(file) : FileUtils::CreateTxtFile(file, "damaged"));
     Launch();
-    EXPECT_EQ(StrForCS::GetAllStr(), fault.calls);
+    EXPECT_EQ(Notes(), fault.calls);
     EXPECT_GE(log.Count(fault.line), 1);
 }
 
@@ -237,7 +314,7 @@ TEST_P(InstalledListTest, ADamagedOneIsLoggedAndReplacedOnlyAfterAnApplicationCh
     if (hasApplicationChanged)
         ASSERT_TRUE(FileUtils::CreateTxtFile(marker, ""));
     Launch();
-    EXPECT_THAT(StrForCS::GetAllStr(), ElementsAre("StartGame"));
+    EXPECT_THAT(Notes(), ElementsAre("StartGame"));
     EXPECT_EQ(log.Count("非法的版本信息字符串"), 1);
     EXPECT_FALSE(FileUtils::IsFileExists(marker));
     EXPECT_EQ(FileUtils::ReadTxtFromFile(installed)->find("Arbor/Lua/lua.ab") != std::string::npos,

@@ -44,6 +44,19 @@ class CommandLineTest(unittest.TestCase):
     def test_explains_what_is_wrong(self):
         self.assert_fails(run("vesk", *self.client, "--size", "64"), "--size")
         self.assert_fails(run("vesk", "--package", self.folder, "--data", self.folder), "is not a package")
+        self.assert_fails(run("vesk", "--bogus"), "The following argument was not expected: --bogus")
+        self.assert_fails(run("vesk", "--data", self.folder), "--package is required")
+        for option, value, message in [("--frames", -1, "Value -1 not in range 0 to 2147483647"),
+                                       ("--fixed-step", 0, "Value 0 must be a number above 0"),
+                                       ("--fixed-step", "nan", "Value nan must be a number above 0")]:
+            result = run("vesk", *self.client, option, value)
+            self.assert_fails(result, f"{option}: {message}\n")
+            self.assertLess(len(result.stderr), 200)
+
+        settings = self.folder / "settings.json"
+        settings.write_text('{"graphics.shadowResolution": "high"}')
+        self.assert_fails(run("vesk", *self.client, "--settings", settings),
+                          f'vesk: {settings}: the setting "graphics.shadowResolution" is wrong: it must be a whole number')
 
         self.scene.write_text('{"objects": [{"layer": 40}]}')
         self.assert_fails(self.pack(), "builtin.ab/Driver.scene, at /objects/0/layer")

@@ -1,6 +1,7 @@
 #include "fuzz/Readers.h"
 
 #include "core/versions/GameVersionMgr.h"
+#include "launcher/driver/UrlList.h"
 #include "net/connection/SNFrameSplitter.h"
 #include "net/connection/SNPacketData.h"
 #include "pathfinding/GridMaps.h"
@@ -8,6 +9,7 @@
 #include "pathfinding/navmesh/PathFinder.h"
 #include "platform/assets/BundleFile.h"
 #include "platform/canvas/Canvas.h"
+#include "platform/device/Settings.h"
 #include "platform/io/Binary.h"
 #include "platform/io/Json.h"
 #include "platform/io/Nrbf.h"
@@ -174,6 +176,12 @@ void ReadMaterialRuns(ByteView input) {
         throw std::logic_error("a material was listed twice");
 }
 
+/// A package's address list, and the content-server list that it gives.
+void ReadAddressList(ByteView input) {
+    if (const Ref<UrlList> list = UrlList::FromJson(AsText(input)))
+        list->HasCdnBackup();
+}
+
 const FuzzedReader readers[] = {
     {"material-runs", ReadMaterialRuns, [] { return ToBytes("a<glow>b<金>c</金></glow><x>d</y><>e<f"); }},
     {"chat-markup", ReadChatMarkup,
@@ -196,6 +204,16 @@ const FuzzedReader readers[] = {
      }},
     {"json", [](ByteView input) { Json::Parse(AsText(input)).ToString(); },
      [] { return ToBytes(R"({"a": [1, -2.5e3, "\u4f60", null]})"); }},
+    {"settings", [](ByteView input) { Settings::Check(Json::Parse(AsText(input))); },
+     [] {
+         return ToBytes(R"({"screen.dpi": 96.5, "layers": ["Default"], "net.scrambleTable": "", "scramble.key": 7,
+                           "net.multicastGroup": "224.0.0.1", "graphics.gpuTiming": "missing"})");
+     }},
+    {"address-list", ReadAddressList,
+     [] {
+         return ToBytes(R"({"baseUrl": "http://a.test", "configFileUrl": "http://a.test/config.txt?v={0}",
+                           "useBackup": "a.test|b.test", "gameReleaseVersion": "1", "switchCdnType": 1})");
+     }},
 };
 
 } // namespace

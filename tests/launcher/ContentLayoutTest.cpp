@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace Vesk {
 namespace {
@@ -75,6 +76,59 @@ TEST(ContentLayout, WritesAServerTreeWithVersionedNamesAndPackages) {
     const std::string gameList(AsText(ReadFile(folder + "/v2/res/" + M + "GameVersion_12.ab")));
     EXPECT_THAT(gameList, HasSubstr("#version,1,2,0"));
     EXPECT_THAT(gameList, HasSubstr("#up_c_2_x.zip,"));
+}
+
+TEST(ContentLayout, APackThatFailsMidwayLeavesTheListsThatClientsFollow) {
+    const std::string folder = Application::persistentDataPath() + "/live";
+    ContentLayout layout;
+    layout.packages = {{"up_c_1_x.zip", {"Arbor/UI/"}}};
+    layout.WriteServerTree(Content(), folder);
+    const std::string launcherList = folder + "/public/res/" + M + "DriverVersion.txt";
+    const std::string before(AsText(ReadFile(launcherList)));
+
+    layout.revision = 2;
+    layout.packages = {{"up_c_2_x.zip", {"Arbor/UI/"}}};
+    std::filesystem::create_directories(folder + "/public/res/Arbor/UI/a_2.ab/in-the-way");
+    EXPECT_THROW(layout.WriteServerTree(Content(), folder), FileError);
+    EXPECT_EQ(std::string(AsText(ReadFile(launcherList))), before);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/public/res/" + M + "GameVersion_2.ab"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/public/pkg/up_c_2_x.zip"));
+}
+
+TEST(ContentLayout, RefusesWhatTheListsCannotCarryBeforeWritingAnything) {
+    struct Case {
+        std::function<void(ContentLayout&, Packer&)> spoil;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {[](ContentLayout& layout, Packer&) { layout.major = "1,2"; }, R"(must be a whole number, not "1,2")"},
+        {[](ContentLayout& layout, Packer&) { layout.updateValue = "../../escape"; }, "must be a plain name"},
+        {[](ContentLayout& layout, Packer&) { layout.updateValue = ".."; }, "must be a plain name"},
+        {[](ContentLayout& layout, Packer&) {
+             layout.packages = {{"../../evil.zip", {"Arbor/"}}};
+         },
+         R"(The package "../../evil.zip" must be a plain name)"},
+        {[](ContentLayout& layout, Packer&) {
+             layout.packages = {{"up_c,2.zip", {"Arbor/"}}};
+         },
+         "holds a comma"},
+        {[](ContentLayout&, Packer& packer) { packer.AddFile("Arbor/UI/b,c.ab/c.txt", AsBytes("c")); },
+         R"(The file "Arbor/UI/b,c.ab" holds a comma or a line break)"},
+        {[](ContentLayout&, Packer& packer) { packer.AddFile("Arbor/UI/b\nc.txt", AsBytes("c")); }, "a line break"},
+        {[](ContentLayout&, Packer& packer) { packer.AddFile("#up_c_9_x.zip", AsBytes("c")); }, "reads as a heading"},
+    };
+    const std::string folder = Application::persistentDataPath() + "/refused";
+    for (const auto& [spoil, reason] : cases) {
+        ContentLayout layout;
+        Packer packer;
+        packer.AddFile("Arbor/UI/a.ab/a.txt", AsBytes("a"));
+        spoil(layout, packer);
+        PackedContent content = packer.Pack();
+        EXPECT_THAT([&] { layout.WriteServerTree(content, folder); }, ThrowsMessage<DataError>(HasSubstr(reason)))
+            << reason;
+        EXPECT_THAT([&] { layout.CompleteApplication(content); }, ThrowsMessage<DataError>(HasSubstr(reason)));
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
 }
 
 } // namespace

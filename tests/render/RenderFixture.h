@@ -41,6 +41,10 @@ class RenderFixture : public testing::Test {
 protected:
     /// In the linear colour space, shaders work in linear light and 8-bit targets store sRGB.
     explicit RenderFixture(bool isLinear = false) {
+        // The device opens once a process, with the settings of the first test that draws.
+        _deviceAsAsked = !Graphics::isOpen() || (Graphics::isLinearColorSpace() == isLinear &&
+                                                 (Settings::GetBool("graphics.floatTargets", true) ||
+                                                  !Graphics::SupportsRenderTextureFormat(RenderTextureFormat::RHalf)));
         Settings::Set("graphics.linearColorSpace", Json(isLinear));
         Screen::SetSize(64, 32);
         PackContentShaders();
@@ -80,8 +84,15 @@ protected:
 
     Ref<UltraRenderTargetHandle> SharedTarget() const { return pipeline->context()->ultraRenderTargetHandle; }
 
+    /// False when an earlier test of the same process opened the device in the other colour space, or with the float
+    /// targets that this one asked to be without.
+    bool DeviceAsAsked() const { return _deviceAsAsked; }
+
     Ref<RenderSettingsVolume> volume;
     Ref<UltraRenderPipeline> pipeline;
+
+private:
+    bool _deviceAsAsked = true;
 };
 
 } // namespace Vesk::Testing

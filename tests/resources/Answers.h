@@ -19,6 +19,11 @@ inline ResManager& Manager() {
 /// Collects the answers to requests.
 class Answers {
 public:
+    Answers() = default;
+    Answers(const Answers&) = delete;
+    /// The references that a test kept would hold its items in the cache for the next test of the process.
+    ~Answers() { ReleaseAll(); }
+
     Ref<ResItem> WaitFor(size_t count) {
         RunUntilServed([&] { return items.size() >= count; });
         return items[count - 1];

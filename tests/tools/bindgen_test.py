@@ -61,5 +61,41 @@ class BindgenTest(unittest.TestCase):
             self.assertIn("using Base = Vesk::Root;", text)
             self.assertIn('.name = "mixed"', text)
 
+    def test_a_class_that_overrides_one_accessor_keeps_the_other_from_its_base(self):
+        with tempfile.TemporaryDirectory() as folder:
+            header = Path(folder, "Walker.h")
+            header.write_text("""#include "platform/object/Object.h"
+                namespace Vesk {
+                struct SCRIPT_CLASS("Test") Stander : Object {
+                    PROPERTY virtual int radius() const { return 0; }
+                    PROPERTY virtual void setRadius(int radius) {}
+                    PROPERTY virtual float speed() const { return 0; }
+                    PROPERTY virtual void setSpeed(float speed) {}
+                };
+                struct SCRIPT_CLASS("Test") Walker final : Stander {
+                    PROPERTY void setRadius(int radius) override {}
+                    PROPERTY float speed() const override { return 1; }
+                };
+                }""")
+            command = [SOURCE / "tools/bindgen/bindgen.py", header, f"{header}.cpp", "-std=c++20", f"-I{SOURCE}/src"]
+            result = subprocess.run(["/usr/bin/python3", *command], capture_output=True, text=True)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            walker = Path(f"{header}.cpp").read_text().split("ClassTag<Vesk::Stander>")[1]
+            for accessor in ("radius()", "setRadius(In<int>", "speed()", "setSpeed(In<float>"):
+                self.assertIn(f"static_cast<Vesk::Walker&>(Receiver<Vesk::Walker, false>(self)).{accessor}", walker)
+
+    def test_a_property_that_hides_a_field_by_half_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            header = Path(folder, "Half.h")
+            header.write_text("""#include "platform/object/Object.h"
+                namespace Vesk {
+                struct SCRIPT_CLASS("Test") Whole : Object { int size = 0; };
+                struct SCRIPT_CLASS("Test") Half final : Whole { PROPERTY void setSize(int size) {} };
+                }""")
+            command = [SOURCE / "tools/bindgen/bindgen.py", header, f"{header}.cpp", "-std=c++20", f"-I{SOURCE}/src"]
+            result = subprocess.run(["/usr/bin/python3", *command], capture_output=True, text=True)
+            self.assertNotEqual(result.returncode, 0)
+            self.assertIn("Whole::size: a derived class's property size hides this field by half", result.stderr)
+
 
 unittest.main()

@@ -238,7 +238,28 @@ class ScopeReader:
                 self.scope.data_members.append(member.spelling)
             if "hidden" not in marks(member) and member.availability != AvailabilityKind.NOT_AVAILABLE:
                 readers[member.kind](member)
+        for known in self.scope.members:
+            if isinstance(known, Field) and not known.native and not (known.getter and known.setter):
+                self.complete_from_bases(known)
         return self.scope
+
+    def complete_from_bases(self, property):
+        """A class that declares one accessor of a property hides the base's whole property from scripts, so it
+        takes the other accessor from the base; the call reaches the base's through the class."""
+        stem = property.setter[3:] if property.setter else property.getter[:1].upper() + property.getter[1:]
+        wanted = "set" + stem if property.getter else None
+        for base in bases(self.cursor):
+            if (member := accessor_in(base, wanted, stem, property.name)) is None:
+                continue
+            if kind_of(member) != CursorKind.CXX_METHOD:
+                fail(member, f"a derived class's property {property.name} hides this field by half")
+            if property.setter:
+                # The property takes the getter's type, as it does when a class declares both.
+                property.type = self.spell(member, member.result_type)
+                property.getter = member.spelling
+            else:
+                property.setter = member.spelling
+            return
 
     def spell(self, member, type):
         if self.scope.aliases is not None:
@@ -363,6 +384,27 @@ class ScopeReader:
     def read_template(self, member):
         if member.access_specifier == AccessSpecifier.PUBLIC and not member.spelling.startswith("operator"):
             fail(member, "it is a template (mark it NO_SCRIPT)")
+
+
+def accessor_in(declaration, setter, stem, name):
+    """The public accessor of a property, or the public field of that name, that a class or its bases declare: the
+    setter when one is named, else the getter whose name is `stem` with a small first letter."""
+    body = template_of(declaration) or declaration
+    for member in children(body, CursorKind.CXX_METHOD, CursorKind.FIELD_DECL, CursorKind.VAR_DECL):
+        if member.access_specifier != AccessSpecifier.PUBLIC or "hidden" in marks(member):
+            continue
+        if kind_of(member) != CursorKind.CXX_METHOD:
+            if member.spelling == name:
+                return member
+            continue
+        if "property" not in marks(member):
+            continue
+        parameters = len(children(member, CursorKind.PARM_DECL))
+        if setter and parameters == 1 and member.spelling == setter:
+            return member
+        if not setter and parameters == 0 and member.spelling[:1].upper() + member.spelling[1:] == stem:
+            return member
+    return next(filter(None, (accessor_in(base, setter, stem, name) for base in bases(declaration))), None)
 
 
 def has_instances(declaration):

@@ -2,12 +2,33 @@
 #include "packer/Packer.h"
 #include "packer/TemporaryFolder.h"
 #include "platform/device/Settings.h"
+#include "platform/object/Format.h"
 #include "platform/object/ScopeExit.h"
 #include "platform/scene/FrameLoop.h"
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
+
 using namespace Vesk;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Whether a folder is `source` itself or lies inside it, where the next pack of that source would take it in.
+bool IsInside(const std::string& folder, const std::string& source) {
+    const fs::path relative = fs::weakly_canonical(folder).lexically_relative(fs::canonical(source));
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+void CheckOutside(std::string_view option, const std::string& folder, const std::vector<std::string>& sources) {
+    for (const std::string& source : sources)
+        if (!folder.empty() && IsInside(folder, source))
+            throw std::runtime_error(Format("{0} {1} lies inside the source folder {2}", option, folder, source));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> sources;
@@ -34,19 +55,14 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     try {
+        CheckOutside("--output", output, sources);
+        CheckOutside("--server", server, sources);
         const TemporaryFolder scratch;
         scratch.HostApplication();
         const ScopeExit quit(FrameLoop::Quit);
         if (!settings.empty())
             Settings::Load(settings);
 
-        Packer packer;
-        for (const std::string& source : sources)
-            packer.AddFolder(source);
-        PackedContent content = packer.Pack();
-        if (application)
-            layout.CompleteApplication(content);
-        content.WriteTo(output);
         for (const std::string& package : packages) {
             const size_t equals = package.find('=');
             if (equals == std::string::npos)
@@ -58,6 +74,18 @@ int main(int argc, char** argv) {
             entry.prefixes.push_back(rest);
             layout.packages.push_back(std::move(entry));
         }
+
+        Packer packer;
+        packer.compileShaders = true;
+        for (const std::string& source : sources)
+            packer.AddFolder(source);
+        PackedContent content = packer.Pack();
+        // Nothing is written before all of it is known to be right.
+        if (application || !server.empty())
+            layout.Check(content);
+        if (application)
+            layout.CompleteApplication(content);
+        content.WriteTo(output);
         if (!server.empty())
             layout.WriteServerTree(content, server);
         return 0;

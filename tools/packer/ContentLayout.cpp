@@ -32,6 +32,24 @@ std::string Versioned(const std::string& path, int revision) {
     return Format("{0}_{1}{2}", path.substr(0, dot), revision, path.substr(dot));
 }
 
+/// The lines of the version lists part their fields at commas and take no quoting.
+void CheckListName(std::string_view what, const std::string& name) {
+    if (name.empty())
+        throw DataError(Format("{0} is empty", what));
+    if (name.find_first_of(",\r\n") != name.npos)
+        throw DataError(
+            Format("{0} \"{1}\" holds a comma or a line break, which the version lists cannot carry", what, name));
+    if (name.starts_with('#'))
+        throw DataError(Format("{0} \"{1}\" starts with \"#\", which the game list reads as a heading", what, name));
+}
+
+/// A name that becomes a single folder or file of the server's tree.
+void CheckPlainName(std::string_view what, const std::string& name) {
+    CheckListName(what, name);
+    if (name == "." || name == ".." || name.find_first_of("/\\") != name.npos || !IsSafeRelativePath(name))
+        throw DataError(Format("{0} \"{1}\" must be a plain name, without a folder", what, name));
+}
+
 bool StartsWithAny(const std::string& path, const std::vector<std::string>& prefixes) {
     return std::ranges::any_of(prefixes, [&](const std::string& prefix) { return path.starts_with(prefix); });
 }
@@ -62,6 +80,20 @@ bool ContentLayout::IsGameFile(const std::string& path) const {
            path != Prefix() + "GameVersion.ab" && path != Prefix() + "Arbor/Driver/LoadingBG.ab" &&
            path != "settings.json" && !path.starts_with("builtin.ab") && !path.ends_with(".m4v") &&
            !path.starts_with("Arbor/Code/");
+}
+
+void ContentLayout::Check(const PackedContent& content) const {
+    if (major.empty() || major.find_first_not_of("0123456789") != major.npos)
+        throw DataError(Format("the major version must be a whole number, not \"{0}\"", major));
+    CheckPlainName("The update value", updateValue);
+    for (const Package& package : packages) {
+        CheckPlainName("The package", package.name);
+        if (!package.name.ends_with(".zip"))
+            throw DataError(Format("the package \"{0}\" must be a .zip file", package.name));
+    }
+    for (const auto& [path, bytes] : content.files)
+        if (IsGameFile(path) || IsLauncherFile(path))
+            CheckListName("The file", path);
 }
 
 std::string ContentLayout::GameListText(const PackedContent& content,
@@ -95,6 +127,7 @@ std::string ContentLayout::DriverListText(const PackedContent& content, const By
 }
 
 void ContentLayout::CompleteApplication(PackedContent& content) const {
+    Check(content);
     const Bytes gameList = GameListBundle(GameListText(content, {}));
     content.files[Prefix() + "GameVersion.ab"] = gameList;
     const std::string driverList = DriverListText(content, gameList);
@@ -102,7 +135,15 @@ void ContentLayout::CompleteApplication(PackedContent& content) const {
 }
 
 void ContentLayout::WriteServerTree(const PackedContent& content, const std::string& folder) const {
+    Check(content);
+    // Clients may read the tree while it is written. So every file is in place before a list names it, and the
+    // launcher's list, which leads a client to all the others, comes last; a pack that fails midway leaves the lists
+    // that clients follow as they were.
     const std::string root = folder + "/" + updateValue;
+    for (const auto& [path, bytes] : content.files)
+        if (IsGameFile(path) || IsLauncherFile(path))
+            WriteFileAtomically(root + "/res/" + Versioned(path, revision), bytes);
+
     std::vector<std::string> packageLines;
     for (const Package& package : packages) {
         const std::string stem = package.name.substr(0, package.name.rfind('.'));
@@ -120,12 +161,8 @@ void ContentLayout::WriteServerTree(const PackedContent& content, const std::str
     }
 
     const Bytes gameList = GameListBundle(GameListText(content, packageLines));
-    File(root + "/res/" + Versioned(Prefix() + "GameVersion.ab", revision), File::Mode::Overwrite).Write(gameList);
-    File(root + "/res/" + Prefix() + "DriverVersion.txt", File::Mode::Overwrite)
-        .Write(AsBytes(DriverListText(content, gameList)));
-    for (const auto& [path, bytes] : content.files)
-        if (IsGameFile(path) || IsLauncherFile(path))
-            File(root + "/res/" + Versioned(path, revision), File::Mode::Overwrite).Write(bytes);
+    WriteFileAtomically(root + "/res/" + Versioned(Prefix() + "GameVersion.ab", revision), gameList);
+    WriteFileAtomically(root + "/res/" + Prefix() + "DriverVersion.txt", AsBytes(DriverListText(content, gameList)));
 }
 
 } // namespace Vesk

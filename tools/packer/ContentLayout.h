@@ -33,10 +33,15 @@ public:
     /// Whether the game list names a file. The address list, the launcher list, scenes and settings stay out.
     bool IsGameFile(const std::string& path) const;
 
-    /// Adds the launcher list and the game version list to an application package.
+    /// Adds the launcher list and the game version list to an application package. Throws DataError, as `Check` does.
     void CompleteApplication(PackedContent& content) const;
     /// Writes the server's tree under `folder`: "<value>/res/..." with versioned names and "<value>/pkg/<name>".
+    /// Throws DataError, as `Check` does, before it writes anything.
     void WriteServerTree(const PackedContent& content, const std::string& folder) const;
+
+    /// Throws DataError for what the lists cannot carry: a major version that is not a whole number, a name with a
+    /// comma or a line break, and an update value or package name that is not a plain name of one folder or file.
+    void Check(const PackedContent& content) const;
 
 private:
     std::string Prefix() const { return "ArborThemePark/" + variant + "/"; }

@@ -1,11 +1,14 @@
 #include "packer/Packer.h"
 
+#include "packer/ShaderCheck.h"
 #include "platform/assets/AssetFormat.h"
 #include "platform/assets/Bundle.h"
 #include "platform/assets/ContentReader.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
 #include "platform/object/ScopeExit.h"
+#include "platform/object/Text.h"
+#include "platform/script/LuaVm.h"
 
 #include <filesystem>
 
@@ -85,6 +88,10 @@ private:
     Json _options = Json::Members();
 };
 
+bool IsUtf8(std::string_view text) {
+    return EncodeUtf8(DecodeUtf8(text)) == text;
+}
+
 } // namespace
 
 void PackedContent::WriteTo(const std::string& folder) const {
@@ -95,16 +102,45 @@ void PackedContent::WriteTo(const std::string& folder) const {
 }
 
 void Packer::AddFolder(const std::string& folder) {
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            _sources[entry.path().lexically_relative(folder)] = ReadFile(entry.path());
+    const fs::path root = fs::canonical(folder);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string path = entry.path().lexically_relative(folder);
+        if (entry.is_symlink()) {
+            const fs::path target = fs::canonical(entry.path());
+            if (target.lexically_relative(root).begin()->string() == "..")
+                throw ContentError(Format("{0}/{1}: a link to a file outside the source folder", folder, path));
+        }
+        _sources[path] = ReadFile(entry.path());
+        _folders[path] = folder;
+    }
 }
 
 void Packer::AddFile(const std::string& path, ByteView data) {
     _sources[path].assign(data.begin(), data.end());
+    _folders.erase(path);
+}
+
+std::string Packer::SourceName(const std::string& path) const {
+    const std::string* folder = FindValue(_folders, path);
+    return folder ? *folder + "/" + path : path;
 }
 
 PackedContent Packer::Pack() const {
+    for (const auto& [path, data] : _sources) {
+        if (!IsUtf8(path))
+            throw ContentError(Format("{0}: the name is not UTF-8", SourceName(path)));
+        if (path.ends_with(".lua"))
+            try {
+                LuaVm::CheckSyntax(AsText(data), SourceName(path));
+            } catch (const LuaError& error) {
+                throw ContentError(error.what());
+            }
+        if (compileShaders && (path.ends_with(".shader") || path.ends_with(".compute")))
+            CompileShader(SourceName(path), AsText(data));
+    }
+
     PackedContent content;
     std::map<std::string, Sources> folders;
     for (const auto& [path, data] : _sources) {

@@ -22,16 +22,25 @@ struct PackedContent {
 /// as it is. docs/content.md describes the sources.
 class Packer {
 public:
-    /// A later source replaces an earlier one of the same path.
+    /// A later source replaces an earlier one of the same path. Throws ContentError for a link to a file outside the
+    /// folder, whose contents are not the content's to ship.
     void AddFolder(const std::string& folder);
     void AddFile(const std::string& path, ByteView data);
 
-    /// Loads every asset and scene once. Throws ContentError, with the file, the place and the reason, at the first
-    /// that fails. Only the classes that are linked into the running program are known.
+    /// Loads every asset and scene once and compiles every script. Throws ContentError, with the file, the place and
+    /// the reason, at the first that fails, and for a name that is not UTF-8. Only the classes that are linked into
+    /// the running program are known.
     PackedContent Pack() const;
 
+    /// Whether `Pack` also compiles the shaders on the graphics device, which takes a while.
+    bool compileShaders = false;
+
 private:
+    /// How messages name a source: under its folder, when it came from one.
+    std::string SourceName(const std::string& path) const;
+
     std::map<std::string, Bytes> _sources;
+    std::map<std::string, std::string> _folders;
 };
 
 } // namespace Vesk

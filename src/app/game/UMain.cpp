@@ -84,8 +84,7 @@ void UMain::SetUpCanvas() {
 void UMain::StartProc() {
     ResCtrl::UpdateUrlPrefix();
     ZLogger::Info("NativeProxy Init");
-    NativeProxy::Init(sceneObject())
-        ->NCallCheckUpdateDownload(NativeProxy::CommonCallNative("SdkManager.getIsDowningApk", ""));
+    NativeProxy::Init(sceneObject())->NCallCheckUpdateDownload(AskAndroid("SdkManager.getIsDowningApk", ""));
     ZLogger::Info("DevBaseConfig Set&Config");
     DevBaseConfig::SetScreenNeverSleep();
     StartCoroutine(HandleGameStart());
@@ -138,7 +137,9 @@ void UMain::Destroy() {
 }
 
 void UMain::RestartDriver() {
-    CoroutineHelper::Instance()->StartCoroutine(ReturnToLauncher());
+    // Each task would load the launcher's scene, and two launchers would start two games.
+    if (!std::exchange(_isReturningToLauncher, true))
+        CoroutineHelper::Instance()->StartCoroutine(ReturnToLauncher());
 }
 
 Routine UMain::ReturnToLauncher() {

@@ -18,7 +18,7 @@ public:
     /// What an update package is called while it downloads.
     static inline const std::string PKGDOWNLOAD_TMPEXT = GameCommPaths::DownloadTMPSuffixs[5];
 
-    /// Tears the game down and returns to the launcher's scene.
+    /// Tears the game down and returns to the launcher's scene. A second call, a double tap for one, is ignored.
     void RestartDriver();
     /// Reopens the script and schema bundles, and starts the scripts anew.
     void RestartLua();
@@ -27,6 +27,9 @@ public:
     void ShowConfirmView(std::string title, std::string msg, std::string okLabel, Action okCb, float okTime);
     void HideConfirmView();
     void DestroyConfirmView();
+
+    /// The start asks the Android side as it goes, which a failed call must not stop: it is logged and answered "".
+    NO_SCRIPT static std::string AskAndroid(const std::string& method, const std::string& argsJson);
 
 private:
     void AwakeProc() override;
@@ -87,6 +90,7 @@ private:
     Ref<LuaModule> _luaModule;
     /// The application has changed since a run that left an installed version list.
     bool _isAppGRV = false;
+    bool _isReturningToLauncher = false;
     int _atlasTotalCount = 0;
     int _atlasCount = 0;
 };

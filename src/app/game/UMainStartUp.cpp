@@ -92,12 +92,12 @@ void OfferStoreUpdate(const std::string& storeVersion) {
     for (const char* key :
          {"AndroidUpdateTitile", "AndroidUpdateContent", "AndroidUpdateOkTxt", "AndroidUpdateCancelTxt"})
         texts += Format(",\"{0}\"", TPHelper::I18NGetContent(key));
-    NativeProxy::CommonCallNative("SdkManager.HaiWaiCheckAppVersion", texts + ']');
+    UMain::AskAndroid("SdkManager.HaiWaiCheckAppVersion", texts + ']');
 }
 
 /// `gameVersion` is the number of the installed update, or 0 when updates are not checked.
 std::string PublishVersion(int gameVersion) {
-    const std::string application = NativeProxy::CommonCallNative("UtilsManager.getVersionName", "");
+    const std::string application = UMain::AskAndroid("UtilsManager.getVersionName", "");
     GameDefine::GAME_VERSION = Format("{0}.{1}", application.empty() ? "9.0.0" : application, gameVersion);
     ZLogger::WarningNoStack("GameVersion: {0}", GameDefine::GAME_VERSION);
     ApmSystem::gameVersion = GameDefine::GAME_VERSION;
@@ -116,6 +116,15 @@ void AdoptLauncherBackground() {
 }
 
 } // namespace
+
+std::string UMain::AskAndroid(const std::string& method, const std::string& argsJson) {
+    try {
+        return NativeProxy::CommonCallNative(method, argsJson);
+    } catch (const std::exception& error) {
+        ZLogger::Error("[UMain] Android call {0} error ({1})", method, error.what());
+        return {};
+    }
+}
 
 Routine UMain::HandleGameStart() {
     co_await InitGameVersionMgr();

@@ -28,6 +28,16 @@ bool TryScript(F call, std::string_view failure = "{0}") {
     }
 }
 
+/// The game's scripts come from its bundles and the built-in modules alone, so that nothing planted in the system's
+/// Lua folders, or in the working folder, runs inside the client: `require` keeps only the preloaded modules and the
+/// script loader, and no native library can be opened by path.
+void CloseSystemSearch(LuaVm& vm) {
+    vm.DoString(R"(
+        package.path, package.cpath, package.loadlib = "", "", nil
+        for index = #package.searchers, 3, -1 do table.remove(package.searchers, index) end
+    )");
+}
+
 } // namespace
 
 void LuaModule::Init(Action onInitFinished, ProgressHandler processBarUpdate) {
@@ -36,6 +46,7 @@ void LuaModule::Init(Action onInitFinished, ProgressHandler processBarUpdate) {
     const Ref self(this);
     const Ref<LuaVm> vm = _curLuaEnv = _luaEnv = New<LuaVm>();
     vm->AddLoader(LuaLoader);
+    CloseSystemSearch(*vm);
     RegisterLuaDll(*vm);
     vm->Globals()->Set("CS_luaHelper", New<LuaModuleHelper>(vm));
 
@@ -75,8 +86,9 @@ Routine LuaModule::StepInitCoroutine(Ref<LuaVm> vm, Action onInitFinished, Progr
         });
         if (!hasRun || progress >= 1 || std::isnan(progress) || vm != _luaEnv)
             break;
+        // The caller's callback may raise, which must not end the initialisation before its completion callback.
         if (processBarUpdate)
-            processBarUpdate(progress);
+            TryScript([&] { processBarUpdate(progress); });
         co_await NextFrame();
     }
     if (vm != _luaEnv)

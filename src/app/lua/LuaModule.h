@@ -31,6 +31,12 @@ public:
     void OnApplicationFocusProc(bool focus);
     void OnApplicationPauseProc(bool pause);
 
+    /// The script loader: the bytes of the script asset named like the module, from the open script bundle; none when
+    /// there is no such asset.
+    static std::optional<Bytes> LuaLoader(const std::string& luaModule);
+    /// Makes "pb", "rapidjson" and "ffi" available to the VM's `require`.
+    NO_SCRIPT static void RegisterLuaDll(LuaVm& vm);
+
     /// These log an error of the script and go on.
     void StartGame() { CallGlobal(_luaEnv, "StartGame", "StartGame failed {0}"); }
     void DestroyGame() { CallGlobal(_luaEnv, "DestroyGame", "DestroyGame failed {0}"); }
@@ -49,8 +55,6 @@ private:
         Delegate<void(bool)> onPause;
     };
 
-    static std::optional<Bytes> LuaLoader(const std::string& luaModule);
-    static void RegisterLuaDll(LuaVm& vm);
     static void CallGlobal(Ref<LuaVm> vm, const char* name, std::string_view failure);
     static void CallWithTimes(const UpdateD& function);
 

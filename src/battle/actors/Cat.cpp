@@ -4,10 +4,12 @@
 #include "battle/actors/CatMgr.h"
 #include "battle/actors/Fish.h"
 #include "battle/combat/CatUtil.h"
+#include "core/logging/ZLogger.h"
 #include "pathfinding/fixed/DetMath.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/physics/PrimitiveColliders.h"
+#include "resources/simple/GuardedCall.h"
 #include "world/camera/GameCameraManager.h"
 #include "world/pool/DuckLoadMgr.h"
 #include "world/pool/DuckUtils.h"
@@ -374,8 +376,9 @@ void Cat::_Combine() {
     const Ref self(this);
     const uint32_t generation = _generation;
     DuckUtils::ApplyLayer(Body().transform(), _layer);
-    if (const Action callback = std::exchange(_callback, {}))
-        callback();
+    // A script's callback that raises must not leave a failed actor uncleared, nor reach the pool that completed it.
+    if (const auto error = GuardedCall(std::exchange(_callback, {})))
+        ZLogger::Error("The callback of actor {0} failed: {1}", _go ? _go->name() : "", *error);
     // The callback may have given the actor back, and even taken it out again for another spawn.
     if (_pooled || generation != _generation)
         return;

@@ -2,7 +2,9 @@
 
 #include "battle/actors/Cat.h"
 #include "battle/actors/CatMgr.h"
+#include "core/logging/ZLogger.h"
 #include "platform/scene/Transform.h"
+#include "resources/simple/GuardedCall.h"
 
 namespace Vesk {
 
@@ -55,8 +57,9 @@ void JumpLeg::Update(float frame) {
         _owner->setPos(ground + Vector3::up() * (_height + top));
         if (!(_t2 > 0)) {
             _jump = false;
-            if (const Action callback = std::exchange(_callback, {}))
-                callback();
+            // One that raises is logged, so that the actor's tick still ends with its base step.
+            if (const auto error = GuardedCall(std::exchange(_callback, {})))
+                ZLogger::Error("The landing callback of a jump failed: {0}", *error);
             return;
         }
 

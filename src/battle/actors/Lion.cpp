@@ -82,9 +82,10 @@ DetNumber Lion::moveDistance() const {
 void Lion::setPathLayer(int layer) {
     if (layer == _pathLayer)
         return;
-    _pathLayer = layer;
+    JPSAgent& agent = Agent();
     const Ref<PathFinder> finder = PathFinder::Instance();
-    Agent().SetGrid(finder->GetMap(layer), finder->GetMap2(layer), radius());
+    agent.SetGrid(finder->GetMap(layer), finder->GetMap2(layer), radius());
+    _pathLayer = layer;
 }
 
 void Lion::SetAgentFenceGrid(int finderLayer) {

@@ -2,10 +2,12 @@
 
 #include "battle/actors/CatMgr.h"
 #include "battle/actors/Lion.h"
+#include "core/logging/ZLogger.h"
 #include "pathfinding/crowd/BattleTrace.h"
 #include "pathfinding/crowd/JPSAgent.h"
 #include "pathfinding/grid/JPSDefine.h"
 #include "pathfinding/grid/JPSUtil.h"
+#include "resources/simple/GuardedCall.h"
 
 namespace Vesk {
 
@@ -336,9 +338,10 @@ void MoveLeg::Arrive(DetVector3 p) {
 void MoveLeg::Finish() {
     _move = false;
     Owner().SetMixValue(0, BlendSeconds);
-    // Taken out first: the callback may order the next move, whose callback must survive.
-    if (const Action callback = std::exchange(_callback, {}))
-        callback();
+    // Taken out first: the callback may order the next move, whose callback must survive. One that raises is logged,
+    // so that the actor's tick still ends with its base step.
+    if (const auto error = GuardedCall(std::exchange(_callback, {})))
+        ZLogger::Error("The arrival callback of {0} failed: {1}", _cat ? _cat->name() : "", *error);
 }
 
 Lion& MoveLeg::Owner() const {

@@ -1,17 +1,23 @@
 #include "battle/appearance/ExchangeMat.h"
 
-#include "core/game/StrForCS.h"
 #include "platform/graphics/Material.h"
 #include "platform/object/Format.h"
 #include "platform/object/TakeFirst.h"
 #include "world/pool/DuckLoadMgr.h"
 
 namespace Vesk {
+namespace {
+
+Error NotLoaded(const std::string& path) {
+    return Error(Format("The look {0} has not loaded", path));
+}
+
+} // namespace
 
 void ExchangeMat::Start() {
     if (_smallDuck)
         return;
-    const int id = StrForCS::AddStr(path);
+    const int id = DuckLoadMgr::PathId(path);
     _smallDuck = DuckLoadMgr::Instance()->SimpleLoad(nullptr, [self = Ref(this)](const Ref<EngineObject>& object) {
         self->exchangeMat = As<Material>(object);
         // A failed load reports twice; it counts once.
@@ -32,11 +38,19 @@ Ref<Material> ExchangeMat::GetExchangeMat(const std::string& name, const Ref<Tex
     if (auto found = _exchangeDict.find(name); found != _exchangeDict.end() && !found->second.empty())
         return TakeFirst(found.value());
     if (!exchangeMat)
-        throw Error(Format("The look {0} has not loaded", path));
+        throw NotLoaded(path);
     Ref clone = New<Material>(exchangeMat);
     clone->setName(name);
     clone->SetTexture("_MainTex", texture);
     return clone;
+}
+
+void ExchangeMat::CheckServes(const OrderedMap<std::string, size_t>& wanted) const {
+    if (exchangeMat)
+        return;
+    for (const auto& [name, count] : wanted)
+        if (const auto free = _exchangeDict.find(name); free == _exchangeDict.end() || free->second.size() < count)
+            throw NotLoaded(path);
 }
 
 void ExchangeMat::RecycleMat(const Ref<Material>& material) {

@@ -26,6 +26,8 @@ public:
 
     /// A free clone for that name, or a new one with the texture as "_MainTex". Throws without a template.
     Ref<Material> GetExchangeMat(const std::string& name, const Ref<Texture>& texture);
+    /// Throws as `GetExchangeMat` would when it cannot serve that many clones of each name.
+    void CheckServes(const OrderedMap<std::string, size_t>& wanted) const;
     void RecycleMat(const Ref<Material>& material);
     /// Destroys the free clones.
     void Clear();

@@ -1,7 +1,6 @@
 #include "battle/appearance/MatUtil.h"
 
 #include "battle/appearance/ExchangeMat.h"
-#include "core/game/StrForCS.h"
 #include "platform/graphics/CommandBuffer.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Material.h"
@@ -64,7 +63,7 @@ void MatUtil::LoadSpecialMat() {
         _matHeatOK = static_cast<bool>(_matHeat);
     });
     const Ref<SmallDuck> heat = _matHeatDuck;
-    heat->ReadyToWork(StrForCS::AddStr(heatMatPath));
+    heat->ReadyToWork(DuckLoadMgr::PathId(heatMatPath));
 }
 
 void MatUtil::Done() {
@@ -94,6 +93,13 @@ void MatUtil::Clear() {
 std::vector<Ref<SkinnedMeshRenderer>> MatUtil::ExChangeTo(int index, const Ref<SceneObject>& go) {
     ExchangeMat& exchange = Exchange(index);
     std::vector<Ref<SkinnedMeshRenderer>> renderers = go->GetComponentsInChildren<SkinnedMeshRenderer>(true);
+    // Checked before anything is kept: a character exchanged half-way could not be restored.
+    OrderedMap<std::string, size_t> wanted;
+    for (const Ref<SkinnedMeshRenderer>& renderer : renderers)
+        for (const Ref<Material>& material : renderer->sharedMaterials())
+            if (material)
+                ++wanted[material->name()];
+    exchange.CheckServes(wanted);
     for (const Ref<SkinnedMeshRenderer>& renderer : renderers) {
         std::vector<Ref<Material>> clones;
         for (const Ref<Material>& material : renderer->sharedMaterials()) {

@@ -13,10 +13,18 @@ Ref<NativeProxy> NativeProxy::Init(const Ref<SceneObject>& object) {
 }
 
 void NativeProxy::PrepareLuaCall(const Ref<LuaTable>& luaG) {
-    if (!luaG)
+    if (!luaG) {
         _luaFunc = nullptr;
-    else if (const auto nativeInterface = luaG->Get<Ref<LuaTable>>("NativeInterface"))
-        _luaFunc = nativeInterface->Get<TextHandler>("HandleNativeCall");
+        return;
+    }
+    // A value of another kind counts as missing: the game starts without the entry rather than not at all.
+    const auto nativeInterface = luaG->Get<Any>("NativeInterface").TryGet<Ref<LuaTable>>().value_or(nullptr);
+    if (!nativeInterface)
+        return;
+    const Any handler = nativeInterface->Get<Any>("HandleNativeCall");
+    _luaFunc = handler.TryGet<TextHandler>().value_or(nullptr);
+    if (!_luaFunc && !handler.IsNone())
+        ZLogger::Warning("NativeInterface.HandleNativeCall is not a function ({0})", handler.TypeName());
 }
 
 void NativeProxy::HandleNativeCall(const std::string& jsonStr) {

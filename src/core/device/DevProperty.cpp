@@ -8,9 +8,18 @@
 namespace Vesk {
 namespace {
 
+/// The start-up asks these as it starts the game, which a failed call must not stop: it is logged and answered "".
+std::string Ask(const std::string& method) {
+    try {
+        return BaseNativeProxy::CommonCallNative(method, "");
+    } catch (const std::exception& error) {
+        ZLogger::Error("DevProperty {0} error ({1})", method, error.what());
+        return {};
+    }
+}
+
 void UpdateWifi() {
-    const std::vector<std::string> parts =
-        Split(BaseNativeProxy::CommonCallNative("UtilsManager.getWifiInfo", ""), ':');
+    const std::vector<std::string> parts = Split(Ask("UtilsManager.getWifiInfo"), ':');
     if (parts.size() != 3)
         return;
     const std::optional<int> speed = ParseInt(parts[1]);
@@ -25,13 +34,12 @@ void UpdateWifi() {
 } // namespace
 
 bool DevProperty::IsOpenRotationSetting() {
-    return BaseNativeProxy::CommonCallNative("UtilsManager.getRotationSetting", "") == "true";
+    return Ask("UtilsManager.getRotationSetting") == "true";
 }
 
 void DevProperty::UpdateDeviceInfo() {
     UpdateWifi();
-    if (const std::optional<int> type =
-            ParseInt(BaseNativeProxy::CommonCallNative("UtilsManager.getNetworkStatus", "")))
+    if (const std::optional<int> type = ParseInt(Ask("UtilsManager.getNetworkStatus")))
         DeviceInfo::SetNetWorkType(*type);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/logging/ZLogger.h"
 #include "platform/device/Screen.h"
+#include "platform/object/Console.h"
 
 namespace Vesk {
 
@@ -21,7 +22,8 @@ void ScreenResizeHelper::Update() {
     if (Screen::width() == _width && Screen::height() == _height)
         return;
     TakeSize();
-    _onScreenResize();
+    // The size is taken already, so every callback must hear of it: a script's that raises is logged and passed.
+    _onScreenResize.ForEach([](const OnScreenResize& callback) { Guarded(callback); });
 }
 
 void ScreenResizeHelper::TakeSize() {

@@ -1,6 +1,7 @@
 #include "core/logging/BaseLogger.h"
 
 #include "core/logging/LogWriter.h"
+#include "core/logging/ScriptSinks.h"
 #include "platform/device/Clock.h"
 #include "platform/object/StackTrace.h"
 
@@ -57,13 +58,19 @@ void BaseLogger::Init() {
     if (state.CopyOutputs().writer)
         return;
     auto writer = std::make_shared<LogWriter>();
-    std::scoped_lock lock(state.mutex);
+    std::unique_lock lock(state.mutex);
+    if (state.outputs.writer)
+        return;
     state.outputs.writer = std::move(writer);
+    lock.unlock();
+    // Only a release leaves no writer, and it stopped listening too.
+    Console::AddListener(ProcessExceptionReport);
 }
 
 void BaseLogger::Release() {
     State& state = TheState();
     Console::RemoveListener(ProcessExceptionReport);
+    ScriptSinks::Clear();
     std::unique_lock lock(state.mutex);
     const State::Outputs released = std::exchange(state.outputs, {.writer = nullptr});
     lock.unlock();
@@ -89,7 +96,7 @@ void BaseLogger::Write(LogLevel level, Message message, FormatArgs args, bool ma
 
 void BaseLogger::Log(const std::string& text, LogLevel level, bool mirror) {
     const auto [sinks, filter, writer] = TheState().CopyOutputs();
-    sinks(text, level);
+    sinks.ForEach([&](const LogMsgCallback& sink) { CallSink(sink, text, level); });
     if ((filter && filter(text)) || !writer)
         return;
     if (GetWriteState())
@@ -140,18 +147,28 @@ void BaseLogger::SetFilterMsgCallback(FilterMsgCallback filter) {
 }
 
 void BaseLogger::RegisterLogMsgCallBack(const LogMsgCallback& sink) {
-    std::unique_lock lock(TheState().mutex);
-    if (!TheState().outputs.sinks.Contains(sink))
+    if (ScriptSinks::Accepts(sink)) {
+        if (ScriptSinks::Add(sink))
+            return;
+    } else if (std::scoped_lock lock(TheState().mutex); !TheState().outputs.sinks.Contains(sink)) {
         return TheState().outputs.sinks += sink;
-    lock.unlock();
-    WarnOfDuplicate(sink);
-}
-
-void BaseLogger::WarnOfDuplicate(const LogMsgCallback& sink) {
+    }
     Warning(Format("BaseLogger RegisterLogMsgCallBack duplicate ({0})", sink));
 }
 
+void BaseLogger::CallSink(const LogMsgCallback& sink, const std::string& text, LogLevel level) {
+    // A sink is outside code, a script's for one: its error must cost neither the line nor the caller's work. The
+    // report goes to the console alone, marked as ours, so that it does not come back through the failing sink.
+    try {
+        sink(text, level);
+    } catch (const std::exception& error) {
+        Console::LogError(Format("{0}BaseLogger log sink ({1}) error ({2})", LOGGER_PREFIX, sink, error.what()));
+    }
+}
+
 void BaseLogger::UnRegisterLogMsgCallBack(const LogMsgCallback& sink) {
+    if (ScriptSinks::Accepts(sink))
+        return ScriptSinks::Remove(sink);
     std::scoped_lock lock(TheState().mutex);
     TheState().outputs.sinks -= sink;
 }

@@ -30,7 +30,7 @@ public:
     /// Stands before every line that is repeated on the engine's console, so that it is not taken in again.
     static constexpr std::string_view LOGGER_PREFIX = "[`Logger`]";
 
-    /// Opens a log file unless there is one.
+    /// Opens a log file unless there is one, and after a release listens to the engine again.
     static void Init();
     /// Drops the sinks, the filter and the file, and stops listening to the engine. Later lines go nowhere.
     static void Release();
@@ -63,21 +63,20 @@ public:
     static void SetWriteState(bool isWritten);
 
     static void SetFilterMsgCallback(FilterMsgCallback filter);
-    /// A sink that is registered already is not added again.
+    /// A sink that is registered already is not added again. A script's sink runs on the main thread only.
     static void RegisterLogMsgCallBack(const LogMsgCallback& sink);
     static void UnRegisterLogMsgCallBack(const LogMsgCallback& sink);
+    /// Calls one sink as `Log` does: an error in it is reported on the console, and the caller goes on.
+    static void CallSink(const LogMsgCallback& sink, const std::string& text, LogLevel level);
 
     /// Nothing after `Release`.
     static std::optional<std::string> GetLogFilePath();
     static std::optional<std::vector<std::string>> GetLogFilePaths();
 
 private:
-    friend class ScriptSinks;
-
     struct State;
 
     static State& TheState();
-    static void WarnOfDuplicate(const LogMsgCallback& sink);
     static std::string GetStackInfo(const std::source_location& caller);
     static void ProcessExceptionReport(const std::string& message, const std::string& stack, LogType type);
 };

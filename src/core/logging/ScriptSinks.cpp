@@ -8,11 +8,15 @@ namespace {
 
 Multicast<void(const std::string&, LogLevel)> sinks;
 
+void CallAll(const std::string& text, LogLevel level) {
+    sinks.ForEach([&](const BaseLogger::LogMsgCallback& sink) { BaseLogger::CallSink(sink, text, level); });
+}
+
 void Relay(const std::string& text, LogLevel level) {
     if (IsMainThread())
-        sinks(text, level);
+        CallAll(text, level);
     else
-        PostToMainThread([text, level] { sinks(text, level); });
+        PostToMainThread([text, level] { CallAll(text, level); });
 }
 
 } // namespace
@@ -21,12 +25,17 @@ bool ScriptSinks::Accepts(const BaseLogger::LogMsgCallback& sink) {
     return dynamic_cast<Foreign*>(sink.HeldObject()) != nullptr;
 }
 
-void ScriptSinks::Add(const BaseLogger::LogMsgCallback& sink) {
+bool ScriptSinks::Add(const BaseLogger::LogMsgCallback& sink) {
     if (sinks.Contains(sink))
-        return BaseLogger::WarnOfDuplicate(sink);
+        return false;
     if (!sinks)
         BaseLogger::RegisterLogMsgCallBack(Relay);
     sinks += sink;
+    return true;
+}
+
+void ScriptSinks::Clear() {
+    sinks.Clear();
 }
 
 void ScriptSinks::Remove(const BaseLogger::LogMsgCallback& sink) {

@@ -10,9 +10,11 @@ class ScriptSinks {
 public:
     static bool Accepts(const BaseLogger::LogMsgCallback& sink);
 
-    /// Main thread only.
-    static void Add(const BaseLogger::LogMsgCallback& sink);
+    /// Main thread only. False for a sink that is here already.
+    static bool Add(const BaseLogger::LogMsgCallback& sink);
     static void Remove(const BaseLogger::LogMsgCallback& sink);
+    /// Forgets them all, for the logger's release, which drops the sink that carries their lines.
+    static void Clear();
 };
 
 } // namespace Vesk

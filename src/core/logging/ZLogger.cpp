@@ -1,7 +1,6 @@
 #include "core/logging/ZLogger.h"
 
 #include "core/logging/RecentTexts.h"
-#include "core/logging/ScriptSinks.h"
 #include "pathfinding/fixed/DetLog.h"
 #include "platform/object/Text.h"
 
@@ -116,11 +115,11 @@ void ZLogger::SetWriteState(bool isWritten) {
 
 void ZLogger::RegisterLogMsgCallBack(const BaseLogger::LogMsgCallback& sink) {
     SetUp();
-    ScriptSinks::Accepts(sink) ? ScriptSinks::Add(sink) : BaseLogger::RegisterLogMsgCallBack(sink);
+    BaseLogger::RegisterLogMsgCallBack(sink);
 }
 
 void ZLogger::UnRegisterLogMsgCallBack(const BaseLogger::LogMsgCallback& sink) {
-    ScriptSinks::Accepts(sink) ? ScriptSinks::Remove(sink) : BaseLogger::UnRegisterLogMsgCallBack(sink);
+    BaseLogger::UnRegisterLogMsgCallBack(sink);
 }
 
 std::optional<std::string> ZLogger::GetLogFilePath() {

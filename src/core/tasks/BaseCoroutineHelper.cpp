@@ -6,14 +6,22 @@ namespace Vesk {
 
 using CoroutineCore = BaseCoroutineHelper::CoroutineCore;
 
-BaseCoroutineHelper::BaseCoroutineHelper()
-    : _coroutineHelperObj(SceneObject::Create(std::string(COROUTINEHELPER_GONAME))) {
+BaseCoroutineHelper::BaseCoroutineHelper() {
+    EnsureHost();
+}
+
+void BaseCoroutineHelper::EnsureHost() {
+    if (_coroutineHelperObj)
+        return;
+    // The host outlives scene loads, but a script or the quit may still destroy it, and every plain object's tasks
+    // would be refused from then on: a new host takes its place, with new cores.
+    _cores.clear();
+    _coroutineHelperObj = SceneObject::Create(std::string(COROUTINEHELPER_GONAME));
     SceneObject::DontDestroyOnLoad(_coroutineHelperObj);
 }
 
 Ref<Task> BaseCoroutineHelper::StartCoroutine(std::string_view coreName, const Routine& routine) {
-    // At quit the host can be destroyed before objects that still start a task as they die.
-    return _coroutineHelperObj ? GetOrCreateCoroutineCore(coreName)->StartCoroutine(routine) : nullptr;
+    return GetOrCreateCoroutineCore(coreName)->StartCoroutine(routine);
 }
 
 void BaseCoroutineHelper::StopCoroutine(std::string_view coreName, const Ref<Task>& task) {
@@ -49,6 +57,7 @@ Ref<CoroutineCore> BaseCoroutineHelper::GetOrCreateCoroutineCore(std::string_vie
 }
 
 Ref<CoroutineCore> BaseCoroutineHelper::CreateCoroutineCore(std::string_view coreName) {
+    EnsureHost();
     const Ref<SceneObject> object = SceneObject::Create(std::string(coreName));
     object->transform()->SetParent(_coroutineHelperObj->transform());
     return _cores[std::string(coreName)] = object->AddComponent<CoroutineCore>();
@@ -63,7 +72,7 @@ void BaseCoroutineHelper::DestroyCoroutineCore(std::string_view coreName) {
 
 Ref<CoroutineCore> BaseCoroutineHelper::CoreToStopOn(std::string_view coreName) const {
     Ref<CoroutineCore> core = GetCoroutineCore(coreName);
-    if (!core && _coroutineHelperObj)
+    if (!core)
         ZLogger::Error("You StopCoroutine with error coreName:{0}", coreName);
     return core;
 }

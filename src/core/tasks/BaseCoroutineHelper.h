@@ -5,7 +5,8 @@
 namespace Vesk {
 
 /// Runs the step-wise tasks of objects that are not components. Tasks run on named cores, the children of one object
-/// that survives scene loads, so that a group of them can be stopped together.
+/// that survives scene loads, so that a group of them can be stopped together. A host that was destroyed all the same
+/// is made again when a task starts.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") BaseCoroutineHelper final : public Object {
 public:
     /// Its tasks stop when it is destroyed, as those of any component do.
@@ -41,6 +42,7 @@ public:
     void DestroyCoroutineCore(std::string_view coreName);
 
 private:
+    void EnsureHost();
     Ref<CoroutineCore> CoreToStopOn(std::string_view coreName) const;
 
     Ref<SceneObject> _coroutineHelperObj;

@@ -68,10 +68,26 @@ void CoroutineFlow::Task::Start(CoroutineDelegate coroutine, FinishedHandler fin
 
 /// The handler may start this very task again, so each run has the delegate and the handler as its own parameters.
 Routine CoroutineFlow::Task::CallWrapper(CoroutineDelegate coroutine, FinishedHandler finished) {
-    const Routine routine = coroutine();
+    // The delegate and its routine are the caller's, a script's for one: an error in them ends this task, logged, and
+    // the flow goes on to its next step and its finish.
+    Routine routine;
+    try {
+        routine = coroutine();
+    } catch (const std::exception& error) {
+        ZLogger::Error("CoroutineFlow task error ({0})", error);
+    }
     co_await (routine ? routine.Current() : NextFrame());
-    while (routine.MoveNext())
+    while (true) {
+        bool hasMore = false;
+        try {
+            hasMore = routine && routine.MoveNext();
+        } catch (const std::exception& error) {
+            ZLogger::Error("CoroutineFlow task error ({0})", error);
+        }
+        if (!hasMore)
+            break;
         co_await routine.Current();
+    }
     _running = false;
     finished(coroutine);
 }

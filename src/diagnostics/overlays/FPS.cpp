@@ -8,6 +8,7 @@
 #include "platform/device/Time.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/object/Console.h"
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 #include "render/core/UltraRuntimeUtilities.h"
@@ -73,10 +74,20 @@ void FPS::Update() {
     }
 }
 
+std::optional<std::string> FPS::AskScripts(const std::string& request) const {
+    // The hook is a script's: one that raises must not stop the overlay half-way, frame after frame.
+    if (!processLuaRequest)
+        return std::nullopt;
+    try {
+        return processLuaRequest(request);
+    } catch (const std::exception& error) {
+        Console::LogError(Format("FPS processLuaRequest({0}) error ({1})", request, error.what()));
+        return std::nullopt;
+    }
+}
+
 void FPS::RefreshInfo() {
-    float lua = 0;
-    if (processLuaRequest)
-        lua = ParseFloat(Trim(processLuaRequest("MEM"))).value_or(0);
+    const float lua = ParseFloat(Trim(AskScripts("MEM").value_or(""))).value_or(0);
     const int64_t resident = MemoryFigures::residentMemory();
     _memUseInfo = Format("UM:{0}/{1} LM:{2} TAM:{3} TRM:{4} UH:{5} MU:{6} GM:{7}", Mebibytes(resident),
                          SystemInfo::systemMemorySize(), lua, Mebibytes(MemoryFigures::totalAllocatedMemory()),
@@ -137,8 +148,7 @@ void FPS::RunPressedActions() {
         _t1 = now;
     }
     if (std::exchange(_lgc, false)) {
-        if (processLuaRequest)
-            processLuaRequest("GC");
+        AskScripts("GC");
         _t2 = now;
     }
     if (std::exchange(_rgc, false)) {
@@ -146,8 +156,8 @@ void FPS::RunPressedActions() {
         _t3 = now;
     }
     if (std::exchange(_customProc, false)) {
-        if (processLuaRequest)
-            _customRes = processLuaRequest("CPROC|" + _customParam);
+        if (std::optional<std::string> answer = AskScripts("CPROC|" + _customParam))
+            _customRes = std::move(*answer);
         _t4 = now;
     }
 }

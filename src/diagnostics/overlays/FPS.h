@@ -3,6 +3,7 @@
 #include "platform/gui/GUI.h"
 #include "platform/scene/SceneObject.h"
 
+#include <optional>
 #include <vector>
 
 namespace Vesk {
@@ -39,6 +40,8 @@ public:
     void OnGUI() override;
 
 private:
+    /// The hook's answer; none without a hook or when it raised.
+    std::optional<std::string> AskScripts(const std::string& request) const;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -8,6 +8,7 @@
 #include "platform/device/Screen.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/GL.h"
+#include "platform/graphics/ShaderPass.h"
 #include "platform/object/Console.h"
 #include "platform/object/Format.h"
 
@@ -24,6 +25,30 @@ struct Bar {
     int x0, y0, x1, y1;
 };
 
+/// Vertex colour alone, blended, unlit, with switchable depth writes and depth test: the overlay's flat colour.
+constexpr std::string_view FlatColorShader = R"({"name": "Hidden/ToolLib/FlatColor", "queue": 3000,
+    "properties": {"_ZWrite": 1, "_ZTest": 4},
+    "passes": [{"srcBlend": "SrcAlpha", "dstBlend": "OneMinusSrcAlpha", "zWrite": "_ZWrite", "zTest": "_ZTest",
+                "cull": "Off"}]}
+#glsl
+varying vec4 tint;
+#ifdef VERTEX
+void main() {
+    tint = inColor;
+    gl_Position = ObjectToClip(inPosition);
+}
+#else
+void main() { outColor = tint; }
+#endif
+)";
+
+Ref<Shader> FlatColor() {
+    static Ref<Shader> shader;
+    if (!shader || shader->IsDestroyed())
+        shader = New<Shader>(FlatColorShader);
+    return shader;
+}
+
 std::string Megabytes(int64_t bytes) {
     return Format("{0:0}", static_cast<double>(bytes) / 1'000'000);
 }
@@ -31,8 +56,11 @@ std::string Megabytes(int64_t bytes) {
 } // namespace
 
 void InGameStats::ScreenUtil::EnsureInitialized() {
-    if (_initialized)
-        return;
+    if (!_initialized)
+        Init();
+}
+
+void InGameStats::ScreenUtil::Init() {
     _initialized = true;
     DefaultHeight = static_cast<float>(Screen::height());
     DefaultWidth = static_cast<float>(Screen::width());
@@ -86,9 +114,8 @@ void InGameStats::ClearDatas() {
         ring->fill(0);
     mCreateRenderDatasFrame = 0;
     const int64_t allocated = MemoryFigures::totalAllocatedMemory();
-    // The scripts' heaps stand for the collector's, whose total and used parts are one figure here.
-    const std::string scripts = Megabytes(MemoryFigures::scriptHeapMemory());
-    mMonoMemDesc = scripts + "/" + scripts;
+    // What the allocator has handed out stands for the collector's total, and the scripts' heaps for the used part.
+    mMonoMemDesc = Megabytes(allocated) + "/" + Megabytes(MemoryFigures::scriptHeapMemory());
     mRamMemDesc = Megabytes(allocated) + "/" + Megabytes(MemoryFigures::totalReservedMemory());
 }
 
@@ -98,8 +125,9 @@ void InGameStats::SetCreateRenderDatasFrameInternal(int frameId) {
 
 void InGameStats::InitStatsDrawer() {
     ScreenUtil::EnsureInitialized();
-    // The overlay is drawn last and without a depth test, so the blending flat-colour shader serves.
-    mDrawMat = New<Material>(Shader::transparent());
+    mDrawMat = New<Material>(FlatColor());
+    mDrawMat->SetInt("_ZWrite", 0);
+    mDrawMat->SetInt("_ZTest", int(CompareFunction::Always));
     mPanelScale = Application::isMobilePlatform() ? ScreenUtil::DPIFactor : 2;
     mDrawDigitDelegates = {&InGameStats::Draw0, &InGameStats::Draw1, &InGameStats::Draw2, &InGameStats::Draw3,
                            &InGameStats::Draw4, &InGameStats::Draw5, &InGameStats::Draw6, &InGameStats::Draw7,

@@ -27,6 +27,8 @@ public:
         static inline float DefaultHeight = 0;
         static inline float DefaultWidth = 0;
         static inline float DPIFactor = 1;
+        /// Takes the screen's size and density now; the first overlay does so once.
+        static void Init();
         static void EnsureInitialized();
 
     private:
@@ -69,6 +71,8 @@ public:
     NO_SCRIPT const Ring& drawingTimes() const { return mDrawingTimeAry; }
     NO_SCRIPT int currentFrameIndex() const { return mCurFrameIndex; }
     NO_SCRIPT float panelScale() const { return mPanelScale; }
+    NO_SCRIPT const Ref<Material>& drawMaterial() const { return mDrawMat; }
+    NO_SCRIPT const std::string& monoMemDesc() const { return mMonoMemDesc; }
     NO_SCRIPT float renderTimeOfMarkedFrame() const { return mRenderTime_CreateRenderDatasFrame; }
     NO_SCRIPT float renderTimeAfterMarkedFrame() const { return mRenderTime_CreateRenderDatasNextFrame; }
 

@@ -46,4 +46,18 @@ void FPSUtil::RecomputePause() {
         _pause = _pause || paused;
 }
 
+void FPSUtil::Reset() {
+    Fps = 0;
+    AverageFps = 30;
+    LowFps = 18;
+    LowFpsCounter = 0;
+    IsLowFps = false;
+    _pause = false;
+    _pauseState.clear();
+    _lastInterval = 0;
+    _frames = 0;
+    _statisticalAllFPS = 0;
+    _statisticalAllCount = 0;
+}
+
 } // namespace Vesk

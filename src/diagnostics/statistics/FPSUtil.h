@@ -28,6 +28,8 @@ public:
     static void InitPauseState(const std::vector<int>& keys, bool isPause);
 
     NO_SCRIPT static bool IsPaused() { return _pause; }
+    /// Every figure, sum and pause key back as at start-up.
+    NO_SCRIPT static void Reset();
 
 private:
     static void RecomputePause();

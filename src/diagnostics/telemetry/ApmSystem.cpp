@@ -112,13 +112,15 @@ void ApmSystem::SendAP(int code, const std::string& message) {
     if (code != LogRespondData::RES_DOWNLOAD_FAILED && code != LogRespondData::RES_MD5CHECK_FAILED &&
         code != LogRespondData::RES_VERSION_ERROR)
         return Send(code, message);
-    if (!cdnIP.empty())
+    // A server whose name does not resolve is looked up once all the same: its empty address is kept as well.
+    if (_isCdnIPKnown || !cdnIP.empty())
         return Send(code, Format("ip={0} {1}", cdnIP, message));
     const std::string host = GetUrlAddress(message);
     if (host.empty())
         return Send(code, message);
     ResolveThen(host, [code, message](const std::string& address) {
         cdnIP = address;
+        _isCdnIPKnown = true;
         Send(code, Format("ip={0} {1}", address, message));
     });
 }
@@ -196,16 +198,15 @@ void ApmSystem::ProcessLog(const std::string& message, LogLevel level) {
     } else if (_curSendNum < SendMaxNumPreSec) {
         ++_curSendNum;
     } else {
-        bool startTask = false;
         {
             const std::scoped_lock lock(_poolMutex);
             if (_sendLogPool.size() >= static_cast<size_t>(SendLogPoolNum))
                 _sendLogPool.pop_front();
             _sendLogPool.push_back({message, level});
-            startTask = !std::exchange(_isPoolTaskRunning, true);
         }
-        if (startTask)
-            BaseCoroutineHelper::Instance()->StartCoroutine(SendLogPoolTask());
+        // A script may stop every task of the host, this one too: then the next pooled line starts it again.
+        if (!_curSendLogTask || !_curSendLogTask->isRunning())
+            _curSendLogTask = BaseCoroutineHelper::Instance()->StartCoroutine(SendLogPoolTask());
         return;
     }
     ReportLog(message, level);
@@ -216,17 +217,16 @@ void ApmSystem::ReportLog(const std::string& message, LogLevel level) {
 }
 
 Routine ApmSystem::SendLogPoolTask() {
-    uint64_t lastSecond = 0;
+    // The pool fills only once the live sends have used up their second, so it waits for the next.
+    uint64_t lastSecond = CurrentSecond();
     while (true) {
         const uint64_t second = CurrentSecond();
         if (second > lastSecond) {
             std::optional<SendLogData> oldest;
             {
                 const std::scoped_lock lock(_poolMutex);
-                if (_sendLogPool.empty()) {
-                    _isPoolTaskRunning = false;
+                if (_sendLogPool.empty())
                     co_return;
-                }
                 oldest = std::move(_sendLogPool.front());
                 _sendLogPool.pop_front();
             }

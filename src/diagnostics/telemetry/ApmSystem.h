@@ -4,6 +4,7 @@
 #include "core/logging/RecentTexts.h"
 #include "platform/object/Delegate.h"
 #include "platform/tasks/Routine.h"
+#include "platform/tasks/Task.h"
 
 #include <atomic>
 #include <deque>
@@ -47,7 +48,10 @@ public:
     /// names the server in its address.
     PATCHABLE static void SendAP(int code, const std::string& message);
     /// Forgets the content server's address, after a switch of servers.
-    static void ResetCDNIP() { cdnIP.clear(); }
+    static void ResetCDNIP() {
+        cdnIP.clear();
+        _isCdnIPKnown = false;
+    }
 
     static void SetSendLogLevel(LogLevel mask) { _sendLogLevels = static_cast<int>(mask); }
     static LogLevel GetSendLogLevel() { return static_cast<LogLevel>(_sendLogLevels.load()); }
@@ -78,13 +82,16 @@ private:
     static Routine SendLogPoolTask();
     static uint64_t CurrentSecond();
 
+    /// The content server's name was looked up, whether or not it resolved.
+    static inline bool _isCdnIPKnown = false;
     static inline int _serverId = 0;
     static inline std::string _uid;
     static inline std::atomic<int> _sendLogLevels = 60;
 
     static inline std::mutex _poolMutex;
     static inline std::deque<SendLogData> _sendLogPool;
-    static inline bool _isPoolTaskRunning = false;
+    /// The task that drains the pool, while it runs; main thread only.
+    static inline Ref<Task> _curSendLogTask;
     static inline int _curSendNum = 0;
     static inline uint64_t _curSecValue = 0;
     static inline RecentTexts _recentLines{SendLogHashNum};

@@ -245,7 +245,7 @@ Routine Driver::LoadUrlList() {
     const auto text = std::make_shared<std::optional<std::string>>();
     const auto loop = std::make_shared<RetryLoop>();
     loop->retry = [self = Ref(this), text, weak = std::weak_ptr<RetryLoop>(loop)] {
-        Routine download = SimpleDownloader::DownloadURFile(
+        std::optional<Routine> download = SimpleDownloader::DownloadURFile(
             DriverConfig::urlList->configFileUrl, std::nullopt, [text, weak](bool ok, Ref<WebRequest> request) {
                 if (ok) {
                     *text = request->text();
@@ -255,7 +255,7 @@ Routine Driver::LoadUrlList() {
                 }
             });
         if (download)
-            self->StartCoroutine(download);
+            self->StartCoroutine(*download);
     };
     loop->retry();
     while (!*text)

@@ -92,7 +92,7 @@ Routine Driver::DownloadDriverVersionFile() {
     const auto loop = std::make_shared<RetryLoop>();
     loop->retry = [self = Ref(this), path, local, weak = std::weak_ptr<RetryLoop>(loop)] {
         const std::string url = DriverUpdater::GetResBaseUrl(path);
-        Routine download =
+        std::optional<Routine> download =
             SimpleDownloader::DownloadURFile(url, std::nullopt, [url, local, weak](bool ok, Ref<WebRequest> request) {
                 const auto loop = weak.lock();
                 if (!loop)
@@ -115,7 +115,7 @@ Routine Driver::DownloadDriverVersionFile() {
                     TPHelper::I18NGetContent("Retry"), loop->retry, DriverDownloadStatusUtil::RetryConfirmSeconds);
             });
         if (download)
-            self->StartCoroutine(download);
+            self->StartCoroutine(*download);
     };
     loop->retry();
     while (!loop->isDone)

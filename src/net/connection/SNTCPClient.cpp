@@ -23,11 +23,15 @@ SNTCPClient::~SNTCPClient() {
 }
 
 void SNTCPClient::Connect(const std::string& address, int port) {
+    // Read here, where a bad setting reaches the caller: on the network thread it would leave a connection that is up
+    // and never reported.
+    const uint16_t marker = OpeningMarker();
     {
         std::scoped_lock lock(_stateLock);
         _ipAddr = address;
         _port = port;
     }
+    _openingMarker = marker;
     _proto->Connect(address, port);
 }
 
@@ -64,6 +68,7 @@ void SNTCPClient::Close() {
 }
 
 void SNTCPClient::RetryConnect() {
+    _openingMarker = OpeningMarker();
     _proto->RetryConnect();
 }
 
@@ -105,7 +110,7 @@ void SNTCPClient::OnConnectedCB() {
     LogChange("OnConnected");
     const Ref<SNBuffer> marker = SNBuffer::Create();
     marker->BeginWriting(false);
-    marker->WritePacketUInt16(OpeningMarker());
+    marker->WritePacketUInt16(_openingMarker);
     marker->EndWriting();
     _proto->SendPacket(marker);
     _gameConnectState = GAME_CONNECT;

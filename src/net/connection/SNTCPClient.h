@@ -42,6 +42,7 @@ public:
     /// Stops the connection's threads, without calling back.
     ~SNTCPClient() override;
 
+    /// This and `RetryConnect` throw DataError when the opening marker's setting does not fit in 2 bytes.
     void Connect(const std::string& address, int port) override;
     /// Dropped, without a sequence number, unless connected. A body above 65531 bytes is an error.
     void Send(ByteView body, uint8_t sectionId, uint8_t methodId) override;
@@ -75,6 +76,8 @@ private:
     int _port = 0;
     int _lastedState = NOCHANGE_STATE;
     std::atomic<int> _gameConnectState = GAME_UNCONNECT;
+    /// Read by `Connect` and `RetryConnect`.
+    std::atomic<uint16_t> _openingMarker = 0;
 };
 
 // Declared for scripts that name them; they do nothing.

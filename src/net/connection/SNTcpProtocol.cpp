@@ -6,6 +6,7 @@
 #include "platform/net/TcpSocket.h"
 #include "platform/object/Format.h"
 #include "platform/tasks/ThreadEnd.h"
+#include "resources/simple/GuardedCall.h"
 
 #include <mutex>
 #include <thread>
@@ -51,13 +52,18 @@ struct SNTcpProtocol::Shared : std::enable_shared_from_this<Shared> {
     void Call(const Callback& callback) {
         std::scoped_lock lock(callbackLock);
         if (!isDestroyed && callback)
-            callback();
+            Run(callback);
     }
     /// Only while the attempt is the current one.
     void CallFor(uint64_t attempt, const Callback& callback) {
         std::scoped_lock lock(callbackLock);
         if (!IsStale(attempt) && !isDestroyed && callback)
-            callback();
+            Run(callback);
+    }
+    /// On a network thread an error would end the program, so it is logged.
+    void Run(const Callback& callback) const {
+        if (const auto error = GuardedCall(callback))
+            ZLogger::SNError("[SN]({0}) callback error({1})", id, *error);
     }
 
     void Report(std::string text) {

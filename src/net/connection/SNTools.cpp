@@ -206,17 +206,24 @@ void SNTools::ResolveIPs(OnResolve callback) {
     }
     std::scoped_lock lock(resolveLock);
     const OnResolve earlier = std::move(mOnResolve);
+    // They run on the resolving thread, where an error would end the program, and one must not keep the next unheard.
     mOnResolve = [earlier, callback](std::optional<IpAddress> local, std::optional<IpAddress> external) {
         if (earlier)
             earlier(local, external);
-        if (callback)
-            callback(local, external);
+        if (const auto error = GuardedCall(callback, local, external))
+            ZLogger::SNError("[SN] ResolveIPs callback error({0})", *error);
     };
     if (std::exchange(isResolving, true))
         return;
     std::thread([] {
-        const auto local = localAddress();
-        const auto external = externalAddress();
+        // Whatever fails, the callbacks hear, and a later call resolves again.
+        std::optional<IpAddress> local, external;
+        try {
+            local = localAddress();
+            external = externalAddress();
+        } catch (const std::exception& error) {
+            ZLogger::SNError("[SN] ResolveIPs error({0})", error);
+        }
         std::scoped_lock hold(resolveLock);
         isResolving = false;
         if (const OnResolve callbacks = std::exchange(mOnResolve, {}))

@@ -22,11 +22,6 @@ namespace Vesk {
 
 namespace {
 
-// Codes that only the worker and the poll know.
-constexpr int SWDF_THREAD_BEGINGCHECK_ERROR = 1;
-constexpr int SWDF_ABORT = 2;
-constexpr int SWDF_THREAD_DOWNLOADFAILED_ERROR = 3;
-
 // What the main thread tells the worker.
 constexpr int _SWT_DEFAULT = 0;
 constexpr int _SWT_PAUSE = 1;

@@ -61,6 +61,12 @@ public:
 private:
     struct Job;
 
+    // Codes that only the worker and the poll know. The last is never sent, and the poll takes it as unknown.
+    static constexpr int SWDF_THREAD_BEGINGCHECK_ERROR = 1;
+    static constexpr int SWDF_ABORT = 2;
+    static constexpr int SWDF_THREAD_DOWNLOADFAILED_ERROR = 3;
+    static constexpr int SWDF_THREAD_DONWLOAD_PROGRESS = 4;
+
     /// The size of each chunk, in KiB.
     static constexpr int _buffKSize = 8;
 

@@ -22,10 +22,12 @@ void SWSinDownloader::Start(const std::string& url, const StreamDownloaded& down
     int refusedStatus = 0;
     try {
         stream = std::make_unique<HttpStream>(url, startPos, SW_HWR_TIMEOUT_MS / 1000.0, stop);
-    } catch (const HttpStreamError& error) {
+    } catch (const std::exception& error) {
+        // Any error, also one in making the request, is a failed try: on the worker it would end the program.
         if (stop.stop_requested())
             return;
-        refusedStatus = error.status;
+        if (const auto* refused = dynamic_cast<const HttpStreamError*>(&error))
+            refusedStatus = refused->status;
         OPLogRecord(
             Format("[SWSinDownloader] op StartDownload error({0})({1})\n{2}", error.what(), url, CaptureStackTrace()));
     }

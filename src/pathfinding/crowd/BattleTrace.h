@@ -19,14 +19,15 @@ public:
     PATCHABLE static void Zhan_Log(const std::optional<std::vector<Any>>& list);
 
     /// The same for native code, whose items are integers or have a `ToString`. The sink may do anything, such as
-    /// deleting the caller.
+    /// deleting the caller; an error that it raises is logged, so that the step that reported goes on.
     template <class... Items>
     NO_SCRIPT static void Write(const char* tag, const Items&... items) {
         if (zhan_log_func) [[unlikely]]
-            zhan_log_func({tag, TextOf(items)...});
+            Deliver({tag, TextOf(items)...});
     }
 
 private:
+    static void Deliver(const std::vector<std::string>& texts);
     static std::string TextOf(const std::integral auto& number) { return std::to_string(number); }
     static std::string TextOf(const bool& flag) { return flag ? "True" : "False"; }
     static std::string TextOf(const auto& value) { return value.ToString(); }

@@ -2,6 +2,7 @@
 
 #include "pathfinding/crowd/IAgentOwner.h"
 #include "pathfinding/grid/Cell.h"
+#include "pathfinding/grid/JPSMgr.h"
 #include "platform/object/Object.h"
 #include "platform/object/Slab.h"
 
@@ -173,6 +174,10 @@ public:
     bool canInWall = false;
     /// Other agents move it.
     bool canForce = true;
+    /// A cell at the grids' scale when the agent was made. Kept for scripts: nothing here reads it.
+    DetNumber moveNextDist = DetNumber::one() / JPSMgr::scale;
+    /// Kept for scripts: nothing here sets or reads it.
+    static inline float RePathTime = 0;
 
     /// The order of planning: by the length of the last path, then by number.
     NO_SCRIPT friend bool operator<(const JPSAgent& a, const JPSAgent& b) {

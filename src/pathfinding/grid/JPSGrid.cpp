@@ -74,9 +74,10 @@ void JPSGrid::Install(CellExtent extent, DetVector3 corner, BakedTables tables) 
 }
 
 void JPSGrid::ResetCells(CellExtent extent, BakedTables tables) {
+    NewEdition();
     _extent = extent;
     _baked = std::move(tables);
-    _areJumpPlanesStale = true;
+    _areJumpRecordsStale = true;
     _positionTypes = std::vector<GridPositionType>();
     _clearanceClasses.clear();
 
@@ -194,6 +195,7 @@ void JPSGrid::Stamp(CellRect cells, int change) {
             if (wasFree != (weight == 0)) {
                 _dynamicCount += wasFree ? 1 : -1;
                 _unweighted.Flip({x, y});
+                NewEdition();
             }
             AdvanceVersion();
         }
@@ -235,15 +237,15 @@ const CellBits& JPSGrid::CellsWithClearance(DetNumber clearance) const {
 
 void JPSGrid::CalcPrepareGrid() {
     JumpTableBuilder(*this, _baked.jumps).Build();
-    _areJumpPlanesStale = true;
+    _areJumpRecordsStale = true;
 }
 
-const JumpPlanes& JPSGrid::jumpPlanes() const {
-    if (_areJumpPlanesStale) {
-        _jumpPlanes.Build(_extent, _baked.jumps);
-        _areJumpPlanesStale = false;
+const JumpRecords& JPSGrid::jumpRecords() const {
+    if (_areJumpRecordsStale) {
+        _jumpRecords.Build(_extent, _baked.jumps);
+        _areJumpRecordsStale = false;
     }
-    return _jumpPlanes;
+    return _jumpRecords;
 }
 
 int JPSGrid::GetPrepareGrid(int x, int y, int k) const {

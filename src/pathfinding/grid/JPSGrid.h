@@ -4,7 +4,7 @@
 #include "pathfinding/fixed/DetVector3.h"
 #include "pathfinding/grid/CellBits.h"
 #include "pathfinding/grid/JPSMgr.h"
-#include "pathfinding/grid/JumpPlanes.h"
+#include "pathfinding/grid/JumpRecords.h"
 #include "platform/object/Delegate.h"
 
 #include <span>
@@ -187,12 +187,15 @@ public:
     NO_SCRIPT DetNumber ClearanceAt(Cell cell) const { return _baked.clearances[_extent.IndexOf(cell)]; }
     NO_SCRIPT const JumpSlots& JumpsAt(Cell cell) const { return _baked.jumps[_extent.IndexOf(cell)]; }
     /// The jump table as searches read it, made again on first use after the table has changed.
-    NO_SCRIPT const JumpPlanes& jumpPlanes() const;
+    NO_SCRIPT const JumpRecords& jumpRecords() const;
     NO_SCRIPT uint8_t WeightAt(Cell cell) const { return _weights[_extent.IndexOf(cell)]; }
     /// Adds to the weight of each cell of the rectangle that is in range.
     NO_SCRIPT void Stamp(CellRect cells, int change);
     /// The cells without dynamic weight.
     NO_SCRIPT const CellBits& unweightedCells() const { return _unweighted; }
+    /// Changes whenever the walls, the clearances or the set of cells with weight change, and no two grids ever share
+    /// one, so that what was worked out from those can be kept until it does.
+    NO_SCRIPT uint64_t edition() const { return _edition; }
     /// The cells with at least this clearance. The result is good until the next call.
     NO_SCRIPT const CellBits& CellsWithClearance(DetNumber clearance) const;
 
@@ -215,6 +218,7 @@ private:
     void Install(CellExtent extent, DetVector3 corner, BakedTables tables);
     void ResetCells(CellExtent extent, BakedTables tables);
     void AdvanceVersion() { _version = _version == 99999 ? 0 : _version + 1; }
+    void NewEdition() { _edition = ++_lastEdition; }
     Cell Checked(int x, int y) const;
 
     bool WalkableFinder(Cell cell, DetNumber radius, const JPSFinder* finder) const;
@@ -227,17 +231,19 @@ private:
     Ref<JPSAgent> Pop();
 
     static inline int _jPSInter = 10;
+    static inline uint64_t _lastEdition = 0;
 
     CellExtent _extent;
     int _width = 0;
     int _height = 0;
     DetVector3 _corner;
     int _version = 0;
+    uint64_t _edition = 0;
     bool _loadOK = false;
 
     BakedTables _baked;
-    mutable JumpPlanes _jumpPlanes;
-    mutable bool _areJumpPlanesStale = true;
+    mutable JumpRecords _jumpRecords;
+    mutable bool _areJumpRecordsStale = true;
     std::vector<GridPositionType> _positionTypes;
     mutable std::vector<ClearanceClass> _clearanceClasses;
 

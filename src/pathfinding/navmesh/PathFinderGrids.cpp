@@ -23,6 +23,19 @@ bool TestCellAt(const JPSGrid& grid, CellTest test, DetVector3 pos, DetNumber ra
 } // namespace
 
 void PathFinder::SetGridMap(const std::optional<Grids>& grids) {
+    // Cloned before the installed layers go, since scripts may hand back the very grids that are installed, and a
+    // grid that cannot be cloned then leaves the map as it was.
+    Grids moving;
+    Grids searching;
+    for (const Ref<JPSGrid>& grid : grids.value_or(Grids())) {
+        if (!grid)
+            throw ArgumentError("A grid layer is none");
+        moving.push_back(grid->Clone());
+        moving.back()->SetNotCopy();
+        searching.push_back(grid->Clone());
+        searching.back()->usePrepare = true;
+    }
+
     _inited = grids.has_value();
     for (Grids* installed : {&gridMaps, &gridMaps2})
         for (const Ref<JPSGrid>& grid : std::exchange(*installed, {}))
@@ -31,13 +44,11 @@ void PathFinder::SetGridMap(const std::optional<Grids>& grids) {
         finder->Del();
 
     JPSUtil::firstLayerGrid = []() -> const JPSGrid* { return Instance()->GetMap(0).get(); };
-    for (const Ref<JPSGrid>& grid : grids.value_or(Grids())) {
-        gridMaps.push_back(grid->Clone());
-        gridMaps.back()->SetNotCopy();
-        gridMaps2.push_back(grid->Clone());
-        gridMaps2.back()->usePrepare = true;
+    gridMaps = std::move(moving);
+    gridMaps2 = std::move(searching);
+    for (const Ref<JPSGrid>& grid : gridMaps2) {
         finders.push_back(New<JPSFinder>(New<JPSAgent>(), nullptr));
-        finders.back()->SetGrid(gridMaps2.back(), DetNumber());
+        finders.back()->SetGrid(grid, DetNumber());
     }
 }
 

@@ -68,6 +68,8 @@ public:
     /// The same for native code, which finds the nodes in `cellPath`. Once warm, it allocates nothing.
     NO_SCRIPT PATCHABLE bool Search(Cell start, Cell dest, DetNumber fLimit);
     NO_SCRIPT std::span<const SearchTree::Node> cellPath() const { return _cellPath; }
+    /// Every node of the last search, with its open list.
+    NO_SCRIPT const SearchTree& tree() const { return _tree; }
 
     // The state of the last search, for scripts. Its visit flags last only until any finder is used again.
 

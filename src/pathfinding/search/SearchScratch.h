@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pathfinding/fixed/DetNumber.h"
 #include "pathfinding/grid/CellBits.h"
 
 #include <bit>
@@ -7,126 +8,138 @@
 
 namespace Vesk {
 
-/// Lines of flags that are all forgotten at once, and filled only when they are asked for. Each line has a word of
-/// zeros before and after it, and there is a spare line on either side, so a scan may look one cell beyond any edge.
-/// The round in which a line was filled is kept in the word before its zeros, where reading it brings the line's
-/// first words into cache as well: a search touches a few words of many lines.
-class LazyBitLines {
+/// Where the lines of a `PaddedLines` are, for inner loops: line 0 and the distance from one line to the next. Kept
+/// as a pointer and an int, which no store of flags can change, so a loop need not read them again after each store.
+struct LineView {
+    uint64_t* base = nullptr;
+    int stride = 0;
+};
+
+/// Flags for the cells of every line of a grid, rows or columns. Each line has a word of zeros before and after it,
+/// and there are two lines of zeros on either side, so a scan may look up to two cells beyond an edge without a test.
+class PaddedLines {
 public:
     static bool Test(const uint64_t* line, int position) { return line[position >> 6] >> (position & 63) & 1; }
     static void Set(uint64_t* line, int position) { line[position >> 6] |= uint64_t{1} << (position & 63); }
     static void SetRange(uint64_t* line, int low, int high) {
         const uint64_t fromLow = ~uint64_t{0} << (low & 63), upToHigh = ~uint64_t{0} >> (63 - (high & 63));
-        for (int word = low >> 6; word <= high >> 6; ++word)
-            line[word] |= (word == low >> 6 ? fromLow : ~uint64_t{0}) & (word == high >> 6 ? upToHigh : ~uint64_t{0});
+        const int first = low >> 6, last = high >> 6;
+        if (first == last) [[likely]] {
+            line[first] |= fromLow & upToHigh;
+            return;
+        }
+        line[first] |= fromLow;
+        for (int word = first + 1; word < last; ++word)
+            line[word] = ~uint64_t{0};
+        line[last] |= upToHigh;
     }
 
-    void Reset(CellExtent extent, LineKind kind) {
-        const size_t lines = (kind == LineKind::Row ? extent.rows : extent.columns) + 2;
-        const size_t stride = CellBits::WordsFor(kind == LineKind::Row ? extent.columns : extent.rows) + Margin;
-        // With another layout an old flag word could pass for a round, so all is forgotten.
-        if (stride != _stride || lines * stride > _words.size()) {
-            _stride = stride;
-            _words.assign(std::max(_words.size(), lines * stride), 0);
-        }
-        ++_round;
+    /// Says whether the layout changed, which clears every flag; otherwise the flags stay as they were.
+    bool Reset(int lines, int length) {
+        const size_t stride = CellBits::WordsFor(length) + 2, words = (lines + 2 * ZeroLines) * stride + 1;
+        if (stride == _stride && words == _words.size())
+            return false;
+        _stride = stride;
+        _words.assign(words, 0);
+        return true;
     }
 
-    /// On first use the line is zeroed and handed to `fill`.
-    template <class Fill>
-    uint64_t* Line(int index, Fill fill) {
-        uint64_t* const block = &_words[(index + 1) * _stride];
-        uint64_t* const line = block + 2;
-        if (block[0] != _round) [[unlikely]] {
-            block[0] = _round;
-            std::fill_n(block + 1, _stride - 1, 0);
-            fill(line);
-        }
-        return line;
-    }
+    /// Lines -2 and -1, and the two after the last, are zeros.
+    uint64_t* Line(int index) { return &_words[(index + ZeroLines) * _stride + 1]; }
+    const uint64_t* Line(int index) const { return &_words[(index + ZeroLines) * _stride + 1]; }
+    int words() const { return static_cast<int>(_stride) - 2; }
+    LineView View() { return {Line(0), static_cast<int>(_stride)}; }
 
 private:
-    /// A line's round, and its words of zeros.
-    static constexpr size_t Margin = 3;
+    static constexpr int ZeroLines = 2;
 
     std::vector<uint64_t> _words;
     size_t _stride = 0;
-    uint64_t _round = 0;
 };
 
-/// Flags for the cells of many lines, which are all forgotten at once: each word knows which round it was set in, so
-/// nothing is ever cleared. Suits flags that are read one at a time.
-class StampedBits {
+/// Which cells a search may stand on, by rows and by columns, and for each straight direction the cells at which a
+/// scan in that direction must stop to look: the cell or the one ahead is blocked, or a wall beside it ends. Beyond
+/// the ends of a line a scan always stops. A line's stops are worked out when a scan first needs them.
+struct WalkableCells {
+    PaddedLines rows;
+    PaddedLines columns;
+    /// North, east, south and west, with a flag for each line whose stops are there.
+    std::array<PaddedLines, 4> stops;
+    std::array<std::vector<uint8_t>, 4> hasStops;
+
+    static constexpr int StopsIndex(int straightDir) { return straightDir / 2 - 1; }
+};
+
+/// The claims of one direction, in lines, forgotten at once by clearing the lines between the lowest and the highest
+/// that were written. A search claims the cells of one region, and keeping a range costs no test on a write.
+class ClaimLines {
 public:
-    void Reset(size_t lines, int length) {
-        _stride = CellBits::WordsFor(length);
-        _words.resize(std::max(_words.size(), lines * _stride));
-        ++_round;
+    void Reset(CellExtent extent, LineKind kind) {
+        const int lines = kind == LineKind::Row ? extent.rows : extent.columns;
+        if (!_lines.Reset(lines, kind == LineKind::Row ? extent.columns : extent.rows) && _lowest <= _highest)
+            std::fill(_lines.Line(_lowest) - 1, _lines.Line(_highest + 1) - 1, 0);
+        _lowest = INT32_MAX;
+        _highest = INT32_MIN;
     }
 
-    bool Test(size_t line, int position) const {
-        const Word& word = _words[line * _stride + (position >> 6)];
-        return word.round == _round && (word.bits >> (position & 63) & 1);
+    const uint64_t* Line(int index) const { return _lines.Line(index); }
+    /// A line that is about to be written.
+    uint64_t* Writable(int index) {
+        NoteWritten(index, index);
+        return _lines.Line(index);
     }
-
-    /// Sets the flag, and says whether it was set already.
-    bool Set(size_t line, int position) {
-        Word& word = _words[line * _stride + (position >> 6)];
-        if (word.round != _round)
-            word = {0, _round};
-        const uint64_t flag = uint64_t{1} << (position & 63);
-        const bool wasSet = word.bits & flag;
-        word.bits |= flag;
-        return wasSet;
+    /// The lines, for one who writes them through the view and notes which afterwards.
+    LineView View() { return _lines.View(); }
+    void NoteWritten(int lowest, int highest) {
+        _lowest = std::min(_lowest, lowest);
+        _highest = std::max(_highest, highest);
     }
 
 private:
-    struct Word {
-        uint64_t bits = 0;
-        uint64_t round = 0;
-    };
-
-    std::vector<Word> _words;
-    size_t _stride = 0;
-    uint64_t _round = 0;
+    PaddedLines _lines;
+    int _lowest = INT32_MAX;
+    int _highest = INT32_MIN;
 };
 
-/// For each cell, the directions in which it has been claimed, all forgotten at once like `StampedBits`. All the claims
-/// of one cell share a word with those of its neighbours in the row, which suits a search that claims a few directions
-/// of the cells it lands on. The round is kept in the word's top bits, so that the table stays small enough to remain
-/// in cache from one search to the next; when the round wraps, every word is cleared.
+/// For each cell, the directions in which it has been claimed, all forgotten at once: each cell's word holds the round
+/// in which it was last claimed above its nine flags, so nothing is cleared between searches but once in 127. A search
+/// by table claims a few directions of the cells it lands on, and reads and writes one small word for each.
 class StampedClaims {
 public:
     void Reset(CellExtent extent) {
-        _stride = (extent.columns + CellsPerWord - 1) / CellsPerWord;
-        _words.resize(std::max(_words.size(), extent.rows * _stride));
-        if (++_round > LastRound) {
+        // A word of another layout holds an older round, and so reads as unclaimed.
+        _extent = extent;
+        if (_words.size() < extent.count())
+            _words.resize(extent.count());
+        if (_round == LastRound) {
             std::ranges::fill(_words, 0);
-            _round = 1;
+            _round = 0;
         }
+        ++_round;
     }
 
     /// False when the direction of this cell has been claimed before.
     bool Claim(Cell cell, int dir) {
-        uint64_t& word = _words[cell.y * _stride + cell.x / CellsPerWord];
-        if (word >> RoundShift != _round)
-            word = _round << RoundShift;
-        const uint64_t flag = uint64_t{1} << (cell.x % CellsPerWord * DirsPerCell + dir);
-        const bool wasClaimed = word & flag;
-        word |= flag;
-        return !wasClaimed;
+        uint16_t& word = _words[_extent.IndexOf(cell)];
+        const uint32_t flags = word >> RoundShift == _round ? word : uint32_t{_round} << RoundShift;
+        const uint32_t flag = uint32_t{1} << dir;
+        word = static_cast<uint16_t>(flags | flag);
+        return !(flags & flag);
+    }
+
+    bool IsClaimed(Cell cell, int dir) const {
+        const uint32_t word = _words[_extent.IndexOf(cell)];
+        return word >> RoundShift == _round && (word >> dir & 1);
     }
 
 private:
-    /// Directions 0 to 8 of six cells fill 54 bits, and the round the ten above them.
-    static constexpr int DirsPerCell = 9;
-    static constexpr int CellsPerWord = 6;
-    static constexpr int RoundShift = CellsPerWord * DirsPerCell;
-    static constexpr uint64_t LastRound = (uint64_t{1} << (64 - RoundShift)) - 1;
+    static constexpr int RoundShift = 9;
+    static constexpr uint32_t LastRound = (1 << (16 - RoundShift)) - 1;
 
-    std::vector<uint64_t> _words;
-    size_t _stride = 0;
-    uint64_t _round = 0;
+    CellExtent _extent;
+    std::vector<uint16_t> _words;
+    /// Of another width than a word, so that the store of a word cannot change it.
+    uint32_t _round = 0;
 };
 
 /// The node that each cell has in one search, in a small table of open addressing. A search makes a few hundred nodes
@@ -222,10 +235,8 @@ public:
             _claims[dir].Reset(cells, KindOf(dir));
     }
 
-    /// The cells of one line that have been scanned in a direction, when claims are kept in lines.
-    uint64_t* Claims(int dir, int line) {
-        return _claims[dir].Line(line, [](uint64_t*) {});
-    }
+    /// The claims of a direction, when claims are kept in lines, for writing.
+    ClaimLines& ClaimsOf(int dir) { return _claims[dir]; }
 
     /// False when the cell is out of range, or has been claimed for this direction before.
     bool Claim(Cell cell, int dir) {
@@ -239,11 +250,19 @@ public:
     /// `Claim` for a cell in range, when claims are kept in lines.
     bool ClaimInLine(Cell cell, int dir) {
         const bool inRow = KindOf(dir) == LineKind::Row;
-        uint64_t* const line = Claims(dir, inRow ? cell.y : cell.x);
+        uint64_t* const line = _claims[dir].Writable(inRow ? cell.y : cell.x);
         const int position = inRow ? cell.x : cell.y;
-        const bool wasClaimed = LazyBitLines::Test(line, position);
-        LazyBitLines::Set(line, position);
+        const bool wasClaimed = PaddedLines::Test(line, position);
+        PaddedLines::Set(line, position);
         return !wasClaimed;
+    }
+
+    /// Whether a cell in range has been claimed for this direction, which claims nothing.
+    bool IsClaimed(Cell cell, int dir) const {
+        if (_claimsByCell)
+            return _cellClaims.IsClaimed(cell, dir);
+        const bool inRow = KindOf(dir) == LineKind::Row;
+        return PaddedLines::Test(_claims[dir].Line(inRow ? cell.y : cell.x), inRow ? cell.x : cell.y);
     }
 
     /// `Claim` for a cell in range, when claims are kept by cell.
@@ -254,12 +273,22 @@ public:
     CellExtent extent;
     /// By cell index. An entry counts only if that node of the current search lies on the cell.
     NodesByCell nodes;
-    /// The walkable cells, far from the start and near it, by rows and by columns.
-    LazyBitLines walkable[2][2];
+    /// What a set of walkable cells was worked out from. It stands for no set when it holds a walker's footprint,
+    /// since a footprint can move without a change of edition.
+    struct WalkableKey {
+        uint64_t gridEdition = 0;
+        uint64_t fenceEdition = 0;
+        DetNumber clearance;
+        CellExtent extent;
+        bool operator==(const WalkableKey&) const = default;
+    };
+    /// The walkable cells far from the start and near it, which outlast a search when no footprint is in them.
+    WalkableCells walkable[2];
+    WalkableKey walkableKeys[2];
 
 private:
     bool _claimsByCell = false;
-    std::array<LazyBitLines, 9> _claims;
+    std::array<ClaimLines, 9> _claims;
     StampedClaims _cellClaims;
 };
 

@@ -7,7 +7,7 @@ namespace Vesk {
 using namespace Compass;
 
 TableRules::TableRules(const JPSGrid& grid, const JPSGrid& fenceGrid, SearchTree& tree)
-    : _fenceGrid(fenceGrid), _planes(fenceGrid.jumpPlanes()), _tree(tree) {
+    : _fenceGrid(fenceGrid), _records(fenceGrid.jumpRecords()), _tree(tree) {
     InitDestDis(grid);
 }
 
@@ -25,7 +25,7 @@ void TableRules::InitDestDis(const JPSGrid& grid) {
 }
 
 inline int32_t TableRules::Slot(int8_t narrowed, Cell cell, int dir) const {
-    if (narrowed == JumpPlanes::Oversized) [[unlikely]]
+    if (narrowed == JumpRecords::Oversized) [[unlikely]]
         return _fenceGrid.JumpsAt(cell)[dir];
     return narrowed;
 }
@@ -56,26 +56,37 @@ void TableRules::FindJumpPoint(int root) {
         return;
     }
 
-    // The other nodes read their slots from the planes, which are far smaller than the grid's table and which the
-    // landings keep in cache. The records are all fetched before the first jump, so that their reads overlap.
-    if (IsDiagonal(dir)) {
-        const int left = Turn(dir, -1), right = Turn(dir, 1), farLeft = Turn(dir, -2), farRight = Turn(dir, 2);
-        const JumpPlanes::Record own = _planes.At(dir, _planes.IndexOf(dir, from));
-        const JumpPlanes::Record leftward = _planes.At(farLeft, _planes.IndexOf(farLeft, from));
-        const JumpPlanes::Record rightward = _planes.At(farRight, _planes.IndexOf(farRight, from));
-        jumpUntilDest({{left, Slot(own.left, from, left)},
-                       {right, Slot(own.right, from, right)},
-                       {dir, Slot(own.ahead, from, dir)},
-                       {farLeft, Slot(leftward.ahead, from, farLeft)},
-                       {farRight, Slot(rightward.ahead, from, farRight)}});
+    WithDirection(dir, [&](auto constant) { ExpandAlong<decltype(constant)::value>(from); });
+}
+
+template <int RootDir>
+void TableRules::ExpandAlong(Cell from) {
+    // The other nodes read their slots from their cell's record, which is far smaller than the grid's table.
+    const JumpRecords::Record& record = _records.At(from);
+    const auto slot = [&](int dir) { return Slot(record[dir], from, dir); };
+    const auto isReached = [&] { return _tree.destNode() != SearchTree::NoNode; };
+    if constexpr (IsDiagonal(RootDir)) {
+        constexpr int Left = Turn(RootDir, -1), Right = Turn(RootDir, 1), FarLeft = Turn(RootDir, -2),
+                      FarRight = Turn(RootDir, 2);
+        const int32_t left = slot(Left), right = slot(Right), ahead = slot(RootDir), farLeft = slot(FarLeft),
+                      farRight = slot(FarRight);
+        if (FindStraightPoint<Left, None>(from, left), isReached())
+            return;
+        if (FindStraightPoint<Right, None>(from, right), isReached())
+            return;
+        if (FindDiagonalPoint<RootDir>(from, ahead), isReached())
+            return;
+        if (FindDiagonalPoint<FarLeft>(from, farLeft), isReached())
+            return;
+        FindDiagonalPoint<FarRight>(from, farRight);
     } else {
-        // A straight direction is the right of the diagonal on its left.
-        const int left = Turn(dir, -1), right = Turn(dir, 1);
-        const JumpPlanes::Record leftward = _planes.At(left, _planes.IndexOf(left, from));
-        const JumpPlanes::Record rightward = _planes.At(right, _planes.IndexOf(right, from));
-        jumpUntilDest({{left, Slot(leftward.ahead, from, left)},
-                       {right, Slot(rightward.ahead, from, right)},
-                       {dir, Slot(leftward.right, from, dir)}});
+        constexpr int Left = Turn(RootDir, -1), Right = Turn(RootDir, 1);
+        const int32_t left = slot(Left), right = slot(Right), ahead = slot(RootDir);
+        if (FindDiagonalPoint<Left>(from, left), isReached())
+            return;
+        if (FindDiagonalPoint<Right>(from, right), isReached())
+            return;
+        FindStraightPoint<RootDir, None>(from, ahead);
     }
 }
 
@@ -137,14 +148,14 @@ void TableRules::FindDiagonalPoint(Cell from, int32_t jump) {
         from = from + Steps[Dir] * jump;
         if (!_extent.Contains(from))
             return;
-        const JumpPlanes::Record& landing = _planes.At(Dir, _planes.IndexOf(Dir, from));
+        const JumpRecords::Record& landing = _records.At(from);
         if (_scratch.ClaimByCell(from, left))
-            FindStraightPoint<left, Dir>(from, Slot(landing.left, from, left));
+            FindStraightPoint<left, Dir>(from, Slot(landing[left], from, left));
         if (_scratch.ClaimByCell(from, right))
-            FindStraightPoint<right, Dir>(from, Slot(landing.right, from, right));
+            FindStraightPoint<right, Dir>(from, Slot(landing[right], from, right));
         if (!_scratch.ClaimByCell(from, Dir))
             return;
-        jump = Slot(landing.ahead, from, Dir);
+        jump = Slot(landing[Dir], from, Dir);
     }
 }
 

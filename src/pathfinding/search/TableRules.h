@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pathfinding/grid/JumpPlanes.h"
+#include "pathfinding/grid/JumpRecords.h"
 #include "pathfinding/search/SearchTree.h"
 
 namespace Vesk {
@@ -25,6 +25,9 @@ private:
     void InitDestDis(const JPSGrid& grid);
     /// The jump from the root in a direction, with the slot of the root's cell.
     void Jump(int dir, Cell from, int32_t jump);
+    /// The jumps from a root that was reached in a direction.
+    template <int RootDir>
+    void ExpandAlong(Cell from);
     /// `jump` is the slot of `from` in `Dir`, and `DiagonalDir` that of the jump from the root to `from`, if any.
     template <int Dir, int DiagonalDir>
     void FindStraightPoint(Cell from, int32_t jump);
@@ -39,7 +42,7 @@ private:
     int ParentAt(Cell from, int diagonalDir);
 
     const JPSGrid& _fenceGrid;
-    const JumpPlanes& _planes;
+    const JumpRecords& _records;
     SearchTree& _tree;
     SearchScratch& _scratch = SearchScratch::Shared();
     /// Copies of what the jumps read all the time, which a store through a reference could otherwise have changed.

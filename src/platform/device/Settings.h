@@ -11,8 +11,12 @@ namespace Vesk {
 /// use it.
 class Settings {
 public:
-    /// Adds a file's values to those there are. Throws when the file cannot be read or is no JSON object.
+    /// Adds a file's values to those there are. Throws when the file cannot be read, is no JSON object or fails
+    /// `Check`, naming the file; then none of its values is taken.
     static void Load(const std::string& path);
+    /// Throws DataError, naming the setting and the reason, at the first name that is not a setting or whose value is
+    /// of the wrong kind or out of range.
+    static void Check(const Json& file);
 
     static void Set(std::string_view name, Json value);
     /// Null when it is not set.

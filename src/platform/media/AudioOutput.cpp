@@ -67,6 +67,8 @@ void CloseDevice() {
         const std::scoped_lock lock(device.mutex);
         id = std::exchange(device.id, 0);
         device.channels.clear();
+        // A device that was closed, and did not fail, opens again on the next use.
+        device.isOpened = false;
     }
     // Closing waits for the device's thread, which takes the lock.
     if (id != 0) {

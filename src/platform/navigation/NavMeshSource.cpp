@@ -55,6 +55,8 @@ void AddSurface(NavMeshSource& source, const Json& surface) {
         return AddBox(source, {ReadPoint(surface["center"]), ReadPoint(surface["size"])}, area);
     std::vector<Vector3> outline;
     std::ranges::transform(surface["polygon"].AsArray(), std::back_inserter(outline), ReadPoint);
+    if (outline.size() < 3)
+        throw DataError(Format("a polygon needs at least 3 points, not {0}", outline.size()));
     AddPolygon(source, outline, area);
 }
 
@@ -218,8 +220,12 @@ NavMeshSource NavMeshSource::Parse(const Json& description) {
         {"agentSlope", &source.agentSlope},   {"cellSize", &source.cellSize},       {"cellHeight", &source.cellHeight}};
     for (const auto& [key, value] : description.AsObject()) {
         if (key == "surfaces")
-            for (const Json& surface : value.AsArray())
-                AddSurface(source, surface);
+            for (size_t i = 0; i < value.AsArray().size(); ++i)
+                try {
+                    AddSurface(source, value.AsArray()[i]);
+                } catch (const DataError& error) {
+                    throw DataError(Format("surface {0}: {1}", i, error));
+                }
         else if (!(value.AsNumber() >= 0.01 && value.AsNumber() <= 1024))
             throw DataError(Format("\"{0}\" is from 0.01 to 1024", key));
         else if (key == "tileCells")

@@ -77,6 +77,19 @@ std::vector<Any> LuaVm::DoString(std::string_view code, const std::string& chunk
     return results;
 }
 
+void LuaVm::CheckSyntax(std::string_view code, const std::string& name) {
+    const std::unique_ptr<lua_State, void (*)(lua_State*)> state(luaL_newstate(), lua_close);
+    if (!state)
+        throw LuaError("not enough memory");
+    code = WithoutByteOrderMark(code);
+    // A chunk name that starts with "=" stands in messages as it is, but cut to a few dozen bytes; so a short one
+    // stands in for the whole name, which then takes its place.
+    if (luaL_loadbuffer(state.get(), code.data(), code.size(), "=?") != LUA_OK) {
+        const std::string_view message = lua_tostring(state.get(), -1);
+        throw LuaError(message.starts_with('?') ? name + std::string(message.substr(1)) : std::string(message));
+    }
+}
+
 Ref<LuaTable> LuaVm::Globals() {
     Ref<LuaTable> globals;
     Protected([&](lua_State* state) {

@@ -32,6 +32,9 @@ public:
 
     /// Runs a chunk and gives its results. Throws LuaError.
     std::vector<Any> DoString(std::string_view code, const std::string& chunkName = "chunk");
+    /// Compiles a chunk without running it, in a state of its own, so any thread may call it. Throws LuaError
+    /// "NAME:LINE: reason" when it does not compile.
+    static void CheckSyntax(std::string_view code, const std::string& name);
 
     Ref<LuaTable> Globals();
     Ref<LuaTable> NewTable();

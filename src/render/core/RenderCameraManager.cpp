@@ -1,6 +1,7 @@
 #include "render/core/RenderCameraManager.h"
 
 #include "platform/graphics/Graphics.h"
+#include "platform/math/Mathf.h"
 #include "platform/object/Console.h"
 #include "platform/object/Format.h"
 #include "render/core/LumoUniforms.h"
@@ -21,7 +22,7 @@ void ClearTarget(UltraCameraData& data) {
 }
 
 int Scaled(float scale, int side) {
-    return std::max(int(scale * float(side)), 1);
+    return std::max(Mathf::ToInt(scale * float(side)), 1);
 }
 
 } // namespace
@@ -89,7 +90,8 @@ void RenderCameraManager::SetFakeOrthogonalVP(float size, float aspect) {
 void RenderCameraManager::SetCaptureTexConfig(float captureScale, CaptureCallback afterCaptureCallBack, bool useBlur,
                                               int blurTimes, float blurRadius, int ovrriedCaptureCameraIndex) {
     _needCapture = true;
-    const float scale = std::clamp(captureScale, 0.0f, 1.0f);
+    // A scale that is not a number counts as 0, and so takes the least.
+    const float scale = captureScale > 0 ? std::min(captureScale, 1.0f) : 0.0f;
     _ovrriedCaptureCameraIndex = ovrriedCaptureCameraIndex;
     _needUpdateCaptureTex = _captureScale != scale || _needUpdateCaptureTex;
     _captureScale = std::max(scale, 0.1f);
@@ -210,15 +212,16 @@ void RenderCameraManager::PrepareMain(const UltraRenderPipelineContext& context,
 }
 
 void RenderCameraManager::FinishCapture() {
-    // A copy, since the callback may replace itself; the state changes come after it, so that a callback that cleans
-    // the capture up does not stop the targets being restored.
+    // The finished capture is forgotten before the callback, which may ask for the next one with a camera of its own.
+    // A copy, since the callback may replace itself; the restore comes after it, so that a callback that cleans the
+    // capture up does not stop the targets being restored.
     const CaptureCallback callback = _afterCaptureCallBack;
-    if (callback)
-        Guarded([&] { callback(_captureRecorded); });
-    _lastActiveIsCapture = true;
+    const bool recorded = std::exchange(_captureRecorded, false);
     _ovrriedCaptureCameraIndex = -1;
     _onCapture = false;
-    _captureRecorded = false;
+    if (callback)
+        Guarded([&] { callback(recorded); });
+    _lastActiveIsCapture = true;
 }
 
 void RenderCameraManager::StartCapture(const UltraRenderPipelineContext& context) {
@@ -234,8 +237,9 @@ void RenderCameraManager::StartCapture(const UltraRenderPipelineContext& context
 void RenderCameraManager::RebuildSharedTarget(UltraRenderPipelineContext& context) {
     UltraRenderTargetHandle& handle = *context.ultraRenderTargetHandle;
     handle.ReleaseTemporary();
-    const int width = _onCapture ? context.screenWidth : int(std::floor(context.width * context.renderScale));
-    const int height = _onCapture ? context.screenHeight : int(std::floor(context.height * context.renderScale));
+    // A script may have given its quality volume a scale that is not a number, which no cast may take.
+    const int width = _onCapture ? context.screenWidth : Mathf::FloorToInt(context.width * context.renderScale);
+    const int height = _onCapture ? context.screenHeight : Mathf::FloorToInt(context.height * context.renderScale);
     const int samples = context.antialiasing == Antialiasing::MutilSamplerAntialiasing2x   ? 2
                         : context.antialiasing == Antialiasing::MutilSamplerAntialiasing4x ? 4
                                                                                            : 1;

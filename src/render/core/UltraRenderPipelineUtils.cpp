@@ -17,11 +17,24 @@ std::string ShortName(const std::string& fullName) {
     return dot == std::string::npos ? fullName : fullName.substr(dot + 1);
 }
 
+/// A new object under `root`, or at the top of the scene without one. A root that has been destroyed is refused
+/// before the object is made, so that the failed call leaves nothing behind.
+Ref<SceneObject> MakeChild(const Ref<Transform>& root, std::string name) {
+    if (root.identity() && !root)
+        throw MissingObjectError(Format("{0} has no root: it has been destroyed", name));
+    Ref<SceneObject> object = SceneObject::Create(std::move(name));
+    object->transform()->SetParent(root, false);
+    return object;
+}
+
+/// A setting that the stored profile lacks, as content may leave one out, keeps the new profile's default.
 template <class T>
-void CopySetting(T& into, const T& from) {
-    if constexpr (requires { into.setSettings(from.settings()); })
-        into.setSettings(from.settings());
-    into.setEnabled(from.enabled());
+void CopySetting(T& into, const Ref<T>& from) {
+    if (!from)
+        return;
+    if constexpr (requires { into.setSettings(from->settings()); })
+        into.setSettings(from->settings());
+    into.setEnabled(from->enabled());
 }
 
 } // namespace
@@ -73,8 +86,7 @@ Ref<PostEffectProfile> UltraRenderPipelineUtils::LoadPostEffectProfile(const std
 Ref<PostEffectVolume> UltraRenderPipelineUtils::QuickAddPostEffectVolume(const Ref<Transform>& root, bool isGlobal,
                                                                          float priority, float weight,
                                                                          const std::string& profileName) {
-    const Ref<SceneObject> object = SceneObject::Create("QuickPostEffectVolume-GO");
-    object->transform()->SetParent(root, false);
+    const Ref<SceneObject> object = MakeChild(root, "QuickPostEffectVolume-GO");
     Ref<PostEffectVolume> volume = object->AddComponent<PostEffectVolume>();
     volume->priority = priority;
     volume->isGlobal = isGlobal;
@@ -148,12 +160,12 @@ Ref<UltraRendererProfile> UltraRenderPipelineUtils::LoadUltraRendererProfile(con
     if (stored) {
         copy = New<UltraRendererProfile>();
         copy->setName(stored->name());
-        CopySetting(*copy->shadowSetting, *stored->shadowSetting);
-        CopySetting(*copy->reflectionSetting, *stored->reflectionSetting);
-        CopySetting(*copy->fogSetting, *stored->fogSetting);
-        CopySetting(*copy->opaqueBlurSetting, *stored->opaqueBlurSetting);
-        CopySetting(*copy->drawOutlineSetting, *stored->drawOutlineSetting);
-        CopySetting(*copy->photoGraphySetting, *stored->photoGraphySetting);
+        CopySetting(*copy->shadowSetting, stored->shadowSetting);
+        CopySetting(*copy->reflectionSetting, stored->reflectionSetting);
+        CopySetting(*copy->fogSetting, stored->fogSetting);
+        CopySetting(*copy->opaqueBlurSetting, stored->opaqueBlurSetting);
+        CopySetting(*copy->drawOutlineSetting, stored->drawOutlineSetting);
+        CopySetting(*copy->photoGraphySetting, stored->photoGraphySetting);
     } else {
         ZLogger::Error("{0}:加载失败", name);
     }
@@ -210,8 +222,7 @@ void UltraRenderPipelineUtils::RemoveFlareLayer(const Ref<Camera>& camera) {
 }
 
 void UltraRenderPipelineUtils::CreatLightTestVolume(const Ref<Transform>& root) {
-    const Ref<SceneObject> object = SceneObject::Create("PipelineLightTestVolume-GO");
-    object->transform()->SetParent(root, false);
+    const Ref<SceneObject> object = MakeChild(root, "PipelineLightTestVolume-GO");
     object->AddComponent<PostEffectVolume>();
     const Ref<RenderSettingsVolume> volume = object->AddComponent<RenderSettingsVolume>();
     volume->renderScaleMode = RenderScaleMode::StandarRenderScale;

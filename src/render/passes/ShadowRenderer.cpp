@@ -3,6 +3,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/device/Settings.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/math/Mathf.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraCameraData.h"
 #include "render/core/UltraRuntimeUtilities.h"
@@ -173,8 +174,8 @@ void ShadowRenderer::UpdateScreenSpace(const ShadowSetting::Settings& settings) 
     if (context.ultraRenderTargetDescChange || !_screenspaceShadowMap) {
         UltraRuntimeUtilities::Destroy(_screenspaceShadowMap);
         // A render scale of 0 would ask for an empty map.
-        const int width = std::max(1, int(context.width * context.renderScale));
-        const int height = std::max(1, int(context.height * context.renderScale));
+        const int width = std::max(1, Mathf::ToInt(context.width * context.renderScale));
+        const int height = std::max(1, Mathf::ToInt(context.height * context.renderScale));
         const RenderTextureFormat format =
             UltraTextureFormatUtilities::Preferred(RenderTextureFormat::RHalf, RenderTextureFormat::Default);
         _screenspaceShadowMap = New<RenderTexture>(width, height, 0, format, RenderTextureReadWrite::Linear);

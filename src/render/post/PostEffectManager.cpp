@@ -44,9 +44,13 @@ PostEffectRenderer& PostEffectBundle::renderer() {
     if (!_renderer) {
         if (!attribute.renderer)
             throw MissingObjectError("The post effect has no renderer");
-        _renderer = attribute.renderer();
-        _renderer->SetSettings(settings);
-        _renderer->Init();
+        // Kept only once it has its settings and has started, so that a failure leaves none to be used half-made.
+        std::unique_ptr<PostEffectRenderer> made = attribute.renderer();
+        if (!made)
+            throw MissingObjectError("The post effect's renderer could not be made");
+        made->SetSettings(settings);
+        made->Init();
+        _renderer = std::move(made);
     }
     return *_renderer;
 }
@@ -92,7 +96,13 @@ void PostEffectManager::IniteBundles() {
     UpdateBundleSortList(_afterAlphaBundles, PostEffectEvent::AfterAlpha);
     UpdateBundleSortList(_beforeStackBundles, PostEffectEvent::BeforeStack);
     UpdateBundleSortList(_afterStackBundles, PostEffectEvent::AfterStack);
+    sortedBundles = {{PostEffectEvent::AfterAlpha, &_afterAlphaBundles},
+                     {PostEffectEvent::BeforeStack, &_beforeStackBundles},
+                     {PostEffectEvent::AfterStack, &_afterStackBundles}};
     haveBundlesBeenInited = true;
+    // The new settings hold only their defaults. A frame that prepared the stack without drawing it leaves the blend
+    // disarmed, and the first picture would then show no volume at all.
+    _settingsUpdateNeeded = true;
 }
 
 void PostEffectManager::UpdateBundleSortList(std::vector<SerializedBundleRef>& list, PostEffectEvent event) {
@@ -113,17 +123,6 @@ void PostEffectManager::UpdateBundleSortList(std::vector<SerializedBundleRef>& l
     }
     for (SerializedBundleRef& entry : list)
         entry.bundle = collected(entry.assemblyQualifiedName);
-}
-
-std::vector<SerializedBundleRef>& PostEffectManager::ListOf(PostEffectEvent event) {
-    switch (event) {
-    case PostEffectEvent::AfterAlpha:
-        return _afterAlphaBundles;
-    case PostEffectEvent::BeforeStack:
-        return _beforeStackBundles;
-    default:
-        return _afterStackBundles;
-    }
 }
 
 void PostEffectManager::InitContext(const Ref<UltraRenderPipelineContext>& context) {
@@ -227,7 +226,8 @@ void PostEffectManager::UpdateSettings(const Ref<Transform>& trigger) {
         if (!volume || !volume->enabled() || !volume->profileRef() || volume->weight <= 0)
             continue;
         // A factor of 0 still counts: switched parameters keep their value, textures take the volume's.
-        const float factor = BlendFactor(*volume, trigger.get());
+        // A trigger whose object is gone counts as none, like an unset one.
+        const float factor = BlendFactor(*volume, trigger ? trigger.get() : nullptr);
         if (factor >= 0)
             OverrideSettings(volume->profileRef()->settings, factor);
     }
@@ -297,6 +297,24 @@ void PostEffectManager::OverrideSettings(const std::vector<Ref<PostEffectSetting
     }
 }
 
+int PostEffectManager::RenderEffect(std::string_view typeName, bool useTempTarget) {
+    const int index = PostEffectTypes::IndexOf(typeName);
+    if (index < 0 || size_t(index) >= _bundles.size() || !IsActive(*_bundles[size_t(index)]))
+        return -1;
+    PostEffectRenderer& renderer = _bundles[size_t(index)]->renderer();
+    if (!useTempTarget) {
+        renderer.Render(_postContext);
+        return -1;
+    }
+    const RenderTargetId destination = _postContext.destination;
+    const int temporary = RequestTemporary();
+    _postContext.destination = temporary;
+    renderer.Render(_postContext);
+    _postContext.source = temporary;
+    _postContext.destination = destination;
+    return temporary;
+}
+
 int PostEffectManager::RequestTemporary() {
     const int id = _targetPool->Get();
     _postContext.GetScreenSpaceTemporaryRT(*_postContext.command, id, 0, _postContext.sourceFormat);
@@ -304,7 +322,10 @@ int PostEffectManager::RequestTemporary() {
 }
 
 bool PostEffectManager::HasActiveEffects(PostEffectEvent event) {
-    for (const SerializedBundleRef& entry : ListOf(event))
+    const auto list = sortedBundles.find(event);
+    if (list == sortedBundles.end())
+        return false;
+    for (const SerializedBundleRef& entry : *list->second)
         if (entry.bundle && IsActive(*entry.bundle))
             return true;
     return false;
@@ -351,7 +372,7 @@ int PostEffectManager::RenderInjectionPoint(PostEffectEvent event, std::string_v
     const RenderTargetId destination = _postContext.destination;
     const int temporary = RequestTemporary();
     _postContext.destination = temporary;
-    RenderList(ListOf(event), marker);
+    RenderList(*sortedBundles.at(event), marker);
     _postContext.source = temporary;
     _postContext.destination = destination;
     if (releaseTargetAfterUse >= 0)
@@ -384,9 +405,7 @@ void PostEffectManager::RenderPostEffect(bool setTargetBuffer) {
     // The occlusion is not part of the built-in chain: it darkens the frame's colour before transparent geometry.
     _postContext.command = main.legacyCommanderBeforeAlpha;
     _postContext.destination = active;
-    const int occlusion = PostEffectTypes::IndexOf("DirectionalOcclusion");
-    if (occlusion >= 0 && size_t(occlusion) < _bundles.size() && IsActive(*_bundles[size_t(occlusion)]))
-        _bundles[size_t(occlusion)]->renderer().Render(_postContext);
+    RenderEffect("DirectionalOcclusion", false);
 
     _postContext.command = main.ultraRPAfterAlpha();
     _postContext.destination = active;
@@ -436,14 +455,8 @@ void PostEffectManager::RenderBuiltins(bool isFinalPass, int releaseTargetAfterU
     if (debugLayer->ShouldGenerateHistogram(_postContext))
         _postContext.logHistogram->Generate(_postContext);
 
-    for (const std::string_view name : BuiltinOrder) {
-        const int index = PostEffectTypes::IndexOf(name);
-        if (index < 0 || size_t(index) >= _bundles.size())
-            continue;
-        PostEffectBundle& bundle = *_bundles[size_t(index)];
-        if (IsActive(bundle))
-            bundle.renderer().Render(_postContext);
-    }
+    for (const std::string_view name : BuiltinOrder)
+        RenderEffect(name, false);
     command.EndSample("BuiltinStack");
     uber.properties->SetFloat("_PostEffectWeight", pipeline.postEffectWeight);
 

@@ -11,6 +11,7 @@
 #include "render/post/PostEffectVolume.h"
 
 #include <memory>
+#include <unordered_map>
 
 namespace Vesk {
 
@@ -108,8 +109,21 @@ public:
     /// A hidden, unsaved global volume with this priority, whose own profile holds these settings.
     PATCHABLE Ref<PostEffectVolume> QuickVolume(float priority, const std::vector<Ref<PostEffectSettings>>& settings);
 
+    /// Draws the effect of type T when its settings are on and supported, and gives -1. With `useTempTarget` it draws
+    /// into a pooled temporary instead, which then becomes the source while the destination stays; the temporary's
+    /// name is given for the caller to release.
+    template <class T>
+    int RenderEffect(bool useTempTarget) {
+        return RenderEffect(T::kTypeName, useTempTarget);
+    }
+    PATCHABLE NO_SCRIPT int RenderEffect(std::string_view typeName, bool useTempTarget);
+
     NO_SCRIPT const std::vector<Ref<PostEffectVolume>>& volumes() const { return _volumes; }
     NO_SCRIPT const PostEffectRenderContext& postContext() const { return _postContext; }
+    /// The custom effects of each event, in the order they draw; made with the bundles.
+    NO_SCRIPT std::unordered_map<PostEffectEvent, std::vector<SerializedBundleRef>*, PostEffectEventComparer,
+                                 PostEffectEventComparer>
+        sortedBundles;
     bool haveBundlesBeenInited = false;
     /// The monitors, made on the first enable.
     NO_SCRIPT Ref<PostEffectDebuger> debugLayer;
@@ -118,7 +132,6 @@ private:
     void ReloadBaseTypes();
     void IniteBundles();
     void UpdateBundleSortList(std::vector<SerializedBundleRef>& list, PostEffectEvent event);
-    std::vector<SerializedBundleRef>& ListOf(PostEffectEvent event);
 
     void UpdateSettings(const Ref<Transform>& trigger);
     void ReplaceData();

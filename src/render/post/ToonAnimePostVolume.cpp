@@ -37,7 +37,7 @@ void ToonAnimePostVolumeRenderer::Render(PostEffectRenderContext& context) {
 
 namespace {
 const bool registered = PostEffectTypes::Register<ToonAnimePostVolume, ToonAnimePostVolumeRenderer>(
-    "UltraRenderPost/ToonAnimePostVolume", false);
+    PostEffectEvent::AfterAlpha, "UltraRenderPost/ToonAnimePostVolume");
 } // namespace
 
 } // namespace Vesk

@@ -10,9 +10,10 @@ float Luma(Vector4 c) {
     return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
 }
 
-/// A channel as a byte, truncated like the packed formats expect; a value outside 0..1 is clamped first.
+/// A channel as a byte, truncated like the packed formats expect; a value outside 0..1 is clamped first, and one
+/// that is not a number, which no cast may take, counts as 0.
 uint32_t Byte(float channel) {
-    return uint32_t(std::clamp(channel, 0.0f, 1.0f) * 255.0f);
+    return channel > 0 ? uint32_t(std::min(channel, 1.0f) * 255.0f) : 0;
 }
 
 } // namespace

@@ -110,9 +110,11 @@ class SCRIPT_CLASS("Brenn.Plugins.Extend") IntParameter final : public Parameter
 public:
     using ParameterOverride::Interp;
     using ParameterOverride::ParameterOverride;
+    /// In float throughout, as the difference of two far-apart values overflows an integer; a factor that is not a
+    /// number keeps `from`, as the switch rule would.
     void Interp(const int32_t& from, const int32_t& to, float t) override {
-        const float blended = float(from) + float(to - from) * t;
-        value = int32_t(std::clamp(blended, -2147483520.0f, 2147483520.0f));
+        const float blended = float(from) + (float(to) - float(from)) * t;
+        value = blended == blended ? int32_t(std::clamp(blended, -2147483520.0f, 2147483520.0f)) : from;
     }
 };
 

@@ -40,10 +40,11 @@ Routine UIResLoadMgr::IEPrepareLoadView(std::string loadViewPath, Action onLoadV
 
 void UIResLoadMgr::OnLoadViewLoaded(const Ref<SceneObject>& viewTemplate, const Action& onLoadViewSucceed) {
     Ref<SceneObject> background;
-    if (viewTemplate) {
-        const Ref<SceneObject> layer = SceneObject::Find("URoot/Canvas/TopLayer");
-        if (!layer)
-            throw MissingObjectError("The loading view needs the object URoot/Canvas/TopLayer");
+    // The loading screen is told of the view in every case, as when nothing arrived.
+    const Ref<SceneObject> layer = viewTemplate ? SceneObject::Find("URoot/Canvas/TopLayer") : nullptr;
+    if (viewTemplate && !layer)
+        ZLogger::Error("UIResLoadMgr PrepareLoadView: the loading view needs the object URoot/Canvas/TopLayer");
+    if (layer) {
         Destroy(_loadViewGO);
         _loadViewGO = Instantiate(viewTemplate, layer->transform());
         if (addBackground)
@@ -82,7 +83,7 @@ Ref<LoadUIItem> UIResLoadMgr::Load(const std::string& path, LoadUIItem::Success 
 
 void UIResLoadMgr::ReleaseAllRes() {
     UISALoadHelper::SetSAParam(nullptr, nullptr);
-    _uiSARefs.clear();
+    _uiSARefs->counts.clear();
     _uSpriteMgr->Destroy();
     DestroyImmediate(std::exchange(_loadViewGO, nullptr));
     DestroyImmediate(std::exchange(_font, nullptr));

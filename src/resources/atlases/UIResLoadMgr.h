@@ -42,7 +42,7 @@ public:
 
     void SetUISADepends(AtlasDepends depends) { _uiSADepends = std::move(depends); }
     /// Must come before the first template that has atlases.
-    void InitUISAManager() { UISALoadHelper::SetSAParam(_uSpriteMgr, &_uiSARefs); }
+    void InitUISAManager() { UISALoadHelper::SetSAParam(_uSpriteMgr, _uiSARefs); }
 
     /// Loads a template's atlases, and then hands over an instance of it. The caller disposes of the handle.
     Ref<LoadUIItem> Load(const std::string& path, LoadUIItem::Success successCallback, Action failCallBack = {},
@@ -81,7 +81,7 @@ private:
     Ref<SceneObject> _loadViewGO;
     const Ref<USpriteMgr> _uSpriteMgr = New<USpriteMgr>();
     AtlasDepends _uiSADepends;
-    UISALoadHelper::AtlasCounts _uiSARefs;
+    const Ref<AtlasCounts> _uiSARefs = New<AtlasCounts>();
 };
 
 } // namespace Vesk

@@ -8,20 +8,20 @@ namespace Vesk {
 /// after `Dispose`, and for an asset of another kind.
 class SCRIPT_CLASS("Brenn.BrennEngine.Utils") AggregateFile final : public Object {
 public:
-    explicit AggregateFile(Ref<LoadABItem> abItem) : _abItem(std::move(abItem)) {}
+    explicit AggregateFile(Ref<LoadABItem> abItem) : abItem(std::move(abItem)) {}
 
-    Ref<EngineObject> GetO(const std::string& name) const { return _abItem->GetO(name); }
-    Ref<SceneObject> GetGO(const std::string& name) const { return _abItem->GetGO(name); }
-    Ref<TextAsset> GetTA(const std::string& name) const { return _abItem->GetTA(name); }
+    Ref<EngineObject> GetO(const std::string& name) const { return abItem->GetO(name); }
+    Ref<SceneObject> GetGO(const std::string& name) const { return abItem->GetGO(name); }
+    Ref<TextAsset> GetTA(const std::string& name) const { return abItem->GetTA(name); }
     std::optional<Bytes> GetBytes(const std::string& name) const;
     std::optional<std::string> GetText(const std::string& name) const;
 
     /// Has no effect unless the handle caches by name, which that of `AggregateFileAssist` does not.
-    void ReleaseRes(const std::string& name) { _abItem->ReleaseO(name); }
-    void Dispose() { _abItem->Dispose(); }
+    void ReleaseRes(const std::string& name) { abItem->ReleaseO(name); }
+    void Dispose() { abItem->Dispose(); }
 
-private:
-    const Ref<LoadABItem> _abItem;
+    /// The handle of the bundle, which this file owns.
+    const Ref<LoadABItem> abItem;
 };
 
 class SCRIPT_CLASS("Brenn.BrennEngine.Utils") AggregateFileAssist {

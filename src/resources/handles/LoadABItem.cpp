@@ -31,6 +31,17 @@ void LoadABItem::OnLoadedSuccess() {
     }
 }
 
+const Type& LoadABItem::TypeOfKind(LoadObjType kind) {
+    switch (kind) {
+    case LoadObjType::LOT_UGameObject:
+        return TypeOf<SceneObject>();
+    case LoadObjType::LOT_UTextAsset:
+        return TypeOf<TextAsset>();
+    default:
+        return TypeOf<EngineObject>();
+    }
+}
+
 Ref<EngineObject> LoadABItem::Get(const std::string& name, const Type& type) {
     if (!_ab)
         return nullptr;
@@ -51,12 +62,12 @@ void LoadABItem::Get(GetTObjData request) {
         std::erase_if(_assetLoads, [](const Ref<Task>& task) { return !task->isRunning(); });
         _assetLoads.push_back(CoroutineHelper::Instance()->StartCoroutine(LoadAsset(std::move(request))));
     } else if (request.getFinished) {
-        request.getFinished(Get(request.name, *request.ttype));
+        request.getFinished(Get(request.name, TypeOfKind(request.ttype)));
     }
 }
 
 Routine LoadABItem::LoadAsset(GetTObjData request) {
-    const Ref<AssetRequest> load = _ab->LoadAssetAsync(request.name, request.ttype);
+    const Ref<AssetRequest> load = _ab->LoadAssetAsync(request.name, &TypeOfKind(request.ttype));
     co_await load;
     if (_needDict)
         _abContents[request.name] = load->asset();

@@ -12,6 +12,9 @@ namespace Vesk {
 /// and so has no assets to give.
 class SCRIPT_CLASS("Brenn.BrennEngine.Utils") LoadABItem final : public LoadObjItem {
 public:
+    /// The kind of asset that a request asks for: any, a template or a text asset.
+    enum class SCRIPT_CLASS() LoadObjType { LOT_UObject = 0, LOT_UGameObject = 1, LOT_UTextAsset = 2 };
+
     /// With `needDict` the handle remembers the assets that it gave out, and destroys them when it is disposed.
     CONSTRUCTOR static Ref<LoadABItem> Create(std::string path, Success successCallback, Action failCallBack,
                                               bool needDict);
@@ -22,9 +25,9 @@ public:
     Ref<TextAsset> GetTA(const std::string& name) { return As<TextAsset>(Get(name, TypeOf<TextAsset>())); }
 
     /// The same, asynchronously. These wait for the bundle, and are dropped unanswered when it fails or is disposed of.
-    void GetO(std::string name, Success getFinished) { Get({&TypeOf<EngineObject>(), name, getFinished}); }
-    void GetGO(std::string name, Success getFinished) { Get({&TypeOf<SceneObject>(), name, getFinished}); }
-    void GetTA(std::string name, Success getFinished) { Get({&TypeOf<TextAsset>(), name, getFinished}); }
+    void GetO(std::string name, Success getFinished) { Get({LoadObjType::LOT_UObject, name, getFinished}); }
+    void GetGO(std::string name, Success getFinished) { Get({LoadObjType::LOT_UGameObject, name, getFinished}); }
+    void GetTA(std::string name, Success getFinished) { Get({LoadObjType::LOT_UTextAsset, name, getFinished}); }
 
     /// Forgets a remembered asset without destroying it.
     void ReleaseO(const std::string& name) { _abContents.erase(name); }
@@ -34,7 +37,7 @@ public:
 
 private:
     struct GetTObjData {
-        const Type* ttype;
+        LoadObjType ttype;
         std::string name;
         Success getFinished;
     };
@@ -46,6 +49,7 @@ private:
     void OnLoadedSuccess() override;
     void DisposeInner() override;
 
+    static const Type& TypeOfKind(LoadObjType kind);
     Ref<EngineObject> Get(const std::string& name, const Type& type);
     void Get(GetTObjData request);
     Routine LoadAsset(GetTObjData request);

@@ -18,11 +18,6 @@ void ResMultiLoad::BeginLoad() {
         Start(i);
 }
 
-void ResMultiLoad::Start(size_t index) {
-    ResLoadConfig::GetResLoad()->BeginLoad(
-        _resPaths[index], [self = Ref(this), index](Ref<EngineObject> asset) { self->OnLoaded(index, asset); });
-}
-
 void ResMultiLoad::OnLoaded(size_t index, const Ref<EngineObject>& asset) {
     _assets[index] = asset;
     if (_simSingleLoadFinished)
@@ -34,6 +29,29 @@ void ResMultiLoad::OnLoaded(size_t index, const Ref<EngineObject>& asset) {
     } else if (_simMultiLoadFinished) {
         _simMultiLoadFinished(_assets);
     }
+}
+
+void ResMultiLoadSeq::OnSeqLoad(Ref<EngineObject> asset) {
+    ZLogger::Assert(_curLoadNum < _resPaths.size(), "[ResMultiLoadSeq] every path has been loaded");
+    if (_curLoadNum < _resPaths.size())
+        OnLoaded(_curLoadNum, asset);
+}
+
+void ResMultiLoadSeq::Start(size_t index) {
+    ResLoadConfig::GetResLoad()->BeginLoad(_resPaths[index], {this, &ResMultiLoadSeq::OnSeqLoad});
+}
+
+void ResMultiLoadCon::OnConLoad(Ref<EngineObject> asset, Any param) {
+    const auto index = param.TryGet<int64_t>();
+    const bool isKnown = index && *index >= 0 && *index < std::ssize(_resPaths);
+    ZLogger::Assert(isKnown, "[ResMultiLoadCon] {0} is no index of a path", param);
+    if (isKnown)
+        OnLoaded(static_cast<size_t>(*index), asset);
+}
+
+void ResMultiLoadCon::Start(size_t index) {
+    ResLoadConfig::GetResLoad()->BeginLoad(_resPaths[index], {this, &ResMultiLoadCon::OnConLoad},
+                                           Any(static_cast<int64_t>(index)));
 }
 
 } // namespace Vesk

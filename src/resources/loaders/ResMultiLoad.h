@@ -18,16 +18,19 @@ protected:
     ResMultiLoad(std::vector<std::string> resPaths, SimMultiLoadFinished simOnMultiLoaded,
                  SimLoadWithParamFinished simOnSingleLoaded, bool isSequential);
 
-private:
-    void Start(size_t index);
+    /// Starts the load of one path, which reports through `OnLoaded`.
+    virtual void Start(size_t index) = 0;
+    /// Keeps the bundle of that path and reports it; after the last path, reports them all.
     void OnLoaded(size_t index, const Ref<EngineObject>& asset);
 
     std::vector<std::string> _resPaths;
+    size_t _curLoadNum = 0;
+
+private:
     SimMultiLoadFinished _simMultiLoadFinished;
     SimLoadWithParamFinished _simSingleLoadFinished;
     bool _isSequential;
     std::vector<Ref<EngineObject>> _assets;
-    size_t _curLoadNum = 0;
 };
 
 /// One after another.
@@ -36,6 +39,12 @@ public:
     ResMultiLoadSeq(std::vector<std::string> resPaths, SimMultiLoadFinished simOnMultiLoaded,
                     SimLoadWithParamFinished simOnSingleLoaded = {})
         : ResMultiLoad(std::move(resPaths), std::move(simOnMultiLoaded), std::move(simOnSingleLoaded), true) {}
+
+    /// The loader's callback: the bundle of the path whose turn it is.
+    void OnSeqLoad(Ref<EngineObject> asset);
+
+private:
+    void Start(size_t index) override;
 };
 
 /// All at once.
@@ -44,6 +53,12 @@ public:
     ResMultiLoadCon(std::vector<std::string> resPaths, SimMultiLoadFinished simOnMultiLoaded,
                     SimLoadWithParamFinished simOnSingleLoaded = {})
         : ResMultiLoad(std::move(resPaths), std::move(simOnMultiLoaded), std::move(simOnSingleLoaded), false) {}
+
+    /// The loaders' callback: `param` is the index of the path.
+    void OnConLoad(Ref<EngineObject> asset, Any param);
+
+private:
+    void Start(size_t index) override;
 };
 
 } // namespace Vesk

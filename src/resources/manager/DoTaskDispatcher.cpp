@@ -15,6 +15,9 @@ void DoTaskDispatcher::Update() {
     const auto task = slot ? _loadTaskBatch.PopTask() : std::nullopt;
     if (!task)
         return;
+    ZLogger::Assert(task->loadParam != nullptr, "task has a request");
+    if (!task->loadParam)
+        return;
 
     slot->isInLoad = true;
     slot->inLoadResPath = task->loadParam->resPath;
@@ -156,16 +159,15 @@ DoTaskDispatcher::BasicResLoader* DoTaskDispatcher::GetIdleBasicRes() {
 }
 
 void DoTaskDispatcher::FreeSlot(const ResSetParam& rsParam) {
-    const auto slot = std::ranges::find_if(_brLoaders, [&](const BasicResLoader& loader) {
-        return loader.isInLoad && loader.inLoadResPath == rsParam.resPath;
-    });
+    const auto slot = std::ranges::find(_brLoaders, std::optional(rsParam.resPath), &BasicResLoader::inLoadResPath);
     if (slot != _brLoaders.end()) {
+        ZLogger::Assert(slot->isInLoad, "{0} TaskOnLoad brLoader not in load", rsParam.resPath);
         slot->isInLoad = false;
-        slot->inLoadResPath.clear();
+        slot->inLoadResPath.reset();
     } else {
         std::string paths;
         for (const BasicResLoader& loader : _brLoaders)
-            paths += loader.inLoadResPath + ",";
+            paths += loader.inLoadResPath.value_or("") + ",";
         ZLogger::Error("{0} TaskOnLoad not has brLoader(isUpRICTypeLoad:{1} brLoaderPaths:{2})", rsParam.resPath,
                        rsParam.isUpRICTypeLoad, paths);
     }

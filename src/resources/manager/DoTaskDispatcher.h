@@ -26,7 +26,8 @@ private:
         /// Used again while the tasks want the same kind.
         Ref<BasicResLoad> resLoad;
         bool isInLoad = false;
-        std::string inLoadResPath;
+        /// None while idle: a path may be empty.
+        std::optional<std::string> inLoadResPath;
     };
 
     /// The requests of a finished path that have not been called yet.

@@ -8,12 +8,14 @@ namespace Vesk {
 Routine DownloadTries::Run() {
     for (int number = 1;; ++number) {
         co_await RunTry(number);
+        if (!request)
+            co_return;
         if (hasSucceeded) {
             ZLogger::Info("{0}: download successful ({1})", number, request->url());
             co_return;
         }
 
-        request->Abort();
+        // The log and the caller's last callback read the failure off the request, which aborting would replace.
         ZLogger::Warning("[{3}] [{0}]: download failed ({1})-({2})", number, request->url(), request->error(), owner);
         if (number >= maxTries)
             co_return;
@@ -25,7 +27,14 @@ Routine DownloadTries::Run() {
 }
 
 Routine DownloadTries::RunTry(int number) {
-    request = createRequest();
+    // One that cannot be made, for a header that cannot be sent, would not be made by a later try either.
+    try {
+        request = createRequest();
+    } catch (const std::exception& error) {
+        ZLogger::Error("[{0}] [{1}]: the request cannot be made ({2})", owner, number, error);
+        request = nullptr;
+        co_return;
+    }
     ZLogger::Info("[{0}]: begin download ({1})", number, request->url());
     request->Send();
 

@@ -40,19 +40,22 @@ Routine SimpleDownloader::DownloadFile(std::string url, bool isAppendRandomVer, 
     };
 
     co_await tries.Run();
-    Finish(onDownloadFinished, tries.hasSucceeded, tries.request, tries.request->url());
-    tries.request->Dispose();
+    Finish(onDownloadFinished, tries.hasSucceeded, tries.request, tries.request ? tries.request->url() : url);
+    if (tries.request)
+        tries.request->Dispose();
 }
 
-Routine SimpleDownloader::DownloadURFile(const std::string& url, const std::optional<std::string>& randomVerStr,
-                                         OnDownloadFinished onDownloadFinished, OnDownloadProgress onDownloadProgress) {
+std::optional<Routine> SimpleDownloader::DownloadURFile(const std::string& url,
+                                                        const std::optional<std::string>& randomVerStr,
+                                                        OnDownloadFinished onDownloadFinished,
+                                                        OnDownloadProgress onDownloadProgress) {
     try {
         return DownloadFile(Format(url, randomVerStr ? *randomVerStr : NewRandomVer()), false, onDownloadFinished,
                             std::move(onDownloadProgress));
     } catch (const FormatError& error) {
         ZLogger::Error("DownloadURFile rewrite url({0}) error: {1}", url, error);
         Finish(onDownloadFinished, false, nullptr, url);
-        return {};
+        return std::nullopt;
     }
 }
 

@@ -26,9 +26,10 @@ public:
 
     /// Fills the "{0}" of the address with `randomVerStr`, or with a fresh value. When that fails it calls back at
     /// once, and gives no routine.
-    PATCHABLE static Routine DownloadURFile(const std::string& url, const std::optional<std::string>& randomVerStr,
-                                            OnDownloadFinished onDownloadFinished,
-                                            OnDownloadProgress onDownloadProgress = {});
+    PATCHABLE static std::optional<Routine> DownloadURFile(const std::string& url,
+                                                           const std::optional<std::string>& randomVerStr,
+                                                           OnDownloadFinished onDownloadFinished,
+                                                           OnDownloadProgress onDownloadProgress = {});
     /// Downloads the address that `UVRFileUrl` gives.
     PATCHABLE static Routine DownloadURVFile(const std::string& url, const std::optional<std::string>& randomVerStr,
                                              int svnVer, OnDownloadFinished onDownloadFinished,

@@ -89,7 +89,7 @@ void DuckStick::Update() {
     if (!direction)
         return ReleaseKeys();
 
-    _thumb->setAnchoredPosition(direction->normalized() * ThumbRadius);
+    _thumb->setAnchoredPosition(direction->normalized() * thumbRadius);
     if (std::exchange(_keyUse, true)) {
         if (_onTouch)
             _onTouch(stick());
@@ -177,7 +177,7 @@ Vector2 DuckStick::ToLocal(const Ref<RectTransform>& rect, Vector2 screenPoint) 
 
 void DuckStick::PlaceThumb(Vector2 screenPoint) const {
     const Vector2 offset = ToLocal(_background, screenPoint);
-    _thumb->setAnchoredPosition(offset.magnitude() > ThumbRadius ? offset.normalized() * ThumbRadius : offset);
+    _thumb->setAnchoredPosition(offset.magnitude() > thumbRadius ? offset.normalized() * thumbRadius : offset);
 }
 
 void DuckStick::ShowAt(Vector2 position) const {

@@ -34,7 +34,8 @@ public:
     PROPERTY void setStickRadius(Vector2 size);
     PROPERTY Ref<RectTransform> Rt() const { return _area; }
 
-    PROPERTY Vector2 stick() const { return _thumb->anchoredPosition() / ThumbRadius; }
+    /// The thumb's offset from the background's centre, in units of `thumbRadius`.
+    PROPERTY Vector2 stick() const { return _thumb->anchoredPosition() / thumbRadius; }
     PROPERTY bool onUse() const { return _touchUse || _keyUse; }
 
     /// Turning it off ends any use and hides it. Turning it on shows only a static stick again.
@@ -65,10 +66,10 @@ public:
     Key rightKey = Key::D;
     /// Overrides the keys unless it is zero.
     Vector2 simcDir;
+    /// How far the thumb may move from the background's centre.
+    float thumbRadius = 80;
 
 private:
-    static constexpr float ThumbRadius = 80;
-
     void Build(SceneObject& hook);
     /// False once it has been disposed, or its objects have gone with their screen.
     bool IsUsable() const { return !_isDispose && _canvas && _thumb; }

@@ -2,16 +2,19 @@
 
 #include "platform/canvas/EventSystem.h"
 #include "platform/device/Time.h"
+#include "platform/object/Console.h"
 
 namespace Vesk {
 namespace {
 
+// The listeners and the controls' callbacks are the scripts'. An error in one is logged, and the other listeners, the
+// other fingers and the controls still have their turn.
 void Report(const Ref<DuckFinger>& finger, void (Duck::*toControl)(const Ref<DuckFinger>&),
             const Multicast<void(Ref<DuckFinger>)>& listeners) {
     if (!finger->onDuck)
-        listeners(finger);
+        listeners.ForEach([&](const EasyDuck::DuckEvent& listener) { Guarded([&] { listener(finger); }); });
     else if (const Ref<Duck> control = finger->thisDuck)
-        (control.get()->*toControl)(finger);
+        Guarded([&] { (control.get()->*toControl)(finger); });
 }
 
 } // namespace
@@ -48,7 +51,7 @@ void EasyDuck::Update() {
             EndFinger(finger);
 
     FindDuck([](Duck& duck) {
-        duck.Update();
+        Guarded([&] { duck.Update(); });
         return false;
     });
 }

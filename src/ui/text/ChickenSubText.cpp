@@ -38,14 +38,17 @@ void ChickenSubText::SetMaterial(const Ref<Material>& material) {
     setMaterial(material);
 }
 
-void ChickenSubText::AddQuadData(const std::vector<UIVertex>& verts) {
-    if (verts.size() != 4) {
-        ZLogger::Error(verts.empty() ? "ChickenSubText AddQuaddat verts null"
-                                     : "ChickenSubText AddQuaddat verts.Length: " + std::to_string(verts.size()));
-        return;
-    }
+void ChickenSubText::AddQuadData(const std::optional<std::vector<UIVertex>>& verts) {
+    if (!verts)
+        return ZLogger::Error("ChickenSubText AddQuaddat verts null");
+    if (verts->size() != 4)
+        return ZLogger::Error("ChickenSubText AddQuaddat verts.Length: " + std::to_string(verts->size()));
+    AddQuad(std::span<const UIVertex, 4>(verts->data(), 4));
+}
+
+void ChickenSubText::AddQuad(std::span<const UIVertex, 4> corners) {
     const auto n = static_cast<int32_t>(vertsData.size());
-    vertsData.insert(vertsData.end(), verts.begin(), verts.end());
+    vertsData.insert(vertsData.end(), corners.begin(), corners.end());
     indicesData.insert(indicesData.end(), {n, n + 1, n + 2, n + 2, n + 3, n});
 }
 

@@ -3,6 +3,9 @@
 #include "platform/canvas/Graphic.h"
 #include "platform/graphics/Material.h"
 
+#include <optional>
+#include <span>
+
 namespace Vesk {
 
 /// Draws the characters of one material's runs for a `ChickenText`, which hands it their quads.
@@ -13,8 +16,9 @@ public:
 
     /// Names the object after the material. A font texture of one channel gets the tint that keeps its colour.
     void SetMaterial(const Ref<Material>& material);
-    /// Takes exactly four vertices; anything else is logged and dropped.
-    void AddQuadData(const std::vector<UIVertex>& verts);
+    /// Takes exactly four vertices; anything else, none included, is logged and dropped.
+    void AddQuadData(const std::optional<std::vector<UIVertex>>& verts);
+    NO_SCRIPT void AddQuad(std::span<const UIVertex, 4> corners);
     void ClearVerticeData();
 
     PROPERTY Ref<Texture> MainTex();

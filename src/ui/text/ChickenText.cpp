@@ -1,6 +1,7 @@
 #include "ui/text/ChickenText.h"
 
 #include "core/game/StrForCS.h"
+#include "platform/graphics/Texture2D.h"
 #include "platform/io/File.h"
 #include "platform/object/Text.h"
 #include "platform/scene/SceneObject.h"
@@ -93,7 +94,19 @@ void ChickenText::GetCacheMatData(std::vector<std::string>& keys, std::vector<Re
 }
 
 Ref<Material> ChickenText::materialForRendering() const {
-    return material() ? material() : Graphic::defaultMaterial();
+    if (const Ref<Material> own = material())
+        return own;
+    const Ref<Font> shown = font();
+    if (!shown)
+        return nullptr;
+    const Ref<Texture2D> atlas = shown->texture();
+    if (!_fontMaterial || _fontMaterialFont != shown || _fontMaterial->GetTexture("_MainTex") != atlas) {
+        _fontMaterial = New<Material>(Graphic::defaultMaterial());
+        _fontMaterial->setName(shown->name());
+        _fontMaterial->SetTexture("_MainTex", atlas);
+        _fontMaterialFont = shown;
+    }
+    return _fontMaterial;
 }
 
 std::string ChickenText::ParseOriginText(const std::string& input) {
@@ -271,7 +284,7 @@ void ChickenText::OnPopulateMesh(UIMesh& mesh) {
     for (const auto& [name, sub] : subTextDic)
         if (sub)
             sub->ClearVerticeData();
-    std::vector<UIVertex> quad(4);
+    std::array<UIVertex, 4> quad;
     for (size_t i = 0; 4 * i + 3 < mesh.vertices.size(); ++i) {
         const int material = MaterialOf(i);
         if (material < 0)
@@ -286,7 +299,7 @@ void ChickenText::OnPopulateMesh(UIMesh& mesh) {
                 quad[corner].uv1 = uv1->second;
             mesh.vertices[vertex] = ZeroVertex;
         }
-        sub->second->AddQuadData(quad);
+        sub->second->AddQuad(quad);
     }
     for (const auto& [name, sub] : subTextDic)
         if (sub)

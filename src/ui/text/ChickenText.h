@@ -31,7 +31,8 @@ public:
     /// Appends the name and material of every loaded material to the two lists, pairwise.
     void GetCacheMatData(std::vector<std::string>& keys, std::vector<Ref<Material>>& values) const;
 
-    /// The text's own material, or the default one.
+    /// The text's own material; without one, that of its font: the default material drawing the font's atlas.
+    /// None without a font.
     PROPERTY Ref<Material> materialForRendering() const;
     PROPERTY bool UseDuckLoad() const { return true; }
 
@@ -75,6 +76,9 @@ private:
     std::vector<int32_t> _startIndexStack;
     /// How many characters the last parse gave.
     size_t _parsedLength = 0;
+    /// Made again when the font or its atlas changes.
+    mutable Ref<Material> _fontMaterial;
+    mutable Ref<Font> _fontMaterialFont;
 };
 
 } // namespace Vesk

@@ -22,6 +22,7 @@ void UMultiImageBehavior::OnDestroy() {
 
 void UMultiImageBehavior::Init() {
     rectTrans = &RectTransform::Ensure(owner());
+    layoutElement = GetComponent<LayoutElement>();
     imageText = New<UMultiImageText>(sceneObject());
 }
 
@@ -60,12 +61,12 @@ void UMultiImageBehavior::setFontStyle(FontStyle style) {
         imageText->setFontStyle(style);
 }
 
-void UMultiImageBehavior::setMsg(const std::string& msg) {
+void UMultiImageBehavior::setMsg(const std::optional<std::string>& msg) {
     if (imageText)
         imageText->setMsg(msg);
 }
 
-Vector2 UMultiImageBehavior::calcSize(const std::string& msg) {
+Vector2 UMultiImageBehavior::calcSize(const std::optional<std::string>& msg) {
     return imageText ? imageText->calcSize(msg) : Vector2();
 }
 
@@ -82,9 +83,11 @@ void UMultiImageBehavior::setWidthHight() {
 void UMultiImageBehavior::setLayoutElement() {
     if (!imageText)
         return;
-    if (const Ref<LayoutElement> element = GetComponent<LayoutElement>()) {
-        element->preferredWidth = imageText->preferredWidth();
-        element->preferredHeight = imageText->preferredHeight();
+    if (!layoutElement)
+        layoutElement = GetComponent<LayoutElement>();
+    if (layoutElement) {
+        layoutElement->preferredWidth = imageText->preferredWidth();
+        layoutElement->preferredHeight = imageText->preferredHeight();
     }
 }
 

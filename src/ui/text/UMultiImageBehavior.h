@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/canvas/LayoutElement.h"
 #include "platform/scene/Component.h"
 #include "ui/text/UMultiImageText.h"
 
@@ -20,8 +21,9 @@ public:
     PROPERTY void setFontSize(int size);
     PROPERTY FontStyle fontStyle() const { return imageText ? imageText->fontStyle() : FontStyle::Normal; }
     PROPERTY void setFontStyle(FontStyle style);
-    void setMsg(const std::string& msg);
-    Vector2 calcSize(const std::string& msg);
+    /// Nil shows nothing, as an empty message does.
+    void setMsg(const std::optional<std::string>& msg);
+    Vector2 calcSize(const std::optional<std::string>& msg);
     void DestroyAllChildren();
     PROPERTY int lineCount() const { return imageText ? imageText->lineCount() : 0; }
     PROPERTY float preferredWidth() const { return imageText ? imageText->preferredWidth() : 0; }
@@ -46,6 +48,8 @@ public:
     void LateUpdate() override;
 
     Ref<UMultiImageText> imageText;
+    /// The object's, as `Init` found it, or none.
+    Ref<LayoutElement> layoutElement;
     Ref<RectTransform> rectTrans;
     bool isDirty = false;
     Ref<Font> dirtyFont;

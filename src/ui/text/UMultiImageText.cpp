@@ -172,6 +172,32 @@ UMultiImageText::UMultiImageText(Ref<SceneObject> object) : gameObject(std::move
     ScreenResizeHelper::AddCallback(_onResize);
 }
 
+namespace {
+
+OrderedMap<std::string, std::string> StringsOf(const Ref<LuaTable>& table) {
+    OrderedMap<std::string, std::string> strings;
+    if (!table)
+        return strings;
+    const auto text = [](const Any& value) {
+        return value.type() == &TypeOf<std::string>() ? value.TryGet<std::string>() : std::nullopt;
+    };
+    for (const Any& key : table->Keys())
+        if (const std::optional<std::string> name = text(key))
+            if (const std::optional<std::string> value = text(table->Get<Any>(key)))
+                strings.insert_or_assign(*name, *value);
+    return strings;
+}
+
+} // namespace
+
+void UMultiImageText::InitFaceValueFromTable(const Ref<LuaTable>& table) {
+    InitFaceValue(StringsOf(table));
+}
+
+void UMultiImageText::InitColorValueFromTable(const Ref<LuaTable>& table) {
+    InitColorValue(StringsOf(table));
+}
+
 void UMultiImageText::InitFaceValue(const OrderedMap<std::string, std::string>& table) {
     imageKeyValue = table;
 }
@@ -283,10 +309,11 @@ void UMultiImageText::Measure() {
     spacePixelWidth = measure->GetPreferredWidth("|", settings) / pixelsPerUnit;
 }
 
-void UMultiImageText::setMsg(const std::string& msg) {
+void UMultiImageText::setMsg(const std::optional<std::string>& message) {
     if (!textComponent)
         return;
     const Ref<UMultiImageText> self = this;
+    const std::string msg = message.value_or("");
     Clear();
     if (msg.empty()) {
         content.clear();
@@ -306,10 +333,11 @@ void UMultiImageText::setMsg(const std::string& msg) {
     CreateLinkEventImage();
 }
 
-Vector2 UMultiImageText::calcSize(const std::string& msg) {
+Vector2 UMultiImageText::calcSize(const std::optional<std::string>& message) {
     if (!textComponent)
         return {};
     const Ref<UMultiImageText> self = this;
+    const std::string msg = message.value_or("");
     Clear();
     if (msg.empty()) {
         textComponent->setText("");

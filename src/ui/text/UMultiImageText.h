@@ -3,6 +3,7 @@
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Text.h"
 #include "platform/object/Containers.h"
+#include "platform/script/LuaValue.h"
 #include "ui/text/UIImageAnimationFace.h"
 
 namespace Vesk {
@@ -98,14 +99,18 @@ public:
     /// Takes over the object's text component. Without one it logs an error and does nothing from then on.
     explicit UMultiImageText(Ref<SceneObject> gameObject);
 
-    /// Lays a message out, with its images, faces and links. An empty one clears the text.
-    PATCHABLE void setMsg(const std::string& msg);
+    /// Lays a message out, with its images, faces and links. An empty one, or nil, clears the text.
+    PATCHABLE void setMsg(const std::optional<std::string>& msg);
     /// The size that the message would take, images included, without making images or links. It leaves the text
     /// showing that simpler layout, and the object as high as it.
-    PATCHABLE Vector2 calcSize(const std::string& msg);
+    PATCHABLE Vector2 calcSize(const std::optional<std::string>& msg);
 
-    PATCHABLE static void InitFaceValue(const OrderedMap<std::string, std::string>& table);
-    PATCHABLE static void InitColorValue(const OrderedMap<std::string, std::string>& table);
+    /// These replace the table with the string keys and string values of a script's table; other entries are passed
+    /// over.
+    SCRIPT_NAME("InitFaceValue") PATCHABLE static void InitFaceValueFromTable(const Ref<LuaTable>& table);
+    SCRIPT_NAME("InitColorValue") PATCHABLE static void InitColorValueFromTable(const Ref<LuaTable>& table);
+    NO_SCRIPT static void InitFaceValue(const OrderedMap<std::string, std::string>& table);
+    NO_SCRIPT static void InitColorValue(const OrderedMap<std::string, std::string>& table);
     /// The text that opens a colour code: "" for none.
     PATCHABLE static std::string GetFormatColorString(const std::optional<std::string>& flag);
 

@@ -17,6 +17,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/SkinnedMeshRenderer.h"
 #include "platform/particles/ParticleSystem.h"
 #include "resources/manager/ResManager.h"
 #include "ui/tools/CanvasDepth.h"
@@ -160,16 +161,16 @@ Ref<LineRenderer> CanvasTools::FindInChildLineRenderer(const Ref<SceneObject>& p
     return parent ? parent->GetComponentInChildren<LineRenderer>() : nullptr;
 }
 
-std::vector<Ref<Component>> CanvasTools::FindComponentsInChild(std::string_view componentTypeName,
+std::vector<Ref<Component>> CanvasTools::FindComponentsInChild(const std::optional<std::string>& componentTypeName,
                                                                const Ref<SceneObject>& object, bool includeInactive) {
-    if (componentTypeName.empty() || !object) {
-        ZLogger::Error("Wrong param for FindComponentsInChild, componentTypeName is {0}, go is {1}", componentTypeName,
-                       object ? object->name() : "null");
+    if (!componentTypeName || componentTypeName->empty() || !object) {
+        ZLogger::Error("Wrong param for FindComponentsInChild, componentTypeName is {0}, go is {1}",
+                       componentTypeName.value_or(""), object ? object->name() : "null");
         return {};
     }
-    const TypeRef type = GetTypeFromAssembly(componentTypeName);
+    const TypeRef type = GetTypeFromAssembly(*componentTypeName);
     if (!type) {
-        ZLogger::Error("No Such Type {0}", componentTypeName);
+        ZLogger::Error("No Such Type {0}", *componentTypeName);
         return {};
     }
     return object->GetComponentsInChildren(type, includeInactive);
@@ -471,7 +472,7 @@ bool CanvasTools::IsContainUI(const Ref<RectTransform>& bigger, const Ref<RectTr
 Vector3 CanvasTools::GetUICenterInWorldSpace(const Ref<SceneObject>& object) {
     if (const Ref<RectTransform> rect = object->GetComponent<RectTransform>())
         return Middle(rect->GetWorldCorners());
-    if (const Ref<Renderer> renderer = object->GetComponentInChildren<MeshRenderer>(true))
+    if (const Ref<Renderer> renderer = object->GetComponentInChildren<SkinnedMeshRenderer>(true))
         return renderer->bounds().center;
     return object->transform()->position();
 }

@@ -54,8 +54,8 @@ public:
     /// The active renderers on the object and below it.
     static std::vector<Ref<Renderer>> FindInChildsRender(const Ref<SceneObject>& parent);
     static Ref<LineRenderer> FindInChildLineRenderer(const Ref<SceneObject>& parent);
-    /// Empty, with an error logged, for a bad name or a missing object.
-    static std::vector<Ref<Component>> FindComponentsInChild(std::string_view componentTypeName,
+    /// Empty, with an error logged, for a missing or bad name or a missing object.
+    static std::vector<Ref<Component>> FindComponentsInChild(const std::optional<std::string>& componentTypeName,
                                                              const Ref<SceneObject>& object, bool includeInactive);
     static Ref<SceneObject> GetRoot(const Ref<SceneObject>& object);
     /// True for a transform and itself.
@@ -137,6 +137,7 @@ public:
     static bool ContainMousePoint(const Ref<SceneObject>& object, const Ref<Camera>& camera);
     /// Whether the smaller lies within the bigger's world corners; edges may touch.
     static bool IsContainUI(const Ref<RectTransform>& bigger, const Ref<RectTransform>& smaller);
+    /// The middle of its rectangle; else of the first skinned mesh below it, hidden ones included; else its position.
     static Vector3 GetUICenterInWorldSpace(const Ref<SceneObject>& object);
     static Vector3 GetWorldPosSlerp(const Ref<SceneObject>& from, const Ref<SceneObject>& to, float t);
     static Ref<Canvas> GetRootCanvas();

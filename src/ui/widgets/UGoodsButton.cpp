@@ -3,7 +3,7 @@
 namespace Vesk {
 namespace {
 
-/// A count whose task is stopped, as when its object is switched off, starts from 0 again.
+/// A count whose task is stopped, as when its object is switched off, or whose handler raises, starts from 0 again.
 struct CountReset {
     Ref<UGoodsButton> button;
     ~CountReset() { button->intClickCount = 0; }
@@ -19,10 +19,10 @@ void UGoodsButton::OnPointerClick(const Ref<PointerEvent>& event) {
 Routine UGoodsButton::CountClicks(Ref<UGoodsButton> self) {
     const CountReset reset{self};
     co_await WaitSeconds{0.2f};
-    const bool isDouble = self->intClickCount > 1;
-    self->intClickCount = 0;
-    if (const Action handler = isDouble ? self->onDoubleClick : self->onClick)
+    // The handler reads the count, which starts from 0 again once the handler is done or has raised.
+    if (const Action handler = self->intClickCount > 1 ? self->onDoubleClick : self->onClick)
         handler();
+    self->intClickCount = 0;
 }
 
 void UGoodsButton::OnBeginDrag(const Ref<PointerEvent>& event) {

@@ -4,6 +4,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/device/Screen.h"
 #include "platform/graphics/Graphics.h"
+#include "resources/simple/GuardedCall.h"
 #include "ui_presentation/capture/PostCaptureImage.h"
 
 #include <algorithm>
@@ -71,11 +72,8 @@ void CaptureTex::OnPostRender() {
     _lastedUpdateTime = NONEEDUPDATETC_FLOAT_VALUE;
     if (!_captureCamera)
         _captureCamera = GetComponent<Camera>();
-    if (!_texture || _texture->IsDestroyed() || !_captureCamera) {
-        if (_updateTexCB)
-            _updateTexCB(false);
-        return;
-    }
+    if (!_texture || _texture->IsDestroyed() || !_captureCamera)
+        return Tell(false);
     const Ref<RenderTexture> picture =
         _captureCamera->targetTexture() ? _captureCamera->targetTexture() : Graphics::screen();
     const Ref<RenderTexture> copy =
@@ -89,8 +87,13 @@ void CaptureTex::OnPostRender() {
         Graphics::Blit(copy, _texture);
     RenderTexture::ReleaseTemporary(copy);
     ZLogger::Info("UpdateTexContant");
-    if (_updateTexCB)
-        _updateTexCB(true);
+    Tell(true);
+}
+
+void CaptureTex::Tell(bool succeeded) {
+    // The callback is a script's and runs inside the camera's rendering, which its error must not end.
+    if (const auto error = GuardedCall(_updateTexCB, succeeded))
+        ZLogger::Error("[CaptureTex] UpdateTexCB Error({0})", *error);
 }
 
 Ref<RenderTexture> CaptureTex::GetDuplicateTex() const {

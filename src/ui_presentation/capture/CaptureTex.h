@@ -26,6 +26,8 @@ public:
 
 private:
     void OnPostRender() override;
+    /// Tells the callback, when there is one, how the capture went.
+    void Tell(bool succeeded);
     void OnDestroy() override;
     void UpdateTexture();
 

@@ -101,11 +101,13 @@ void GameLoadingHelper::SpecialVideoCheck() {
 }
 
 void GameLoadingHelper::SpecialBeginSet() {
-    if (!_videoGO)
+    // A second start while the video plays would find its file under the temporary name, play another one, and so
+    // leave the first under that name when the video ends.
+    if (!_videoGO || _renderTex)
         return;
-    _videoPlayer = _videoGO->GetComponent<VideoPlayer>();
-    _videoImg = _videoGO->GetComponentInChildren<RawImage>(true);
-    if (!_videoPlayer || !_videoImg)
+    const Ref<VideoPlayer> player = _videoGO->GetComponent<VideoPlayer>();
+    const Ref<RawImage> image = _videoGO->GetComponentInChildren<RawImage>(true);
+    if (!player || !image)
         return;
 
     const std::string path = VideoVariants::ResPath(TPHelper::GetTPMapPath(VideoPath));
@@ -118,6 +120,8 @@ void GameLoadingHelper::SpecialBeginSet() {
             return;
         file = playing;
     }
+    _videoPlayer = player;
+    _videoImg = image;
 
     const Vector2 screen = ScreenResizeHelper::ScreenSize();
     const Vector2 shown = _videoImg->rectTransform()->rect().size();

@@ -8,6 +8,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/device/Random.h"
 #include "platform/device/Time.h"
+#include "platform/object/Console.h"
 #include "ui/tools/CanvasDepth.h"
 #include "ui/tools/CanvasTools.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
@@ -116,9 +117,11 @@ std::string GameLoadingView::PhaseText(GameLoadingTaskType taskType) {
 }
 
 void GameLoadingView::Init() {
-    EventDispatcher::AddEventListener(
-        GameLoadingEvent::TaskProgUpdated,
-        Delegate<void(GameLoadingTaskType, float)>(this, &GameLoadingView::OnTaskProgUpdated));
+    // Scripts may call it again; a second subscription would take every report twice, and run the held after-hide
+    // callbacks twice at 100 %.
+    const Delegate<void(GameLoadingTaskType, float)> handler(this, &GameLoadingView::OnTaskProgUpdated);
+    EventDispatcher::RemoveEventListener(GameLoadingEvent::TaskProgUpdated, handler);
+    EventDispatcher::AddEventListener(GameLoadingEvent::TaskProgUpdated, handler);
 }
 
 void GameLoadingView::setIsAutoShowHide(bool isAuto) {
@@ -141,9 +144,16 @@ void GameLoadingView::SetTaskProgresses(const std::vector<GameLoadingTaskType>& 
     }
 }
 
-void GameLoadingView::SetTaskProgressesFromList(const std::vector<Any>& list) {
-    if (list.size() < 2)
+void GameLoadingView::SetTaskProgressesOrNone(const std::optional<std::vector<GameLoadingTaskType>>& subTaskTypeList,
+                                              const std::optional<std::vector<float>>& subProgList) {
+    if (subTaskTypeList && subProgList)
+        SetTaskProgresses(*subTaskTypeList, *subProgList);
+}
+
+void GameLoadingView::SetTaskProgressesFromList(const std::optional<std::vector<Any>>& values) {
+    if (!values || values->size() < 2)
         return;
+    const std::vector<Any>& list = *values;
     const size_t half = list.size() / 2;
     std::vector<GameLoadingTaskType> types;
     std::vector<float> weights;
@@ -215,17 +225,19 @@ Routine GameLoadingView::Smooth(Ref<GameLoadingView> view, GameLoadingTaskType t
         co_return;
     const double start = Time::unscaledTime();
     int steps = 0;
-    // Gives true once the task has reached 1.
+    // Gives true once the task has reached 1, or has left the phase: a new phase may have been declared meanwhile.
     const auto catchUp = [&](double elapsed) {
         const int due = StepsIn(elapsed, waitTime);
         if (due <= steps)
             return false;
-        float& progress = view->_curSubProgDict[taskType];
-        progress += speed * static_cast<float>(due - steps);
+        float* progress = FindValue(view->_curSubProgDict, taskType);
+        if (!progress)
+            return true;
+        *progress += speed * static_cast<float>(due - steps);
         steps = due;
-        const bool isFull = progress > 1;
+        const bool isFull = *progress > 1;
         if (isFull)
-            progress = 1;
+            *progress = 1;
         view->UpdateTotal(taskType);
         return isFull;
     };
@@ -247,15 +259,16 @@ void GameLoadingView::CheckAuto() {
     if (std::abs(1 - _progress) >= CompleteWithin)
         return SetActive(true, false);
 
+    // The callbacks are the scripts'. One that raises is logged, and the view still hides and calls the others.
     const Ref self(this);
     const Action onHide = _autoHideCallback;
     const Multicast<void()> afterHide = _afterAutoHideCallback;
     StopAll();
-    Run(onHide);
+    Guarded([&] { Run(onHide); });
     SetActive(false, false);
-    afterHide();
+    afterHide.ForEach([](const Action& each) { Guarded(each); });
     const Multicast<void()> held = _holdAfterAutoHideCallback;
-    held();
+    held.ForEach([](const Action& each) { Guarded(each); });
 }
 
 void GameLoadingView::SetActive(bool isActive, bool at_once) {

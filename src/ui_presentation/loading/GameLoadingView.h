@@ -46,14 +46,18 @@ public:
 
     // The progress.
 
-    /// Listens to the progress event. The main component calls it once.
+    /// Listens to the progress event. The main component calls it; a second call changes nothing.
     void Init();
     /// Declares a phase, which forgets the last one, with every task at 0. Missing or empty lists are ignored, and
     /// lists of different lengths throw ArgumentError.
-    void SetTaskProgresses(const std::vector<GameLoadingTaskType>& subTaskTypeList,
-                           const std::vector<float>& subProgList);
-    /// The tasks, then as many weights. Fewer than two values declare nothing.
-    SCRIPT_NAME("SetTaskProgresses") void SetTaskProgressesFromList(const std::vector<Any>& list);
+    NO_SCRIPT void SetTaskProgresses(const std::vector<GameLoadingTaskType>& subTaskTypeList,
+                                     const std::vector<float>& subProgList);
+    /// The same for scripts, which may leave either list out.
+    SCRIPT_NAME("SetTaskProgresses")
+    void SetTaskProgressesOrNone(const std::optional<std::vector<GameLoadingTaskType>>& subTaskTypeList,
+                                 const std::optional<std::vector<float>>& subProgList);
+    /// The tasks, then as many weights. Fewer than two values, or none, declare nothing.
+    SCRIPT_NAME("SetTaskProgresses") void SetTaskProgressesFromList(const std::optional<std::vector<Any>>& list);
     /// A task outside the phase is ignored.
     void SetTaskProg(GameLoadingTaskType taskType, float progress);
     /// Shows a total with the phase's text of the task.

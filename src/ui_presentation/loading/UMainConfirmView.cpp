@@ -2,6 +2,7 @@
 
 #include "core/files/TPHelper.h"
 #include "platform/device/Time.h"
+#include "platform/object/Console.h"
 #include "platform/object/Format.h"
 #include "platform/object/TakeFirst.h"
 #include "ui/tools/CanvasDepth.h"
@@ -75,8 +76,9 @@ void UMainConfirmView::Confirm() {
     const Ref self(this);
     const uint64_t request = _shownCount;
     const Action callback = std::exchange(_confirmData.okCb, nullptr);
+    // An error in it is logged, and the dialog still closes and shows the next request.
     if (callback)
-        callback();
+        Guarded(callback);
     if (IsDestroyed() || request != _shownCount)
         return;
     Hide();

@@ -2,6 +2,7 @@
 
 #include "core/logging/ZLogger.h"
 #include "platform/io/Json.h"
+#include "platform/object/Console.h"
 #include "platform/object/Format.h"
 
 namespace Vesk {
@@ -90,8 +91,9 @@ void LipSyncInfoLoadHelper::OnFileLoaded(const std::string& packageName, uint64_
     for (const auto& [handle, callback] : container->loadCompleteCallbackDic)
         if (callback)
             callbacks.push_back(callback);
+    // Each user's callback is its own: one that raises is logged, and the others still hear of the load.
     for (const Action& callback : callbacks)
-        callback();
+        Guarded(callback);
 }
 
 void LipSyncInfoLoadHelper::UnloadLipSyncInfo(const Ref<LipSyncInfoLoadHandle>& handle,

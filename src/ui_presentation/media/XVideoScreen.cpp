@@ -134,10 +134,10 @@ void UIVideoPlayerHelper::Detach() {
     }
 }
 
-void UIVideoPlayerHelper::ChangeUrl(const std::string& url) {
-    if (url.empty() || !IsValid())
+void UIVideoPlayerHelper::ChangeUrl(const std::optional<std::string>& url) {
+    if (!url || !IsValid())
         return;
-    _vp->setUrl(VideoVariants::FilePathOrUrl(url));
+    _vp->setUrl(VideoVariants::FilePathOrUrl(*url));
     _vp->Prepare();
 }
 

@@ -47,8 +47,9 @@ public:
                                                        Callback started);
     ~UIVideoPlayerHelper() override;
 
-    /// Prepares the name's variant: its installed file, else its address. Nothing for an empty name.
-    void ChangeUrl(const std::string& url);
+    /// Prepares the name's variant: its installed file, else its address. Nothing for nil; an empty name is prepared
+    /// as any other, so that its failure reaches the error callback.
+    void ChangeUrl(const std::optional<std::string>& url);
     /// Prepares the name's variant from the content server, also when it is installed.
     void PlayOnlineUrl(const std::string& url);
     void SetFrameReadyCallback(FrameReady onFrameReady);

@@ -5,6 +5,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/timeline/EventTrack.h"
 #include "platform/device/Time.h"
+#include "platform/object/Console.h"
 #include "resources/handles/LoadObjItem.h"
 #include "ui_presentation/motion/UIMGConfigPlayer.h"
 #include "ui_presentation/motion/UIMGItemListPreview.h"
@@ -66,8 +67,10 @@ void TimelineDirectorHelper::RecordBindings() {
 }
 
 void TimelineDirectorHelper::RaiseFinish() {
+    // The callbacks are the scripts'. One that raises is logged, so that the others run and the stop that raised them,
+    // a reset or a teardown among them, goes on.
     const Multicast<void()> callbacks = _finishCB;
-    callbacks();
+    callbacks.ForEach([](const Action& callback) { Guarded(callback); });
 }
 
 void TimelineDirectorHelper::InitEvents(const Action& action) {

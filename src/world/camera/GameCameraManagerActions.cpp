@@ -1,7 +1,9 @@
 // The camera rig's timed actions, its in/hold/out move and its shake.
 
+#include "core/logging/ZLogger.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/Camera.h"
+#include "resources/simple/GuardedCall.h"
 #include "world/camera/GameCameraManager.h"
 
 namespace Vesk {
@@ -137,11 +139,12 @@ void GameCameraManager::AdvanceAction() {
     if (!isFinished)
         return;
 
-    // The callback may start the next action, so this one is gone first.
+    // The callback may start the next action, so this one is gone first. A script's callback that raises is logged,
+    // so that the rest of the frame still places the camera.
     const Action callback = std::move(action.callBack);
     StopCat();
-    if (callback)
-        callback();
+    if (const auto error = GuardedCall(callback))
+        ZLogger::Error("A camera action's callback failed: {0}", *error);
 }
 
 void GameCameraManager::MoveCamera(int controlType, Vector3 change_offset, float change_ver, float change_hor,

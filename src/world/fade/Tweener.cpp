@@ -1,8 +1,10 @@
 #include "world/fade/Tweener.h"
 
+#include "core/logging/ZLogger.h"
 #include "platform/device/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/object/ScopeExit.h"
+#include "resources/simple/GuardedCall.h"
 
 namespace Vesk {
 
@@ -75,10 +77,14 @@ struct TweenSteps {
             t.setEnabled(false);
 
         // A callback may end another tweener, or add a callback for the next end of this one: each end runs exactly
-        // the callbacks that it took.
+        // the callbacks that it took. One that raises is logged, so that the others, such as the end of the dithering,
+        // still run.
         auto* const outer = std::exchange(T::_current, static_cast<std::remove_reference_t<decltype(T::_current)>>(&t));
         const ScopeExit restore([outer] { T::_current = outer; });
-        std::exchange(run.finishedCallbacks, {})();
+        std::exchange(run.finishedCallbacks, {}).ForEach([](const Action& callback) {
+            if (const auto error = GuardedCall(callback))
+                ZLogger::Error("A tweener's finished callback failed: {0}", *error);
+        });
     }
 
     template <class T>

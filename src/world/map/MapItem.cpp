@@ -9,6 +9,7 @@
 #include "platform/scene/SceneManager.h"
 #include "resources/data/LuaFile.h"
 #include "resources/manager/ResManager.h"
+#include "resources/simple/GuardedCall.h"
 #include "world/map/MapUtil.h"
 #include "world/map/MinimapJson.h"
 
@@ -204,8 +205,18 @@ void MapItem::OnSceneUnload(bool) {
 }
 
 void MapItem::UnLoadSceneCallBack() {
-    if (const Action callback = std::exchange(_unloadSceneCallBack, {}))
-        callback();
+    // A script's callback that raises must not stop the dispose step or the deferred load that follow it.
+    if (const auto error = GuardedCall(std::exchange(_unloadSceneCallBack, {})))
+        ZLogger::Error("The unload callback of map {0} failed: {1}", _sceneName, *error);
+}
+
+void MapItem::RunCompletion() {
+    // Each callback is run on its own, so that one that raises does not keep the later ones from hearing.
+    const auto action = std::exchange(_action, {});
+    action.ForEach([&](const auto& callback) {
+        if (const auto error = GuardedCall(callback, loadParam))
+            ZLogger::Error("A callback of map {0} failed: {1}", _sceneName, *error);
+    });
 }
 
 void MapItem::DoLoad() {
@@ -369,9 +380,14 @@ void MapItem::_Combine() {
     }
     if (_navMeshItem)
         paths->SetGraphData(As<NavMeshData>(_navMeshItem->res()), DetVector3(md.Center), md.Width, md.Height);
+    // A link list that cannot be read leaves the map without the links that follow the fault, as a missing one does.
     if (_navMeshLinkItem)
         if (const Ref<TextAsset> links = As<TextAsset>(_navMeshLinkItem->res()))
-            paths->AddNavMeshLink(ByteView(links->bytes()));
+            try {
+                paths->AddNavMeshLink(ByteView(links->bytes()));
+            } catch (const std::exception& error) {
+                ZLogger::Error("The links of map {0} cannot be read: {1}", _sceneName, error.what());
+            }
     if (_mapItem) {
         if (md.AfterLoadActive) {
             _mapItem->SetSceneActiveState(true);
@@ -400,8 +416,7 @@ void MapItem::_Combine() {
         if (const std::optional<std::string> name = _mapItem->GetSceneName())
             if (const Ref<Scene> scene = LoadedScene(*name))
                 _rootGoList = scene->GetRootObjects();
-    const auto action = std::exchange(_action, {});
-    action(loadParam);
+    RunCompletion();
 }
 
 void MapItem::InitMatrix4x4(ByteView bytes) {
@@ -417,8 +432,7 @@ void MapItem::_Crash() {
     const Ref self(this);
     ++_loadSerial;
     Dispose(true);
-    const auto action = std::exchange(_action, {});
-    action(loadParam);
+    RunCompletion();
 }
 
 void MapItem::LoadSceneFromCache() {

@@ -119,6 +119,8 @@ private:
     void _JobDone();
     void _Combine();
     void _Crash();
+    /// Takes the completion callbacks out and runs each with `loadParam`.
+    void RunCompletion();
     void LoadSceneFromCache();
     void OnSceneUnload(bool ok);
     void OnSceneLoaded(unsigned sceneSerial);

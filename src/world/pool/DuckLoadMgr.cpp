@@ -1,8 +1,10 @@
 #include "world/pool/DuckLoadMgr.h"
 
+#include "core/game/StrForCS.h"
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
 #include "platform/object/TakeFirst.h"
+#include "resources/simple/GuardedCall.h"
 #include "world/camera/GameCameraManager.h"
 #include "world/pool/DuckUtils.h"
 
@@ -89,8 +91,9 @@ void DuckLoadMgr::RemPrepare(const Ref<DuckRes>&) {
 }
 
 void DuckLoadMgr::DoPrepareOK() {
-    if (Action action = _prepareAction)
-        action();
+    // Called from inside an entry's completion, which goes on to serve its waiting claims.
+    if (const auto error = GuardedCall(Action(_prepareAction)))
+        ZLogger::Error("The pool's preparation callback failed: {0}", *error);
 }
 
 void DuckLoadMgr::ClearCache() {
@@ -173,6 +176,11 @@ Ref<Transform> DuckLoadMgr::CasterTransform() {
         return nullptr;
     const Ref<SceneObject> caster = rig->cameraCasterGo();
     return caster ? caster->transform() : nullptr;
+}
+
+int DuckLoadMgr::PathId(const std::string& path) {
+    const int id = StrForCS::AddStr(path);
+    return id != 0 ? id : StrForCS::AddStr(path);
 }
 
 } // namespace Vesk

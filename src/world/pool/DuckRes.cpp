@@ -286,7 +286,8 @@ void DuckRes::MoveToDone(size_t waitIndex, const Ref<EngineObject>& ob) {
     const Ref<DuckItem> claim = std::move(_waitList[waitIndex]);
     _waitList.erase(_waitList.begin() + std::ptrdiff_t(waitIndex));
     _doneList.push_back(claim);
-    claim->OK(ob);
+    // As with assets: one requester's error must not stop the service of the shard in this frame.
+    Guarded([&] { claim->OK(ob); });
 }
 
 } // namespace Vesk

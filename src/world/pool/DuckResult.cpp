@@ -30,7 +30,16 @@ std::string DuckResult::using_path() const {
 }
 
 float DuckResult::GetLen(const Ref<Transform>& tr) const {
-    return _iLen ? _iLen->GetLen(tr) : 0;
+    if (!_iLen)
+        return 0;
+    // A script's requester that cannot say how far it is counts as out of range, so that the pool goes on serving
+    // the others of its shard.
+    try {
+        return _iLen->GetLen(tr);
+    } catch (const std::exception& error) {
+        ZLogger::Error("A requester's distance failed: {0}", error.what());
+        return std::numeric_limits<float>::infinity();
+    }
 }
 
 void DuckResult::ReadyToWork(int index) {
@@ -77,8 +86,9 @@ void DuckResult::OK() {
     _done = true;
     if (_newDuckItem && !_newDuckItem->ob()) {
         ZLogger::Error("load {0} crash", _newDuckItem->path());
+        // The requester hears the end after the failure even when its failure handler raises.
         if (const Ref<ILoad> iLoad = _iLoad)
-            iLoad->Crash("");
+            Guarded([&] { iLoad->Crash(""); });
         if (serial != _serial)
             return;
     }

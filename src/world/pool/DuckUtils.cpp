@@ -31,6 +31,11 @@ bool ReversePreOrder(const Ref<SceneObject>& node, const Visit& visit) {
     return false;
 }
 
+/// Every node matches an empty name or none.
+bool IsNamed(const SceneObject& node, const std::optional<std::string>& name) {
+    return !name || name->empty() || node.name() == *name;
+}
+
 Ref<SceneObject> FindByName(const Ref<Transform>& tr, const std::string& name) {
     Ref<SceneObject> found;
     PreOrder(tr->sceneObject(), [&](const Ref<SceneObject>& node) {
@@ -112,11 +117,11 @@ Ref<Animator> DuckUtils::FindAnim(const Ref<Transform>& tr) {
     return tr->sceneObject()->GetComponentInChildren<Animator>(true);
 }
 
-std::vector<Ref<Component>> DuckUtils::FindComponents(const Ref<Transform>& tr, const std::string& name,
+std::vector<Ref<Component>> DuckUtils::FindComponents(const Ref<Transform>& tr, const std::optional<std::string>& name,
                                                       const TypeRef& type) {
     std::vector<Ref<Component>> found;
     PreOrder(tr->sceneObject(), [&](const Ref<SceneObject>& node) {
-        if (name.empty() || node->name() == name)
+        if (IsNamed(*node, name))
             if (Ref<Component> component = node->GetComponent(type))
                 found.push_back(std::move(component));
         return false;
@@ -124,10 +129,11 @@ std::vector<Ref<Component>> DuckUtils::FindComponents(const Ref<Transform>& tr, 
     return found;
 }
 
-Ref<Component> DuckUtils::FindComponent(const Ref<Transform>& tr, const std::string& name, const TypeRef& type) {
+Ref<Component> DuckUtils::FindComponent(const Ref<Transform>& tr, const std::optional<std::string>& name,
+                                        const TypeRef& type) {
     Ref<Component> found;
     PreOrder(tr->sceneObject(), [&](const Ref<SceneObject>& node) {
-        if (!name.empty() && node->name() != name)
+        if (!IsNamed(*node, name))
             return false;
         found = node->GetComponent(type);
         return bool(found);

@@ -6,6 +6,8 @@
 #include "platform/particles/ParticleRenderer.h"
 #include "platform/particles/ParticleSystem.h"
 
+#include <optional>
+
 namespace Vesk {
 
 /// Searches and adjustments of the hierarchies of pooled models and effects. Names compare exactly. Pre-order visits a
@@ -41,10 +43,10 @@ public:
     PATCHABLE static void ApplyLayer(const Ref<Transform>& tr, int layer);
     /// The object's own animator, else the first below it in pre-order.
     PATCHABLE static Ref<Animator> FindAnim(const Ref<Transform>& tr);
-    /// In pre-order, the component of `type` of each node named `name`, or of every node for an empty name.
-    PATCHABLE static std::vector<Ref<Component>> FindComponents(const Ref<Transform>& tr, const std::string& name,
-                                                                const TypeRef& type);
-    PATCHABLE static Ref<Component> FindComponent(const Ref<Transform>& tr, const std::string& name,
+    /// In pre-order, the component of `type` of each node named `name`, or of every node for an empty name or none.
+    PATCHABLE static std::vector<Ref<Component>>
+    FindComponents(const Ref<Transform>& tr, const std::optional<std::string>& name, const TypeRef& type);
+    PATCHABLE static Ref<Component> FindComponent(const Ref<Transform>& tr, const std::optional<std::string>& name,
                                                   const TypeRef& type);
     /// The object's own renderer, else that of the first node named `DuckDefine::BodyName` in pre-order.
     PATCHABLE static Ref<Renderer> FindRender(const Ref<Transform>& tr);

@@ -175,6 +175,26 @@ TEST_F(SpawnTest, FailedPartsStillCallBackOnceAndLeaveAnAnchor) {
     EXPECT_EQ(lynx->height(), DetNumber(2)) << "and, without a model, disposed";
 }
 
+TEST_F(SpawnTest, ACallbackThatRaisesIsLoggedAndTheActorStillFinishes) {
+    const Ref<Lion> failed = As<Lion>(Factory().GenCat(1));
+    const Ref<Lion> other = As<Lion>(Factory().GenCat(1));
+    int loaded = 0;
+    Spawn(failed, missing, 0, 0, [&] {
+        ++loaded;
+        throw Error("the script's callback broke");
+    });
+    Spawn(other, hero, 0, 0, [&] { ++loaded; });
+    Until([&] { return loaded == 2; });
+    Frames(3);
+    EXPECT_EQ(log.Count("the script's callback broke"), 1);
+    EXPECT_EQ(failed->height(), DetNumber(2)) << "the failed actor was still cleared";
+    EXPECT_FALSE(failed->model());
+
+    const Ref<Cat> anchor = Factory().GenCat(0);
+    Spawn(anchor, 0, 0, 0, [] { throw Error("an anchor's callback broke"); });
+    EXPECT_EQ(log.Count("an anchor's callback broke"), 1);
+}
+
 TEST_F(SpawnTest, ActorsMayBeGivenBackWhileLoadingAndFromTheirCallbacks) {
     const Ref<Lion> early = As<Lion>(Factory().GenCat(1));
     bool called = false;

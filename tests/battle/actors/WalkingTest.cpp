@@ -5,6 +5,8 @@
 #include "pathfinding/crowd/JPSAgent.h"
 #include "pathfinding/grid/JPSDefine.h"
 #include "platform/scene/SceneObject.h"
+#include "support/LogCapture.h"
+#include "support/Script.h"
 #include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,40 @@ TEST_F(WalkingTest, TheAgentsRadiusFollowsTheActors) {
     EXPECT_EQ(lion->agent()->originRadius(), DetNumber(2));
     lion->setDir({1, 5, 0});
     EXPECT_AT(lion->dir(), 1, 0, 0);
+}
+
+TEST_F(WalkingTest, ScriptsReadThePropertiesWhoseSettersItOverrides) {
+    Testing::Script script;
+    script.Set("lion", Ref<Cat>(lion));
+    script.Run(R"(
+        lion.radius, lion.scale, lion.dir = native.DetNumber(1), native.DetNumber(2), native.Vector3(1, 5, 0)
+        check.equal({lion.radius.intValue, lion.scale.intValue, lion.dir.y}, {2, 2, 0})
+    )");
+}
+
+TEST_F(WalkingTest, ARefusedLayerIsNotKept) {
+    EXPECT_THROW(lion->setPathLayer(-2), RangeError);
+    EXPECT_EQ(lion->pathLayer(), -1);
+}
+
+TEST_F(WalkingTest, AnArrivalCallbackThatRaisesIsLoggedAndTheTickFinishes) {
+    Testing::LogCapture log;
+    lion->SetFlyHeight(100, false);
+    lion->MoveTo({1, 0, 0}, [] { throw Error("the script's arrival callback broke"); });
+    lion->Update();
+    EXPECT_FALSE(lion->moving());
+    EXPECT_EQ(log.Count("the script's arrival callback broke"), 1);
+    lion->PosTo({2, 0, 0});
+    EXPECT_AT(lion->transPos(), 2, 90, 0) << "the base tick eased the fly height after the arrival";
+
+    const Ref<Lynx> lynx = As<Lynx>(factory->GenCat(2));
+    lynx->SetFlyHeight(100, false);
+    lynx->StartToJump(0, 0, 1, 1, nullptr, [] { throw Error("the script's landing callback broke"); });
+    lynx->Update();
+    EXPECT_EQ(log.Count("the script's landing callback broke"), 1);
+    lynx->PosTo({2, 0, 0});
+    EXPECT_AT(lynx->transPos(), 2, 90, 0);
+    lynx->Del();
 }
 
 TEST_F(WalkingTest, AStraightMoveTakesWholeTicksAndRecordsItsDistance) {

@@ -2,7 +2,6 @@
 
 #include "battle/appearance/ExchangeMat.h"
 #include "battle/appearance/ExchangeParticle.h"
-#include "core/game/StrForCS.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Material.h"
@@ -86,6 +85,34 @@ TEST_F(MatUtilTest, ExchangesAndRestoresByMaterialName) {
     MatUtil::Clear();
     EXPECT_TRUE(first) << "a clone in use is not destroyed";
     EXPECT_THROW(MatUtil::ExChangeTo(1, character), RangeError);
+    // Given back, so that the next test finds nothing kept.
+    MatUtil::ExChangeToOrigin(0, changed);
+}
+
+TEST_F(MatUtilTest, AnExchangeThatFailsKeepsNothing) {
+    const Ref unloaded = New<ExchangeMat>("unloaded", Action());
+    MatUtil::exchangeList.push_back(unloaded);
+    const Ref<Material> first = MakeMaterial("skin", plain);
+    const Ref<SkinnedMeshRenderer> body = Part("body", {first});
+    EXPECT_THROW(MatUtil::ExChangeTo(1, character), Error);
+    EXPECT_EQ(body->sharedMaterials()[0], first);
+
+    // A free clone of the one name does not let the exchange of two through.
+    const auto changed = MatUtil::ExChangeTo(0, character);
+    unloaded->RecycleMat(body->sharedMaterials()[0]);
+    MatUtil::ExChangeToOrigin(0, changed);
+    Part("arm", {first});
+    EXPECT_THROW(MatUtil::ExChangeTo(1, character), Error);
+    EXPECT_EQ(body->sharedMaterials()[0], first);
+
+    const Ref<SceneObject> other = SceneObject::Create("other");
+    const Ref<Material> second = MakeMaterial("skin", plain);
+    const Ref part = SceneObject::Create("body");
+    part->transform()->SetParent(other->transform());
+    part->AddComponent<SkinnedMeshRenderer>()->setSharedMaterials({second});
+    MatUtil::ExChangeToOrigin(0, MatUtil::ExChangeTo(0, other));
+    EXPECT_EQ(part->GetComponent<SkinnedMeshRenderer>()->sharedMaterials()[0], second)
+        << "restored with its own material, not one that a failed exchange kept";
 }
 
 TEST_F(MatUtilTest, ChangesComeBackInWalkingOrder) {
@@ -207,7 +234,7 @@ TEST(MatUtilLoadTest, EveryLookCountsOnceAndReleasingForgetsTheHeatMap) {
         {"Heat.ab/Heat.asset", R"({"$type": "Material"})"},
     });
     DuckLoadMgr::Init();
-    StrForCS::AddStr("");
+    // In a process of its own the first look is the first text of the table, whose id is 0.
     MatUtil::matPath = {"Rim", "Missing", "Rim"};
     MatUtil::heatMatPath = "Heat";
     MatUtil::ReleaseSpecialMat();

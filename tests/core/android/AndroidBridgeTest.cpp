@@ -57,6 +57,18 @@ TEST_F(AndroidBridgeTest, AnswersEachConfirmOnce) {
     EXPECT_EQ(log.Count("data is null or empty"), 1);
 }
 
+TEST_F(AndroidBridgeTest, TheDeviceStepsOfTheStartSurviveAFailedCall) {
+    for (const char* method : {"UtilsManager.getWifiInfo", "UtilsManager.getRotationSetting"})
+        activity->DefineJson(method, [](const std::string&) -> std::string { throw Error("the SDK is not ready"); });
+    Answer("UtilsManager.getNetworkStatus", "6");
+    EXPECT_NO_THROW(DevProperty::UpdateDeviceInfo());
+    EXPECT_EQ(DeviceInfo::nm, "4G") << "the network is asked all the same";
+    bool canRotate = true;
+    EXPECT_NO_THROW(canRotate = DevProperty::IsOpenRotationSetting());
+    EXPECT_FALSE(canRotate);
+    EXPECT_EQ(log.Count("the SDK is not ready"), 2);
+}
+
 TEST_F(AndroidBridgeTest, PassesMessagesToLuaOnlyWhileBound) {
     Testing::Script script;
     script.Run("NativeInterface = {HandleNativeCall = function(text) assert(text ~= 'bad') heard = text end}");
@@ -70,6 +82,15 @@ TEST_F(AndroidBridgeTest, PassesMessagesToLuaOnlyWhileBound) {
     script.Run("check.equal(heard, '{0}')");
     EXPECT_EQ(log.Count("(==null) argv="), 2);
     EXPECT_EQ(log.Count("异常, jsonStr=bad"), 1);
+
+    // Values of another kind count as missing, so that the scripts' start does not fail over them.
+    for (const char* value : {"NativeInterface = 5", "NativeInterface = {HandleNativeCall = 7}"}) {
+        script.Run(value);
+        EXPECT_NO_THROW(NativeProxy::PrepareLuaCall(script.vm->Globals())) << value;
+    }
+    Receive("HandleNativeCall", "unbound");
+    EXPECT_EQ(log.Count("(==null) argv=unbound"), 1);
+    EXPECT_EQ(log.Count("HandleNativeCall is not a function (integer)"), 1);
 }
 
 TEST_F(AndroidBridgeTest, ParsesReportsAndNetworkChanges) {

@@ -35,6 +35,20 @@ TEST(ScreenResizeHelperTest, FitsTheReferenceLayoutAndReportsEachChangeOnce) {
     Screen::SetSize(0, 0);
     ScreenResizeHelper::Update();
     EXPECT_EQ(ScreenResizeHelper::BGSizeDelta().x, 2);
+    ScreenResizeHelper::RemoveAllCallback();
+}
+
+TEST(ScreenResizeHelperTest, ACallbackThatRaisesCostsTheOthersNothing) {
+    const Testing::LogCapture log;
+    Testing::Script script;
+    script.Run("native.ScreenResizeHelper.AddCallback(function() error('broken layout') end)");
+    int calls = 0;
+    ScreenResizeHelper::AddCallback([&] { ++calls; });
+    Screen::SetSize(800, 600);
+    EXPECT_NO_THROW(ScreenResizeHelper::Update());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(log.Count("broken layout"), 1);
+    ScreenResizeHelper::RemoveAllCallback();
 }
 
 TEST(RegexUtilsTest, SurvivesBadPatternsAndLongOrBrokenTexts) {

@@ -3,11 +3,13 @@
 #include "platform/device/Application.h"
 #include "platform/io/File.h"
 #include "platform/scene/ManualFrames.h"
+#include "support/FreshState.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <thread>
 
 namespace Vesk {
@@ -29,7 +31,27 @@ int CountInFile(const std::string& path, std::string_view text) {
     return count;
 }
 
-TEST(ZLogger, GivesEachLevelItsForm) {
+/// A logger as the program starts it: every level, the stack shown, lines written and repeats held back, with a fresh
+/// file in an empty log folder.
+class ZLoggerTest : public testing::Test {
+protected:
+    ZLoggerTest() {
+        ZLogger::Release();
+        std::filesystem::remove_all(Folder());
+        Testing::RestartLogger();
+        Lines.clear();
+    }
+
+    /// The tests that come after find the logger as they would in a process of their own.
+    ~ZLoggerTest() override {
+        ZLogger::UnRegisterLogMsgCallBack(Collect);
+        Testing::RestartLogger();
+    }
+
+    static std::string Folder() { return Application::persistentDataPath() + "/log/"; }
+};
+
+TEST_F(ZLoggerTest, GivesEachLevelItsForm) {
     ZLogger::RegisterLogMsgCallBack(Collect);
     ZLogger::Info("a {0}", 1);
     ZLogger::WarningNoStack("{braces} stay");
@@ -48,7 +70,7 @@ TEST(ZLogger, GivesEachLevelItsForm) {
                                    " [ERROR]: Assert n=2 #\n", " [SYS_WARNING]: engine\n", HasSubstr("duplicate")));
 }
 
-TEST(ZLogger, MasksBeforeTheSinksAndFiltersAfterThem) {
+TEST_F(ZLoggerTest, MasksBeforeTheSinksAndFiltersAfterThem) {
     struct Unprintable {
         std::string ToString() const { std::abort(); }
     };
@@ -71,10 +93,12 @@ TEST(ZLogger, MasksBeforeTheSinksAndFiltersAfterThem) {
     EXPECT_EQ(CountInFile(path, "late"), 0);
 }
 
-TEST(ZLogger, KeepsTheTwoNewestFilesAndStampsItsLines) {
-    const std::string folder = Application::persistentDataPath() + "/log/";
+TEST_F(ZLoggerTest, KeepsTheTwoNewestFilesAndStampsItsLines) {
+    ZLogger::Release();
+    std::filesystem::remove_all(Folder());
     for (const char* name : {"log_game03.txt", "log_game01.txt", "log_game04.txt", "log_game02.txt"})
-        WriteFileAtomically(folder + name, {});
+        WriteFileAtomically(Folder() + name, {});
+    BaseLogger::Init();
     ZLogger::InfoNoStack("first");
 
     const std::string path = *ZLogger::GetLogFilePath();
@@ -84,7 +108,36 @@ TEST(ZLogger, KeepsTheTwoNewestFilesAndStampsItsLines) {
                 MatchesRegex("\xEF\xBB\xBF[0-9-]{10} [0-9:]{8},[0-9]{3} \\[INFO\\]: first\n"));
 }
 
-TEST(ZLoggerThreadTest, WorkersLogWhileAScriptListensAndTheLoggerIsReleased) {
+TEST_F(ZLoggerTest, ASinkThatRaisesCostsNeitherTheLineNorTheCaller) {
+    const Testing::LogCapture log;
+    Testing::Script script;
+    script.Run(R"lua(
+        heard = {}
+        native.ZLogger.RegisterLogMsgCallBack(function(text) error("broken sink") end)
+        native.ZLogger.RegisterLogMsgCallBack(function(text) heard[#heard + 1] = text end)
+    )lua");
+    ZLogger::RegisterLogMsgCallBack([](const std::string&, LogLevel) { throw Error("native sink"); });
+    ZLogger::RegisterLogMsgCallBack(Collect);
+
+    EXPECT_NO_THROW(ZLogger::WarningNoStack("kept"));
+    EXPECT_THAT(Lines, ElementsAre(" [WARNING]: kept"));
+    EXPECT_EQ(script.Run("return heard[1]").Get<std::string>(), " [WARNING]: kept");
+    EXPECT_EQ(CountInFile(*ZLogger::GetLogFilePath(), "kept"), 1);
+    EXPECT_EQ(log.Count("native sink"), 1);
+    EXPECT_EQ(log.Count("broken sink"), 1);
+    ZLogger::Release();
+}
+
+TEST_F(ZLoggerTest, ADuplicateSinkIsNamedByTheRegistration) {
+    ZLogger::RegisterLogMsgCallBack(Collect);
+    ZLogger::RegisterLogMsgCallBack(Collect);
+    EXPECT_THAT(Lines, ElementsAre(StartsWith(" [WARNING]: BaseLogger.RegisterLogMsgCallBack(): BaseLogger "
+                                              "RegisterLogMsgCallBack duplicate (")));
+}
+
+using ZLoggerThreadTest = ZLoggerTest;
+
+TEST_F(ZLoggerThreadTest, WorkersLogWhileAScriptListensAndTheLoggerIsReleased) {
     Testing::Script script;
     script.Run(R"lua(
         heard = 0

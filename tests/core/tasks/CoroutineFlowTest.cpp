@@ -2,6 +2,7 @@
 
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "platform/device/Time.h"
+#include "platform/object/Error.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/LogCapture.h"
 
@@ -11,9 +12,11 @@ namespace Vesk {
 namespace {
 
 std::string events;
+int firstFrame = 0;
 
+/// What happened, by the frame of the test.
 void Note(const char* what) {
-    events += what + std::to_string(Time::frameCount()) + ' ';
+    events += what + std::to_string(Time::frameCount() - firstFrame) + ' ';
 }
 
 Routine Last(int frames, const char* what) {
@@ -26,7 +29,17 @@ CoroutineFlow::CoroutineDelegate Lasting(int frames, const char* what) {
     return [=] { return Last(frames, what); };
 }
 
-TEST(BaseCoroutineHelper, StopsAndDestroysCoresApart) {
+class CoroutineFlowTest : public testing::Test {
+protected:
+    CoroutineFlowTest() {
+        events.clear();
+        firstFrame = Time::frameCount();
+    }
+};
+
+using BaseCoroutineHelperTest = CoroutineFlowTest;
+
+TEST_F(BaseCoroutineHelperTest, StopsAndDestroysCoresApart) {
     const Testing::LogCapture log;
     const auto host = CoroutineHelper::Instance();
     host->StartCoroutine("Loads", Last(1, "stopped"));
@@ -44,7 +57,17 @@ TEST(BaseCoroutineHelper, StopsAndDestroysCoresApart) {
     EXPECT_EQ(log.Count("Not have this coreName:Loads") + log.Count("error coreName:Loads"), 2);
 }
 
-TEST(CoroutineFlow, RunsStepsInTurnAndCanStartAgainFromItsCallback) {
+TEST_F(BaseCoroutineHelperTest, ADestroyedHostIsMadeAgain) {
+    const auto host = CoroutineHelper::Instance();
+    host->StartCoroutine(Last(0, "before"));
+    DestroyImmediate(SceneObject::Find("/CoroutineHelper"));
+    ASSERT_TRUE(host->StartCoroutine("Loads", Last(1, "after")));
+    StepFrames();
+    EXPECT_EQ(events, "before0 after1 ");
+    EXPECT_TRUE(SceneObject::Find("/CoroutineHelper/Loads"));
+}
+
+TEST_F(CoroutineFlowTest, RunsStepsInTurnAndCanStartAgainFromItsCallback) {
     const auto flow = New<CoroutineFlow>();
     flow->Start({{{Lasting(2, "slow"), Lasting(0, "quick")}, {[] { return Routine(); }}}}, [flow] {
         Note("done");
@@ -54,7 +77,21 @@ TEST(CoroutineFlow, RunsStepsInTurnAndCanStartAgainFromItsCallback) {
     EXPECT_EQ(events, "quick1 slow3 done4 x5 y6 again6 ");
 }
 
-TEST(CoroutineFlow, AssertsOnEmptySteps) {
+TEST_F(CoroutineFlowTest, ATaskThatRaisesEndsAndTheFlowGoesOn) {
+    const Testing::LogCapture log;
+    const auto raising = []() -> Routine { throw Error("no routine"); };
+    const auto failing = []() -> Routine {
+        co_await NextFrame();
+        throw Error("half-way");
+    };
+    New<CoroutineFlow>()->Start({{{raising, failing}, {Lasting(0, "next")}}}, [] { Note("done"); });
+    StepFrames(5);
+    EXPECT_EQ(events, "next3 done3 ");
+    EXPECT_EQ(log.Count("CoroutineFlow task error (no routine)"), 1);
+    EXPECT_EQ(log.Count("CoroutineFlow task error (half-way)"), 1);
+}
+
+TEST_F(CoroutineFlowTest, AssertsOnEmptySteps) {
     const Testing::LogCapture log;
     New<CoroutineFlow>()->Start(CoroutineFlow::Steps(), [] { Note("none"); });
     New<CoroutineFlow>()->Start(CoroutineFlow::Steps(1), [] { Note("never"); });

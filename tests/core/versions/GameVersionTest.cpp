@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <thread>
 
 namespace Vesk {
@@ -23,7 +24,13 @@ std::vector<std::string> Paths(const auto& entries) {
 }
 
 struct GameVersionMgrTest : testing::Test {
-    GameVersionMgrTest() { versions->InitLocalGameVerionFilePath(file); }
+    /// The singleton starts empty, over no list file.
+    GameVersionMgrTest() {
+        versions->Init();
+        FileUtils::DeleteFile(file);
+        std::filesystem::remove_all(file + std::string(GameVersionMgr::LOCALGAMEVERSIONFILE_TMPEXT));
+        versions->InitLocalGameVerionFilePath(file);
+    }
     GameVersionList Saved() const { return GameVersionList::Parse(FileUtils::ReadTxtFromFile(file).value()); }
 
     const std::string file = PathUtils::GetPDResRealFilePath("list.txt");

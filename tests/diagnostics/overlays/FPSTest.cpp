@@ -1,6 +1,8 @@
 #include "diagnostics/overlays/FPS.h"
 
 #include "diagnostics/overlays/InGameStats.h"
+#include "platform/canvas/EventSystem.h"
+#include "platform/canvas/InputField.h"
 #include "platform/device/Input.h"
 #include "platform/device/MemoryFigures.h"
 #include "platform/device/Screen.h"
@@ -8,8 +10,11 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/io/File.h"
 #include "platform/scene/ManualFrames.h"
+#include "platform/scene/SceneManager.h"
 #include "support/Allocations.h"
 #include "support/Content.h"
+#include "support/FreshState.h"
+#include "support/LogCapture.h"
 #include "support/Pictures.h"
 #include "support/Script.h"
 #include "world/camera/GameCameraManager.h"
@@ -30,7 +35,18 @@ void Click(float x, float y) {
     StepFrames(1);
 }
 
-TEST(FPSTest, ASteadyFrameWithBothOverlaysOpenAllocatesNothing) {
+/// Overlays and cameras of earlier tests would take the clicks and the camera list.
+class FPSTest : public Test {
+protected:
+    FPSTest() {
+        Testing::DestroyLoadedSceneObjects();
+        Screen::SetSize(1280, 720);
+    }
+};
+
+class SampleOverlaysTest : public FPSTest {};
+
+TEST_F(FPSTest, ASteadyFrameWithBothOverlaysOpenAllocatesNothing) {
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
     GTEST_SKIP() << "under the sanitizers every malloc counts, the graphics driver's own too";
 #endif
@@ -48,7 +64,7 @@ TEST(FPSTest, ASteadyFrameWithBothOverlaysOpenAllocatesNothing) {
     EXPECT_EQ(Testing::AllocationCount(), before);
 }
 
-TEST(FPSTest, CountsWholeSecondsAndNeverShowsARateBelowZero) {
+TEST_F(FPSTest, CountsWholeSecondsAndNeverShowsARateBelowZero) {
     const Ref fps = SceneObject::Create("Overlay")->AddComponent<FPS>();
     fps->updateMemUseInfoTime = 1000;
     // Whether or not the first frame is counted, a window of one whole second ends with it.
@@ -64,7 +80,7 @@ TEST(FPSTest, CountsWholeSecondsAndNeverShowsARateBelowZero) {
     EXPECT_EQ(fps->shownFrameRate(), 0) << "one frame of 2.5 s";
 }
 
-TEST(FPSTest, TheStateLineSurvivesABadAnswerAndNoCamera) {
+TEST_F(FPSTest, TheStateLineSurvivesABadAnswerAndNoCamera) {
     const Ref fps = SceneObject::Create("Overlay")->AddComponent<FPS>();
     fps->processLuaRequest = [](const std::string& request) { return request == "MEM" ? "lots" : ""; };
     fps->updateMemUseInfoTime = 0.5f;
@@ -76,7 +92,7 @@ TEST(FPSTest, TheStateLineSurvivesABadAnswerAndNoCamera) {
     EXPECT_THAT(fps->memoryLine(), HasSubstr(" LM:12.5 "));
 }
 
-TEST(FPSTest, TheStateLineGivesTheSizeOfTheRigsCamera) {
+TEST_F(FPSTest, TheStateLineGivesTheSizeOfTheRigsCamera) {
     Screen::SetSize(1280, 720);
     const Ref fps = SceneObject::Create("Overlay")->AddComponent<FPS>();
     fps->updateMemUseInfoTime = 0.5f;
@@ -91,9 +107,13 @@ TEST(FPSTest, TheStateLineGivesTheSizeOfTheRigsCamera) {
     game->sceneObject()->AddComponent<GameCameraManager>()->AwakeProc();
     StepFrames(40, 1.0f / 60);
     EXPECT_THAT(fps->stateLine(), StartsWith("RS:640x180 1280x720 "));
+    // The rig keeps itself and its targets across scene loads.
+    for (const Ref<SceneObject>& root : SceneManager::PersistentScene()->GetRootObjects())
+        if (root->name() == "Game" || root->name() == "_GameCameraTargets_")
+            DestroyImmediate(root);
 }
 
-TEST(FPSTest, TheMemoryLineCountsTheScriptsHeap) {
+TEST_F(FPSTest, TheMemoryLineCountsTheScriptsHeap) {
     Testing::Script script;
     script.Run("held = string.rep('x', 8 * 1024 * 1024)");
     EXPECT_GE(MemoryFigures::scriptHeapMemory(), 8 * 1024 * 1024);
@@ -108,7 +128,21 @@ TEST(FPSTest, TheMemoryLineCountsTheScriptsHeap) {
     EXPECT_LT(MemoryFigures::scriptHeapMemory(), 4 * 1024 * 1024);
 }
 
-TEST(FPSTest, ClicksReachLuaOnceEach) {
+TEST_F(FPSTest, AHookThatRaisesLeavesTheMemoryLineAndRefreshesOnTime) {
+    const Testing::LogCapture log;
+    Testing::Script script;
+    script.Run(R"(
+        local host = native.SceneObject("Overlay")
+        native.FPS.AddMe(host)
+        native.FPS.instance.updateMemUseInfoTime = 0.5
+        native.FPS.instance.processLuaRequest = function(request) error("no answer to " .. request) end
+    )");
+    StepFrames(40, 1.0f / 60);
+    EXPECT_THAT(FPS::instance->memoryLine(), HasSubstr(" LM:0 "));
+    EXPECT_EQ(log.Count("no answer to MEM"), 1) << "refreshed once, not again in every later frame";
+}
+
+TEST_F(FPSTest, ClicksReachLuaOnceEach) {
     Screen::SetSize(1280, 720);
     Testing::MakeCamera("Main");
     Testing::Script script;
@@ -163,7 +197,7 @@ TEST(FPSTest, ClicksReachLuaOnceEach) {
 namespace Vesk {
 namespace {
 
-TEST(SampleOverlaysTest, TheOKeySwitchesBothOverlays) {
+TEST_F(SampleOverlaysTest, TheOKeySwitchesBothOverlays) {
     Testing::MakeCamera("Main");
     Testing::Script script;
     script.Set("path", Testing::SourcePath("sample/content/Arbor/Lua/lua.ab/game.overlays.lua"));
@@ -186,6 +220,31 @@ TEST(SampleOverlaysTest, TheOKeySwitchesBothOverlays) {
     press();
     EXPECT_TRUE(FPS::instance->enabled());
     EXPECT_TRUE(Camera::allCameras().front()->GetComponent<InGameStats>());
+    // The script keeps its overlays across scene loads.
+    DestroyImmediate(FPS::instance->sceneObject());
+}
+
+TEST(SampleKeysTest, LettersTypedIntoAFieldAreNoKeysOfTheGame) {
+    Testing::MakeCamera("Main");
+    const Ref<SceneObject> chat = SceneObject::Create("ChatInput");
+    chat->AddComponent<InputField>();
+    SceneObject::Create("Events")->AddComponent<EventSystem>()->setSelected(chat);
+    Testing::Script script;
+    script.Set("folder", Testing::SourcePath("sample/content/Arbor/Lua/lua.ab/"));
+    script.Run(R"(
+        package.preload["game.art"] = function() return {} end
+        overlays, preview, look = dofile(folder .. "game.overlays.lua"), dofile(folder .. "game.preview.lua"),
+            dofile(folder .. "game.look.lua")
+        function look.nextTier() look.switched = true end
+    )");
+    const bool wasShown = FPS::instance && FPS::instance->enabled();
+    for (const Key key : {Key::O, Key::P, Key::Q})
+        InputFeed::SetKey(key, true);
+    StepFrames(1);
+    script.Run("overlays.update() preview.update(0.1) look.update()");
+    EXPECT_EQ(FPS::instance && FPS::instance->enabled(), wasShown);
+    EXPECT_EQ(script.Run("return tostring(preview.shown) .. ' ' .. tostring(look.switched)").Get<std::string>(),
+              "nil nil");
 }
 
 } // namespace

@@ -7,10 +7,14 @@
 #include "platform/graphics/GL.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/io/File.h"
+#include "platform/object/Format.h"
+#include "platform/object/Text.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Allocations.h"
+#include "support/FreshState.h"
 #include "support/LogCapture.h"
 #include "support/Pictures.h"
+#include "support/Script.h"
 
 #include <gmock/gmock.h>
 
@@ -119,8 +123,15 @@ private:
 class InGameStatsTest : public Test {
 protected:
     void SetUp() override {
+        Testing::DestroyLoadedSceneObjects();
         Screen::SetSize(320, 240);
         camera = Testing::MakeCamera("Main");
+    }
+
+    void TearDown() override {
+        for (const char* setting : {"graphics.gpuTiming", "application.platform", "screen.dpi"})
+            Settings::Set(setting, {});
+        InGameStats::ScreenUtil::Init();
     }
 
     Ref<Camera> camera;
@@ -143,7 +154,33 @@ TEST_F(InGameStatsTest, TheDigitsInThePixelsAreTheAverages) {
     EXPECT_EQ(panel.Number(0, 3), "500.0") << "the whole frame";
     EXPECT_EQ(panel.Number(-7, 2), "00.0") << "the tens digit always stands";
     EXPECT_EQ(panel.Number(-42, 3), "500.0") << "from the end of one frame to the start of the next";
-    EXPECT_EQ(panel.Number(-51, 2), "00.0") << "no GPU timing here";
+    // No GPU timing here: the plug-in shows what it measured last, in an earlier test of this process for one.
+    const float gpu = RenderTiming::instance()->deltaTime() * 1000;
+    EXPECT_EQ(panel.Number(-51, 2), Format("{0:00}.{1}", int(gpu), int(gpu * 10) % 10));
+}
+
+TEST_F(InGameStatsTest, DrawsFlatColourOverAnyDepthAndCountsTheCollectorApartFromTheScripts) {
+    Testing::Script script;
+    script.Run("held = string.rep('x', 20 * 1000 * 1000)");
+    const Ref stats = camera->sceneObject()->AddComponent<InGameStats>();
+    StepFrames(1);
+
+    const Ref<Material>& material = stats->drawMaterial();
+    const ShaderPass& pass = material->shader->passes().at(0);
+    const auto resolved = [&](ShaderPass::State state) {
+        return state.property ? material->GetInt(state.property) : state.value;
+    };
+    EXPECT_EQ(resolved(pass.zTest), int(CompareFunction::Always));
+    EXPECT_EQ(resolved(pass.zWrite), 0);
+    EXPECT_FALSE(material->HasProperty("_MainTex")) << "vertex colour alone";
+
+    const std::vector<std::string> figures = Split(stats->monoMemDesc(), '/');
+    ASSERT_EQ(figures.size(), 2u);
+    EXPECT_GE(*ParseInt64(figures[1]), 20) << "the scripts' heaps";
+#if !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer)
+    // The sanitizers' allocators keep no such figures.
+    EXPECT_GT(*ParseInt64(figures[0]), *ParseInt64(figures[1])) << "everything allocated, the scripts' part in it";
+#endif
 }
 
 TEST_F(InGameStatsTest, NumbersKeepTheirHundredsDigitAndClamp) {
@@ -237,6 +274,7 @@ TEST_F(InGameStatsTest, TheServerPicksACameraByDepth) {
 TEST_F(InGameStatsTest, APhoneScalesTheGridByItsDensity) {
     Settings::Set("application.platform", "android");
     Settings::Set("screen.dpi", 450);
+    InGameStats::ScreenUtil::Init();
     const Ref stats = camera->sceneObject()->AddComponent<InGameStats>();
     StepFrames(1);
     EXPECT_FLOAT_EQ(stats->panelScale(), 3);

@@ -21,7 +21,12 @@ void Frames(float from, float until, int frames) {
         FPSUtil::Update(from + (until - from) * static_cast<float>(k) / static_cast<float>(frames));
 }
 
-TEST(FPSUtilTest, WindowsCountLowRatesAndPauses) {
+class FPSUtilTest : public Test {
+protected:
+    FPSUtilTest() { FPSUtil::Reset(); }
+};
+
+TEST_F(FPSUtilTest, WindowsCountLowRatesAndPauses) {
     FPSUtil::Start(0);
     Frames(0, 0.5f, 30);
     EXPECT_EQ(FPSUtil::Fps, 0) << "a window closes only after more than half a second";
@@ -50,7 +55,7 @@ TEST(FPSUtilTest, WindowsCountLowRatesAndPauses) {
     EXPECT_FALSE(FPSUtil::IsPaused()) << "the keys start again released";
 }
 
-TEST(FPSUtilTest, AveragesSixtyWindows) {
+TEST_F(FPSUtilTest, AveragesSixtyWindows) {
     FPSUtil::Start(0);
     for (int window = 1; window < 60; ++window)
         FPSUtil::Update(0.6f * static_cast<float>(window));

@@ -100,6 +100,7 @@ TEST(PerfStatManagerTest, RefusesALongMessageByCharacters) {
 }
 
 TEST(PerformanceManagerTest, MeasuresEveryNthFrameOnly) {
+    FPSUtil::Reset();
     const Ref front = New<PerformanceManager>();
     EXPECT_THROW(front->Update(0), ArgumentError);
     for (const int step : {1, 3}) {

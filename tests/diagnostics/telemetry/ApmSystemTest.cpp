@@ -1,16 +1,20 @@
 #include "diagnostics/telemetry/ApmSystem.h"
 
 #include "core/logging/ZLogger.h"
+#include "core/tasks/BaseCoroutineHelper.h"
 #include "diagnostics/telemetry/ApmSystemHelper.h"
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "platform/device/Application.h"
 #include "platform/device/Settings.h"
+#include "platform/device/Time.h"
 #include "platform/io/File.h"
 #include "platform/net/Resolver.h"
+#include "platform/object/Format.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/tasks/Workers.h"
 #include "support/DevServer.h"
+#include "support/FreshState.h"
 #include "support/Script.h"
 
 #include <gmock/gmock.h>
@@ -27,6 +31,16 @@ using Testing::DevServer;
 class ApmSystemTest : public Test {
 protected:
     void SetUp() override {
+        // What earlier tests left in the pool drains unsent, behind lines of this test's own that start the pool's
+        // task and push their texts out of the last ten; then the live limit starts at a whole second.
+        Settings::Set("telemetry.apmKey", "");
+        static int round = 0;
+        ++round;
+        for (int i = 0; i <= ApmSystem::SendMaxNumPreSec; ++i)
+            ApmSystem::SendLog(Format("drain {0}.{1}", round, i), LogLevel::ERROR);
+        StepFrames(ApmSystem::SendLogPoolNum + 2, 1);
+        const float now = Time::unscaledTime();
+        StepFrames(1, std::floor(now) + 1.001f - now);
         std::string host = server.Url();
         host = host.substr(host.find("://") + 3);
         host.pop_back();
@@ -38,7 +52,12 @@ protected:
             return host == "cdn.test" ? std::vector{*IpAddress::Parse("10.0.0.7")} : std::vector<IpAddress>{};
         });
     }
-    void TearDown() override { Resolver::Replace(nullptr); }
+    void TearDown() override {
+        Resolver::Replace(nullptr);
+        ApmSystemHelper::SetMsgFilterEx(nullptr);
+        ApmSystemHelper::InitMsgFilterData();
+        Testing::RestartLogger();
+    }
 
     std::vector<DevServer::Request> Reports() const { return server.Requests("/api/apm/0123456789abcdef0"); }
 
@@ -122,6 +141,18 @@ TEST_F(ApmSystemTest, SendsTenASecondAndDrainsThePoolOnePerSecond) {
     EXPECT_THAT(Collected(12), Not(testing::Contains("5000 e10")));
 }
 
+TEST_F(ApmSystemTest, APoolTaskThatAScriptStoppedStartsAgain) {
+    for (int i = 0; i < 12; ++i)
+        ApmSystem::SendLog("s" + std::to_string(i), LogLevel::ERROR);
+    Collected(10);
+    CoroutineHelper::Instance()->StopAllCoroutines();
+    StepFrames(1, 1);
+    for (int i = 0; i < 11; ++i)
+        ApmSystem::SendLog("t" + std::to_string(i), LogLevel::ERROR);
+    StepFrames(4, 1);
+    EXPECT_THAT(Collected(23), IsSupersetOf({"5000 s10", "5000 s11", "5000 t10"}));
+}
+
 TEST_F(ApmSystemTest, PutsTheContentServersAddressInFrontOfDownloadReports) {
     ApmSystem::SendAP(LogRespondData::RES_WRITE_FAILED, "url=http://cdn.test/a.ab write");
     ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "filePath=a.ab");
@@ -139,6 +170,17 @@ TEST_F(ApmSystemTest, PutsTheContentServersAddressInFrontOfDownloadReports) {
     EXPECT_EQ(lookUps, 2) << "the content server's address is cached";
     ApmSystem::ResetCDNIP();
     EXPECT_EQ(ApmSystem::cdnIP, "");
+}
+
+TEST_F(ApmSystemTest, AContentServerThatDoesNotResolveIsLookedUpOnce) {
+    ApmSystem::ResetCDNIP();
+    ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "url=http://gone.test/a.ab");
+    Collected(1);
+    ApmSystem::SendAP(LogRespondData::RES_MD5CHECK_FAILED, "url=http://gone.test/b.ab");
+    EXPECT_THAT(Collected(2),
+                UnorderedElementsAre("1001 ip= url=http://gone.test/a.ab", "1003 ip= url=http://gone.test/b.ab"));
+    EXPECT_EQ(lookUps, 1);
+    ApmSystem::ResetCDNIP();
 }
 
 /// A collector that never answers holds up neither the frames nor the quit, which would otherwise hang this test.
@@ -164,6 +206,7 @@ TEST(ApmSystemHelper, MatchesSubstringsAndGroups) {
     };
     for (const auto& [text, filtered] : cases)
         EXPECT_EQ(ApmSystemHelper::MsgFilter(text), filtered) << text;
+    ApmSystemHelper::SetMsgFilterEx(nullptr);
     ApmSystemHelper::InitMsgFilterData();
     EXPECT_FALSE(ApmSystemHelper::MsgFilter("a noisy line"));
 }

@@ -1,5 +1,6 @@
 #include "core/logging/ZLogger.h"
 #include "net/connection/SNTCPClient.h"
+#include "platform/device/Settings.h"
 #include "platform/net/Resolver.h"
 #include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
@@ -178,6 +179,27 @@ TEST_F(SNTcpProtocolThreadTest, AConnectThatIsNeverAnsweredTimesOut) {
         EXPECT_EQ(protocol.stage(), SNTcpProtocol::Stage::NotConnected);
         EXPECT_EQ(log.Count("Connecting timeout, CancelConnect"), 1);
         filler->Destroy();
+    }
+    ExpectNothingLeft();
+}
+
+TEST_F(SNTcpProtocolThreadTest, ACallbackThatRaisesOnTheNetworkThreadIsLoggedAndABadMarkerIsRefusedAtConnect) {
+    {
+        Listener server;
+        SNTcpProtocol protocol;
+        std::atomic<int> connects = 0;
+        protocol.SetCallbacks({}, [&] { ++connects, throw Error("a broken receiver"); }, {});
+        protocol.Connect("127.0.0.1", server.port);
+        server.Accept();
+        RunUntil([&] { return log.Count("callback error(a broken receiver)") == 1; });
+        EXPECT_EQ(connects, 1);
+
+        Settings::Set("net.openingMarker", Json(0x10000));
+        const auto client = New<SNTCPClient>();
+        EXPECT_THROW(client->Connect("127.0.0.1", server.port), DataError);
+        EXPECT_THROW(client->RetryConnect(), DataError);
+        Settings::Set("net.openingMarker", Json());
+        protocol.Destroy();
     }
     ExpectNothingLeft();
 }

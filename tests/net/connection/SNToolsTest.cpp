@@ -43,6 +43,22 @@ TEST(SNToolsTest, AddressesAndEndPointsResolve) {
     Resolver::Replace(nullptr);
 }
 
+TEST(SNToolsThreadTest, ACallbackOfTheResolvingThreadThatRaisesIsLoggedAndTheNextIsStillCalled) {
+    const LogCapture log;
+    SNTools::isExternalIPReliable = false;
+    std::atomic<int> heard = 0;
+    SNTools::ResolveIPs([](auto, auto) { throw Error("a broken caller"); });
+    SNTools::ResolveIPs([&](auto, auto) { ++heard; });
+    RunUntil([&] { return heard == 1 && log.Count("ResolveIPs callback error(a broken caller)") == 1; });
+
+    // A setting that is not a list of texts fails the look-up of the external address, which still answers.
+    Settings::Set("net.ipEchoServices", Json::Parse("[7]"));
+    SNTools::ResolveIPs([&](auto, auto) { ++heard; });
+    RunUntil([&] { return heard == 2; });
+    Settings::Set("net.ipEchoServices", Json());
+    EXPECT_EQ(log.Count("[SN] ResolveIPs error"), 1);
+}
+
 TEST(SNToolsTest, TheMulticastGroupIsASetting) {
     LogCapture log;
     EXPECT_EQ(SNUdpProtocol::MulticastGroup(), IpAddress::V4(224, 168, 100, 17));

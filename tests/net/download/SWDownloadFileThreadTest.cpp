@@ -1,8 +1,10 @@
 #include "core/files/FileUtils.h"
 #include "core/files/MD5Hash.h"
 #include "core/files/PathUtils.h"
+#include "core/logging/BaseLogger.h"
 #include "net/download/SWDownloadFile.h"
 #include "net/download/SWDownloader.h"
+#include "platform/device/Settings.h"
 #include "platform/net/Waiting.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/DevServer.h"
@@ -212,6 +214,29 @@ TEST_F(SWDownloadFileThreadTest, EachFailureLeavesTheOldTarget) {
     }
     EXPECT_GT(log.Count("[SWSinDownloader] op StartDownload error"), 0);
     EXPECT_GT(log.Count("[SWDownloadFile] MD5 error"), 0);
+}
+
+TEST_F(SWDownloadFileThreadTest, ALogSinkThatRaisesLosesNoResult) {
+    const BaseLogger::LogMsgCallback sink = [](const std::string&, LogLevel) { throw Error("sink"); };
+    BaseLogger::RegisterLogMsgCallBack(sink);
+    FileUtils::DeleteFile(target);
+    FileUtils::DeleteFile(temporary);
+    server.SetFault("/a.bin", "corrupt");
+    EXPECT_EQ(Download(Make()), SWDownloadFile::SWDF_ERROR_MD5FAILED);
+    BaseLogger::UnRegisterLogMsgCallBack(sink);
+}
+
+TEST_F(SWDownloadFileThreadTest, ARequestThatCannotBeMadeFailsEachTryAndEndsTheWorker) {
+    Settings::Set("web.certificateFile", Json(7));
+    FileUtils::DeleteFile(temporary);
+    const auto download = Make(false);
+    Outcome outcome;
+    Start(download, outcome);
+    Finish(download, outcome, 0.5f);
+    Settings::Set("web.certificateFile", Json());
+    EXPECT_EQ(ResultOf(outcome), SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED);
+    EXPECT_GE(log.Count("[SWSinDownloader] op StartDownload error"), 1);
+    EXPECT_TRUE(server.Requests("/a.bin").empty());
 }
 
 TEST_F(SWDownloadFileThreadTest, DestroyCallsBackOnceAndCancelNever) {

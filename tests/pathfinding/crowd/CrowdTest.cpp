@@ -1,5 +1,7 @@
 #include "pathfinding/Battlefield.h"
+#include "pathfinding/StateHash.h"
 #include "pathfinding/crowd/BattleTrace.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +181,32 @@ TEST(CrowdTest, TheTraceSinkMayDeleteAgentsAndDestroyGrids) {
         BattleTrace::zhan_log_func = nullptr;
         EXPECT_TRUE(field.agents.empty());
         EXPECT_EQ(field.grid->dynamicCount(), 0);
+    }
+}
+
+TEST(CrowdTest, ATraceSinkThatRaisesChangesNothingThatTheBattleDoes) {
+    const auto battle = [](bool raising) {
+        Dice dice(5);
+        Battlefield field(FieldOfBlocks({50, 50}, 5, 5, dice));
+        for (int i = 0; i < 12; ++i)
+            field.Spawn(field.FreeSpot(dice));
+        field.KeepBusy(dice);
+        BattleTrace::zhan_log_func = [raising](const std::vector<std::string>&) {
+            if (raising)
+                throw Error("the script's trace sink broke");
+        };
+        field.Tick(60);
+        BattleTrace::zhan_log_func = nullptr;
+        StateHash hash;
+        for (const Ref<JPSAgent>& agent : field.agents)
+            hash.Add(agent->pos());
+        return hash.value;
+    };
+    for (const bool newPathing : {true, false}) {
+        JPSDefine::newPathing = newPathing;
+        LogCapture log;
+        EXPECT_EQ(battle(true), battle(false)) << newPathing;
+        EXPECT_GE(log.Count("the script's trace sink broke"), 1);
     }
 }
 

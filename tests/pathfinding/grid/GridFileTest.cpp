@@ -1,5 +1,6 @@
 #include "core/files/FileUtils.h"
 #include "pathfinding/Battlefield.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
 #include "resources/Answers.h"
 #include "resources/data/LuaFile.h"
@@ -205,6 +206,7 @@ TEST_F(GridContainerTest, ABrokenOrMissingIndexListsNoMapsAndStillCallsBack) {
     EXPECT_FALSE(JPSMgr::HasName("town"));
     EXPECT_EQ(log.Count("The index of the path grids is broken"), 1);
 
+    const ScopeExit restore([folder = JPSDefine::DataFilePath] { JPSDefine::DataFilePath = folder; });
     JPSDefine::DataFilePath = "Nowhere/";
     Load();
     EXPECT_FALSE(JPSMgr::HasName("town"));

@@ -1,5 +1,6 @@
 #include "pathfinding/GridMaps.h"
 #include "pathfinding/grid/JPSUtil.h"
+#include "platform/object/ScopeExit.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ TEST(GridTest, PositionsAndCellsConvertByTheScale) {
     EXPECT_THROW(grid->GetPrepareGrid(0, 0, 9), ArgumentError);
     EXPECT_THROW(grid->InitGrid({{DetNumber(0)}}, 0, 1, 2, {}), ArgumentError);
 
+    const ScopeExit restore([scale = JPSMgr::scale] { JPSMgr::scale = scale; });
     JPSMgr::scale = DetNumber(2);
     EXPECT_EQ(grid->GridToVec(1, 0), RawPoint(7500, 2500));
     EXPECT_EQ(JPSDefine::fMin, DetNumber(32));

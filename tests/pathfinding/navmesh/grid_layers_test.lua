@@ -59,6 +59,7 @@ local function walker(x)
 end
 finder:GetMap(0):RemDynamic(8, 8, 20)
 local walkers = {walker(1), walker(2), walker(3)}
+check.equal({walkers[1].moveNextDist.numer, native.JPSAgent.RePathTime}, {2500, 0})
 for frame = 1, 20 do finder:UpdateFrame(frame) end
 assert(walkers[1].moving and finder:GetMap(0).dynamicCount > 0)
 local replaced = finder:GetMap(0)
@@ -74,6 +75,15 @@ check.near(walkers[3].pos.x.value, 2, 0.5)
 check.near(walkers[3].pos.z.value, 2, 0.5)
 for _, agent in ipairs(walkers) do agent:Del() end
 check.equal(finder:GetMap(0).dynamicCount, 0)
+
+-- The installed grids can be handed in again, and a layer that cannot be cloned leaves the map as it was.
+local before = finder:GetMap(0)
+finder:SetGridMap {finder:GetMap(0), finder:GetMap2(0)}
+assert(finder.Inited and finder:GetMap(1) and not before:IsOnGrid(west) and finder:GetMap(0):IsOnGrid(west))
+before = finder:GetMap(0)
+check.fails("cannot be cloned", finder.SetGridMap, finder, {grid(30), native.JPSGrid()})
+check.fails("none", finder.SetGridMap, finder, {grid(30), nil, grid(30)})
+assert(finder:GetMap(0) == before and before:IsOnGrid(west) and finder:GetMap(1) and finder:CanReach(west, east, 1))
 
 local installed = finder:GetMap(0)
 finder:SetGridMap(nil)

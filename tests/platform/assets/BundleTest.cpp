@@ -3,12 +3,17 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/io/File.h"
+#include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Content.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 namespace Vesk {
 namespace {
@@ -63,7 +68,7 @@ TEST(Bundle, ATemplateIsPackedInstantiatedTwiceAndDrivenFromLua) {
 }
 
 TEST(Bundle, FindsAssetsByNameAndControlsTheirLife) {
-    Pack({{"A.ab/x.LuaStart.lua", "code"},
+    Pack({{"A.ab/x.LuaStart.lua", "code = 1"},
           {"A.ab/z/Other.txt", ""},
           {"A.ab/bundle.json", R"({"last": "x.LuaStart.lua"})"}});
     const Ref<Bundle> bundle = Open("A.ab");
@@ -83,7 +88,7 @@ TEST(Bundle, FindsAssetsByNameAndControlsTheirLife) {
 
     bundle->Unload(false);
     EXPECT_FALSE(bundle);
-    EXPECT_EQ(second->text(), "code");
+    EXPECT_EQ(second->text(), "code = 1");
 
     const Ref<Bundle> again = Open("A.ab");
     const Ref<EngineObject> third = again->LoadAsset("Other");
@@ -141,6 +146,69 @@ TEST(Packer, NamesTheFileThePlaceAndTheReasonOfAMistake) {
         EXPECT_THAT([&] { Pack(sources); }, testing::ThrowsMessage<ContentError>(HasSubstr(message)));
     }
     EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
+TEST(Packer, RefusesWhatAClientWouldFailOnNamingTheFileAndLine) {
+    const std::pair<Sources, const char*> cases[] = {
+        {{{"Arbor/Lua/lua.ab/x.LuaStart.lua", "local a = 1\nreturn a\nlocal b"}},
+         "Arbor/Lua/lua.ab/x.LuaStart.lua:3: <eof> expected near 'local'"},
+        {{{"Maps/M.ab/M.navmesh",
+           R"({"surfaces": [{"center": [0, 0, 0], "size": [4, 1, 4]}, {"polygon": [[0, 0, 0]]}]})"}},
+         "Maps/M.ab/M.navmesh: surface 1: a polygon needs at least 3 points, not 1"},
+        {{{"A.ab/b\xff.txt", "text"}}, "A.ab/b\xff.txt: the name is not UTF-8"},
+    };
+    for (const auto& [sources, message] : cases)
+        EXPECT_THAT([&] { Pack(sources); }, testing::ThrowsMessage<ContentError>(HasSubstr(message)));
+}
+
+TEST(Packer, CompilesShadersWhenAskedTo) {
+    const std::string shader =
+        ReadTextFile(SourcePath("sample/content/Arbor/Shaders/AllShader.ab/UnlitTexture.shader"));
+    Packer packer;
+    packer.AddFile("S.ab/Good.shader", AsBytes(shader));
+    packer.compileShaders = true;
+    EXPECT_NO_THROW(packer.Pack());
+
+    const size_t main = shader.find("void main");
+    ASSERT_NE(main, shader.npos);
+    const std::string broken = shader.substr(0, main) + "undeclared_name;\n" + shader.substr(main);
+    const auto line = std::ranges::count(shader.substr(0, main), '\n') + 1;
+    packer.AddFile("S.ab/Good.shader", AsBytes(broken));
+    EXPECT_THAT([&] { packer.Pack(); },
+                testing::ThrowsMessage<ContentError>(HasSubstr(Format("S.ab/Good.shader:{0}: error: ", line))));
+    packer.compileShaders = false;
+    EXPECT_NO_THROW(packer.Pack()) << "fixtures are not compiled";
+
+    if (!Graphics::supportsComputeShaders())
+        return;
+    const std::string kernels =
+        ReadTextFile(SourcePath("sample/content/Arbor/Shaders/AllShader.ab/gammaHistogram.compute"));
+    Packer computing;
+    computing.compileShaders = true;
+    computing.AddFile("S.ab/Good.compute", AsBytes(kernels));
+    EXPECT_NO_THROW(computing.Pack());
+    const size_t glsl = kernels.find("#glsl\n") + 6;
+    const auto kernelLine = std::ranges::count(kernels.substr(0, glsl), '\n') + 1;
+    computing.AddFile("S.ab/Good.compute",
+                      AsBytes(kernels.substr(0, glsl) + "undeclared_name;\n" + kernels.substr(glsl)));
+    EXPECT_THAT([&] { computing.Pack(); },
+                testing::ThrowsMessage<ContentError>(HasSubstr(Format("S.ab/Good.compute:{0}: error: ", kernelLine))));
+}
+
+TEST(Packer, RefusesALinkToAFileOutsideItsFolder) {
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(Application::persistentDataPath()) / "source";
+    fs::create_directories(source / "A.ab");
+    File((source / "A.ab/inside.txt").string(), File::Mode::Overwrite).Write(AsBytes("inside"));
+    File(Application::persistentDataPath() + "/accounts", File::Mode::Overwrite).Write(AsBytes("secret"));
+    fs::create_symlink("inside.txt", source / "A.ab/alias.txt");
+    Packer packer;
+    packer.AddFolder(source.string());
+    EXPECT_EQ(AsText(packer.Pack().files.at("A.ab")).find("secret"), std::string::npos);
+
+    fs::create_symlink("../../accounts", source / "A.ab/accounts.txt");
+    EXPECT_THAT([&] { Packer().AddFolder(source.string()); },
+                testing::ThrowsMessage<ContentError>(HasSubstr("A.ab/accounts.txt: a link to a file outside")));
 }
 
 } // namespace

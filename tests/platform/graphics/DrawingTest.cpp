@@ -60,8 +60,11 @@ TEST_F(DrawingTest, SortsBlendsAndCulls) {
 
 TEST_F(DrawingTest, NothingIsDrawnUntilPixelsAreAskedFor) {
     SceneObject::Create()->AddComponent<Camera>()->backgroundColor = Color::green();
+    const bool wasOpen = Device::IsOpen();
+    const int64_t draws = Device::statistics().drawCalls;
     StepFrames();
-    EXPECT_FALSE(Device::IsOpen());
+    EXPECT_EQ(Device::IsOpen(), wasOpen);
+    EXPECT_EQ(Device::statistics().drawCalls, draws);
     EXPECT_TRUE(Shows(Graphics::Capture(), {0.5f, 0.5f}, Color::green()));
 }
 
@@ -128,6 +131,7 @@ TEST_F(DrawingTest, MultisampledHdrTargetsResolveAndLeaveNoObjectBehind) {
     // Its left edge runs through the middle of a column of pixels.
     MakeSquare({0.5f + 1.0f / 16, 0, 0}, 1, {4, 0, 0});
     int liveAfterFirst = 0;
+    const int64_t compiled = Device::statistics().programsCompiled;
     for (int cycle = 0; cycle < 20; ++cycle) {
         const Ref<RenderTexture> target = New<RenderTexture>(16, 16, 24, RenderTextureFormat::DefaultHDR);
         target->setAntiAliasing(4);
@@ -140,8 +144,10 @@ TEST_F(DrawingTest, MultisampledHdrTargetsResolveAndLeaveNoObjectBehind) {
         if (cycle == 0)
             liveAfterFirst = Device::statistics().liveObjects;
     }
-    EXPECT_EQ(Device::statistics().liveObjects, liveAfterFirst);
-    EXPECT_EQ(Device::statistics().programsCompiled, 1);
+    // What earlier tests left may go meanwhile, but nothing of these cycles stays; and the one program, which an
+    // earlier test may have compiled already, is not compiled again.
+    EXPECT_LE(Device::statistics().liveObjects, liveAfterFirst);
+    EXPECT_LE(Device::statistics().programsCompiled, compiled + 1);
 }
 
 TEST_F(DrawingTest, AShaderThatDoesNotCompileIsReportedOnce) {

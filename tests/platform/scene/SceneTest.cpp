@@ -42,6 +42,7 @@ Ref<SceneObject> Spawn(const char* name, const Ref<SceneObject>& parent = nullpt
 }
 
 class SceneTest : public testing::Test {
+    void SetUp() override { calls.clear(); }
     void TearDown() override { interfere = nullptr; }
 };
 

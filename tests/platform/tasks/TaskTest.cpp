@@ -13,7 +13,7 @@ namespace {
 struct Runner : Component {
     Routine NoteAfter(Wait wait) {
         co_await wait;
-        frames.push_back(Time::frameCount());
+        frames.push_back(Time::frameCount() - firstFrame);
     }
 
     Routine DestroySelf() {
@@ -26,6 +26,8 @@ struct Runner : Component {
     }
 
     std::vector<int> frames;
+    /// Frames count from the runner's making, and not from the program's start.
+    const int firstFrame = Time::frameCount();
 };
 
 Ref<Runner> NewRunner() {

@@ -1,4 +1,5 @@
 #include "platform/graphics/Light.h"
+#include "platform/object/ScopeExit.h"
 #include "render/RenderFixture.h"
 #include "render/core/LumoUniforms.h"
 
@@ -214,7 +215,10 @@ struct CountingStages final : UltraPipelineStages {
 
 TEST_F(CameraStackTest, PostEffectsTakeOverAboveAWeightOfOneHundredth) {
     CountingStages counting;
-    UltraRenderPipeline::stages = &counting;
+    // The scene passes installed the real stages for the whole process.
+    const ScopeExit restore([installed = std::exchange(UltraRenderPipeline::stages, &counting)] {
+        UltraRenderPipeline::stages = installed;
+    });
     StartPipeline();
     const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::black());
     pipeline->postEffectWeight = 0.01f;
@@ -230,7 +234,6 @@ TEST_F(CameraStackTest, PostEffectsTakeOverAboveAWeightOfOneHundredth) {
     EXPECT_EQ(counting.postEffects, 1);
     // The post effects draw the output, so the plain pass records nothing.
     EXPECT_TRUE(DataOf(camera)->legacyCommanderFinalBlit->commands().empty());
-    UltraRenderPipeline::stages = nullptr;
 }
 
 } // namespace

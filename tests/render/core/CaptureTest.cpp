@@ -93,6 +93,16 @@ TEST_F(CaptureTest, ACallbackThatIsMissingOrRaisesStopsNoLaterFrame) {
     EXPECT_TRUE(Shows(Graphics::Capture(Manager()->GetCaptureTex()), {0.1f, 0.5f}, Color::red()));
 }
 
+TEST_F(CaptureTest, ACaptureThatACallbackAsksForTakesTheCameraThatItNames) {
+    MakePipelineCamera("Front", 1, Color::green());
+    Manager()->SetCaptureTexConfig(
+        1, [this](bool) { Manager()->SetCaptureTexConfig(1, Count(), false, 0, 1, 0); }, false, 0, 1, -1);
+    StepFrames(4);
+    EXPECT_EQ(results, std::vector{true});
+    // The back camera's background, not the front one's.
+    EXPECT_TRUE(Shows(Graphics::Capture(Manager()->GetCaptureTex()), {0.9f, 0.5f}, Color::blue()));
+}
+
 TEST_F(CaptureTest, ACallbackThatCleansUpOrDisablesThePipelineStillRestoresTheTargets) {
     Manager()->SetCaptureTexConfig(
         1, [](bool) { RenderCameraManager::Instance()->CleanCapture(); }, false, 0, 1, -1);
@@ -135,7 +145,10 @@ TEST_F(CaptureTest, NothingIsCapturedWhenNoCameraRenders) {
     camera->setEnabled(false);
     StepFrames(3);
     EXPECT_EQ(results, std::vector{false});
-    // The scale is at least a tenth.
+    // The scale is at least a tenth, also when it is not a number.
+    EXPECT_EQ(Manager()->GetCaptureTex()->width(), 6);
+    Manager()->SetCaptureTexConfig(std::numeric_limits<float>::quiet_NaN(), Count(), true, 2, 1, -1);
+    StepFrames(3);
     EXPECT_EQ(Manager()->GetCaptureTex()->width(), 6);
 }
 

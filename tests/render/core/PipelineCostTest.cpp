@@ -46,7 +46,8 @@ TEST_F(PipelineCostTest, ASteadyFrameCompilesCreatesAndAllocatesNothingWhileReco
 
 TEST_F(PipelineCostTest, SwitchingThePipelineOnAndOffLeaksNoDeviceObject) {
     StartPipeline();
-    StepFrames(2);
+    // Also the spares that earlier tests of the same process returned to the pool, which it frees once idle.
+    StepFrames(10);
     const int liveAtFirst = Device::statistics().liveObjects;
     for (int cycle = 0; cycle < 1000; ++cycle) {
         pipeline->setEnabled(false);

@@ -82,19 +82,23 @@ TEST_F(PipelineTest, TwoStackedCamerasComposeInEveryMode) {
 
 TEST_F(PipelineTest, TimeGlobalsStartOverAtTheLargestHalfFloat) {
     StartPipeline();
+    // Earlier tests of the same process may have moved the clock already, even past the wrap.
+    const float start = Time::time();
     StepFrames(10, 0.05f);
-    EXPECT_NEAR(Shader::GetGlobalVector(LumoUniforms::_Lumo_Time).y, 0.5f, 1e-4f);
+    EXPECT_NEAR(Time::time() - start, 0.5f, 1e-3f);
+    const float now = std::fmod(Time::time(), 65504.0f);
+    EXPECT_NEAR(Shader::GetGlobalVector(LumoUniforms::_Lumo_Time).y, now, 1e-4f);
     const Vector4 delta = Shader::GetGlobalVector(LumoUniforms::_Lumo_DeltaTime);
     EXPECT_NEAR(delta.y, 20, 1e-3f);
-    EXPECT_NEAR(delta.z, 0.05f, 1e-4f);
-    EXPECT_NEAR(Shader::GetGlobalVector(LumoUniforms::_Lumo_SinTime).w, std::sin(0.5f), 1e-4f);
+    EXPECT_FLOAT_EQ(delta.z, Time::smoothDeltaTime());
+    EXPECT_NEAR(Shader::GetGlobalVector(LumoUniforms::_Lumo_SinTime).w, std::sin(now), 1e-4f);
 
     // A hundred times faster, a third of a second a frame gives some 33 seconds of game time.
     Time::setTimeScale(100);
     StepFrames(1966, 1.0f / 3);
     const float time = Shader::GetGlobalVector(LumoUniforms::_Lumo_TimeParameters).x;
     EXPECT_NEAR(time, std::fmod(Time::time(), 65504.0f), 1e-2f);
-    EXPECT_LT(time, 100);
+    EXPECT_LT(time, now + 100);
     Time::setTimeScale(1);
 }
 
@@ -164,12 +168,16 @@ TEST_F(PipelineTest, ARenderScaleOfZeroStillGivesATarget) {
     StartPipeline();
     MakeStack();
     volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
-    volume->renderScale = 0;
-    // The single texel is the colour at the middle of the picture.
-    const Ref<Texture2D> picture = Frame();
-    EXPECT_EQ(SharedTarget()->colorHandle->width(), 1);
-    EXPECT_EQ(SharedTarget()->colorHandle->height(), 1);
-    EXPECT_EQ(picture->GetPixel(0, 0), picture->GetPixel(63, 31));
+    // Scripts can also write a scale that is not a number, which no cast to a size may take.
+    for (const float scale : {0.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(scale);
+        volume->renderScale = scale;
+        // The single texel is the colour at the middle of the picture.
+        const Ref<Texture2D> picture = Frame();
+        EXPECT_EQ(SharedTarget()->colorHandle->width(), 1);
+        EXPECT_EQ(SharedTarget()->colorHandle->height(), 1);
+        EXPECT_EQ(picture->GetPixel(0, 0), picture->GetPixel(63, 31));
+    }
 }
 
 TEST_F(PipelineTest, AResizeRebuildsTheSharedTarget) {
@@ -193,6 +201,8 @@ protected:
 };
 
 TEST_F(LinearPipelineTest, MidGreyComesOutAsItWentInThroughEveryTarget) {
+    if (!DeviceAsAsked())
+        GTEST_SKIP() << "An earlier test of this process opened the device otherwise";
     StartPipeline();
     MakePipelineCamera("Main", 0, Color::blue());
     MakeSquare({-1, 0, 0}, 2, Color::gray());

@@ -59,6 +59,21 @@ TEST_F(PipelineUtilsTest, AMissingProfileIsLoggedAndGivesNone) {
     EXPECT_EQ(log.Count("Night:加载失败"), 1);
 }
 
+TEST_F(PipelineUtilsTest, AVolumeUnderAGoneRootIsRefusedAndLeavesNothingBehind) {
+    script.Run(R"(
+        local utils = native.Brenn.BrennEngine.Base.UltraRenderPipelineUtils(native.SceneObject("Pipeline"))
+        local root = native.SceneObject("Root")
+        local gone = root.transform
+        native.SceneObject.DestroyImmediate(root)
+        check.fails("destroyed", function() utils:QuickAddPostEffectVolume(gone, true, 1, 1, "Missing") end)
+        check.fails("destroyed", function() utils:CreatLightTestVolume(gone) end)
+        check.equal(native.SceneObject.Find("QuickPostEffectVolume-GO"), nil)
+        check.equal(native.SceneObject.Find("PipelineLightTestVolume-GO"), nil)
+        -- Without a root the volumes stand at the top of the scene.
+        check.equal(utils:QuickAddPostEffectVolume(nil, true, 1, 1, "Missing").transform.parent, nil)
+    )");
+}
+
 TEST_F(PipelineUtilsTest, ScriptsCaptureAShadowAndOutlineAnObject) {
     script.Run(R"(
         local Extend = native.Brenn.Plugins.Extend

@@ -1,3 +1,5 @@
+#include "core/scene/ShaderUtils.h"
+#include "platform/object/ScopeExit.h"
 #include "render/RenderFixture.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraRuntimeUtilities.h"
@@ -51,6 +53,10 @@ TEST(UtilitiesTest, TheViewPortRayPointsAtTheFarCorners) {
 }
 
 TEST(UtilitiesTest, WithoutTheUberShaderEveryFrameStopsWithTheShadersName) {
+    // Earlier tests of the same process may have loaded the shader, which then stays found while it lives.
+    ShaderUtils::SetShaderFind(
+        [](const std::string& name) { return name == Utilities::uberShaderName ? nullptr : Shader::Find(name); });
+    const ScopeExit findAgain([] { ShaderUtils::SetShaderFind({}); });
     const LogCapture log;
     SceneObject::Create()->AddComponent<UltraRenderPipeline>();
     StepFrames(3);

@@ -93,6 +93,8 @@ TEST_F(EverythingOnTest, AShaderThatCannotBeFoundEndsEachFrameItIsNeededIn) {
 class FloatlessTest : WithoutFloatTargets, public EverythingOnTest {};
 
 TEST_F(FloatlessTest, FramesGoOnWithoutFloatFormats) {
+    if (!DeviceAsAsked())
+        GTEST_SKIP() << "An earlier test of this process opened the device otherwise";
     LogCapture log;
     StartEverything();
     ASSERT_FALSE(Graphics::SupportsRenderTextureFormat(RenderTextureFormat::RHalf));

@@ -91,6 +91,8 @@ TEST(UltraColorUtilitiesTest, WhiteBalanceTrackballsLogCAndPackedColours) {
     EXPECT_EQ(UltraColorUtilities::ToHex(Color(1, 0, 0, 1)), 0xFFFF0000u);
     // Channels outside 0..1 are clamped rather than wrapped.
     EXPECT_EQ(UltraColorUtilities::ToHex(Color(2, -1, 0.5f, 1)), 0xFFFF007Fu);
+    // A script's channel that is not a number packs as 0.
+    EXPECT_EQ(UltraColorUtilities::ToHex(Color(std::numeric_limits<float>::quiet_NaN(), 0, 0, 1)), 0xFF000000u);
     const Color red = UltraColorUtilities::ToRGBA(0xFFFF0000u);
     EXPECT_EQ(red, Color(1, 0, 0, 1));
 }
@@ -311,6 +313,8 @@ TEST_F(ColorGradingTest, ALocalVolumeFadesGradingInAndTheGlobalSwitchRemovesIt) 
 class FloatlessGradingTest : WithoutFloatTargets, public ColorGradingTest {};
 
 TEST_F(FloatlessGradingTest, TheStripFallsBackToAnIntegerFormatAndStillGrades) {
+    if (!DeviceAsAsked())
+        GTEST_SKIP() << "An earlier test of this process opened the device otherwise";
     LogCapture log;
     const Ref<Texture2D> plain = Frame(2);
     const Ref<PostEffectVolume> volume = GradingVolume();

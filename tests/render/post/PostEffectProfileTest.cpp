@@ -117,5 +117,23 @@ TEST_F(PostEffectProfileTest, ScriptsReadAndWriteParametersAsValues) {
     EXPECT_FLOAT_EQ(live->vignetteCenter.value.x, 0);
 }
 
+class RendererProfileFileTest : public RenderFixture {};
+
+TEST_F(RendererProfileFileTest, AProfileFromContentWithoutAPassesSettingGivesThatPassItsDefaults) {
+    const std::string bundle = std::string(UltraRenderPipelineUtils::rendererProfilesPath) + ".ab";
+    Pack({{bundle + "/Dawn.asset",
+           R"({"$type": "UltraRendererProfile", "shadowSetting": null, "fogSetting": {"enabled": true}})"}});
+    GameVersionMgr::Instance()->InitLocalVersion(bundle + ",m,1,1");
+    GameVersionMgr::Instance()->InitServerVersion(bundle + ",m,1,1");
+    const Ref<UltraRenderPipelineUtils> utils = New<UltraRenderPipelineUtils>(SceneObject::Create("Pipeline"));
+    RunUntil([&] { return ResManager::Instance()->Update(), utils->aggregatRendererFile()->GetO("Dawn") != nullptr; });
+
+    const Ref<UltraRendererProfile> dawn = utils->LoadUltraRendererProfile("Dawn");
+    ASSERT_TRUE(dawn);
+    EXPECT_TRUE(dawn->fogSetting->enabled());
+    ASSERT_TRUE(dawn->shadowSetting);
+    EXPECT_FALSE(dawn->shadowSetting->enabled());
+}
+
 } // namespace
 } // namespace Vesk

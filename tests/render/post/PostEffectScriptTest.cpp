@@ -25,13 +25,13 @@ TEST_F(PostEffectScriptTest, ScriptsAddAVolumeAndSwitchAnEffectOffEverywhere) {
     LogCapture log;
     const Any made = script.Run(R"(
         utils = native.Brenn.BrennEngine.Base.UltraRenderPipelineUtils(cameraObject)
-        quick = utils:QuickAddPostEffectVolume(cameraObject.transform, true, 2, 1, "Dusk")
+        quick = utils:QuickAddPostEffectVolume(cameraObject.transform, true, 2, 1, "Nightfall")
         check.equal(quick.sharedProfile, nil)
         check.equal(quick.priority, 2)
         check.fails("NoSuchEffect", function() utils:SetGlobalPostEffectSettingState("NoSuchEffect", false) end)
         return quick
     )");
-    EXPECT_EQ(log.Count("Dusk:加载失败"), 1);
+    EXPECT_EQ(log.Count("Nightfall:加载失败"), 1);
 
     const auto quick = made.Get<Ref<PostEffectVolume>>();
     static_cast<Vignette&>(*quick->profile()->AddSettings("Vignette")).vignetteIndensity.Override(3);

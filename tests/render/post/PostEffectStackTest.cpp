@@ -11,6 +11,8 @@
 #include "render/post/ToonAnimePostVolume.h"
 #include "render/post/Vignette.h"
 
+#include <gmock/gmock.h>
+
 namespace Vesk {
 namespace {
 
@@ -109,6 +111,13 @@ TEST_F(PostEffectStackTest, LocalVolumeFadesInOverTwiceItsBlendDistance) {
     player->transform()->setPosition({0, 0, 0});
     Frame();
     EXPECT_FALSE(Live()->enabled.value);
+
+    // A trigger whose object is gone counts as none: the frames go on with the global volumes.
+    pipeline->postEffectVolumeTrigger = player->transform();
+    VignetteVolume(2, -1);
+    DestroyImmediate(player);
+    Frame();
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 2);
 }
 
 TEST_F(PostEffectStackTest, VignetteDarkensTheCornersAndTheGlobalSwitchRemovesIt) {
@@ -128,6 +137,21 @@ TEST_F(PostEffectStackTest, VignetteDarkensTheCornersAndTheGlobalSwitchRemovesIt
     const Ref<Texture2D> again = Frame(2);
     EXPECT_TRUE(Live()->enabled.value);
     EXPECT_LT(again->GetPixelBilinear(0.02f, 0.02f).r, 0.3f);
+}
+
+TEST_F(PostEffectStackTest, TheFirstFrameAfterTheStackIsEnabledAgainBlendsTheVolumes) {
+    VignetteVolume(3);
+    Frame(2);
+    // A frame in which no camera renders into the pipeline prepares the stack but draws nothing.
+    const Ref<UltraCameraData> data = pipeline->sceneObject()->GetComponent<UltraCameraData>();
+    data->overrideInUltraRP = false;
+    Frame();
+    data->overrideInUltraRP = true;
+    pipeline->setEnabled(false);
+    pipeline->setEnabled(true);
+    const Ref<Texture2D> first = Frame();
+    EXPECT_TRUE(Live()->enabled.value);
+    EXPECT_LT(first->GetPixelBilinear(0.02f, 0.02f).r, 0.3f);
 }
 
 TEST_F(PostEffectStackTest, GrainScalesThePictureByItsTiledPattern) {
@@ -317,6 +341,41 @@ TEST_F(PostEffectStackTest, BundlesHandOutTheirSettingsAndRendererOnlyAsTheirOwn
     EXPECT_TRUE(manager.GetPostEffectGlobalLimitState<Vignette>());
 }
 
+/// Draws nothing, and fails to start while told to.
+class FailingRenderer final : public PostEffectRendererOf<Vignette> {
+public:
+    static inline bool fails = true;
+    static inline int inits = 0;
+    void Init() override {
+        if (fails)
+            throw Error("no start");
+        ++inits;
+    }
+    void Render(PostEffectRenderContext&) override {}
+};
+
+TEST(PostEffectBundleTest, ARendererThatFailsToStartIsMadeAgainOnTheNextUse) {
+    FailingRenderer::fails = true;
+    FailingRenderer::inits = 0;
+    const PostEffectAttributes attribute([] { return std::unique_ptr<PostEffectRenderer>(new FailingRenderer()); },
+                                         "Failing", true);
+    // Settings of another effect are refused before a renderer is kept.
+    PostEffectBundle mismatched(attribute, New<Bloom>());
+    EXPECT_THROW(mismatched.renderer(), ArgumentError);
+    EXPECT_FALSE(mismatched.hasRenderer());
+
+    PostEffectBundle unmade({[] { return std::unique_ptr<PostEffectRenderer>(); }, "Unmade", true}, New<Vignette>());
+    EXPECT_THROW(unmade.renderer(), MissingObjectError);
+
+    PostEffectBundle bundle(attribute, New<Vignette>());
+    EXPECT_THROW(bundle.renderer(), Error);
+    EXPECT_FALSE(bundle.hasRenderer());
+    FailingRenderer::fails = false;
+    bundle.renderer();
+    EXPECT_EQ(FailingRenderer::inits, 1);
+    EXPECT_NE(bundle.CastRenderer<FailingRenderer>(), nullptr);
+}
+
 class PostEffectLightWeightTest : public RenderFixture {};
 
 TEST_F(PostEffectLightWeightTest, TheLightPipelineGetsItsEffectsBackIntoItsColourTarget) {
@@ -397,6 +456,60 @@ TEST_F(PostEffectStackTest, DestroyingAVolumeTakesItsOwnProfileAndLeavesASharedO
     EXPECT_TRUE(UltraRuntimeUtilities::GetAttribute("Vignette").builtinEffect);
     EXPECT_FALSE(UltraRuntimeUtilities::GetAttribute("ToonAnimePostVolume").builtinEffect);
     EXPECT_THROW(UltraRuntimeUtilities::GetAttribute("NoSuchEffect"), ArgumentError);
+}
+
+TEST_F(PostEffectStackTest, EachEffectCarriesItsAttributeAndCustomOnesAreListedByTheirEvent) {
+    std::vector<std::string> names;
+    for (const PostEffectTypes::Entry& type : PostEffectTypes::All()) {
+        names.push_back(type.name);
+        const PostEffectAttributes& attribute = type.attribute;
+        EXPECT_EQ(attribute.menuItem, "UltraRenderPost/" + type.name);
+        EXPECT_TRUE(attribute.allowInSceneView) << type.name;
+        EXPECT_EQ(attribute.builtinEffect, type.name != "ToonAnimePostVolume") << type.name;
+        EXPECT_EQ(attribute.eventType, PostEffectEvent::AfterAlpha) << type.name;
+    }
+    EXPECT_THAT(names, testing::ElementsAre("Bloom", "Blur", "ColorGrading", "DepthOfField", "DirectionalOcclusion",
+                                            "GlitchJitter", "Grain", "LineBlock", "ToonAnimePostVolume", "Vignette"));
+
+    const PostEffectAttributes custom({}, PostEffectEvent::AfterStack, "Custom", false);
+    EXPECT_FALSE(custom.builtinEffect);
+    EXPECT_EQ(custom.eventType, PostEffectEvent::AfterStack);
+    EXPECT_FALSE(custom.allowInSceneView);
+    const PostEffectAttributes builtin({}, "Builtin", true);
+    EXPECT_TRUE(builtin.builtinEffect);
+    EXPECT_EQ(int(builtin.eventType), 0);
+    EXPECT_TRUE(PostEffectEventComparer::Equals(PostEffectEvent::BeforeStack, PostEffectEvent::BeforeStack));
+    EXPECT_FALSE(PostEffectEventComparer::Equals(PostEffectEvent::AfterAlpha, PostEffectEvent::AfterStack));
+    EXPECT_EQ(PostEffectEventComparer::GetHashCode(PostEffectEvent::AfterStack), 2);
+
+    Frame();
+    PostEffectManager& manager = *PostEffectManager::Instance();
+    ASSERT_EQ(manager.sortedBundles.size(), 3u);
+    const std::vector<SerializedBundleRef>& afterAlpha = *manager.sortedBundles.at(PostEffectEvent::AfterAlpha);
+    ASSERT_EQ(afterAlpha.size(), 1u);
+    EXPECT_EQ(afterAlpha[0].assemblyQualifiedName, "ToonAnimePostVolume");
+    EXPECT_EQ(afterAlpha[0].bundle, &manager.GetBundle("ToonAnimePostVolume"));
+    EXPECT_TRUE(manager.sortedBundles.at(PostEffectEvent::BeforeStack)->empty());
+    EXPECT_TRUE(manager.sortedBundles.at(PostEffectEvent::AfterStack)->empty());
+}
+
+TEST_F(PostEffectStackTest, AnEffectDrawnIntoATemporaryHandsItOnAsTheSource) {
+    VignetteVolume(3);
+    Frame();
+    PostEffectManager& manager = *PostEffectManager::Instance();
+    const PostEffectRenderContext& context = manager.postContext();
+    const RenderTargetId destination = context.destination;
+    const size_t recorded = context.command->commands().size();
+    EXPECT_EQ(manager.RenderEffect<Bloom>(true), -1);
+    EXPECT_EQ(context.command->commands().size(), recorded);
+
+    const int temporary = manager.RenderEffect<Vignette>(true);
+    ASSERT_GE(temporary, 0);
+    EXPECT_EQ(context.source, RenderTargetId(temporary));
+    EXPECT_EQ(context.destination, destination);
+    EXPECT_EQ(std::get<Commands::GetTemporary>(context.command->commands().at(recorded)).id, temporary);
+    EXPECT_EQ(manager.RenderEffect<Vignette>(false), -1);
+    context.command->ReleaseTemporaryRT(temporary);
 }
 
 } // namespace

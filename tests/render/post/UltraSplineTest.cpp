@@ -65,5 +65,26 @@ TEST(UltraSplineTest, ParametersHashByTheirCurveAndReadOnlyTheirOwnType) {
     EXPECT_THROW(any.GetValue<int32_t>(), ArgumentError);
 }
 
+TEST(ParameterTest, AnIntegerBlendsInFloatAndTruncatesTowardZero) {
+    struct Case {
+        int32_t from, to;
+        float t;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {0, 3, 0.5f, 1},
+        {0, -3, 0.5f, -1},
+        // Scripts reach the blend, with values whose difference no 32-bit integer holds.
+        {INT32_MIN, INT32_MAX, 0.5f, 0},
+        // A factor that is not a number keeps where the blend starts, as the switch rule does.
+        {4, 9, std::numeric_limits<float>::quiet_NaN(), 4},
+    };
+    for (const Case& c : cases) {
+        IntParameter parameter;
+        parameter.Interp(c.from, c.to, c.t);
+        EXPECT_EQ(parameter.value, c.expected) << c.from << " " << c.to << " " << c.t;
+    }
+}
+
 } // namespace
 } // namespace Vesk

@@ -64,7 +64,9 @@ class SmallEffectsTest : public RenderFixture {};
 TEST_F(SmallEffectsTest, TwinkleFadesTheColourAtItsRate) {
     const Ref<MeshRenderer> square = MakeSquare({0, 0, 0}, 1, Color::red());
     const Ref<SimpleTwinkle> twinkle = square->sceneObject()->AddComponent<SimpleTwinkle>();
-    twinkle->aniCurve = AnimationCurve::Linear(0, 0, 1, 1);
+    // The curve is read at the game's time, which earlier tests of the same process may have moved.
+    const float start = Time::time();
+    twinkle->aniCurve = AnimationCurve::Linear(start, 0, start + 1, 1);
     twinkle->updateTime = 0.1f;
     StepFrames(1, 0.25f);
     StepFrames(1, 0.25f);

@@ -1,5 +1,6 @@
 #include "render/vfx/VFXManager.h"
 
+#include "platform/object/Format.h"
 #include "render/RenderFixture.h"
 #include "render/core/LumoUniforms.h"
 #include "render/vfx/UIExtendManager.h"
@@ -115,7 +116,8 @@ private:
         if (onUpdate)
             std::exchange(onUpdate, {})();
         if (throws)
-            throw ArgumentError("broken graphic");
+            // Each time in its own words, as the log holds back a line that it wrote just before.
+            throw ArgumentError(Format("broken graphic {0}", updates));
     }
     void ExcuteLateUpate() override { ++lateUpdates; }
 };

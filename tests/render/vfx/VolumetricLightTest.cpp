@@ -399,6 +399,9 @@ TEST_F(VolumetricLightTest, ChurnLeavesNoObjectMeshOrMaterial) {
 TEST_F(VolumetricLightTest, MissingShaderIsLoggedEveryFrame) {
     LogCapture quiet;
     LoggedLines log;
+    // The shader stays cached once found, also by an earlier test of the same process.
+    if (const Ref<Shader> cached = VolumetricLightMaterialManager::beamShader())
+        DestroyImmediate(cached);
     ShaderUtils::SetShaderFind([](const std::string&) { return Ref<Shader>(); });
     const Ref<VolumetricLightData> beam = AddUpBeam();
     beam->settings().noiseMode = NoiseMode::WorldSpace;

@@ -149,23 +149,29 @@ TEST_F(UIResLoadMgrTest, ASpriteGetsItsAtlasOnRequest) {
 
 TEST_F(UIResLoadMgrTest, TheFontAndTheLoadingViewLoadAndGoAtShutdown) {
     Pack({{"UFont.ab/U-SourceHanSansCN-Normal.ttc", ReadTextFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc")}});
-    Ref<Transform> layer;
-    for (const char* name : {"URoot", "Canvas", "TopLayer"}) {
-        const Ref<Transform> child = SceneObject::Create(name)->transform();
-        child->SetParent(std::exchange(layer, child));
-    }
     UIResLoadMgr::addBackground = [](Ref<Transform> parent) { return parent->sceneObject(); };
     UIResLoadMgr::bindLoadingView = [&](Ref<SceneObject> view, Ref<SceneObject> background) {
-        events.push_back(view->name() + (background ? " with background" : ""));
+        events.push_back((view ? view->name() : "none") + (background ? " with background" : ""));
     };
     const auto run = [](const Routine& routine) {
         const Ref<Task> task = CoroutineHelper::Instance()->StartCoroutine(routine);
         RunUntil([&] { return !task->isRunning(); });
     };
+    {
+        const LogCapture log;
+        run(ui->IEPrepareLoadView("Bag.ab"));
+        EXPECT_EQ(log.Count("needs the object URoot/Canvas/TopLayer"), 1);
+    }
+    Ref<Transform> layer;
+    for (const char* name : {"URoot", "Canvas", "TopLayer"}) {
+        const Ref<Transform> child = SceneObject::Create(name)->transform();
+        child->SetParent(std::exchange(layer, child));
+    }
     run(ui->IEPrepareFont("UFont.ab"));
     for (const char* path : {"Bag.ab", "Bare.ab", "Missing.ab"})
         run(ui->IEPrepareLoadView(path));
-    EXPECT_THAT(events, ElementsAre("Bag(Clone) with background", "Bare(Clone) with background", "Bare(Clone)"));
+    EXPECT_THAT(events,
+                ElementsAre("none", "Bag(Clone) with background", "Bare(Clone) with background", "Bare(Clone)"));
     EXPECT_EQ(layer->childCount(), 1);
 
     const Ref<Font> font = ui->font();
@@ -197,4 +203,36 @@ TEST_F(UIResLoadMgrTest, ScriptsReachTheTemplateLoaderAndAtlasesOfTheirOwn) {
         assert(native.isnone(coin) and dict:GetSpriteAtlas() == nil)
     )");
     ExpectNothingLeft();
+}
+
+TEST_F(UIResLoadMgrTest, ScriptsKeepTheAtlasCountsThemselves) {
+    const LogCapture log;
+    Script script;
+    script.Run(R"(
+        local UI = native.Brenn.BrennEngine.UI.UIResLoadMgr
+        local Helper, counts = UI.UISALoadHelper, native.Brenn.BrennEngine.UI.AtlasCounts()
+        Helper.SetSAParam(UI.Instance.uSpriteMgr, counts)
+
+        local shop = Helper("Shop", function() end, nil, nil)
+        handle = shop:StartLoad({"Items", "Frames"})
+        check.equal(counts.counts.Items, 1)
+        shop:AddSARef("Items")
+        shop:ReleaseSARef()
+        shop:CheckSARef()
+        check.equal(counts.counts.Items, 1)
+        check.equal(Helper.CheckClearSAs(), 1)
+        shop:ReleaseSARef("Items")
+        shop:CheckSARef("Items")
+        check.equal(Helper.CheckClearSAs(), 1)
+        for _, name in ipairs {"", "Lost"} do shop:ReleaseSARef(name); shop:CheckSARef(name) end
+
+        local bare = Helper("Bare", nil, nil, nil)
+        bare:ClearBaseInfo(); bare:ClearSAInfo(); bare:ClearAll()
+        bare:AllSALoaded(); bare:CheckSAandItemOK(); bare:OnSALoaded(nil); bare:SuccCB(nil)
+        bare:FailCB(); bare:DispCB(); bare:ReleaseAndCheckSARef()
+    )");
+    for (const char* line : {"ReleaseSARef] saName is NullOrEmpty!", "ReleaseSARef] can't find Lost",
+                             "CheckSARef] saName is NullOrEmpty!", "CheckSARef] can't find Lost"})
+        EXPECT_EQ(log.Count(std::string("[UIResLoadMgr-UISALoadHelper-") + line), 1) << line;
+    script.Run("handle:Dispose()");
 }

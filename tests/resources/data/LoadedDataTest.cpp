@@ -8,6 +8,7 @@
 #include "resources/manager/ResManager.h"
 #include "support/Content.h"
 #include "support/LogCapture.h"
+#include "support/Script.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,9 @@ TEST_F(LoadedDataTest, AnAggregateFileAlwaysCallsBack) {
     EXPECT_EQ(file->GetText("text"), "words");
     EXPECT_EQ(file->GetBytes("object"), std::nullopt);
     EXPECT_EQ(missing->GetText("text"), std::nullopt);
+    Testing::Script script;
+    script.Set("file", file);
+    script.Run(R"(check.equal(file.abItem:GetTA("text").text, "words"))");
     file->Dispose();
     EXPECT_EQ(file->GetText("text"), std::nullopt);
 }

@@ -34,15 +34,23 @@ TEST_F(DiskCacheTest, EvictsTheLeastRecentlyUsedAndSavesOnlyWhenItsTimeHasCome) 
     cache->AddFileContent("z", AsBytes("3"));
     EXPECT_FALSE(cache->GetFileContent("y"));
 
-    for (const auto& expected : {std::optional<std::string>(), std::optional("\2\0\0\0\1x\1z"s)}) {
-        StepFrames(1, 16);
+    const auto stepAndUpdate = [&](float seconds) {
+        StepFrames(1, seconds);
         TimeHelper::Update();
         cache->Update();
+    };
+    // The first timed save comes once the run is 30 seconds old, which it may be already; each later one 30 seconds
+    // after the last.
+    stepAndUpdate(31);
+    EXPECT_EQ(Index(), "\2\0\0\0\1x\1z"s);
+    cache->AddFileContent("w", AsBytes("4"));
+    for (const auto& expected : {"\2\0\0\0\1x\1z"s, "\2\0\0\0\1z\1w"s}) {
+        stepAndUpdate(16);
         EXPECT_EQ(Index(), expected);
     }
     cache->Clean();
     EXPECT_EQ(Index(), "\0\0\0\0"s);
-    EXPECT_FALSE(Has("x") || Has("z"));
+    EXPECT_FALSE(Has("x") || Has("z") || Has("w"));
 }
 
 TEST_F(DiskCacheTest, ReconcilesADamagedIndexWithTheFolder) {

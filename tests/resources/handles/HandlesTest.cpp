@@ -96,6 +96,8 @@ TEST_F(HandlesTest, ABundleHandleAnswersEarlyRequestsInOrderAndOwnsWhatItRemembe
     RunUntilTrue(script, "#order == 3");
     script.Run(R"(
         check.equal(order, {"text=Note", "template=Tree", "missing="})
+        local kinds = native.LoadABItem.LoadObjType
+        check.equal({kinds.LOT_UObject, kinds.LOT_UGameObject, kinds.LOT_UTextAsset}, {0, 1, 2})
         assert(handle:GetGO("Note") == nil)
         local kept, owned = handle:GetTA("Note"), handle:GetO("Tree")
         handle:ReleaseO(kept)

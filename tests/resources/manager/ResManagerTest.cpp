@@ -1,6 +1,7 @@
 #include "core/logging/ZLogger.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/device/Random.h"
+#include "platform/object/ScopeExit.h"
 #include "resources/Answers.h"
 #include "support/Allocations.h"
 
@@ -188,6 +189,10 @@ TEST(ResManagerTest, ACallbackCanWithdrawALaterRequestOfItsOwnLoad) {
 TEST(ResManagerTest, RandomUseAlsoFromCallbacksAnswersEachLiveRequestOnceAndLeavesNothing) {
     StartOnDiamond();
     ZLogger::SetLogLevels(LogLevel::NONE);
+    const ScopeExit restoreLevels([] {
+        using enum LogLevel;
+        ZLogger::SetLogLevels(DEBUG | INFO | WARNING | ERROR | EXCEPT | CRITICAL);
+    });
     const std::array paths{"Top", "Left", "Right", "Base", "Broken", "Lone", "Missing", "Loop"};
     std::map<int, std::pair<std::string, LoadFinished>> live;
     std::vector<Ref<ResItem>> held;
@@ -306,7 +311,10 @@ TEST(ResManagerTest, ScriptsLoadThroughTheQueuesAndPastThem) {
         answers = {}
         local function cancelled() error("cancelled") end
         manager:LoadRes("Top", cancelled)
-        manager:LoadRes("Top", function(result) answers.queued = result.item.res.text .. result.param end, 7)
+        manager:LoadRes("Top", function(result)
+            answers.queued = result.item.res.text .. result.param
+            result.item:ReleaseRef()
+        end, 7)
         assert(manager:CancelLoadRes("Top", cancelled) == 1)
         manager:SimLoadRes("Left", function(asset, param) answers.simple = asset.text .. param end, "!")
         local mapped = manager:SimLoadResSeq({"Lone", "Missing", "Base"}, function(all) answers.inTurn = all end)
@@ -319,6 +327,24 @@ TEST(ResManagerTest, ScriptsLoadThroughTheQueuesAndPastThem) {
         assert(answers.inTurn[1]:Contains("Lone") and not answers.inTurn[2] and answers.inTurn[3]:Contains("Base"))
         assert(answers.atOnce[1]:Contains("Right") and answers.atOnce[2]:Contains("Lone"))
     )");
+}
+
+TEST(ResManagerTest, AScriptCanReportTheBundlesOfAMultiLoadItself) {
+    const LogCapture log;
+    Script script;
+    script.Run(R"(
+        paths = {}
+        local con = native.ResMultiLoadCon({"A", "B"}, function() ends = (ends or 0) + 1 end,
+                                           function(_, path) table.insert(paths, path) end)
+        for _, index in ipairs {5, "A", 1, 0} do con:OnConLoad(nil, index) end
+        local seq = native.ResMultiLoadSeq({"C"}, function() ends = ends + 1 end)
+        seq:OnSeqLoad(nil)
+        seq:OnSeqLoad(nil)
+        check.equal(table.concat(paths, ","), "B,A")
+        check.equal(ends, 2)
+    )");
+    EXPECT_EQ(log.Count("is no index of a path"), 2);
+    EXPECT_EQ(log.Count("every path has been loaded"), 1);
 }
 
 TEST(ResManagerTest, BuiltInResourcesLoadAndBadTypesFail) {

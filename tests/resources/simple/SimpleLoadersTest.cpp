@@ -69,4 +69,38 @@ TEST(SimpleDownloaderTest, TriesThreeTimesWithFreshQueriesAndCallsBackOnce) {
     EXPECT_THAT(results, testing::ElementsAre("body", "failed", "failed"));
 }
 
+TEST(SimpleDownloaderTest, TheLogAndTheLastCallbackSayWhyATryFailed) {
+    DevServer server;
+    const std::string url = server.Serve("list.txt", "body");
+    const float stallLimit = std::exchange(SimpleDownloader::timeOutLimit, 0.2f);
+    // A try that times out is still under way, and has no error of its own.
+    for (const auto& [fault, expected] : {std::pair{"404", "HTTP status 404"}, {"silent", ""}}) {
+        server.SetFault("*", fault);
+        const LogCapture log;
+        std::string error = "none";
+        RunToEnd(SimpleDownloader::DownloadFile(url, false,
+                                                [&](bool, Ref<WebRequest> request) { error = request->error(); }),
+                 fault == std::string("silent"));
+        EXPECT_EQ(error, expected) << fault;
+        EXPECT_EQ(log.Count(Format("download failed ({0})-({1})", url, expected)), 3) << fault;
+    }
+    SimpleDownloader::timeOutLimit = stallLimit;
+
+    const LogCapture log;
+    int refused = 0;
+    RunToEnd(SimpleDownloader::DownloadFile(url, false,
+                                            [&](bool ok, Ref<WebRequest> request) { refused += !ok && !request; },
+                                            nullptr, nullptr, false, {{{"Not:A:Name", "7"}}}));
+    EXPECT_EQ(refused, 1) << "a header that cannot be sent fails the download";
+    EXPECT_EQ(log.Count("the request cannot be made"), 1);
+
+    Script script;
+    script.Run(R"(
+        local routine = native.SimpleDownloader.DownloadURFile("{1}", "v", function(ok, request)
+            called = not ok and request == nil
+        end)
+        assert(routine == nil and called)
+    )");
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/canvas/Button.h"
 #include "platform/device/InputScript.h"
 #include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
 #include "ui/input/DuckStick.h"
 #include "ui/input/EasyDuck.h"
 
@@ -14,6 +15,16 @@ using testing::ElementsAre;
 
 class TouchTest : public testing::Test {
 protected:
+    // The manager outlives the test, and its listeners hold the test's own variables.
+    ~TouchTest() override {
+        if (stick)
+            stick->Dispose();
+        for (auto listeners : {&EasyDuck::onFingerStart, &EasyDuck::onFingerTouch, &EasyDuck::onFingerEnd})
+            ((*touches).*listeners).Clear();
+        InputFeed::CancelAll();
+        Tick();
+    }
+
     void AddStick(StickType type) {
         const auto record = [this](Vector2 direction) { directions.push_back(direction); };
         stick =
@@ -65,6 +76,17 @@ TEST_F(TouchTest, AStickAButtonAndAFreeFingerWorkAtOnceAndTheStickMayGoInMidDrag
     EXPECT_THAT(ended, ElementsAre("Fire", "(700, 500)"));
 }
 
+TEST_F(TouchTest, TheThumbStaysWithinItsRadius) {
+    AddStick(StickType::Static);
+    EXPECT_EQ(stick->thumbRadius, 80);
+    stick->thumbRadius = 20;
+    InputFeed::Press(0, {240, 200});
+    Tick();
+    InputFeed::Move(0, {205, 200});
+    Tick();
+    EXPECT_THAT(directions, ElementsAre(Vector2(1, 0), Vector2(0.25f, 0)));
+}
+
 TEST_F(TouchTest, KeysTakePrecedenceOverTheFinger) {
     AddStick(StickType::Dynamic);
     stick->setKeySimc(true);
@@ -84,6 +106,38 @@ TEST_F(TouchTest, KeysTakePrecedenceOverTheFinger) {
     stick->setActived(true);
     EXPECT_EQ(ends, 2);
     EXPECT_FALSE(stick->Rt()->sceneObject()->activeSelf());
+}
+
+TEST_F(TouchTest, AScriptThatRaisesStopsNeitherTheOtherFingersNorTheStick) {
+    AddStick(StickType::Static);
+    stick->setKeySimc(true);
+    const Action raise([] { throw Error("a script's error"); });
+    touches->AddOnStart([&](Ref<DuckFinger>) { raise(); });
+    int starts = 0;
+    touches->AddOnStart([&](Ref<DuckFinger>) { ++starts; });
+    const LogCapture log;
+    InputFeed::Press(1, {1000, 100});
+    InputFeed::Press(2, {1100, 100});
+    InputFeed::SetKey(Key::D, true);
+    Tick();
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(log.Count("a script's error"), 2);
+    EXPECT_THAT(directions, ElementsAre(Vector2(1, 0))) << "the stick's keys still count";
+
+    InputFeed::SetKey(Key::D, false);
+    Tick();
+    stick->setKeySimc(false);
+    std::exchange(stick, {})->Dispose();
+    // A control's callback that raises leaves it holding the finger, and the next finger is still reported.
+    stick = DuckStick::AddDuckStick(
+        static_cast<int>(StickType::Static), AddElement<RectTransform>(root, "Other", {500, 0, 400, 400}),
+        [](Vector2) { throw Error("a script's error"); }, nullptr, nullptr);
+    stick->setStickRadius({300, 300});
+    InputFeed::Press(3, {700, 200});
+    InputFeed::Press(4, {1200, 100});
+    Tick();
+    EXPECT_TRUE(stick->onUse());
+    EXPECT_EQ(starts, 3);
 }
 
 TEST_F(TouchTest, AnEleventhFingerIsIgnoredAndAMissedEndIsSwept) {

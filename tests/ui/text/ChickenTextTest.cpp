@@ -105,15 +105,36 @@ TEST_F(ChickenTextTest, AQuadMustHaveFourCornersAndNamesOutsideTheFolderAreNotLo
     const LogCapture log;
     const Ref<ChickenSubText> sub = ChickenSubText::AddSubText(text->transform(), nullptr);
     EXPECT_EQ(sub->sceneObject()->name(), "ChickenSubText_MatNull");
-    sub->AddQuadData({});
+    sub->AddQuadData(std::nullopt);
+    sub->AddQuadData(std::vector<UIVertex>());
     sub->AddQuadData(std::vector<UIVertex>(3));
     EXPECT_EQ(log.Count("ChickenSubText AddQuaddat verts null"), 1);
+    EXPECT_EQ(log.Count("ChickenSubText AddQuaddat verts.Length: 0"), 1);
     EXPECT_EQ(log.Count("ChickenSubText AddQuaddat verts.Length: 3"), 1);
     EXPECT_TRUE(sub->vertsData.empty());
 
     text->SetOriginText("<../../secret>x</../../secret>");
     EXPECT_TRUE(text->duckSet.empty());
     EXPECT_TRUE(text->cacheMatDic.contains("../../secret"));
+}
+
+TEST_F(ChickenTextTest, WithoutAMaterialOfItsOwnItDrawsWithItsFontsAndSoDoesARunThatIsLoading) {
+    const Ref<Font> font = text->font();
+    ASSERT_TRUE(font) << "the device has a font";
+    const Ref<Material> fonts = text->materialForRendering();
+    ASSERT_TRUE(fonts);
+    EXPECT_NE(fonts, Graphic::defaultMaterial());
+    EXPECT_EQ(fonts->shader, Graphic::defaultMaterial()->shader);
+    EXPECT_EQ(fonts->GetTexture("_MainTex"), font->texture());
+    EXPECT_EQ(text->materialForRendering(), fonts) << "made once";
+
+    text->SetOriginText("<glow>ab</glow>");
+    ASSERT_TRUE(text->subTextDic.contains("glow"));
+    EXPECT_EQ(text->subTextDic.at("glow")->material(), fonts);
+
+    const Ref own = New<Material>(Graphic::defaultMaterial());
+    text->setMaterial(own);
+    EXPECT_EQ(text->materialForRendering(), own);
 }
 
 } // namespace

@@ -50,3 +50,17 @@ host.resize(800, 450)
 native.ScreenResizeHelper.Update()
 host.step(2)
 check.equal(chat.lineCount > 2 and chat.preferredHeight > before, true)
+
+-- A nil message clears the line as an empty one does, and a layout element takes the size that the text needs.
+chat:setMsg(nil)
+check.equal({text.text, chat:calcSize(nil).x}, {"", 0})
+local element = object:AddComponent(native.LayoutElement)
+chat:setMsg("#R红色#n")
+chat:setLayoutElement()
+check.equal({chat.layoutElement == element, element.preferredWidth, element.preferredHeight},
+            {true, chat.preferredWidth, chat.preferredHeight})
+
+-- The tables take the string entries of what a script hands them, and pass over the rest.
+native.UMultiImageText.InitColorValue({["#R"] = "ff4040", ["C_S_P"] = "<color=#", ["C_S_E"] = ">", [5] = "x", ["#G"] = 7})
+check.equal(native.UMultiImageText.GetFormatColorString("#R"), "<color=#ff4040>")
+native.UMultiImageText.InitFaceValue({[7] = "Gem", ["8"] = "Coin"})

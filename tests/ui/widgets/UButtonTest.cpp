@@ -1,6 +1,7 @@
 #include "ui/widgets/UButton.h"
 
 #include "platform/canvas/Image.h"
+#include "platform/object/Format.h"
 #include "support/CanvasFixture.h"
 #include "ui/widgets/UGoodsButton.h"
 
@@ -100,8 +101,8 @@ TEST(UGoodsButtonTest, ClicksWithinAFifthOfASecondAreOneDoubleClickAndAStoppedCo
     const Ref<UGoodsButton> slot =
         AddElement<Image>(root, "Slot", {0, 0, 100, 100})->sceneObject()->AddComponent<UGoodsButton>();
     std::vector<std::string> events;
-    slot->onClick = [&] { events.push_back("click"); };
-    slot->onDoubleClick = [&] { events.push_back("double"); };
+    slot->onClick = [&] { events.push_back(Format("click {0}", slot->intClickCount)); };
+    slot->onDoubleClick = [&] { events.push_back(Format("double {0}", slot->intClickCount)); };
     for (int i = 0; i < 3; ++i) {
         InputFeed::Press(0, {50, 50});
         InputFeed::Release(0);
@@ -110,7 +111,8 @@ TEST(UGoodsButtonTest, ClicksWithinAFifthOfASecondAreOneDoubleClickAndAStoppedCo
     StepFrames(20);
     Tap({50, 50});
     StepFrames(20);
-    EXPECT_THAT(events, testing::ElementsAre("double", "click"));
+    EXPECT_THAT(events, testing::ElementsAre("double 3", "click 1")) << "a handler reads the count";
+    EXPECT_EQ(slot->intClickCount, 0);
 
     Tap({50, 50});
     slot->sceneObject()->SetActive(false);
@@ -118,7 +120,7 @@ TEST(UGoodsButtonTest, ClicksWithinAFifthOfASecondAreOneDoubleClickAndAStoppedCo
     EXPECT_EQ(slot->intClickCount, 0);
     Tap({50, 50});
     StepFrames(20);
-    EXPECT_THAT(events, testing::ElementsAre("double", "click", "click"));
+    EXPECT_THAT(events, testing::ElementsAre("double 3", "click 1", "click 1"));
 }
 
 } // namespace

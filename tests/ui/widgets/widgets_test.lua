@@ -61,3 +61,12 @@ end
 noise.lastUseBlock = true
 check.equal({noise.lastUseBlock, native.UIChannelNoiseAnim.SCAN_lINE, native.UIChannelNoiseAnim.BLOCK,
              native.UIChannelNoiseAnim.LINE_BLOCK}, {true, "SCAN_LINE", "BLOCK", "LINE_BLOCK"})
+
+-- So is the reach of the joystick's thumb.
+local hook = element("Hook", native.RectTransform)
+local stick = native.DuckStick.AddDuckStick(native.StickType.Static, hook.transform, function() end,
+                                            function() end, function() end)
+check.equal(stick.thumbRadius, 80)
+stick.thumbRadius = 40
+check.equal(stick.thumbRadius, 40)
+stick:Dispose()

@@ -4,6 +4,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Content.h"
+#include "support/LogCapture.h"
 #include "support/Pictures.h"
 
 #include <gmock/gmock.h>
@@ -44,6 +45,17 @@ TEST(CaptureTexTest, CopiesItsCameraOnceARequest) {
     const Ref<RenderTexture> copy = capture->GetDuplicateTex();
     ASSERT_TRUE(copy);
     EXPECT_NE(copy, capture->GetTex());
+
+    // A callback that raises is logged, and ends neither the rendering nor later captures.
+    const Testing::LogCapture log;
+    capture->SetTexConfig(
+        1, [](bool) { throw Error("a script's error"); }, false, CaptureTex::BlurScale::ONE, 2, 1, 0);
+    StepFrames(2);
+    EXPECT_EQ(log.Count("[CaptureTex] UpdateTexCB Error(a script's error)"), 1);
+    capture->SetTexConfig(1, told, false, CaptureTex::BlurScale::ONE, 2, 1, 0);
+    capture->SetUpdateTextureContent();
+    StepFrames(2);
+    EXPECT_EQ(results.size(), 3u);
 }
 
 } // namespace

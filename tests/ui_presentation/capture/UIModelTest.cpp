@@ -150,6 +150,8 @@ TEST_F(UIModelTest, TheTargetFollowsItsSettings) {
 class UIModelWithoutFloatsTest : public UIModelTest {
 protected:
     void SetUp() override {
+        if (Graphics::isOpen())
+            GTEST_SKIP() << "An earlier test of this process opened the device with float targets";
         Settings::Set("graphics.floatTargets", false);
         UIModelTest::SetUp();
     }

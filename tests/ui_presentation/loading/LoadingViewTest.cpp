@@ -3,6 +3,7 @@
 #include "core/game/ScreenResizeHelper.h"
 #include "platform/object/Format.h"
 #include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
 #include "ui_presentation/loading/GameLoadingView.h"
 
 #include <gmock/gmock.h>
@@ -66,6 +67,13 @@ protected:
         view->SetViewGO(bound, background);
     }
 
+    // The view lives as long as the process, so each test leaves it as a new one would be.
+    ~LoadingViewTest() override {
+        view->StopAll();
+        view->SetViewGO(nullptr, nullptr);
+        *view = GameLoadingView();
+    }
+
     std::string BarText(std::string_view look = "Simple") const {
         return PartOf<Text>(bound, Format("SldLoading/BgList/{0}/Text", look))->text();
     }
@@ -86,12 +94,12 @@ TEST_F(LoadingViewTest, TasksAddUpByWeightAndTheBarShowsThePhaseAndThePercentage
     EXPECT_EQ(BarText(), "初始化 15%");
 
     view->SetTaskProgresses({}, {});
-    view->SetTaskProgressesFromList({Any(int64_t(8))});
+    view->SetTaskProgressesFromList(std::vector{Any(int64_t(8))});
     view->SetTaskProg(ShaderList, 1);
     EXPECT_FLOAT_EQ(view->progress(), 0.2f) << "the phase stays";
     EXPECT_THROW(view->SetTaskProgresses({Login, GameScene}, {1}), ArgumentError);
 
-    view->SetTaskProgressesFromList({Any(int64_t(8)), Any(int64_t(9)), Any(0.25), Any(0.75)});
+    view->SetTaskProgressesFromList(std::vector{Any(int64_t(8)), Any(int64_t(9)), Any(0.25), Any(0.75)});
     view->SetTaskProg(ConnectToServer, 1);
     EXPECT_FLOAT_EQ(view->progress(), 0.75f);
 }
@@ -139,6 +147,26 @@ TEST_F(LoadingViewTest, AutomaticHidingRunsItsCallbacksAtAHundredPerCent) {
     view->SetProgress(0.2f, Login);
     view->SetProgress(1, Login);
     EXPECT_THAT(calls, ElementsAre("hide", "after", "held", "held"));
+
+    // However often the view is told to listen, a report reaches it once.
+    view->Init();
+    view->SetTaskProgresses({Login}, {1});
+    EventDispatcher::TriggerEvent(GameLoadingEvent::TaskProgUpdated, Login, 1.0f);
+    EXPECT_THAT(calls, ElementsAre("hide", "after", "held", "held", "held"));
+
+    // A script's callback that raises neither keeps the view up nor stops the others.
+    calls.clear();
+    const Action raise([] { throw Error("a script's error"); });
+    view->SetProgress(0.2f, Login);
+    view->SetAutoHideCallback(raise);
+    view->AddAfterAutoHideCallback(raise, false);
+    view->AddAfterAutoHideCallback(record("after"), false);
+    view->AddAfterAutoHideCallback(raise, true);
+    const LogCapture log;
+    view->SetProgress(1, Login);
+    EXPECT_FALSE(bound->activeSelf());
+    EXPECT_THAT(calls, ElementsAre("after", "held"));
+    EXPECT_EQ(log.Count("a script's error"), 3);
 }
 
 TEST_F(LoadingViewTest, ADelayedHideWaitsOnceAndAShowCancelsIt) {
@@ -166,8 +194,9 @@ TEST_F(LoadingViewTest, SmoothLoadingStepsByTheWaitAndStopsAtOne) {
     view->SetTaskProg(Login, 0.3f);
     std::vector<float> seen;
     view->SmoothLoading(Login, 2, 0.1f, 0.5f);
-    for (int frame = 0; frame < 150; ++frame) {
-        StepFrames(1, 0.02f);
+    // Frames that do not end on the half seconds, so that a rounding of the clock cannot move a step to its neighbour.
+    for (int frame = 0; frame < 100; ++frame) {
+        StepFrames(1, 0.03f);
         if (seen.empty() || seen.back() != view->progress())
             seen.push_back(view->progress());
     }
@@ -184,6 +213,17 @@ TEST_F(LoadingViewTest, SmoothLoadingStepsByTheWaitAndStopsAtOne) {
     view->SmoothLoading(Login, 1, 0.1f, 0);
     StepFrames(2);
     EXPECT_FLOAT_EQ(view->progress(), 1) << "no wait means every step at once";
+
+    // A new phase without the task ends its smooth loading, which must not bring the task back into the phase.
+    view->SetTaskProg(Login, 0);
+    view->SmoothLoading(Login, 2, 0.1f, 0.5f);
+    view->SetTaskProgresses({GameInit}, {1});
+    const LogCapture log;
+    StepFrames(60, 0.02f);
+    view->SetTaskProg(Login, 0.5f);
+    EXPECT_EQ(log.Count("任务：Login"), 0);
+    view->SetTaskProg(GameInit, 0.5f);
+    EXPECT_EQ(BarText(), "初始化 50%");
 }
 
 TEST_F(LoadingViewTest, TheDungeonPanelShowsTheMaskAndCircleOfItsType) {

@@ -71,6 +71,21 @@ TEST_F(LoginVideoTest, APersistentVideoPlaysUnderATemporaryNameAndGetsItBack) {
     GameLoadingHelper::SpecialEndSet();
 }
 
+TEST_F(LoginVideoTest, ASecondStartWhileTheVideoPlaysChangesNothing) {
+    Put(persistent);
+    Put(PathUtils::GetSAResRealFilePath(VideoPath));
+    const int before = RenderTexture::temporariesOnLoan();
+    GameLoadingHelper::SpecialBeginSet();
+    GameLoadingHelper::SpecialBeginSet();
+    EXPECT_EQ(Player()->url(), playing);
+    EXPECT_EQ(RenderTexture::temporariesOnLoan(), before + 1);
+
+    GameLoadingHelper::SpecialEndSet();
+    EXPECT_TRUE(FileUtils::IsFileExists(persistent)) << "the video has its name back";
+    EXPECT_FALSE(FileUtils::IsFileExists(playing));
+    EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);
+}
+
 TEST_F(LoginVideoTest, AnUpdatedVideoWinsOverTheTemporaryOneAndAPackagedOneKeepsItsName) {
     Put(persistent);
     GameLoadingHelper::SpecialBeginSet();

@@ -52,3 +52,13 @@ do -- A tap on the dialog's button confirms it.
     host.step(3)
     check.equal({confirmed, dialog.isShowing, root.activeSelf}, {1, false, false})
 end
+
+do -- A phase that a script leaves out, in either form, declares nothing.
+    local loading = native.GameLoadingView.Instance
+    loading:SetTaskProgresses({8}, {1})
+    loading:SetTaskProgresses(nil)
+    loading:SetTaskProgresses(nil, {1})
+    loading:SetTaskProgresses({9}, nil)
+    loading:SetTaskProg(8, 0.5)
+    check.equal(loading.progress, 0.5)
+end

@@ -23,6 +23,16 @@ protected:
         });
     }
 
+    // The helper lives as long as the process, so the claims that a test left are given back.
+    ~LipSyncTest() override {
+        std::vector<Ref<LipSyncInfoLoadHandle>> handles;
+        for (const auto& [name, container] : helper->afDic())
+            for (const auto& [handle, callback] : container->loadCompleteCallbackDic)
+                handles.push_back(handle);
+        for (const Ref<LipSyncInfoLoadHandle>& handle : handles)
+            handle->Dispose();
+    }
+
     /// Waits for the package, and a frame more for whatever a late completion would do.
     void LoadUntilLoaded(const std::string& package) {
         RunUntil([&] { return helper->IsInfoPackageLoaded(package); }, 0.05f);
@@ -57,6 +67,15 @@ TEST_F(LipSyncTest, HandlesShareAPackageAndTheLastOneUnloadsIt) {
     EXPECT_EQ(helper->GetModelLipSyncInfo("Hero", "hello"), std::nullopt);
     EXPECT_EQ(log.Count("未加载完成：Hero"), 1);
     EXPECT_EQ(first, 1);
+}
+
+TEST_F(LipSyncTest, ACallbackThatRaisesKeepsNoOtherUserFromHearingOfTheLoad) {
+    int heard = 0;
+    helper->LoadLipSyncInfo("Hero", [] { throw Error("a script's error"); });
+    helper->LoadLipSyncInfo("Hero", [&] { ++heard; });
+    LoadUntilLoaded("Hero");
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(log.Count("a script's error"), 1);
 }
 
 TEST_F(LipSyncTest, ACompletionActsOnlyOnTheContainerThatOwnsItsFile) {

@@ -15,6 +15,11 @@ protected:
         WebCamTexture::devices = {{"back", false, 90}, {"front", true, 0}};
         image = Testing::AddElement<RawImage>(Testing::MakeCanvas(), "Preview");
     }
+    // The device's lists outlive the test.
+    void TearDown() override {
+        Permission::granted.clear();
+        WebCamTexture::devices.clear();
+    }
 
     Ref<RawImage> image;
 };

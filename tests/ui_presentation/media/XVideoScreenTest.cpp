@@ -84,6 +84,10 @@ TEST(UIVideoPlayerHelperTest, PlaysTheVariantsOfNames) {
     EXPECT_EQ(vp->url(), "/installed/Intro.mp4");
     helper->PlayOnlineUrl("Intro.mp4");
     EXPECT_EQ(vp->url(), "/server/Intro.mp4") << "from the server, though it is installed";
+    helper->ChangeUrl(std::nullopt);
+    EXPECT_EQ(vp->url(), "/server/Intro.mp4");
+    helper->ChangeUrl("");
+    EXPECT_EQ(vp->url(), "/installed/") << "an empty name is a name, whose failure the error callback hears";
     helper->DisposeVideo();
 }
 

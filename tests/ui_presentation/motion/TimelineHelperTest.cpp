@@ -118,6 +118,22 @@ TEST_F(TimelineHelperTest, DestroyingTheTemplateAtAnyFrameIsClean) {
     }
 }
 
+TEST_F(TimelineHelperTest, AFinishCallbackThatRaisesLetsTheOthersRunAndTheTeardownEnd) {
+    const auto helper = TimelineDirectorHelper::Create(3);
+    int finishes = 0;
+    helper->InitEvents([] { throw Error("a script's error"); });
+    helper->AddEvents([&] { ++finishes; });
+    const Ref<SceneObject> created = helper->director()->sceneObject();
+    const Testing::LogCapture log;
+    helper->OnPlay();
+    helper->OnStop(false);
+    EXPECT_EQ(finishes, 1);
+    helper->OnDestroy();
+    EXPECT_EQ(finishes, 2);
+    EXPECT_EQ(log.Count("a script's error"), 2);
+    EXPECT_FALSE(created) << "the object that the helper made went with its last reference";
+}
+
 TEST_F(TimelineHelperTest, TracksAreMutedByTheIndexesOfATable) {
     const auto helper = TimelineDirectorHelper::Create(MakeScreen());
     Script script;

@@ -21,6 +21,12 @@ protected:
         Screen::SetSize(320, 240);
         canvas = Testing::MakeCanvas();
     }
+    // The kinds' materials outlive the test, and one test gives them others.
+    void TearDown() override {
+        UIMGCircleLine::SetMat(nullptr);
+        UIMGPolygonLine::SetMat(nullptr);
+        UIMGStraightLine::SetMat(nullptr);
+    }
 
     std::vector<Ref<Shader>> shaders;
     Ref<SceneObject> canvas;

@@ -143,6 +143,22 @@ TEST_F(CameraRigTest, EveryActionEasesToItsGoalAndCallsBackOnce) {
     EXPECT_GT(orbitLines.Count(" -90"), 0);
 }
 
+TEST_F(CameraRigTest, ACallbackThatRaisesIsLoggedAndTheFrameIsStillPlaced) {
+    Testing::LogCapture log;
+    rig->ReSetToGameCamera();
+    rig->RotateSelf({0, 1, 0}, 90, 0, 0, 60, 20, 0, 1, [] { throw Error("the spin's callback broke"); });
+    EXPECT_EQ(camera->fieldOfView, 60) << "placed in the frame that ended the action";
+    EXPECT_AT(rig->pos(), 0, 20, 0);
+
+    rig->ReSetToGameCamera();
+    rig->Translate({20, 0, 0}, 0.5f, 1, [] { throw Error("the move's callback broke"); });
+    Run(5);
+    EXPECT_AT(rig->pos(), 20, 0, 0);
+    EXPECT_EQ(camera->fieldOfView, 35);
+    EXPECT_EQ(log.Count("the spin's callback broke"), 1);
+    EXPECT_EQ(log.Count("the move's callback broke"), 1);
+}
+
 TEST_F(CameraRigTest, DroppedActionsNeverCallBackAndACallbackMayStartTheNext) {
     rig->Translate(rig->pos(), 0, 1, count);
     rig->GlobalRotateByVector3({1, 0, 0}, {1, 0, 0}, 0, 1, count);

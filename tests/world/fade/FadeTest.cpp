@@ -5,6 +5,7 @@
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Allocations.h"
+#include "support/LogCapture.h"
 #include "world/fade/FadeTweens.h"
 #include "world/fade/OccluderFader.h"
 
@@ -80,6 +81,15 @@ TEST(TweenerTest, EachEndRunsItsOwnCallbacksOnce) {
     outer->PlayReverse();
     EXPECT_EQ(calls, "abc");
     EXPECT_FALSE(outer->enabled());
+    EXPECT_FALSE(TweenerNoMono::Current());
+
+    // One that raises is logged, and the others still hear the end.
+    Testing::LogCapture log;
+    outer->AddFinishedCallback([] { throw Error("a script's finished callback broke"); });
+    outer->AddFinishedCallback(last);
+    outer->PlayReverse();
+    EXPECT_EQ(calls, "abcc");
+    EXPECT_EQ(log.Count("a script's finished callback broke"), 1);
     EXPECT_FALSE(TweenerNoMono::Current());
 }
 

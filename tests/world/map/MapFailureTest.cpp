@@ -37,6 +37,7 @@ TEST_F(MapTest, EachPartFailsIntoOneCallbackThatMayLoadAgain) {
                   MinimapPath = "Nav"}))",
                   true, false},
              Case{"a minimap text that is no record", R"(request("", {MinimapPath = "Plain"}))", true, false},
+             Case{"a link list that does not read", R"(request("", {NavMeshLinkPath = "Plain"}))", true, true},
          }) {
         SCOPED_TRACE(c.what);
         script.Run(Format(R"(
@@ -67,6 +68,29 @@ TEST_F(MapTest, EachPartFailsIntoOneCallbackThatMayLoadAgain) {
         EXPECT_FALSE(PathFinder::Instance()->Inited());
     }
     script.Run("item = nil; collectgarbage()");
+    JPSMgr::CloseLoad();
+    ExpectNothingLeft();
+}
+
+TEST_F(MapTest, CallbacksThatRaiseAreLoggedAndTheRestStillRuns) {
+    script.Run(R"(
+        item = Escape.MapItem()
+        local grids = Escape.MapData()
+        grids.JPSDataPath = "a"
+        grids:AddCallBack(function() error("the first callback broke") end)
+        grids:AddCallBack(function(param) heard[#heard + 1] = param end)
+        item:StartLoad(grids, "grids")
+        check.equal(heard, {"grids"})
+        assert(item.Done and native.PathFinder.Instance.Inited)
+
+        -- Nothing to unload: the callback runs inside the dispose step, which must still let go of the grids.
+        item:Dispose(true, function() error("the unload callback broke") end)
+        assert(not native.PathFinder.Instance.Inited)
+        item = nil
+        collectgarbage()
+    )");
+    EXPECT_EQ(log.Count("the first callback broke"), 1);
+    EXPECT_EQ(log.Count("the unload callback broke"), 1);
     JPSMgr::CloseLoad();
     ExpectNothingLeft();
 }

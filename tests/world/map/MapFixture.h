@@ -75,6 +75,9 @@ protected:
         )");
     }
 
+    // The container of path grids belongs to the start-up; a test that left it open would keep its bundle loaded.
+    ~MapTest() override { JPSMgr::CloseLoad(); }
+
     LogCapture log;
     Script script;
 };

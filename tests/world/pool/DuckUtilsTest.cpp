@@ -87,6 +87,10 @@ TEST(DuckUtilsTest, ScriptsReachTheHelpersThroughTheirOwners) {
         check.equal(Game.DuckUtils.ParticleRenderHelper(root.transform, "none").inited, false)
         check.equal(Game.DuckUtils.GetAnimator("idle"), native.Animator.StringToHash("idle"))
         assert(Game.DuckMat.MatItem, "a shader variant is named after its pool")
+
+        -- No name is every node, as an empty one is.
+        check.equal(#Game.DuckUtils.FindComponents(root.transform, nil, native.Transform), 2)
+        check.equal(Game.DuckUtils.FindComponent(root.transform, nil, native.Transform), root.transform)
     )");
 }
 

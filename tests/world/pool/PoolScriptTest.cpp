@@ -1,3 +1,4 @@
+#include "support/LogCapture.h"
 #include "support/Script.h"
 #include "world/pool/PoolFixture.h"
 
@@ -28,6 +29,33 @@ TEST_F(PoolTest, ScriptsRequestWithTheirOwnTables) {
         handle:Del()
         once:Del()
     )lua");
+}
+
+TEST_F(PoolTest, ARequesterOfCopiesThatRaisesIsLoggedAndTheOthersAreServed) {
+    Script script;
+    script.Run(Format(R"(
+        local Pool = native.Brenn.BrennEngine.Game.DuckLoadMgr
+        served = 0
+        local function requester(raises)
+            local self = {{}}
+            self.GetLen = function() return 5 end
+            self.Crash = function() end
+            self.OK = function()
+                self.handle:Combine()
+                if raises then error("a script's requester broke") end
+                served = served + 1
+            end
+            self.handle = Pool.Instance:GenDuckResult(self, self, 1, nil)
+            self.handle:ReadyToWork({0})
+            return self
+        end
+        requesters = {{requester(true), requester(false), requester(true), requester(false)}}
+    )",
+                      box));
+    LogCapture log;
+    Until([&] { return script.Run("return served == 2").Get<bool>(); });
+    EXPECT_GE(log.Count("a script's requester broke"), 1);
+    script.Run("for _, r in ipairs(requesters) do r.handle:Del() end");
 }
 
 } // namespace

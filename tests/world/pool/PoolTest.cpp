@@ -151,6 +151,18 @@ TEST_F(PoolTest, ARequesterThatFailsDoesNotStarveTheOthers) {
     EXPECT_EQ(Entry(paint)->doneCount(), 0);
 }
 
+TEST_F(PoolTest, ARequesterWhoseCrashRaisesStillHearsTheEnd) {
+    const Ref failing = Requester::Asking(missing);
+    failing->onCrash = [](Requester&) { throw Error("a script's crash handler broke"); };
+    const Ref other = Requester::Asking(missing);
+    Until([&] { return failing->events.size() >= 2 && other->events.size() >= 2; });
+    EXPECT_EQ(failing->events, (std::vector<std::string>{"Crash()", "OK"}));
+    EXPECT_EQ(other->events, (std::vector<std::string>{"Crash()", "OK"}));
+    EXPECT_EQ(log.Count("a script's crash handler broke"), 1);
+    for (const Ref<Requester>& r : {failing, other})
+        r->handle->Del();
+}
+
 TEST_F(PoolTest, ServesTheNearestInRangeFirst) {
     // A requester exactly at the load distance takes a parked copy but never makes one.
     const Ref warm = Requester::Asking(box);
@@ -234,6 +246,31 @@ TEST_F(PoolTest, PreparationClosesOnceForEachEntry) {
     Pool().SetPrepare(box, 1, 5);
     Pool().SetPrepare(box, 1, 1);
     EXPECT_EQ(closed, 3);
+}
+
+TEST_F(PoolTest, ARequesterWhoseDistanceRaisesIsPassedOverAndTheOthersAreServed) {
+    struct Raising final : public Object, public ILen {
+        float GetLen(const Ref<Transform>&) override { throw Error("a script's distance broke"); }
+    };
+    const Ref<Requester> far = New<Requester>();
+    far->handle = Pool().GenDuckResult(Ref<ILen>(New<Raising>()), far);
+    far->handle->ReadyToWork(box);
+    const Ref near = Requester::Asking(box);
+    Until([&] { return bool(near->handle->ob()); });
+    EXPECT_TRUE(far->events.empty()) << "a requester that cannot say how far it is waits";
+    EXPECT_GE(log.Count("a script's distance broke"), 1);
+    for (const Ref<Requester>& r : {far, near})
+        r->handle->Del();
+}
+
+TEST_F(PoolTest, APreparationCallbackThatRaisesLeavesTheWaitingServed) {
+    Pool().SetPrepareOKFunc([] { throw Error("a script's preparation callback broke"); });
+    Pool().SetPrepare(paint, 1, 3);
+    const Ref waiting = Requester::Asking(paint);
+    Until([&] { return bool(waiting->handle->ob()); });
+    EXPECT_EQ(Pool().prepareCount(), 0);
+    EXPECT_EQ(log.Count("a script's preparation callback broke"), 1);
+    waiting->handle->Del();
 }
 
 TEST_F(PoolTest, AResourceThatIsNotCachedIsGivenBackWhenTheLastClaimGoes) {

@@ -147,7 +147,7 @@ end
 -- hero and the living Wardens are.
 function look.update()
     if look.pending and loaded() then finish() end
-    if native.Input.GetKeyDown(native.Key.Q) then look.nextTier() end
+    if native.Input.GetKeyDown(native.Key.Q) and not native.CanvasTools.IsFocusOnInputField() then look.nextTier() end
     if not look.volumes then return end
     look.utils:PrepareWarFogInstanceDraw(look.heroSight.transform)
     for _, soldier in ipairs(look.battle.soldiers or {}) do

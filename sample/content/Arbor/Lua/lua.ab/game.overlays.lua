@@ -33,7 +33,8 @@ local function hide()
 end
 
 function overlays.update()
-    if native.Input.GetKeyDown(native.Key.O) then
+    -- Letters typed into a field are text, not keys of the game.
+    if native.Input.GetKeyDown(native.Key.O) and not native.CanvasTools.IsFocusOnInputField() then
         shown = not shown
         if shown then show() else hide() end
     end

@@ -62,7 +62,7 @@ function preview.close()
 end
 
 function preview.update(delta)
-    if native.Input.GetKeyDown(native.Key.P) then
+    if native.Input.GetKeyDown(native.Key.P) and not native.CanvasTools.IsFocusOnInputField() then
         if preview.shown then preview.close() else open() end
     end
     local shown = preview.shown

@@ -1,0 +1,23 @@
+#include "battle/actors/CatMgr.h"
+#include "resources/manager/ResManager.h"
+#include "support/AfterTest.h"
+#include "support/EachTest.h"
+#include "world/pool/DuckLoadMgr.h"
+
+namespace Vesk::Testing {
+
+// The tests of this folder also pass when the program runs them all in one process.
+const ClearAfterEachTest clearAfterEachTest;
+const RestoreStaticFields restoreStaticFields{"CatDefine",  "CatUtil",   "BattleTrace", "MatUtil",
+                                              "DuckDefine", "JPSDefine", "JPSMgr",      "PathFinder"};
+// The factory, the pool and the resource manager outlive a test: what one test loaded would be served to the next.
+// They go in the order of the actor module's teardown.
+const RunAfterEachTest tearDownActors([] {
+    if (const Ref<CatMgr>& factory = CatMgr::Instance())
+        factory->Destroy();
+    if (const Ref<DuckLoadMgr>& pool = DuckLoadMgr::Instance())
+        pool->Destroy();
+    ResManager::Instance()->Clearup();
+});
+
+} // namespace Vesk::Testing

@@ -1,0 +1,80 @@
+"""What a publisher's mistake does to vesk-pack: it stops with the file and the reason, and writes nothing."""
+
+import os
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+from project import SOURCE, program
+
+SHADER = SOURCE / "sample/content/Arbor/Shaders/AllShader.ab/UnlitTexture.shader"
+
+
+class PackTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = Path(self.enterContext(tempfile.TemporaryDirectory()))
+        self.source = self.folder / "source"
+        self.write("Arbor/Lua/lua.ab/x.LuaStart.lua", "return 1\n")
+        self.write("builtin.ab/Driver.scene", '{"objects": []}')
+
+    def write(self, path, text):
+        (self.source / path).parent.mkdir(parents=True, exist_ok=True)
+        (self.source / path).write_bytes(text.encode() if isinstance(text, str) else text)
+
+    def pack(self, *arguments, output=None):
+        output = output or self.folder / "out/package"
+        return subprocess.run([program("vesk-pack"), self.source, "-o", output, "--server", self.folder / "out/server",
+                               *arguments], capture_output=True, text=True, errors="replace", timeout=120)
+
+    def assert_refused(self, result, message):
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(message, result.stderr)
+        written = [str(path) for path in self.folder.rglob("*") if path.is_file() and self.source not in path.parents]
+        self.assertEqual(written, [], "nothing is written")
+
+    def test_packs_good_content(self):
+        self.write("Arbor/Shaders/AllShader.ab/UnlitTexture.shader", SHADER.read_text())
+        result = self.pack("--application", "--package", "up_c_2_x.zip=Arbor/Lua/")
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertTrue((self.folder / "out/server/public/pkg/up_c_2_x.zip").is_file())
+
+    def test_refuses_content_that_a_client_would_fail_on(self):
+        script = self.source / "Arbor/Lua/lua.ab/x.LuaStart.lua"
+        cases = [
+            ("Arbor/Lua/lua.ab/x.LuaStart.lua", "local a = 1\nreturn a\nlocal b\n",
+             f"{script}:3: <eof> expected near 'local'"),
+            ("Arbor/Shaders/S.ab/Broken.shader", SHADER.read_text().replace("void main() {\n", "void main() {\n    x;\n", 1),
+             "Arbor/Shaders/S.ab/Broken.shader:13: error: `x' undeclared"),
+            ("Arbor/UI/a,b.ab/a.txt", "a", '"Arbor/UI/a,b.ab" holds a comma or a line break'),
+            ("Arbor/UI/a\nb.txt", "a", "holds a comma or a line break"),
+            (b"Arbor/UI/\xff.txt".decode(errors="surrogateescape"), "a", "the name is not UTF-8"),
+        ]
+        for path, text, message in cases:
+            with self.subTest(message):
+                self.write(path, text)
+                result = self.pack("--application")
+                (self.source / path).unlink()
+                self.assert_refused(result, message)
+
+    def test_refuses_what_would_write_outside_its_folders_or_break_the_lists(self):
+        cases = [
+            (["--package", "../../evil.zip=Arbor/"], 'The package "../../evil.zip" must be a plain name'),
+            (["--update-value", "../../escape"], 'The update value "../../escape" must be a plain name'),
+            (["--major", "1,2"], 'the major version must be a whole number, not "1,2"'),
+        ]
+        for arguments, message in cases:
+            with self.subTest(message):
+                self.assert_refused(self.pack(*arguments), message)
+
+    def test_refuses_a_link_out_of_the_source(self):
+        accounts = Path(self.enterContext(tempfile.TemporaryDirectory())) / "accounts"
+        accounts.write_text("root:x:0:0")
+        os.symlink(accounts, self.source / "Arbor/Lua/lua.ab/passwd.lua")
+        self.assert_refused(self.pack(), "Arbor/Lua/lua.ab/passwd.lua: a link to a file outside the source folder")
+
+    def test_refuses_an_output_inside_the_source(self):
+        self.assert_refused(self.pack(output=self.source / "packed"), "lies inside the source folder")
+
+
+unittest.main()
