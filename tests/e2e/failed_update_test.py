@@ -86,13 +86,16 @@ class FailedUpdateTest(unittest.TestCase):
         return code, errors.read_text(errors="replace")
 
     def test_a_client_that_quits_while_package_and_single_file_fail_ends_cleanly(self):
-        for case, fault in [("404 on both", "404"), ("server stops mid-file", "stall")]:
+        package, single = "/v2/pkg/up_c_1_x.zip", "/v2/res/Arbor/Res/r_2.ab"
+        for case, fault, spoilt, quit_after in [("404 on both", "404", (package, single), single),
+                                                ("server stops mid-file", "stall", (package, single), single),
+                                                ("server stops mid-package", "stall", (package,), package)]:
             with self.subTest(case):
                 self.server.content.clear_faults()
                 self.server.content.clear_requests()
-                for path in ("/v2/pkg/up_c_1_x.zip", "/v2/res/Arbor/Res/r_2.ab"):
+                for path in spoilt:
                     self.server.content.set_fault(path, fault, after=1000)
-                code, errors = self.run_until_asked("/v2/res/Arbor/Res/r_2.ab", 1.5)
+                code, errors = self.run_until_asked(quit_after, 1.5)
                 leak = errors.find("LeakSanitizer")
                 self.assertEqual(leak, -1, errors[leak:leak + 3000])
                 self.assertEqual(code, 0, errors[-3000:])
