@@ -232,6 +232,17 @@ TEST_F(OptionalContentTest, TheManagedDownloadRefusesAnUnlistedResourceAndReport
         EXPECT_THAT(p, AllOf(Ge(0.0f), Le(1.0f)));
 }
 
+// A progress callback that failed once ended the task that drives the download, so its result never came.
+TEST_F(OptionalContentTest, TheManagedDownloadGoesOnPastAFailingProgressCallback) {
+    Serve("#version,7,0,0\n" + Line("one.ab", "first", 1), {{"one_1.ab", "first"}});
+    int result = 99;
+    ResCtrl::DownloadRes(
+        "one.ab", [&](int r) { result = r; }, [](float) { throw Error("progress"); });
+    Testing::RunUntilServed([&] { return result != 99; }, 0.05f);
+    EXPECT_EQ(result, 0);
+    EXPECT_GT(log.Count("DownloadRes progress callback error(progress)"), 0);
+}
+
 TEST_F(OptionalContentTest, UpdateUrlPrefixFollowsTheAddressList) {
     ResCtrl::UpdateUrlPrefix();
     EXPECT_EQ(ResManagerConfig::GetResUrl("a.ab"), server.Url() + "res/a.ab");
