@@ -118,5 +118,18 @@ class UpdateToVersion2Test(unittest.TestCase):
         requested = {r.path for r in self.server.content.requests("/v2/")}
         self.assertEqual(requested, {f"/v2/res/{M}DriverVersion.txt"})
 
+    def test_a_damaged_installed_bundle_is_fetched_again_and_the_game_starts(self):
+        self.assertEqual(self.start(), "v2 patched")
+        scripts = self.data / "res/Arbor/Lua/lua.ab"
+        damaged = bytearray(scripts.read_bytes())
+        damaged[len(damaged) // 2] ^= 0x5A
+        for spoilt in (bytes(damaged), bytes(damaged[:len(damaged) // 2])):
+            with self.subTest(flipped=len(spoilt) == len(damaged)):
+                scripts.write_bytes(spoilt)
+                self.server.content.clear_requests()
+                self.assertEqual(self.start(), "v2 patched")
+                requested = [r.path for r in self.server.content.requests("/v2/res/Arbor/Lua/")]
+                self.assertEqual(requested, ["/v2/res/Arbor/Lua/lua_2.ab"])
+
 
 unittest.main()

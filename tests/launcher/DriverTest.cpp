@@ -6,12 +6,14 @@
 #include "platform/canvas/RectTransform.h"
 #include "platform/crypto/Md5.h"
 #include "platform/device/AndroidActivity.h"
+#include "platform/device/Application.h"
 #include "platform/device/Settings.h"
 #include "platform/graphics/Camera.h"
 #include "platform/io/File.h"
 #include "platform/object/CodePatch.h"
 #include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "resources/data/AssetList.h"
 #include "resources/simple/SimpleDownloader.h"
@@ -20,6 +22,8 @@
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 extern "C" int vesk_patch_ran = 0;
 
@@ -57,7 +61,8 @@ struct Scenario {
     std::string path = "*";
 };
 
-struct DriverTest : TestWithParam<Scenario> {
+/// A package with an address list of two servers, and the servers with a newer launcher list, archive and patch.
+struct DriverFixture : Test {
     void SetUp() override {
         // The tests keep the clock still, so that no download gives up on a server that a loaded machine holds back;
         // the tries then follow one another without a pause.
@@ -65,8 +70,6 @@ struct DriverTest : TestWithParam<Scenario> {
         AndroidActivity::currentActivity = New<AndroidActivity>();
         Settings::Set("telemetry.apmHost", HostOf(backup));
         Settings::Set("telemetry.apmKey", "0123456789abcdef0");
-        if (!GetParam().fault.empty())
-            first.SetFault(GetParam().path, GetParam().fault);
         const std::string base = "http://" + HostOf(first);
         Pack({{"UrlList_Android.txt",
                Format(R"({{"baseUrl": "{0}", "configFileUrl": "{0}/config.txt?v={{0}}", "updateUrl": "{0}/{{1}}/res",
@@ -122,10 +125,25 @@ struct DriverTest : TestWithParam<Scenario> {
         return DriverConfig::urlList && DriverConfig::urlList->baseUrl == "http://" + HostOf(backup);
     }
 
+    static float Progress() {
+        const Ref<Driver> driver = SceneManager::FindComponents(TypeRef(&TypeOf<Driver>())).empty()
+                                       ? nullptr
+                                       : As<Driver>(SceneManager::FindComponents(TypeRef(&TypeOf<Driver>()))[0]);
+        return driver ? driver->progress() : -1;
+    }
+
     const float retryWait = SimpleDownloader::RETRY_WAITTIME;
     const LogCapture log;
     DevServer first;
     DevServer backup;
+};
+
+struct DriverTest : DriverFixture, WithParamInterface<Scenario> {
+    void SetUp() override {
+        DriverFixture::SetUp();
+        if (!GetParam().fault.empty())
+            first.SetFault(GetParam().path, GetParam().fault);
+    }
 };
 
 TEST_P(DriverTest, BringsTheLauncherFilesUpToDateAndHandsOver) {
@@ -161,6 +179,65 @@ INSTANTIATE_TEST_SUITE_P(, DriverTest,
                                 Scenario{"FirstServerCorruptsALauncherFile", "corrupt", "/v2/res/arbor_3.jar"},
                                 Scenario{"FirstServerStalls", "stall", "/v2/res/" + Variant + "DriverVersion.txt"}),
                          [](const TestParamInfo<Scenario>& info) { return info.param.name; });
+
+// Only the first answer to "checkAppReady" counts; a second answer once started the game twice.
+TEST_F(DriverFixture, ASecondAnswerOfTheAndroidSideStartsNothing) {
+    AndroidActivity::currentActivity->Define("checkAppReady", [](const std::vector<Any>& arguments) {
+        const std::string callback = arguments.at(1).Get<std::string>();
+        AndroidActivity::currentActivity->Send(callback, "");
+        AndroidActivity::currentActivity->Send(callback, "");
+        return Any();
+    });
+    Start();
+    WaitForTheHandOver();
+    StepFrames(30);
+    int startScenes = 0;
+    for (const Ref<Scene>& scene : SceneManager::GetScenes())
+        startScenes += scene->name == "UGameStart";
+    EXPECT_EQ(startScenes, 1);
+    EXPECT_EQ(SceneManager::FindComponents(TypeRef(&TypeOf<AssetList>())).size(), 1u) << "one main component";
+}
+
+// A data folder that takes no file (here a file stands where its folder should be; on a device, a read-only file
+// system) once ended the start at 5% when the release check could not write its copies. Now each write names its
+// cause and the start goes on to the retry dialog of the launcher list, which cannot be stored either.
+TEST_F(DriverFixture, ADataFolderThatTakesNoFileEndsOnTheRetryDialogNotAStillScreen) {
+    std::filesystem::create_directories(Application::persistentDataPath());
+    std::filesystem::remove_all(PathUtils::resRoot());
+    WriteFileAtomically(PathUtils::resRoot(), AsBytes(std::string_view("not a folder")));
+    Start();
+    RunUntil([&] { return log.Count("下载DriverVersion成功、但写入本地失败") > 0; }, 0);
+    EXPECT_GE(Progress(), 25);
+    EXPECT_GT(log.Count("UrlList_Android.txt(Not a directory)"), 0);
+    for (const std::string& line : log.lines())
+        if (line.find("CreateBinFile Failed") != std::string::npos)
+            EXPECT_THAT(line, Not(HasSubstr("No such file or directory"))) << "the cause is named";
+    std::filesystem::remove(PathUtils::resRoot());
+}
+
+// An address list that is not JSON once had the launcher ask an empty address for its configuration for ever. A damaged
+// copy in the persistent folder now gives way to the package's; a damaged package's ends on a dialog that says so.
+TEST_F(DriverFixture, ADamagedAddressListInTheDataFolderGivesWayToThePackages) {
+    const std::string persistent = PathUtils::GetPDResRealFilePath("UrlList_Android.txt");
+    const std::string broken = R"({"baseUrl": "http://)";
+    std::filesystem::create_directories(PathUtils::resRoot());
+    WriteFileAtomically(persistent, AsBytes(broken));
+    Start();
+    WaitForTheHandOver();
+    EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath("arbor.jar")), "jar v2");
+    EXPECT_NE(ReadTextFile(persistent), broken) << "the release check puts the package's copy back";
+}
+
+TEST_F(DriverFixture, AnAddressListThatIsNotJsonInThePackageEndsOnADialog) {
+    WriteFileAtomically(Application::packagePath() + "/UrlList_Android.txt", AsBytes(std::string_view("not json")));
+    Start();
+    RunUntil([&] { return log.Count("DownloadFailedInfo(524)") > 0; }, 0.05f);
+    StepFrames(200, 0.05f);
+    EXPECT_EQ(log.Count("DownloadFailedInfo(524)"), 1);
+    EXPECT_GT(log.Count("names no configuration address"), 0);
+    EXPECT_EQ(log.Count("Is a directory"), 0);
+    EXPECT_THAT(first.Requests(), IsEmpty());
+}
 
 } // namespace
 } // namespace Vesk::Testing

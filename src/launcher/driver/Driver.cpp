@@ -18,6 +18,7 @@
 #include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/driver/RetryLoop.h"
 #include "launcher/driver/SplitHoldFiles.h"
+#include "launcher/driver/WriteInPlace.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/assets/SceneLoader.h"
@@ -27,6 +28,7 @@
 #include "platform/device/Application.h"
 #include "platform/graphics/Camera.h"
 #include "platform/io/File.h"
+#include "platform/object/Format.h"
 #include "platform/object/Type.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -142,6 +144,11 @@ Routine Driver::OnStart() {
 }
 
 void Driver::callback_checkAppReady(const std::string&) {
+    // A second answer would start the game a second time.
+    if (std::exchange(_isAppReadyAnswered, true)) {
+        ZLogger::Warning("[Driver] checkAppReady answered again; the first answer stands");
+        return;
+    }
     StartCoroutine(HandleDrive_Step2());
 }
 
@@ -188,13 +195,23 @@ Routine Driver::HandleDrive() {
 
 Routine Driver::LoadUrlList() {
     ZLogger::Info("UrlList文件从内置资源或包体目录中读取");
-    const auto loaded = std::make_shared<Loaded>();
+    auto loaded = std::make_shared<Loaded>();
     co_await DriverLoads::LoadInto(DriverCommPaths::UrlListFilePath, loaded, true, SimpleLoader::UD_BYTES);
+    const auto parse = [](const Any& value) {
+        const std::optional<Bytes> bytes = DriverLoads::BytesOf(value);
+        return bytes ? UrlList::FromJson(AsText(*bytes)) : nullptr;
+    };
+    // A damaged copy in the persistent folder gives way to the package's, which the release check then puts back.
+    if (!parse(loaded->value) &&
+        FileUtils::IsFileExists(PathUtils::GetPDResRealFilePath(DriverCommPaths::UrlListFilePath))) {
+        ZLogger::Error("[Driver] the persistent copy of {0} is not a JSON object; the package's is read instead",
+                       DriverCommPaths::UrlListFilePath);
+        loaded = std::make_shared<Loaded>();
+        co_await DriverLoads::LoadInto(DriverCommPaths::UrlListFilePath, loaded, false, SimpleLoader::UD_BYTES);
+    }
     if (!loaded->value.IsNone()) {
         DriverConfig::urlListContent = DriverLoads::BytesOf(loaded->value);
-        const Ref list =
-            DriverConfig::urlListContent ? UrlList::FromJson(AsText(*DriverConfig::urlListContent)) : nullptr;
-        if (list) {
+        if (const Ref list = parse(loaded->value)) {
             DriverConfig::urlList = list;
             ZLogger::Info("UrlList文件成功，Paths.urlList初始化完毕");
         } else {
@@ -208,6 +225,19 @@ Routine Driver::LoadUrlList() {
     if (!isCheckUpdate) {
         DriverConfig::urlList->LoadConfig("");
         co_return;
+    }
+    if (DriverConfig::urlList->configFileUrl.empty()) {
+        // Without an address nothing can be fetched, and retrying would only ask an empty address for ever: the player
+        // is told, and can leave.
+        ZLogger::Error("[Driver] {0} names no configuration address (it is missing or not a JSON object with "
+                       "\"configFileUrl\"), so the launcher cannot update",
+                       DriverCommPaths::UrlListFilePath);
+        DriverDownloadStatusUtil::ShowDialog(TPHelper::I18NGetContent("Prompt"),
+                                             Format("{0}({1})", TPHelper::I18NGetContent("DownloadFailedInfo"),
+                                                    _downloadTypeDataAry[DOWNLOADTYPE_CONFIG].errorCode),
+                                             TPHelper::I18NGetContent("Exit"), BaseNativeProxy::Exit, 0);
+        for (;;)
+            co_await NextFrame();
     }
 
     ZLogger::Info("下载UrlList的config文件");
@@ -265,18 +295,17 @@ Routine Driver::CheckAndHandleClearPDRes() {
 
     if (tidy) {
         ZLogger::Warning("Caching Clean State: {0}", BundleCache::ClearCache());
-        WriteFileAtomically(PathUtils::GetPDResRealFilePath(DriverCommPaths::LocalAppChangeFilePath),
-                            AsBytes(oldVersion), DriverCommPaths::DriverVerTmpSuffix);
+        // A failed write is logged and the start goes on, as with every file helper of the launcher.
+        WriteInPlace(PathUtils::GetPDResRealFilePath(DriverCommPaths::LocalAppChangeFilePath), AsBytes(oldVersion),
+                     DriverCommPaths::DriverVerTmpSuffix);
         ZLogger::Info("游戏发布版本更新，写文件表明需要整理持久化目录版本资源");
     } else if (extract) {
         ZLogger::Info("持久化目录中无UrlList文件，不进行游戏发布版本对比，不处理持久化目录中的资源");
     } else {
         ZLogger::Info("游戏发布版本不变，不处理持久化目录中的资源");
     }
-    if (extract && packageBytes) {
-        WriteFileAtomically(persistentCopy, *packageBytes, DriverCommPaths::DriverVerTmpSuffix);
+    if (extract && packageBytes && WriteInPlace(persistentCopy, *packageBytes, DriverCommPaths::DriverVerTmpSuffix))
         ZLogger::Info("将包中的UrlList提取到持久化路径");
-    }
     DriverConfig::urlListContent.reset();
 }
 

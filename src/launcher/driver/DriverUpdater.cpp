@@ -4,6 +4,7 @@
 #include "core/logging/ZLogger.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverVersionMgr.h"
+#include "launcher/driver/ReportTo.h"
 #include "net/download/SWDownloadFile.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
@@ -13,8 +14,7 @@ namespace Vesk {
 namespace {
 
 void Report(int code, const std::string& message) {
-    if (const LogRespondData::SimLogRespond sink = DriverUpdater::simLogRespond)
-        sink(code, message);
+    ReportTo(DriverUpdater::simLogRespond, code, message);
 }
 
 struct Attempt {

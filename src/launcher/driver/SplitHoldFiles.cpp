@@ -46,7 +46,7 @@ void SplitHoldFiles::Decide(const std::optional<Bytes>& packageList) {
     const std::string marker = PathUtils::GetPDResRealFilePath(DriverCommPaths::SHA_LocalSplitDataFlagFilePath);
     if (packageList) {
         if (!FileUtils::IsFileExists(marker))
-            FileUtils::CreateBinFile(marker, *packageList);
+            WriteInPlace(marker, *packageList);
         return;
     }
     if (FileUtils::IsFileExists(marker)) {

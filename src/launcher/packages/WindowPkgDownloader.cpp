@@ -41,17 +41,30 @@ PkgDownloaderStatus WindowPkgDownloader::GetStatus() {
 
 void WindowPkgDownloader::StartTransfer() {
     _newDownload = New<SWDownloadFile>(_url, "", _target, true, _needDownloadSize);
-    _newDownload->Start([self = Ref(this)](int result, std::string info) {
+    // The download keeps its callback until it reports, so the callback holds only the result, not the downloader: a
+    // downloader dropped mid-transfer (a run that ends at quit) would otherwise keep itself and its download for good.
+    const auto outcome = _outcome = std::make_shared<Outcome>();
+    _newDownload->Start([outcome](int result, std::string info) {
         if (result == SWDownloadFile::SWDF_SUCCESS) {
-            self->_status = PkgDownloaderStatus::SUCCESS;
+            outcome->status = PkgDownloaderStatus::SUCCESS;
         } else if (result == SWDownloadFile::SWDF_ERROR_SAVEFAILED && DeviceInfo::GetNetWorkType() == "NONE") {
-            self->_status = PkgDownloaderStatus::PAUSE_NO_INTERNET;
+            outcome->status = PkgDownloaderStatus::PAUSE_NO_INTERNET;
         } else {
-            self->_failMsg = std::move(info);
-            self->_status = PkgDownloaderStatus::FAIL;
+            outcome->failMsg = std::move(info);
+            outcome->status = PkgDownloaderStatus::FAIL;
         }
     });
-    _newDownload->Update();
+    Poll();
+}
+
+int64_t WindowPkgDownloader::Poll() {
+    const int64_t bytes = _newDownload->Update();
+    if (_outcome && _outcome->status) {
+        _status = *std::exchange(_outcome->status, std::nullopt);
+        if (_status == PkgDownloaderStatus::FAIL)
+            _failMsg = _outcome->failMsg;
+    }
+    return bytes;
 }
 
 float WindowPkgDownloader::GetProgress() {
@@ -59,7 +72,7 @@ float WindowPkgDownloader::GetProgress() {
         return 1;
     if (!_newDownload)
         return 0;
-    const int64_t bytes = _newDownload->Update();
+    const int64_t bytes = Poll();
     return _needDownloadSize > 0 ? static_cast<float>(bytes) / static_cast<float>(_needDownloadSize) : 0;
 }
 

@@ -2,6 +2,9 @@
 
 #include "launcher/packages/IPkgDownloader.h"
 
+#include <memory>
+#include <optional>
+
 namespace Vesk {
 
 class SWDownloadFile;
@@ -24,12 +27,21 @@ public:
     void DownloadSpeedLimit(int) override {}
 
 private:
+    /// What the transfer's callback delivers; shared with the callback, which the transfer keeps.
+    struct Outcome {
+        std::optional<PkgDownloaderStatus> status;
+        std::string failMsg;
+    };
+
     void StartTransfer();
+    /// Drives the transfer and takes its result; gives its bytes so far.
+    int64_t Poll();
 
     std::string _url;
     std::string _target;
     PkgDownloaderStatus _status = PkgDownloaderStatus::DOWNLOADING;
     Ref<SWDownloadFile> _newDownload;
+    std::shared_ptr<Outcome> _outcome;
     int64_t _needDownloadSize = 0;
     bool _isDownloaded = false;
     std::string _failMsg;

@@ -4,10 +4,12 @@
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "core/versions/GameVersionMgr.h"
+#include "launcher/driver/ReportTo.h"
 #include "launcher/update/GameUpdater.h"
 #include "launcher/update/GameVersionMgrHelper.h"
 #include "net/download/SWDownloadFile.h"
 #include "platform/object/Format.h"
+#include "resources/simple/GuardedCall.h"
 
 namespace Vesk {
 
@@ -17,8 +19,14 @@ namespace {
 class RunLock final : public Object {};
 
 void Report(int code, const std::string& message) {
-    if (DLCUpdaterVIP::simLogRespond)
-        DLCUpdaterVIP::simLogRespond(code, message);
+    ReportTo(DLCUpdaterVIP::simLogRespond, code, message);
+}
+
+/// Calls a script's callback; one that fails is logged, and the run goes on instead of stopping half-way.
+template <class Callback, class... Args>
+void Tell(const Callback& callback, const Args&... args) {
+    if (const auto error = GuardedCall(callback, args...))
+        ZLogger::Error("DLCUpdaterVIP callback error({0})", *error);
 }
 
 } // namespace
@@ -38,15 +46,11 @@ void DLCItem::StartDLC(int dlc, OnSize onSize, OnDownloaded onDownloaded, OnProg
 void DLCItem::ReSet(OnSize onSize, OnDownloaded onDownloaded, OnProgress onDownloadProgress) {
     if (_size == -1)
         _onSize = std::move(onSize);
-    else if (onSize)
-        onSize(_size);
+    else
+        Tell(onSize, _size);
     _onDownloaded = std::move(onDownloaded);
     _onDownloadProgress = std::move(onDownloadProgress);
-    if (_onDownloadProgress) {
-        float progress = 0;
-        std::string text = GenProgress(_count, _size, progress);
-        _onDownloadProgress(std::move(text), progress);
-    }
+    ReportProgress(_count);
 }
 
 void DLCItem::SetSpeedLimit(float speed) {
@@ -98,8 +102,10 @@ void DLCItem::ReportProgress(int64_t count) {
     if (!_onDownloadProgress)
         return;
     float progress = 0;
-    std::string text = GenProgress(count, _size, progress);
-    _onDownloadProgress(std::move(text), progress);
+    const std::string text = GenProgress(count, _size, progress);
+    // A copy, since the callback may replace the run's callbacks.
+    const OnProgress onProgress = _onDownloadProgress;
+    Tell(onProgress, text, progress);
 }
 
 Routine DLCItem::DLC(Ref<Object> myLock) {
@@ -109,8 +115,7 @@ Routine DLCItem::DLC(Ref<Object> myLock) {
     GameVersionMgrHelper::CollectDLCNeedToUpdateGameReses(_dlc, _list, _size);
     _count = 0;
     _index = -1;
-    if (const OnSize onSize = std::exchange(_onSize, nullptr))
-        onSize(_size);
+    Tell(std::exchange(_onSize, nullptr), _size);
     ReportProgress(0);
     while (_lock == myLock) {
         if (waitForFrame > 0)
@@ -196,8 +201,7 @@ void DLCItem::Finish(int result) {
     const OnDownloaded onDownloaded = std::exchange(_onDownloaded, nullptr);
     DLCUpdaterVIP::KillDLC();
     Kill();
-    if (onDownloaded)
-        onDownloaded(result);
+    Tell(onDownloaded, result);
 }
 
 int DLCUpdaterVIP::GetCurrentDLC() {

@@ -11,6 +11,7 @@
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/driver/MomentScreenshots.h"
+#include "launcher/driver/ReportTo.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
 #include "launcher/packages/WindowPkgDownloader.h"
 #include "launcher/update/GameUpdater.h"
@@ -26,6 +27,7 @@
 #include "ui_presentation/loading/GameLoadingHelper.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 
@@ -140,8 +142,7 @@ void CleanPackageFolder(const GameVersionMgr::Packages& packages) {
 }
 
 void Report(int code, const std::string& message) {
-    if (const LogRespondData::SimLogRespond sink = GameUpdater::simLogRespond)
-        sink(code, message);
+    ReportTo(GameUpdater::simLogRespond, code, message);
 }
 
 std::string UniversalTimeNow() {
@@ -169,7 +170,8 @@ std::string NoWifiMessage(float megabytes) {
     return Format(TPHelper::I18NGetContent("NoWifiUpdateCheck"), megabytes);
 }
 
-/// The download slots of the single files: each takes the next file as its own finishes, and a failed one restarts.
+/// The download slots of the single files: each takes the next file as its own finishes, and a failed one restarts
+/// after a pause that grows with each failure of the same file.
 class SingleFileSlots {
 public:
     explicit SingleFileSlots(GameVersionMgr::Resources files) : _files(std::move(files)) {
@@ -179,7 +181,7 @@ public:
             _index = k;
         }
         _loading = static_cast<int>(_slots.size());
-        _retryAt.assign(_slots.size(), -1);
+        _retries.assign(_slots.size(), Retry());
     }
 
     bool IsLoading() const { return _loading >= 1; }
@@ -187,16 +189,16 @@ public:
     /// Moves every slot on by a frame, and gives the bytes loaded so far, of finished files and running ones.
     int64_t Step() {
         for (const size_t j : std::exchange(_dialog->restarts, {}))
-            if (_slots[j])
-                Restart(_slots[j]);
+            _retries[j].isAsking = false;
         int64_t running = _updatedByteSize;
         for (size_t j = 0; j < _slots.size() && !_dialog->isOpen; ++j) {
             const Ref<UMainUpdateHelper> slot = _slots[j];
             if (!slot)
                 continue;
-            if (_retryAt[j] >= 0) {
-                if (Time::time() >= _retryAt[j]) {
-                    _retryAt[j] = -1;
+            Retry& retry = _retries[j];
+            if (retry.isWaiting) {
+                if (!retry.isAsking && Time::unscaledTime() >= retry.at) {
+                    retry.isWaiting = false;
                     Restart(slot);
                 }
                 continue;
@@ -214,11 +216,20 @@ public:
 
 private:
     /// The failure dialog holds every slot until it is confirmed; failures within a second after that restart
-    /// silently. Shared with the dialog's callback, which may outlive the run.
+    /// without one. Shared with the dialog's callback, which may outlive the run.
     struct Dialog {
         bool isOpen = false;
         float quietUntil = 0;
         std::vector<size_t> restarts;
+    };
+
+    /// A slot's failed file: how often it has failed in a row, and when it may be asked for again.
+    struct Retry {
+        int failures = 0;
+        bool isWaiting = false;
+        /// Its dialog is open: it waits for the confirm as well as for its pause.
+        bool isAsking = false;
+        float at = 0;
     };
 
     void Restart(const Ref<UMainUpdateHelper>& slot) {
@@ -227,6 +238,7 @@ private:
 
     /// Gives the finished file's size.
     int64_t Finish(size_t j, UMainUpdateHelper& slot) {
+        _retries[j] = Retry();
         const int64_t size = _files[slot.index()]->byteSize;
         _updatedByteSize += size;
         ++_index;
@@ -240,33 +252,36 @@ private:
         return size;
     }
 
+    /// Single files are retried without limit, since the game cannot start without them; but never at once.
     void Fail(size_t j, const Ref<UMainUpdateHelper>& slot) {
-        // The switch of server must come first, so the two restarts stay apart.
-        // NOLINTNEXTLINE(bugprone-branch-clone)
-        if (slot->result() == SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED && !UMainHelper::SwitchCdn()) {
-            Restart(slot);
-        } else if (GameUpdateRun::showConfirm && Time::unscaledTime() >= _dialog->quietUntil) {
-            // Single files are retried without limit: the game cannot start without them.
-            _dialog->isOpen = true;
-            Ask(
-                Format("{0}(531)", TPHelper::I18NGetContent("UpdateFailedInfo2")), "Retry",
-                [dialog = _dialog, j] {
-                    dialog->isOpen = false;
-                    dialog->quietUntil = Time::unscaledTime() + UMainUpdateHelper::dontConfirmTime;
-                    dialog->restarts.push_back(j);
-                },
-                5);
-        } else if (GameUpdateRun::showConfirm) {
-            Restart(slot);
-        } else {
-            _retryAt[j] = Time::time() + GameUpdateRun::retryDelay;
-        }
+        Retry& retry = _retries[j];
+        const float pause =
+            std::min(GameUpdateRun::longestRetryDelay,
+                     GameUpdateRun::retryDelay * std::exp2(static_cast<float>(std::min(retry.failures, 16))));
+        ++retry.failures;
+        retry.isWaiting = true;
+        retry.at = Time::unscaledTime() + pause;
+        // The switch of server comes first: a backup server takes the retry without a dialog.
+        if (slot->result() == SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED && !UMainHelper::SwitchCdn())
+            return;
+        if (!GameUpdateRun::showConfirm || Time::unscaledTime() < _dialog->quietUntil)
+            return;
+        _dialog->isOpen = true;
+        retry.isAsking = true;
+        Ask(
+            Format("{0}(531)", TPHelper::I18NGetContent("UpdateFailedInfo2")), "Retry",
+            [dialog = _dialog, j] {
+                dialog->isOpen = false;
+                dialog->quietUntil = Time::unscaledTime() + UMainUpdateHelper::dontConfirmTime;
+                dialog->restarts.push_back(j);
+            },
+            5);
     }
 
     const GameVersionMgr::Resources _files;
     /// A retired slot is none.
     std::vector<Ref<UMainUpdateHelper>> _slots;
-    std::vector<float> _retryAt;
+    std::vector<Retry> _retries;
     /// The last file that a slot took.
     int _index = -1;
     int _loading = 0;
@@ -336,6 +351,8 @@ Routine GameUpdateRun::UpdateGameReses(bool isAppGRV) {
     if (run->needSpecialSet)
         GameLoadingHelper::SpecialEndSet();
     _progress = 1;
+    // The run's last step yields once more, so that its caller goes on a frame after the end.
+    co_await NextFrame();
 }
 
 Routine GameUpdateRun::AskWithoutWifi(Run run, int64_t, bool) {

@@ -16,8 +16,11 @@ namespace Vesk {
 class SCRIPT_CLASS("Vesk") GameUpdateRun {
 public:
     static constexpr int PackageTries = 3;
-    /// Without a dialog, a failed single file restarts after this many seconds.
+    /// A failed single file is asked for again no sooner than this many seconds after its attempt ended, and each
+    /// further failure of the same file doubles the wait, up to `longestRetryDelay`: one bad file on a content server
+    /// must not multiply its traffic across every player.
     static inline float retryDelay = 1;
+    static inline float longestRetryDelay = 30;
 
     /// The main component's one-button dialog (title, message, button, callback, seconds until it confirms itself).
     NO_SCRIPT static inline Delegate<void(std::string, std::string, std::string, Action, float)> showConfirm;

@@ -6,6 +6,7 @@
 #include "core/logging/ZLogger.h"
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/driver/DriverConfig.h"
+#include "launcher/driver/ReportTo.h"
 #include "launcher/update/ZipHelper.h"
 #include "net/download/SWDownloadFile.h"
 #include "platform/io/File.h"
@@ -68,8 +69,7 @@ bool GameUpdater::GetResDownloadInfo(const std::string& filePath, std::string& u
 }
 
 void GameUpdater::Report(int code, const std::string& message) {
-    if (const LogRespondData::SimLogRespond sink = simLogRespond)
-        sink(code, message);
+    ReportTo(simLogRespond, code, message);
 }
 
 Ref<SWDownloadFile> GameUpdater::UpdateFile(const std::string& filePath, OnResult onDownload) {
@@ -159,6 +159,8 @@ Routine GameUpdater::UpdateFile(std::string filePath, OnDownloaded onDownloaded,
         co_await NextFrame();
     if (outcome->failure != 0 && onDownloadFailed)
         onDownloadFailed(outcome->failure);
+    // The task's last step yields once more, as its callers expect of it.
+    co_await NextFrame();
 }
 
 Routine GameUpdater::UnzipAndUpdate(std::string filePath, std::string pkgFilePath, OnUnzipProgress progress) {

@@ -12,6 +12,7 @@
 #include "resources/manager/ResCachePool.h"
 #include "resources/manager/ResManager.h"
 #include "resources/manager/ResManagerConfig.h"
+#include "resources/simple/GuardedCall.h"
 
 #include <filesystem>
 
@@ -28,8 +29,11 @@ Routine DriveDownload(Ref<SWDownloadFile> download, std::shared_ptr<bool> finish
                       ResCtrl::OnProgress onProgress) {
     while (!*finished) {
         const int64_t bytes = download->Update();
-        if (onProgress && !*finished)
-            onProgress(static_cast<float>(bytes) / static_cast<float>(expectedSize));
+        // A script's progress callback that fails must not leave the download unheard.
+        if (!*finished)
+            if (const auto error =
+                    GuardedCall(onProgress, static_cast<float>(bytes) / static_cast<float>(expectedSize)))
+                ZLogger::Error("[ResCtrl] DownloadRes progress callback error({0})", *error);
         if (*finished)
             break;
         co_await WaitRealSeconds{ResCtrl::PROGRESS_POLL_SECONDS};

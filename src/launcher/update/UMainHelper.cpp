@@ -229,11 +229,14 @@ void UMainHelper::ClearLocalRes(int clearType) {
 
 void UMainHelper::ClearLocalRes(int clearType, Action onDone) {
     const auto text = ReadInstalledList();
-    if (!text)
+    auto installed =
+        std::make_shared<GameVersionList::Resources>(text ? ResourcesOf(*text) : GameVersionList::Resources());
+    // Nothing to repair is a repair done: a caller that waits for it must hear so.
+    if (installed->empty()) {
+        if (onDone)
+            onDone();
         return;
-    auto installed = std::make_shared<GameVersionList::Resources>(ResourcesOf(*text));
-    if (installed->empty())
-        return;
+    }
     const auto onLoaded = [installed, clearType, onDone](Any asset) {
         const auto shippedText = SimpleLoader::GetText(asset);
         SimpleLoader::DestroyTextAsset(asset);

@@ -66,7 +66,7 @@ public:
     /// the same or a newer version are deleted, and the rest are re-recorded as they are. The package's list loads over
     /// frames, so this returns at once. A `clearType` other than 1 asks for a cache clear at the next start.
     PATCHABLE static void ClearLocalRes(int clearType);
-    /// The same, with a callback for when the repair is done.
+    /// The same, with a callback for when the repair is done; at once when there is nothing to repair.
     NO_SCRIPT static void ClearLocalRes(int clearType, Action onDone);
 };
 

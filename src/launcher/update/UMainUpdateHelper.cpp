@@ -12,7 +12,7 @@ namespace Vesk {
 
 void UMainUpdateHelper::StartLoad(const std::string& filePath, int index) {
     _index = index;
-    _done = false;
+    _outcome = std::make_shared<Outcome>();
     _loading = false;
     if (!GameUpdater::supportBreakPointResume) {
         const std::filesystem::path local = PathUtils::GetPDResRealFilePath(filePath);
@@ -26,10 +26,20 @@ void UMainUpdateHelper::StartLoad(const std::string& filePath, int index) {
         }
     }
     _loading = true;
-    _nowLoader = GameUpdater::UpdateFile(filePath, [self = Ref(this)](int result) {
-        self->_done = true;
-        self->_result = result;
+    // The download holds its callback until it reports, so the callback must not hold the slot: a slot dropped while
+    // its file loads (a run that ends at quit) would keep itself and its download for good.
+    _nowLoader = GameUpdater::UpdateFile(filePath, [outcome = _outcome](int result) {
+        outcome->done = true;
+        outcome->result = result;
     });
+}
+
+bool UMainUpdateHelper::done() const {
+    return _outcome && _outcome->done;
+}
+
+int UMainUpdateHelper::result() const {
+    return _outcome ? _outcome->result : 0;
 }
 
 int64_t UMainUpdateHelper::Update() {

@@ -2,6 +2,8 @@
 
 #include "platform/object/Object.h"
 
+#include <memory>
+
 namespace Vesk {
 
 class SWDownloadFile;
@@ -25,13 +27,20 @@ public:
     void Stop();
 
     PROPERTY int index() const { return _index; }
-    PROPERTY bool done() const { return _done; }
-    PROPERTY int result() const { return _result; }
+    /// The current download has delivered its result.
+    PROPERTY bool done() const;
+    /// That result: 0 done, -1 download failed, -2 MD5 mismatch, -3 receive or write error, -4 abandoned.
+    PROPERTY int result() const;
 
 private:
+    /// What the download's callback delivers; shared with the callback, which the download keeps.
+    struct Outcome {
+        bool done = false;
+        int result = 0;
+    };
+
     int _index = -1;
-    bool _done = false;
-    int _result = 0;
+    std::shared_ptr<Outcome> _outcome;
     Ref<SWDownloadFile> _nowLoader;
     bool _loading = false;
 };

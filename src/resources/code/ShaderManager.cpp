@@ -53,16 +53,23 @@ void ShaderManager::Destroy() {
 Ref<Shader> ShaderManager::FindShader(const std::string& shaderName) const {
     if (auto listed = _shaderDict->GetAsset<Shader>(shaderName))
         return listed;
-    ZLogger::Warning("在ShaderList中找不到shader：{0}", shaderName);
+    // Passes ask for their shaders every frame, so a miss is reported once, not at every look-up.
+    const bool isNewMiss = _reportedMisses.insert(shaderName).second;
+    if (isNewMiss)
+        ZLogger::Warning("在ShaderList中找不到shader：{0}", shaderName);
     if (auto builtin = Shader::Find(shaderName))
         return builtin;
 
-    auto fallback = _shaderDict->GetAsset<Shader>(DefaultShaderName);
-    if (fallback)
-        ZLogger::Warning("找不到shader：{0}，使用默认的shader【{1}】代替", shaderName, DefaultShaderName);
-    else
+    if (auto fallback = _shaderDict->GetAsset<Shader>(DefaultShaderName)) {
+        if (isNewMiss)
+            ZLogger::Warning("找不到shader：{0}，使用默认的shader【{1}】代替", shaderName, DefaultShaderName);
+        return fallback;
+    }
+    // Without the default either (a damaged shader bundle), the platform's plain shader keeps every pass drawing,
+    // wrongly but without failing at every frame.
+    if (isNewMiss)
         ZLogger::Error("找不到shader：{0}，默认的shader也找不到：{1}", shaderName, DefaultShaderName);
-    return fallback;
+    return Shader::unlit();
 }
 
 } // namespace Vesk

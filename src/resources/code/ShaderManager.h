@@ -4,6 +4,8 @@
 #include "platform/graphics/Shader.h"
 #include "resources/data/AssetLoadDict.h"
 
+#include <unordered_set>
+
 namespace Vesk {
 
 /// Keeps the shader bundle open and finds its shaders by name. Once it exists, `ShaderUtils::Find` asks it.
@@ -17,7 +19,8 @@ public:
     void Init(Action onLoaded);
     void Destroy();
 
-    /// A listed shader, or else a built-in one, or else the default shader, or else none. Each fall-back is logged.
+    /// A listed shader, or else a built-in one, or else the default shader, or else the platform's unlit shader. Each
+    /// missing name is logged once.
     Ref<Shader> FindShader(const std::string& shaderName) const;
     /// Does nothing. Scripts call it on what they instantiate.
     void RefreshShaders(const Ref<SceneObject>&) {}
@@ -29,6 +32,7 @@ private:
     const Ref<AssetLoadDict> _shaderDict = New<AssetLoadDict>();
     Action _onLoaded;
     Ref<Bundle> _allShaders;
+    mutable std::unordered_set<std::string> _reportedMisses;
 };
 
 } // namespace Vesk

@@ -3,8 +3,11 @@
 #include "core/files/FileUtils.h"
 #include "core/files/MD5Hash.h"
 #include "core/logging/ZLogger.h"
+#include "core/versions/GameVersionMgr.h"
 #include "platform/io/File.h"
+#include "platform/object/Text.h"
 #include "platform/tasks/Workers.h"
+#include "platform/web/BundleCache.h"
 #include "resources/loaders/ResDownloadHelper.h"
 #include "resources/manager/ResManager.h"
 #include "resources/manager/ResManagerConfig.h"
@@ -51,6 +54,8 @@ Routine BundleLoad::DoLoadInner(std::string resPath, SimLoadFinished onLoaded) {
 
     if (job->location < 2 || job->location > 5) {
         co_await OpenLocal(job, job->location == 1);
+        if (!job->bundle && job->location == 1)
+            co_await RepairDamaged(job);
     } else if (!IsSafeRelativePath(job->path)) {
         ZLogger::Error("{0} is not downloaded: its path leaves the resource folder", job->path);
         co_await NextFrame();
@@ -90,6 +95,19 @@ Routine BundleLoad::DownloadAndInstall(JobPtr job) {
     const Ref<ResVersion> versions = ResManager::Instance()->resVersion();
     if (versions->MovePDRes(job->path, temporary, target, isTargetCurrent) != ResVersion::MPDR_FAILED)
         co_await job->Open(Bundle::LoadFromFileAsync(target));
+}
+
+Routine BundleLoad::RepairDamaged(JobPtr job) {
+    const std::string persistent = ResManagerConfig::GetPDResRealFilePath(job->path);
+    if (!FileUtils::IsFileExists(persistent))
+        co_return;
+    // Left in place and listed, the copy would fail at every start, and the update would never fetch it again.
+    ZLogger::Error("[BundleLoad] {0} is damaged: it is deleted and fetched again", job->path);
+    FileUtils::DeleteFile(persistent);
+    BundleCache::ClearAllCachedVersions(ToLower(job->path));
+    GameVersionMgr::Instance()->DelLocalResVer(job->path);
+    if (IsSafeRelativePath(job->path))
+        co_await DownloadAndInstall(job);
 }
 
 Routine BundleLoad::DownloadToMemory(JobPtr job) {

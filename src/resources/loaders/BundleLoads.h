@@ -21,6 +21,9 @@ private:
     Routine DoLoadInner(std::string resPath, SimLoadFinished onLoaded) final;
     Routine DownloadAndInstall(JobPtr job);
     Routine DownloadToMemory(JobPtr job);
+    /// A copy that is listed as installed but does not open is damaged: it loses its file and its entry in the
+    /// installed list, and is downloaded again at once.
+    Routine RepairDamaged(JobPtr job);
 };
 
 /// Opens local bundles straight from their files.

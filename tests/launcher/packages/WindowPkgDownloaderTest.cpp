@@ -64,5 +64,17 @@ TEST_F(WindowPkgDownloaderTest, AFailedTransferFails) {
     EXPECT_EQ(downloader->GetProgress(), 0) << "a total of nothing is no progress";
 }
 
+// The transfer keeps its callback until it reports; the callback once held the downloader, so one dropped while the
+// server held its package back (the client quitting mid-package) kept itself and its transfer for good.
+TEST_F(WindowPkgDownloaderTest, ADownloaderMidTransferIsHeldOnlyByItsOwner) {
+    server.Serve("pkg/up_c_1_x.zip", content);
+    server.SetFault("/pkg/up_c_1_x.zip", "stall", 4);
+    const Ref downloader = New<WindowPkgDownloader>();
+    downloader->BeginDownload(server.Url("pkg/up_c_1_x.zip"), "up_c_1_x.zip", "updatePackage", false,
+                              std::ssize(content), Md5Of(content));
+    EXPECT_EQ(downloader->HolderCount(), 1);
+    EXPECT_EQ(downloader->GetStatus(), PkgDownloaderStatus::DOWNLOADING);
+}
+
 } // namespace
 } // namespace Vesk

@@ -10,11 +10,14 @@
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
+#include "launcher/update/GameUpdater.h"
+#include "launcher/update/UMainUpdateHelper.h"
 #include "platform/canvas/Slider.h"
 #include "platform/canvas/Text.h"
 #include "platform/crypto/Md5.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/SystemInfo.h"
+#include "platform/device/Time.h"
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/object/Format.h"
@@ -29,6 +32,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <iostream>
 #include <regex>
 #include <set>
 
@@ -209,6 +213,20 @@ INSTANTIATE_TEST_SUITE_P(, GameUpdateRunTest,
                                 Fault{"SingleFile404Twice", "/v2/res/c_3.ab", "404", 0, 2}),
                          [](const TestParamInfo<Fault>& info) { return info.param.name; });
 
+// With nothing to fetch, the whole run, its end included, happens in its first step, which yields; the run ends at the
+// next step, so that its caller goes on a frame later.
+TEST_F(GameUpdateRunTest, WithNothingToFetchEndsOneStepAfterItsWork) {
+    const std::string list = "#version,1,0,0\n" + Line("a.ab", "old a", 1);
+    GameVersionMgr::Instance()->InitServerVersion("#version,2,0,0\n" + Line("a.ab", "old a", 1));
+    GameVersionMgr::Instance()->InitLocalVersion(list);
+    const std::shared_ptr<bool> done = Start();
+    EXPECT_EQ(GameUpdateRun::progress(), 1);
+    EXPECT_THAT(Installed("GameVersion_local.txt"), HasSubstr("#version,2,0,0")) << "the major version is recorded";
+    EXPECT_FALSE(*done);
+    StepFrames(1);
+    EXPECT_TRUE(*done);
+}
+
 TEST_F(GameUpdateRunTest, AsksBeforeRetryingAFailedSingleFile) {
     std::vector<std::string> asked;
     GameUpdateRun::showConfirm = [&](std::string, std::string message, std::string, Action retry, float seconds) {
@@ -223,6 +241,99 @@ TEST_F(GameUpdateRunTest, AsksBeforeRetryingAFailedSingleFile) {
     EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
     ASSERT_THAT(asked, Not(IsEmpty()));
     EXPECT_EQ(asked[0], "UpdateFailedInfo2(531)");
+}
+
+// A content server that serves a spoilt file: the client asks for it again after a second, then after two, four and
+// so on up to half a minute, whether the player confirms at once or not at all; it once asked 4 to 5 times a second.
+TEST_F(GameUpdateRunTest, ASpoiltSingleFileIsAskedForLessAndLessOften) {
+    GameUpdateRun::retryDelay = 1;
+    for (const bool confirms : {true, false}) {
+        SCOPED_TRACE(confirms ? "the player confirms at once" : "no dialog");
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+        GameVersionMgr::Instance()->InitServerVersion("#version,1,0,0\n" + Line("c.ab", std::string(100000, 'c'), 3));
+        GameUpdateRun::showConfirm = nullptr;
+        if (confirms)
+            GameUpdateRun::showConfirm = [](std::string, std::string, std::string, Action retry, float) { retry(); };
+        server.ClearRequests();
+        server.SetFault("/v2/res/c_3.ab", "corrupt");
+        const std::shared_ptr<bool> done = Start();
+        const float start = Time::unscaledTime();
+        Testing::RunUntilServed([&] { return Time::unscaledTime() >= start + 60; }, 0.05f);
+        const size_t asked = server.Requests("/v2/res/c_3.ab").size();
+        std::cout << "requests for a spoilt file in a minute: " << asked << "\n";
+        EXPECT_GE(asked, 5u);
+        EXPECT_LE(asked, 10u);
+
+        server.ClearFaults();
+        Testing::RunUntilServed([&] { return *done; }, 0.05f);
+        EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+        FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath("c.ab"));
+    }
+    GameUpdateRun::showConfirm = nullptr;
+}
+
+// A slot's download keeps its callback until it reports; the callback once held the slot, so a run that ended while a
+// file loaded (the client quitting during a failed update) kept the slot and its download for good.
+TEST_F(GameUpdateRunTest, ASlotWhoseFileLoadsIsHeldOnlyByItsOwner) {
+    server.SetFault("/v2/res/c_3.ab", "stall");
+    const Ref slot = New<UMainUpdateHelper>();
+    slot->StartLoad("c.ab", 0);
+    EXPECT_EQ(slot->HolderCount(), 1);
+    EXPECT_FALSE(slot->done());
+}
+
+// A report sink is the telemetry's, or a script's; one that failed once stopped the slot's result from arriving, and
+// the run waited for ever.
+TEST_F(GameUpdateRunTest, AReportSinkThatFailsStopsNothing) {
+    GameUpdater::simLogRespond = [](int, const std::string&) { throw Error("the sink is broken"); };
+    server.SetFault("/v2/res/c_3.ab", "corrupt", 0, 1);
+    Run();
+    GameUpdater::simLogRespond = nullptr;
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+    EXPECT_GT(log.Count("the sink is broken"), 0);
+}
+
+// The download into memory: one attempt, checked, written and recorded, or a reason; the task ends a step after.
+TEST_F(GameUpdateRunTest, ThePlainDownloadGivesItsReasonAndEndsAStepAfter) {
+    struct Case {
+        std::string name;
+        std::string fault;
+        bool unwritable = false;
+        int failure = 0;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"healthy"}, {"404", "404", false, -1}, {"corrupt", "corrupt", false, -2}, {"unwritable", "", true, -3}}) {
+        SCOPED_TRACE(c.name);
+        server.ClearFaults();
+        if (!c.fault.empty())
+            server.SetFault("/v2/res/b_2.ab", c.fault);
+        fs::remove_all(PathUtils::resRoot());
+        if (c.unwritable)
+            WriteFileAtomically(PathUtils::resRoot(), AsBytes(std::string_view("not a folder")));
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+        std::optional<int> failure;
+        int framesAfter = -1;
+        const auto done = std::make_shared<bool>(false);
+        BaseCoroutineHelper::Instance()->StartCoroutine(
+            [](std::shared_ptr<bool> done, std::optional<int>* failure) -> Routine {
+                co_await GameUpdater::UpdateFile(
+                    "b.ab", [failure](const Bytes&) { *failure = 0; }, [failure](int reason) { *failure = reason; },
+                    nullptr);
+                *done = true;
+            }(done, &failure));
+        Testing::RunUntilServed(
+            [&] {
+                if (failure && !*done)
+                    ++framesAfter;
+                return *done;
+            },
+            0.02f);
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_GE(framesAfter, 0) << "the task yields once after its result";
+        EXPECT_EQ(GameVersionMgr::Instance()->IsNeedToUpdate("b.ab"), c.failure != 0);
+        if (c.unwritable)
+            fs::remove(PathUtils::resRoot());
+    }
 }
 
 TEST_F(GameUpdateRunTest, ResumesACutSingleFileByRange) {

@@ -199,6 +199,20 @@ TEST_F(OptionalContentTest, AFailedFileEndsTheRunAndAKilledRunStaysSilent) {
     DLCUpdaterVIP::switchCdn = nullptr;
 }
 
+// A script's callback that fails once ended the run's task half-way: its download went on unheard, and the level never
+// finished. Now the failure is logged and the run goes on.
+TEST_F(OptionalContentTest, ACallbackThatFailsStopsNothing) {
+    Serve("#version,7,0,0\n" + Line("one.ab", "first", 1, 12), {{"one_1.ab", "first"}});
+    int result = 99;
+    DLCUpdaterVIP::DownloadDLC(
+        1, [](int64_t) { throw Error("size"); }, [&](int r) { result = r; },
+        [](std::string, float) { throw Error("progress"); });
+    Testing::RunUntilServed([&] { return result != 99; }, 0.05f);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(DLCUpdaterVIP::GetCurrentDLC(), 1);
+    EXPECT_GT(log.Count("DLCUpdaterVIP callback error(progress)"), 0);
+}
+
 TEST_F(OptionalContentTest, TheManagedDownloadRefusesAnUnlistedResourceAndReportsProgress) {
     Serve("#version,7,0,0\n" + Line("one.ab", "first", 1), {{"one_1.ab", "first"}});
     int result = 99;
@@ -216,6 +230,17 @@ TEST_F(OptionalContentTest, TheManagedDownloadRefusesAnUnlistedResourceAndReport
     EXPECT_FALSE(ResCtrl::ResNeedUpdate("one.ab"));
     for (const float p : progress)
         EXPECT_THAT(p, AllOf(Ge(0.0f), Le(1.0f)));
+}
+
+// A progress callback that failed once ended the task that drives the download, so its result never came.
+TEST_F(OptionalContentTest, TheManagedDownloadGoesOnPastAFailingProgressCallback) {
+    Serve("#version,7,0,0\n" + Line("one.ab", "first", 1), {{"one_1.ab", "first"}});
+    int result = 99;
+    ResCtrl::DownloadRes(
+        "one.ab", [&](int r) { result = r; }, [](float) { throw Error("progress"); });
+    Testing::RunUntilServed([&] { return result != 99; }, 0.05f);
+    EXPECT_EQ(result, 0);
+    EXPECT_GT(log.Count("DownloadRes progress callback error(progress)"), 0);
 }
 
 TEST_F(OptionalContentTest, UpdateUrlPrefixFollowsTheAddressList) {

@@ -107,6 +107,19 @@ TEST_F(UMainHelperTest, ClearLocalResOfTheWaitingCallerAsksForNoCacheClear) {
     EXPECT_FALSE(Preferences::HasKey("NeedClearCache"));
 }
 
+// A caller that waits for the repair once waited for ever on a device with no installed list.
+TEST_F(UMainHelperTest, ClearLocalResWithNothingInstalledStillCallsBack) {
+    for (const bool hasList : {false, true}) {
+        if (hasList)
+            Install("#version,1,0,0\n");
+        else
+            FileUtils::DeleteFile(InstalledList());
+        bool done = false;
+        UMainHelper::ClearLocalRes(1, [&] { done = true; });
+        EXPECT_TRUE(done) << (hasList ? "an empty list" : "no list");
+    }
+}
+
 TEST(UMainHelperRulesTest, WeightsAndPromptsFollowTheSizes) {
     EXPECT_FLOAT_EQ(UMainHelper::CalcUPPercent(0, 0), 0);
     EXPECT_FLOAT_EQ(UMainHelper::CalcUPPercent(1000, 0), 1);

@@ -35,13 +35,17 @@ void main() { outColor = vec4(1); }
     ShaderManager::Instance()->Init([&] { isLoaded = true; });
     RunUntil([&] { return ResManager::Instance()->Update(), isLoaded; });
     EXPECT_EQ(log.Count("AssetList idx:0 is null!"), 1);
-    EXPECT_EQ(ShaderUtils::Find("Unknown")->name(), "Q5/Unlit/Texture");
-    EXPECT_EQ(log.Count("找不到shader：Unknown"), 2);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(ShaderUtils::Find("Unknown")->name(), "Q5/Unlit/Texture");
+    EXPECT_EQ(log.Count("找不到shader：Unknown"), 2) << "a miss is reported once";
     EXPECT_EQ(log.lines().size(), 3u);
 
+    // Without the default shader (a damaged bundle) the platform's plain one stands in, so that no pass fails at every
+    // frame; the miss is reported once.
     ShaderManager::Instance()->Destroy();
-    EXPECT_FALSE(ShaderUtils::Find("Unknown"));
-    EXPECT_EQ(log.Count("默认的shader也找不到"), 1);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(ShaderUtils::Find("Missing"), Shader::unlit());
+    EXPECT_EQ(log.Count("找不到shader：Missing，默认的shader也找不到"), 1);
 }
 
 } // namespace Vesk

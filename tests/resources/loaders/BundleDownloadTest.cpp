@@ -1,5 +1,6 @@
 #include "core/files/FileUtils.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/io/File.h"
 #include "resources/Answers.h"
 #include "resources/manager/ResManagerConfig.h"
 #include "support/DevServer.h"
@@ -77,6 +78,33 @@ TEST_F(BundleDownloadTest, EveryFaultAnswersOnceAndFreesTheSlot) {
     server.ClearFaults();
     server.SetFault("*", "cut", 10, 2);
     EXPECT_EQ(Load(), "new");
+}
+
+// An installed copy that has been damaged on the device once failed at every start, and nothing fetched it again. Now
+// it is fetched at once; when the server fails too, it is no longer listed, so the next update fetches it.
+TEST_F(BundleDownloadTest, ADamagedInstalledCopyIsFetchedAgain) {
+    List("UI/Hat.ab", 1);
+    const Ref versions = GameVersionMgr::Instance();
+    versions->InitLocalGameVerionFilePath(PathUtils::GetPDResRealFilePath("GameVersion_local.txt"));
+    for (const bool serverFails : {false, true}) {
+        SCOPED_TRACE(serverFails ? "the server fails too" : "a healthy server");
+        server.ClearFaults();
+        server.ClearRequests();
+        versions->InitLocalVersion(Format("UI/Hat.ab,{0},{1},7\n", MD5Hash::Get(ByteView(bytes)), bytes.size()));
+        Bytes damaged = bytes;
+        damaged[damaged.size() / 2] ^= 0x5a;
+        WriteFileAtomically(installed, damaged);
+        ASSERT_FALSE(versions->IsNeedToUpdate("UI/Hat.ab"));
+        if (serverFails)
+            server.SetFault("*", "404");
+        EXPECT_EQ(Load(), serverFails ? "failed" : "new");
+        EXPECT_EQ(server.Requests("/UI").size(), serverFails ? 3u : 1u);
+        EXPECT_EQ(versions->IsNeedToUpdate("UI/Hat.ab"), serverFails);
+        if (serverFails)
+            EXPECT_FALSE(FileUtils::IsFileExists(installed));
+        else
+            EXPECT_EQ(FileUtils::ReadBinFromFile(installed), bytes);
+    }
 }
 
 TEST_F(BundleDownloadTest, AMemoryOnlyBundleIsCheckedAndNeverStored) {
