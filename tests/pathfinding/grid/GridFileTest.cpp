@@ -271,6 +271,21 @@ TEST_F(GridContainerTest, AGridLoadsFromAResourceUnlessCancelledOrFreed) {
     EXPECT_TRUE(again->loadOK());
     again->CloseLoad();
     EXPECT_TRUE(again->loadOK());
+
+    // A load that ends at once and whose action starts another: that one can still be cancelled.
+    bool isChained = false;
+    again->LoadFromFile("Maps/town_1", [&](Ref<JPSGrid> grid) {
+        if (!std::exchange(isChained, true))
+            grid->LoadFromFile("Maps/none", record);
+    });
+    ASSERT_TRUE(isChained);
+    again->CloseLoad();
+    EXPECT_TRUE(again->loadOK());
+    const size_t calls = called.size();
+    StepFrames(10);
+    Settle();
+    EXPECT_EQ(called.size(), calls);
+    EXPECT_TRUE(again->loadOK());
 }
 
 } // namespace
