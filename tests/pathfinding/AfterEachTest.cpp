@@ -1,3 +1,5 @@
+#include "pathfinding/grid/JPSMgr.h"
+#include "resources/manager/ResManager.h"
 #include "support/AfterTest.h"
 #include "support/EachTest.h"
 
@@ -6,5 +8,13 @@ namespace Vesk::Testing {
 // The tests of this folder also pass when the program runs them all in one process.
 const ClearAfterEachTest clearAfterEachTest;
 const RestoreStaticFields restoreStaticFields{"JPSDefine", "JPSMgr", "PathFinder", "BattleTrace"};
+// The container of path grids, its index and the resource manager outlive a test: what one test loaded would be
+// served to the next.
+const RunAfterEachTest closeGridContainer([] {
+    JPSMgr::CloseLoad();
+    JPSMgr::nameList.reset();
+
+    ResManager::Instance()->Clearup();
+});
 
 } // namespace Vesk::Testing

@@ -1,6 +1,8 @@
 #include "pathfinding/grid/JPSGrid.h"
 #include "resources/data/LuaFile.h"
 
+#include <memory>
+
 namespace Vesk {
 namespace {
 
@@ -82,9 +84,11 @@ void JPSGrid::LoadFromFile(std::string fileName, Delegate<void(Ref<JPSGrid> grid
     _loadOK = false;
     _isLoading = true;
     // The grid cancels the load when it goes, so the completion never outlives it.
+    const auto hasEnded = std::make_shared<bool>(false);
     const Ref<LuaFile::FileParam> load =
-        LuaFile::LoadFromFile(std::move(fileName), [this, action = std::move(action)](Ref<LuaReader> reader) {
+        LuaFile::LoadFromFile(std::move(fileName), [this, hasEnded, action = std::move(action)](Ref<LuaReader> reader) {
             const Ref self(this);
+            *hasEnded = true;
             _isLoading = false;
             _cancelLoad = {};
             if (reader)
@@ -92,8 +96,8 @@ void JPSGrid::LoadFromFile(std::string fileName, Delegate<void(Ref<JPSGrid> grid
             if (action)
                 action(self);
         });
-    // A cached resource has called back already.
-    if (_isLoading)
+    // A cached resource has called back already, and its action may have started the load that is pending now.
+    if (!*hasEnded)
         _cancelLoad = [load] { load->Dispose(); };
 }
 

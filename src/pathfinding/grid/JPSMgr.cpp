@@ -4,14 +4,17 @@
 #include "pathfinding/grid/JPSDefine.h"
 #include "resources/data/AggregateFile.h"
 #include "resources/data/LuaFile.h"
+#include "resources/simple/GuardedCall.h"
 
 namespace Vesk {
 namespace {
 
 constexpr std::string_view IndexEntry = "jps_total";
 
-std::optional<std::vector<std::string>> nameList;
-Ref<AggregateFile> aggregateFile;
+// The callers of `LoadTotal` whose container has not called back yet, and which load is the current one: a replaced
+// load's callback, already on its way, must not read the index of its successor.
+std::vector<Action> waiting;
+int loadNumber = 0;
 
 std::vector<std::string> ReadNameIndex(Bytes bytes) {
     std::vector<std::string> names;
@@ -30,15 +33,21 @@ std::vector<std::string> ReadNameIndex(Bytes bytes) {
 } // namespace
 
 void JPSMgr::LoadTotal(Action onLoaded) {
-    aggregateFile = AggregateFileAssist::Load(JPSDefine::DataFilePath + "super_jps_total", [onLoaded] {
+    if (const Ref<AggregateFile> replaced = std::exchange(aggregateFile, nullptr))
+        replaced->Dispose();
+    waiting.push_back(std::move(onLoaded));
+    const int load = ++loadNumber;
+    aggregateFile = AggregateFileAssist::Load(JPSDefine::DataFilePath + "super_jps_total", [load] {
+        if (load != loadNumber || !aggregateFile)
+            return;
         nameList.emplace();
-        if (aggregateFile) {
-            if (std::optional<Bytes> bytes = aggregateFile->GetBytes(std::string(IndexEntry)))
-                nameList = ReadNameIndex(std::move(*bytes));
-            aggregateFile->ReleaseRes(std::string(IndexEntry));
-        }
-        if (onLoaded)
-            onLoaded();
+        if (std::optional<Bytes> bytes = aggregateFile->GetBytes(std::string(IndexEntry)))
+            nameList = ReadNameIndex(std::move(*bytes));
+        aggregateFile->ReleaseRes(std::string(IndexEntry));
+        // Each caller goes on with its loading chain, even when another's callback fails.
+        for (const Action& callback : std::exchange(waiting, {}))
+            if (const std::optional<std::string> error = GuardedCall(callback))
+                ZLogger::Error("A callback of JPSMgr.LoadTotal failed: {0}", *error);
     });
 }
 
@@ -57,6 +66,8 @@ std::optional<Bytes> JPSMgr::GetJpsData(const std::string& name) {
 }
 
 void JPSMgr::CloseLoad() {
+    // A load that had not ended is withdrawn, and so are its callers.
+    waiting.clear();
     if (const Ref<AggregateFile> closing = std::exchange(aggregateFile, nullptr))
         closing->Dispose();
 }

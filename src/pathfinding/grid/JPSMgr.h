@@ -5,8 +5,11 @@
 #include "platform/object/Delegate.h"
 
 #include <optional>
+#include <vector>
 
 namespace Vesk {
+
+class AggregateFile;
 
 /// The scale of all path grids, and the container that holds the grids of every map.
 ///
@@ -21,8 +24,14 @@ public:
     /// For scripts alone.
     static inline bool debug = false;
 
+    /// The name index: none until the container's load has called back.
+    NO_SCRIPT static inline std::optional<std::vector<std::string>> nameList;
+    /// The open container: none before `LoadTotal` and after `CloseLoad`.
+    NO_SCRIPT static inline Ref<AggregateFile> aggregateFile;
+
     /// Opens the container and calls back once its name index is read, a frame after the load has ended. A container
-    /// that is missing or has a broken index is logged and lists no maps; the callback runs all the same.
+    /// that is missing or has a broken index is logged and lists no maps; the callback runs all the same. A second call
+    /// disposes the container of the first; a caller whose load had not ended yet is called back with the new index.
     PATCHABLE static void LoadTotal(Action onLoaded);
     /// Whether the index lists the map. Throws before `LoadTotal` has called back.
     PATCHABLE static bool HasName(const std::string& name);

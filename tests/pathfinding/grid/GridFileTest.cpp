@@ -212,6 +212,35 @@ TEST_F(GridContainerTest, ABrokenOrMissingIndexListsNoMapsAndStillCallsBack) {
     EXPECT_FALSE(JPSMgr::HasName("town"));
 }
 
+TEST_F(GridContainerTest, ASecondLoadReplacesTheFirstContainerAndCallsEveryCallerOnce) {
+    PackContainer(AsSource(NameIndex({"town"})));
+    const auto countOfContainer = [] {
+        const Ref<ResItem> item = ResManager::Instance()->GetRes("Arbor/Data/Scene/super_jps_total");
+        item->ReleaseRef();
+        return item->refCount();
+    };
+    Load();
+    Load();
+    EXPECT_EQ(countOfContainer(), 1);
+
+    // Two calls in one frame: the first caller must not go on with the index of a container that is still loading,
+    // and a caller whose callback fails keeps none of the others waiting.
+    std::vector<bool> answers;
+    const auto answer = [&] { answers.push_back(JPSMgr::HasName("town")); };
+    JPSMgr::LoadTotal([&] {
+        answer();
+        throw Error("the script's loading chain broke");
+    });
+    JPSMgr::LoadTotal(answer);
+    RunUntil([&] { return answers.size() == 2; });
+    Settle();
+    EXPECT_THAT(answers, testing::ElementsAre(true, true));
+    EXPECT_EQ(log.Count("the script's loading chain broke"), 1);
+    EXPECT_EQ(countOfContainer(), 1);
+    JPSMgr::CloseLoad();
+    EXPECT_EQ(countOfContainer(), 0);
+}
+
 TEST_F(GridContainerTest, AGridLoadsFromAResourceUnlessCancelledOrFreed) {
     PackContainer(AsSource(NameIndex({})));
     std::vector<Ref<JPSGrid>> called;
@@ -241,6 +270,21 @@ TEST_F(GridContainerTest, AGridLoadsFromAResourceUnlessCancelledOrFreed) {
     again->LoadFromFile("Maps/town_1", record);
     EXPECT_TRUE(again->loadOK());
     again->CloseLoad();
+    EXPECT_TRUE(again->loadOK());
+
+    // A load that ends at once and whose action starts another: that one can still be cancelled.
+    bool isChained = false;
+    again->LoadFromFile("Maps/town_1", [&](Ref<JPSGrid> grid) {
+        if (!std::exchange(isChained, true))
+            grid->LoadFromFile("Maps/none", record);
+    });
+    ASSERT_TRUE(isChained);
+    again->CloseLoad();
+    EXPECT_TRUE(again->loadOK());
+    const size_t calls = called.size();
+    StepFrames(10);
+    Settle();
+    EXPECT_EQ(called.size(), calls);
     EXPECT_TRUE(again->loadOK());
 }
 
