@@ -10,18 +10,11 @@ import unittest
 from pathlib import Path
 
 from dev_server import DevServer
-from project import program
+from project import pack, program, write
 
 VARIANT = "ArborThemePark/mmo/"
 
 
-def pack(source, output):
-    subprocess.run([program("vesk-pack"), source, "-o", output], check=True, capture_output=True, timeout=120)
-
-
-def write(path, data):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(data if isinstance(data, bytes) else data.encode())
 
 
 class FailedUpdateTest(unittest.TestCase):
@@ -38,7 +31,7 @@ class FailedUpdateTest(unittest.TestCase):
         write(source / VARIANT / "GameVersion.ab/GameVersion.txt", "\n".join([
             "#version,1,1,0", "#up_c_1_x.zip,0123456789abcdef0123456789abcdef,2000,1",
             "Arbor/Res/r.ab,0123456789abcdef0123456789abcdef,20000,2"]))
-        pack(source, self.folder / "cdn-packed")
+        pack(source, "-o", self.folder / "cdn-packed")
         bundle = (self.folder / "cdn-packed" / VARIANT / "GameVersion.ab").read_bytes()
         write(root / "v2/res" / VARIANT / "GameVersion_12.ab", bundle)
         write(root / "v2/pkg/up_c_1_x.zip", bytes(2000))
@@ -62,7 +55,7 @@ class FailedUpdateTest(unittest.TestCase):
             {"name": "Driver", "components": [{"$type": "Driver", "uDriverRoot": "@URoot"}]}]}))
         write(source / "builtin.ab/UGameStart.scene", json.dumps({"objects": [
             {"name": "Main Camera", "tag": "MainCamera", "components": [{"$type": "Camera"}]}]}))
-        pack(source, self.folder / "package")
+        pack(source, "-o", self.folder / "package")
 
     def run_until_asked(self, path, seconds):
         """Runs the client until it has asked for `path` and then `seconds` longer, asks it to quit, and gives its exit

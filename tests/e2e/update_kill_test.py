@@ -13,7 +13,7 @@ import zipfile
 from pathlib import Path
 
 from dev_server import DevServer
-from project import program
+from project import pack, program, write
 
 VARIANT = "ArborThemePark/mmo/"
 RESOURCES = 40
@@ -27,13 +27,6 @@ def line(path, data, svn):
     return f"{path},{md5(data)},{len(data)},{svn}"
 
 
-def pack(source, output):
-    subprocess.run([program("vesk-pack"), source, "-o", output], check=True, capture_output=True, timeout=120)
-
-
-def write(path, data):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(data if isinstance(data, bytes) else data.encode())
 
 
 class UpdateKillTest(unittest.TestCase):
@@ -62,7 +55,7 @@ class UpdateKillTest(unittest.TestCase):
         game_list = [f"#version,1,1,0", f"#up_c_1_x.zip,{md5(zipped)},{len(zipped)},1"]
         game_list += [line(path, data, 2) for path, data in self.resources.items()]
         write(self.folder / "cdn-source" / VARIANT / "GameVersion.ab/GameVersion.txt", "\n".join(game_list))
-        pack(self.folder / "cdn-source", self.folder / "cdn-packed")
+        pack(self.folder / "cdn-source", "-o", self.folder / "cdn-packed")
         bundle = (self.folder / "cdn-packed" / VARIANT / "GameVersion.ab").read_bytes()
         write(root / "v2/res" / VARIANT / "GameVersion_12.ab", bundle)
         write(root / "v2/res/arbor_3.jar", "jar v2")
@@ -86,7 +79,7 @@ class UpdateKillTest(unittest.TestCase):
             {"name": "Driver", "components": [{"$type": "Driver", "uDriverRoot": "@URoot"}]}]}))
         write(source / "builtin.ab/UGameStart.scene", json.dumps({"objects": [
             {"name": "Main Camera", "tag": "MainCamera", "components": [{"$type": "Camera"}]}]}))
-        pack(source, self.folder / "package")
+        pack(source, "-o", self.folder / "package")
 
     def client(self, data, frames):
         return [program("vesk"), "--package", str(self.folder / "package"), "--data", str(data), "--headless",

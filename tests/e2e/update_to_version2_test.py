@@ -11,18 +11,11 @@ import unittest
 from pathlib import Path
 
 from dev_server import DevServer
-from project import BUILD, program
+from project import BUILD, pack, program, write
 
 M = "ArborThemePark/mmo/"
 
 
-def write(path, data):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(data if isinstance(data, bytes) else data.encode())
-
-
-def pack(*arguments):
-    subprocess.run([program("vesk-pack"), *map(str, arguments)], check=True, capture_output=True, timeout=120)
 
 
 def build_id(binary):
