@@ -253,6 +253,8 @@ bool OnlineRules::FindDiagonalPoint() {
 
     Cell cell = root;
     bool found = false;
+    // The root may lie off the grid, and then claims nothing; every later cell is in range.
+    bool isInRange = _extent.Contains(root);
     for (DetNumber cost = _tree[_root].cost + SearchTree::DiagonalCost; cost < _fLimit;
          cost += SearchTree::DiagonalCost) {
         const bool isNear = HasNear && cost < _nearCost;
@@ -263,8 +265,6 @@ bool OnlineRules::FindDiagonalPoint() {
         if (!isLeftFree && !isRightFree)
             break;
 
-        // The root may lie off the grid, and then claims nothing; every later cell is in range.
-        const bool isInRange = _extent.Contains(cell);
         found = isLeftFree && isInRange && ClaimCell(cell, LeftDir) && FindStraightPoint<LeftDir, HasNear>({cell, Dir});
         found |=
             isRightFree && isInRange && ClaimCell(cell, RightDir) && FindStraightPoint<RightDir, HasNear>({cell, Dir});
@@ -282,6 +282,7 @@ bool OnlineRules::FindDiagonalPoint() {
             return true;
         }
         cell = next;
+        isInRange = true;
     }
     NoteScan<Dir>(root, cell + Step);
     return found;
