@@ -167,7 +167,7 @@ bool OnlineRules::Scan() {
     if constexpr (IsDiagonal(Dir))
         return FindDiagonalPoint<Dir, HasNear>();
     else
-        return FindStraightPoint<Dir, HasNear>({_tree[_root].cell});
+        return _extent.Contains(_tree[_root].cell + Steps[Dir]) && FindStraightPoint<Dir, HasNear>({_tree[_root].cell});
 }
 
 template <int RootDir, bool HasNear>
@@ -188,8 +188,6 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
     constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
     // Swaps between (x, y) and (position on the line, line).
     const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
-    if (!_extent.Contains(origin.cell + Steps[Dir]))
-        return false;
     // A diagonal scan notes the lines of its own branches.
     if (origin.diagonalDir == None)
         NoteClaimed(Dir, origin.cell, origin.cell);

@@ -47,6 +47,7 @@ private:
     void ScanAlong();
     template <int Dir, bool HasNear>
     bool FindDiagonalPoint();
+    /// The first cell ahead of the origin is in range: a diagonal scan branches off only toward a free cell.
     template <int Dir, bool HasNear>
     bool FindStraightPoint(Origin origin);
 
