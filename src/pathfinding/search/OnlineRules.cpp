@@ -263,9 +263,10 @@ bool OnlineRules::FindDiagonalPoint() {
         if (!isLeftFree && !isRightFree)
             break;
 
-        found = isLeftFree && isInRange && ClaimCell(cell, LeftDir) && FindStraightPoint<LeftDir, HasNear>({cell, Dir});
-        found |=
-            isRightFree && isInRange && ClaimCell(cell, RightDir) && FindStraightPoint<RightDir, HasNear>({cell, Dir});
+        found = isLeftFree && isInRange && ClaimCell(cell, LeftDir) && !IsAheadClaimed<LeftDir>(cell) &&
+                FindStraightPoint<LeftDir, HasNear>({cell, Dir});
+        found |= isRightFree && isInRange && ClaimCell(cell, RightDir) && !IsAheadClaimed<RightDir>(cell) &&
+                 FindStraightPoint<RightDir, HasNear>({cell, Dir});
 
         const Cell next = cell + Step;
         if (!_extent.Contains(next) || !ClaimCell(next, Dir) || !isFree(Step))
