@@ -167,7 +167,7 @@ bool OnlineRules::Scan() {
     if constexpr (IsDiagonal(Dir))
         return FindDiagonalPoint<Dir, HasNear>();
     else
-        return FindStraightPoint<Dir, HasNear>({_tree[_root].cell});
+        return _extent.Contains(_tree[_root].cell + Steps[Dir]) && FindStraightPoint<Dir, HasNear>({_tree[_root].cell});
 }
 
 template <int RootDir, bool HasNear>
@@ -188,8 +188,6 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
     constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
     // Swaps between (x, y) and (position on the line, line).
     const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
-    if (!_extent.Contains(origin.cell + Steps[Dir]))
-        return false;
     // A diagonal scan notes the lines of its own branches.
     if (origin.diagonalDir == None)
         NoteClaimed(Dir, origin.cell, origin.cell);
@@ -253,6 +251,8 @@ bool OnlineRules::FindDiagonalPoint() {
 
     Cell cell = root;
     bool found = false;
+    // The root may lie off the grid, and then claims nothing; every later cell is in range.
+    bool isInRange = _extent.Contains(root);
     for (DetNumber cost = _tree[_root].cost + SearchTree::DiagonalCost; cost < _fLimit;
          cost += SearchTree::DiagonalCost) {
         const bool isNear = HasNear && cost < _nearCost;
@@ -263,11 +263,10 @@ bool OnlineRules::FindDiagonalPoint() {
         if (!isLeftFree && !isRightFree)
             break;
 
-        // The root may lie off the grid, and then claims nothing; every later cell is in range.
-        const bool isInRange = _extent.Contains(cell);
-        found = isLeftFree && isInRange && ClaimCell(cell, LeftDir) && FindStraightPoint<LeftDir, HasNear>({cell, Dir});
-        found |=
-            isRightFree && isInRange && ClaimCell(cell, RightDir) && FindStraightPoint<RightDir, HasNear>({cell, Dir});
+        found = isLeftFree && isInRange && ClaimCell(cell, LeftDir) && !IsAheadClaimed<LeftDir>(cell) &&
+                FindStraightPoint<LeftDir, HasNear>({cell, Dir});
+        found |= isRightFree && isInRange && ClaimCell(cell, RightDir) && !IsAheadClaimed<RightDir>(cell) &&
+                 FindStraightPoint<RightDir, HasNear>({cell, Dir});
 
         const Cell next = cell + Step;
         if (!_extent.Contains(next) || !ClaimCell(next, Dir) || !isFree(Step))
@@ -282,6 +281,7 @@ bool OnlineRules::FindDiagonalPoint() {
             return true;
         }
         cell = next;
+        isInRange = true;
     }
     NoteScan<Dir>(root, cell + Step);
     return found;

@@ -47,6 +47,7 @@ private:
     void ScanAlong();
     template <int Dir, bool HasNear>
     bool FindDiagonalPoint();
+    /// The first cell ahead of the origin is in range: a diagonal scan branches off only toward a free cell.
     template <int Dir, bool HasNear>
     bool FindStraightPoint(Origin origin);
 
@@ -81,6 +82,15 @@ private:
         const bool wasClaimed = PaddedLines::Test(line, position);
         PaddedLines::Set(line, position);
         return !wasClaimed;
+    }
+    /// Whether the cell after one in range was claimed for a straight direction. A scan from there would then stop
+    /// at once, and change nothing.
+    template <int Dir>
+    bool IsAheadClaimed(Cell cell) const {
+        constexpr LineKind Kind = SearchScratch::KindOf(Dir);
+        const Cell ahead = cell + Compass::Steps[Dir];
+        return PaddedLines::Test(_claims[Dir] + Offset(Kind, Kind == LineKind::Row ? ahead.y : ahead.x),
+                                 Kind == LineKind::Row ? ahead.x : ahead.y);
     }
     /// Makes the walkable cells of the walker near the start or far from it, unless they are there already.
     void PrepareWalkable(bool isNear);

@@ -119,12 +119,15 @@ public:
     }
 
     /// False when the direction of this cell has been claimed before.
-    bool Claim(Cell cell, int dir) {
+    bool Claim(Cell cell, int dir) { return ClaimEach(cell, uint32_t{1} << dir) == 0; }
+
+    /// Claims the directions of a cell whose flags are given, in one write, and gives the flags of those that had
+    /// been claimed before.
+    uint32_t ClaimEach(Cell cell, uint32_t flags) {
         uint16_t& word = _words[_extent.IndexOf(cell)];
-        const uint32_t flags = word >> RoundShift == _round ? word : uint32_t{_round} << RoundShift;
-        const uint32_t flag = uint32_t{1} << dir;
-        word = static_cast<uint16_t>(flags | flag);
-        return !(flags & flag);
+        const uint32_t old = word >> RoundShift == _round ? word : uint32_t{_round} << RoundShift;
+        word = static_cast<uint16_t>(old | flags);
+        return old & flags;
     }
 
     bool IsClaimed(Cell cell, int dir) const {
@@ -267,6 +270,8 @@ public:
 
     /// `Claim` for a cell in range, when claims are kept by cell.
     bool ClaimByCell(Cell cell, int dir) { return _cellClaims.Claim(cell, dir); }
+    /// `StampedClaims::ClaimEach` for a cell in range, when claims are kept by cell.
+    uint32_t ClaimEachByCell(Cell cell, uint32_t flags) { return _cellClaims.ClaimEach(cell, flags); }
 
     /// Tells a search whether the tables are still its own.
     uint64_t generation = 0;

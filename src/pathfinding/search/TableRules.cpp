@@ -149,11 +149,14 @@ void TableRules::FindDiagonalPoint(Cell from, int32_t jump) {
         if (!_extent.Contains(from))
             return;
         const JumpRecords::Record& landing = _records.At(from);
-        if (_scratch.ClaimByCell(from, left))
+        // The straight jumps claim only cells beyond the landing, so its three claims can be made at once.
+        constexpr uint32_t leftFlag = 1 << left, rightFlag = 1 << right, aheadFlag = 1 << Dir;
+        const uint32_t wasClaimed = _scratch.ClaimEachByCell(from, leftFlag | rightFlag | aheadFlag);
+        if (!(wasClaimed & leftFlag))
             FindStraightPoint<left, Dir>(from, Slot(landing[left], from, left));
-        if (_scratch.ClaimByCell(from, right))
+        if (!(wasClaimed & rightFlag))
             FindStraightPoint<right, Dir>(from, Slot(landing[right], from, right));
-        if (!_scratch.ClaimByCell(from, Dir))
+        if (wasClaimed & aheadFlag)
             return;
         jump = Slot(landing[Dir], from, Dir);
     }
