@@ -7,6 +7,9 @@
 #include "platform/object/Format.h"
 #include "platform/text/Base64.h"
 
+#include <mutex>
+#include <optional>
+
 namespace Vesk {
 
 namespace {
@@ -26,17 +29,35 @@ std::array<uint8_t, 256> LoadTable() {
     return table;
 }
 
-void Scramble(std::span<uint8_t> data, size_t start) {
-    const auto& table = SNPacketData::PassArr();
+void Scramble(std::span<uint8_t> data, size_t start, const std::array<uint8_t, 256>& table) {
     for (size_t i = 0; i < data.size(); ++i)
         data[i] ^= table[(start + i) % SNPacketData::_len];
+}
+
+struct TableSlot {
+    std::mutex lock;
+    std::optional<std::array<uint8_t, 256>> table;
+};
+
+TableSlot& TheTable() {
+    static TableSlot slot;
+    return slot;
 }
 
 } // namespace
 
 const std::array<uint8_t, 256>& SNPacketData::PassArr() {
-    static const std::array<uint8_t, 256> table = LoadTable();
-    return table;
+    TableSlot& slot = TheTable();
+    const std::scoped_lock hold(slot.lock);
+    if (!slot.table)
+        slot.table = LoadTable();
+    return *slot.table;
+}
+
+void SNPacketData::ForgetPassArr() {
+    TableSlot& slot = TheTable();
+    const std::scoped_lock hold(slot.lock);
+    slot.table.reset();
 }
 
 uint16_t SNPacketData::GenUnique() {
@@ -49,6 +70,8 @@ Ref<SNBuffer> SNPacketData::GenC2SPacket(ByteView body, uint8_t section, uint8_t
     // A longer body would get a truncated length, and the server would read the rest as further frames.
     if (body.size() > MaxBodySize)
         throw ArgumentError(Format("A packet's body holds at most {0} bytes, not {1}", MaxBodySize, body.size()));
+    // The table may be refused, so it comes before the sequence number and the pooled buffer are taken.
+    const auto& table = PassArr();
     const uint16_t sequence = GenUnique();
     Ref<SNBuffer> buffer = SNBuffer::Create();
     buffer->BeginPacket();
@@ -57,12 +80,13 @@ Ref<SNBuffer> SNPacketData::GenC2SPacket(ByteView body, uint8_t section, uint8_t
     buffer->WriteByte(method);
     const int start = buffer->position();
     buffer->Write(body);
-    Scramble(buffer->buffer().subspan(static_cast<size_t>(start), body.size()), sequence & 0xFF);
+    Scramble(buffer->buffer().subspan(static_cast<size_t>(start), body.size()), sequence & 0xFF, table);
     buffer->EndPacket();
     return buffer;
 }
 
 std::optional<Bytes> SNPacketData::ProcessS2CPacket(SNBuffer& packet, uint8_t& section, uint8_t& method) {
+    const auto& table = PassArr();
     if (packet.size() < 3) {
         ZLogger::Error("recevie packet not correct {0}({1})", packet.DebugContent(), packet.size());
         section = 0;
@@ -73,7 +97,7 @@ std::optional<Bytes> SNPacketData::ProcessS2CPacket(SNBuffer& packet, uint8_t& s
     method = packet.ReadByte();
     const uint8_t flag = packet.ReadByte();
     Bytes data = packet.ReadBytes(packet.size());
-    Scramble(data, (method + section * 16u) & 0xFF);
+    Scramble(data, (method + section * 16u) & 0xFF, table);
     if (flag == 0)
         return data;
     try {

@@ -7,8 +7,8 @@
 namespace Vesk {
 
 /// Reads a data file from start to end; docs/content.md has the byte forms. Reading past the end, or after `ReadDone`,
-/// throws DataError.
-class SCRIPT_CLASS("Brenn.Plugins.Utils") LuaReader final : public Object {
+/// throws DataError. Scripts reach it as `LuaFile.LuaReader`, beside `LuaFile.FileParam`.
+class SCRIPT_CLASS("Brenn.Plugins.Utils.LuaFile") LuaReader final : public Object {
 public:
     explicit LuaReader(Vesk::Bytes bytes) : _bytes(std::move(bytes)) {}
 

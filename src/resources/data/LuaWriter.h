@@ -8,8 +8,9 @@
 
 namespace Vesk {
 
-/// Collects what LuaReader reads, and writes it out at the end. Writing after `WriteDone` throws.
-class SCRIPT_CLASS("Brenn.Plugins.Utils") LuaWriter final : public Object {
+/// Collects what LuaReader reads, and writes it out at the end. Writing after `WriteDone` throws. Scripts reach it as
+/// `LuaFile.LuaWriter`.
+class SCRIPT_CLASS("Brenn.Plugins.Utils.LuaFile") LuaWriter final : public Object {
 public:
     /// A secret file is scrambled by XorCode with `key` and `num` stripes, which are checked at once.
     explicit LuaWriter(std::optional<std::string> path = std::nullopt, bool secret = false, int key = 0, int num = 0);

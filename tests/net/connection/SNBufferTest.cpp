@@ -1,7 +1,10 @@
 #include "net/connection/SNFrameSplitter.h"
 #include "net/connection/SNPacketData.h"
+#include "platform/device/Settings.h"
 #include "platform/io/Binary.h"
 #include "platform/io/Zlib.h"
+#include "platform/object/ScopeExit.h"
+#include "platform/text/Base64.h"
 #include "support/Allocations.h"
 #include "support/LogCapture.h"
 
@@ -253,6 +256,34 @@ TEST_F(SNPacketDataTest, ServerPacketsAreUnscrambledAndInflated) {
     EXPECT_EQ(Decode(shortPacket), std::nullopt);
     EXPECT_EQ(Ids(), (std::pair<int, int>(0, 0)));
     EXPECT_EQ(log.Count("recevie packet not correct _01_02(2)"), 1);
+}
+
+TEST_F(SNPacketDataTest, ARefusedTableChangesNothing) {
+    const Ref<SNBuffer> received = ServerPacket(1, 2, 0, {5});
+    SNBuffer::Create()->Recycle();
+    const int idle = SNBuffer::recycleQueue();
+    const int position = received->position();
+
+    // A settings file with such a table is refused as it loads; this reaches the codec all the same.
+    const Json setting = Settings::Get("net.scrambleTable");
+    const ScopeExit restore([&] {
+        Settings::Set("net.scrambleTable", setting);
+        SNPacketData::ForgetPassArr();
+    });
+    Settings::Set("net.scrambleTable", EncodeBase64(Bytes(3)));
+    SNPacketData::ForgetPassArr();
+
+    EXPECT_THROW(codec.GenC2SPacket(Bytes{1}, 7, 8), DataError);
+    EXPECT_EQ(codec.uniq_, 99);
+    EXPECT_EQ(SNBuffer::recycleQueue(), idle);
+    EXPECT_THROW(Decode(received), DataError);
+    EXPECT_EQ(Ids(), (std::pair<int, int>(0xEE, 0xEE)));
+    EXPECT_EQ(received->position(), position);
+
+    Settings::Set("net.scrambleTable", setting);
+    SNPacketData::ForgetPassArr();
+    EXPECT_EQ(codec.GenC2SPacket(Bytes{}, 7, 8)->ReadBytes(4), (Bytes{0, 4, 0, 100}));
+    EXPECT_EQ(Decode(received), Bytes{5});
 }
 
 } // namespace

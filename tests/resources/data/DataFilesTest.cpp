@@ -141,4 +141,16 @@ TEST(DataFileTest, PrimitivesHaveTheirByteForms) {
     )");
 }
 
+TEST(DataFileTest, ScriptsReachTheReaderAndWriterInsideLuaFile) {
+    Testing::Script().Run(R"(
+        local LuaFile = native.Brenn.Plugins.Utils.LuaFile
+        check.equal({LuaFile.LuaReader, LuaFile.LuaWriter}, {native.LuaReader, native.LuaWriter})
+        local writer = LuaFile.LuaWriter(nil, true, 5, 2)
+        writer:WriteString("hi")
+        local _, bytes = writer:WriteDone()
+        check.equal(LuaFile.ReadFromData(native.XorCode.Decode(bytes, 5, 2)):ReadString(), "hi")
+        check.equal(native.typeof(LuaFile.LuaReader("")), LuaFile.LuaReader)
+    )");
+}
+
 } // namespace Vesk
