@@ -125,6 +125,7 @@ std::string NameOf(const testing::TestParamInfo<Fault>& info) {
 struct ScriptFaultTest : StartUpTest, testing::WithParamInterface<Fault> {};
 struct FileFaultTest : StartUpTest, testing::WithParamInterface<std::tuple<Fault, bool, bool>> {};
 struct InstalledListTest : StartUpTest, testing::WithParamInterface<bool> {};
+struct ConfirmWithoutViewTest : StartUpTest, testing::WithParamInterface<std::string> {};
 
 } // namespace
 
@@ -329,5 +330,35 @@ TEST_P(InstalledListTest, ADamagedOneIsLoggedAndReplacedOnlyAfterAnApplicationCh
 INSTANTIATE_TEST_SUITE_P(, InstalledListTest, testing::Bool(), [](const auto& info) {
     return std::string(info.param ? "AfterAnApplicationChange" : "Alone");
 });
+
+// The update run waits for the confirm of its dialogs, so a dialog whose template cannot be loaded once left it waiting
+// for ever. Each request now confirms itself after its countdown, or at once without one, and the load is not tried
+// again for the requests that come later.
+TEST_P(ConfirmWithoutViewTest, EachRequestStillEndsInItsCallback) {
+    PackGame();
+    const std::string dialog = TPHelper::GetTPMapPath(GameCommPaths::FirstConfirmViewFilePath);
+    if (GetParam() == "NotATemplate")
+        Testing::Pack({{dialog + "/UFirstConfirmView.txt", "not a dialog"}});
+    else if (GetParam() == "Damaged")
+        ASSERT_TRUE(FileUtils::CreateTxtFile(PathUtils::GetSAResRealFilePath(dialog), "damaged"));
+    Launch();
+
+    std::vector<std::string> confirmed;
+    const auto note = [&](std::string name) { return [&, name] { confirmed.push_back(name); }; };
+    main->ShowConfirmView("Prompt", "Download failed", "Retry", note("retry"), 5);
+    main->ShowConfirmView("Prompt", "No Wi-Fi", "Continue", note("continue"), 0);
+    RunUntil([&] { return log.Count("MainConfirmView文件数据获取错误") > 0; }, 0.05f);
+    EXPECT_THAT(confirmed, ElementsAre("continue"));
+    main->ShowConfirmView("Prompt", "Download failed again", "Retry", note("later"), 1);
+    StepFrames(10, 0.05f);
+    EXPECT_THAT(confirmed, ElementsAre("continue"));
+    RunUntil([&] { return confirmed.size() == 3; }, 0.05f);
+    EXPECT_THAT(confirmed, ElementsAre("continue", "later", "retry"));
+    EXPECT_EQ(log.Count("MainConfirmView文件数据获取错误"), 1);
+    EXPECT_EQ(log.Count("confirmed without the dialog"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ConfirmWithoutViewTest, testing::Values("Missing", "Damaged", "NotATemplate"),
+                         [](const auto& info) { return info.param; });
 
 } // namespace Vesk

@@ -155,10 +155,29 @@ void UMain::ShowConfirmView(std::string title, std::string msg, std::string okLa
     if (_confirmView && _confirmViewGo)
         return _confirmView->ShowConfirmView(std::move(title), std::move(msg), std::move(okLabel), std::move(okCb),
                                              okTime);
+    UMainConfirmView::UMainConfirmData request{std::move(title), std::move(msg), std::move(okLabel), okTime,
+                                               std::move(okCb)};
+    if (_isConfirmViewMissing)
+        return ConfirmWithoutView(Ref(this), std::move(request));
     // One load serves every request made while it runs, so they show in the order they were made.
-    _confirmsBeforeView.push_back({std::move(title), std::move(msg), std::move(okLabel), okTime, std::move(okCb)});
+    _confirmsBeforeView.push_back(std::move(request));
     if (_confirmsBeforeView.size() == 1)
         CoroutineHelper::Instance()->StartCoroutine(LoadConfirmView(Ref(this)));
+}
+
+void UMain::ConfirmWithoutView(Ref<UMain> self, UMainConfirmView::UMainConfirmData request) {
+    // Whoever asked waits for the confirm, and nobody can press a button that is not there: the countdown decides,
+    // and a request without one is confirmed at once.
+    ZLogger::Warning("[UMain] confirmed without the dialog: {0}: {1}", request.title, request.msg);
+    CoroutineHelper::Instance()->StartCoroutine(ConfirmAfter(std::move(self), request.okTime, std::move(request.okCb)));
+}
+
+Routine UMain::ConfirmAfter(Ref<UMain> self, float seconds, Action okCb) {
+    if (seconds > 0)
+        co_await WaitSeconds{seconds};
+    // The dialog's requests end with the component, and so do these.
+    if (okCb && !self->IsTornDown())
+        okCb();
 }
 
 Routine UMain::LoadConfirmView(Ref<UMain> self) {
@@ -167,18 +186,24 @@ Routine UMain::LoadConfirmView(Ref<UMain> self) {
         TPHelper::GetTPMapPath(GameCommPaths::FirstConfirmViewFilePath),
         [loaded](Any asset) { *loaded = std::move(asset); }, nullptr, true);
     std::vector<UMainConfirmView::UMainConfirmData> requests = std::exchange(self->_confirmsBeforeView, {});
-    const Ref<EngineObject> viewTemplate = As<EngineObject>(loaded->object());
-    if (!viewTemplate) {
-        ZLogger::Error("MainConfirmView文件数据获取错误 ({0})", loaded->TypeName());
-        co_return;
-    }
     if (self->IsTornDown())
         co_return;
+    const auto withoutView = [&] {
+        ZLogger::Error("MainConfirmView文件数据获取错误 ({0})", loaded->TypeName());
+        self->_isConfirmViewMissing = true;
+        for (UMainConfirmView::UMainConfirmData& request : requests)
+            ConfirmWithoutView(self, std::move(request));
+    };
+    const Ref<EngineObject> viewTemplate = As<EngineObject>(loaded->object());
+    if (!viewTemplate) {
+        withoutView();
+        co_return;
+    }
     if (!self->_confirmViewGo) {
         const Ref<SceneObject> layer = SceneObject::Find("URoot/Canvas/TopLayer");
         const Ref<SceneObject> view = As<SceneObject>(Instantiate(viewTemplate));
         if (!view) {
-            ZLogger::Error("MainConfirmView文件数据获取错误 ({0})", loaded->TypeName());
+            withoutView();
             co_return;
         }
         if (layer)

@@ -23,7 +23,8 @@ public:
     /// Reopens the script and schema bundles, and starts the scripts anew.
     void RestartLua();
 
-    /// The dialog of the start-up and the update flow; its template is loaded with the first request.
+    /// The dialog of the start-up and the update flow; its template is loaded with the first request. Without a
+    /// template that loads, each request confirms itself after its countdown, or at once without one.
     void ShowConfirmView(std::string title, std::string msg, std::string okLabel, Action okCb, float okTime);
     void HideConfirmView();
     void DestroyConfirmView();
@@ -48,6 +49,9 @@ private:
     Routine InitGameVersionMgr();
     Routine HandleGameLoadingViewShow();
     static Routine LoadConfirmView(Ref<UMain> self);
+    /// A request that no dialog can show: its callback runs after its countdown, or at once without one.
+    static void ConfirmWithoutView(Ref<UMain> self, UMainConfirmView::UMainConfirmData request);
+    static Routine ConfirmAfter(Ref<UMain> self, float seconds, Action okCb);
     Routine GamePrepare();
     /// The game's resource update, when update checks are on.
     Routine UpdateGameReses();
@@ -87,6 +91,8 @@ private:
     Ref<SceneObject> _confirmViewGo;
     /// Requests made before the dialog exists, in order; the first of them loads it.
     std::vector<UMainConfirmView::UMainConfirmData> _confirmsBeforeView;
+    /// The dialog's template could not be loaded; it is not tried again in this run.
+    bool _isConfirmViewMissing = false;
     Ref<LuaModule> _luaModule;
     /// The application has changed since a run that left an installed version list.
     bool _isAppGRV = false;
