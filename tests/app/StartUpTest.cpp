@@ -21,9 +21,12 @@
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "resources/atlases/UIResLoadMgr.h"
+#include "resources/manager/ResManagerConfig.h"
 #include "support/Content.h"
+#include "support/DevServer.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
+#include "support/Served.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
 #include "ui_presentation/loading/GameLoadingTaskType.h"
 #include "ui_presentation/loading/GameLoadingView.h"
@@ -75,7 +78,8 @@ struct StartUpTest : testing::Test {
         Testing::Pack(sources);
     }
 
-    void Launch() {
+    /// A start that asks a server for files waits with the clock still while it is answered.
+    void Launch(bool asksServer = false) {
         Ref<Transform> layer;
         for (const char* name : {"URoot", "Canvas", "TopLayer"}) {
             const Ref<Transform> child = SceneObject::Create(name)->transform();
@@ -90,7 +94,11 @@ struct StartUpTest : testing::Test {
         object->tag = "MainCamera";
         object->AddComponent<Camera>();
         main = object->AddComponent<UMain>();
-        RunUntil([&] { return !main || Contains(progress, "GameInit 1"); }, 0.05f);
+        const auto isStarted = [&] { return !main || Contains(progress, "GameInit 1"); };
+        if (asksServer)
+            Testing::RunUntilServed(isStarted, 0.05f);
+        else
+            RunUntil(isStarted, 0.05f);
     }
 
     /// What the scripts noted since the test began: the table of shared texts only grows.
@@ -249,6 +257,23 @@ TEST_F(StartUpTest, ScriptsLoadNothingFromTheSystemsLuaFolders) {
                 ElementsAre("false", "||nil", "StartGame"));
 }
 
+// An installed script bundle that no longer opens is deleted and fetched again; when the server fails too, the start
+// once ended on lines that named neither the bundle nor why the scripts were missing.
+TEST_F(StartUpTest, ADamagedInstalledScriptBundleThatCannotBeFetchedIsNamedWithItsCause) {
+    Testing::DevServer server;
+    server.SetFault("*", "404");
+    const ScopeExit restore([prefix = ResManagerConfig::GetResUrl("")] { ResManagerConfig::SetUrlPrefix(prefix); });
+    ResManagerConfig::SetUrlPrefix(server.Url());
+    PackGame();
+    ASSERT_TRUE(FileUtils::CreateTxtFile(PathUtils::GetPDResRealFilePath("Arbor/Lua/lua.ab"), "damaged"));
+    Launch(true);
+    EXPECT_THAT(Notes(), testing::IsEmpty());
+    EXPECT_EQ(log.Count("The script bundle Arbor/Lua/lua.ab gives no x.LuaStart, so the game cannot start: the device "
+                        "has no current copy, and the server did not give one"),
+              1);
+    EXPECT_EQ(log.Count("StartGame failed"), 1);
+}
+
 TEST_P(ScriptFaultTest, EndsInOrder) {
     PackGame(GetParam().subject);
     Launch();
@@ -302,7 +327,11 @@ INSTANTIATE_TEST_SUITE_P(
             Fault{"Shaders", "Arbor/Shaders/AllShader.ab", "Load AllShader Error!", {"StartGame"}},
             Fault{"ShaderList", "Arbor/Shaders/ShaderList.ab", "ShaderList", {"StartGame"}},
             Fault{"Schemas", "Arbor/PB/pb.ab", "Arbor/PB/pb", {"StartGame"}},
-            Fault{"Scripts", "Arbor/Lua/lua.ab", "StartGame failed", {}}),
+            Fault{"Scripts",
+                  "Arbor/Lua/lua.ab",
+                  "The script bundle Arbor/Lua/lua.ab gives no x.LuaStart, so the game cannot start: the copy on the "
+                  "device is missing, does not open",
+                  {}}),
         testing::Bool(), testing::Bool()),
     [](const auto& info) {
         return Format("{0}_{1}_{2}", std::get<0>(info.param).name, std::get<1>(info.param) ? "Missing" : "Damaged",
