@@ -361,8 +361,8 @@ INSTANTIATE_TEST_SUITE_P(, InstalledListTest, testing::Bool(), [](const auto& in
 });
 
 // The update run waits for the confirm of its dialogs, so a dialog whose template cannot be loaded once left it waiting
-// for ever. Each request now confirms itself after its countdown, or at once without one, and the load is not tried
-// again for the requests that come later.
+// for ever. Each request now confirms itself after its countdown, or at once without one, one at a time as on the
+// dialog, and a hide drops the one counting down; the load is not tried again for the requests that come later.
 TEST_P(ConfirmWithoutViewTest, EachRequestStillEndsInItsCallback) {
     PackGame();
     const std::string dialog = TPHelper::GetTPMapPath(GameCommPaths::FirstConfirmViewFilePath);
@@ -374,17 +374,21 @@ TEST_P(ConfirmWithoutViewTest, EachRequestStillEndsInItsCallback) {
 
     std::vector<std::string> confirmed;
     const auto note = [&](std::string name) { return [&, name] { confirmed.push_back(name); }; };
-    main->ShowConfirmView("Prompt", "Download failed", "Retry", note("retry"), 5);
     main->ShowConfirmView("Prompt", "No Wi-Fi", "Continue", note("continue"), 0);
+    main->ShowConfirmView("Prompt", "Download failed", "Retry", note("retry"), 5);
     RunUntil([&] { return log.Count("MainConfirmView文件数据获取错误") > 0; }, 0.05f);
     EXPECT_THAT(confirmed, ElementsAre("continue"));
-    main->ShowConfirmView("Prompt", "Download failed again", "Retry", note("later"), 1);
-    StepFrames(10, 0.05f);
+    main->ShowConfirmView("Prompt", "Download failed again", "Retry", note("hidden"), 1);
+    main->ShowConfirmView("Prompt", "Still failing", "Retry", note("later"), 1);
+    StepFrames(40, 0.05f);
     EXPECT_THAT(confirmed, ElementsAre("continue"));
+    RunUntil([&] { return confirmed.size() == 2; }, 0.05f);
+    main->HideConfirmView();
     RunUntil([&] { return confirmed.size() == 3; }, 0.05f);
-    EXPECT_THAT(confirmed, ElementsAre("continue", "later", "retry"));
+    StepFrames(40, 0.05f);
+    EXPECT_THAT(confirmed, ElementsAre("continue", "retry", "later"));
     EXPECT_EQ(log.Count("MainConfirmView文件数据获取错误"), 1);
-    EXPECT_EQ(log.Count("confirmed without the dialog"), 3);
+    EXPECT_EQ(log.Count("confirmed without the dialog"), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ConfirmWithoutViewTest, testing::Values("Missing", "Damaged", "NotATemplate"),

@@ -50,8 +50,10 @@ private:
     Routine HandleGameLoadingViewShow();
     static Routine LoadConfirmView(Ref<UMain> self);
     /// A request that no dialog can show: its callback runs after its countdown, or at once without one.
-    static void ConfirmWithoutView(Ref<UMain> self, UMainConfirmView::UMainConfirmData request);
-    static Routine ConfirmAfter(Ref<UMain> self, float seconds, Action okCb);
+    void ConfirmWithoutView(UMainConfirmView::UMainConfirmData request);
+    void QueueWithoutView(UMainConfirmView::UMainConfirmData request);
+    void StartNextWithoutView();
+    static Routine ConfirmFirstWithoutView(Ref<UMain> self, uint64_t turn);
     Routine GamePrepare();
     /// The game's resource update, when update checks are on.
     Routine UpdateGameReses();
@@ -93,6 +95,10 @@ private:
     std::vector<UMainConfirmView::UMainConfirmData> _confirmsBeforeView;
     /// The dialog's template could not be loaded; it is not tried again in this run.
     bool _isConfirmViewMissing = false;
+    /// The requests that confirm themselves meanwhile, the first of them counting down.
+    std::deque<UMainConfirmView::UMainConfirmData> _confirmsWithoutView;
+    /// Tells the first request's countdown from one that a hide or a confirm has ended.
+    uint64_t _confirmWithoutViewTurn = 0;
     Ref<LuaModule> _luaModule;
     /// The application has changed since a run that left an installed version list.
     bool _isAppGRV = false;
