@@ -388,7 +388,13 @@ TEST_P(ConfirmWithoutViewTest, EachRequestStillEndsInItsCallback) {
     StepFrames(40, 0.05f);
     EXPECT_THAT(confirmed, ElementsAre("continue", "retry", "later"));
     EXPECT_EQ(log.Count("MainConfirmView文件数据获取错误"), 1);
-    EXPECT_EQ(log.Count("confirmed without the dialog"), 4);
+    EXPECT_EQ(log.Count("without the dialog, confirmed by its countdown"), 4);
+
+    // The start's end destroys the dialog with what it still holds.
+    main->ShowConfirmView("Prompt", "Left over", "Retry", note("destroyed"), 1);
+    main->DestroyConfirmView();
+    StepFrames(40, 0.05f);
+    EXPECT_EQ(confirmed.size(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ConfirmWithoutViewTest, testing::Values("Missing", "Damaged", "NotATemplate"),

@@ -172,7 +172,7 @@ void UMain::ConfirmWithoutView(UMainConfirmView::UMainConfirmData request) {
 }
 
 void UMain::QueueWithoutView(UMainConfirmView::UMainConfirmData request) {
-    ZLogger::Warning("[UMain] confirmed without the dialog: {0}: {1}", request.title, request.msg);
+    ZLogger::Warning("[UMain] without the dialog, confirmed by its countdown: {0}: {1}", request.title, request.msg);
     _confirmsWithoutView.push_back(std::move(request));
 }
 
@@ -256,6 +256,9 @@ void UMain::DestroyConfirmView() {
         DestroyImmediate(_confirmViewGo);
     _confirmViewGo = nullptr;
     _confirmView = nullptr;
+    // The dialog's queue goes with it, and so does the queue that stands in for it.
+    _confirmsWithoutView.clear();
+    ++_confirmWithoutViewTurn;
 }
 
 void UMain::RestartLua() {
