@@ -52,7 +52,7 @@ std::string WhyScriptsAreMissing(const std::string& bundle) {
     if (!versions->GetServerVersionEntry(bundle))
         return "the version list does not name it";
     if (versions->IsNeedToUpdate(bundle) && !FileUtils::IsFileExists(ResManagerConfig::GetPDResRealFilePath(bundle)))
-        return "the device has no current copy, and the server did not give one; the next update fetches it";
+        return "the device has no current copy, and the server did not give one";
     return "the copy on the device is missing, does not open, or lacks the entry script";
 }
 
