@@ -21,9 +21,12 @@
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "resources/atlases/UIResLoadMgr.h"
+#include "resources/manager/ResManagerConfig.h"
 #include "support/Content.h"
+#include "support/DevServer.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
+#include "support/Served.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
 #include "ui_presentation/loading/GameLoadingTaskType.h"
 #include "ui_presentation/loading/GameLoadingView.h"
@@ -75,7 +78,8 @@ struct StartUpTest : testing::Test {
         Testing::Pack(sources);
     }
 
-    void Launch() {
+    /// A start that asks a server for files waits with the clock still while it is answered.
+    void Launch(bool asksServer = false) {
         Ref<Transform> layer;
         for (const char* name : {"URoot", "Canvas", "TopLayer"}) {
             const Ref<Transform> child = SceneObject::Create(name)->transform();
@@ -90,7 +94,11 @@ struct StartUpTest : testing::Test {
         object->tag = "MainCamera";
         object->AddComponent<Camera>();
         main = object->AddComponent<UMain>();
-        RunUntil([&] { return !main || Contains(progress, "GameInit 1"); }, 0.05f);
+        const auto isStarted = [&] { return !main || Contains(progress, "GameInit 1"); };
+        if (asksServer)
+            Testing::RunUntilServed(isStarted, 0.05f);
+        else
+            RunUntil(isStarted, 0.05f);
     }
 
     /// What the scripts noted since the test began: the table of shared texts only grows.
@@ -125,6 +133,7 @@ std::string NameOf(const testing::TestParamInfo<Fault>& info) {
 struct ScriptFaultTest : StartUpTest, testing::WithParamInterface<Fault> {};
 struct FileFaultTest : StartUpTest, testing::WithParamInterface<std::tuple<Fault, bool, bool>> {};
 struct InstalledListTest : StartUpTest, testing::WithParamInterface<bool> {};
+struct ConfirmWithoutViewTest : StartUpTest, testing::WithParamInterface<std::string> {};
 
 } // namespace
 
@@ -248,6 +257,23 @@ TEST_F(StartUpTest, ScriptsLoadNothingFromTheSystemsLuaFolders) {
                 ElementsAre("false", "||nil", "StartGame"));
 }
 
+// An installed script bundle that no longer opens is deleted and fetched again; when the server fails too, the start
+// once ended on lines that named neither the bundle nor why the scripts were missing.
+TEST_F(StartUpTest, ADamagedInstalledScriptBundleThatCannotBeFetchedIsNamedWithItsCause) {
+    Testing::DevServer server;
+    server.SetFault("*", "404");
+    const ScopeExit restore([prefix = ResManagerConfig::GetResUrl("")] { ResManagerConfig::SetUrlPrefix(prefix); });
+    ResManagerConfig::SetUrlPrefix(server.Url());
+    PackGame();
+    ASSERT_TRUE(FileUtils::CreateTxtFile(PathUtils::GetPDResRealFilePath("Arbor/Lua/lua.ab"), "damaged"));
+    Launch(true);
+    EXPECT_THAT(Notes(), testing::IsEmpty());
+    EXPECT_EQ(log.Count("The script bundle Arbor/Lua/lua.ab gives no x.LuaStart, so the game cannot start: the device "
+                        "has no current copy, and the server did not give one"),
+              1);
+    EXPECT_EQ(log.Count("StartGame failed"), 1);
+}
+
 TEST_P(ScriptFaultTest, EndsInOrder) {
     PackGame(GetParam().subject);
     Launch();
@@ -301,7 +327,11 @@ INSTANTIATE_TEST_SUITE_P(
             Fault{"Shaders", "Arbor/Shaders/AllShader.ab", "Load AllShader Error!", {"StartGame"}},
             Fault{"ShaderList", "Arbor/Shaders/ShaderList.ab", "ShaderList", {"StartGame"}},
             Fault{"Schemas", "Arbor/PB/pb.ab", "Arbor/PB/pb", {"StartGame"}},
-            Fault{"Scripts", "Arbor/Lua/lua.ab", "StartGame failed", {}}),
+            Fault{"Scripts",
+                  "Arbor/Lua/lua.ab",
+                  "The script bundle Arbor/Lua/lua.ab gives no x.LuaStart, so the game cannot start: the copy on the "
+                  "device is missing, does not open",
+                  {}}),
         testing::Bool(), testing::Bool()),
     [](const auto& info) {
         return Format("{0}_{1}_{2}", std::get<0>(info.param).name, std::get<1>(info.param) ? "Missing" : "Damaged",
@@ -329,5 +359,45 @@ TEST_P(InstalledListTest, ADamagedOneIsLoggedAndReplacedOnlyAfterAnApplicationCh
 INSTANTIATE_TEST_SUITE_P(, InstalledListTest, testing::Bool(), [](const auto& info) {
     return std::string(info.param ? "AfterAnApplicationChange" : "Alone");
 });
+
+// The update run waits for the confirm of its dialogs, so a dialog whose template cannot be loaded once left it waiting
+// for ever. Each request now confirms itself after its countdown, or at once without one, one at a time as on the
+// dialog, and a hide drops the one counting down; the load is not tried again for the requests that come later.
+TEST_P(ConfirmWithoutViewTest, EachRequestStillEndsInItsCallback) {
+    PackGame();
+    const std::string dialog = TPHelper::GetTPMapPath(GameCommPaths::FirstConfirmViewFilePath);
+    if (GetParam() == "NotATemplate")
+        Testing::Pack({{dialog + "/UFirstConfirmView.txt", "not a dialog"}});
+    else if (GetParam() == "Damaged")
+        ASSERT_TRUE(FileUtils::CreateTxtFile(PathUtils::GetSAResRealFilePath(dialog), "damaged"));
+    Launch();
+
+    std::vector<std::string> confirmed;
+    const auto note = [&](std::string name) { return [&, name] { confirmed.push_back(name); }; };
+    main->ShowConfirmView("Prompt", "No Wi-Fi", "Continue", note("continue"), 0);
+    main->ShowConfirmView("Prompt", "Download failed", "Retry", note("retry"), 5);
+    RunUntil([&] { return log.Count("MainConfirmView文件数据获取错误") > 0; }, 0.05f);
+    EXPECT_THAT(confirmed, ElementsAre("continue"));
+    main->ShowConfirmView("Prompt", "Download failed again", "Retry", note("hidden"), 1);
+    main->ShowConfirmView("Prompt", "Still failing", "Retry", note("later"), 1);
+    StepFrames(40, 0.05f);
+    EXPECT_THAT(confirmed, ElementsAre("continue"));
+    RunUntil([&] { return confirmed.size() == 2; }, 0.05f);
+    main->HideConfirmView();
+    RunUntil([&] { return confirmed.size() == 3; }, 0.05f);
+    StepFrames(40, 0.05f);
+    EXPECT_THAT(confirmed, ElementsAre("continue", "retry", "later"));
+    EXPECT_EQ(log.Count("MainConfirmView文件数据获取错误"), 1);
+    EXPECT_EQ(log.Count("without the dialog, confirmed by its countdown"), 4);
+
+    // The start's end destroys the dialog with what it still holds.
+    main->ShowConfirmView("Prompt", "Left over", "Retry", note("destroyed"), 1);
+    main->DestroyConfirmView();
+    StepFrames(40, 0.05f);
+    EXPECT_EQ(confirmed.size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ConfirmWithoutViewTest, testing::Values("Missing", "Damaged", "NotATemplate"),
+                         [](const auto& info) { return info.param; });
 
 } // namespace Vesk

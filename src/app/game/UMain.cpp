@@ -155,10 +155,47 @@ void UMain::ShowConfirmView(std::string title, std::string msg, std::string okLa
     if (_confirmView && _confirmViewGo)
         return _confirmView->ShowConfirmView(std::move(title), std::move(msg), std::move(okLabel), std::move(okCb),
                                              okTime);
+    UMainConfirmView::UMainConfirmData request{std::move(title), std::move(msg), std::move(okLabel), okTime,
+                                               std::move(okCb)};
+    if (_isConfirmViewMissing)
+        return ConfirmWithoutView(std::move(request));
     // One load serves every request made while it runs, so they show in the order they were made.
-    _confirmsBeforeView.push_back({std::move(title), std::move(msg), std::move(okLabel), okTime, std::move(okCb)});
+    _confirmsBeforeView.push_back(std::move(request));
     if (_confirmsBeforeView.size() == 1)
         CoroutineHelper::Instance()->StartCoroutine(LoadConfirmView(Ref(this)));
+}
+
+void UMain::ConfirmWithoutView(UMainConfirmView::UMainConfirmData request) {
+    QueueWithoutView(std::move(request));
+    if (_confirmsWithoutView.size() == 1)
+        StartNextWithoutView();
+}
+
+void UMain::QueueWithoutView(UMainConfirmView::UMainConfirmData request) {
+    ZLogger::Warning("[UMain] without the dialog, confirmed by its countdown: {0}: {1}", request.title, request.msg);
+    _confirmsWithoutView.push_back(std::move(request));
+}
+
+void UMain::StartNextWithoutView() {
+    if (!_confirmsWithoutView.empty())
+        CoroutineHelper::Instance()->StartCoroutine(ConfirmFirstWithoutView(Ref(this), ++_confirmWithoutViewTurn));
+}
+
+Routine UMain::ConfirmFirstWithoutView(Ref<UMain> self, uint64_t turn) {
+    // Whoever asked waits for the confirm, and nobody can press a button that is not there: the countdown decides,
+    // and a request without one is confirmed at once. As on the dialog, one counts down at a time.
+    if (const float seconds = self->_confirmsWithoutView.front().okTime; seconds > 0)
+        co_await WaitSeconds{seconds};
+    // A hide took this request away, and the dialog's requests end with the component.
+    if (turn != self->_confirmWithoutViewTurn || self->IsTornDown())
+        co_return;
+    const Action okCb = std::move(self->_confirmsWithoutView.front().okCb);
+    self->_confirmsWithoutView.pop_front();
+    if (okCb)
+        okCb();
+    // The callback may have asked again or hidden the next request, and that started its own turn.
+    if (turn == self->_confirmWithoutViewTurn)
+        self->StartNextWithoutView();
 }
 
 Routine UMain::LoadConfirmView(Ref<UMain> self) {
@@ -167,18 +204,28 @@ Routine UMain::LoadConfirmView(Ref<UMain> self) {
         TPHelper::GetTPMapPath(GameCommPaths::FirstConfirmViewFilePath),
         [loaded](Any asset) { *loaded = std::move(asset); }, nullptr, true);
     std::vector<UMainConfirmView::UMainConfirmData> requests = std::exchange(self->_confirmsBeforeView, {});
-    const Ref<EngineObject> viewTemplate = As<EngineObject>(loaded->object());
-    if (!viewTemplate) {
-        ZLogger::Error("MainConfirmView文件数据获取错误 ({0})", loaded->TypeName());
-        co_return;
-    }
     if (self->IsTornDown())
         co_return;
+    const auto withoutView = [&] {
+        ZLogger::Error("MainConfirmView文件数据获取错误 ({0})", loaded->TypeName());
+        self->_isConfirmViewMissing = true;
+        // All take their places before the first callback runs, which may ask again.
+        const bool isIdle = self->_confirmsWithoutView.empty();
+        for (UMainConfirmView::UMainConfirmData& request : requests)
+            self->QueueWithoutView(std::move(request));
+        if (isIdle)
+            self->StartNextWithoutView();
+    };
+    const Ref<EngineObject> viewTemplate = As<EngineObject>(loaded->object());
+    if (!viewTemplate) {
+        withoutView();
+        co_return;
+    }
     if (!self->_confirmViewGo) {
         const Ref<SceneObject> layer = SceneObject::Find("URoot/Canvas/TopLayer");
         const Ref<SceneObject> view = As<SceneObject>(Instantiate(viewTemplate));
         if (!view) {
-            ZLogger::Error("MainConfirmView文件数据获取错误 ({0})", loaded->TypeName());
+            withoutView();
             co_return;
         }
         if (layer)
@@ -196,7 +243,12 @@ Routine UMain::LoadConfirmView(Ref<UMain> self) {
 
 void UMain::HideConfirmView() {
     if (_confirmView && _confirmViewGo)
-        _confirmView->HideConfirmView();
+        return _confirmView->HideConfirmView();
+    if (_confirmsWithoutView.empty())
+        return;
+    _confirmsWithoutView.pop_front();
+    ++_confirmWithoutViewTurn;
+    StartNextWithoutView();
 }
 
 void UMain::DestroyConfirmView() {
@@ -204,6 +256,9 @@ void UMain::DestroyConfirmView() {
         DestroyImmediate(_confirmViewGo);
     _confirmViewGo = nullptr;
     _confirmView = nullptr;
+    // The dialog's queue goes with it, and so does the queue that stands in for it.
+    _confirmsWithoutView.clear();
+    ++_confirmWithoutViewTurn;
 }
 
 void UMain::RestartLua() {

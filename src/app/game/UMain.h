@@ -23,7 +23,8 @@ public:
     /// Reopens the script and schema bundles, and starts the scripts anew.
     void RestartLua();
 
-    /// The dialog of the start-up and the update flow; its template is loaded with the first request.
+    /// The dialog of the start-up and the update flow; its template is loaded with the first request. Without a
+    /// template that loads, each request confirms itself after its countdown, or at once without one.
     void ShowConfirmView(std::string title, std::string msg, std::string okLabel, Action okCb, float okTime);
     void HideConfirmView();
     void DestroyConfirmView();
@@ -48,6 +49,11 @@ private:
     Routine InitGameVersionMgr();
     Routine HandleGameLoadingViewShow();
     static Routine LoadConfirmView(Ref<UMain> self);
+    /// A request that no dialog can show: its callback runs after its countdown, or at once without one.
+    void ConfirmWithoutView(UMainConfirmView::UMainConfirmData request);
+    void QueueWithoutView(UMainConfirmView::UMainConfirmData request);
+    void StartNextWithoutView();
+    static Routine ConfirmFirstWithoutView(Ref<UMain> self, uint64_t turn);
     Routine GamePrepare();
     /// The game's resource update, when update checks are on.
     Routine UpdateGameReses();
@@ -87,6 +93,12 @@ private:
     Ref<SceneObject> _confirmViewGo;
     /// Requests made before the dialog exists, in order; the first of them loads it.
     std::vector<UMainConfirmView::UMainConfirmData> _confirmsBeforeView;
+    /// The dialog's template could not be loaded; it is not tried again in this run.
+    bool _isConfirmViewMissing = false;
+    /// The requests that confirm themselves meanwhile, the first of them counting down.
+    std::deque<UMainConfirmView::UMainConfirmData> _confirmsWithoutView;
+    /// Tells the first request's countdown from one that a hide or a confirm has ended.
+    uint64_t _confirmWithoutViewTurn = 0;
     Ref<LuaModule> _luaModule;
     /// The application has changed since a run that left an installed version list.
     bool _isAppGRV = false;

@@ -2,19 +2,26 @@
 
 #include "app/lua/LuaModuleHelper.h"
 #include "core/android/NativeProxy.h"
+#include "core/files/FileUtils.h"
+#include "core/files/GameCommPaths.h"
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
+#include "core/versions/GameVersionMgr.h"
 #include "platform/device/Input.h"
 #include "platform/device/Time.h"
+#include "platform/object/Format.h"
 #include "platform/script/modules/LuaModules.h"
 #include "resources/code/LuaFileManager.h"
 #include "resources/code/PBFileManager.h"
+#include "resources/manager/ResManager.h"
+#include "resources/manager/ResManagerConfig.h"
 
 namespace Vesk {
 
 namespace {
 
 constexpr int MaxInitSteps = 100;
+constexpr const char* EntryModule = "x.LuaStart";
 
 /// Gives false, after logging the message, when the call fails.
 template <class F>
@@ -38,6 +45,17 @@ void CloseSystemSearch(LuaVm& vm) {
     )");
 }
 
+/// Why the script bundle gave no entry script, as far as the version lists and the data folder tell: the loader has
+/// logged the details, but none of its lines says that the game cannot start without it.
+std::string WhyScriptsAreMissing(const std::string& bundle) {
+    const Ref<GameVersionMgr> versions = GameVersionMgr::Instance();
+    if (!versions->GetServerVersionEntry(bundle))
+        return "the version list does not name it";
+    if (versions->IsNeedToUpdate(bundle) && !FileUtils::IsFileExists(ResManagerConfig::GetPDResRealFilePath(bundle)))
+        return "the device has no current copy, and the server did not give one";
+    return "the copy on the device is missing, does not open, or lacks the entry script";
+}
+
 } // namespace
 
 void LuaModule::Init(Action onInitFinished, ProgressHandler processBarUpdate) {
@@ -50,12 +68,18 @@ void LuaModule::Init(Action onInitFinished, ProgressHandler processBarUpdate) {
     RegisterLuaDll(*vm);
     vm->Globals()->Set("CS_luaHelper", New<LuaModuleHelper>(vm));
 
-    const bool hasRun = TryScript([&] { vm->DoString("require 'x.LuaStart'"); });
+    const bool hasRun = TryScript([&] { vm->DoString(Format("require '{0}'", EntryModule)); });
     if (vm != _luaEnv)
         return;
     if (hasRun) {
         CoroutineHelper::Instance()->StartCoroutine(StepInitCoroutine(vm, onInitFinished, processBarUpdate));
         return;
+    }
+    if (!LuaLoader(EntryModule)) {
+        const std::string bundle =
+            ResManagerConfig::GetFilePath(ResManager::Instance()->ResPathVariant(GameCommPaths::LuaListFileResPath));
+        ZLogger::Error("[LuaModule] The script bundle {0} gives no {1}, so the game cannot start: {2}", bundle,
+                       EntryModule, WhyScriptsAreMissing(bundle));
     }
     Fail("Lua Init failed");
     if (onInitFinished)
