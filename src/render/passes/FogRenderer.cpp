@@ -1,5 +1,6 @@
 #include "render/passes/FogRenderer.h"
 
+#include "platform/math/Mathf.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
@@ -117,7 +118,8 @@ void FogRenderer::RebuildWarFogTarget(const FogSetting::Settings& settings) {
     _warFogCamera->setAspect(_warFogAspect);
     _warFogCameraRenderTarget->CleanUp();
     const int height = SquareHeight(_warFogSquareSize);
-    const int width = std::max(1, int(float(height) * _warFogAspect));
+    // Scripts may write an aspect that is not a number, which no cast to a size may take.
+    const int width = std::max(1, Mathf::ToInt(float(height) * _warFogAspect));
     _warFogCameraRenderTarget->SetCameraTexture(_warFogCamera, 1, width, height, UltraRPTextureFormat::WarFogTexture,
                                                 false);
     const Ref<RenderTexture> target = _warFogCameraRenderTarget->GetRenderTexture();

@@ -273,6 +273,11 @@ TEST_F(FogTest, TargetSizeFollowsSquareSizeAndAspect) {
     const Ref<RenderTexture> target = FogRenderer::Instance()->warFogTarget()->GetRenderTexture();
     EXPECT_EQ(target->width(), 576);
     EXPECT_EQ(target->height(), 384);
+    // An aspect that is not a number, as a script may write, gives the narrowest target.
+    settings.warFogAspect = std::numeric_limits<float>::quiet_NaN();
+    profile->fogSetting->setSettings(settings);
+    Frame();
+    EXPECT_EQ(FogRenderer::Instance()->warFogTarget()->GetRenderTexture()->width(), 1);
 }
 
 TEST_F(FogTest, AFogCameraDestroyedWithItsSceneIsMadeAgain) {
