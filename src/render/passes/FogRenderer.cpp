@@ -113,6 +113,9 @@ void FogRenderer::UpdateWarFog(const FogSetting::Settings& settings) {
 }
 
 void FogRenderer::RebuildWarFogTarget(const FogSetting::Settings& settings) {
+    // Found before anything changes: without the blur shader the target stays due, and is made once it is there.
+    const Ref<UltraPropertySheetFactory>& factory = _ultraRPContext->ultraPropertySheetFactory;
+    const Ref<PropertySheet> blurSheet = factory ? factory->Get(UltraRuntimeUtilities::blurShaderName) : nullptr;
     _warFogSquareSize = settings.warFogSquareSize;
     _warFogAspect = settings.warFogAspect;
     _warFogCamera->setAspect(_warFogAspect);
@@ -136,9 +139,8 @@ void FogRenderer::RebuildWarFogTarget(const FogSetting::Settings& settings) {
     buffer.GetTemporaryRT(LumoUniforms::_Lumo_WarFog_TexTemp2, quarterWidth, quarterHeight, 0, target->filterMode,
                           target->format());
     buffer.Blit(target, LumoUniforms::_Lumo_WarFog_TexTemp1);
-    if (_ultraRPContext->ultraPropertySheetFactory) {
-        const PropertySheet& blur =
-            *_ultraRPContext->ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName);
+    if (blurSheet) {
+        const PropertySheet& blur = *blurSheet;
         UltraRuntimeUtilities::BlitFullscreenMesh(buffer, LumoUniforms::_Lumo_WarFog_TexTemp1,
                                                   LumoUniforms::_Lumo_WarFog_TexTemp2, blur, 2,
                                                   FullScreenMesh::Triangle);

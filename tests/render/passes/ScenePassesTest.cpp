@@ -1,13 +1,16 @@
+#include "core/scene/ShaderUtils.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "render/RenderFixture.h"
 #include "render/core/LumoUniforms.h"
+#include "render/core/UltraRuntimeUtilities.h"
 #include "render/passes/DrawOutlineRenderer.h"
 #include "render/passes/FogRenderer.h"
 #include "render/passes/MutilLightsManager.h"
 #include "render/passes/PhotoGraphyRenderer.h"
 #include "render/passes/ReflectionRenderer.h"
 #include "render/passes/ShadowRenderer.h"
+#include "support/LogCapture.h"
 
 namespace Vesk {
 namespace {
@@ -173,6 +176,49 @@ TEST_F(ScenePassesTest, AReflectionCameraDestroyedWithItsHolderIsMadeAgain) {
     Frame();
     ASSERT_TRUE(ReflectionRenderer::Instance()->reflectionCamera());
     EXPECT_TRUE(ReflectionRenderer::Instance()->reflectionTexture());
+}
+
+TEST_F(ScenePassesTest, WithoutTheBlurShaderTheReflectionAndTheFogWaitForIt) {
+    struct Case {
+        std::string_view name;
+        int texture;
+        Ref<UltraRendererSetting> (*enable)(const Ref<UltraRendererProfile>& profile);
+        Ref<RenderTexture> (*made)();
+    };
+    const Case cases[] = {
+        {"reflection", LumoUniforms::_Lumo_Reflection_Tex,
+         [](const Ref<UltraRendererProfile>& profile) -> Ref<UltraRendererSetting> {
+             return profile->reflectionSetting;
+         },
+         [] { return ReflectionRenderer::Instance()->reflectionTexture(); }},
+        {"fog", LumoUniforms::_Lumo_WarFog_Tex,
+         [](const Ref<UltraRendererProfile>& profile) -> Ref<UltraRendererSetting> {
+             FogSetting::Settings settings;
+             settings.fogMode = UltraFogMode::WarFog;
+             profile->fogSetting->setSettings(settings);
+             return profile->fogSetting;
+         },
+         [] { return FogRenderer::Instance()->warFogTexture(); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        // Each pipeline has its own sheets, so the look-up of the shader comes again.
+        const Ref<Camera> camera = StartOnCamera();
+        test.enable(profile)->setEnabled(true);
+        ShaderUtils::SetShaderFind([](const std::string& name) {
+            return name == UltraRuntimeUtilities::blurShaderName ? nullptr : Shader::Find(name);
+        });
+        {
+            const LogCapture log;
+            Frame();
+            EXPECT_EQ(log.Count("Invalid shader (Hidden/Q5/Lumo-ToonURP/Lumo_Blur)"), 1);
+        }
+        ShaderUtils::SetShaderFind({});
+        Frame();
+        ASSERT_TRUE(test.made());
+        EXPECT_EQ(Shader::GetGlobalTexture(test.texture), test.made());
+        DestroyImmediate(camera->sceneObject());
+    }
 }
 
 TEST_F(ScenePassesTest, ReflectMatrixMirrorsThroughAFlatPlane) {
