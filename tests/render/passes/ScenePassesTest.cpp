@@ -369,6 +369,26 @@ TEST_F(ScenePassesTest, ThirtyTwoPointLightsLightTheFloor) {
     EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_MUTIL_LIGHT"));
 }
 
+TEST_F(ScenePassesTest, WithoutTheCullingShaderTheLightsStayOff) {
+    StartOnCamera();
+    volume->mutilLight = true;
+    SceneObject::Create("Point")->AddComponent<Light>();
+    // Keywords are global, and an earlier test of the same process may have left this one on.
+    Shader::DisableKeyword("Lumo_MUTIL_LIGHT");
+    ShaderUtils::SetShaderFind([](const std::string& name) {
+        return name == UltraRuntimeUtilities::lightCullingShaderName ? nullptr : Shader::Find(name);
+    });
+    {
+        const LogCapture log;
+        Frame();
+        EXPECT_EQ(log.Count("Invalid shader (Hidden/Q5/Lumo-ToonURP/Lumo_LightCulling)"), 1);
+    }
+    EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_MUTIL_LIGHT"));
+    ShaderUtils::SetShaderFind({});
+    Frame();
+    EXPECT_TRUE(Shader::IsKeywordEnabled("Lumo_MUTIL_LIGHT"));
+}
+
 TEST_F(ScenePassesTest, AttenuationOnDesktopAndMobile) {
     StartOnCamera();
     volume->mutilLight = true;
