@@ -16,13 +16,21 @@ class DepthAskingPass final : public UltraRenderer<ShadowSetting> {
 public:
     bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
     bool isCameraDepthTextureEnable() const override { return wantsDepth; }
-    void OnEnable() override { ++enables; }
+    void OnEnable() override {
+        ++enables;
+        if (failEnables > 0) {
+            --failEnables;
+            throw Error("The pass could not start");
+        }
+    }
     void OnDisable() override { ++disables; }
     void ExcuteUpdate() override { ++updates; }
     void ExcutePreRender() override { ++preRenders; }
     void ExcutePostRender() override { ++postRenders; }
 
     bool wantsDepth = false;
+    /// How many of the next `OnEnable`s raise.
+    int failEnables = 0;
     int enables = 0;
     int disables = 0;
     int updates = 0;

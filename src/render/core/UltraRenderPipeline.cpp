@@ -2,6 +2,7 @@
 
 #include "platform/device/Screen.h"
 #include "platform/device/Time.h"
+#include "platform/object/ScopeExit.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
@@ -136,6 +137,11 @@ void UltraRenderPipeline::SetTimeGlobals() const {
 }
 
 void UltraRenderPipeline::SwitchRenderers() {
+    // A hook that raises ends the frame; the passes after it are found again by the next frame's walk.
+    const ScopeExit clear([this] {
+        _rendererToEnable.clear();
+        _rendererToDisable.clear();
+    });
     for (const auto& [renderer, isOn] : _ultraRendererStates) {
         const UltraRendererSetting* setting = renderer->GetSetting();
         const bool wanted = setting && setting->enabled();
@@ -155,8 +161,6 @@ void UltraRenderPipeline::SwitchRenderers() {
         record(renderer, true);
         renderer->OnEnable();
     }
-    _rendererToEnable.clear();
-    _rendererToDisable.clear();
 }
 
 void UltraRenderPipeline::Render(UltraRenderPipelineContext& context) {

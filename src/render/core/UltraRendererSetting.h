@@ -24,13 +24,13 @@ protected:
 
     /// The flag part of `LerpSetting`; throws when the other is none or of another class.
     template <class T>
-    const T& LerpFlag(const Ref<UltraRendererSetting>& from, float t) {
-        const auto* other = dynamic_cast<const T*>(from.get());
+    Ref<T> LerpFlag(const Ref<UltraRendererSetting>& from, float t) {
+        Ref<T> other = As<T>(from);
         if (!other)
             throw ArgumentError("A setting takes values only from one of its own class");
         if (t > 0)
             setEnabled(other->enabled());
-        return *other;
+        return other;
     }
 
 private:

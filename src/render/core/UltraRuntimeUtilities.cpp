@@ -3,6 +3,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/device/Settings.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/math/Mathf.h"
 #include "platform/object/Format.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraRenderTargetHandle.h"
@@ -340,12 +341,14 @@ Ref<Mesh> UltraRuntimeUtilities::GenLineGridMeshFrame(const std::vector<Vector3>
 Ref<Mesh> UltraRuntimeUtilities::GenQuadMeshFrame(const std::vector<Vector3>& positions, float scale) {
     const Vector3 origin = At(positions, 0);
     const float h = scale / 2;
-    std::map<int, std::map<int, int>> corners;
+    // A scale of 0, or one far below the positions' spread, takes the cells' columns and rows to the ends of the int
+    // range; the keys hold their neighbours beyond it.
+    std::map<int64_t, std::map<int64_t, int>> corners;
     std::vector<Vector3> vertices;
     std::vector<int> lines;
     for (const Vector3& p : positions) {
-        const int kx = int((p.x - origin.x + 0.03f) / h);
-        const int kz = int((p.z - origin.z + 0.03f) / h);
+        const int64_t kx = Mathf::ToInt((p.x - origin.x + 0.03f) / h);
+        const int64_t kz = Mathf::ToInt((p.z - origin.z + 0.03f) / h);
         const auto corner = [&](int sx, int sz) {
             const auto [entry, isNew] = corners[kx + sx].try_emplace(kz + sz, int(vertices.size()));
             if (isNew)

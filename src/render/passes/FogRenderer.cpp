@@ -1,5 +1,6 @@
 #include "render/passes/FogRenderer.h"
 
+#include "platform/math/Mathf.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
@@ -112,12 +113,16 @@ void FogRenderer::UpdateWarFog(const FogSetting::Settings& settings) {
 }
 
 void FogRenderer::RebuildWarFogTarget(const FogSetting::Settings& settings) {
+    // Found before anything changes: without the blur shader the target stays due, and is made once it is there.
+    const Ref<UltraPropertySheetFactory>& factory = _ultraRPContext->ultraPropertySheetFactory;
+    const Ref<PropertySheet> blurSheet = factory ? factory->Get(UltraRuntimeUtilities::blurShaderName) : nullptr;
     _warFogSquareSize = settings.warFogSquareSize;
     _warFogAspect = settings.warFogAspect;
     _warFogCamera->setAspect(_warFogAspect);
     _warFogCameraRenderTarget->CleanUp();
     const int height = SquareHeight(_warFogSquareSize);
-    const int width = std::max(1, int(float(height) * _warFogAspect));
+    // Scripts may write an aspect that is not a number, which no cast to a size may take.
+    const int width = std::max(1, Mathf::ToInt(float(height) * _warFogAspect));
     _warFogCameraRenderTarget->SetCameraTexture(_warFogCamera, 1, width, height, UltraRPTextureFormat::WarFogTexture,
                                                 false);
     const Ref<RenderTexture> target = _warFogCameraRenderTarget->GetRenderTexture();
@@ -134,9 +139,8 @@ void FogRenderer::RebuildWarFogTarget(const FogSetting::Settings& settings) {
     buffer.GetTemporaryRT(LumoUniforms::_Lumo_WarFog_TexTemp2, quarterWidth, quarterHeight, 0, target->filterMode,
                           target->format());
     buffer.Blit(target, LumoUniforms::_Lumo_WarFog_TexTemp1);
-    if (_ultraRPContext->ultraPropertySheetFactory) {
-        const PropertySheet& blur =
-            *_ultraRPContext->ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName);
+    if (blurSheet) {
+        const PropertySheet& blur = *blurSheet;
         UltraRuntimeUtilities::BlitFullscreenMesh(buffer, LumoUniforms::_Lumo_WarFog_TexTemp1,
                                                   LumoUniforms::_Lumo_WarFog_TexTemp2, blur, 2,
                                                   FullScreenMesh::Triangle);

@@ -59,16 +59,19 @@ void MutilLightsManager::RenderLightCulling() {
         Shader::DisableKeyword(mutilLightKeyword);
         return;
     }
+    UltraRenderPipelineContext& context = *_ultraRPContext;
+    // Found before the keyword goes on: without the culling shader no shader may look for the tiles' indexes.
+    const Ref<PropertySheet> sheet =
+        context.ultraPropertySheetFactory
+            ? context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::lightCullingShaderName)
+            : nullptr;
     Shader::EnableKeyword(mutilLightKeyword);
     Shader::SetGlobalVectorArray(LumoUniforms::_Lumo_MutilLight_Postions, _visiableLightPositions);
     Shader::SetGlobalVectorArray(LumoUniforms::_Lumo_MutilLight_Colors, _visiableLightColors);
     Shader::SetGlobalVectorArray(LumoUniforms::_Lumo_MutilLight_Attenuations, _visiableLightAttenuation);
 
-    UltraRenderPipelineContext& context = *_ultraRPContext;
-    if (!context.mainRenderCameraData || !context.ultraPropertySheetFactory)
+    if (!context.mainRenderCameraData || !sheet)
         return;
-    const Ref<PropertySheet>& sheet =
-        context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::lightCullingShaderName);
     sheet->properties->SetFloat(LumoUniforms::_MutilLight_Count, float(taken));
     CommandBuffer& buffer = *context.mainRenderCameraData->legacyCommanderBeforeOpaque;
     buffer.BeginSample("URP-LightCulling");

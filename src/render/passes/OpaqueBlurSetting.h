@@ -13,7 +13,8 @@ public:
     PROPERTY Settings settings() const { return {}; }
 
     PATCHABLE void LerpSetting(const Ref<UltraRendererSetting>& from, float t) override;
-    NO_SCRIPT void LerpSettingValues(const OpaqueBlurSetting& other, float t) {}
+    /// The pass has no values to copy.
+    void LerpSettingValues(const Ref<OpaqueBlurSetting>& other, float t) {}
     void Reset() override {}
 };
 

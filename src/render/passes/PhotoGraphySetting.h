@@ -26,7 +26,8 @@ public:
 
     PATCHABLE void LerpSetting(const Ref<UltraRendererSetting>& from, float t) override;
     /// Reuses the memory of the line lists.
-    NO_SCRIPT void LerpSettingValues(const PhotoGraphySetting& other, float t) { _settings = other._settings; }
+    /// Copies the other's values whatever `t` is, and leaves the enabled flag alone.
+    void LerpSettingValues(const Ref<PhotoGraphySetting>& other, float t) { _settings = other->_settings; }
     void Reset() override { _settings = defaultSettings(); }
 
 private:

@@ -90,6 +90,10 @@ void ReflectionRenderer::ExcuteUpdate() {
 }
 
 void ReflectionRenderer::RemakeTarget(const UltraRenderPipelineContext& context, CameraTextureQulity quality) {
+    // Found before anything changes: without the blur shader the target stays due, and is made once it is there.
+    const Ref<PropertySheet> blur = context.ultraPropertySheetFactory
+                                        ? context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName)
+                                        : nullptr;
     _reflectionQuality = quality;
     _reflectionTexture->CleanUp();
     _reflectionTexture->SetCameraTexture(_reflectionCamera, ReflectionScale(_reflectionQuality), int(context.width),
@@ -98,19 +102,19 @@ void ReflectionRenderer::RemakeTarget(const UltraRenderPipelineContext& context,
     // The mirrored view turns the triangles' winding round.
     _reflectionOpaqueBuffer->Clear();
     _reflectionOpaqueBuffer->SetInvertCulling(true);
-    RecordBlur(context, texture);
+    RecordBlur(blur, texture);
     Shader::SetGlobalTexture(LumoUniforms::_Lumo_Reflection_Tex, texture);
 }
 
-void ReflectionRenderer::RecordBlur(const UltraRenderPipelineContext& context, const Ref<RenderTexture>& texture) {
+void ReflectionRenderer::RecordBlur(const Ref<PropertySheet>& blurSheet, const Ref<RenderTexture>& texture) {
     CommandBuffer& blur = *_reflectionImageEffectBuffer;
     blur.Clear();
     blur.SetInvertCulling(false);
     blur.SetGlobalFloat(LumoUniforms::_BlurRadius, 0.25f);
-    if (!context.ultraPropertySheetFactory)
+    if (!blurSheet)
         return;
     // Into a temporary target with the blur's first pass, and back with its second.
-    const PropertySheet& sheet = *context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName);
+    const PropertySheet& sheet = *blurSheet;
     blur.GetTemporaryRT(LumoUniforms::_Reflection_BlurTex, texture->width(), texture->height(), 0, texture->filterMode,
                         texture->format());
     UltraRuntimeUtilities::BlitFullscreenMesh(blur, texture, LumoUniforms::_Reflection_BlurTex, sheet, 0,

@@ -33,7 +33,7 @@ public:
 private:
     /// A new target at the quality's scale, with the buffers that draw and blur into it.
     void RemakeTarget(const UltraRenderPipelineContext& context, CameraTextureQulity quality);
-    void RecordBlur(const UltraRenderPipelineContext& context, const Ref<RenderTexture>& texture);
+    void RecordBlur(const Ref<PropertySheet>& blurSheet, const Ref<RenderTexture>& texture);
     /// Takes the main camera's lens and looks at the scene through the reflection plane.
     void Mirror(const Camera& render);
 

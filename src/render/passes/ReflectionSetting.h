@@ -24,7 +24,8 @@ public:
     PROPERTY void setSettings(const Settings& settings) { _settings = settings; }
 
     PATCHABLE void LerpSetting(const Ref<UltraRendererSetting>& from, float t) override;
-    NO_SCRIPT void LerpSettingValues(const ReflectionSetting& other, float t) { _settings = other._settings; }
+    /// Copies the other's values whatever `t` is, and leaves the enabled flag alone.
+    void LerpSettingValues(const Ref<ReflectionSetting>& other, float t) { _settings = other->_settings; }
     void Reset() override { _settings = defaultSettings(); }
 
 private:

@@ -42,7 +42,8 @@ public:
 
     PATCHABLE void LerpSetting(const Ref<UltraRendererSetting>& from, float t) override;
     /// Copies every value, whatever `t` is.
-    NO_SCRIPT void LerpSettingValues(const ShadowSetting& other, float t) { _settings = other._settings; }
+    /// Copies the other's values whatever `t` is, and leaves the enabled flag alone.
+    void LerpSettingValues(const Ref<ShadowSetting>& other, float t) { _settings = other->_settings; }
     void Reset() override { _settings = defaultSettings(); }
 
 private:

@@ -162,7 +162,7 @@ void LineLaser::ShowArc() {
     const Vector3 span = end - start;
     const Vector3 control = start + span * dirOffset + Perpendicular(span) * veticalOffset;
     // In float, as the count of points depends on how t rounds; 1 / 0 is infinite, so zero steps give one point.
-    const float step = 1.0f / float(std::max(vertexCount, 0));
+    const float step = 1.0f / float(std::clamp(vertexCount, 0, kMaxArcSteps));
     for (float t = 0; t <= 1; t += step)
         _linePostList.push_back(Vector3::LerpUnclamped(Vector3::LerpUnclamped(start, control, t),
                                                        Vector3::LerpUnclamped(control, end, t), t));

@@ -13,6 +13,9 @@ public:
 
     /// Lightning stops splitting at this depth, whatever `detail` is.
     static constexpr int kMaxLightningDepth = 16;
+    /// Arcs take at most this many steps: with many more, the growing t would stop growing in float and the curve
+    /// would never end.
+    static constexpr int kMaxArcSteps = 1 << 14;
 
     LaserType type = LaserType::Default;
     Ref<Transform> startTrans;
@@ -34,7 +37,7 @@ public:
     /// Arc: where the control point lies along the beam, and how far to the side.
     float dirOffset = 0;
     float veticalOffset = 0;
-    /// Arc: steps along the curve; below zero counts as zero.
+    /// Arc: steps along the curve; below zero counts as zero, and above `kMaxArcSteps` as that.
     int vertexCount = 0;
 
     PATCHABLE void SetStartAndTarget(const Ref<Transform>& start, const Ref<Transform>& target);

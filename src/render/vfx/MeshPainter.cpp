@@ -96,11 +96,15 @@ void MeshPainter::ReleaseBuffers() {
 }
 
 void MeshPainter::RecaculatePaintMeshBuffer(const Ref<Mesh>& mesh, const Ref<MeshRenderer>& renderer) {
+    // Read before anything changes, so that a missing mesh leaves the renderer shown so far and its buffers.
+    const size_t colors = mesh->colors().size();
+    const size_t vertices = mesh->vertices().size();
+    const size_t normals = mesh->normals().size();
     _painedMeshRenderer = renderer;
     ReleaseBuffers();
-    _computeBufferPointColor = MakeBuffer(mesh->colors().size(), 16);
-    _computeBufferPoint = MakeBuffer(mesh->vertices().size(), 12);
-    _computeBufferNormal = MakeBuffer(mesh->normals().size(), 12);
+    _computeBufferPointColor = MakeBuffer(colors, 16);
+    _computeBufferPoint = MakeBuffer(vertices, 12);
+    _computeBufferNormal = MakeBuffer(normals, 12);
     _computeBufferAvgPoint = New<ComputeBuffer>(1, 20);
     _computeBufferArgVectors = New<ComputeBuffer>(1, 20);
 }
@@ -131,8 +135,23 @@ void MeshPainter::OnDisable() {
 }
 
 void MeshPainter::OnDrawGizmos() {
-    if (onDrawGizmos)
-        onDrawGizmos();
+    // The callback may disable this painter, or replace itself. Its error reaches the caller once the overlay is
+    // drawn, so that a failing tool does not hide the mesh.
+    const Ref self(this);
+    std::exception_ptr error;
+    if (const Delegate<void()> callback = onDrawGizmos) {
+        try {
+            callback();
+        } catch (const std::exception&) {
+            error = std::current_exception();
+        }
+    }
+    DrawOverlay();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void MeshPainter::DrawOverlay() {
     if (!_drawCommand)
         return;
     _drawCommand->Clear();

@@ -53,6 +53,7 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     void ReleaseBuffers();
+    void DrawOverlay();
 
     Ref<Material> _matVisualizer;
     Ref<PainSettings> _paintSettings;

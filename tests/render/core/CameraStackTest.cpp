@@ -2,6 +2,7 @@
 #include "platform/object/ScopeExit.h"
 #include "render/RenderFixture.h"
 #include "render/core/LumoUniforms.h"
+#include "support/LogCapture.h"
 
 namespace Vesk {
 namespace {
@@ -199,6 +200,33 @@ TEST_F(CameraStackTest, PassesSwitchWithTheirSettingAndLeaveWithThePipeline) {
     pipeline->setEnabled(false);
     EXPECT_EQ(pass->disables, 1);
     EXPECT_FALSE(RenderCameraManager::Instance()->enabled());
+}
+
+TEST_F(CameraStackTest, APassThatFailsToStartLeavesTheOthersToStartOnce) {
+    StartPipeline();
+    MakePipelineCamera("Main", 0, Color::black());
+    const Ref<DepthAskingPass> failing = New<DepthAskingPass>();
+    const Ref<DepthAskingPass> next = New<DepthAskingPass>();
+    pipeline->AddUltraRenderer(failing);
+    pipeline->AddUltraRenderer(next);
+    failing->failEnables = 1;
+    volume->sharedProfile = New<UltraRendererProfile>();
+    volume->sharedProfile->shadowSetting->setEnabled(true);
+    {
+        LogCapture log;
+        StepFrames();
+        EXPECT_EQ(log.Count("The pass could not start"), 1);
+    }
+    EXPECT_EQ(next->enables, 0);
+    StepFrames(2);
+    // The failed pass counts as started; the one after it starts in the next frame, and neither starts again.
+    EXPECT_EQ(failing->enables, 1);
+    EXPECT_EQ(next->enables, 1);
+    EXPECT_EQ(next->updates, 2);
+    volume->sharedProfile->shadowSetting->setEnabled(false);
+    StepFrames(2);
+    EXPECT_EQ(failing->disables, 1);
+    EXPECT_EQ(next->disables, 1);
 }
 
 /// Stands in for the managers that plug into the frame, and counts what it is asked.

@@ -27,6 +27,14 @@ TEST(UtilitiesTest, MeshGenerators) {
     EXPECT_EQ(cells->GetIndices(0).size(), 16u);
     EXPECT_EQ(cells->GetTopology(0), MeshTopology::Lines);
     EXPECT_THROW(Utilities::GenQuadMeshFrame({}, 1), RangeError);
+    // Cells of no size, or too small for the spread of the positions, are points, with four lines each.
+    for (const float scale : {0.0f, 1e-30f}) {
+        const Ref<Mesh> points = Utilities::GenQuadMeshFrame({{0, 1, 0}, {2, 1, 0}, {-3, 1, -3e4f}}, scale);
+        SCOPED_TRACE(scale);
+        EXPECT_EQ(points->GetIndices(0).size(), 24u);
+        for (const Vector3& vertex : points->vertices())
+            EXPECT_TRUE(std::isfinite(vertex.x) && std::isfinite(vertex.z)) << vertex.ToString();
+    }
 
     const Ref<Mesh> grid = Utilities::GenLineGridMeshFrame({{0, 0, 0}, {4, 0, 0}}, 2);
     EXPECT_EQ(grid->vertexCount(), 8);

@@ -42,3 +42,21 @@ file:close()
 os.remove(path)
 local middle = picture:GetPixel(32, 16)
 check.equal({picture.width, middle.r, middle.g}, {64, 0, 1})
+
+-- Every pass's setting copies another's values, leaving its own enabled flag, and refuses one of another kind.
+local function copied(kind, field, value)
+    local from, to = Extend[kind](), Extend[kind]()
+    local settings = from.settings
+    settings[field] = value
+    from.settings = settings
+    from.enabled = true
+    to:LerpSettingValues(from, 0)
+    return {to.settings[field], to.enabled}
+end
+check.equal(copied("ReflectionSetting", "reflectionPlaneName", "lake"), {"lake", false})
+check.equal(copied("FogSetting", "warFogAspect", 2), {2, false})
+check.equal(copied("PhotoGraphySetting", "lineWidth", 5), {5, false})
+check.equal(copied("DrawOutlineSetting", "extraDrawColor", native.Color(1, 0, 0, 1)), {native.Color(1, 0, 0, 1), false})
+check.equal(copied("ShadowSetting", "shadowColor", native.Color(0, 0, 1, 1)), {native.Color(0, 0, 1, 1), false})
+Extend.OpaqueBlurSetting():LerpSettingValues(Extend.OpaqueBlurSetting(), 1)
+check.fails("none", function() Extend.FogSetting():LerpSettingValues(nil, 1) end)

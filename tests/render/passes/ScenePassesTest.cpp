@@ -1,13 +1,16 @@
+#include "core/scene/ShaderUtils.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "render/RenderFixture.h"
 #include "render/core/LumoUniforms.h"
+#include "render/core/UltraRuntimeUtilities.h"
 #include "render/passes/DrawOutlineRenderer.h"
 #include "render/passes/FogRenderer.h"
 #include "render/passes/MutilLightsManager.h"
 #include "render/passes/PhotoGraphyRenderer.h"
 #include "render/passes/ReflectionRenderer.h"
 #include "render/passes/ShadowRenderer.h"
+#include "support/LogCapture.h"
 
 namespace Vesk {
 namespace {
@@ -175,6 +178,49 @@ TEST_F(ScenePassesTest, AReflectionCameraDestroyedWithItsHolderIsMadeAgain) {
     EXPECT_TRUE(ReflectionRenderer::Instance()->reflectionTexture());
 }
 
+TEST_F(ScenePassesTest, WithoutTheBlurShaderTheReflectionAndTheFogWaitForIt) {
+    struct Case {
+        std::string_view name;
+        int texture;
+        Ref<UltraRendererSetting> (*enable)(const Ref<UltraRendererProfile>& profile);
+        Ref<RenderTexture> (*made)();
+    };
+    const Case cases[] = {
+        {"reflection", LumoUniforms::_Lumo_Reflection_Tex,
+         [](const Ref<UltraRendererProfile>& profile) -> Ref<UltraRendererSetting> {
+             return profile->reflectionSetting;
+         },
+         [] { return ReflectionRenderer::Instance()->reflectionTexture(); }},
+        {"fog", LumoUniforms::_Lumo_WarFog_Tex,
+         [](const Ref<UltraRendererProfile>& profile) -> Ref<UltraRendererSetting> {
+             FogSetting::Settings settings;
+             settings.fogMode = UltraFogMode::WarFog;
+             profile->fogSetting->setSettings(settings);
+             return profile->fogSetting;
+         },
+         [] { return FogRenderer::Instance()->warFogTexture(); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        // Each pipeline has its own sheets, so the look-up of the shader comes again.
+        const Ref<Camera> camera = StartOnCamera();
+        test.enable(profile)->setEnabled(true);
+        ShaderUtils::SetShaderFind([](const std::string& name) {
+            return name == UltraRuntimeUtilities::blurShaderName ? nullptr : Shader::Find(name);
+        });
+        {
+            const LogCapture log;
+            Frame();
+            EXPECT_EQ(log.Count("Invalid shader (Hidden/Q5/Lumo-ToonURP/Lumo_Blur)"), 1);
+        }
+        ShaderUtils::SetShaderFind({});
+        Frame();
+        ASSERT_TRUE(test.made());
+        EXPECT_EQ(Shader::GetGlobalTexture(test.texture), test.made());
+        DestroyImmediate(camera->sceneObject());
+    }
+}
+
 TEST_F(ScenePassesTest, ReflectMatrixMirrorsThroughAFlatPlane) {
     const Matrix4x4 m = ReflectionRenderer::GetReflectMatrix({0, 1, 0, -2});
     EXPECT_TRUE(Vector3::Distance(m.MultiplyPoint3x4({1, 5, 3}), {1, -1, 3}) < 1e-5f);
@@ -273,6 +319,11 @@ TEST_F(FogTest, TargetSizeFollowsSquareSizeAndAspect) {
     const Ref<RenderTexture> target = FogRenderer::Instance()->warFogTarget()->GetRenderTexture();
     EXPECT_EQ(target->width(), 576);
     EXPECT_EQ(target->height(), 384);
+    // An aspect that is not a number, as a script may write, gives the narrowest target.
+    settings.warFogAspect = std::numeric_limits<float>::quiet_NaN();
+    profile->fogSetting->setSettings(settings);
+    Frame();
+    EXPECT_EQ(FogRenderer::Instance()->warFogTarget()->GetRenderTexture()->width(), 1);
 }
 
 TEST_F(FogTest, AFogCameraDestroyedWithItsSceneIsMadeAgain) {
@@ -316,6 +367,26 @@ TEST_F(ScenePassesTest, ThirtyTwoPointLightsLightTheFloor) {
     volume->mutilLight = false;
     Frame();
     EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_MUTIL_LIGHT"));
+}
+
+TEST_F(ScenePassesTest, WithoutTheCullingShaderTheLightsStayOff) {
+    StartOnCamera();
+    volume->mutilLight = true;
+    SceneObject::Create("Point")->AddComponent<Light>();
+    // Keywords are global, and an earlier test of the same process may have left this one on.
+    Shader::DisableKeyword("Lumo_MUTIL_LIGHT");
+    ShaderUtils::SetShaderFind([](const std::string& name) {
+        return name == UltraRuntimeUtilities::lightCullingShaderName ? nullptr : Shader::Find(name);
+    });
+    {
+        const LogCapture log;
+        Frame();
+        EXPECT_EQ(log.Count("Invalid shader (Hidden/Q5/Lumo-ToonURP/Lumo_LightCulling)"), 1);
+    }
+    EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_MUTIL_LIGHT"));
+    ShaderUtils::SetShaderFind({});
+    Frame();
+    EXPECT_TRUE(Shader::IsKeywordEnabled("Lumo_MUTIL_LIGHT"));
 }
 
 TEST_F(ScenePassesTest, AttenuationOnDesktopAndMobile) {

@@ -89,7 +89,8 @@ TEST_F(LineLaserTest, ArcsHaveTheirStepsAndASidewaysControlPoint) {
         int steps;
         size_t points;
     };
-    for (const Case test : {Case{0, 2}, Case{-5, 2}, Case{4, 6}}) {
+    // A count far past the most steps takes the most, rather than a curve that never ends.
+    for (const Case test : {Case{INT_MAX, LineLaser::kMaxArcSteps + 2}, Case{0, 2}, Case{-5, 2}, Case{4, 6}}) {
         laser->vertexCount = test.steps;
         StepFrames();
         EXPECT_EQ(laser->positions().size(), test.points) << test.steps;

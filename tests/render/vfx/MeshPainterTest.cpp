@@ -55,5 +55,27 @@ TEST_F(MeshPainterTest, MarksEveryVertexWithTwoInstancedDraws) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(MeshPainterTest, AFailingToolLeavesTheOverlayAsItWas) {
+    const Ref<MeshRenderer> square = MakeSquare({0, 0, 0}, 1.5f, Color::blue());
+    const Ref<Mesh> mesh = square->GetComponent<MeshFilter>()->sharedMesh;
+    const Ref<MeshPainter> painter = SceneObject::Create("Painter")->AddComponent<MeshPainter>();
+    painter->RecaculatePaintMeshBuffer(mesh, square);
+    painter->SetPaintMeshBuffer(mesh);
+
+    // Without a mesh nothing changes: the square and its buffers stay.
+    const Ref<MeshRenderer> other = MakeSquare({1, 0, 0}, 1, Color::red());
+    EXPECT_THROW(painter->RecaculatePaintMeshBuffer(nullptr, other), Error);
+    painter->onDrawGizmos = [] { throw Error("The painting tool failed"); };
+    // The callback's error comes out once the overlay is drawn.
+    EXPECT_THROW(painter->OnDrawGizmos(), Error);
+    // The edges of the square, drawn with the markers and the normals.
+    std::vector<Ref<Renderer>> drawn;
+    for (const Command& command : painter->drawCommand()->commands())
+        if (const auto* draw = std::get_if<Commands::DrawRenderer>(&command))
+            drawn.push_back(draw->renderer);
+    EXPECT_EQ(drawn, std::vector<Ref<Renderer>>{square});
+    EXPECT_EQ(painter->drawCommand()->commands().size(), 3u);
+}
+
 } // namespace
 } // namespace Vesk
