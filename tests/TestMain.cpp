@@ -7,6 +7,7 @@
 #include "platform/device/Time.h"
 #include "platform/object/LeakCheck.h"
 #include "platform/scene/FrameLoop.h"
+#include "support/AfterTest.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -29,9 +30,11 @@ class Quitter : public testing::Environment {
 };
 
 /// CTest runs each test in a process of its own, but a whole binary run by hand must give each test the same start:
-/// what a test leaves in the folders and the device goes with it. Each folder's tests clear their own layer's state.
+/// what a test leaves in the folders and the device goes with it, and in the scenes where a folder asks for a quit.
 class CleanSlate : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo&) override {
+        if (Testing::QuitsAfterEachTest())
+            FrameLoop::Quit();
         for (const std::string& folder : {Application::packagePath(), Application::persistentDataPath()}) {
             std::error_code ignored;
             std::filesystem::remove_all(folder, ignored);

@@ -40,6 +40,20 @@ void ClearAfterTest() {
     StepFrames();
 }
 
+namespace {
+
+bool quits = false;
+
+} // namespace
+
+QuitAfterEachTest::QuitAfterEachTest() {
+    quits = true;
+}
+
+bool QuitsAfterEachTest() {
+    return quits;
+}
+
 ClearAfterEachTest::ClearAfterEachTest() {
     [[maybe_unused]] static const bool installed = [] {
         testing::UnitTest::GetInstance()->listeners().Append(new Clearer);
