@@ -134,8 +134,7 @@ TEST_F(UnzipAndUpdateTest, ACallerThatFailsOrStopsLeavesTheNextPackageFree) {
 
     // A task stopped while it waits for its worker does not hold the shared state for ever.
     {
-        const Routine stopped = GameUpdater::UnzipAndUpdate(
-            "up_c_1_x.zip", Package({{"up_c_1_x.txt", Line("b.ab", "b", 5)}, {"b.ab", "b"}}), nullptr);
+        const Routine stopped = GameUpdater::UnzipAndUpdate("up_c_1_x.zip", PathUtils::upRoot() + "/none.zip", nullptr);
         BaseCoroutineHelper::Instance()->StartCoroutine(stopped);
         BaseCoroutineHelper::Instance()->StopCoroutine(stopped);
     }
