@@ -1,4 +1,7 @@
+#include "launcher/driver/Driver.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/SceneObject.h"
 #include "support/AfterTest.h"
 #include "support/EachTest.h"
 #include "support/FreshState.h"
@@ -11,8 +14,10 @@ const QuitAfterEachTest quitAfterEachTest;
 const RestoreStaticFields restoreStaticFields{"DriverConfig", "DriverUpdater", "GameUpdater", "GameUpdateRun",
                                               "DLCUpdaterVIP"};
 // The launcher narrows the log to warnings and worse, and the package service keeps the newest download's report:
-// either would reach the next test.
+// either would reach the next test. So would a launcher that a test leaves on its retry dialog: it outlives the scenes.
 const RunAfterEachTest tearDownLauncher([] {
+    for (const Ref<Component>& driver : SceneManager::FindComponents(TypeRef(&TypeOf<Driver>())))
+        EngineObject::DestroyImmediate(driver->sceneObject());
     RestartLogger();
     AndroidPkgDownloader::pkgDownloadInfo().reset();
 });

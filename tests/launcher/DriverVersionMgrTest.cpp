@@ -83,6 +83,23 @@ TEST(DriverVersionMgr, CollectsWhatDiffersAndRecordsDownloads) {
     EXPECT_FALSE(manager->IsNeedToUpdate("unknown.ab"));
 }
 
+TEST(DriverVersionMgr, AnEmptyMd5IsATextLikeAnyOther) {
+    // An entry listed with an empty MD5 on both sides is current: fetching it could never pass its check.
+    WriteList("DriverVersion_local.txt", "e.ab,,1,1\nf.ab,,1,1");
+    WriteList("DriverVersion.txt", "e.ab,,1,1\nf.ab," + md5a + ",1,1");
+    const Ref manager = DriverVersionMgr::Instance();
+    manager->Init();
+    std::vector<Ref<DriverVersionEntry>> list;
+    int64_t total = 0;
+    manager->CollectNeedToUpdateFiles(list, total);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->filePath(), "f.ab");
+    EXPECT_FALSE(manager->IsNeedToUpdate("e.ab"));
+    EXPECT_TRUE(manager->IsNeedToUpdate("f.ab"));
+    EXPECT_TRUE(DriverVersionMgr::IsTheSameVersion(manager->GetLocalVersionEntry("e.ab"),
+                                                   manager->GetServerVersionEntry("e.ab")));
+}
+
 TEST(DriverVersionMgr, KeepsTheInstalledGameVersionUntilAnUpdateEnds) {
     WriteList("DriverVersion_local.txt", "ArborThemePark/mmo/GameVersion.ab," + md5a + ",5,12");
     WriteList("DriverVersion.txt", "ArborThemePark/mmo/GameVersion.ab," + md5b + ",5,13");

@@ -73,6 +73,22 @@ TEST(DriverConfirmView, ShowsQueuedDialogsInOrder) {
     EXPECT_THAT(order, ElementsAre("a", "b", "c"));
 }
 
+TEST(DriverConfirmView, ACallbackThatFailsStillClosesItsDialog) {
+    const Testing::LogCapture log;
+    const Ref view = MakeView();
+    std::vector<std::string> order;
+    view->ShowConfirmView(
+        "t", "a", "OK", [] { throw std::runtime_error("answer broke"); }, 0);
+    view->ShowConfirmView(
+        "t", "b", "OK", [&order] { order.push_back("b"); }, 0);
+    view->Confirm();
+    EXPECT_EQ(log.Count("answer broke"), 1);
+    ASSERT_TRUE(view->isActive()) << "the next dialog is shown";
+    view->Confirm();
+    EXPECT_THAT(order, ElementsAre("b"));
+    EXPECT_FALSE(view->isActive());
+}
+
 TEST(DriverDownloadStatusUtil, RetriesOnTheBackupAndOtherwiseAsks) {
     const Testing::LogCapture log;
     DriverConfig::urlList = UrlList::FromJson(R"({"baseUrl": "http://h1", "updateUrl": "http://h1/res",

@@ -1,10 +1,12 @@
 #include "launcher/driver/DriverConfirmView.h"
 
+#include "core/logging/ZLogger.h"
 #include "platform/canvas/Button.h"
 #include "platform/canvas/Text.h"
 #include "platform/device/Time.h"
 #include "platform/object/TakeFirst.h"
 #include "platform/scene/SceneObject.h"
+#include "resources/simple/GuardedCall.h"
 #include "ui_presentation/loading/UMainConfirmView.h"
 
 #include <cmath>
@@ -87,10 +89,11 @@ void DriverConfirmView::Update() {
 }
 
 void DriverConfirmView::InvokeEvent(Action callback) {
-    // The callback may queue the next dialog or destroy this view.
+    // The callback may queue the next dialog or destroy this view. One that fails still closes its dialog, so that
+    // the dialogs behind it are shown.
     const Ref self(this);
-    if (callback)
-        callback();
+    if (const auto error = GuardedCall(callback))
+        ZLogger::Error("[DriverConfirm] the answer failed: {0}", *error);
     if (!self)
         return;
     Hide();

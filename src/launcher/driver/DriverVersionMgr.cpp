@@ -23,10 +23,9 @@ Ref<DriverVersionEntry> Lookup(const std::optional<DriverVersionMgr::Table>& tab
     return nullptr;
 }
 
+/// An MD5 text is compared as it stands: an empty one is still a text that both lists may share.
 bool DifferentVersions(const Ref<DriverVersionEntry>& local, const Ref<DriverVersionEntry>& server) {
-    if (!local || !server)
-        return true;
-    return local->version().empty() || server->version().empty() || local->version() != server->version();
+    return !local || !server || local->version() != server->version();
 }
 
 } // namespace
@@ -137,11 +136,11 @@ int DriverVersionMgr::GetLocalSvnVersion(const std::string& path) const {
 bool DriverVersionMgr::IsTheSameVersionWithServer(const std::string& path,
                                                   const std::optional<std::string>& md5) const {
     const Ref server = GetServerVersionEntry(path);
-    return server && md5 && !server->version().empty() && server->version() == *md5;
+    return server && md5 && server->version() == *md5;
 }
 
 bool DriverVersionMgr::IsTheSameVersion(const Ref<DriverVersionEntry>& a, const Ref<DriverVersionEntry>& b) {
-    return a && b && !a->version().empty() && a->version() == b->version();
+    return a && b && a->version() == b->version();
 }
 
 bool DriverVersionMgr::IsNeedToUpdate(const std::string& path) const {

@@ -56,6 +56,7 @@ bool PkgDownloaderManager::DownloadCurVersionPkg() {
         return false;
     const Ref<GameUpdatePkgVerEntry>& package = _pkgList[static_cast<size_t>(level)];
     const std::string name = std::filesystem::path(package->filePath).filename().string();
+    _fileLevel = level;
     _filePath = package->filePath;
     _fileTotalByteSize = package->byteSize;
     _fileMD5 = package->version;
@@ -127,16 +128,18 @@ Routine PkgDownloaderManager::Verify(std::string temporary, std::string md5, std
 }
 
 void PkgDownloaderManager::UnzipAndUpdate() {
-    BaseCoroutineHelper::Instance()->StartCoroutine(Apply(_filePath, _pkgFilePath));
+    BaseCoroutineHelper::Instance()->StartCoroutine(Apply(_filePath, _pkgFilePath, _fileLevel));
 }
 
-Routine PkgDownloaderManager::Apply(std::string path, std::string package) {
+Routine PkgDownloaderManager::Apply(std::string path, std::string package, int level) {
     co_await GameUpdater::UnzipAndUpdate(path, package,
                                          [this](float, float recorded) { _unZipPercent = std::min(recorded, 0.99f); });
-    // The level moves on once, and only when the package was recorded as installed.
-    if (!GameVersionMgr::Instance()->IsNeedToUpdate(path)) {
+    // The level moves past the package's own, and only when the package was recorded as installed: applying the
+    // same package again, or none at all, moves it no further.
+    if (level >= 0 && !GameVersionMgr::Instance()->IsNeedToUpdate(path)) {
         _unZipPercent = 1;
-        SetLocalConfigValue("dlcVersion", std::to_string(GetCurPkgVersion() + 1));
+        if (GetCurPkgVersion() <= level)
+            SetLocalConfigValue("dlcVersion", std::to_string(level + 1));
     }
 }
 

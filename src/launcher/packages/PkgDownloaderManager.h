@@ -38,7 +38,7 @@ public:
     /// Checks the downloaded file by its MD5 off the main thread and, when it matches, moves it into place; the check
     /// percent becomes 1 then. Gives whether the check has matched so far.
     PATCHABLE bool VerifyGenFileMD5();
-    /// Applies the package; once it is recorded, the unzip percent becomes 1 and "dlcVersion" moves on by one.
+    /// Applies the package; once it is recorded, the unzip percent becomes 1 and "dlcVersion" moves past its level.
     PATCHABLE void UnzipAndUpdate();
     PROPERTY float getCheckMd5Percent() const { return _checkMd5Percent; }
     PROPERTY float getUnZipPercent() const { return _unZipPercent; }
@@ -50,7 +50,7 @@ public:
 
 private:
     Routine Verify(std::string temporary, std::string md5, std::string target);
-    Routine Apply(std::string path, std::string package);
+    Routine Apply(std::string path, std::string package, int level);
 
     GameVersionMgr::Packages _pkgList;
     Ref<IPkgDownloader> _pkgDownloader;
@@ -59,6 +59,8 @@ private:
     std::string _fileMD5;
     std::string _fileTempName;
     int64_t _fileTotalByteSize = 0;
+    /// The level of the package taken by the last download; -1 before one.
+    int _fileLevel = -1;
     float _checkMd5Percent = 0;
     float _unZipPercent = 0;
     bool _isMd5Matched = false;

@@ -12,8 +12,10 @@
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/object/Text.h"
 #include "platform/tasks/FrameHook.h"
+#include "resources/simple/GuardedCall.h"
 #include "resources/simple/SimpleDownloader.h"
 
 #include <filesystem>
@@ -168,6 +170,9 @@ Routine GameUpdater::UnzipAndUpdate(std::string filePath, std::string pkgFilePat
     while (_isApplying)
         co_await NextFrame();
     _isApplying = true;
+    // A task stopped before its worker ended frees the state all the same; its worker is stopped before the next one.
+    const ScopeExit release([] { _isApplying = false; });
+    StopWorker();
     _unzipState.Clear();
     _worker = std::jthread([filePath, pkgFilePath](std::stop_token stop) {
         try {
@@ -178,13 +183,13 @@ Routine GameUpdater::UnzipAndUpdate(std::string filePath, std::string pkgFilePat
         _unzipState.isEnd = true;
     });
     while (!_unzipState.isEnd) {
-        if (progress)
-            progress(_unzipState.extractAllCurProg, _unzipState.verUpdateCurProg);
+        // A caller's callback that fails must not leave the worker unwaited and the state taken.
+        if (const auto error = GuardedCall(progress, _unzipState.extractAllCurProg, _unzipState.verUpdateCurProg))
+            ZLogger::Error("[UnzipAndUpdate]: {0} progress error({1})", pkgFilePath, *error);
         co_await NextFrame();
     }
     if (_worker.joinable())
         _worker.join();
-    _isApplying = false;
 }
 
 void GameUpdater::StopWorker() {

@@ -22,6 +22,7 @@
 #include "platform/tasks/Workers.h"
 #include "platform/text/Regex.h"
 #include "platform/web/BundleCache.h"
+#include "resources/simple/GuardedCall.h"
 #include "resources/simple/SimpleLoader.h"
 #include "ui_presentation/loading/GameLoadingView.h"
 
@@ -163,8 +164,10 @@ Routine UMainHelper::VerifyGenFileMD5(std::string filePath, int64_t totalFileSiz
     auto hash = Workers::Run([filePath] { return FileUtils::GenFileMD5(filePath); });
     int64_t shown = 0;
     while (!IsReady(hash)) {
-        if (onProgress)
-            onProgress(totalFileSize > 0 ? static_cast<float>(shown) / static_cast<float>(totalFileSize) : 0);
+        // A caller's progress that fails is logged: the hash is still delivered.
+        if (const auto error = GuardedCall(
+                onProgress, totalFileSize > 0 ? static_cast<float>(shown) / static_cast<float>(totalFileSize) : 0.0f))
+            ZLogger::Error("[VerifyGenFileMD5] {0} progress error({1})", filePath, *error);
         co_await NextFrame();
         shown += UMainUpdateHelper::readFileSpeed;
         // Hold short of the end until the hash is ready, but never below nothing for a small file.

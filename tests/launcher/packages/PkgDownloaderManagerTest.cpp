@@ -67,6 +67,10 @@ TEST_F(PkgDownloaderManagerThreadTest, DownloadsChecksAndAppliesOneLevelAtATime)
     RunUntil([&] { return manager->IsCurDone(); });
     StepFrames(3);
     EXPECT_EQ(manager->GetCurPkgVersion(), 1) << "the level moves on exactly once";
+    manager->UnzipAndUpdate();
+    RunUntil([&] { return log.Count("Read is null") == 1; });
+    StepFrames(3);
+    EXPECT_EQ(manager->GetCurPkgVersion(), 1) << "applying the same package again skips no level";
     EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath("d.ab")), "d");
     EXPECT_TRUE(manager->IsAllDownloaded());
     EXPECT_FALSE(manager->DownloadCurVersionPkg());

@@ -166,5 +166,16 @@ TEST_F(UMainHelperTest, VerifyGenFileMD5NeverShowsLessThanNothing) {
     }
 }
 
+TEST_F(UMainHelperTest, VerifyGenFileMD5DeliversItsHashPastAFailingProgressCallback) {
+    WriteFileAtomically(Res("small.zip"), AsBytes(std::string_view("small")));
+    std::optional<std::optional<std::string>> result;
+    CoroutineHelper::Instance()->StartCoroutine(UMainHelper::VerifyGenFileMD5(
+        Res("small.zip"), 5, [](float) { throw std::runtime_error("progress broke"); },
+        [&](std::optional<std::string> received) { result = std::move(received); }));
+    RunUntil([&] { return result.has_value(); });
+    EXPECT_EQ(*result, Md5Of("small"));
+    EXPECT_GE(log.Count("progress broke"), 1);
+}
+
 } // namespace
 } // namespace Vesk

@@ -119,6 +119,30 @@ TEST_F(UnzipAndUpdateTest, LeavesAPackageWithoutItsListAlone) {
     EXPECT_EQ(log.Count("Read is null"), 1);
 }
 
+TEST_F(UnzipAndUpdateTest, ACallerThatFailsOrStopsLeavesTheNextPackageFree) {
+    // A progress callback that raises is logged, and the package is still applied.
+    bool done = false;
+    const Routine failing = [](std::string package, bool* done) -> Routine {
+        co_await GameUpdater::UnzipAndUpdate("up_c_1_x.zip", package,
+                                             [](float, float) { throw std::runtime_error("sink broke"); });
+        *done = true;
+    }(Package({{"up_c_1_x.txt", Line("ui/a.ab", "a", 5)}, {"ui/a.ab", "a"}}), &done);
+    BaseCoroutineHelper::Instance()->StartCoroutine(failing);
+    RunUntil([&] { return done; });
+    EXPECT_TRUE(GameVersionMgr::Instance()->IsLocalResExist("ui/a.ab"));
+    EXPECT_GE(log.Count("sink broke"), 1);
+
+    // A task stopped while it waits for its worker does not hold the shared state for ever.
+    {
+        const Routine stopped = GameUpdater::UnzipAndUpdate("up_c_1_x.zip", PathUtils::upRoot() + "/none.zip", nullptr);
+        BaseCoroutineHelper::Instance()->StartCoroutine(stopped);
+        BaseCoroutineHelper::Instance()->StopCoroutine(stopped);
+    }
+    StepFrames(1);
+    Apply(Package({{"up_c_1_x.txt", Line("c.ab", "c", 5)}, {"c.ab", "c"}}));
+    EXPECT_TRUE(GameVersionMgr::Instance()->IsLocalResExist("c.ab"));
+}
+
 TEST_F(UnzipAndUpdateTest, AnAppendAfterACutLineKeepsItsFirstLine) {
     const std::string path = Res("GameVersion_local.txt");
     WriteFileAtomically(path, AsBytes("#version,1,0,0\n" + Line("same.ab", "same", 3) + "old.ab,0123"));
