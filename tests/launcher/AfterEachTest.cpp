@@ -10,7 +10,6 @@ namespace Vesk::Testing {
 
 // The tests of this folder also pass when the program runs them all in one process.
 const ClearAfterEachTest clearAfterEachTest;
-const QuitAfterEachTest quitAfterEachTest;
 const RestoreStaticFields restoreStaticFields{"DriverConfig", "DriverUpdater", "GameUpdater", "GameUpdateRun",
                                               "DLCUpdaterVIP"};
 // The launcher narrows the log to warnings and worse, and the package service keeps the newest download's report:

@@ -15,8 +15,8 @@ struct ClearAfterEachTest {
 };
 
 /// Ends the program after each test, as at quit, once every folder's own clearing has run: its scenes, bundles,
-/// tweens, workers and sound device go. For the folders whose tests leave objects that survive a scene load; a quit
-/// takes down the game layers' singletons for good, so the folders that use them clear their own state instead.
+/// tweens, workers and sound device go. For the platform's own tests: a quit takes down the game layers' singletons
+/// for good, so the folders that use them clear their own state instead.
 struct QuitAfterEachTest {
     QuitAfterEachTest();
 };
