@@ -96,8 +96,10 @@ bool CatUtil::TranslatePos(const Ref<Cat>& self, Vector3 pos1, DetVector3 pos2, 
 }
 
 void CatUtil::RotateByAngle(const Ref<Cat>& self, const Ref<Cat>& reference, int angle) {
+    // The reference is read before either half is written, so a missing one leaves the actor as it was.
+    const Vector3 dir = Turn(reference->dir(), Vector3::up(), static_cast<float>(angle));
     self->setLdir(DetMath::AngleAxis(angle, DetVector3::up(), self->ldir()));
-    self->setDir(Turn(reference->dir(), Vector3::up(), static_cast<float>(angle)));
+    self->setDir(dir);
 }
 
 void CatUtil::OffsetByRDir(const Ref<Cat>& self, const Ref<Cat>& reference, Vector3 offset, bool face) {

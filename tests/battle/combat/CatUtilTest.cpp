@@ -8,6 +8,7 @@
 #include "platform/graphics/Material.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/io/Binary.h"
+#include "platform/object/Error.h"
 #include "platform/scene/SceneObject.h"
 #include "support/CanvasFixture.h"
 #include "world/pool/DuckLoadMgr.h"
@@ -149,6 +150,10 @@ TEST_F(CatUtilTest, MoversStepTurnAndArrive) {
     CatUtil::RotateByAngle(cat, reference, 90);
     EXPECT_EQ(cat->ldir(), DetVector3(1, 0, 0));
     EXPECT_AT(cat->dir(), 0, 0, -1);
+
+    // A script that passes no reference gets an error, and the actor has not been half turned.
+    EXPECT_THROW(CatUtil::RotateByAngle(cat, nullptr, 90), MissingObjectError);
+    EXPECT_EQ(cat->ldir(), DetVector3(1, 0, 0));
 
     // A target on the reference leaves the logic direction as it was.
     reference->PosTo({2, 0, 0});
