@@ -29,6 +29,9 @@ check.equal({isReached, last, last.parent, last.F}, {true, finder.Dest, line[#li
 other:FindPath(6, 3, 4, 0, 1.5, {}, Define.bigNum)
 check.equal(finder:FindHeapJumpPoint(6, 0), last)
 check.equal(finder:DrawPath(line):match("^\n...(.)"), "2")
+-- A leg from a start off the grid is drawn from where it enters the map.
+local _, fromOff = finder:FindPath(-1, 3, 6, 3, {}, Define.bigNum)
+check.equal(finder:DrawPath(fromOff):match("^\n([^\n]*)"), "1112117")
 finder:FindPath(0, 0, 0, 1, {}, Define.bigNum)
 check.equal({last.x, last.y, finder:FindHeapJumpPoint(6, 0)}, {6, 0})
 
