@@ -38,6 +38,9 @@ void JPSFinder::SetGrid(Ref<JPSGrid> grid, DetNumber radius) {
     const Ref self(this);
     LeaveGrid();
     _grid = _fenceGrid = grid;
+    // The last search's open list, index, claims and path belong to the old grid. Its destination node stays readable.
+    _tree.Close();
+    _cellPath.clear();
     _destDis = {};
     SetRadius(radius);
     if (grid && _agent)

@@ -43,6 +43,13 @@ other:AddAvoid(2, 3, other.uid)
 local stop, owner = finder:GetAvoidWalkable(grid:GridToVec(0, 3), grid:GridToVec(4, 3), false)
 check.equal({stop, owner.uid}, {grid:GridToVec(1, 3), 1})
 
+-- A new grid gives the finder an empty open list, index and set of claims, and the last destination stays.
+local _, toDest = finder:FindPath(0, 0, 2, 0, {}, Define.bigNum)
+check.equal(finder:CheckCanUse(1, 0, 4), false)
+finder:SetGrid(grid, N(0))
+check.equal({finder.Dest, finder:FindHeapJumpPoint(2, 0) == nil, finder:CheckCanUse(1, 0, 4)}, {toDest[2], true, true})
+check.fails("no open nodes", finder.Pop, finder)
+
 finder:Del()
 other:Del()
 check.equal({finder.Valid, finder:CanReach(stop, stop)}, {false, false})
