@@ -188,7 +188,9 @@ Ref<JumpPoint> JPSFinder::FindHeapJumpPoint(int x, int y) {
 
 Ref<JumpPoint> JPSFinder::Add(int x, int y, int dir, const Ref<JumpPoint>& parent) {
     _tree.Resume(SharedExtent());
-    return Expose(_tree.Add({x, y}, CheckedDirection(dir), NodeOf(parent)));
+    // The direction is checked before the parent is taken into the tree, which no throw should leave it holding.
+    const int checkedDir = CheckedDirection(dir);
+    return Expose(_tree.Add({x, y}, checkedDir, NodeOf(parent)));
 }
 
 Ref<JumpPoint> JPSFinder::Pop() {
