@@ -38,6 +38,9 @@ void JPSFinder::SetGrid(Ref<JPSGrid> grid, DetNumber radius) {
     const Ref self(this);
     LeaveGrid();
     _grid = _fenceGrid = grid;
+    // The last search's open list, index, claims and path belong to the old grid. Its destination node stays readable.
+    _tree.Close();
+    _cellPath.clear();
     _destDis = {};
     SetRadius(radius);
     if (grid && _agent)
@@ -185,7 +188,9 @@ Ref<JumpPoint> JPSFinder::FindHeapJumpPoint(int x, int y) {
 
 Ref<JumpPoint> JPSFinder::Add(int x, int y, int dir, const Ref<JumpPoint>& parent) {
     _tree.Resume(SharedExtent());
-    return Expose(_tree.Add({x, y}, CheckedDirection(dir), NodeOf(parent)));
+    // The direction is checked before the parent is taken into the tree, which no throw should leave it holding.
+    const int checkedDir = CheckedDirection(dir);
+    return Expose(_tree.Add({x, y}, checkedDir, NodeOf(parent)));
 }
 
 Ref<JumpPoint> JPSFinder::Pop() {
@@ -200,10 +205,26 @@ std::string JPSFinder::DrawPath(const std::vector<Ref<JumpPoint>>& path) {
 
     std::vector<bool> isOnPath(extent.count());
     for (size_t i = 1; i < path.size(); ++i) {
-        const Cell end{path[i]->x, path[i]->y}, step = At(Compass::Steps, path[i]->dir);
-        for (Cell cell{path[i]->parent->x, path[i]->parent->y}; cell != end && step != Cell{} && extent.Contains(cell);
-             cell = cell + step)
-            isOnPath[extent.IndexOf(cell)] = true;
+        const Cell from{path[i]->parent->x, path[i]->parent->y}, step = At(Compass::Steps, path[i]->dir);
+        // The leg may begin off the map, as one from a start off the grid does, so only its steps on the map are
+        // walked. The steps are counted from its first cell up to its end, which is not marked.
+        int64_t first = 0, last = Cell::Steps(from, {path[i]->x, path[i]->y});
+        const auto keepOnMap = [&](int64_t at, int delta, int size) {
+            if (delta > 0) {
+                first = std::max(first, -at);
+                last = std::min(last, size - at);
+            } else if (delta < 0) {
+                first = std::max(first, at - size + 1);
+                last = std::min(last, at + 1);
+            } else if (at < 0 || at >= size) {
+                last = first;
+            }
+        };
+        keepOnMap(from.x, step.x, extent.columns);
+        keepOnMap(from.y, step.y, extent.rows);
+        for (int64_t k = first; step != Cell{} && k < last; ++k)
+            isOnPath[extent.IndexOf({static_cast<int>(from.x + k * step.x), static_cast<int>(from.y + k * step.y)})] =
+                true;
     }
 
     const auto symbolOf = [&](Cell cell) {

@@ -26,6 +26,15 @@ void SearchTree::Resume(CellExtent extent) {
             Index(node);
 }
 
+void SearchTree::Close() {
+    for (Node& node : _nodes)
+        node.isIndexed = false;
+    _heap.clear();
+    _sifted = 0;
+    // The next use takes fresh tables.
+    _generation = 0;
+}
+
 int SearchTree::Find(Cell cell) const {
     const auto isOnCell = [&](const Node& node) { return node.isIndexed && node.cell == cell; };
     if (!_scratch.extent.Contains(cell)) [[unlikely]] {

@@ -29,6 +29,8 @@ public:
     void Begin(CellExtent extent, Cell start, Cell dest, bool claimsByCell = false);
     /// Takes the shared tables back, if another search has used them since. The claims are then lost.
     void Resume(CellExtent extent);
+    /// Empties the open list, the index and the claims, and keeps the nodes, whose objects scripts may hold.
+    void Close();
 
     Cell start() const { return _start; }
     Cell dest() const { return _dest; }

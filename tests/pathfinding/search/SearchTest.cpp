@@ -327,6 +327,14 @@ TEST(SearchTest, CellsOutsideEitherGridAreBlocked) {
     }
 }
 
+TEST(SearchTest, AnAddThatIsRefusedLeavesTheTreeAsItWas) {
+    const Ref<JPSFinder> finder = FinderOn(OpenGrid({10, 10}));
+    ASSERT_TRUE(finder->Search({1, 1}, {5, 1}, Unlimited));
+    const int size = finder->tree().size();
+    EXPECT_THROW(finder->Add(2, 2, 9, finder->Dest()), Error);
+    EXPECT_EQ(finder->tree().size(), size);
+}
+
 TEST(SearchTest, WorldPathsArePulledTightAndEndOnTheDestination) {
     Battlefield field(BakeGrid({60, 40}, [](Cell cell) { return cell.x == 30 && cell.y < 30; }));
     const Ref<JPSFinder> finder = FinderOn(field.grid);

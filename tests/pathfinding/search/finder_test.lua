@@ -29,6 +29,9 @@ check.equal({isReached, last, last.parent, last.F}, {true, finder.Dest, line[#li
 other:FindPath(6, 3, 4, 0, 1.5, {}, Define.bigNum)
 check.equal(finder:FindHeapJumpPoint(6, 0), last)
 check.equal(finder:DrawPath(line):match("^\n...(.)"), "2")
+-- A leg from a start off the grid is drawn from where it enters the map.
+local _, fromOff = finder:FindPath(-1, 3, 6, 3, {}, Define.bigNum)
+check.equal(finder:DrawPath(fromOff):match("^\n([^\n]*)"), "1112117")
 finder:FindPath(0, 0, 0, 1, {}, Define.bigNum)
 check.equal({last.x, last.y, finder:FindHeapJumpPoint(6, 0)}, {6, 0})
 
@@ -39,6 +42,13 @@ check.equal({finder:CheckCanUse(5, 1, 3), finder:CheckCanUse(5, 1, 3)}, {true, f
 other:AddAvoid(2, 3, other.uid)
 local stop, owner = finder:GetAvoidWalkable(grid:GridToVec(0, 3), grid:GridToVec(4, 3), false)
 check.equal({stop, owner.uid}, {grid:GridToVec(1, 3), 1})
+
+-- A new grid gives the finder an empty open list, index and set of claims, and the last destination stays.
+local _, toDest = finder:FindPath(0, 0, 2, 0, {}, Define.bigNum)
+check.equal(finder:CheckCanUse(1, 0, 4), false)
+finder:SetGrid(grid, N(0))
+check.equal({finder.Dest, finder:FindHeapJumpPoint(2, 0) == nil, finder:CheckCanUse(1, 0, 4)}, {toDest[2], true, true})
+check.fails("no open nodes", finder.Pop, finder)
 
 finder:Del()
 other:Del()
