@@ -46,6 +46,7 @@ AndroidActivity::AndroidActivity() {
 }
 
 AndroidActivity::~AndroidActivity() {
+    _ending = true;
     StopPackageDownloads();
 }
 
@@ -71,6 +72,9 @@ Any AndroidActivity::Call(const std::string& name, const Arguments& arguments) {
 }
 
 void AndroidActivity::Send(std::string message, std::string text) {
+    // A message posted while the activity ends would hold it past its life; no game hears a gone activity anyway.
+    if (_ending)
+        return;
     PostToMainThread(
         [self = Ref(this), message = std::move(message), text = std::move(text)] { self->Deliver(message, text); });
 }

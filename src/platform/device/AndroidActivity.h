@@ -4,6 +4,7 @@
 #include "platform/object/Containers.h"
 #include "platform/object/Delegate.h"
 
+#include <atomic>
 #include <unordered_map>
 
 namespace Vesk {
@@ -54,6 +55,8 @@ private:
     std::unordered_map<std::string, JsonMethod> _jsonMethods;
     std::string _receiverName;
     Ref<class AndroidPackageDownloads> _packageDownloads;
+    /// Set as it is destroyed: a download that stops then reports from its thread, and no message may hold it.
+    std::atomic<bool> _ending = false;
 };
 
 } // namespace Vesk
