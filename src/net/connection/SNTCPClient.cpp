@@ -47,6 +47,8 @@ void SNTCPClient::SendDirectData(const Ref<SNBuffer>& buffer) {
 
 std::optional<Bytes> SNTCPClient::Receive(uint8_t& sectionId, uint8_t& methodId) {
     sectionId = methodId = 0;
+    // A refused scramble table throws here, while the packet still waits on the queue for a good one.
+    SNPacketData::PassArr();
     Ref<SNBuffer> packet;
     if (!_proto->ReceivePacket(packet))
         return std::nullopt;

@@ -48,7 +48,8 @@ public:
     void Send(ByteView body, uint8_t sectionId, uint8_t methodId) override;
     /// The buffer must hold what goes on the wire; the connection takes over the caller's hold.
     void SendDirectData(const Ref<SNBuffer>& buffer);
-    /// The oldest packet's body; none when nothing waits, and also when a packet does not decode.
+    /// The oldest packet's body; none when nothing waits, and also when a packet does not decode. A refused scramble
+    /// table throws DataError and leaves the packet waiting.
     std::optional<Bytes> Receive(OUT uint8_t& sectionId, OUT uint8_t& methodId) override;
     /// The latest change since the last call, after logging the connection's errors.
     int CheckRecentState();

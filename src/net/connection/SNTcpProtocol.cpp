@@ -410,6 +410,11 @@ bool SNTcpProtocol::ReceivePacket(Ref<SNBuffer>& buffer) {
     return buffer != nullptr;
 }
 
+int SNTcpProtocol::receivedCount() const {
+    std::scoped_lock lock(_shared->in.lock);
+    return _shared->in.Count();
+}
+
 void SNTcpProtocol::UpdateState() {
     std::vector<std::string> texts;
     {

@@ -58,6 +58,8 @@ public:
     void SendPacket(Ref<SNBuffer> buffer);
     /// The oldest packet; the caller then holds it.
     bool ReceivePacket(Ref<SNBuffer>& buffer);
+    /// The packets received and not yet taken.
+    int receivedCount() const;
     /// Logs the network thread's errors, and closes when there were any.
     void UpdateState();
 

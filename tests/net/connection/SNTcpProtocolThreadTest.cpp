@@ -3,7 +3,9 @@
 #include "platform/device/Settings.h"
 #include "platform/net/Resolver.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
+#include "platform/text/Base64.h"
 #include "support/LogCapture.h"
 
 #include <arpa/inet.h>
@@ -47,6 +49,7 @@ public:
     }
 
     int Accept() { return _peers.emplace_back(accept(_descriptor, nullptr, nullptr)); }
+    void Write(ByteView bytes) { EXPECT_EQ(send(_peers.back(), bytes.data(), bytes.size(), 0), std::ssize(bytes)); }
     Bytes Read(size_t size) {
         Bytes bytes(size);
         size_t at = 0;
@@ -200,6 +203,39 @@ TEST_F(SNTcpProtocolThreadTest, ACallbackThatRaisesOnTheNetworkThreadIsLoggedAnd
         EXPECT_THROW(client->RetryConnect(), DataError);
         Settings::Set("net.openingMarker", Json());
         protocol.Destroy();
+    }
+    ExpectNothingLeft();
+}
+
+TEST_F(SNTcpProtocolThreadTest, APacketMeetsARefusedTableAndWaitsForAGoodOne) {
+    {
+        Listener server;
+        const auto client = New<SNTCPClient>();
+        client->Connect("127.0.0.1", server.port);
+        server.Accept();
+        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        // A frame of 3 bytes: section 1, method 2, not compressed, and no data.
+        server.Write(Bytes{0, 3, 1, 2, 0});
+        RunUntil([&] { return client->protocol().receivedCount() == 1; });
+
+        // A settings file with such a table is refused as it loads; this reaches the client all the same.
+        const Json setting = Settings::Get("net.scrambleTable");
+        const ScopeExit restore([&] {
+            Settings::Set("net.scrambleTable", setting);
+            SNPacketData::ForgetPassArr();
+        });
+        Settings::Set("net.scrambleTable", EncodeBase64(Bytes(3)));
+        SNPacketData::ForgetPassArr();
+        uint8_t section = 9, method = 9;
+        EXPECT_THROW(client->Receive(section, method), DataError);
+
+        Settings::Set("net.scrambleTable", setting);
+        SNPacketData::ForgetPassArr();
+        EXPECT_EQ(client->Receive(section, method), Bytes{}) << "the packet was kept";
+        EXPECT_EQ(section, 1);
+        EXPECT_EQ(method, 2);
+        EXPECT_EQ(client->Receive(section, method), std::nullopt);
+        client->Destroy();
     }
     ExpectNothingLeft();
 }
