@@ -62,7 +62,7 @@ void TableRules::FindJumpPoint(int root) {
 template <int RootDir>
 void TableRules::ExpandAlong(Cell from) {
     // The other nodes read their slots from their cell's record, which is far smaller than the grid's table.
-    const JumpRecords::Record& record = _records.At(from);
+    const JumpRecords::Record& record = _records.At(_recordsExtent.IndexOf(from));
     const auto slot = [&](int dir) { return Slot(record[dir], from, dir); };
     const auto isReached = [&] { return _tree.destNode() != SearchTree::NoNode; };
     if constexpr (IsDiagonal(RootDir)) {
@@ -70,9 +70,9 @@ void TableRules::ExpandAlong(Cell from) {
                       FarRight = Turn(RootDir, 2);
         const int32_t left = slot(Left), right = slot(Right), ahead = slot(RootDir), farLeft = slot(FarLeft),
                       farRight = slot(FarRight);
-        if (FindStraightPoint<Left, None>(from, left), isReached())
+        if (FindStraightPoint<Left, None>(from, left, StepsToDest<Left>(from)), isReached())
             return;
-        if (FindStraightPoint<Right, None>(from, right), isReached())
+        if (FindStraightPoint<Right, None>(from, right, StepsToDest<Right>(from)), isReached())
             return;
         if (FindDiagonalPoint<RootDir>(from, ahead), isReached())
             return;
@@ -86,7 +86,7 @@ void TableRules::ExpandAlong(Cell from) {
             return;
         if (FindDiagonalPoint<Right>(from, right), isReached())
             return;
-        FindStraightPoint<RootDir, None>(from, ahead);
+        FindStraightPoint<RootDir, None>(from, ahead, StepsToDest<RootDir>(from));
     }
 }
 
@@ -96,7 +96,7 @@ void TableRules::Jump(int dir, Cell from, int32_t jump) {
         if constexpr (IsDiagonal(Dir))
             FindDiagonalPoint<Dir>(from, jump);
         else
-            FindStraightPoint<Dir, None>(from, jump);
+            FindStraightPoint<Dir, None>(from, jump, StepsToDest<Dir>(from));
     });
 }
 
@@ -104,25 +104,25 @@ inline int TableRules::ParentAt(Cell from, int diagonalDir) {
     return diagonalDir == None ? _root : _tree.Add(from, diagonalDir, _root);
 }
 
-// The jumps run these two for nearly every cell they land on, where a call would cost about as much as their work.
-template <int Dir, int DiagonalDir>
-[[gnu::always_inline]] inline bool TableRules::TryReachDest(Cell from, int32_t jump) {
-    // The way there is `steps` along the jump and then `leg` at half a right angle to it.
+template <int Dir>
+inline int64_t TableRules::StepsToDest(Cell from) const {
     constexpr Cell step = Steps[Dir];
     const Cell way = _dest - from;
     const int64_t alongX = int64_t{way.x} * step.x, alongY = int64_t{way.y} * step.y;
-    int64_t leg, steps;
-    if constexpr (IsDiagonal(Dir)) {
-        leg = std::abs(alongX - alongY);
-        steps = std::min(alongX, alongY);
-    } else {
-        leg = std::abs(int64_t{way.x} * step.y + int64_t{way.y} * step.x);
-        steps = alongX + alongY - leg;
-    }
-    if (steps < 0 || steps > std::abs(int64_t{jump})) [[likely]]
-        return false;
+    if constexpr (IsDiagonal(Dir))
+        return std::min(alongX, alongY);
+    else
+        return alongX + alongY - std::abs(int64_t{way.x} * step.y + int64_t{way.y} * step.x);
+}
 
-    const Cell turn = from + step * static_cast<int>(steps);
+template <int Dir, int DiagonalDir>
+[[gnu::noinline]] bool TableRules::TryReachDest(Cell from, int64_t toDest) {
+    // The way there is `toDest` steps along the jump and then `leg` at half a right angle to it.
+    constexpr Cell step = Steps[Dir];
+    const Cell way = _dest - from;
+    const int64_t leg = IsDiagonal(Dir) ? std::abs(int64_t{way.x} * step.x - int64_t{way.y} * step.y)
+                                        : std::abs(int64_t{way.x} * step.y + int64_t{way.y} * step.x);
+    const Cell turn = from + step * static_cast<int>(toDest);
     const int legDir = leg == 0 ? Dir : Of(Cell::StepToward(turn, _dest));
     if (_destDis[Opposite(legDir)] < leg)
         return false;
@@ -132,33 +132,58 @@ template <int Dir, int DiagonalDir>
     return true;
 }
 
+// The diagonal jumps run this for nearly every cell they land on, where a call would cost about as much as its work.
 template <int Dir, int DiagonalDir>
-[[gnu::always_inline]] inline void TableRules::FindStraightPoint(Cell from, int32_t jump) {
-    if (TryReachDest<Dir, DiagonalDir>(from, jump) || !IsJump(jump))
+[[gnu::always_inline]] inline void TableRules::FindStraightPoint(Cell from, int32_t jump, int64_t toDest) {
+    if ((MayReachDest(toDest, jump) && TryReachDest<Dir, DiagonalDir>(from, toDest)) || !IsJump(jump))
         return;
-    if (const Cell target = from + Steps[Dir] * jump; _extent.Contains(target) && _scratch.ClaimByCell(target, Dir))
+    if (const Cell target = from + Steps[Dir] * jump;
+        _extent.Contains(target) && _claims.ClaimEachAt(_extent.IndexOf(target), uint32_t{1} << Dir) == 0)
         _tree.Add(target, Dir, ParentAt(from, DiagonalDir));
 }
 
 template <int Dir>
-void TableRules::FindDiagonalPoint(Cell from, int32_t jump) {
+[[gnu::always_inline]] inline void TableRules::FindDiagonalPoint(Cell from, int32_t jump) {
+    // How far the destination lies ahead of the walk along x and along y, in its steps: a jump of n brings both n
+    // nearer, so the walk tests each landing's three ways to the destination without working out where it is.
+    constexpr Cell step = Steps[Dir];
+    const int64_t aheadX = (int64_t{_dest.x} - from.x) * step.x, aheadY = (int64_t{_dest.y} - from.y) * step.y;
+    // Most of these jumps land nowhere, which is told here without a call.
+    if (const int64_t toDest = std::min(aheadX, aheadY);
+        MayReachDest(toDest, jump) && TryReachDest<Dir, None>(from, toDest))
+        return;
+    if (IsJump(jump))
+        WalkDiagonal<Dir>(from, jump, aheadX, aheadY);
+}
+
+template <int Dir>
+void TableRules::WalkDiagonal(Cell from, int32_t jump, int64_t aheadX, int64_t aheadY) {
     constexpr int left = Turn(Dir, -1), right = Turn(Dir, 1);
-    while (!TryReachDest<Dir, None>(from, jump) && IsJump(jump)) {
+    constexpr Cell step = Steps[Dir];
+    const auto toDestAlong = [&](int straight) {
+        return Steps[straight].x != 0 ? aheadX - std::abs(aheadY) : aheadY - std::abs(aheadX);
+    };
+    for (;;) {
         // A landing off the grid could claim nothing.
-        from = from + Steps[Dir] * jump;
+        from = from + step * jump;
+        aheadX -= jump;
+        aheadY -= jump;
         if (!_extent.Contains(from))
             return;
-        const JumpRecords::Record& landing = _records.At(from);
+        const JumpRecords::Record& landing = _records.At(_recordsExtent.IndexOf(from));
         // The straight jumps claim only cells beyond the landing, so its three claims can be made at once.
         constexpr uint32_t leftFlag = 1 << left, rightFlag = 1 << right, aheadFlag = 1 << Dir;
-        const uint32_t wasClaimed = _scratch.ClaimEachByCell(from, leftFlag | rightFlag | aheadFlag);
+        const uint32_t wasClaimed = _claims.ClaimEachAt(_extent.IndexOf(from), leftFlag | rightFlag | aheadFlag);
         if (!(wasClaimed & leftFlag))
-            FindStraightPoint<left, Dir>(from, Slot(landing[left], from, left));
+            FindStraightPoint<left, Dir>(from, Slot(landing[left], from, left), toDestAlong(left));
         if (!(wasClaimed & rightFlag))
-            FindStraightPoint<right, Dir>(from, Slot(landing[right], from, right));
+            FindStraightPoint<right, Dir>(from, Slot(landing[right], from, right), toDestAlong(right));
         if (wasClaimed & aheadFlag)
             return;
         jump = Slot(landing[Dir], from, Dir);
+        if (const int64_t toDest = std::min(aheadX, aheadY);
+            (MayReachDest(toDest, jump) && TryReachDest<Dir, None>(from, toDest)) || !IsJump(jump))
+            return;
     }
 }
 
