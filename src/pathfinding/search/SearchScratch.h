@@ -115,7 +115,7 @@ public:
         _extent = extent;
         if (_words.size() < extent.count()) {
             _words.resize(extent.count());
-            // Every claim writes the slot after the last listed cell, whether or not it is a first claim.
+            // Every claim writes the entry after the last listed cell, whether or not it is a first claim.
             _claimed.resize(extent.count() + 1);
         }
         if (_roundBits == LastRound << RoundShift) {
@@ -141,7 +141,7 @@ public:
         const uint32_t old = std::max<uint32_t>(word, _roundBits);
         word = static_cast<uint16_t>(old | flags);
         // Listed without a branch, which a first claim could not foretell.
-        _claimed[_claimedCount] = index;
+        _claimed[_claimedCount] = static_cast<uint32_t>(index);
         _claimedCount += isFirst;
         return old & flags;
     }
@@ -155,7 +155,7 @@ public:
     }
 
     /// The indexes of the cells claimed in this round, each once.
-    std::span<const size_t> claimedCells() const { return {_claimed.data(), _claimedCount}; }
+    std::span<const uint32_t> claimedCells() const { return {_claimed.data(), _claimedCount}; }
 
 private:
     static constexpr int RoundShift = 9;
@@ -166,7 +166,8 @@ private:
     std::vector<uint16_t> _words;
     /// The round, as it stands in a word. Of another width than a word, so that the store of a word cannot change it.
     uint32_t _roundBits = 0;
-    std::vector<size_t> _claimed;
+    /// Cell indexes, as grids have far fewer than 2^32 cells.
+    std::vector<uint32_t> _claimed;
     size_t _claimedCount = 0;
 };
 
