@@ -62,7 +62,7 @@ void TableRules::FindJumpPoint(int root) {
 template <int RootDir>
 void TableRules::ExpandAlong(Cell from) {
     // The other nodes read their slots from their cell's record, which is far smaller than the grid's table.
-    const JumpRecords::Record& record = _records.At(_recordsExtent.IndexOf(from));
+    const JumpRecords::Record& record = _recordData[_recordsExtent.IndexOf(from)];
     const auto slot = [&](int dir) { return Slot(record[dir], from, dir); };
     const auto isReached = [&] { return _tree.destNode() != SearchTree::NoNode; };
     if constexpr (IsDiagonal(RootDir)) {
@@ -137,9 +137,10 @@ template <int Dir, int DiagonalDir>
 [[gnu::always_inline]] inline void TableRules::FindStraightPoint(Cell from, int32_t jump, int64_t toDest) {
     if ((MayReachDest(toDest, jump) && TryReachDest<Dir, DiagonalDir>(from, toDest)) || !IsJump(jump))
         return;
-    if (const Cell target = from + Steps[Dir] * jump;
-        _extent.Contains(target) && _claims.ClaimEachAt(_extent.IndexOf(target), uint32_t{1} << Dir) == 0)
-        _tree.Add(target, Dir, ParentAt(from, DiagonalDir));
+    // In two halves rather than as a cell, which the compiler would keep in one register and take apart for each use.
+    const int x = from.x + Steps[Dir].x * jump, y = from.y + Steps[Dir].y * jump;
+    if (_extent.Contains({x, y}) && _claims.ClaimEachAt(_extent.IndexOf({x, y}), uint32_t{1} << Dir) == 0)
+        _tree.Add({x, y}, Dir, ParentAt(from, DiagonalDir));
 }
 
 template <int Dir>
@@ -163,26 +164,30 @@ void TableRules::WalkDiagonal(Cell from, int32_t jump, int64_t aheadX, int64_t a
     const auto toDestAlong = [&](int straight) {
         return Steps[straight].x != 0 ? aheadX - std::abs(aheadY) : aheadY - std::abs(aheadX);
     };
+    // The landing in two halves, as in `FindStraightPoint`.
+    int x = from.x, y = from.y;
     for (;;) {
-        // A landing off the grid could claim nothing.
-        from = from + step * jump;
+        x += step.x * jump;
+        y += step.y * jump;
         aheadX -= jump;
         aheadY -= jump;
-        if (!_extent.Contains(from))
+        // A landing off the grid could claim nothing.
+        if (!_extent.Contains({x, y}))
             return;
-        const JumpRecords::Record& landing = _records.At(_recordsExtent.IndexOf(from));
+        const Cell landing{x, y};
+        const JumpRecords::Record& slots = _recordData[_recordsExtent.IndexOf(landing)];
         // The straight jumps claim only cells beyond the landing, so its three claims can be made at once.
         constexpr uint32_t leftFlag = 1 << left, rightFlag = 1 << right, aheadFlag = 1 << Dir;
-        const uint32_t wasClaimed = _claims.ClaimEachAt(_extent.IndexOf(from), leftFlag | rightFlag | aheadFlag);
+        const uint32_t wasClaimed = _claims.ClaimEachAt(_extent.IndexOf(landing), leftFlag | rightFlag | aheadFlag);
         if (!(wasClaimed & leftFlag))
-            FindStraightPoint<left, Dir>(from, Slot(landing[left], from, left), toDestAlong(left));
+            FindStraightPoint<left, Dir>(landing, Slot(slots[left], landing, left), toDestAlong(left));
         if (!(wasClaimed & rightFlag))
-            FindStraightPoint<right, Dir>(from, Slot(landing[right], from, right), toDestAlong(right));
+            FindStraightPoint<right, Dir>(landing, Slot(slots[right], landing, right), toDestAlong(right));
         if (wasClaimed & aheadFlag)
             return;
-        jump = Slot(landing[Dir], from, Dir);
+        jump = Slot(slots[Dir], landing, Dir);
         if (const int64_t toDest = std::min(aheadX, aheadY);
-            (MayReachDest(toDest, jump) && TryReachDest<Dir, None>(from, toDest)) || !IsJump(jump))
+            (MayReachDest(toDest, jump) && TryReachDest<Dir, None>(landing, toDest)) || !IsJump(jump))
             return;
     }
 }

@@ -62,6 +62,7 @@ private:
     /// Copies of what the jumps read all the time, which a store through a reference could otherwise have changed.
     const CellExtent _extent = _scratch.extent;
     const CellExtent _recordsExtent = _records.extent();
+    const JumpRecords::Record* const _recordData = _records.data();
     const Cell _dest = _tree.dest();
     const int _longestSide = std::max(_extent.columns, _extent.rows);
     DestDistances _destDis{};
