@@ -15,10 +15,17 @@ void TableRules::InitDestDis(const JPSGrid& grid) {
     const CellExtent extent = _extent;
     const bool hasWeights = grid.dynamicCount() != 0;
     for (int dir = NorthWest; dir <= West; ++dir) {
+        // How many cells of the ray lie on the grid, so that the steps need not be tested against its edges.
+        const Cell step = Steps[dir];
+        const auto onGrid = [](int at, int step, int size) {
+            return step > 0 ? size - 1 - at : step < 0 ? at : INT32_MAX;
+        };
+        const int length = !extent.Contains(_dest + step) ? 0
+                                                          : std::min(onGrid(_dest.x, step.x, extent.columns),
+                                                                     onGrid(_dest.y, step.y, extent.rows));
         int count = 0;
-        for (Cell cell = _dest + Steps[dir];
-             extent.Contains(cell) && !_fenceGrid.WallAt(cell) && !(hasWeights && grid.WeightAt(cell));
-             cell = cell + Steps[dir])
+        for (Cell cell = _dest + step;
+             count < length && !_fenceGrid.WallAt(cell) && !(hasWeights && grid.WeightAt(cell)); cell = cell + step)
             ++count;
         _destDis[dir] = count;
     }
