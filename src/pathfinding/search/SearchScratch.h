@@ -127,7 +127,20 @@ public:
     }
 
     /// False when the direction of this cell has been claimed before.
-    bool Claim(Cell cell, int dir) { return ClaimEach(cell, uint32_t{1} << dir) == 0; }
+    bool Claim(Cell cell, int dir) { return ClaimAt(_extent.IndexOf(cell), dir); }
+
+    /// `Claim` by the index of a cell in the extent. A claim that fails writes nothing.
+    bool ClaimAt(size_t index, int dir) {
+        uint16_t& word = _words[index];
+        const uint32_t old = std::max<uint32_t>(word, _roundBits);
+        if (old >> dir & 1)
+            return false;
+        const bool isFirst = word < _roundBits;
+        word = static_cast<uint16_t>(old | uint32_t{1} << dir);
+        _claimed[_claimedCount] = static_cast<uint32_t>(index);
+        _claimedCount += isFirst;
+        return true;
+    }
 
     /// Claims the directions of a cell whose flags are given, in one write, and gives the flags of those that had
     /// been claimed before.

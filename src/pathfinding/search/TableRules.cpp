@@ -146,7 +146,7 @@ template <int Dir, int DiagonalDir>
         return;
     // In two halves rather than as a cell, which the compiler would keep in one register and take apart for each use.
     const int x = from.x + Steps[Dir].x * jump, y = from.y + Steps[Dir].y * jump;
-    if (_extent.Contains({x, y}) && _claims.ClaimEachAt(_extent.IndexOf({x, y}), uint32_t{1} << Dir) == 0)
+    if (_extent.Contains({x, y}) && _claims.ClaimAt(_extent.IndexOf({x, y}), Dir))
         _tree.Add({x, y}, Dir, ParentAt(from, DiagonalDir));
 }
 
