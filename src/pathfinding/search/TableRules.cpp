@@ -166,11 +166,7 @@ template <int Dir>
 
 template <int Dir>
 void TableRules::WalkDiagonal(Cell from, int32_t jump, int64_t aheadX, int64_t aheadY) {
-    constexpr int left = Turn(Dir, -1), right = Turn(Dir, 1);
     constexpr Cell step = Steps[Dir];
-    const auto toDestAlong = [&](int straight) {
-        return Steps[straight].x != 0 ? aheadX - std::abs(aheadY) : aheadY - std::abs(aheadX);
-    };
     // The landing in two halves, as in `FindStraightPoint`.
     int x = from.x, y = from.y;
     for (;;) {
@@ -178,25 +174,47 @@ void TableRules::WalkDiagonal(Cell from, int32_t jump, int64_t aheadX, int64_t a
         y += step.y * jump;
         aheadX -= jump;
         aheadY -= jump;
-        // A landing off the grid could claim nothing.
-        if (!_extent.Contains({x, y}))
-            return;
-        const Cell landing{x, y};
-        const JumpRecords::Record& slots = _recordData[_recordsExtent.IndexOf(landing)];
-        // The straight jumps claim only cells beyond the landing, so its three claims can be made at once.
-        constexpr uint32_t leftFlag = 1 << left, rightFlag = 1 << right, aheadFlag = 1 << Dir;
-        const uint32_t wasClaimed = _claims.ClaimEachAt(_extent.IndexOf(landing), leftFlag | rightFlag | aheadFlag);
-        if (!(wasClaimed & leftFlag))
-            FindStraightPoint<left, Dir>(landing, Slot(slots[left], landing, left), toDestAlong(left));
-        if (!(wasClaimed & rightFlag))
-            FindStraightPoint<right, Dir>(landing, Slot(slots[right], landing, right), toDestAlong(right));
-        if (wasClaimed & aheadFlag)
-            return;
-        jump = Slot(slots[Dir], landing, Dir);
-        if (const int64_t toDest = std::min(aheadX, aheadY);
-            (MayReachDest(toDest, jump) && TryReachDest<Dir, None>(landing, toDest)) || !IsJump(jump))
+        // Once the destination lies behind the walk in both axes, no landing can reach it, as each takes the walk
+        // further away.
+        if ((aheadX & aheadY) < 0)
+            break;
+        if (!Land<Dir, true>({x, y}, aheadX, aheadY, jump))
             return;
     }
+    while (Land<Dir, false>({x, y}, 0, 0, jump)) {
+        x += step.x * jump;
+        y += step.y * jump;
+    }
+}
+
+template <int Dir, bool MayReach>
+[[gnu::always_inline]] inline bool TableRules::Land(Cell landing, int64_t aheadX, int64_t aheadY, int32_t& jump) {
+    constexpr int left = Turn(Dir, -1), right = Turn(Dir, 1);
+    // -1 for a destination behind, which no jump reaches.
+    const auto toDestAlong = [&](int straight) -> int64_t {
+        if constexpr (!MayReach)
+            return -1;
+        return Steps[straight].x != 0 ? aheadX - std::abs(aheadY) : aheadY - std::abs(aheadX);
+    };
+    // A landing off the grid could claim nothing.
+    if (!_extent.Contains(landing))
+        return false;
+    const JumpRecords::Record& slots = _recordData[_recordsExtent.IndexOf(landing)];
+    // The straight jumps claim only cells beyond the landing, so its three claims can be made at once.
+    constexpr uint32_t leftFlag = 1 << left, rightFlag = 1 << right, aheadFlag = 1 << Dir;
+    const uint32_t wasClaimed = _claims.ClaimEachAt(_extent.IndexOf(landing), leftFlag | rightFlag | aheadFlag);
+    if (!(wasClaimed & leftFlag))
+        FindStraightPoint<left, Dir>(landing, Slot(slots[left], landing, left), toDestAlong(left));
+    if (!(wasClaimed & rightFlag))
+        FindStraightPoint<right, Dir>(landing, Slot(slots[right], landing, right), toDestAlong(right));
+    if (wasClaimed & aheadFlag)
+        return false;
+    jump = Slot(slots[Dir], landing, Dir);
+    if constexpr (MayReach)
+        if (const int64_t toDest = std::min(aheadX, aheadY);
+            MayReachDest(toDest, jump) && TryReachDest<Dir, None>(landing, toDest))
+            return false;
+    return IsJump(jump);
 }
 
 } // namespace Vesk

@@ -37,6 +37,10 @@ private:
     /// The rest of a diagonal jump that lands, with where the destination lies ahead of `from` along x and along y.
     template <int Dir>
     void WalkDiagonal(Cell from, int32_t jump, int64_t aheadX, int64_t aheadY);
+    /// What a diagonal jump does on a cell it lands on, where the destination lies `aheadX` and `aheadY` ahead unless
+    /// the walk has left it behind. Gives whether the walk goes on, by the jump that it leaves in `jump`.
+    template <int Dir, bool MayReach>
+    bool Land(Cell landing, int64_t aheadX, int64_t aheadY, int32_t& jump);
     /// How many steps in `Dir` lead from `from` to the cell from which the destination lies straight ahead, or half a
     /// right angle off; negative when it lies behind.
     template <int Dir>
