@@ -307,11 +307,7 @@ public:
         return PaddedLines::Test(_claims[dir].Line(inRow ? cell.y : cell.x), inRow ? cell.x : cell.y);
     }
 
-    /// `Claim` for a cell in range, when claims are kept by cell.
-    bool ClaimByCell(Cell cell, int dir) { return _cellClaims.Claim(cell, dir); }
-    /// `StampedClaims::ClaimEach` for a cell in range, when claims are kept by cell.
-    uint32_t ClaimEachByCell(Cell cell, uint32_t flags) { return _cellClaims.ClaimEach(cell, flags); }
-    /// The claims by cell, for a search that has worked out the index of its cell in the extent.
+    /// The claims by cell, for a search that claims by the index of a cell in range.
     StampedClaims& cellClaims() { return _cellClaims; }
 
     /// Tells a search whether the tables are still its own.
