@@ -26,6 +26,9 @@ public:
     void Build(CellExtent extent, std::span<const std::array<int32_t, 9>> table);
 
     const Record& At(Cell cell) const { return _records[_extent.IndexOf(cell)]; }
+    /// The records by the index of a cell in this table's extent.
+    const Record* data() const { return _records.data(); }
+    CellExtent extent() const { return _extent; }
 
 private:
     CellExtent _extent;

@@ -4,6 +4,7 @@
 #include "pathfinding/grid/CellBits.h"
 
 #include <bit>
+#include <span>
 #include <utility>
 
 namespace Vesk {
@@ -104,45 +105,83 @@ private:
 /// For each cell, the directions in which it has been claimed, all forgotten at once: each cell's word holds the round
 /// in which it was last claimed above its nine flags, so nothing is cleared between searches but once in 127. A search
 /// by table claims a few directions of the cells it lands on, and reads and writes one small word for each.
+///
+/// The cells claimed in a round are also listed, in the order of their first claims, so that the claims of a round can
+/// be read or kept without a look at every cell.
 class StampedClaims {
 public:
     void Reset(CellExtent extent) {
         // A word of another layout holds an older round, and so reads as unclaimed.
         _extent = extent;
-        if (_words.size() < extent.count())
+        if (_words.size() < extent.count()) {
             _words.resize(extent.count());
-        if (_round == LastRound) {
-            std::ranges::fill(_words, 0);
-            _round = 0;
+            // Every claim writes the entry after the last listed cell, whether or not it is a first claim.
+            _claimed.resize(extent.count() + 1);
         }
-        ++_round;
+        if (_roundBits == LastRound << RoundShift) {
+            std::ranges::fill(_words, 0);
+            _roundBits = 0;
+        }
+        _roundBits += 1 << RoundShift;
+        _claimedCount = 0;
     }
 
     /// False when the direction of this cell has been claimed before.
-    bool Claim(Cell cell, int dir) { return ClaimEach(cell, uint32_t{1} << dir) == 0; }
+    bool Claim(Cell cell, int dir) { return ClaimAt(_extent.IndexOf(cell), dir); }
+
+    /// `Claim` by the index of a cell in the extent. A claim that fails writes nothing.
+    bool ClaimAt(size_t index, int dir) {
+        uint16_t& word = _words[index];
+        const uint32_t old = std::max<uint32_t>(word, _roundBits);
+        if (old >> dir & 1)
+            return false;
+        const bool isFirst = word < _roundBits;
+        word = static_cast<uint16_t>(old | uint32_t{1} << dir);
+        _claimed[_claimedCount] = static_cast<uint32_t>(index);
+        _claimedCount += isFirst;
+        return true;
+    }
 
     /// Claims the directions of a cell whose flags are given, in one write, and gives the flags of those that had
     /// been claimed before.
-    uint32_t ClaimEach(Cell cell, uint32_t flags) {
-        uint16_t& word = _words[_extent.IndexOf(cell)];
-        const uint32_t old = word >> RoundShift == _round ? word : uint32_t{_round} << RoundShift;
+    uint32_t ClaimEach(Cell cell, uint32_t flags) { return ClaimEachAt(_extent.IndexOf(cell), flags); }
+
+    /// `ClaimEach` by the index of a cell in the extent.
+    uint32_t ClaimEachAt(size_t index, uint32_t flags) {
+        // No word holds a later round than this one, so a word below the round's own bits is of an older round.
+        uint16_t& word = _words[index];
+        const bool isFirst = word < _roundBits;
+        const uint32_t old = std::max<uint32_t>(word, _roundBits);
         word = static_cast<uint16_t>(old | flags);
+        // Listed without a branch, which a first claim could not foretell.
+        _claimed[_claimedCount] = static_cast<uint32_t>(index);
+        _claimedCount += isFirst;
         return old & flags;
     }
 
-    bool IsClaimed(Cell cell, int dir) const {
-        const uint32_t word = _words[_extent.IndexOf(cell)];
-        return word >> RoundShift == _round && (word >> dir & 1);
+    bool IsClaimed(Cell cell, int dir) const { return ClaimedAt(_extent.IndexOf(cell)) >> dir & 1; }
+
+    /// The flags of the directions claimed at a cell index in this round.
+    uint32_t ClaimedAt(size_t index) const {
+        const uint32_t word = _words[index];
+        return word >= _roundBits ? word & AllFlags : 0;
     }
+
+    /// The indexes of the cells claimed in this round, each once.
+    std::span<const uint32_t> claimedCells() const { return {_claimed.data(), _claimedCount}; }
 
 private:
     static constexpr int RoundShift = 9;
+    static constexpr uint32_t AllFlags = (1 << RoundShift) - 1;
     static constexpr uint32_t LastRound = (1 << (16 - RoundShift)) - 1;
 
     CellExtent _extent;
     std::vector<uint16_t> _words;
-    /// Of another width than a word, so that the store of a word cannot change it.
-    uint32_t _round = 0;
+    /// The round, as it stands in a word. Of another width than a word, so that the store of a word cannot change it.
+    uint32_t _roundBits = 0;
+    /// Cell indexes, as grids have far fewer than 2^32 cells.
+    std::vector<uint32_t> _claimed;
+    size_t _claimedCount = 0;
 };
 
 /// The node that each cell has in one search, in a small table of open addressing. A search makes a few hundred nodes
@@ -268,10 +307,8 @@ public:
         return PaddedLines::Test(_claims[dir].Line(inRow ? cell.y : cell.x), inRow ? cell.x : cell.y);
     }
 
-    /// `Claim` for a cell in range, when claims are kept by cell.
-    bool ClaimByCell(Cell cell, int dir) { return _cellClaims.Claim(cell, dir); }
-    /// `StampedClaims::ClaimEach` for a cell in range, when claims are kept by cell.
-    uint32_t ClaimEachByCell(Cell cell, uint32_t flags) { return _cellClaims.ClaimEach(cell, flags); }
+    /// The claims by cell, for a search that claims by the index of a cell in range.
+    StampedClaims& cellClaims() { return _cellClaims; }
 
     /// Tells a search whether the tables are still its own.
     uint64_t generation = 0;

@@ -15,10 +15,17 @@ void TableRules::InitDestDis(const JPSGrid& grid) {
     const CellExtent extent = _extent;
     const bool hasWeights = grid.dynamicCount() != 0;
     for (int dir = NorthWest; dir <= West; ++dir) {
+        // How many cells of the ray lie on the grid, so that the steps need not be tested against its edges.
+        const Cell step = Steps[dir];
+        const auto onGrid = [](int at, int step, int size) {
+            return step > 0 ? size - 1 - at : step < 0 ? at : INT32_MAX;
+        };
+        const int length = !extent.Contains(_dest + step) ? 0
+                                                          : std::min(onGrid(_dest.x, step.x, extent.columns),
+                                                                     onGrid(_dest.y, step.y, extent.rows));
         int count = 0;
-        for (Cell cell = _dest + Steps[dir];
-             extent.Contains(cell) && !_fenceGrid.WallAt(cell) && !(hasWeights && grid.WeightAt(cell));
-             cell = cell + Steps[dir])
+        for (Cell cell = _dest + step;
+             count < length && !_fenceGrid.WallAt(cell) && !(hasWeights && grid.WeightAt(cell)); cell = cell + step)
             ++count;
         _destDis[dir] = count;
     }
@@ -62,7 +69,7 @@ void TableRules::FindJumpPoint(int root) {
 template <int RootDir>
 void TableRules::ExpandAlong(Cell from) {
     // The other nodes read their slots from their cell's record, which is far smaller than the grid's table.
-    const JumpRecords::Record& record = _records.At(from);
+    const JumpRecords::Record& record = _recordData[_recordsExtent.IndexOf(from)];
     const auto slot = [&](int dir) { return Slot(record[dir], from, dir); };
     const auto isReached = [&] { return _tree.destNode() != SearchTree::NoNode; };
     if constexpr (IsDiagonal(RootDir)) {
@@ -70,9 +77,9 @@ void TableRules::ExpandAlong(Cell from) {
                       FarRight = Turn(RootDir, 2);
         const int32_t left = slot(Left), right = slot(Right), ahead = slot(RootDir), farLeft = slot(FarLeft),
                       farRight = slot(FarRight);
-        if (FindStraightPoint<Left, None>(from, left), isReached())
+        if (FindStraightPoint<Left, None>(from, left, StepsToDest<Left>(from)), isReached())
             return;
-        if (FindStraightPoint<Right, None>(from, right), isReached())
+        if (FindStraightPoint<Right, None>(from, right, StepsToDest<Right>(from)), isReached())
             return;
         if (FindDiagonalPoint<RootDir>(from, ahead), isReached())
             return;
@@ -86,7 +93,7 @@ void TableRules::ExpandAlong(Cell from) {
             return;
         if (FindDiagonalPoint<Right>(from, right), isReached())
             return;
-        FindStraightPoint<RootDir, None>(from, ahead);
+        FindStraightPoint<RootDir, None>(from, ahead, StepsToDest<RootDir>(from));
     }
 }
 
@@ -96,7 +103,7 @@ void TableRules::Jump(int dir, Cell from, int32_t jump) {
         if constexpr (IsDiagonal(Dir))
             FindDiagonalPoint<Dir>(from, jump);
         else
-            FindStraightPoint<Dir, None>(from, jump);
+            FindStraightPoint<Dir, None>(from, jump, StepsToDest<Dir>(from));
     });
 }
 
@@ -104,25 +111,25 @@ inline int TableRules::ParentAt(Cell from, int diagonalDir) {
     return diagonalDir == None ? _root : _tree.Add(from, diagonalDir, _root);
 }
 
-// The jumps run these two for nearly every cell they land on, where a call would cost about as much as their work.
-template <int Dir, int DiagonalDir>
-[[gnu::always_inline]] inline bool TableRules::TryReachDest(Cell from, int32_t jump) {
-    // The way there is `steps` along the jump and then `leg` at half a right angle to it.
+template <int Dir>
+inline int64_t TableRules::StepsToDest(Cell from) const {
     constexpr Cell step = Steps[Dir];
     const Cell way = _dest - from;
     const int64_t alongX = int64_t{way.x} * step.x, alongY = int64_t{way.y} * step.y;
-    int64_t leg, steps;
-    if constexpr (IsDiagonal(Dir)) {
-        leg = std::abs(alongX - alongY);
-        steps = std::min(alongX, alongY);
-    } else {
-        leg = std::abs(int64_t{way.x} * step.y + int64_t{way.y} * step.x);
-        steps = alongX + alongY - leg;
-    }
-    if (steps < 0 || steps > std::abs(int64_t{jump})) [[likely]]
-        return false;
+    if constexpr (IsDiagonal(Dir))
+        return std::min(alongX, alongY);
+    else
+        return alongX + alongY - std::abs(int64_t{way.x} * step.y + int64_t{way.y} * step.x);
+}
 
-    const Cell turn = from + step * static_cast<int>(steps);
+template <int Dir, int DiagonalDir>
+[[gnu::noinline]] bool TableRules::TryReachDest(Cell from, int64_t toDest) {
+    // The way there is `toDest` steps along the jump and then `leg` at half a right angle to it.
+    constexpr Cell step = Steps[Dir];
+    const Cell way = _dest - from;
+    const int64_t leg = IsDiagonal(Dir) ? std::abs(int64_t{way.x} * step.x - int64_t{way.y} * step.y)
+                                        : std::abs(int64_t{way.x} * step.y + int64_t{way.y} * step.x);
+    const Cell turn = from + step * static_cast<int>(toDest);
     const int legDir = leg == 0 ? Dir : Of(Cell::StepToward(turn, _dest));
     if (_destDis[Opposite(legDir)] < leg)
         return false;
@@ -132,34 +139,82 @@ template <int Dir, int DiagonalDir>
     return true;
 }
 
+// The diagonal jumps run this for nearly every cell they land on, where a call would cost about as much as its work.
 template <int Dir, int DiagonalDir>
-[[gnu::always_inline]] inline void TableRules::FindStraightPoint(Cell from, int32_t jump) {
-    if (TryReachDest<Dir, DiagonalDir>(from, jump) || !IsJump(jump))
+[[gnu::always_inline]] inline void TableRules::FindStraightPoint(Cell from, int32_t jump, int64_t toDest) {
+    if ((MayReachDest(toDest, jump) && TryReachDest<Dir, DiagonalDir>(from, toDest)) || !IsJump(jump))
         return;
-    if (const Cell target = from + Steps[Dir] * jump; _extent.Contains(target) && _scratch.ClaimByCell(target, Dir))
-        _tree.Add(target, Dir, ParentAt(from, DiagonalDir));
+    // In two halves rather than as a cell, which the compiler would keep in one register and take apart for each use.
+    const int x = from.x + Steps[Dir].x * jump, y = from.y + Steps[Dir].y * jump;
+    if (_extent.Contains({x, y}) && _claims.ClaimAt(_extent.IndexOf({x, y}), Dir))
+        _tree.Add({x, y}, Dir, ParentAt(from, DiagonalDir));
 }
 
 template <int Dir>
-void TableRules::FindDiagonalPoint(Cell from, int32_t jump) {
-    constexpr int left = Turn(Dir, -1), right = Turn(Dir, 1);
-    while (!TryReachDest<Dir, None>(from, jump) && IsJump(jump)) {
-        // A landing off the grid could claim nothing.
-        from = from + Steps[Dir] * jump;
-        if (!_extent.Contains(from))
+[[gnu::always_inline]] inline void TableRules::FindDiagonalPoint(Cell from, int32_t jump) {
+    // How far the destination lies ahead of the walk along x and along y, in its steps: a jump of n brings both n
+    // nearer, so the walk tests each landing's three ways to the destination without working out where it is.
+    constexpr Cell step = Steps[Dir];
+    const int64_t aheadX = (int64_t{_dest.x} - from.x) * step.x, aheadY = (int64_t{_dest.y} - from.y) * step.y;
+    // Most of these jumps land nowhere, which is told here without a call.
+    if (const int64_t toDest = std::min(aheadX, aheadY);
+        MayReachDest(toDest, jump) && TryReachDest<Dir, None>(from, toDest))
+        return;
+    if (IsJump(jump))
+        WalkDiagonal<Dir>(from, jump, aheadX, aheadY);
+}
+
+template <int Dir>
+void TableRules::WalkDiagonal(Cell from, int32_t jump, int64_t aheadX, int64_t aheadY) {
+    constexpr Cell step = Steps[Dir];
+    // The landing in two halves, as in `FindStraightPoint`.
+    int x = from.x, y = from.y;
+    for (;;) {
+        x += step.x * jump;
+        y += step.y * jump;
+        aheadX -= jump;
+        aheadY -= jump;
+        // Once the destination lies behind the walk in both axes, no landing can reach it, as each takes the walk
+        // further away.
+        if ((aheadX & aheadY) < 0)
+            break;
+        if (!Land<Dir, true>({x, y}, aheadX, aheadY, jump))
             return;
-        const JumpRecords::Record& landing = _records.At(from);
-        // The straight jumps claim only cells beyond the landing, so its three claims can be made at once.
-        constexpr uint32_t leftFlag = 1 << left, rightFlag = 1 << right, aheadFlag = 1 << Dir;
-        const uint32_t wasClaimed = _scratch.ClaimEachByCell(from, leftFlag | rightFlag | aheadFlag);
-        if (!(wasClaimed & leftFlag))
-            FindStraightPoint<left, Dir>(from, Slot(landing[left], from, left));
-        if (!(wasClaimed & rightFlag))
-            FindStraightPoint<right, Dir>(from, Slot(landing[right], from, right));
-        if (wasClaimed & aheadFlag)
-            return;
-        jump = Slot(landing[Dir], from, Dir);
     }
+    while (Land<Dir, false>({x, y}, 0, 0, jump)) {
+        x += step.x * jump;
+        y += step.y * jump;
+    }
+}
+
+template <int Dir, bool MayReach>
+[[gnu::always_inline]] inline bool TableRules::Land(Cell landing, int64_t aheadX, int64_t aheadY, int32_t& jump) {
+    constexpr int left = Turn(Dir, -1), right = Turn(Dir, 1);
+    // -1 for a destination behind, which no jump reaches.
+    const auto toDestAlong = [&](int straight) -> int64_t {
+        if constexpr (!MayReach)
+            return -1;
+        return Steps[straight].x != 0 ? aheadX - std::abs(aheadY) : aheadY - std::abs(aheadX);
+    };
+    // A landing off the grid could claim nothing.
+    if (!_extent.Contains(landing))
+        return false;
+    const JumpRecords::Record& slots = _recordData[_recordsExtent.IndexOf(landing)];
+    // The straight jumps claim only cells beyond the landing, so its three claims can be made at once.
+    constexpr uint32_t leftFlag = 1 << left, rightFlag = 1 << right, aheadFlag = 1 << Dir;
+    const uint32_t wasClaimed = _claims.ClaimEachAt(_extent.IndexOf(landing), leftFlag | rightFlag | aheadFlag);
+    if (!(wasClaimed & leftFlag))
+        FindStraightPoint<left, Dir>(landing, Slot(slots[left], landing, left), toDestAlong(left));
+    if (!(wasClaimed & rightFlag))
+        FindStraightPoint<right, Dir>(landing, Slot(slots[right], landing, right), toDestAlong(right));
+    if (wasClaimed & aheadFlag)
+        return false;
+    jump = Slot(slots[Dir], landing, Dir);
+    if constexpr (MayReach)
+        if (const int64_t toDest = std::min(aheadX, aheadY);
+            MayReachDest(toDest, jump) && TryReachDest<Dir, None>(landing, toDest))
+            return false;
+    return IsJump(jump);
 }
 
 } // namespace Vesk

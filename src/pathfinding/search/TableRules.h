@@ -29,13 +29,30 @@ private:
     template <int RootDir>
     void ExpandAlong(Cell from);
     /// `jump` is the slot of `from` in `Dir`, and `DiagonalDir` that of the jump from the root to `from`, if any.
+    /// `toDest` is `StepsToDest<Dir>(from)`.
     template <int Dir, int DiagonalDir>
-    void FindStraightPoint(Cell from, int32_t jump);
+    void FindStraightPoint(Cell from, int32_t jump, int64_t toDest);
     template <int Dir>
     void FindDiagonalPoint(Cell from, int32_t jump);
-    /// Adds the destination if it lies on the jump, or one turn off it.
+    /// The rest of a diagonal jump that lands, with where the destination lies ahead of `from` along x and along y.
+    template <int Dir>
+    void WalkDiagonal(Cell from, int32_t jump, int64_t aheadX, int64_t aheadY);
+    /// What a diagonal jump does on a cell it lands on, where the destination lies `aheadX` and `aheadY` ahead unless
+    /// the walk has left it behind. Gives whether the walk goes on, by the jump that it leaves in `jump`.
+    template <int Dir, bool MayReach>
+    bool Land(Cell landing, int64_t aheadX, int64_t aheadY, int32_t& jump);
+    /// How many steps in `Dir` lead from `from` to the cell from which the destination lies straight ahead, or half a
+    /// right angle off; negative when it lies behind.
+    template <int Dir>
+    int64_t StepsToDest(Cell from) const;
+    /// Whether a jump goes far enough to reach the cell that `StepsToDest` counts to, which is all that most landings
+    /// need to be told.
+    static bool MayReachDest(int64_t toDest, int32_t jump) {
+        return static_cast<uint64_t>(toDest) <= static_cast<uint64_t>(std::abs(int64_t{jump}));
+    }
+    /// Adds the destination if it lies on the jump, or one turn off it, given that `MayReachDest` holds.
     template <int Dir, int DiagonalDir>
-    bool TryReachDest(Cell from, int32_t jump);
+    bool TryReachDest(Cell from, int64_t toDest);
     /// Whether the slot names a jump point. A table that was read from a file can hold any number.
     bool IsJump(int32_t jump) const { return jump > 0 && jump < _longestSide; }
     int32_t Slot(int8_t narrowed, Cell cell, int dir) const;
@@ -45,8 +62,11 @@ private:
     const JumpRecords& _records;
     SearchTree& _tree;
     SearchScratch& _scratch = SearchScratch::Shared();
+    StampedClaims& _claims = _scratch.cellClaims();
     /// Copies of what the jumps read all the time, which a store through a reference could otherwise have changed.
     const CellExtent _extent = _scratch.extent;
+    const CellExtent _recordsExtent = _records.extent();
+    const JumpRecords::Record* const _recordData = _records.data();
     const Cell _dest = _tree.dest();
     const int _longestSide = std::max(_extent.columns, _extent.rows);
     DestDistances _destDis{};
