@@ -4,6 +4,7 @@
 #include "pathfinding/grid/CellBits.h"
 
 #include <bit>
+#include <span>
 #include <utility>
 
 namespace Vesk {
@@ -83,6 +84,9 @@ public:
     }
 
     const uint64_t* Line(int index) const { return _lines.Line(index); }
+    /// The lowest and highest lines written since the last reset; none when the lowest is above the highest.
+    int lowest() const { return _lowest; }
+    int highest() const { return _highest; }
     /// A line that is about to be written.
     uint64_t* Writable(int index) {
         NoteWritten(index, index);
@@ -109,13 +113,16 @@ public:
     void Reset(CellExtent extent) {
         // A word of another layout holds an older round, and so reads as unclaimed.
         _extent = extent;
-        if (_words.size() < extent.count())
+        if (_words.size() < extent.count()) {
             _words.resize(extent.count());
+            _claimed.resize(extent.count() + 1);
+        }
         if (_round == LastRound) {
             std::ranges::fill(_words, 0);
             _round = 0;
         }
         ++_round;
+        _claimedCount = 0;
     }
 
     /// False when the direction of this cell has been claimed before.
@@ -124,10 +131,23 @@ public:
     /// Claims the directions of a cell whose flags are given, in one write, and gives the flags of those that had
     /// been claimed before.
     uint32_t ClaimEach(Cell cell, uint32_t flags) {
-        uint16_t& word = _words[_extent.IndexOf(cell)];
-        const uint32_t old = word >> RoundShift == _round ? word : uint32_t{_round} << RoundShift;
+        const size_t index = _extent.IndexOf(cell);
+        uint16_t& word = _words[index];
+        const bool isFirst = word >> RoundShift != _round;
+        const uint32_t old = isFirst ? uint32_t{_round} << RoundShift : word;
         word = static_cast<uint16_t>(old | flags);
+        // Written every time and kept only the first, which costs no branch.
+        _claimed[_claimedCount] = static_cast<uint32_t>(index);
+        _claimedCount += isFirst;
         return old & flags;
+    }
+
+    /// The indexes of the cells claimed in this round, in the order of their first claims.
+    std::span<const uint32_t> claimedCells() const { return {_claimed.data(), _claimedCount}; }
+    /// The directions claimed in this round of a cell index.
+    uint32_t FlagsAt(size_t index) const {
+        const uint32_t word = _words[index];
+        return word >> RoundShift == _round ? word & ((1 << RoundShift) - 1) : 0;
     }
 
     bool IsClaimed(Cell cell, int dir) const {
@@ -143,6 +163,8 @@ private:
     std::vector<uint16_t> _words;
     /// Of another width than a word, so that the store of a word cannot change it.
     uint32_t _round = 0;
+    std::vector<uint32_t> _claimed;
+    size_t _claimedCount = 0;
 };
 
 /// The node that each cell has in one search, in a small table of open addressing. A search makes a few hundred nodes
@@ -213,8 +235,11 @@ private:
     int _shift = 64;
 };
 
+class SearchTree;
+
 /// The tables that a search needs for every cell. Searches run one at a time, so all finders share one set; starting
-/// afresh costs the same on a map of any size.
+/// afresh costs the same on a map of any size. They hold the claims and the index of one search, its holder's: a
+/// search that takes them has the holder save its claims first (`SearchTree::Begin`).
 class SearchScratch {
 public:
     static SearchScratch& Shared() {
@@ -229,7 +254,6 @@ public:
 
     /// Claims are kept by cell for the table rules, and in lines for the online rules, which scan whole words of them.
     void Reset(CellExtent cells, bool claimsByCell) {
-        ++generation;
         extent = cells;
         _claimsByCell = claimsByCell;
         _cellClaims.Reset(cells);
@@ -240,6 +264,9 @@ public:
 
     /// The claims of a direction, when claims are kept in lines, for writing.
     ClaimLines& ClaimsOf(int dir) { return _claims[dir]; }
+    const ClaimLines& ClaimsOf(int dir) const { return _claims[dir]; }
+    bool claimsByCell() const { return _claimsByCell; }
+    const StampedClaims& cellClaims() const { return _cellClaims; }
 
     /// False when the cell is out of range, or has been claimed for this direction before.
     bool Claim(Cell cell, int dir) {
@@ -273,8 +300,8 @@ public:
     /// `StampedClaims::ClaimEach` for a cell in range, when claims are kept by cell.
     uint32_t ClaimEachByCell(Cell cell, uint32_t flags) { return _cellClaims.ClaimEach(cell, flags); }
 
-    /// Tells a search whether the tables are still its own.
-    uint64_t generation = 0;
+    /// The search whose claims and index these are, or null.
+    SearchTree* holder = nullptr;
     CellExtent extent;
     /// By cell index. An entry counts only if that node of the current search lies on the cell.
     NodesByCell nodes;

@@ -2,10 +2,32 @@
 
 namespace Vesk {
 
+SearchTree::SearchTree(const SearchTree& other)
+    : _start(other._start), _dest(other._dest), _destNode(other._destNode), _nodes(other._nodes), _heap(other._heap),
+      _sifted(other._sifted) {}
+
+SearchTree::~SearchTree() {
+    Release();
+}
+
+void SearchTree::Release() {
+    if (holdsScratch())
+        _scratch.holder = nullptr;
+}
+
+void SearchTree::SaveClaims() {
+    if (holdsScratch())
+        _saved.Save(_scratch);
+}
+
 void SearchTree::Begin(CellExtent extent, Cell start, Cell dest, bool claimsByCell) {
-    _claimsByCell = claimsByCell;
+    if (SearchTree* const holder = _scratch.holder; holder != this) {
+        if (holder)
+            holder->SaveClaims();
+        _scratch.holder = this;
+        _saved.Clear({});
+    }
     _scratch.Reset(extent, claimsByCell);
-    _generation = _scratch.generation;
     _start = start;
     _dest = dest;
     _destNode = NoNode;
@@ -16,28 +38,38 @@ void SearchTree::Begin(CellExtent extent, Cell start, Cell dest, bool claimsByCe
     Push(node, Key(_nodes[node]));
 }
 
-void SearchTree::Resume(CellExtent extent) {
-    if (_generation != 0 && _generation == _scratch.generation && extent == _scratch.extent)
-        return;
-    _scratch.Reset(extent, _claimsByCell);
-    _generation = _scratch.generation;
-    for (int node = 0; node < size(); ++node)
-        if (_nodes[node].isIndexed)
-            Index(node);
-}
-
 void SearchTree::Close() {
     for (Node& node : _nodes)
         node.isIndexed = false;
     _heap.clear();
     _sifted = 0;
-    // The next use takes fresh tables.
-    _generation = 0;
+    DropClaims();
+}
+
+void SearchTree::DropClaims() {
+    Release();
+    _saved.Clear({});
+}
+
+bool SearchTree::Claim(Cell cell, int dir, CellExtent extent) {
+    if (holdsScratch()) {
+        if (extent == _scratch.extent)
+            return _scratch.Claim(cell, dir);
+        Release();
+        _saved.Clear(extent);
+    } else if (extent != _saved.extent()) {
+        _saved.Clear(extent);
+    }
+    return _saved.Claim(cell, dir);
+}
+
+bool SearchTree::IsClaimed(Cell cell, int dir) const {
+    return holdsScratch() ? _scratch.IsClaimed(cell, dir) : _saved.IsClaimed(cell, dir);
 }
 
 int SearchTree::Find(Cell cell) const {
     const auto isOnCell = [&](const Node& node) { return node.isIndexed && node.cell == cell; };
-    if (!_scratch.extent.Contains(cell)) [[unlikely]] {
+    if (!holdsScratch() || !_scratch.extent.Contains(cell)) [[unlikely]] {
         const auto found = std::ranges::find_if(_nodes, isOnCell);
         return found == _nodes.end() ? NoNode : static_cast<int>(found - _nodes.begin());
     }
@@ -51,10 +83,10 @@ int SearchTree::AddOutside(Cell cell, int dir, int parent) {
     return Open(Extend(cell, dir, parent), cell);
 }
 
-void SearchTree::Index(int node) {
-    _nodes[node].isIndexed = true;
-    if (const Cell cell = _nodes[node].cell; _scratch.extent.Contains(cell))
-        _scratch.nodes.Entry(_scratch.extent.IndexOf(cell)) = node;
+int SearchTree::AddAny(Cell cell, int dir, int parent) {
+    if (holdsScratch())
+        return Add(cell, dir, parent);
+    return AddOutside(cell, dir, parent);
 }
 
 void SearchTree::SiftUpPending() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pathfinding/fixed/DetNumber.h"
+#include "pathfinding/search/SavedClaims.h"
 #include "pathfinding/search/SearchScratch.h"
 
 namespace Vesk {
@@ -24,13 +25,28 @@ public:
         bool isIndexed = false;
     };
 
-    /// Forgets the last search, and opens the start node. That node is not indexed, so its cell can get a second one.
-    /// `claimsByCell` chooses how the shared tables keep claims (`SearchScratch::Reset`).
+    SearchTree() = default;
+    /// A copy holds neither the shared tables nor any claims.
+    SearchTree(const SearchTree& other);
+    ~SearchTree();
+
+    /// Forgets the last search, takes the shared tables and opens the start node. That node is not indexed, so its
+    /// cell can get a second one. `claimsByCell` chooses how the shared tables keep claims (`SearchScratch::Reset`).
     void Begin(CellExtent extent, Cell start, Cell dest, bool claimsByCell = false);
-    /// Takes the shared tables back, if another search has used them since. The claims are then lost.
-    void Resume(CellExtent extent);
     /// Empties the open list, the index and the claims, and keeps the nodes, whose objects scripts may hold.
     void Close();
+    /// Saves the claims of the shared tables, which another search is about to take.
+    void SaveClaims();
+    /// Forgets the claims, wherever they are, and lets go of the shared tables.
+    void DropClaims();
+    /// Whether the shared tables hold this search's index and claims.
+    bool holdsScratch() const { return _scratch.holder == this; }
+
+    /// `SearchScratch::Claim` for this search, on a grid of the extent given. The claims are dropped when the grid's
+    /// extent is not theirs.
+    bool Claim(Cell cell, int dir, CellExtent extent);
+    /// Whether a cell in range has been claimed for this direction, which claims nothing.
+    bool IsClaimed(Cell cell, int dir) const;
 
     Cell start() const { return _start; }
     Cell dest() const { return _dest; }
@@ -43,8 +59,10 @@ public:
 
     /// The node of a cell, or NoNode.
     int Find(Cell cell) const;
-    /// The node of a cell, which is made and opened if there is none yet.
+    /// The node of a cell, which is made and opened if there is none yet. For a tree that holds the shared tables.
     int Add(Cell cell, int dir, int parent);
+    /// `Add` for any tree.
+    int AddAny(Cell cell, int dir, int parent);
     /// Both make a node that is neither open nor indexed.
     int Extend(Cell cell, int dir, int parent) {
         const Node& from = _nodes[parent];
@@ -80,7 +98,6 @@ private:
         int node;
     };
 
-    void Index(int node);
     int AddOutside(Cell cell, int dir, int parent);
     /// Indexes a new node on `cell`, opens it, and notes whether it is on the destination. The cell is passed rather
     /// than read back from the node, where it was stored an instant ago in two halves that a read could not forward.
@@ -100,9 +117,11 @@ private:
     }
     void SiftUpPending();
 
+    void Release();
+
     SearchScratch& _scratch = SearchScratch::Shared();
-    uint64_t _generation = 0;
-    bool _claimsByCell = false;
+    /// What a script claims once the shared tables belong to another search.
+    SavedClaims _saved;
     Cell _start;
     Cell _dest;
     int _destNode = NoNode;
