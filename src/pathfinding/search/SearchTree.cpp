@@ -35,7 +35,7 @@ void SearchTree::Begin(CellExtent extent, Cell start, Cell dest, bool claimsByCe
     _heap.clear();
     _sifted = 0;
     const int node = Keep({.cell = start});
-    Push(node, Key(_nodes[node]));
+    _heap.push_back({Key(_nodes[node]), node});
 }
 
 void SearchTree::Close() {
@@ -73,14 +73,14 @@ int SearchTree::Find(Cell cell) const {
         const auto found = std::ranges::find_if(_nodes, isOnCell);
         return found == _nodes.end() ? NoNode : static_cast<int>(found - _nodes.begin());
     }
-    const int node = _scratch.nodes.Find(_scratch.extent.IndexOf(cell));
+    const int node = _scratch.nodes.Find(static_cast<uint32_t>(_scratch.extent.IndexOf(cell)));
     return node != NoNode && node < size() && isOnCell(_nodes[node]) ? node : NoNode;
 }
 
 int SearchTree::AddOutside(Cell cell, int dir, int parent) {
     if (const int known = Find(cell); known != NoNode)
         return known;
-    return Open(Extend(cell, dir, parent), cell);
+    return Make<true>(cell, dir, parent);
 }
 
 int SearchTree::AddAny(Cell cell, int dir, int parent) {
@@ -90,33 +90,38 @@ int SearchTree::AddAny(Cell cell, int dir, int parent) {
 }
 
 void SearchTree::SiftUpPending() {
-    // One sift-up touches no entry after its own, so running them late and in order builds the same heap.
-    for (; _sifted < _heap.size(); ++_sifted) {
-        const OpenNode added = _heap[_sifted];
-        size_t hole = _sifted;
-        for (; hole > 0 && added.key < _heap[(hole - 1) / 2].key; hole = (hole - 1) / 2)
-            _heap[hole] = _heap[(hole - 1) / 2];
-        _heap[hole] = added;
+    // One sift-up touches no entry after its own, so running them late and in order builds the same heap. The
+    // entries are reached through a local pointer, since a store of one could otherwise change the vector's own.
+    OpenNode* const heap = _heap.data();
+    const size_t size = _heap.size();
+    for (size_t added = _sifted; added < size; ++added) {
+        const OpenNode entry = heap[added];
+        size_t hole = added;
+        for (size_t parent; hole > 0 && entry.key < heap[parent = (hole - 1) / 2].key; hole = parent)
+            heap[hole] = heap[parent];
+        heap[hole] = entry;
     }
+    _sifted = size;
 }
 
 int SearchTree::Pop() {
     SiftUpPending();
-    const int first = _heap.front().node;
-    const OpenNode last = _heap.back();
+    OpenNode* const heap = _heap.data();
     const size_t count = _heap.size() - 1;
+    const int first = heap[0].node;
+    const OpenNode last = heap[count];
 
     size_t hole = 0;
     for (size_t child = 1; child < count; hole = child, child = 2 * hole + 1) {
         // Which child wins is hard to foretell, so it is added rather than branched on.
-        child += child + 1 < count && _heap[child + 1].key <= _heap[child].key;
-        if (_heap[child].key >= last.key)
+        child += child + 1 < count && heap[child + 1].key <= heap[child].key;
+        if (heap[child].key >= last.key)
             break;
-        _heap[hole] = _heap[child];
+        heap[hole] = heap[child];
     }
-    _heap[hole] = last;
+    heap[hole] = last;
     _heap.pop_back();
-    _sifted = _heap.size();
+    _sifted = count;
     return first;
 }
 

@@ -64,19 +64,7 @@ public:
     /// `Add` for any tree.
     int AddAny(Cell cell, int dir, int parent);
     /// Both make a node that is neither open nor indexed.
-    int Extend(Cell cell, int dir, int parent) {
-        const Node& from = _nodes[parent];
-        const Cell counter = StepCounters[dir];
-        const int64_t steps = (int64_t{cell.x} - from.cell.x) * counter.x + (int64_t{cell.y} - from.cell.y) * counter.y;
-        const DetNumber stepCost = Compass::IsDiagonal(dir) ? DiagonalCost : DetNumber::one();
-        const DetNumber cost = from.cost + DetNumber::FromRaw(steps * stepCost.numer());
-        Node& made = _nodes.emplace_back();
-        made.cell = cell;
-        made.dir = dir;
-        made.parent = parent;
-        made.cost = cost;
-        return size() - 1;
-    }
+    int Extend(Cell cell, int dir, int parent) { return Make<false>(cell, dir, parent); }
     int Keep(Node node) {
         _nodes.push_back(node);
         return size() - 1;
@@ -99,21 +87,24 @@ private:
     };
 
     int AddOutside(Cell cell, int dir, int parent);
-    /// Indexes a new node on `cell`, opens it, and notes whether it is on the destination. The cell is passed rather
-    /// than read back from the node, where it was stored an instant ago in two halves that a read could not forward.
-    int Open(int node, Cell cell) {
-        _nodes[node].isIndexed = true;
-        Push(node, _nodes[node].cost + Cell::Manhattan(cell, _dest));
-        if (cell == _dest)
-            _destNode = node;
+    /// Makes a node, which an open one is entered in the open list with, and noted when it is on the destination.
+    /// Most nodes are never taken, since a search ends once it has reached its destination, so the open list is put
+    /// in order only when a node is taken.
+    template <bool IsOpen>
+    [[gnu::always_inline]] int Make(Cell cell, int dir, int parent) {
+        const Node& from = _nodes[parent];
+        const Cell counter = StepCounters[dir];
+        const int64_t steps = (int64_t{cell.x} - from.cell.x) * counter.x + (int64_t{cell.y} - from.cell.y) * counter.y;
+        const int64_t stepCost = Compass::IsDiagonal(dir) ? DiagonalCost.numer() : DetNumber::one().numer();
+        const DetNumber cost = from.cost + DetNumber::FromRaw(steps * stepCost);
+        const int node = size();
+        _nodes.push_back({cell, dir, parent, cost, IsOpen});
+        if constexpr (IsOpen) {
+            _heap.push_back({cost + Cell::Manhattan(cell, _dest), node});
+            if (cell == _dest)
+                _destNode = node;
+        }
         return node;
-    }
-    /// Opens a node. Most nodes are never taken, since a search ends once it has reached its destination, so the open
-    /// list is put in order only when a node is taken.
-    void Push(int node, DetNumber key) {
-        OpenNode& open = _heap.emplace_back();
-        open.key = key;
-        open.node = node;
     }
     void SiftUpPending();
 
@@ -131,16 +122,17 @@ private:
     size_t _sifted = 0;
 };
 
-// Searches add nodes all the time, so this does what `Find` and `Index` would, finding the entry once.
-inline int SearchTree::Add(Cell cell, int dir, int parent) {
-    if (!_scratch.extent.Contains(cell)) [[unlikely]]
+// Searches add nodes all the time, so this does what `Find` and an index would, finding the entry once. The index
+// of the search that holds the shared tables names only its own nodes, each on its own cell.
+[[gnu::always_inline]] inline int SearchTree::Add(Cell cell, int dir, int parent) {
+    const CellExtent extent = _scratch.extent;
+    if (!extent.Contains(cell)) [[unlikely]]
         return AddOutside(cell, dir, parent);
-    int& entry = _scratch.nodes.Entry(_scratch.extent.IndexOf(cell));
-    if (entry != NoNode && entry < size() && _nodes[entry].isIndexed && _nodes[entry].cell == cell)
+    int& entry = _scratch.nodes.Entry(static_cast<uint32_t>(extent.IndexOf(cell)));
+    if (entry != NoNode)
         return entry;
-    const int node = Extend(cell, dir, parent);
-    entry = node;
-    return Open(node, cell);
+    entry = size();
+    return Make<true>(cell, dir, parent);
 }
 
 } // namespace Vesk
