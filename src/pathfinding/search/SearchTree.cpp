@@ -111,13 +111,19 @@ int SearchTree::Pop() {
     const int first = heap[0].node;
     const OpenNode last = heap[count];
 
-    size_t hole = 0;
-    for (size_t child = 1; child < count; hole = child, child = 2 * hole + 1) {
+    // While a hole has both children, the smaller one rises into it, the right one on equal keys, until neither is
+    // below the last entry's key. Only the last hole may have a left child alone.
+    size_t hole = 0, child = 1;
+    for (; child + 1 < count; hole = child, child = 2 * hole + 1) {
         // Which child wins is hard to foretell, so it is added rather than branched on.
-        child += child + 1 < count && heap[child + 1].key <= heap[child].key;
+        child += heap[child + 1].key <= heap[child].key;
         if (heap[child].key >= last.key)
             break;
         heap[hole] = heap[child];
+    }
+    if (child + 1 == count && heap[child].key < last.key) {
+        heap[hole] = heap[child];
+        hole = child;
     }
     heap[hole] = last;
     _heap.pop_back();
