@@ -419,17 +419,18 @@ TEST(SearchTest, TheTargetIsTwentyOneStepsOnOrBeyondOtherWalkers) {
     EXPECT_EQ(f, DetNumber(0));
 }
 
+/// Finders take turns, so each search also saves the claims of the one before.
 TEST(SearchTest, AWarmSearchAllocatesNothing) {
     Dice dice(4);
     const Ref<JPSGrid> grid = FieldOfBlocks({200, 200}, 120, 12, dice);
-    const Ref<JPSFinder> finder = FinderOn(grid);
+    const Ref<JPSFinder> finders[] = {FinderOn(grid), FinderOn(grid), FinderOn(grid)};
     std::vector<DetVector3> line;
     const auto searchAll = [&](Dice queries) {
-        for (int i = 0; i < 40; ++i) {
-            grid->usePrepare = i % 2;
+        for (int i = 0; i < 60; ++i) {
+            grid->usePrepare = i / 3 % 2;
             const Cell from = queries.FreeCell(*grid), to = queries.FreeCell(*grid);
-            finder->FindPath(from.x, from.y, grid->GridToVec(from.x, from.y), grid->GridToVec(to.x, to.y), line,
-                             Unlimited);
+            finders[i % 3]->FindPath(from.x, from.y, grid->GridToVec(from.x, from.y), grid->GridToVec(to.x, to.y), line,
+                                     Unlimited);
         }
     };
 
