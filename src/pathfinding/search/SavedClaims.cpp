@@ -8,7 +8,7 @@ namespace Vesk {
 
 void SavedClaims::Clear(CellExtent extent) {
     _extent = extent;
-    _lines = {};
+    _firstWords = {};
     _cells.clear();
     _isSorted = true;
 }
@@ -22,34 +22,45 @@ void SavedClaims::Save(const SearchScratch& scratch) {
         _isSorted = false;
         return;
     }
-    size_t words = 0;
-    for (int dir = 0; dir < std::ssize(_lines); ++dir) {
-        const ClaimLines& claims = scratch.ClaimsOf(dir);
-        if (claims.lowest() > claims.highest())
-            continue;
-        const int kind = static_cast<int>(SearchScratch::KindOf(dir));
-        _strides[kind] = static_cast<int>(claims.Line(1) - claims.Line(0));
-        _lines[dir] = {claims.lowest(), claims.highest() - claims.lowest() + 1, words};
-        words += static_cast<size_t>(_lines[dir].count) * _strides[kind];
+    _lineWords[static_cast<int>(LineKind::Row)] = CellBits::WordsFor(_extent.columns);
+    _lineWords[static_cast<int>(LineKind::Column)] = CellBits::WordsFor(_extent.rows);
+    size_t scanned = 0;
+    for (int dir = 0; dir < 9; ++dir)
+        if (const ClaimLines& claims = scratch.ClaimsOf(dir); claims.lowest() <= claims.highest())
+            scanned += static_cast<size_t>(claims.highest() - claims.lowest() + 1) *
+                       _lineWords[static_cast<int>(SearchScratch::KindOf(dir))];
+    // Every word is written at the end, and kept only when it is not zero, which costs no branch.
+    if (_words.size() < scanned + 1) {
+        _words.resize(scanned + 1);
+        _wordKeys.resize(scanned + 1);
     }
-    // The words keep the size of the largest save, and only the lines name those in use.
-    if (_words.size() < words)
-        _words.resize(words);
-    for (int dir = 0; dir < std::ssize(_lines); ++dir)
-        if (const Lines& lines = _lines[dir]; lines.count > 0) {
-            const int stride = _strides[static_cast<int>(SearchScratch::KindOf(dir))];
-            std::copy_n(scratch.ClaimsOf(dir).Line(lines.lowest), static_cast<size_t>(lines.count) * stride,
-                        &_words[lines.first]);
+    uint32_t* const keys = _wordKeys.data();
+    uint64_t* const words = _words.data();
+    uint32_t kept = 0;
+    for (int dir = 0; dir < 9; ++dir) {
+        _firstWords[dir] = kept;
+        const ClaimLines& claims = scratch.ClaimsOf(dir);
+        const int lineWords = _lineWords[static_cast<int>(SearchScratch::KindOf(dir))];
+        for (int line = claims.lowest(); line <= claims.highest(); ++line) {
+            const uint64_t* const source = claims.Line(line);
+            for (int word = 0; word < lineWords; ++word) {
+                keys[kept] = static_cast<uint32_t>(line * lineWords + word);
+                words[kept] = source[word];
+                kept += source[word] != 0;
+            }
         }
+    }
+    _firstWords[9] = kept;
 }
 
 bool SavedClaims::IsInLines(Cell cell, int dir) const {
-    const Lines& lines = _lines[dir];
     const bool inRow = SearchScratch::KindOf(dir) == LineKind::Row;
-    const int line = (inRow ? cell.y : cell.x) - lines.lowest, position = inRow ? cell.x : cell.y;
-    if (line < 0 || line >= lines.count)
-        return false;
-    return PaddedLines::Test(&_words[lines.first + static_cast<size_t>(line) * _strides[!inRow]], position);
+    const int line = inRow ? cell.y : cell.x, position = inRow ? cell.x : cell.y;
+    const uint32_t key = static_cast<uint32_t>(line * _lineWords[!inRow] + (position >> 6));
+    const uint32_t* const first = _wordKeys.data() + _firstWords[dir];
+    const uint32_t* const last = _wordKeys.data() + _firstWords[dir + 1];
+    const uint32_t* const found = std::lower_bound(first, last, key);
+    return found != last && *found == key && (_words[found - _wordKeys.data()] >> (position & 63) & 1);
 }
 
 void SavedClaims::SortCells() const {

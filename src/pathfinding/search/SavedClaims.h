@@ -37,18 +37,15 @@ private:
     void SortCells() const;
 
     CellExtent _extent;
-    /// By direction, the lines copied: the first, how many, and where the copy begins in `_words`.
-    struct Lines {
-        int lowest = 0;
-        int count = 0;
-        size_t first = 0;
-    };
-    std::array<Lines, 9> _lines{};
-    /// The lines as they were, with the words between them, so that a line follows the one before at the stride of
-    /// its kind. A search claims the lines of a small region, a few kilobytes, and a plain copy of them costs less
-    /// than picking out their words that are not zero.
+    /// The words of claims in lines that are not zero, by direction, line after line: a search leaves some one word
+    /// in seven of its lines set, and a copy of these few costs less, and takes far less room, than one of the lines.
+    /// A word is named by its line and its place in the line. Both keep the size of the largest save.
+    std::vector<uint32_t> _wordKeys;
     std::vector<uint64_t> _words;
-    int _strides[2] = {};
+    /// By direction, where its words begin; the last entry is where they end.
+    std::array<uint32_t, 10> _firstWords{};
+    /// Words in a line, by kind of line.
+    int _lineWords[2] = {};
     /// Cell indexes with the flags of their directions.
     mutable std::vector<std::pair<uint32_t, uint16_t>> _cells;
     /// Saved cells come in the order of their first claims, and are sorted when a script first looks.
