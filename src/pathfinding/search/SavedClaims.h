@@ -14,7 +14,7 @@ class SearchScratch;
 /// The claims of a finder's last search, and of its scripts' calls since, once another finder's search has taken the
 /// shared tables. They stay readable and writable here until the finder searches again.
 ///
-/// They are kept as small as the shared tables allow: for claims kept in lines, the lines that each direction wrote;
+/// They are kept small: for claims kept in lines, the words of the lines that each direction wrote that are not zero;
 /// for claims kept by cell, the cells that were claimed. A claim made here that the lines do not hold goes by cell.
 class SavedClaims {
 public:
