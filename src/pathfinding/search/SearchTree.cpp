@@ -83,6 +83,19 @@ int SearchTree::AddOutside(Cell cell, int dir, int parent) {
     return Make<true>(cell, dir, parent);
 }
 
+// This does what `Find` and an index would, finding the entry once. The index of the search that holds the shared
+// tables names only its own nodes, each on its own cell.
+int SearchTree::Add(Cell cell, int dir, int parent) {
+    const CellExtent extent = _scratch.extent;
+    if (!extent.Contains(cell)) [[unlikely]]
+        return AddOutside(cell, dir, parent);
+    int& entry = _scratch.nodes.Entry(static_cast<uint32_t>(extent.IndexOf(cell)));
+    if (entry != NoNode)
+        return entry;
+    entry = size();
+    return Make<true>(cell, dir, parent);
+}
+
 int SearchTree::AddAny(Cell cell, int dir, int parent) {
     if (holdsScratch())
         return Add(cell, dir, parent);

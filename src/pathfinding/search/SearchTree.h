@@ -60,6 +60,7 @@ public:
     /// The node of a cell, or NoNode.
     int Find(Cell cell) const;
     /// The node of a cell, which is made and opened if there is none yet. For a tree that holds the shared tables.
+    /// The rules call it from many places, so it has one copy, which keeps their code small in the nearest cache.
     int Add(Cell cell, int dir, int parent);
     /// `Add` for any tree.
     int AddAny(Cell cell, int dir, int parent);
@@ -121,18 +122,5 @@ private:
     /// The entries before this one are in heap order.
     size_t _sifted = 0;
 };
-
-// Searches add nodes all the time, so this does what `Find` and an index would, finding the entry once. The index
-// of the search that holds the shared tables names only its own nodes, each on its own cell.
-[[gnu::always_inline]] inline int SearchTree::Add(Cell cell, int dir, int parent) {
-    const CellExtent extent = _scratch.extent;
-    if (!extent.Contains(cell)) [[unlikely]]
-        return AddOutside(cell, dir, parent);
-    int& entry = _scratch.nodes.Entry(static_cast<uint32_t>(extent.IndexOf(cell)));
-    if (entry != NoNode)
-        return entry;
-    entry = size();
-    return Make<true>(cell, dir, parent);
-}
 
 } // namespace Vesk
