@@ -29,13 +29,18 @@ void SavedClaims::Save(const SearchScratch& scratch) {
         if (const ClaimLines& claims = scratch.ClaimsOf(dir); claims.lowest() <= claims.highest())
             scanned += static_cast<size_t>(claims.highest() - claims.lowest() + 1) *
                        _lineWords[static_cast<int>(SearchScratch::KindOf(dir))];
-    // Every word is written at the end, and kept only when it is not zero, which costs no branch.
-    if (_words.size() < scanned + 1) {
-        _words.resize(scanned + 1);
-        _wordKeys.resize(scanned + 1);
+
+    // The words are gathered in a buffer that all finders share, which stays in the cache, and the finder keeps a
+    // copy of those that are not zero. Every word is written at the end of the buffer, and kept only when it is not
+    // zero, which costs no branch.
+    static std::vector<uint32_t> gatheredKeys;
+    static std::vector<uint64_t> gatheredWords;
+    if (gatheredWords.size() < scanned + 1) {
+        gatheredKeys.resize(scanned + 1);
+        gatheredWords.resize(scanned + 1);
     }
-    uint32_t* const keys = _wordKeys.data();
-    uint64_t* const words = _words.data();
+    uint32_t* const keys = gatheredKeys.data();
+    uint64_t* const words = gatheredWords.data();
     uint32_t kept = 0;
     for (int dir = 0; dir < 9; ++dir) {
         _firstWords[dir] = kept;
@@ -51,6 +56,8 @@ void SavedClaims::Save(const SearchScratch& scratch) {
         }
     }
     _firstWords[9] = kept;
+    _wordKeys.assign(keys, keys + kept);
+    _words.assign(words, words + kept);
 }
 
 bool SavedClaims::IsInLines(Cell cell, int dir) const {

@@ -39,7 +39,7 @@ private:
     CellExtent _extent;
     /// The words of claims in lines that are not zero, by direction, line after line: a search leaves some one word
     /// in seven of its lines set, and a copy of these few costs less, and takes far less room, than one of the lines.
-    /// A word is named by its line and its place in the line. Both keep the size of the largest save.
+    /// A word is named by its line and its place in the line.
     std::vector<uint32_t> _wordKeys;
     std::vector<uint64_t> _words;
     /// By direction, where its words begin; the last entry is where they end.
