@@ -61,6 +61,7 @@ void JPSFinder::Del() {
     LeaveGrid();
     _fenceGrid = nullptr;
     _agent = nullptr;
+    _tree.DropClaims();
 }
 
 void JPSFinder::LeaveGrid() {
@@ -177,20 +178,17 @@ int JPSFinder::NodeOf(const Ref<JumpPoint>& point) {
 }
 
 bool JPSFinder::CheckCanUse(int x, int y, int dir) {
-    _tree.Resume(SharedExtent());
-    return SearchScratch::Shared().Claim({x, y}, CheckedDirection(dir));
+    return _tree.Claim({x, y}, CheckedDirection(dir), SharedExtent());
 }
 
 Ref<JumpPoint> JPSFinder::FindHeapJumpPoint(int x, int y) {
-    _tree.Resume(SharedExtent());
     return Expose(_tree.Find({x, y}));
 }
 
 Ref<JumpPoint> JPSFinder::Add(int x, int y, int dir, const Ref<JumpPoint>& parent) {
-    _tree.Resume(SharedExtent());
     // The direction is checked before the parent is taken into the tree, which no throw should leave it holding.
     const int checkedDir = CheckedDirection(dir);
-    return Expose(_tree.Add({x, y}, checkedDir, NodeOf(parent)));
+    return Expose(_tree.AddAny({x, y}, checkedDir, NodeOf(parent)));
 }
 
 Ref<JumpPoint> JPSFinder::Pop() {
@@ -200,7 +198,6 @@ Ref<JumpPoint> JPSFinder::Pop() {
 }
 
 std::string JPSFinder::DrawPath(const std::vector<Ref<JumpPoint>>& path) {
-    _tree.Resume(SharedExtent());
     const CellExtent extent = _fenceGrid->extent();
 
     std::vector<bool> isOnPath(extent.count());

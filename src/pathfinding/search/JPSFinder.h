@@ -71,7 +71,8 @@ public:
     /// Every node of the last search, with its open list.
     NO_SCRIPT const SearchTree& tree() const { return _tree; }
 
-    // The state of the last search, for scripts. Its visit flags last only until any finder is used again.
+    // The state of the last search, for scripts. It lasts until this finder searches again or takes a grid, whatever
+    // other finders do meanwhile.
 
     PROPERTY Ref<JumpPoint> Dest() const { return Expose(_tree.destNode()); }
     bool IsDest(int x, int y) const { return _tree.dest() == Cell{x, y}; }

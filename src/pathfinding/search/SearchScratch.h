@@ -2,6 +2,7 @@
 
 #include "pathfinding/fixed/DetNumber.h"
 #include "pathfinding/grid/CellBits.h"
+#include "pathfinding/search/NodesByCell.h"
 
 #include <bit>
 #include <span>
@@ -84,6 +85,9 @@ public:
     }
 
     const uint64_t* Line(int index) const { return _lines.Line(index); }
+    /// The lowest and highest lines written since the last reset; none when the lowest is above the highest.
+    int lowest() const { return _lowest; }
+    int highest() const { return _highest; }
     /// A line that is about to be written.
     uint64_t* Writable(int index) {
         NoteWritten(index, index);
@@ -184,76 +188,11 @@ private:
     size_t _claimedCount = 0;
 };
 
-/// The node that each cell has in one search, in a small table of open addressing. A search makes a few hundred nodes
-/// on a map of any size, so this stays in the nearest cache, where a table with an entry for every cell would cost a
-/// miss for nearly every node.
-class NodesByCell {
-public:
-    static constexpr int NoNode = -1;
-
-    /// Forgets every entry, at the cost of those that were made.
-    void Reset() {
-        for (const uint32_t slot : _used)
-            _slots[slot] = {};
-        _used.clear();
-        if (_slots.empty())
-            Resize(FirstCapacity);
-    }
-
-    /// The node of a cell index, or NoNode.
-    int Find(size_t cell) const {
-        for (size_t slot = Home(cell);; slot = (slot + 1) & _mask)
-            if (_slots[slot].key == Key(cell))
-                return _slots[slot].node;
-            else if (_slots[slot].key == 0)
-                return NoNode;
-    }
-
-    /// The entry of a cell index, which holds NoNode when it is new. It is valid until the next new entry.
-    int& Entry(size_t cell) {
-        size_t slot = Home(cell);
-        for (; _slots[slot].key != 0; slot = (slot + 1) & _mask)
-            if (_slots[slot].key == Key(cell))
-                return _slots[slot].node;
-        if (2 * (_used.size() + 1) > _slots.size()) [[unlikely]] {
-            Resize(2 * _slots.size());
-            return Entry(cell);
-        }
-        _slots[slot] = {Key(cell), NoNode};
-        _used.push_back(static_cast<uint32_t>(slot));
-        return _slots[slot].node;
-    }
-
-private:
-    static constexpr size_t FirstCapacity = 1024;
-
-    /// Keys are cell indexes plus one, so that zero marks a free slot.
-    struct Slot {
-        uint64_t key = 0;
-        int node = NoNode;
-    };
-
-    static uint64_t Key(size_t cell) { return uint64_t{cell} + 1; }
-    size_t Home(size_t cell) const { return (Key(cell) * uint64_t{0x9E3779B97F4A7C15}) >> _shift; }
-
-    void Resize(size_t capacity) {
-        std::vector<Slot> old = std::exchange(_slots, std::vector<Slot>(capacity));
-        _mask = capacity - 1;
-        _shift = 64 - std::countr_zero(capacity);
-        const std::vector<uint32_t> used = std::exchange(_used, {});
-        _used.reserve(capacity / 2);
-        for (const uint32_t slot : used)
-            Entry(old[slot].key - 1) = old[slot].node;
-    }
-
-    std::vector<Slot> _slots;
-    std::vector<uint32_t> _used;
-    size_t _mask = 0;
-    int _shift = 64;
-};
+class SearchTree;
 
 /// The tables that a search needs for every cell. Searches run one at a time, so all finders share one set; starting
-/// afresh costs the same on a map of any size.
+/// afresh costs the same on a map of any size. They hold the claims and the index of one search, its holder's: a
+/// search that takes them has the holder save its claims first (`SearchTree::Begin`).
 class SearchScratch {
 public:
     static SearchScratch& Shared() {
@@ -268,7 +207,6 @@ public:
 
     /// Claims are kept by cell for the table rules, and in lines for the online rules, which scan whole words of them.
     void Reset(CellExtent cells, bool claimsByCell) {
-        ++generation;
         extent = cells;
         _claimsByCell = claimsByCell;
         _cellClaims.Reset(cells);
@@ -279,6 +217,9 @@ public:
 
     /// The claims of a direction, when claims are kept in lines, for writing.
     ClaimLines& ClaimsOf(int dir) { return _claims[dir]; }
+    const ClaimLines& ClaimsOf(int dir) const { return _claims[dir]; }
+    bool claimsByCell() const { return _claimsByCell; }
+    const StampedClaims& cellClaims() const { return _cellClaims; }
 
     /// False when the cell is out of range, or has been claimed for this direction before.
     bool Claim(Cell cell, int dir) {
@@ -310,8 +251,8 @@ public:
     /// The claims by cell, for a search that claims by the index of a cell in range.
     StampedClaims& cellClaims() { return _cellClaims; }
 
-    /// Tells a search whether the tables are still its own.
-    uint64_t generation = 0;
+    /// The search whose claims and index these are, or null.
+    SearchTree* holder = nullptr;
     CellExtent extent;
     /// By cell index. An entry counts only if that node of the current search lies on the cell.
     NodesByCell nodes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pathfinding/fixed/DetNumber.h"
+#include "pathfinding/search/SavedClaims.h"
 #include "pathfinding/search/SearchScratch.h"
 
 namespace Vesk {
@@ -24,13 +25,28 @@ public:
         bool isIndexed = false;
     };
 
-    /// Forgets the last search, and opens the start node. That node is not indexed, so its cell can get a second one.
-    /// `claimsByCell` chooses how the shared tables keep claims (`SearchScratch::Reset`).
+    SearchTree() = default;
+    /// A copy holds neither the shared tables nor any claims.
+    SearchTree(const SearchTree& other);
+    ~SearchTree();
+
+    /// Forgets the last search, takes the shared tables and opens the start node. That node is not indexed, so its
+    /// cell can get a second one. `claimsByCell` chooses how the shared tables keep claims (`SearchScratch::Reset`).
     void Begin(CellExtent extent, Cell start, Cell dest, bool claimsByCell = false);
-    /// Takes the shared tables back, if another search has used them since. The claims are then lost.
-    void Resume(CellExtent extent);
     /// Empties the open list, the index and the claims, and keeps the nodes, whose objects scripts may hold.
     void Close();
+    /// Saves the claims of the shared tables, which another search is about to take.
+    void SaveClaims();
+    /// Forgets the claims, wherever they are, and lets go of the shared tables.
+    void DropClaims();
+    /// Whether the shared tables hold this search's index and claims.
+    bool holdsScratch() const { return _scratch.holder == this; }
+
+    /// `SearchScratch::Claim` for this search, on a grid of the extent given. The claims are dropped when the grid's
+    /// extent is not theirs.
+    bool Claim(Cell cell, int dir, CellExtent extent);
+    /// Whether a cell in range has been claimed for this direction, which claims nothing.
+    bool IsClaimed(Cell cell, int dir) const;
 
     Cell start() const { return _start; }
     Cell dest() const { return _dest; }
@@ -43,22 +59,13 @@ public:
 
     /// The node of a cell, or NoNode.
     int Find(Cell cell) const;
-    /// The node of a cell, which is made and opened if there is none yet.
+    /// The node of a cell, which is made and opened if there is none yet. For a tree that holds the shared tables.
+    /// The rules call it from many places, so it has one copy, which keeps their code small in the nearest cache.
     int Add(Cell cell, int dir, int parent);
+    /// `Add` for any tree.
+    int AddAny(Cell cell, int dir, int parent);
     /// Both make a node that is neither open nor indexed.
-    int Extend(Cell cell, int dir, int parent) {
-        const Node& from = _nodes[parent];
-        const Cell counter = StepCounters[dir];
-        const int64_t steps = (int64_t{cell.x} - from.cell.x) * counter.x + (int64_t{cell.y} - from.cell.y) * counter.y;
-        const DetNumber stepCost = Compass::IsDiagonal(dir) ? DiagonalCost : DetNumber::one();
-        const DetNumber cost = from.cost + DetNumber::FromRaw(steps * stepCost.numer());
-        Node& made = _nodes.emplace_back();
-        made.cell = cell;
-        made.dir = dir;
-        made.parent = parent;
-        made.cost = cost;
-        return size() - 1;
-    }
+    int Extend(Cell cell, int dir, int parent) { return Make<false>(cell, dir, parent); }
     int Keep(Node node) {
         _nodes.push_back(node);
         return size() - 1;
@@ -80,29 +87,33 @@ private:
         int node;
     };
 
-    void Index(int node);
     int AddOutside(Cell cell, int dir, int parent);
-    /// Indexes a new node on `cell`, opens it, and notes whether it is on the destination. The cell is passed rather
-    /// than read back from the node, where it was stored an instant ago in two halves that a read could not forward.
-    int Open(int node, Cell cell) {
-        _nodes[node].isIndexed = true;
-        Push(node, _nodes[node].cost + Cell::Manhattan(cell, _dest));
-        if (cell == _dest)
-            _destNode = node;
+    /// Makes a node, which an open one is entered in the open list with, and noted when it is on the destination.
+    /// Most nodes are never taken, since a search ends once it has reached its destination, so the open list is put
+    /// in order only when a node is taken.
+    template <bool IsOpen>
+    [[gnu::always_inline]] int Make(Cell cell, int dir, int parent) {
+        const Node& from = _nodes[parent];
+        const Cell counter = StepCounters[dir];
+        const int64_t steps = (int64_t{cell.x} - from.cell.x) * counter.x + (int64_t{cell.y} - from.cell.y) * counter.y;
+        const int64_t stepCost = Compass::IsDiagonal(dir) ? DiagonalCost.numer() : DetNumber::one().numer();
+        const DetNumber cost = from.cost + DetNumber::FromRaw(steps * stepCost);
+        const int node = size();
+        _nodes.push_back({cell, dir, parent, cost, IsOpen});
+        if constexpr (IsOpen) {
+            _heap.push_back({cost + Cell::Manhattan(cell, _dest), node});
+            if (cell == _dest)
+                _destNode = node;
+        }
         return node;
-    }
-    /// Opens a node. Most nodes are never taken, since a search ends once it has reached its destination, so the open
-    /// list is put in order only when a node is taken.
-    void Push(int node, DetNumber key) {
-        OpenNode& open = _heap.emplace_back();
-        open.key = key;
-        open.node = node;
     }
     void SiftUpPending();
 
+    void Release();
+
     SearchScratch& _scratch = SearchScratch::Shared();
-    uint64_t _generation = 0;
-    bool _claimsByCell = false;
+    /// What a script claims once the shared tables belong to another search.
+    SavedClaims _saved;
     Cell _start;
     Cell _dest;
     int _destNode = NoNode;
@@ -111,17 +122,5 @@ private:
     /// The entries before this one are in heap order.
     size_t _sifted = 0;
 };
-
-// Searches add nodes all the time, so this does what `Find` and `Index` would, finding the entry once.
-inline int SearchTree::Add(Cell cell, int dir, int parent) {
-    if (!_scratch.extent.Contains(cell)) [[unlikely]]
-        return AddOutside(cell, dir, parent);
-    int& entry = _scratch.nodes.Entry(_scratch.extent.IndexOf(cell));
-    if (entry != NoNode && entry < size() && _nodes[entry].isIndexed && _nodes[entry].cell == cell)
-        return entry;
-    const int node = Extend(cell, dir, parent);
-    entry = node;
-    return Open(node, cell);
-}
 
 } // namespace Vesk

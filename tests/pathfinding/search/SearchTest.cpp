@@ -327,6 +327,56 @@ TEST(SearchTest, CellsOutsideEitherGridAreBlocked) {
     }
 }
 
+/// What a search has claimed, read from the shared tables while it holds them.
+std::vector<bool> ClaimsLeft(CellExtent extent) {
+    std::vector<bool> claims;
+    for (int dir = None; dir <= West; ++dir)
+        for (int x = 0; x < extent.columns; ++x)
+            for (int y = 0; y < extent.rows; ++y)
+                claims.push_back(SearchScratch::Shared().IsClaimed({x, y}, dir));
+    return claims;
+}
+
+/// A finder's claims are those of its own last search and of its own calls since, whatever other finders search
+/// meanwhile: elsewhere, on the same cells, or a finder that is gone by now. Reading them leaves the others' alone.
+TEST(SearchTest, AFinderKeepsItsOwnClaimsWhileOthersSearch) {
+    Dice dice(12);
+    for (const bool byTable : {false, true}) {
+        const Ref<JPSGrid> grid = FieldOfBlocks({70, 50}, 30, 6, dice);
+        grid->usePrepare = byTable;
+        const CellExtent extent = grid->extent();
+        const Ref<JPSFinder> mine = FinderOn(grid), other = FinderOn(grid);
+        for (const bool onSameCells : {false, true}) {
+            const Cell start = dice.FreeCell(*grid), dest = dice.FreeCell(*grid);
+            mine->Search(start, dest, Unlimited);
+            std::vector<bool> expected = ClaimsLeft(extent);
+            // A claim that a script makes before the others search is kept with those of the search.
+            const size_t firstFree = std::ranges::find(expected, false) - expected.begin();
+            const int dir = static_cast<int>(firstFree / extent.count());
+            const Cell cell{static_cast<int>(firstFree % extent.count() / extent.rows),
+                            static_cast<int>(firstFree % extent.rows)};
+            ASSERT_TRUE(mine->CheckCanUse(cell.x, cell.y, dir));
+            expected[firstFree] = true;
+
+            FinderOn(grid)->Search(dice.FreeCell(*grid), dice.FreeCell(*grid), Unlimited);
+            other->Search(onSameCells ? start : dice.FreeCell(*grid), onSameCells ? dest : dice.FreeCell(*grid),
+                          Unlimited);
+            const std::vector<bool> others = ClaimsLeft(extent);
+
+            size_t claimed = 0, index = 0;
+            for (int dir = None; dir <= West; ++dir)
+                for (int x = 0; x < extent.columns; ++x)
+                    for (int y = 0; y < extent.rows; ++y, ++index) {
+                        claimed += expected[index];
+                        ASSERT_EQ(mine->CheckCanUse(x, y, dir), !expected[index]) << x << ' ' << y << ' ' << dir;
+                        ASSERT_FALSE(mine->CheckCanUse(x, y, dir));
+                    }
+            EXPECT_GT(claimed, 20) << byTable;
+            EXPECT_EQ(ClaimsLeft(extent), others);
+        }
+    }
+}
+
 TEST(SearchTest, AnAddThatIsRefusedLeavesTheTreeAsItWas) {
     const Ref<JPSFinder> finder = FinderOn(OpenGrid({10, 10}));
     ASSERT_TRUE(finder->Search({1, 1}, {5, 1}, Unlimited));
@@ -369,17 +419,18 @@ TEST(SearchTest, TheTargetIsTwentyOneStepsOnOrBeyondOtherWalkers) {
     EXPECT_EQ(f, DetNumber(0));
 }
 
+/// Finders take turns, so each search also saves the claims of the one before.
 TEST(SearchTest, AWarmSearchAllocatesNothing) {
     Dice dice(4);
     const Ref<JPSGrid> grid = FieldOfBlocks({200, 200}, 120, 12, dice);
-    const Ref<JPSFinder> finder = FinderOn(grid);
+    const Ref<JPSFinder> finders[] = {FinderOn(grid), FinderOn(grid), FinderOn(grid)};
     std::vector<DetVector3> line;
     const auto searchAll = [&](Dice queries) {
-        for (int i = 0; i < 40; ++i) {
-            grid->usePrepare = i % 2;
+        for (int i = 0; i < 60; ++i) {
+            grid->usePrepare = i / 3 % 2;
             const Cell from = queries.FreeCell(*grid), to = queries.FreeCell(*grid);
-            finder->FindPath(from.x, from.y, grid->GridToVec(from.x, from.y), grid->GridToVec(to.x, to.y), line,
-                             Unlimited);
+            finders[i % 3]->FindPath(from.x, from.y, grid->GridToVec(from.x, from.y), grid->GridToVec(to.x, to.y), line,
+                                     Unlimited);
         }
     };
 

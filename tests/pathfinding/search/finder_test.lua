@@ -28,6 +28,8 @@ check.equal({isReached, last, last.parent, last.F}, {true, finder.Dest, line[#li
 -- A finder's nodes outlast the searches of others, and those that a script holds outlast its own.
 other:FindPath(6, 3, 4, 0, 1.5, {}, Define.bigNum)
 check.equal(finder:FindHeapJumpPoint(6, 0), last)
+-- So do its claims: one that its search made stays made, and one that it did not is free once.
+check.equal({finder:CheckCanUse(0, 1, 2), finder:CheckCanUse(6, 3, 1), finder:CheckCanUse(6, 3, 1)}, {false, true, false})
 check.equal(finder:DrawPath(line):match("^\n...(.)"), "2")
 -- A leg from a start off the grid is drawn from where it enters the map.
 local _, fromOff = finder:FindPath(-1, 3, 6, 3, {}, Define.bigNum)
@@ -49,6 +51,49 @@ check.equal(finder:CheckCanUse(1, 0, 4), false)
 finder:SetGrid(grid, N(0))
 check.equal({finder.Dest, finder:FindHeapJumpPoint(2, 0) == nil, finder:CheckCanUse(1, 0, 4)}, {toDest[2], true, true})
 check.fails("no open nodes", finder.Pop, finder)
+
+-- A finder's claims are its own search's under either rules, whatever other finders searched since, elsewhere or on
+-- the same cells: a second finder that made the same search tells which they are.
+local walled = {}
+for x = 0, 9 do
+    walled[x + 1] = {}
+    for y = 0, 9 do
+        local isWall = x == 0 or y == 0 or x == 9 or y == 9 or (x >= 4 and x <= 5 and y >= 2 and y <= 6)
+        walled[x + 1][y + 1] = isWall and Define.smallNum or N(0)
+    end
+end
+local room = native.JPSGrid()
+room:InitGrid(walled, 9, 9, 2, native.DetVector3.zero)
+for _, byTable in ipairs {false, true} do
+    room.usePrepare = byTable
+    local mine, twin, third = native.JPSFinder(native.JPSAgent(), nil), native.JPSFinder(native.JPSAgent(), nil),
+        native.JPSFinder(native.JPSAgent(), nil)
+    for _, each in ipairs {mine, twin, third} do each:SetGrid(room, N(0)) end
+    mine:FindPath(2, 4, 7, 4, {}, Define.bigNum)
+    twin:FindPath(2, 4, 7, 4, {}, Define.bigNum)
+    local free, claimed = {}, 0
+    for dir = 0, 8 do
+        for x = 0, 9 do
+            for y = 0, 9 do
+                free[#free + 1] = twin:CheckCanUse(x, y, dir)
+                claimed = claimed + (free[#free] and 0 or 1)
+            end
+        end
+    end
+    third:FindPath(2, 2, 7, 7, {}, Define.bigNum)
+    third:FindPath(2, 4, 7, 4, {}, Define.bigNum)
+    local answers, isFreeAgain = {}, false
+    for dir = 0, 8 do
+        for x = 0, 9 do
+            for y = 0, 9 do
+                answers[#answers + 1] = mine:CheckCanUse(x, y, dir)
+                isFreeAgain = isFreeAgain or mine:CheckCanUse(x, y, dir)
+            end
+        end
+    end
+    check.equal({claimed > 0, answers, isFreeAgain}, {true, free, false})
+    for _, each in ipairs {mine, twin, third} do each:Del() end
+end
 
 finder:Del()
 other:Del()
