@@ -284,7 +284,8 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
         const bool isOpen = !PaddedLines::Test(claims, at) && PaddedLines::Test(middle, at);
         const int low = std::min(first, at), high = std::max(first, at);
         PaddedLines::SetRange(claims, low, high);
-        if (const int last = isOpen ? at : at - Sign; last != start) {
+        // No cell of a line can be nearer the destination than the line itself.
+        if (const int last = isOpen ? at : at - Sign; last != start && destGap < _nearest.distance) {
             const int nearest = std::clamp(destAt, std::min(first, last), std::max(first, last));
             FindNearest(std::abs(int64_t{nearest} - destAt) + destGap, oriented({nearest, line}), Dir, origin);
         }
