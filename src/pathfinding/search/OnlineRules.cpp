@@ -88,7 +88,8 @@ OnlineRules::~OnlineRules() {
     const int lowRow = std::max(_claimedRows[0], 0), highRow = std::min(_claimedRows[1], _extent.rows - 1);
     const int lowColumn = std::max(_claimedColumns[0], 0),
               highColumn = std::min(_claimedColumns[1], _extent.columns - 1);
-    for (int dir = 0; dir < std::ssize(_claims); ++dir)
+    // No scan claims a cell without a direction.
+    for (int dir = NorthWest; dir < std::ssize(_claims); ++dir)
         if (SearchScratch::KindOf(dir) == LineKind::Row ? lowRow <= highRow : lowColumn <= highColumn)
             _scratch.ClaimsOf(dir).NoteWritten(SearchScratch::KindOf(dir) == LineKind::Row ? lowRow : lowColumn,
                                                SearchScratch::KindOf(dir) == LineKind::Row ? highRow : highColumn);
