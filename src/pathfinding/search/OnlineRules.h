@@ -60,10 +60,6 @@ private:
             _nearest = {distance, cell, dir, _root, origin};
     }
 
-    /// Where a line begins in every table of lines of its kind, which all have the same layout.
-    ptrdiff_t Offset(LineKind kind, int index) const {
-        return static_cast<ptrdiff_t>(index) * _strides[static_cast<int>(kind)];
-    }
     /// Notes that a scan claimed cells in the lines through a cell, for both kinds of line.
     void NoteClaimed(Cell cell) {
         _claimedRows[0] = std::min(_claimedRows[0], cell.y);
