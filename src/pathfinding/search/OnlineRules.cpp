@@ -66,11 +66,10 @@ OnlineRules::OnlineRules(const JPSFinder& finder, SearchTree& tree, DetNumber fL
       // Both are usually the same agent's, and one set of cells then serves the whole search.
       _nearCost(finder.Walker(true) == finder.Walker(false) ? DetNumber::zero() : JPSDefine::overDistance),
       _nearest{.distance = Cell::Manhattan(tree.start(), tree.dest())} {
-    PrepareWalkable(false);
-    if (_nearCost != DetNumber::zero())
-        PrepareWalkable(true);
+    WalkableCells* const far = &PrepareWalkable(false, nullptr);
+    WalkableCells* const near = _nearCost != DetNumber::zero() ? &PrepareWalkable(true, far) : far;
     for (const bool isNear : {false, true}) {
-        WalkableCells& cells = _scratch.walkable[_nearCost != DetNumber::zero() && isNear];
+        WalkableCells& cells = isNear ? *near : *far;
         _walkable[isNear][static_cast<int>(LineKind::Row)] = cells.rows.View().base;
         _walkable[isNear][static_cast<int>(LineKind::Column)] = cells.columns.View().base;
         for (int index = 0; index < std::ssize(cells.stops); ++index) {
@@ -95,44 +94,108 @@ OnlineRules::~OnlineRules() {
                                                SearchScratch::KindOf(dir) == LineKind::Row ? highRow : highColumn);
 }
 
-void OnlineRules::PrepareWalkable(bool isNear) {
+WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* other) {
     const CellExtent extent = _scratch.extent;
     const JPSAgent* const walker = _finder.Walker(isNear);
     const CellRect own = walker ? walker->footprint().ClippedTo(extent) : CellRect{};
-    const bool hasOwn = own.low.x <= own.high.x && own.low.y <= own.high.y;
-    const SearchScratch::WalkableKey key{_finder._grid->edition(), _finder._fenceGrid->edition(), _finder._clearance,
-                                         extent};
-    SearchScratch::WalkableKey& known = _scratch.walkableKeys[isNear];
-    if (!hasOwn && known == key)
-        return;
+    const JPSGrid& grid = *_finder._grid;
+    const auto [above, upTo] = _finder._fenceGrid->ClearanceClassOf(_finder._clearance);
+    const SearchScratch::WalkableKey key{&grid, grid.edition(), _finder._fenceGrid->cellsEdition(),
+                                         above, upTo,           extent};
+    const auto isEmpty = [](CellRect rect) { return rect.low.x > rect.high.x || rect.low.y > rect.high.y; };
 
-    WalkableCells& cells = _scratch.walkable[isNear];
-    for (const LineKind kind : {LineKind::Row, LineKind::Column}) {
-        const bool isRow = kind == LineKind::Row;
-        const int lines = isRow ? extent.rows : extent.columns;
-        PaddedLines& padded = isRow ? cells.rows : cells.columns;
-        padded.Reset(lines, isRow ? extent.columns : extent.rows);
-        for (int index = 0; index < lines; ++index) {
-            const uint64_t* const roomy = _roomyCells.Line(kind, index);
-            const uint64_t* const unweighted = _unweightedCells.Line(kind, index);
-            uint64_t* const line = padded.Line(index);
-            for (int word = 0; word < padded.words(); ++word)
-                line[word] = roomy[word] & unweighted[word];
+    // The set made for these grids, else one made for an earlier edition of the grid, else the one used longest ago.
+    auto& sets = _scratch.walkableSets;
+    SearchScratch::WalkableSet* chosen = nullptr;
+    for (const bool exact : {true, false})
+        for (SearchScratch::WalkableSet& set : sets)
+            if (!chosen && &set.cells != other && (exact ? set.key == key : set.key.IsSameBut(key)))
+                chosen = &set;
+    if (!chosen)
+        chosen = &*std::ranges::min_element(sets, {}, [&](const SearchScratch::WalkableSet& set) {
+            return &set.cells == other ? UINT64_MAX : set.lastUse;
+        });
+    chosen->lastUse = ++_scratch.walkableUses;
+    WalkableCells& cells = chosen->cells;
+    if (chosen->key == key && isEmpty(chosen->patched) && isEmpty(own))
+        return cells;
+
+    // Which lines' stops no longer hold once the cells of a rectangle change: those through it and beside it. A
+    // rectangle is mostly a cell or a footprint, whose few flags are cleared one by one.
+    const auto forgetStopsAround = [&](CellRect changed) {
+        for (const int dir : {North, East, South, West}) {
+            const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
+            std::vector<uint8_t>& hasStops = cells.hasStops[WalkableCells::StopsIndex(dir)];
+            const int low = std::max((isRow ? changed.low.y : changed.low.x) - 1, 0);
+            const int high =
+                std::min((isRow ? changed.high.y : changed.high.x) + 1, static_cast<int>(hasStops.size()) - 1);
+            for (int line = low; line <= high; ++line)
+                hasStops[line] = false;
         }
-    }
-    for (int x = own.low.x; x <= own.high.x; ++x)
-        for (int y = own.low.y; y <= own.high.y; ++y)
-            if (_finder.CanStandOn({x, y}, isNear)) {
-                PaddedLines::Set(cells.rows.Line(y), x);
-                PaddedLines::Set(cells.columns.Line(x), y);
+    };
+    const auto setCell = [&](Cell cell, bool isFree) {
+        if (PaddedLines::Test(cells.rows.Line(cell.y), cell.x) != isFree) {
+            cells.rows.Line(cell.y)[cell.x >> 6] ^= uint64_t{1} << (cell.x & 63);
+            cells.columns.Line(cell.x)[cell.y >> 6] ^= uint64_t{1} << (cell.y & 63);
+        }
+    };
+    // What the grids hold for a cell, with no footprint free.
+    const auto isBare = [&](Cell cell) {
+        return PaddedLines::Test(_roomyCells.Line(LineKind::Row, cell.y), cell.x) &&
+               PaddedLines::Test(_unweightedCells.Line(LineKind::Row, cell.y), cell.x);
+    };
+
+    // A grid whose weights changed in a few cells since tells which, and only those are worked out again. A crowd
+    // changes hundreds between two searches, so the stops of every line are then worked out again on first use,
+    // rather than those around each cell.
+    const bool isReplayed =
+        chosen->key != key && chosen->key.IsSameBut(key) && grid.FlipsSince(chosen->key.gridEdition, [&](Cell cell) {
+            if (extent.Contains(cell))
+                setCell(cell, isBare(cell));
+        });
+    if (isReplayed)
+        for (std::vector<uint8_t>& hasStops : cells.hasStops)
+            std::ranges::fill(hasStops, false);
+    if (chosen->key != key && !isReplayed) {
+        for (const LineKind kind : {LineKind::Row, LineKind::Column}) {
+            const bool isRow = kind == LineKind::Row;
+            const int lines = isRow ? extent.rows : extent.columns;
+            PaddedLines& padded = isRow ? cells.rows : cells.columns;
+            padded.Reset(lines, isRow ? extent.columns : extent.rows);
+            for (int index = 0; index < lines; ++index) {
+                const uint64_t* const roomy = _roomyCells.Line(kind, index);
+                const uint64_t* const unweighted = _unweightedCells.Line(kind, index);
+                uint64_t* const line = padded.Line(index);
+                for (int word = 0; word < padded.words(); ++word)
+                    line[word] = roomy[word] & unweighted[word];
             }
-    for (const int dir : {North, East, South, West}) {
-        const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
-        const int lines = isRow ? extent.rows : extent.columns;
-        cells.stops[WalkableCells::StopsIndex(dir)].Reset(lines, isRow ? extent.columns : extent.rows);
-        cells.hasStops[WalkableCells::StopsIndex(dir)].assign(lines, false);
+        }
+        for (const int dir : {North, East, South, West}) {
+            const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
+            const int lines = isRow ? extent.rows : extent.columns;
+            cells.stops[WalkableCells::StopsIndex(dir)].Reset(lines, isRow ? extent.columns : extent.rows);
+            cells.hasStops[WalkableCells::StopsIndex(dir)].assign(lines, false);
+        }
+        chosen->patched = {};
     }
-    known = hasOwn ? SearchScratch::WalkableKey{} : key;
+    chosen->key = key;
+
+    // The last walker's footprint goes back to what the grids hold, and this one's is made free.
+    if (const CellRect patched = std::exchange(chosen->patched, {}); !isEmpty(patched)) {
+        for (int x = patched.low.x; x <= patched.high.x; ++x)
+            for (int y = patched.low.y; y <= patched.high.y; ++y)
+                setCell({x, y}, isBare({x, y}));
+        forgetStopsAround(patched);
+    }
+    if (!isEmpty(own)) {
+        for (int x = own.low.x; x <= own.high.x; ++x)
+            for (int y = own.low.y; y <= own.high.y; ++y)
+                if (_finder.CanStandOn({x, y}, isNear))
+                    setCell({x, y}, true);
+        forgetStopsAround(own);
+        chosen->patched = own;
+    }
+    return cells;
 }
 
 int OnlineRules::MakeNearestNode() {

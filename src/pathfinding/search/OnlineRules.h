@@ -67,8 +67,9 @@ private:
         _claimedColumns[0] = std::min(_claimedColumns[0], cell.x);
         _claimedColumns[1] = std::max(_claimedColumns[1], cell.x);
     }
-    /// Makes the walkable cells of the walker near the start or far from it, unless they are there already.
-    void PrepareWalkable(bool isNear);
+    /// The walkable cells of the walker near the start or far from it, which are made unless they are there
+    /// already. The set given for the other walker is not taken.
+    WalkableCells& PrepareWalkable(bool isNear, const WalkableCells* other);
 
     const JPSFinder& _finder;
     SearchTree& _tree;
