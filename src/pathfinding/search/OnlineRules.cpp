@@ -254,6 +254,20 @@ void OnlineRules::ScanAlong() {
         untilDest(std::integer_sequence<int, RootDir, Turn(RootDir, -1), Turn(RootDir, 1)>{});
 }
 
+template <int Dir>
+void OnlineRules::MakeStops(bool isNear, int line) {
+    constexpr LineKind Kind = SearchScratch::KindOf(Dir);
+    constexpr int K = static_cast<int>(Kind);
+    constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
+    const ptrdiff_t stride = _strides[K], offset = line * stride;
+    const uint64_t* const middle = _walkable[isNear][K] + offset;
+    uint64_t* const stops = _stops[isNear][WalkableCells::StopsIndex(Dir)] + offset;
+    const Corridor corridor{middle - stride, middle, middle + stride};
+    for (int word = -1; word <= CellBits::WordsFor(Kind == LineKind::Row ? _extent.columns : _extent.rows); ++word)
+        stops[word] = StopsIn<Sign>(corridor, word);
+    _hasStops[isNear][WalkableCells::StopsIndex(Dir)][line] = true;
+}
+
 template <int Dir, bool HasNear>
 bool OnlineRules::FindStraightPointSlowly(Origin origin) {
     constexpr LineKind Kind = SearchScratch::KindOf(Dir);
@@ -280,13 +294,8 @@ bool OnlineRules::FindStraightPointSlowly(Origin origin) {
         const bool isNear = HasNear && (examined - start) * Sign < _nearSteps;
         const uint64_t* const middle = _walkable[isNear][K] + offset;
         uint64_t* const stops = _stops[isNear][S] + offset;
-        if (uint8_t& hasStops = _hasStops[isNear][S][line]; !hasStops) [[unlikely]] {
-            const Corridor corridor{middle - stride, middle, middle + stride};
-            for (int word = -1; word <= CellBits::WordsFor(Kind == LineKind::Row ? _extent.columns : _extent.rows);
-                 ++word)
-                stops[word] = StopsIn<Sign>(corridor, word);
-            hasStops = true;
-        }
+        if (!_hasStops[isNear][S][line]) [[unlikely]]
+            MakeStops<Dir>(isNear, line);
         const int first = examined + Sign;
         int at = nearer(NextEvent<Sign>(stops, claims, first), limitAt);
         if (isNear)
@@ -336,13 +345,25 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
         const ptrdiff_t offset = line * _strides[K];
         const uint64_t* const stops = _stops[false][S] + offset;
         uint64_t* const claims = _claims[Dir] + offset;
-        if (destGap <= 1 || !_hasStops[false][S][line]) [[unlikely]]
+        if (destGap <= 1) [[unlikely]]
             return FindStraightPointSlowly<Dir, HasNear>(origin);
+        if (!_hasStops[false][S][line]) [[unlikely]]
+            MakeStops<Dir>(false, line);
         const int first = start + Sign;
         // Mostly the scan ends at the first stop or claim, which it looks at alone.
         const int at = NextEvent<Sign>(stops, claims, first);
-        if ((at - start) * Sign > _affordableSteps) [[unlikely]]
-            return FindStraightPointSlowly<Dir, HasNear>(origin);
+        if ((at - start) * Sign > _affordableSteps) [[unlikely]] {
+            // Nothing stops the scan before the cost limit: it enters every cell that it can afford, and ends there.
+            const int last = start + Sign * _affordableSteps;
+            if (last == start)
+                return false;
+            PaddedLines::SetRange(claims, std::min(first, last), std::max(first, last));
+            if (destGap < _nearest.distance) {
+                const int nearest = std::clamp(destAt, std::min(first, last), std::max(first, last));
+                FindNearest(std::abs(int64_t{nearest} - destAt) + destGap, oriented({nearest, line}), Dir, origin);
+            }
+            return false;
+        }
 
         const uint64_t* const middle = _walkable[false][K] + offset;
         const bool isOpen = !PaddedLines::Test(claims, at) && PaddedLines::Test(middle, at);

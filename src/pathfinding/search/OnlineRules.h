@@ -50,8 +50,11 @@ private:
     /// The first cell ahead of the origin is in range: a diagonal scan branches off only toward a free cell.
     template <int Dir, bool HasNear>
     bool FindStraightPoint(Origin origin);
-    /// The same for every case, which the one above hands on when the destination is near its line, the cost limit
-    /// falls within it, or the walker changes on it.
+    /// Works out where scans in a direction must stop on a line, on first use.
+    template <int Dir>
+    [[gnu::noinline]] void MakeStops(bool isNear, int line);
+    /// The same for every case, which the one above hands on when the destination is near its line or the walker
+    /// changes along it.
     template <int Dir, bool HasNear>
     [[gnu::noinline]] bool FindStraightPointSlowly(Origin origin);
 
