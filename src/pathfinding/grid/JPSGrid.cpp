@@ -12,6 +12,8 @@ namespace {
 constexpr int NoMark = -1;
 /// More than a map with the usual clearance cap can have.
 constexpr size_t MostClearanceClasses = 64;
+/// How many changes of weighted cells a grid remembers: more than a crowd's walkers make between two searches.
+constexpr size_t MostFlips = 4096;
 
 } // namespace
 
@@ -75,6 +77,8 @@ void JPSGrid::Install(CellExtent extent, DetVector3 corner, BakedTables tables) 
 
 void JPSGrid::ResetCells(CellExtent extent, BakedTables tables) {
     NewEdition();
+    _cellsEdition = _flipsFrom = _edition;
+    _flips.clear();
     _extent = extent;
     _baked = std::move(tables);
     _areJumpRecordsStale = true;
@@ -196,6 +200,12 @@ void JPSGrid::Stamp(CellRect cells, int change) {
                 _dynamicCount += wasFree ? 1 : -1;
                 _unweighted.Flip({x, y});
                 NewEdition();
+                if (_flips.size() == MostFlips) {
+                    // Those who know an edition before this one can no longer be told what changed since.
+                    _flips.clear();
+                    _flipsFrom = _edition - 1;
+                }
+                _flips.emplace_back(_edition, Cell{x, y});
             }
             AdvanceVersion();
         }
@@ -213,6 +223,14 @@ void JPSGrid::RemAvoid(int x, int y, int id) {
 
 int JPSGrid::GetAvoid(int x, int y) const {
     return _avoidMarks[_extent.IndexOf(Checked(x, y))];
+}
+
+std::pair<DetNumber, DetNumber> JPSGrid::ClearanceClassOf(DetNumber clearance) const {
+    CellsWithClearance(clearance);
+    for (const ClearanceClass& known : _clearanceClasses)
+        if (known.above < clearance && clearance <= known.upTo)
+            return {known.above, known.upTo};
+    return {clearance, clearance};
 }
 
 const CellBits& JPSGrid::CellsWithClearance(DetNumber clearance) const {

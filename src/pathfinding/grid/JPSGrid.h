@@ -196,8 +196,24 @@ public:
     /// Changes whenever the walls, the clearances or the set of cells with weight change, and no two grids ever share
     /// one, so that what was worked out from those can be kept until it does.
     NO_SCRIPT uint64_t edition() const { return _edition; }
+    /// Changes only when the walls and clearances are replaced, and no two grids ever share one.
+    NO_SCRIPT uint64_t cellsEdition() const { return _cellsEdition; }
+    /// Calls `visit` with each cell that gained or lost all its weight after `edition`, in order, and says whether
+    /// it could: the grid remembers its last few thousand such changes since its cells were replaced.
+    template <class Visit>
+    NO_SCRIPT bool FlipsSince(uint64_t edition, Visit&& visit) const {
+        if (edition < _flipsFrom || edition > _edition)
+            return false;
+        // The changes are in the order of their editions.
+        const auto first = std::ranges::upper_bound(_flips, edition, {}, &std::pair<uint64_t, Cell>::first);
+        for (auto flip = first; flip != _flips.end(); ++flip)
+            visit(flip->second);
+        return true;
+    }
     /// The cells with at least this clearance. The result is good until the next call.
     NO_SCRIPT const CellBits& CellsWithClearance(DetNumber clearance) const;
+    /// The clearances above the first and up to the second give the same cells as this one.
+    NO_SCRIPT std::pair<DetNumber, DetNumber> ClearanceClassOf(DetNumber clearance) const;
 
 private:
     /// What a grid file holds for each cell.
@@ -239,6 +255,10 @@ private:
     DetVector3 _corner;
     int _version = 0;
     uint64_t _edition = 0;
+    uint64_t _cellsEdition = 0;
+    /// The cells whose weight came or went since `_flipsFrom`, with the edition that each change made.
+    std::vector<std::pair<uint64_t, Cell>> _flips;
+    uint64_t _flipsFrom = 0;
     bool _loadOK = false;
 
     BakedTables _baked;

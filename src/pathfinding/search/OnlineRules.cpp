@@ -11,10 +11,20 @@ using namespace Compass;
 
 namespace {
 
-int StepsBelow(DetNumber limit, DetNumber cost) {
+/// How many steps of a cost can be added to `cost` while it stays below `limit`.
+int StepsBelow(DetNumber limit, DetNumber cost, DetNumber step) {
     return limit <= cost
                ? 0
-               : static_cast<int>(std::min<int64_t>((limit.numer() - cost.numer() - 1) / DetNumber::denom(), 1 << 30));
+               : static_cast<int>(std::min<int64_t>((limit.numer() - cost.numer() - 1) / step.numer(), 1 << 30));
+}
+
+/// Claims a cell for a direction in a line of claims, and says whether it was free.
+bool ClaimAt(uint64_t* line, int position) {
+    uint64_t& word = line[position >> 6];
+    const uint64_t bit = uint64_t{1} << (position & 63);
+    const bool wasFree = (word & bit) == 0;
+    word |= bit;
+    return wasFree;
 }
 
 /// What a straight scan looks at: the walkable cells of its line and of the two beside it.
@@ -56,11 +66,10 @@ OnlineRules::OnlineRules(const JPSFinder& finder, SearchTree& tree, DetNumber fL
       // Both are usually the same agent's, and one set of cells then serves the whole search.
       _nearCost(finder.Walker(true) == finder.Walker(false) ? DetNumber::zero() : JPSDefine::overDistance),
       _nearest{.distance = Cell::Manhattan(tree.start(), tree.dest())} {
-    PrepareWalkable(false);
-    if (_nearCost != DetNumber::zero())
-        PrepareWalkable(true);
+    WalkableCells* const far = &PrepareWalkable(false, nullptr);
+    WalkableCells* const near = _nearCost != DetNumber::zero() ? &PrepareWalkable(true, far) : far;
     for (const bool isNear : {false, true}) {
-        WalkableCells& cells = _scratch.walkable[_nearCost != DetNumber::zero() && isNear];
+        WalkableCells& cells = isNear ? *near : *far;
         _walkable[isNear][static_cast<int>(LineKind::Row)] = cells.rows.View().base;
         _walkable[isNear][static_cast<int>(LineKind::Column)] = cells.columns.View().base;
         for (int index = 0; index < std::ssize(cells.stops); ++index) {
@@ -70,65 +79,123 @@ OnlineRules::OnlineRules(const JPSFinder& finder, SearchTree& tree, DetNumber fL
         _strides[static_cast<int>(LineKind::Row)] = cells.rows.View().stride;
         _strides[static_cast<int>(LineKind::Column)] = cells.columns.View().stride;
     }
-    for (int dir = 0; dir < std::ssize(_claims); ++dir) {
+    for (int dir = 0; dir < std::ssize(_claims); ++dir)
         _claims[dir] = _scratch.ClaimsOf(dir).View().base;
-        _claimed[dir][0] = INT32_MAX;
-        _claimed[dir][1] = INT32_MIN;
-    }
 }
 
 OnlineRules::~OnlineRules() {
-    for (int dir = 0; dir < std::ssize(_claims); ++dir) {
-        const int* const range = _claimed[dir];
-        const int lines = SearchScratch::KindOf(dir) == LineKind::Row ? _extent.rows : _extent.columns;
-        if (const int low = std::max(range[0], 0), high = std::min(range[1], lines - 1); low <= high)
-            _scratch.ClaimsOf(dir).NoteWritten(low, high);
-    }
+    const int lowRow = std::max(_claimedRows[0], 0), highRow = std::min(_claimedRows[1], _extent.rows - 1);
+    const int lowColumn = std::max(_claimedColumns[0], 0),
+              highColumn = std::min(_claimedColumns[1], _extent.columns - 1);
+    // No scan claims a cell without a direction.
+    for (int dir = NorthWest; dir < std::ssize(_claims); ++dir)
+        if (SearchScratch::KindOf(dir) == LineKind::Row ? lowRow <= highRow : lowColumn <= highColumn)
+            _scratch.ClaimsOf(dir).NoteWritten(SearchScratch::KindOf(dir) == LineKind::Row ? lowRow : lowColumn,
+                                               SearchScratch::KindOf(dir) == LineKind::Row ? highRow : highColumn);
 }
 
-void OnlineRules::PrepareWalkable(bool isNear) {
+WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* other) {
     const CellExtent extent = _scratch.extent;
     const JPSAgent* const walker = _finder.Walker(isNear);
     const CellRect own = walker ? walker->footprint().ClippedTo(extent) : CellRect{};
-    const bool hasOwn = own.low.x <= own.high.x && own.low.y <= own.high.y;
-    const SearchScratch::WalkableKey key{_finder._grid->edition(), _finder._fenceGrid->edition(), _finder._clearance,
-                                         extent};
-    SearchScratch::WalkableKey& known = _scratch.walkableKeys[isNear];
-    if (!hasOwn && known == key)
-        return;
+    const JPSGrid& grid = *_finder._grid;
+    const auto [above, upTo] = _finder._fenceGrid->ClearanceClassOf(_finder._clearance);
+    const SearchScratch::WalkableKey key{&grid, grid.edition(), _finder._fenceGrid->cellsEdition(),
+                                         above, upTo,           extent};
+    const auto isEmpty = [](CellRect rect) { return rect.low.x > rect.high.x || rect.low.y > rect.high.y; };
 
-    WalkableCells& cells = _scratch.walkable[isNear];
-    for (const LineKind kind : {LineKind::Row, LineKind::Column}) {
-        const bool isRow = kind == LineKind::Row;
-        const int lines = isRow ? extent.rows : extent.columns;
-        PaddedLines& padded = isRow ? cells.rows : cells.columns;
-        padded.Reset(lines, isRow ? extent.columns : extent.rows);
-        for (int index = 0; index < lines; ++index) {
-            const uint64_t* const roomy = _roomyCells.Line(kind, index);
-            const uint64_t* const unweighted = _unweightedCells.Line(kind, index);
-            uint64_t* const line = padded.Line(index);
-            for (int word = 0; word < padded.words(); ++word)
-                line[word] = roomy[word] & unweighted[word];
+    // The set made for these grids, else one made for an earlier edition of the grid, else the one used longest ago.
+    auto& sets = _scratch.walkableSets;
+    SearchScratch::WalkableSet* chosen = nullptr;
+    for (const bool exact : {true, false})
+        for (SearchScratch::WalkableSet& set : sets)
+            if (!chosen && &set.cells != other && (exact ? set.key == key : set.key.IsSameBut(key)))
+                chosen = &set;
+    if (!chosen)
+        chosen = &*std::ranges::min_element(sets, {}, [&](const SearchScratch::WalkableSet& set) {
+            return &set.cells == other ? UINT64_MAX : set.lastUse;
+        });
+    chosen->lastUse = ++_scratch.walkableUses;
+    WalkableCells& cells = chosen->cells;
+    if (chosen->key == key && isEmpty(chosen->patched) && isEmpty(own))
+        return cells;
+
+    // Which lines' stops no longer hold once the cells of a rectangle change: those through it and beside it. A
+    // rectangle is mostly a cell or a footprint, whose few flags are cleared one by one.
+    const auto forgetStopsAround = [&](CellRect changed) {
+        for (const int dir : {North, East, South, West}) {
+            const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
+            std::vector<uint8_t>& hasStops = cells.hasStops[WalkableCells::StopsIndex(dir)];
+            const int low = std::max((isRow ? changed.low.y : changed.low.x) - 1, 0);
+            const int high =
+                std::min((isRow ? changed.high.y : changed.high.x) + 1, static_cast<int>(hasStops.size()) - 1);
+            for (int line = low; line <= high; ++line)
+                hasStops[line] = false;
         }
-    }
-    for (int x = own.low.x; x <= own.high.x; ++x)
-        for (int y = own.low.y; y <= own.high.y; ++y)
-            if (_finder.CanStandOn({x, y}, isNear)) {
-                PaddedLines::Set(cells.rows.Line(y), x);
-                PaddedLines::Set(cells.columns.Line(x), y);
-            }
-    for (const int dir : {North, East, South, West}) {
-        const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
-        const int lines = isRow ? extent.rows : extent.columns;
-        cells.stops[WalkableCells::StopsIndex(dir)].Reset(lines, isRow ? extent.columns : extent.rows);
-        cells.hasStops[WalkableCells::StopsIndex(dir)].assign(lines, false);
-    }
-    known = hasOwn ? SearchScratch::WalkableKey{} : key;
-}
+    };
+    const auto setCell = [&](Cell cell, bool isFree) {
+        if (PaddedLines::Test(cells.rows.Line(cell.y), cell.x) != isFree) {
+            cells.rows.Line(cell.y)[cell.x >> 6] ^= uint64_t{1} << (cell.x & 63);
+            cells.columns.Line(cell.x)[cell.y >> 6] ^= uint64_t{1} << (cell.y & 63);
+        }
+    };
+    // What the grids hold for a cell, with no footprint free.
+    const auto isBare = [&](Cell cell) {
+        return PaddedLines::Test(_roomyCells.Line(LineKind::Row, cell.y), cell.x) &&
+               PaddedLines::Test(_unweightedCells.Line(LineKind::Row, cell.y), cell.x);
+    };
 
-inline void OnlineRules::FindNearest(Cell cell, int dir, Origin origin) {
-    if (const int64_t distance = Cell::Manhattan(cell, _tree.dest()); distance < _nearest.distance)
-        _nearest = {distance, cell, dir, _root, origin};
+    // A grid whose weights changed in a few cells since tells which, and only those are worked out again. A crowd
+    // changes hundreds between two searches, so the stops of every line are then worked out again on first use,
+    // rather than those around each cell.
+    const bool isReplayed =
+        chosen->key != key && chosen->key.IsSameBut(key) && grid.FlipsSince(chosen->key.gridEdition, [&](Cell cell) {
+            if (extent.Contains(cell))
+                setCell(cell, isBare(cell));
+        });
+    if (isReplayed)
+        for (std::vector<uint8_t>& hasStops : cells.hasStops)
+            std::ranges::fill(hasStops, false);
+    if (chosen->key != key && !isReplayed) {
+        for (const LineKind kind : {LineKind::Row, LineKind::Column}) {
+            const bool isRow = kind == LineKind::Row;
+            const int lines = isRow ? extent.rows : extent.columns;
+            PaddedLines& padded = isRow ? cells.rows : cells.columns;
+            padded.Reset(lines, isRow ? extent.columns : extent.rows);
+            for (int index = 0; index < lines; ++index) {
+                const uint64_t* const roomy = _roomyCells.Line(kind, index);
+                const uint64_t* const unweighted = _unweightedCells.Line(kind, index);
+                uint64_t* const line = padded.Line(index);
+                for (int word = 0; word < padded.words(); ++word)
+                    line[word] = roomy[word] & unweighted[word];
+            }
+        }
+        for (const int dir : {North, East, South, West}) {
+            const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
+            const int lines = isRow ? extent.rows : extent.columns;
+            cells.stops[WalkableCells::StopsIndex(dir)].Reset(lines, isRow ? extent.columns : extent.rows);
+            cells.hasStops[WalkableCells::StopsIndex(dir)].assign(lines, false);
+        }
+        chosen->patched = {};
+    }
+    chosen->key = key;
+
+    // The last walker's footprint goes back to what the grids hold, and this one's is made free.
+    if (const CellRect patched = std::exchange(chosen->patched, {}); !isEmpty(patched)) {
+        for (int x = patched.low.x; x <= patched.high.x; ++x)
+            for (int y = patched.low.y; y <= patched.high.y; ++y)
+                setCell({x, y}, isBare({x, y}));
+        forgetStopsAround(patched);
+    }
+    if (!isEmpty(own)) {
+        for (int x = own.low.x; x <= own.high.x; ++x)
+            for (int y = own.low.y; y <= own.high.y; ++y)
+                if (_finder.CanStandOn({x, y}, isNear))
+                    setCell({x, y}, true);
+        forgetStopsAround(own);
+        chosen->patched = own;
+    }
+    return cells;
 }
 
 int OnlineRules::MakeNearestNode() {
@@ -141,8 +208,13 @@ int OnlineRules::MakeNearestNode() {
 
 void OnlineRules::FindJumpPoint(int root) {
     _root = root;
-    _affordableSteps = StepsBelow(_fLimit, _tree[root].cost);
-    _nearSteps = StepsBelow(_nearCost, _tree[root].cost);
+    const DetNumber cost = _tree[root].cost;
+    _affordableSteps = StepsBelow(_fLimit, cost, DetNumber::one());
+    _nearSteps = StepsBelow(_nearCost, cost, DetNumber::one());
+    _affordableDiagonals = StepsBelow(_fLimit, cost, SearchTree::DiagonalCost);
+    _nearDiagonals = StepsBelow(_nearCost, cost, SearchTree::DiagonalCost);
+    // Every scan from here claims cells in the lines through the root, or in those between it and where it ends.
+    NoteClaimed(_tree[root].cell);
 
     const bool hasNear = _nearCost != DetNumber::zero();
     if (const int dir = _tree[root].dir; dir == None) {
@@ -182,108 +254,216 @@ void OnlineRules::ScanAlong() {
         untilDest(std::integer_sequence<int, RootDir, Turn(RootDir, -1), Turn(RootDir, 1)>{});
 }
 
-template <int Dir, bool HasNear>
-bool OnlineRules::FindStraightPoint(Origin origin) {
+template <int Dir>
+void OnlineRules::MakeStops(bool isNear, int line) {
     constexpr LineKind Kind = SearchScratch::KindOf(Dir);
+    constexpr int K = static_cast<int>(Kind);
+    constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
+    const ptrdiff_t stride = _strides[K], offset = line * stride;
+    const uint64_t* const middle = _walkable[isNear][K] + offset;
+    uint64_t* const stops = _stops[isNear][WalkableCells::StopsIndex(Dir)] + offset;
+    const Corridor corridor{middle - stride, middle, middle + stride};
+    for (int word = -1; word <= CellBits::WordsFor(Kind == LineKind::Row ? _extent.columns : _extent.rows); ++word)
+        stops[word] = StopsIn<Sign>(corridor, word);
+    _hasStops[isNear][WalkableCells::StopsIndex(Dir)][line] = true;
+}
+
+template <int Dir, bool HasNear>
+bool OnlineRules::FindStraightPointSlowly(Origin origin) {
+    constexpr LineKind Kind = SearchScratch::KindOf(Dir);
+    constexpr int K = static_cast<int>(Kind), S = WalkableCells::StopsIndex(Dir);
     constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
     // Swaps between (x, y) and (position on the line, line).
     const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
-    // A diagonal scan notes the lines of its own branches.
-    if (origin.diagonalDir == None)
-        NoteClaimed(Dir, origin.cell, origin.cell);
+    // The nearer of two positions ahead.
+    const auto nearer = [](int a, int b) { return Sign > 0 ? std::min(a, b) : std::max(a, b); };
 
     const auto [start, line] = oriented(origin.cell);
     const auto [destAt, destLine] = oriented(_dest);
-    // The scan halts on the destination, or one step short of it on a line beside it.
-    const int stepsToDest = std::abs(destLine - line) > 1 ? 0 : (destAt - start) * Sign - (destLine != line);
-    const ptrdiff_t offset = Offset(Kind, line);
+    const int destGap = destLine - line;
+    const int64_t destLineDistance = std::abs(int64_t{destGap});
+    // The scan halts on the destination, or one step short of it on a line beside it, to look there.
+    const int destStop = destGap == 0 ? destAt : destGap == 1 || destGap == -1 ? destAt - Sign : start;
+    const int limitAt = start + Sign * _affordableSteps;
+    const ptrdiff_t stride = _strides[K], offset = line * stride;
     uint64_t* const claims = _claims[Dir] + offset;
 
-    // Each round passes over the cells at which nothing can happen, and examines the one after them.
-    for (int steps = 0; steps < _affordableSteps;) {
-        const bool isNear = HasNear && steps < _nearSteps;
-        const uint64_t* const middle = _walkable[isNear][static_cast<int>(Kind)] + offset;
-        const Corridor corridor{middle - _strides[static_cast<int>(Kind)], middle,
-                                middle + _strides[static_cast<int>(Kind)]};
-        uint64_t* const stops = _stops[isNear][WalkableCells::StopsIndex(Dir)] + offset;
-        if (uint8_t& hasStops = _hasStops[isNear][WalkableCells::StopsIndex(Dir)][line]; !hasStops) [[unlikely]] {
-            for (int word = -1; word <= CellBits::WordsFor(Kind == LineKind::Row ? _extent.columns : _extent.rows);
-                 ++word)
-                stops[word] = StopsIn<Sign>(corridor, word);
-            hasStops = true;
-        }
-        const int first = start + Sign * (steps + 1);
-        steps = std::min({(NextEvent<Sign>(stops, claims, first) - start) * Sign, _affordableSteps,
-                          isNear ? _nearSteps : INT32_MAX, stepsToDest > steps ? stepsToDest : INT32_MAX});
-        const int at = start + Sign * steps;
+    // Each round passes over the cells at which nothing can happen, and examines the one after them. Only a change
+    // between the walker near the start and far from it, or the destination, makes more than one.
+    for (int examined = start; examined != limitAt;) {
+        const bool isNear = HasNear && (examined - start) * Sign < _nearSteps;
+        const uint64_t* const middle = _walkable[isNear][K] + offset;
+        uint64_t* const stops = _stops[isNear][S] + offset;
+        if (!_hasStops[isNear][S][line]) [[unlikely]]
+            MakeStops<Dir>(isNear, line);
+        const int first = examined + Sign;
+        int at = nearer(NextEvent<Sign>(stops, claims, first), limitAt);
+        if (isNear)
+            at = nearer(at, start + Sign * _nearSteps);
+        if ((destStop - first) * Sign >= 0)
+            at = nearer(at, destStop);
 
-        const bool isBlocked = PaddedLines::Test(claims, at) || !PaddedLines::Test(corridor.middle, at);
-        const bool isDest = line == destLine && at == destAt;
-        PaddedLines::SetRange(claims, std::min(first, at), std::max(first, at));
-        if (const int last = isBlocked || isDest ? at - Sign : at; last != first - Sign)
-            FindNearest(oriented({std::clamp(destAt, std::min(first, last), std::max(first, last)), line}), Dir,
-                        origin);
-        if (isBlocked || (!isDest && !PaddedLines::Test(corridor.middle, at + Sign)))
+        const bool isOpen = !PaddedLines::Test(claims, at) && PaddedLines::Test(middle, at);
+        const bool isDest = destGap == 0 && at == destAt;
+        const int low = std::min(first, at), high = std::max(first, at);
+        PaddedLines::SetRange(claims, low, high);
+        // Of the cells entered, the one nearest the destination is where the destination's position is, or an end.
+        if (const int last = isOpen && !isDest ? at : at - Sign; last != examined) {
+            const int lowest = std::min(first, last), highest = std::max(first, last);
+            const int nearest = std::clamp(destAt, lowest, highest);
+            FindNearest(std::abs(int64_t{nearest} - destAt) + destLineDistance, oriented({nearest, line}), Dir, origin);
+        }
+        if (!isOpen || (!isDest && !PaddedLines::Test(middle, at + Sign)))
             return false;
 
-        const auto forcesTurn = [&, dest = Cell{destAt, destLine}](const uint64_t* side, int sideLine) {
+        const auto forcesTurn = [&](const uint64_t* side, int sideGap) {
             return PaddedLines::Test(side, at + Sign) &&
-                   (!PaddedLines::Test(side, at) || Cell{at + Sign, sideLine} == dest);
+                   (!PaddedLines::Test(side, at) || (destGap == sideGap && at + Sign == destAt));
         };
-        if (isDest || forcesTurn(corridor.left, line - 1) || forcesTurn(corridor.right, line + 1)) {
+        if (isDest || forcesTurn(middle - stride, -1) || forcesTurn(middle + stride, 1)) {
             const int parent = origin.diagonalDir == None ? _root : _tree.Add(origin.cell, origin.diagonalDir, _root);
             _tree.Add(oriented({at, line}), Dir, parent);
             return true;
         }
+        examined = at;
     }
     return false;
+}
+
+template <int Dir, bool HasNear>
+bool OnlineRules::FindStraightPoint(Origin origin) {
+    constexpr LineKind Kind = SearchScratch::KindOf(Dir);
+    constexpr int K = static_cast<int>(Kind), S = WalkableCells::StopsIndex(Dir);
+    constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
+    if constexpr (HasNear) {
+        return FindStraightPointSlowly<Dir, HasNear>(origin);
+    } else {
+        const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
+        const auto [start, line] = oriented(origin.cell);
+        const auto [destAt, destLine] = oriented(_dest);
+        const int64_t destGap = std::abs(int64_t{destLine} - line);
+        const ptrdiff_t offset = line * _strides[K];
+        const uint64_t* const stops = _stops[false][S] + offset;
+        uint64_t* const claims = _claims[Dir] + offset;
+        if (destGap <= 1) [[unlikely]]
+            return FindStraightPointSlowly<Dir, HasNear>(origin);
+        if (!_hasStops[false][S][line]) [[unlikely]]
+            MakeStops<Dir>(false, line);
+        const int first = start + Sign;
+        // Mostly the scan ends at the first stop or claim, which it looks at alone.
+        const int at = NextEvent<Sign>(stops, claims, first);
+        if ((at - start) * Sign > _affordableSteps) [[unlikely]] {
+            // Nothing stops the scan before the cost limit: it enters every cell that it can afford, and ends there.
+            const int last = start + Sign * _affordableSteps;
+            if (last == start)
+                return false;
+            PaddedLines::SetRange(claims, std::min(first, last), std::max(first, last));
+            if (destGap < _nearest.distance) {
+                const int nearest = std::clamp(destAt, std::min(first, last), std::max(first, last));
+                FindNearest(std::abs(int64_t{nearest} - destAt) + destGap, oriented({nearest, line}), Dir, origin);
+            }
+            return false;
+        }
+
+        const uint64_t* const middle = _walkable[false][K] + offset;
+        const bool isOpen = !PaddedLines::Test(claims, at) && PaddedLines::Test(middle, at);
+        const int low = std::min(first, at), high = std::max(first, at);
+        PaddedLines::SetRange(claims, low, high);
+        // No cell of a line can be nearer the destination than the line itself.
+        if (const int last = isOpen ? at : at - Sign; last != start && destGap < _nearest.distance) {
+            const int nearest = std::clamp(destAt, std::min(first, last), std::max(first, last));
+            FindNearest(std::abs(int64_t{nearest} - destAt) + destGap, oriented({nearest, line}), Dir, origin);
+        }
+        // A stop at an open cell with an open cell ahead is one where a wall beside the line ends.
+        if (!isOpen || !PaddedLines::Test(middle, at + Sign))
+            return false;
+        const int parent = origin.diagonalDir == None ? _root : _tree.Add(origin.cell, origin.diagonalDir, _root);
+        _tree.Add(oriented({at, line}), Dir, parent);
+        return true;
+    }
 }
 
 template <int Dir, bool HasNear>
 bool OnlineRules::FindDiagonalPoint() {
     constexpr int LeftDir = Turn(Dir, -1), RightDir = Turn(Dir, 1);
     constexpr Cell Step = Steps[Dir], Left = Steps[LeftDir], Right = Steps[RightDir];
+    // One branch runs along a row and the other along a column.
+    constexpr bool IsLeftInRow = SearchScratch::KindOf(LeftDir) == LineKind::Row;
+    constexpr int RowDir = IsLeftInRow ? LeftDir : RightDir, ColumnDir = IsLeftInRow ? RightDir : LeftDir;
+    constexpr int RowSign = Steps[RowDir].x, ColumnSign = Steps[ColumnDir].y;
     const Cell root = _tree[_root].cell;
     // A root two cells or more off the grid has no free side cell, and the scan would end at once. Otherwise every
     // cell that the scan looks at lies within the zeros around the lines, so it need not test the range.
     if (root.x < -1 || root.x > _extent.columns || root.y < -1 || root.y > _extent.rows)
         return false;
 
+    // The lines through the current cell, which move with it.
+    const ptrdiff_t rowStride = _strides[static_cast<int>(LineKind::Row)];
+    const ptrdiff_t columnStride = _strides[static_cast<int>(LineKind::Column)];
+    const uint64_t* farRow = _walkable[false][static_cast<int>(LineKind::Row)] + root.y * rowStride;
+    const uint64_t* nearRow = _walkable[true][static_cast<int>(LineKind::Row)] + root.y * rowStride;
+    uint64_t* rowClaims = _claims[RowDir] + root.y * rowStride;
+    uint64_t* columnClaims = _claims[ColumnDir] + root.x * columnStride;
+    uint64_t* nextClaims = _claims[Dir] + (root.y + Step.y) * rowStride;
+    const int steps = _affordableDiagonals, nearSteps = _nearDiagonals;
+    const Cell dest = _dest;
+    // The step that reaches the destination, if one does.
+    const int destStep = (dest.x - root.x) * Step.x == (dest.y - root.y) * Step.y ? (dest.x - root.x) * Step.x : 0;
+
     Cell cell = root;
     bool found = false;
     // The root may lie off the grid, and then claims nothing; every later cell is in range.
     bool isInRange = _extent.Contains(root);
-    for (DetNumber cost = _tree[_root].cost + SearchTree::DiagonalCost; cost < _fLimit;
-         cost += SearchTree::DiagonalCost) {
-        const bool isNear = HasNear && cost < _nearCost;
-        const ptrdiff_t stride = _strides[static_cast<int>(LineKind::Row)];
-        const uint64_t* const row = WalkableLine(LineKind::Row, cell.y, isNear);
-        const auto isFree = [&](Cell offset) { return PaddedLines::Test(row + offset.y * stride, cell.x + offset.x); };
+    for (int step = 1; step <= steps; ++step) {
+        const uint64_t* const row = HasNear && step <= nearSteps ? nearRow : farRow;
+        const auto isFree = [&](Cell offset) {
+            return PaddedLines::Test(row + offset.y * rowStride, cell.x + offset.x);
+        };
         const bool isLeftFree = isFree(Left), isRightFree = isFree(Right);
         if (!isLeftFree && !isRightFree)
             break;
 
-        found = isLeftFree && isInRange && ClaimCell(cell, LeftDir) && !IsAheadClaimed<LeftDir>(cell) &&
-                FindStraightPoint<LeftDir, HasNear>({cell, Dir});
-        found |= isRightFree && isInRange && ClaimCell(cell, RightDir) && !IsAheadClaimed<RightDir>(cell) &&
-                 FindStraightPoint<RightDir, HasNear>({cell, Dir});
+        // A branch whose first cell was claimed in its direction would stop at once, and change nothing.
+        if (isInRange) {
+            const auto branches = [&]<int BranchDir>(bool isOpen) {
+                constexpr bool InRow = BranchDir == RowDir;
+                uint64_t* const claims = InRow ? rowClaims : columnClaims;
+                const int position = InRow ? cell.x : cell.y;
+                return isOpen && ClaimAt(claims, position) &&
+                       !PaddedLines::Test(claims, position + (InRow ? RowSign : ColumnSign)) &&
+                       FindStraightPoint<BranchDir, HasNear>({cell, Dir});
+            };
+            found = branches.template operator()<LeftDir>(isLeftFree);
+            found |= branches.template operator()<RightDir>(isRightFree);
+        }
 
+        // A cell that is free is in range; one that is not is claimed all the same, if it is in range.
         const Cell next = cell + Step;
-        if (!_extent.Contains(next) || !ClaimCell(next, Dir) || !isFree(Step))
+        if (!isFree(Step)) {
+            if (_extent.Contains(next))
+                ClaimAt(nextClaims, next.x);
             break;
-        FindNearest(next, Dir, {});
+        }
+        if (!ClaimAt(nextClaims, next.x))
+            break;
+        FindNearest(Cell::Manhattan(next, dest), next, Dir, {});
 
         const auto opensBeyond = [&](Cell side) { return isFree(Step + side) && isFree(side * 2); };
-        const bool isForced = isLeftFree != isRightFree && opensBeyond(isLeftFree ? Right : Left);
-        if (found || isForced || next == _dest) {
+        if (found || step == destStep || (isLeftFree != isRightFree && opensBeyond(isLeftFree ? Right : Left))) {
             _tree.Add(next, Dir, _root);
-            NoteScan<Dir>(root, next);
+            NoteClaimed(next);
             return true;
         }
         cell = next;
         isInRange = true;
+        farRow += Step.y * rowStride;
+        if constexpr (HasNear)
+            nearRow += Step.y * rowStride;
+        rowClaims += Step.y * rowStride;
+        nextClaims += Step.y * rowStride;
+        columnClaims += Step.x * columnStride;
     }
-    NoteScan<Dir>(root, cell + Step);
+    NoteClaimed(cell + Step);
     return found;
 }
 

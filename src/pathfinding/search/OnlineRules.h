@@ -50,50 +50,29 @@ private:
     /// The first cell ahead of the origin is in range: a diagonal scan branches off only toward a free cell.
     template <int Dir, bool HasNear>
     bool FindStraightPoint(Origin origin);
-
-    void FindNearest(Cell cell, int dir, Origin origin);
-
-    const uint64_t* WalkableLine(LineKind kind, int index, bool isNear) const {
-        return _walkable[isNear][static_cast<int>(kind)] + Offset(kind, index);
-    }
-    /// Where a line begins in every table of lines of its kind, which all have the same layout.
-    ptrdiff_t Offset(LineKind kind, int index) const {
-        return static_cast<ptrdiff_t>(index) * _strides[static_cast<int>(kind)];
-    }
-    /// Notes that claims of a direction were written in the lines between those of two cells.
-    void NoteClaimed(int dir, Cell from, Cell to) {
-        const bool inRow = SearchScratch::KindOf(dir) == LineKind::Row;
-        int* const range = _claimed[dir];
-        range[0] = std::min({range[0], inRow ? from.y : from.x, inRow ? to.y : to.x});
-        range[1] = std::max({range[1], inRow ? from.y : from.x, inRow ? to.y : to.x});
-    }
-    /// Notes the claims of a diagonal scan and of its branches, from its root up to a cell.
+    /// Works out where scans in a direction must stop on a line, on first use.
     template <int Dir>
-    void NoteScan(Cell root, Cell last) {
-        NoteClaimed(Dir, root, last);
-        NoteClaimed(Compass::Turn(Dir, -1), root, last);
-        NoteClaimed(Compass::Turn(Dir, 1), root, last);
+    [[gnu::noinline]] void MakeStops(bool isNear, int line);
+    /// The same for every case, which the one above hands on when the destination is near its line or the walker
+    /// changes along it.
+    template <int Dir, bool HasNear>
+    [[gnu::noinline]] bool FindStraightPointSlowly(Origin origin);
+
+    void FindNearest(int64_t distance, Cell cell, int dir, Origin origin) {
+        if (distance < _nearest.distance)
+            _nearest = {distance, cell, dir, _root, origin};
     }
-    /// Claims a cell in range for a direction, unless it was claimed before. The caller notes the line.
-    bool ClaimCell(Cell cell, int dir) {
-        const bool inRow = SearchScratch::KindOf(dir) == LineKind::Row;
-        uint64_t* const line = _claims[dir] + Offset(SearchScratch::KindOf(dir), inRow ? cell.y : cell.x);
-        const int position = inRow ? cell.x : cell.y;
-        const bool wasClaimed = PaddedLines::Test(line, position);
-        PaddedLines::Set(line, position);
-        return !wasClaimed;
+
+    /// Notes that a scan claimed cells in the lines through a cell, for both kinds of line.
+    void NoteClaimed(Cell cell) {
+        _claimedRows[0] = std::min(_claimedRows[0], cell.y);
+        _claimedRows[1] = std::max(_claimedRows[1], cell.y);
+        _claimedColumns[0] = std::min(_claimedColumns[0], cell.x);
+        _claimedColumns[1] = std::max(_claimedColumns[1], cell.x);
     }
-    /// Whether the cell after one in range was claimed for a straight direction. A scan from there would then stop
-    /// at once, and change nothing.
-    template <int Dir>
-    bool IsAheadClaimed(Cell cell) const {
-        constexpr LineKind Kind = SearchScratch::KindOf(Dir);
-        const Cell ahead = cell + Compass::Steps[Dir];
-        return PaddedLines::Test(_claims[Dir] + Offset(Kind, Kind == LineKind::Row ? ahead.y : ahead.x),
-                                 Kind == LineKind::Row ? ahead.x : ahead.y);
-    }
-    /// Makes the walkable cells of the walker near the start or far from it, unless they are there already.
-    void PrepareWalkable(bool isNear);
+    /// The walkable cells of the walker near the start or far from it, which are made unless they are there
+    /// already. The set given for the other walker is not taken.
+    WalkableCells& PrepareWalkable(bool isNear, const WalkableCells* other);
 
     const JPSFinder& _finder;
     SearchTree& _tree;
@@ -109,8 +88,10 @@ private:
     uint8_t* _hasStops[2][4];
     uint64_t* _claims[9];
     const Cell _dest = _tree.dest();
-    /// By direction, the lowest and highest lines of claims written.
-    int _claimed[9][2];
+    /// The lowest and highest rows and columns in which claims were written, for the directions that keep them in
+    /// rows and for those that keep them in columns.
+    int _claimedRows[2] = {INT32_MAX, INT32_MIN};
+    int _claimedColumns[2] = {INT32_MAX, INT32_MIN};
     const CellBits& _roomyCells;
     const CellBits& _unweightedCells;
     const DetNumber _fLimit;
@@ -118,10 +99,12 @@ private:
     const DetNumber _nearCost;
     Fallback _nearest;
 
-    // The node that is being expanded, and how many straight steps from it stay below the two costs.
+    // The node that is being expanded, and how many straight and diagonal steps from it stay below the two costs.
     int _root = SearchTree::NoNode;
     int _affordableSteps = 0;
     int _nearSteps = 0;
+    int _affordableDiagonals = 0;
+    int _nearDiagonals = 0;
 };
 
 } // namespace Vesk

@@ -256,18 +256,33 @@ public:
     CellExtent extent;
     /// By cell index. An entry counts only if that node of the current search lies on the cell.
     NodesByCell nodes;
-    /// What a set of walkable cells was worked out from. It stands for no set when it holds a walker's footprint,
-    /// since a footprint can move without a change of edition.
+    /// What a set of walkable cells was worked out from, apart from a walker's own footprint: the grid with its
+    /// weights, the fence grid's clearances, and the class of clearances that give the same roomy cells.
     struct WalkableKey {
+        const void* grid = nullptr;
         uint64_t gridEdition = 0;
-        uint64_t fenceEdition = 0;
-        DetNumber clearance;
+        uint64_t fenceCellsEdition = 0;
+        DetNumber above;
+        DetNumber upTo;
         CellExtent extent;
         bool operator==(const WalkableKey&) const = default;
+        /// The same cells but perhaps for the weights of another edition of the same grid.
+        bool IsSameBut(const WalkableKey& other) const {
+            return grid == other.grid && fenceCellsEdition == other.fenceCellsEdition && above == other.above &&
+                   upTo == other.upTo && extent == other.extent;
+        }
     };
-    /// The walkable cells far from the start and near it, which outlast a search when no footprint is in them.
-    WalkableCells walkable[2];
-    WalkableKey walkableKeys[2];
+    /// A set of walkable cells that outlasts a search, with the rectangle of a walker's footprint that was made free
+    /// in it, which goes back to what the grids hold before it serves again.
+    struct WalkableSet {
+        WalkableCells cells;
+        WalkableKey key;
+        CellRect patched;
+        uint64_t lastUse = 0;
+    };
+    /// Walkers of a few radii take turns in a crowd, so the sets of several are kept.
+    std::array<WalkableSet, 6> walkableSets;
+    uint64_t walkableUses = 0;
 
 private:
     bool _claimsByCell = false;

@@ -206,6 +206,37 @@ TEST(SearchTest, WordWideScansGiveTheNodesOfPlainOnes) {
     }
 }
 
+/// Searches keep their walkable cells from one to the next, and are told which cells gained or lost weight since;
+/// weights that come and go between searches, a few cells or more than the grid remembers, must be seen all the same.
+TEST(SearchTest, WordWideScansFollowWeightsThatChangeBetweenSearches) {
+    Dice dice(3);
+    Battlefield field(FieldOfBlocks({96, 80}, 20, 8, dice));
+    for (int i = 0; i < 10; ++i)
+        field.Spawn(field.FreeSpot(dice));
+    const Ref<JPSFinder> over = New<JPSFinder>(field.agents[1], nullptr);
+    std::vector<std::pair<CellRect, int>> stamped;
+
+    for (int query = 0; query < 200; ++query) {
+        if (query % 2 == 0 || stamped.empty()) {
+            // Now and then a weight over most of the grid, whose changes are more than the grid remembers.
+            const Cell low{dice.Below(96), dice.Below(80)};
+            const int size = query % 50 == 48 ? 90 : 1 + dice.Below(4);
+            stamped.emplace_back(CellRect{low, low + Cell{size, size}}, 1 + dice.Below(3));
+            field.grid->Stamp(stamped.back().first, stamped.back().second);
+        } else {
+            field.grid->Stamp(stamped.front().first, -stamped.front().second);
+            stamped.erase(stamped.begin());
+        }
+        const Ref<JPSAgent> agent = field.agents[dice.Below(10)];
+        const Ref<JPSFinder> finder = New<JPSFinder>(agent, query % 3 ? over : nullptr);
+        finder->SetGrid(field.grid, DetNumber(dice.Below(5), 10));
+        const Cell start = field.grid->CellOf(agent->pos()), dest = dice.FreeCell(*field.grid);
+
+        finder->Search(start, dest, Unlimited);
+        ASSERT_EQ(Describe(finder->cellPath()), Describe(PlainSearch(*finder, start, dest, Unlimited).path)) << query;
+    }
+}
+
 TEST(SearchTest, TheOpenListKeepsEqualKeysInPlaceAndSiftsToTheRight) {
     SearchTree tree;
     tree.Begin({20, 20}, {0, 5}, {19, 5});
