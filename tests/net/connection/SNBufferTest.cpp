@@ -1,10 +1,9 @@
+#include "net/connection/RefusedScrambleTable.h"
 #include "net/connection/SNFrameSplitter.h"
 #include "net/connection/SNPacketData.h"
 #include "platform/device/Settings.h"
 #include "platform/io/Binary.h"
 #include "platform/io/Zlib.h"
-#include "platform/object/ScopeExit.h"
-#include "platform/text/Base64.h"
 #include "support/Allocations.h"
 #include "support/LogCapture.h"
 
@@ -264,14 +263,7 @@ TEST_F(SNPacketDataTest, ARefusedTableChangesNothing) {
     const int idle = SNBuffer::recycleQueue();
     const int position = received->position();
 
-    // A settings file with such a table is refused as it loads; this reaches the codec all the same.
-    const Json setting = Settings::Get("net.scrambleTable");
-    const ScopeExit restore([&] {
-        Settings::Set("net.scrambleTable", setting);
-        SNPacketData::ForgetPassArr();
-    });
-    Settings::Set("net.scrambleTable", EncodeBase64(Bytes(3)));
-    SNPacketData::ForgetPassArr();
+    RefusedScrambleTable table;
 
     EXPECT_THROW(codec.GenC2SPacket(Bytes{1}, 7, 8), DataError);
     EXPECT_EQ(codec.uniq_, 99);
@@ -280,8 +272,7 @@ TEST_F(SNPacketDataTest, ARefusedTableChangesNothing) {
     EXPECT_EQ(Ids(), (std::pair<int, int>(0xEE, 0xEE)));
     EXPECT_EQ(received->position(), position);
 
-    Settings::Set("net.scrambleTable", setting);
-    SNPacketData::ForgetPassArr();
+    table.Restore();
     EXPECT_EQ(codec.GenC2SPacket(Bytes{}, 7, 8)->ReadBytes(4), (Bytes{0, 4, 0, 100}));
     EXPECT_EQ(Decode(received), Bytes{5});
 }

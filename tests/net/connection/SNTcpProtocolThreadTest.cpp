@@ -1,11 +1,10 @@
 #include "core/logging/ZLogger.h"
+#include "net/connection/RefusedScrambleTable.h"
 #include "net/connection/SNTCPClient.h"
 #include "platform/device/Settings.h"
 #include "platform/net/Resolver.h"
 #include "platform/object/Format.h"
-#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
-#include "platform/text/Base64.h"
 #include "support/LogCapture.h"
 
 #include <arpa/inet.h>
@@ -218,19 +217,11 @@ TEST_F(SNTcpProtocolThreadTest, APacketMeetsARefusedTableAndWaitsForAGoodOne) {
         server.Write(Bytes{0, 3, 1, 2, 0});
         RunUntil([&] { return client->protocol().receivedCount() == 1; });
 
-        // A settings file with such a table is refused as it loads; this reaches the client all the same.
-        const Json setting = Settings::Get("net.scrambleTable");
-        const ScopeExit restore([&] {
-            Settings::Set("net.scrambleTable", setting);
-            SNPacketData::ForgetPassArr();
-        });
-        Settings::Set("net.scrambleTable", EncodeBase64(Bytes(3)));
-        SNPacketData::ForgetPassArr();
+        RefusedScrambleTable table;
         uint8_t section = 9, method = 9;
         EXPECT_THROW(client->Receive(section, method), DataError);
 
-        Settings::Set("net.scrambleTable", setting);
-        SNPacketData::ForgetPassArr();
+        table.Restore();
         EXPECT_EQ(client->Receive(section, method), Bytes{}) << "the packet was kept";
         EXPECT_EQ(section, 1);
         EXPECT_EQ(method, 2);
