@@ -87,20 +87,11 @@ OnlineRules::~OnlineRules() {
     const int lowRow = std::max(_claimedRows[0], 0), highRow = std::min(_claimedRows[1], _extent.rows - 1);
     const int lowColumn = std::max(_claimedColumns[0], 0),
               highColumn = std::min(_claimedColumns[1], _extent.columns - 1);
-    // Claims in rows lie at the columns of the cells noted or where a scan along a row ended, and those in columns
-    // likewise.
-    const int lowX = std::min(_claimedColumns[0], _reachedColumns[0]),
-              highX = std::max(_claimedColumns[1], _reachedColumns[1]);
-    const int lowY = std::min(_claimedRows[0], _reachedRows[0]), highY = std::max(_claimedRows[1], _reachedRows[1]);
     // No scan claims a cell without a direction.
-    for (int dir = NorthWest; dir < std::ssize(_claims); ++dir) {
-        if (SearchScratch::KindOf(dir) == LineKind::Row) {
-            if (lowRow <= highRow)
-                _scratch.ClaimsOf(dir).NoteWritten(lowRow, highRow, lowX, highX);
-        } else if (lowColumn <= highColumn) {
-            _scratch.ClaimsOf(dir).NoteWritten(lowColumn, highColumn, lowY, highY);
-        }
-    }
+    for (int dir = NorthWest; dir < std::ssize(_claims); ++dir)
+        if (SearchScratch::KindOf(dir) == LineKind::Row ? lowRow <= highRow : lowColumn <= highColumn)
+            _scratch.ClaimsOf(dir).NoteWritten(SearchScratch::KindOf(dir) == LineKind::Row ? lowRow : lowColumn,
+                                               SearchScratch::KindOf(dir) == LineKind::Row ? highRow : highColumn);
 }
 
 WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* other) {
@@ -316,7 +307,6 @@ bool OnlineRules::FindStraightPointSlowly(Origin origin) {
         const bool isDest = destGap == 0 && at == destAt;
         const int low = std::min(first, at), high = std::max(first, at);
         PaddedLines::SetRange(claims, low, high);
-        NoteReached<Dir>(low, high);
         // Of the cells entered, the one nearest the destination is where the destination's position is, or an end.
         if (const int last = isOpen && !isDest ? at : at - Sign; last != examined) {
             const int lowest = std::min(first, last), highest = std::max(first, last);
@@ -368,7 +358,6 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
             if (last == start)
                 return false;
             PaddedLines::SetRange(claims, std::min(first, last), std::max(first, last));
-            NoteReached<Dir>(std::min(first, last), std::max(first, last));
             if (destGap < _nearest.distance) {
                 const int nearest = std::clamp(destAt, std::min(first, last), std::max(first, last));
                 FindNearest(std::abs(int64_t{nearest} - destAt) + destGap, oriented({nearest, line}), Dir, origin);
@@ -380,7 +369,6 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
         const bool isOpen = !PaddedLines::Test(claims, at) && PaddedLines::Test(middle, at);
         const int low = std::min(first, at), high = std::max(first, at);
         PaddedLines::SetRange(claims, low, high);
-        NoteReached<Dir>(low, high);
         // No cell of a line can be nearer the destination than the line itself.
         if (const int last = isOpen ? at : at - Sign; last != start && destGap < _nearest.distance) {
             const int nearest = std::clamp(destAt, std::min(first, last), std::max(first, last));

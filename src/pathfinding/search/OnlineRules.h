@@ -70,16 +70,6 @@ private:
         _claimedColumns[0] = std::min(_claimedColumns[0], cell.x);
         _claimedColumns[1] = std::max(_claimedColumns[1], cell.x);
     }
-    /// Notes the positions that a straight scan claimed along its line. It starts within the cells noted above, so
-    /// only its far end is new.
-    template <int Dir>
-    void NoteReached(int low, int high) {
-        int* const reached = SearchScratch::KindOf(Dir) == LineKind::Row ? _reachedColumns : _reachedRows;
-        if constexpr (Compass::Steps[Dir].x + Compass::Steps[Dir].y > 0)
-            reached[1] = std::max(reached[1], high);
-        else
-            reached[0] = std::min(reached[0], low);
-    }
     /// The walkable cells of the walker near the start or far from it, which are made unless they are there
     /// already. The set given for the other walker is not taken.
     WalkableCells& PrepareWalkable(bool isNear, const WalkableCells* other);
@@ -102,9 +92,6 @@ private:
     /// rows and for those that keep them in columns.
     int _claimedRows[2] = {INT32_MAX, INT32_MIN};
     int _claimedColumns[2] = {INT32_MAX, INT32_MIN};
-    /// The lowest and highest positions at which straight scans claimed cells, along rows and along columns.
-    int _reachedColumns[2] = {INT32_MAX, INT32_MIN};
-    int _reachedRows[2] = {INT32_MAX, INT32_MIN};
     const CellBits& _roomyCells;
     const CellBits& _unweightedCells;
     const DetNumber _fLimit;

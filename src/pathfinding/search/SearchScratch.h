@@ -4,7 +4,6 @@
 #include "pathfinding/grid/CellBits.h"
 #include "pathfinding/search/NodesByCell.h"
 
-#include <algorithm>
 #include <bit>
 #include <span>
 #include <utility>
@@ -73,61 +72,38 @@ struct WalkableCells {
     static constexpr int StopsIndex(int straightDir) { return straightDir / 2 - 1; }
 };
 
-/// The claims of one direction, in lines, forgotten at once by clearing the rectangle of lines and positions that
-/// were written. A search claims the cells of one region, and keeping a range costs no test on a write.
+/// The claims of one direction, in lines, forgotten at once by clearing the lines between the lowest and the highest
+/// that were written. A search claims the cells of one region, and keeping a range costs no test on a write.
 class ClaimLines {
 public:
     void Reset(CellExtent extent, LineKind kind) {
         const int lines = kind == LineKind::Row ? extent.rows : extent.columns;
-        if (!_lines.Reset(lines, kind == LineKind::Row ? extent.columns : extent.rows) && _lowest <= _highest) {
-            // A position off the line lies in the word of zeros at its end.
-            const int first = std::clamp(_lowPosition >> 6, -1, _lines.words());
-            const int last = std::clamp(_highPosition >> 6, -1, _lines.words());
-            // Every word outside the rectangle is zero already, so a few words are cleared beyond it rather than
-            // counted; the lines of zeros after the last line leave room for them.
-            if (first == -1 && last == _lines.words()) {
-                std::fill(_lines.Line(_lowest) - 1, _lines.Line(_highest + 1) - 1, 0);
-            } else if (last - first < 4) {
-                for (int line = _lowest; line <= _highest; ++line) {
-                    uint64_t* const words = _lines.Line(line) + first;
-                    words[0] = words[1] = words[2] = words[3] = 0;
-                }
-            } else {
-                for (int line = _lowest; line <= _highest; ++line)
-                    std::fill(_lines.Line(line) + first, _lines.Line(line) + last + 1, 0);
-            }
-        }
+        if (!_lines.Reset(lines, kind == LineKind::Row ? extent.columns : extent.rows) && _lowest <= _highest)
+            std::fill(_lines.Line(_lowest) - 1, _lines.Line(_highest + 1) - 1, 0);
         _lowest = INT32_MAX;
         _highest = INT32_MIN;
-        _lowPosition = INT32_MAX;
-        _highPosition = INT32_MIN;
     }
 
     const uint64_t* Line(int index) const { return _lines.Line(index); }
     /// The lowest and highest lines written since the last reset; none when the lowest is above the highest.
     int lowest() const { return _lowest; }
     int highest() const { return _highest; }
-    /// A line that is about to be written at a position.
-    uint64_t* Writable(int index, int position) {
-        NoteWritten(index, index, position, position);
+    /// A line that is about to be written.
+    uint64_t* Writable(int index) {
+        NoteWritten(index, index);
         return _lines.Line(index);
     }
     /// The lines, for one who writes them through the view and notes which afterwards.
     LineView View() { return _lines.View(); }
-    /// The lines and the positions along them that were written, both ranges inclusive.
-    void NoteWritten(int lowest, int highest, int lowPosition, int highPosition) {
+    void NoteWritten(int lowest, int highest) {
         _lowest = std::min(_lowest, lowest);
         _highest = std::max(_highest, highest);
-        _lowPosition = std::min(_lowPosition, lowPosition);
-        _highPosition = std::max(_highPosition, highPosition);
     }
 
 private:
     PaddedLines _lines;
     int _lowest = INT32_MAX;
     int _highest = INT32_MIN;
-    int _lowPosition = INT32_MAX;
-    int _highPosition = INT32_MIN;
 };
 
 /// For each cell, the directions in which it has been claimed, all forgotten at once: each cell's word holds the round
@@ -257,8 +233,8 @@ public:
     /// `Claim` for a cell in range, when claims are kept in lines.
     bool ClaimInLine(Cell cell, int dir) {
         const bool inRow = KindOf(dir) == LineKind::Row;
+        uint64_t* const line = _claims[dir].Writable(inRow ? cell.y : cell.x);
         const int position = inRow ? cell.x : cell.y;
-        uint64_t* const line = _claims[dir].Writable(inRow ? cell.y : cell.x, position);
         const bool wasClaimed = PaddedLines::Test(line, position);
         PaddedLines::Set(line, position);
         return !wasClaimed;
