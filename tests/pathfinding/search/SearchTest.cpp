@@ -408,6 +408,29 @@ TEST(SearchTest, AFinderKeepsItsOwnClaimsWhileOthersSearch) {
     }
 }
 
+/// A search leaves nothing of an earlier one's claims, however far its scans ran along their lines or where a script
+/// claimed a cell: its claims are those that it leaves on tables that were cleared whole. A row of 256 cells ends on
+/// a word's edge, so a scan stops in the word after it; rows of 330 cells take six words.
+TEST(SearchTest, ASearchBeginsWithNoneOfTheLastOnesClaims) {
+    Dice dice(31);
+    const Ref<JPSFinder> elsewhere = FinderOn(OpenGrid({9, 7}));
+    for (const CellExtent extent : {CellExtent{256, 96}, CellExtent{330, 70}}) {
+        const Ref<JPSGrid> grid = FieldOfBlocks(extent, 40, 5, dice);
+        const Ref<JPSFinder> finder = FinderOn(grid);
+        for (int query = 0; query < 30; ++query) {
+            const Cell start = dice.FreeCell(*grid), dest = dice.FreeCell(*grid);
+            finder->Search(dice.FreeCell(*grid), dice.FreeCell(*grid), Unlimited);
+            finder->CheckCanUse(query % 2 ? extent.columns - 1 : 0, query % extent.rows, query % 9);
+            finder->Search(start, dest, Unlimited);
+            const std::vector<bool> claims = ClaimsLeft(extent);
+            // A search on a grid of another size clears every table.
+            elsewhere->Search({1, 1}, {7, 5}, Unlimited);
+            finder->Search(start, dest, Unlimited);
+            ASSERT_EQ(ClaimsLeft(extent), claims) << extent.columns << ' ' << query;
+        }
+    }
+}
+
 TEST(SearchTest, AnAddThatIsRefusedLeavesTheTreeAsItWas) {
     const Ref<JPSFinder> finder = FinderOn(OpenGrid({10, 10}));
     ASSERT_TRUE(finder->Search({1, 1}, {5, 1}, Unlimited));
