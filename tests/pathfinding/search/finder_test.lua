@@ -30,6 +30,9 @@ other:FindPath(6, 3, 4, 0, 1.5, {}, Define.bigNum)
 check.equal(finder:FindHeapJumpPoint(6, 0), last)
 -- So do its claims: one that its search made stays made, and one that it did not is free once.
 check.equal({finder:CheckCanUse(0, 1, 2), finder:CheckCanUse(6, 3, 1), finder:CheckCanUse(6, 3, 1)}, {false, true, false})
+-- A cell off the grid is never free, and claims no cell of the grid, even one whose place in a table it would share.
+check.equal({finder:CheckCanUse(7, -1, 3), finder:CheckCanUse(-1, 4, 2), finder:CheckCanUse(6, 3, 3)},
+    {false, false, true})
 check.equal(finder:DrawPath(line):match("^\n...(.)"), "2")
 -- A leg from a start off the grid is drawn from where it enters the map.
 local _, fromOff = finder:FindPath(-1, 3, 6, 3, {}, Define.bigNum)
