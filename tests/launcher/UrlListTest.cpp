@@ -95,6 +95,13 @@ TEST(UrlList, RandomSwitchNeverStaysOnTheSameServer) {
 }
 
 TEST(UrlList, AfterAPingSwitchTheFailureRetriesThatServer) {
+    // The list looks its servers up on threads of their own. Here no one knows them, and the test waits for every
+    // answer: a look-up of the system's still running as the program ends leaves its buffers behind.
+    const auto asked = std::make_shared<std::atomic<int>>(0);
+    Resolver::Replace([asked](const std::string&) {
+        ++*asked;
+        return std::vector<IpAddress>{};
+    });
     const Ref list = UrlList::FromJson(R"({"baseUrl": "http://h1", "useBackup": "h1|h2|h3", "switchCdnType": 2})");
     list->ProcUseBackup();
     list->SetSortedAddresses({"h3", "h1", "h2"});
@@ -102,6 +109,8 @@ TEST(UrlList, AfterAPingSwitchTheFailureRetriesThatServer) {
     EXPECT_EQ(list->baseUrl, "http://h3");
     EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_NOSWITCH);
     EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOCOMCDN) << "the fastest other server";
+    RunUntil([&] { return *asked >= 3; });
+    Resolver::Replace(nullptr);
 }
 
 TEST(UrlList, ThePingTaskFollowsTheFastestServer) {
