@@ -38,10 +38,8 @@ public:
         for (; _slots[slot].key != 0; slot = (slot + 1) & _mask)
             if (_slots[slot].key == Key(cell))
                 return _slots[slot].node;
-        if (_usedEnd == _usedLast) [[unlikely]] {
-            Resize(2 * (_mask + 1));
-            return Entry(cell);
-        }
+        if (_usedEnd == _usedLast) [[unlikely]]
+            return GrowAndEnter(cell);
         *_usedEnd++ = slot;
         _slots[slot] = {Key(cell), NoNode};
         return _slots[slot].node;
@@ -58,6 +56,12 @@ private:
 
     static uint32_t Key(uint32_t cell) { return cell + 1; }
     uint32_t Home(uint32_t cell) const { return (Key(cell) * uint32_t{0x9E3779B1}) >> _shift; }
+
+    /// Out of line, so that the probe saves no registers for a call it seldom makes.
+    [[gnu::noinline]] int& GrowAndEnter(uint32_t cell) {
+        Resize(2 * (_mask + 1));
+        return Entry(cell);
+    }
 
     /// At most half the slots are used, so that a probe ends soon.
     void Resize(uint32_t capacity) {
