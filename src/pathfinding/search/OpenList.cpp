@@ -23,15 +23,17 @@ template <class Order, class Entry>
     const Entry last = heap[count];
     // While a hole has both children, the smaller one rises into it, the right one on equal keys, until neither is
     // below the last entry's key. Only the last hole may have a left child alone.
+    // A hole has both children while its left child is before `lastLeft`.
+    const size_t lastLeft = count > 0 ? count - 1 : 0;
     size_t hole = 0, child = 1;
-    for (; child + 1 < count; hole = child, child = 2 * hole + 1) {
+    for (; child < lastLeft; hole = child, child = 2 * child + 1) {
         // Which child wins is hard to foretell, so it is added rather than branched on.
         child += !Order::IsBelow(heap[child], heap[child + 1]);
         if (!Order::IsBelow(heap[child], last))
             break;
         heap[hole] = heap[child];
     }
-    if (child + 1 == count && Order::IsBelow(heap[child], last)) {
+    if (child == lastLeft && Order::IsBelow(heap[child], last)) {
         heap[hole] = heap[child];
         hole = child;
     }
