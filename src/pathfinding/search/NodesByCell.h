@@ -32,6 +32,27 @@ public:
                 return NoNode;
     }
 
+    /// Where a probe for a cell index ended: at its entry, whose node it gives, or at the free slot for it, with
+    /// NoNode.
+    struct Probe {
+        uint32_t slot;
+        int node;
+    };
+    Probe Look(uint32_t cell) const {
+        uint32_t slot = Home(cell);
+        for (; _slots[slot].key != 0; slot = (slot + 1) & _mask)
+            if (_slots[slot].key == Key(cell))
+                return {slot, _slots[slot].node};
+        return {slot, NoNode};
+    }
+    /// Whether a new entry can be made without growing the table.
+    bool HasRoom() const { return _usedEnd != _usedLast; }
+    /// Makes the entry of a cell index at the free slot that `Look` found for it, given `HasRoom`.
+    void EnterAt(uint32_t slot, uint32_t cell, int node) {
+        *_usedEnd++ = slot;
+        _slots[slot] = {Key(cell), node};
+    }
+
     /// The entry of a cell index, which holds NoNode when it is new. It is valid until the next new entry.
     int& Entry(uint32_t cell) {
         uint32_t slot = Home(cell);

@@ -36,6 +36,17 @@ public:
         _narrow[_narrowCount++] = raw << NodeBits | static_cast<uint32_t>(node);
     }
 
+    /// Whether `PushNarrow` can take an entry: it fits one word, and the room kept ahead has space for it.
+    bool CanPushNarrow(DetNumber key, int node) const {
+        const auto raw = static_cast<uint64_t>(key.numer());
+        return (raw >> KeyBits | static_cast<uint32_t>(node) >> NodeBits | _isWide) == 0 &&
+               _narrowCount != _narrow.size();
+    }
+    /// `Push`, given `CanPushNarrow`.
+    void PushNarrow(DetNumber key, int node) {
+        _narrow[_narrowCount++] = static_cast<uint64_t>(key.numer()) << NodeBits | static_cast<uint32_t>(node);
+    }
+
     /// Takes out the entry with the least key and gives its node. The list must not be empty.
     int Pop();
 

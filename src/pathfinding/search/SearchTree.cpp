@@ -84,11 +84,38 @@ int SearchTree::AddOutside(Cell cell, int dir, int parent) {
 
 // This does what `Find` and an index would, finding the entry once. The index of the search that holds the shared
 // tables names only its own nodes, each on its own cell.
+//
+// Searches make most of their nodes here. Everything that could need more room, or wider entries, is tested before
+// anything is written and left to `AddSlowly`, so that this path makes no call but a last one, and the compiler has
+// no registers to save for it.
 int SearchTree::Add(Cell cell, int dir, int parent) {
     const CellExtent extent = _scratch.extent;
     if (!extent.Contains(cell)) [[unlikely]]
         return AddOutside(cell, dir, parent);
-    int& entry = _scratch.nodes.Entry(static_cast<uint32_t>(extent.IndexOf(cell)));
+    const auto index = static_cast<uint32_t>(extent.IndexOf(cell));
+    NodesByCell& byCell = _scratch.nodes;
+    const NodesByCell::Probe probe = byCell.Look(index);
+    if (probe.node != NoNode)
+        return probe.node;
+    const int node = _count;
+    if (node == std::ssize(_nodes) || !byCell.HasRoom()) [[unlikely]]
+        return AddSlowly(cell, dir, parent);
+    const DetNumber cost = CostFrom(_nodes[parent], cell, dir);
+    const DetNumber key = cost + Cell::Manhattan(cell, _dest);
+    if (!_open.CanPushNarrow(key, node)) [[unlikely]]
+        return AddSlowly(cell, dir, parent);
+
+    byCell.EnterAt(probe.slot, index, node);
+    _nodes[node] = {cell, dir, parent, cost, true};
+    _count = node + 1;
+    _open.PushNarrow(key, node);
+    if (cell == _dest)
+        _destNode = node;
+    return node;
+}
+
+int SearchTree::AddSlowly(Cell cell, int dir, int parent) {
+    int& entry = _scratch.nodes.Entry(static_cast<uint32_t>(_scratch.extent.IndexOf(cell)));
     if (entry != NoNode)
         return entry;
     entry = size();

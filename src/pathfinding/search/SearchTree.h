@@ -87,6 +87,8 @@ private:
         {{0, 0}, {0, 1}, {0, 1}, {0, 1}, {1, 0}, {1, 0}, {0, -1}, {0, -1}, {-1, 0}}};
 
     int AddOutside(Cell cell, int dir, int parent);
+    /// `Add` for a cell in range, when the room kept ahead is full or an entry must be wide.
+    [[gnu::noinline]] int AddSlowly(Cell cell, int dir, int parent);
     /// Makes a node, which an open one is entered in the open list with, and noted when it is on the destination.
     /// Most nodes are never taken, since a search ends once it has reached its destination, so the open list is put
     /// in order only when a node is taken (`OpenList::Push`).
@@ -94,11 +96,7 @@ private:
     [[gnu::always_inline]] int Make(Cell cell, int dir, int parent) {
         if (_count == std::ssize(_nodes)) [[unlikely]]
             GrowNodes();
-        const Node& from = _nodes[parent];
-        const Cell counter = StepCounters[dir];
-        const int64_t steps = (int64_t{cell.x} - from.cell.x) * counter.x + (int64_t{cell.y} - from.cell.y) * counter.y;
-        const int64_t stepCost = Compass::IsDiagonal(dir) ? DiagonalCost.numer() : DetNumber::one().numer();
-        const DetNumber cost = Plus(from.cost, steps * stepCost);
+        const DetNumber cost = CostFrom(_nodes[parent], cell, dir);
         const int node = _count++;
         _nodes[node] = {cell, dir, parent, cost, IsOpen};
         if constexpr (IsOpen) {
@@ -107,6 +105,13 @@ private:
                 _destNode = node;
         }
         return node;
+    }
+    /// The cost of a node on a cell that a move in a direction reaches from another node.
+    static DetNumber CostFrom(const Node& from, Cell cell, int dir) {
+        const Cell counter = StepCounters[dir];
+        const int64_t steps = (int64_t{cell.x} - from.cell.x) * counter.x + (int64_t{cell.y} - from.cell.y) * counter.y;
+        const int64_t stepCost = Compass::IsDiagonal(dir) ? DiagonalCost.numer() : DetNumber::one().numer();
+        return Plus(from.cost, steps * stepCost);
     }
     /// The sum of a cost and a raw count, as `DetNumber` adds them, told apart in one test from the sums that could
     /// saturate: those need an operand at or beyond the limit.
