@@ -5,8 +5,8 @@
 namespace Vesk {
 namespace {
 
-/// The heap's steps, for entries of either width. `Order` says how two entries' keys compare.
-/// Takes the first of `size` entries, and leaves the others in heap order in the first `size - 1`.
+/// Takes the first of `size` entries and leaves the others in heap order in the first `size - 1`, for entries of
+/// either width. `Order` says how two entries' keys compare.
 template <class Order, class Entry>
 [[gnu::always_inline]] inline int PopFrom(Entry* const heap, const size_t size, size_t& sifted) {
     // One sift-up touches no entry after its own, so running them late and in order builds the same heap.
@@ -21,9 +21,8 @@ template <class Order, class Entry>
     const size_t count = size - 1;
     const int first = Order::NodeOf(heap[0]);
     const Entry last = heap[count];
-    // While a hole has both children, the smaller one rises into it, the right one on equal keys, until neither is
-    // below the last entry's key. Only the last hole may have a left child alone.
-    // A hole has both children while its left child is before `lastLeft`.
+    // While a hole has both children (its left child is before `lastLeft`), the smaller one rises into it, the right
+    // one on equal keys, until neither is below the last entry's key. Only the last hole may have a left child alone.
     const size_t lastLeft = count > 0 ? count - 1 : 0;
     size_t hole = 0, child = 1;
     for (; child < lastLeft; hole = child, child = 2 * child + 1) {

@@ -85,9 +85,8 @@ int SearchTree::AddOutside(Cell cell, int dir, int parent) {
 // This does what `Find` and an index would, finding the entry once. The index of the search that holds the shared
 // tables names only its own nodes, each on its own cell.
 //
-// Searches make most of their nodes here. Everything that could need more room, or wider entries, is tested before
-// anything is written and left to `AddSlowly`, so that this path makes no call but a last one, and the compiler has
-// no registers to save for it.
+// Searches make most of their nodes here. Everything that could need more room, or a wide entry, is told before
+// anything is written and left to `AddSlowly`, so that this path calls nothing on its way and writes each thing once.
 int SearchTree::Add(Cell cell, int dir, int parent) {
     const CellExtent extent = _scratch.extent;
     if (!extent.Contains(cell)) [[unlikely]]
