@@ -21,6 +21,7 @@ template <class Order, class Entry>
     const size_t count = size - 1;
     const int first = Order::NodeOf(heap[0]);
     const Entry last = heap[count];
+    const auto lastKey = Order::KeyOf(last);
     // While a hole has both children (its left child is before `lastLeft`), the smaller one rises into it, the right
     // one on equal keys, until neither is below the last entry's key. Only the last hole may have a left child alone.
     const size_t lastLeft = count > 0 ? count - 1 : 0;
@@ -28,11 +29,11 @@ template <class Order, class Entry>
     for (; child < lastLeft; hole = child, child = 2 * child + 1) {
         // Which child wins is hard to foretell, so it is added rather than branched on.
         child += !Order::IsBelow(heap[child], heap[child + 1]);
-        if (!Order::IsBelow(heap[child], last))
+        if (!Order::IsBelowKey(heap[child], lastKey))
             break;
         heap[hole] = heap[child];
     }
-    if (child == lastLeft && Order::IsBelow(heap[child], last)) {
+    if (child == lastLeft && Order::IsBelowKey(heap[child], lastKey)) {
         heap[hole] = heap[child];
         hole = child;
     }
@@ -47,11 +48,16 @@ template <class Order, class Entry>
 // node bit set is below b: equal keys leave a's word at or above b's whatever the nodes.
 struct OpenList::NarrowOrder {
     static bool IsBelow(uint64_t a, uint64_t b) { return (a | NodeMask) < b; }
+    /// The least word with an entry's key, below which lie exactly the words of less keys.
+    static uint64_t KeyOf(uint64_t entry) { return entry & ~NodeMask; }
+    static bool IsBelowKey(uint64_t entry, uint64_t key) { return entry < key; }
     static int NodeOf(uint64_t entry) { return static_cast<int>(entry & NodeMask); }
 };
 
 struct OpenList::WideOrder {
     static bool IsBelow(const WideEntry& a, const WideEntry& b) { return a.key < b.key; }
+    static int64_t KeyOf(const WideEntry& entry) { return entry.key; }
+    static bool IsBelowKey(const WideEntry& entry, int64_t key) { return entry.key < key; }
     static int NodeOf(const WideEntry& entry) { return entry.node; }
 };
 
