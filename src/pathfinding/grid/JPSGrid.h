@@ -189,6 +189,9 @@ public:
     /// The jump table as searches read it, made again on first use after the table has changed.
     NO_SCRIPT const JumpRecords& jumpRecords() const;
     NO_SCRIPT uint8_t WeightAt(Cell cell) const { return _weights[_extent.IndexOf(cell)]; }
+    /// What `WallAt` and `WeightAt` read, by the index of a cell in the extent, for loops that step through cells.
+    NO_SCRIPT const uint8_t* wallsByIndex() const { return _baked.walls.data(); }
+    NO_SCRIPT const uint8_t* weightsByIndex() const { return _weights.data(); }
     /// Adds to the weight of each cell of the rectangle that is in range.
     NO_SCRIPT void Stamp(CellRect cells, int change);
     /// The cells without dynamic weight.

@@ -32,16 +32,35 @@ public:
                 return NoNode;
     }
 
+    /// Where a probe for a cell index ended: at its entry, whose node it gives, or at the free slot for it, with
+    /// NoNode.
+    struct Probe {
+        uint32_t slot;
+        int node;
+    };
+    Probe Look(uint32_t cell) const {
+        uint32_t slot = Home(cell);
+        for (; _slots[slot].key != 0; slot = (slot + 1) & _mask)
+            if (_slots[slot].key == Key(cell))
+                return {slot, _slots[slot].node};
+        return {slot, NoNode};
+    }
+    /// Whether a new entry can be made without growing the table.
+    bool HasRoom() const { return _usedEnd != _usedLast; }
+    /// Makes the entry of a cell index at the free slot that `Look` found for it, given `HasRoom`.
+    void EnterAt(uint32_t slot, uint32_t cell, int node) {
+        *_usedEnd++ = slot;
+        _slots[slot] = {Key(cell), node};
+    }
+
     /// The entry of a cell index, which holds NoNode when it is new. It is valid until the next new entry.
     int& Entry(uint32_t cell) {
         uint32_t slot = Home(cell);
         for (; _slots[slot].key != 0; slot = (slot + 1) & _mask)
             if (_slots[slot].key == Key(cell))
                 return _slots[slot].node;
-        if (_usedEnd == _usedLast) [[unlikely]] {
-            Resize(2 * (_mask + 1));
-            return Entry(cell);
-        }
+        if (_usedEnd == _usedLast) [[unlikely]]
+            return GrowAndEnter(cell);
         *_usedEnd++ = slot;
         _slots[slot] = {Key(cell), NoNode};
         return _slots[slot].node;
@@ -58,6 +77,12 @@ private:
 
     static uint32_t Key(uint32_t cell) { return cell + 1; }
     uint32_t Home(uint32_t cell) const { return (Key(cell) * uint32_t{0x9E3779B1}) >> _shift; }
+
+    /// Out of line, so that the probe saves no registers for a call it seldom makes.
+    [[gnu::noinline]] int& GrowAndEnter(uint32_t cell) {
+        Resize(2 * (_mask + 1));
+        return Entry(cell);
+    }
 
     /// At most half the slots are used, so that a probe ends soon.
     void Resize(uint32_t capacity) {

@@ -3,8 +3,8 @@
 namespace Vesk {
 
 SearchTree::SearchTree(const SearchTree& other)
-    : _start(other._start), _dest(other._dest), _destNode(other._destNode), _nodes(other._nodes), _heap(other._heap),
-      _sifted(other._sifted) {}
+    : _start(other._start), _dest(other._dest), _destNode(other._destNode), _nodes(other._nodes), _count(other._count),
+      _open(other._open) {}
 
 SearchTree::~SearchTree() {
     Release();
@@ -31,18 +31,16 @@ void SearchTree::Begin(CellExtent extent, Cell start, Cell dest, bool claimsByCe
     _start = start;
     _dest = dest;
     _destNode = NoNode;
-    _nodes.clear();
-    _heap.clear();
-    _sifted = 0;
+    _count = 0;
+    _open.Clear();
     const int node = Keep({.cell = start});
-    _heap.push_back({Key(_nodes[node]), node});
+    _open.Push(Key(_nodes[node]), node);
 }
 
 void SearchTree::Close() {
-    for (Node& node : _nodes)
+    for (Node& node : std::span(_nodes).first(static_cast<size_t>(_count)))
         node.isIndexed = false;
-    _heap.clear();
-    _sifted = 0;
+    _open.Clear();
     DropClaims();
 }
 
@@ -70,8 +68,9 @@ bool SearchTree::IsClaimed(Cell cell, int dir) const {
 int SearchTree::Find(Cell cell) const {
     const auto isOnCell = [&](const Node& node) { return node.isIndexed && node.cell == cell; };
     if (!holdsScratch() || !_scratch.extent.Contains(cell)) [[unlikely]] {
-        const auto found = std::ranges::find_if(_nodes, isOnCell);
-        return found == _nodes.end() ? NoNode : static_cast<int>(found - _nodes.begin());
+        const std::span<const Node> nodes = std::span(_nodes).first(static_cast<size_t>(_count));
+        const auto found = std::ranges::find_if(nodes, isOnCell);
+        return found == nodes.end() ? NoNode : static_cast<int>(found - nodes.begin());
     }
     const int node = _scratch.nodes.Find(static_cast<uint32_t>(_scratch.extent.IndexOf(cell)));
     return node != NoNode && node < size() && isOnCell(_nodes[node]) ? node : NoNode;
@@ -85,11 +84,37 @@ int SearchTree::AddOutside(Cell cell, int dir, int parent) {
 
 // This does what `Find` and an index would, finding the entry once. The index of the search that holds the shared
 // tables names only its own nodes, each on its own cell.
+//
+// Searches make most of their nodes here. Everything that could need more room, or a wide entry, is told before
+// anything is written and left to `AddSlowly`, so that this path calls nothing on its way and writes each thing once.
 int SearchTree::Add(Cell cell, int dir, int parent) {
     const CellExtent extent = _scratch.extent;
     if (!extent.Contains(cell)) [[unlikely]]
         return AddOutside(cell, dir, parent);
-    int& entry = _scratch.nodes.Entry(static_cast<uint32_t>(extent.IndexOf(cell)));
+    const auto index = static_cast<uint32_t>(extent.IndexOf(cell));
+    NodesByCell& byCell = _scratch.nodes;
+    const NodesByCell::Probe probe = byCell.Look(index);
+    if (probe.node != NoNode)
+        return probe.node;
+    const int node = _count;
+    if (node == std::ssize(_nodes) || !byCell.HasRoom()) [[unlikely]]
+        return AddSlowly(cell, dir, parent);
+    const DetNumber cost = CostFrom(_nodes[parent], cell, dir);
+    const DetNumber key = cost + Cell::Manhattan(cell, _dest);
+    if (!_open.CanPushNarrow(key, node)) [[unlikely]]
+        return AddSlowly(cell, dir, parent);
+
+    byCell.EnterAt(probe.slot, index, node);
+    _nodes[node] = {cell, dir, parent, cost, true};
+    _count = node + 1;
+    _open.PushNarrow(key, node);
+    if (cell == _dest)
+        _destNode = node;
+    return node;
+}
+
+int SearchTree::AddSlowly(Cell cell, int dir, int parent) {
+    int& entry = _scratch.nodes.Entry(static_cast<uint32_t>(_scratch.extent.IndexOf(cell)));
     if (entry != NoNode)
         return entry;
     entry = size();
@@ -102,46 +127,8 @@ int SearchTree::AddAny(Cell cell, int dir, int parent) {
     return AddOutside(cell, dir, parent);
 }
 
-void SearchTree::SiftUpPending() {
-    // One sift-up touches no entry after its own, so running them late and in order builds the same heap. The
-    // entries are reached through a local pointer, since a store of one could otherwise change the vector's own.
-    OpenNode* const heap = _heap.data();
-    const size_t size = _heap.size();
-    for (size_t added = _sifted; added < size; ++added) {
-        const OpenNode entry = heap[added];
-        size_t hole = added;
-        for (size_t parent; hole > 0 && entry.key < heap[parent = (hole - 1) / 2].key; hole = parent)
-            heap[hole] = heap[parent];
-        heap[hole] = entry;
-    }
-    _sifted = size;
-}
-
-int SearchTree::Pop() {
-    SiftUpPending();
-    OpenNode* const heap = _heap.data();
-    const size_t count = _heap.size() - 1;
-    const int first = heap[0].node;
-    const OpenNode last = heap[count];
-
-    // While a hole has both children, the smaller one rises into it, the right one on equal keys, until neither is
-    // below the last entry's key. Only the last hole may have a left child alone.
-    size_t hole = 0, child = 1;
-    for (; child + 1 < count; hole = child, child = 2 * hole + 1) {
-        // Which child wins is hard to foretell, so it is added rather than branched on.
-        child += heap[child + 1].key <= heap[child].key;
-        if (heap[child].key >= last.key)
-            break;
-        heap[hole] = heap[child];
-    }
-    if (child + 1 == count && heap[child].key < last.key) {
-        heap[hole] = heap[child];
-        hole = child;
-    }
-    heap[hole] = last;
-    _heap.pop_back();
-    _sifted = count;
-    return first;
+void SearchTree::GrowNodes() {
+    _nodes.resize(std::max<size_t>(FirstCapacity, 2 * _nodes.size()));
 }
 
 void SearchTree::GetPath(int node, std::vector<Node>& path) const {

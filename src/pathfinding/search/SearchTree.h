@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pathfinding/fixed/DetNumber.h"
+#include "pathfinding/search/OpenList.h"
 #include "pathfinding/search/SavedClaims.h"
 #include "pathfinding/search/SearchScratch.h"
 
@@ -52,7 +53,7 @@ public:
     Cell dest() const { return _dest; }
     /// The node on the destination, once there is one.
     int destNode() const { return _destNode; }
-    int size() const { return static_cast<int>(_nodes.size()); }
+    int size() const { return _count; }
     const Node& operator[](int node) const { return _nodes[node]; }
     /// What the open list is ordered by.
     DetNumber Key(const Node& node) const { return node.cost + Cell::Manhattan(node.cell, _dest); }
@@ -67,48 +68,64 @@ public:
     /// Both make a node that is neither open nor indexed.
     int Extend(Cell cell, int dir, int parent) { return Make<false>(cell, dir, parent); }
     int Keep(Node node) {
-        _nodes.push_back(node);
-        return size() - 1;
+        if (_count == std::ssize(_nodes)) [[unlikely]]
+            GrowNodes();
+        _nodes[_count] = node;
+        return _count++;
     }
 
-    bool HasOpenNodes() const { return !_heap.empty(); }
-    int Pop();
+    bool HasOpenNodes() const { return !_open.empty(); }
+    int Pop() { return _open.Pop(); }
 
     /// Replaces `path` with the nodes from the start to this one.
     void GetPath(int node, std::vector<Node>& path) const;
 
 private:
+    static constexpr size_t FirstCapacity = 256;
     /// Which axis counts the steps of a move in each direction.
     static constexpr std::array<Cell, 9> StepCounters = {
         {{0, 0}, {0, 1}, {0, 1}, {0, 1}, {1, 0}, {1, 0}, {0, -1}, {0, -1}, {-1, 0}}};
 
-    struct OpenNode {
-        DetNumber key;
-        int node;
-    };
-
     int AddOutside(Cell cell, int dir, int parent);
+    /// `Add` for a cell in range, when the room kept ahead is full or an entry must be wide.
+    [[gnu::noinline]] int AddSlowly(Cell cell, int dir, int parent);
     /// Makes a node, which an open one is entered in the open list with, and noted when it is on the destination.
     /// Most nodes are never taken, since a search ends once it has reached its destination, so the open list is put
-    /// in order only when a node is taken.
+    /// in order only when a node is taken (`OpenList::Push`).
     template <bool IsOpen>
     [[gnu::always_inline]] int Make(Cell cell, int dir, int parent) {
-        const Node& from = _nodes[parent];
-        const Cell counter = StepCounters[dir];
-        const int64_t steps = (int64_t{cell.x} - from.cell.x) * counter.x + (int64_t{cell.y} - from.cell.y) * counter.y;
-        const int64_t stepCost = Compass::IsDiagonal(dir) ? DiagonalCost.numer() : DetNumber::one().numer();
-        const DetNumber cost = from.cost + DetNumber::FromRaw(steps * stepCost);
-        const int node = size();
-        _nodes.push_back({cell, dir, parent, cost, IsOpen});
+        if (_count == std::ssize(_nodes)) [[unlikely]]
+            GrowNodes();
+        const DetNumber cost = CostFrom(_nodes[parent], cell, dir);
+        const int node = _count++;
+        _nodes[node] = {cell, dir, parent, cost, IsOpen};
         if constexpr (IsOpen) {
-            _heap.push_back({cost + Cell::Manhattan(cell, _dest), node});
+            _open.Push(cost + Cell::Manhattan(cell, _dest), node);
             if (cell == _dest)
                 _destNode = node;
         }
         return node;
     }
-    void SiftUpPending();
+    /// The cost of a node on a cell that a move in a direction reaches from another node.
+    static DetNumber CostFrom(const Node& from, Cell cell, int dir) {
+        const Cell counter = StepCounters[dir];
+        const int64_t steps = (int64_t{cell.x} - from.cell.x) * counter.x + (int64_t{cell.y} - from.cell.y) * counter.y;
+        const int64_t stepCost = Compass::IsDiagonal(dir) ? DiagonalCost.numer() : DetNumber::one().numer();
+        return Plus(from.cost, steps * stepCost);
+    }
+    /// The sum of a cost and a raw count, as `DetNumber` adds them, told apart in one test from the sums that could
+    /// saturate: those need an operand at or beyond the limit.
+    static DetNumber Plus(DetNumber a, int64_t b) {
+        constexpr int64_t limit = DetNumber::maxValue().numer();
+        const auto isWithin = [](int64_t value) {
+            return static_cast<uint64_t>(value) + (limit - 1) < static_cast<uint64_t>(2 * limit - 1);
+        };
+        if (isWithin(a.numer()) && isWithin(b)) [[likely]]
+            return DetNumber::FromRaw(a.numer() + b);
+        return a + DetNumber::FromRaw(b);
+    }
 
+    [[gnu::noinline]] void GrowNodes();
     void Release();
 
     SearchScratch& _scratch = SearchScratch::Shared();
@@ -117,10 +134,10 @@ private:
     Cell _start;
     Cell _dest;
     int _destNode = NoNode;
+    /// All of it is room, of which the first `_count` are nodes, as in `OpenList`.
     std::vector<Node> _nodes;
-    std::vector<OpenNode> _heap;
-    /// The entries before this one are in heap order.
-    size_t _sifted = 0;
+    int _count = 0;
+    OpenList _open;
 };
 
 } // namespace Vesk

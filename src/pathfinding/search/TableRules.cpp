@@ -12,21 +12,34 @@ TableRules::TableRules(const JPSGrid& grid, const JPSGrid& fenceGrid, SearchTree
 }
 
 void TableRules::InitDestDis(const JPSGrid& grid) {
-    const CellExtent extent = _extent;
-    const bool hasWeights = grid.dynamicCount() != 0;
+    const CellExtent extent = _extent, wallsExtent = _fenceGrid.extent(), weightsExtent = grid.extent();
+    const uint8_t* const walls = _fenceGrid.wallsByIndex();
+    const uint8_t* const weights = grid.dynamicCount() != 0 ? grid.weightsByIndex() : nullptr;
     for (int dir = NorthWest; dir <= West; ++dir) {
         // How many cells of the ray lie on the grid, so that the steps need not be tested against its edges.
         const Cell step = Steps[dir];
         const auto onGrid = [](int at, int step, int size) {
             return step > 0 ? size - 1 - at : step < 0 ? at : INT32_MAX;
         };
-        const int length = !extent.Contains(_dest + step) ? 0
-                                                          : std::min(onGrid(_dest.x, step.x, extent.columns),
-                                                                     onGrid(_dest.y, step.y, extent.rows));
+        const Cell first = _dest + step;
+        const int length = !extent.Contains(first) ? 0
+                                                   : std::min(onGrid(_dest.x, step.x, extent.columns),
+                                                              onGrid(_dest.y, step.y, extent.rows));
+        // The ray by cell indexes in both grids, which may differ in size.
         int count = 0;
-        for (Cell cell = _dest + step;
-             count < length && !_fenceGrid.WallAt(cell) && !(hasWeights && grid.WeightAt(cell)); cell = cell + step)
-            ++count;
+        if (length > 0) {
+            ptrdiff_t wall = static_cast<ptrdiff_t>(wallsExtent.IndexOf(first));
+            const ptrdiff_t wallStep = ptrdiff_t{step.x} * wallsExtent.rows + step.y;
+            if (weights) {
+                ptrdiff_t weight = static_cast<ptrdiff_t>(weightsExtent.IndexOf(first));
+                const ptrdiff_t weightStep = ptrdiff_t{step.x} * weightsExtent.rows + step.y;
+                for (; count < length && !walls[wall] && !weights[weight]; ++count, wall += wallStep)
+                    weight += weightStep;
+            } else {
+                for (; count < length && !walls[wall]; ++count)
+                    wall += wallStep;
+            }
+        }
         _destDis[dir] = count;
     }
 }
