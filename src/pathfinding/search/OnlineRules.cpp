@@ -366,16 +366,19 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
         }
 
         const uint64_t* const middle = _walkable[false][K] + offset;
-        const bool isOpen = !PaddedLines::Test(claims, at) && PaddedLines::Test(middle, at);
+        // Whether the scan ends on a cell it enters, and whether that is a jump point, are worked out as numbers: the
+        // map makes the first hard to foretell, and the second is rare.
+        const uint64_t isOpen = ~PaddedLines::Bit(claims, at) & PaddedLines::Bit(middle, at);
+        const uint64_t isJump = isOpen & PaddedLines::Bit(middle, at + Sign);
         const int low = std::min(first, at), high = std::max(first, at);
         PaddedLines::SetRange(claims, low, high);
         // No cell of a line can be nearer the destination than the line itself.
-        if (const int last = isOpen ? at : at - Sign; last != start && destGap < _nearest.distance) {
+        if (const int last = at - Sign * static_cast<int>(isOpen ^ 1); last != start && destGap < _nearest.distance) {
             const int nearest = std::clamp(destAt, std::min(first, last), std::max(first, last));
             FindNearest(std::abs(int64_t{nearest} - destAt) + destGap, oriented({nearest, line}), Dir, origin);
         }
         // A stop at an open cell with an open cell ahead is one where a wall beside the line ends.
-        if (!isOpen || !PaddedLines::Test(middle, at + Sign))
+        if (isJump == 0)
             return false;
         const int parent = origin.diagonalDir == None ? _root : _tree.Add(origin.cell, origin.diagonalDir, _root);
         _tree.Add(oriented({at, line}), Dir, parent);

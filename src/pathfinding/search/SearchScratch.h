@@ -22,6 +22,8 @@ struct LineView {
 class PaddedLines {
 public:
     static bool Test(const uint64_t* line, int position) { return line[position >> 6] >> (position & 63) & 1; }
+    /// `Test` as a number, 0 or 1, for tests that are combined without a branch.
+    static uint64_t Bit(const uint64_t* line, int position) { return line[position >> 6] >> (position & 63) & 1; }
     static void Set(uint64_t* line, int position) { line[position >> 6] |= uint64_t{1} << (position & 63); }
     static void SetRange(uint64_t* line, int low, int high) {
         const uint64_t fromLow = ~uint64_t{0} << (low & 63), upToHigh = ~uint64_t{0} >> (63 - (high & 63));
