@@ -167,6 +167,9 @@ public:
 
     bool IsClaimed(Cell cell, int dir) const { return ClaimedAt(_extent.IndexOf(cell)) >> dir & 1; }
 
+    /// Asks the cache for the word of a cell index that a claim will soon read.
+    void Prefetch(size_t index) const { __builtin_prefetch(&_words[index], 1); }
+
     /// The flags of the directions claimed at a cell index in this round.
     uint32_t ClaimedAt(size_t index) const {
         const uint32_t word = _words[index];

@@ -173,11 +173,15 @@ template <int Dir>
     if (const int64_t toDest = std::min(aheadX, aheadY);
         MayReachDest(toDest, jump) && TryReachDest<Dir, None>(from, toDest))
         return;
-    if (IsJump(jump))
-        WalkDiagonal<Dir>(from, jump, aheadX, aheadY);
+    if (IsJump(jump)) {
+        if (_fetchesAhead)
+            WalkDiagonal<Dir, true>(from, jump, aheadX, aheadY);
+        else
+            WalkDiagonal<Dir, false>(from, jump, aheadX, aheadY);
+    }
 }
 
-template <int Dir>
+template <int Dir, bool FetchesAhead>
 void TableRules::WalkDiagonal(Cell from, int32_t jump, int64_t aheadX, int64_t aheadY) {
     constexpr Cell step = Steps[Dir];
     // The landing in two halves, as in `FindStraightPoint`.
@@ -191,16 +195,16 @@ void TableRules::WalkDiagonal(Cell from, int32_t jump, int64_t aheadX, int64_t a
         // further away.
         if ((aheadX & aheadY) < 0)
             break;
-        if (!Land<Dir, true>({x, y}, aheadX, aheadY, jump))
+        if (!Land<Dir, true, FetchesAhead>({x, y}, aheadX, aheadY, jump))
             return;
     }
-    while (Land<Dir, false>({x, y}, 0, 0, jump)) {
+    while (Land<Dir, false, FetchesAhead>({x, y}, 0, 0, jump)) {
         x += step.x * jump;
         y += step.y * jump;
     }
 }
 
-template <int Dir, bool MayReach>
+template <int Dir, bool MayReach, bool FetchesAhead>
 [[gnu::always_inline]] inline bool TableRules::Land(Cell landing, int64_t aheadX, int64_t aheadY, int32_t& jump) {
     constexpr int left = Turn(Dir, -1), right = Turn(Dir, 1);
     // -1 for a destination behind, which no jump reaches.
@@ -216,6 +220,15 @@ template <int Dir, bool MayReach>
     // The straight jumps claim only cells beyond the landing, so its three claims can be made at once.
     constexpr uint32_t leftFlag = 1 << left, rightFlag = 1 << right, aheadFlag = 1 << Dir;
     const uint32_t wasClaimed = _claims.ClaimEachAt(_extent.IndexOf(landing), leftFlag | rightFlag | aheadFlag);
+    if constexpr (FetchesAhead) {
+        // The next landing, if the walk goes on, so that its reads overlap the straight jumps from this one.
+        const int32_t next = slots[Dir];
+        const int x = landing.x + Steps[Dir].x * next, y = landing.y + Steps[Dir].y * next;
+        if (next > 0 && _extent.Contains({x, y}) && _recordsExtent.Contains({x, y})) {
+            __builtin_prefetch(&_recordData[_recordsExtent.IndexOf({x, y})]);
+            _claims.Prefetch(_extent.IndexOf({x, y}));
+        }
+    }
     if (!(wasClaimed & leftFlag))
         FindStraightPoint<left, Dir>(landing, Slot(slots[left], landing, left), toDestAlong(left));
     if (!(wasClaimed & rightFlag))

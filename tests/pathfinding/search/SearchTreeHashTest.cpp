@@ -113,6 +113,21 @@ TEST(SearchTreeHashTest, GeneratedMapsGiveTheSameTreesAsEver) {
     EXPECT_EQ(hash.value(), 17486162280906327005u);
 }
 
+// A grid of more cells than the table search's walks treat as small, whose records and claims outgrow the cache.
+TEST(SearchTreeHashTest, ALargeGeneratedMapGivesTheSameTreesAsEver) {
+    Dice maps(5);
+    const Ref<JPSGrid> grid = FieldOfBlocks({420, 300}, 900, 12, maps);
+    TreeHash hash(3);
+    HashAllWalkers(grid, hash, [&](JPSFinder& finder, DetNumber limit) {
+        Dice dice(4);
+        for (int query = 0; query < 30; ++query) {
+            const Cell start = dice.FreeCell(*grid), dest = dice.FreeCell(*grid);
+            hash.Search(finder, start, dest, query % 6 ? limit : DetNumber(dice.Below(400), 2));
+        }
+    });
+    EXPECT_EQ(hash.value(), 3599349572361252387u);
+}
+
 TEST(SearchTreeHashTest, APublicMapGivesTheSameTreesAsEver) {
     const std::optional<MapFile> map = ReadMapFile();
     if (!map)
