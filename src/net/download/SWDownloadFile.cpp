@@ -352,6 +352,11 @@ int64_t SWDownloadFile::Update() {
     return GetDownloadSize();
 }
 
+void SWDownloadFile::QueueRecord(int res, std::string msg) {
+    if (_job)
+        _job->Queue(res, std::move(msg));
+}
+
 int64_t SWDownloadFile::GetDownloadSize() const {
     return _job ? _job->downloadSize.load() : 0;
 }

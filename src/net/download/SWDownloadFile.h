@@ -60,6 +60,8 @@ public:
 
 private:
     struct Job;
+    /// Lets a test hand the poll a record that no worker sends.
+    friend struct SWDownloadFileProbe;
 
     // Codes that only the worker and the poll know. The last is never sent, and the poll takes it as unknown.
     static constexpr int SWDF_THREAD_BEGINGCHECK_ERROR = 1;
@@ -72,6 +74,8 @@ private:
 
     static void ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job> job);
     void OPFileSaved(int res, const std::string& drInfo);
+    /// Queues a record as the worker would, for a download that has started.
+    void QueueRecord(int res, std::string msg);
     void EndSWThread();
 
     std::string _url;

@@ -22,6 +22,9 @@ public:
     int CancelTask(const std::string& resPath, const LoadFinished& onLoaded);
 
 private:
+    /// Lets a test reach the slots in states that no load makes, to see the dispatcher's own checks.
+    friend struct DispatchProbe;
+
     struct BasicResLoader {
         /// Used again while the tasks want the same kind.
         Ref<BasicResLoad> resLoad;

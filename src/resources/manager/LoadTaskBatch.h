@@ -39,6 +39,9 @@ public:
     int CancelWaitTask(const std::string& resPath, const LoadFinished& onLoaded);
 
 private:
+    /// Lets a test put in a task that no request could make.
+    friend struct DispatchProbe;
+
     struct TaskState {
         TaskInfo info;
         bool isNeedLoad = true;

@@ -15,6 +15,16 @@
 using namespace Vesk;
 using namespace Vesk::Testing;
 
+namespace Vesk {
+
+struct SWDownloadFileProbe {
+    static void QueueProgress(SWDownloadFile& download) {
+        download.QueueRecord(SWDownloadFile::SWDF_THREAD_DONWLOAD_PROGRESS, "progress");
+    }
+};
+
+} // namespace Vesk
+
 namespace {
 
 Bytes Pattern(size_t size, uint8_t seed = 0) {
@@ -303,6 +313,18 @@ TEST_F(SWDownloadFileThreadTest, OneStalledDownloadHoldsUpNoOther) {
     RunUntil([&] { return stalled->Update() > 0; }, 0);
     EXPECT_EQ(Download(Make()), SWDownloadFile::SWDF_SUCCESS);
     EXPECT_THAT(outcome.results, testing::IsEmpty());
+}
+
+// The progress code is declared beside the others but never sent, so the poll takes it as a code it does not know.
+TEST_F(SWDownloadFileThreadTest, AProgressRecordIsACodeThePollDoesNotKnow) {
+    server.SetFault("/a.bin", "stall", 100);
+    const Ref<SWDownloadFile> download = Make();
+    Outcome outcome;
+    Start(download, outcome);
+    SWDownloadFileProbe::QueueProgress(*download);
+    RunFrames(download, outcome);
+    EXPECT_THAT(outcome.results, testing::ElementsAre(SWDownloadFile::SWDF_ERROR_EXCEPTION));
+    EXPECT_EQ(log.Count("unknow thread res(4)(progress)"), 1);
 }
 
 } // namespace
