@@ -1,14 +1,17 @@
 #include "pathfinding/search/OpenList.h"
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 
 namespace Vesk {
 namespace {
 
 /// Takes the first of `size` entries and leaves the others in heap order in the first `size - 1`, for entries of
 /// either width. `Order` says how two entries' keys compare.
+/// Puts the entries from `sifted` on in heap order, for entries of either width.
 template <class Order, class Entry>
-[[gnu::always_inline]] inline int PopFrom(Entry* const heap, const size_t size, size_t& sifted) {
+[[gnu::always_inline]] inline void SiftUpsFrom(Entry* const heap, const size_t size, size_t& sifted) {
     // One sift-up touches no entry after its own, so running them late and in order builds the same heap.
     for (size_t added = sifted; added < size; ++added) {
         const Entry entry = heap[added];
@@ -17,6 +20,11 @@ template <class Order, class Entry>
             heap[hole] = heap[parent];
         heap[hole] = entry;
     }
+}
+
+template <class Order, class Entry>
+[[gnu::always_inline]] inline int PopFrom(Entry* const heap, const size_t size, size_t& sifted) {
+    SiftUpsFrom<Order>(heap, size, sifted);
 
     const size_t count = size - 1;
     const int first = Order::NodeOf(heap[0]);
@@ -64,7 +72,47 @@ struct OpenList::WideOrder {
 int OpenList::Pop() {
     if (_isWide) [[unlikely]]
         return PopWide();
-    return PopFrom<NarrowOrder>(_narrow.data(), _narrowCount--, _sifted);
+    return PopNarrow(_narrow.data(), _narrowCount--);
+}
+
+// `PopFrom` for narrow entries, with a sift-down whose levels the heap's size alone decides. The plain sift-down
+// leaves its loop at a depth that the keys decide, which the processor nearly always foretells wrongly; this one
+// goes on to the bottom of the heap along the same path, and writes every place it passes: the entry that rises
+// into it while the last entry still sinks, the last entry where it stops, and each place's own entry below that.
+// Along the path the keys never fall, so once a child is not below the last entry, none further down is.
+int OpenList::PopNarrow(uint64_t* const heap, const size_t size) {
+    SiftUpsFrom<NarrowOrder>(heap, size, _sifted);
+    const size_t count = size - 1;
+    const int first = NarrowOrder::NodeOf(heap[0]);
+    const uint64_t last = heap[count];
+    const uint64_t lastKey = NarrowOrder::KeyOf(last);
+    // Every hole above this depth has both children; a hole at it has two, one or none.
+    const int fullLevels = std::max(static_cast<int>(std::bit_width(count + 1)) - 2, 0);
+    // What the hole gets if nothing rises into it.
+    uint64_t holeEntry = last;
+    size_t hole = 0;
+    const auto descend = [&](uint64_t left, uint64_t right) {
+        const bool takesRight = !NarrowOrder::IsBelow(left, right);
+        const uint64_t child = takesRight ? right : left;
+        const bool rises = NarrowOrder::IsBelowKey(child, lastKey);
+        heap[hole] = rises ? child : holeEntry;
+        holeEntry = rises ? last : child;
+        return std::pair{2 * hole + 1 + takesRight, rises};
+    };
+    for (int level = 0; level < fullLevels; ++level)
+        hole = descend(heap[2 * hole + 1], heap[2 * hole + 2]).first;
+    // A child past the end is read from a place that holds an entry, and all its bits are set, so that nothing is
+    // below it. Both by arithmetic, as whether the path ends on a full level is as hard to foretell as the keys.
+    const size_t left = 2 * hole + 1;
+    const auto beyond = [count](size_t place) { return uint64_t{0} - (place >= count); };
+    const uint64_t leftEntry = heap[std::min(left, count)] | beyond(left);
+    const uint64_t rightEntry = heap[std::min(left + 1, count)] | beyond(left + 1);
+    const uint64_t holeFinal = holeEntry;
+    const auto [child, rises] = descend(leftEntry, rightEntry);
+    // A child that rose leaves its place to the last entry; otherwise the hole's own is written again.
+    heap[rises ? child : hole] = rises ? last : holeFinal;
+    _sifted = count;
+    return first;
 }
 
 int OpenList::PopWide() {

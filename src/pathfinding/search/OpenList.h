@@ -67,6 +67,7 @@ private:
 
     [[gnu::noinline]] void PushWide(DetNumber key, int node);
     [[gnu::noinline]] void GrowNarrow();
+    int PopNarrow(uint64_t* heap, size_t size);
     int PopWide();
 
     /// All of it is room, of which the first `_narrowCount` words are entries, so that an entry is appended without

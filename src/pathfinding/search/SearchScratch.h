@@ -168,7 +168,11 @@ public:
     bool IsClaimed(Cell cell, int dir) const { return ClaimedAt(_extent.IndexOf(cell)) >> dir & 1; }
 
     /// Asks the cache for the word of a cell index that a claim will soon read.
-    void Prefetch(size_t index) const { __builtin_prefetch(&_words[index], 1); }
+    /// The index may lie off the extent, as a request for the cache never faults.
+    void Prefetch(size_t index) const {
+        __builtin_prefetch(
+            reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(_words.data()) + index * sizeof(uint16_t)), 1);
+    }
 
     /// The flags of the directions claimed at a cell index in this round.
     uint32_t ClaimedAt(size_t index) const {

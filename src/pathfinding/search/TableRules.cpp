@@ -173,15 +173,11 @@ template <int Dir>
     if (const int64_t toDest = std::min(aheadX, aheadY);
         MayReachDest(toDest, jump) && TryReachDest<Dir, None>(from, toDest))
         return;
-    if (IsJump(jump)) {
-        if (_fetchesAhead)
-            WalkDiagonal<Dir, true>(from, jump, aheadX, aheadY);
-        else
-            WalkDiagonal<Dir, false>(from, jump, aheadX, aheadY);
-    }
+    if (IsJump(jump))
+        WalkDiagonal<Dir>(from, jump, aheadX, aheadY);
 }
 
-template <int Dir, bool FetchesAhead>
+template <int Dir>
 void TableRules::WalkDiagonal(Cell from, int32_t jump, int64_t aheadX, int64_t aheadY) {
     constexpr Cell step = Steps[Dir];
     // The landing in two halves, as in `FindStraightPoint`.
@@ -195,16 +191,16 @@ void TableRules::WalkDiagonal(Cell from, int32_t jump, int64_t aheadX, int64_t a
         // further away.
         if ((aheadX & aheadY) < 0)
             break;
-        if (!Land<Dir, true, FetchesAhead>({x, y}, aheadX, aheadY, jump))
+        if (!Land<Dir, true>({x, y}, aheadX, aheadY, jump))
             return;
     }
-    while (Land<Dir, false, FetchesAhead>({x, y}, 0, 0, jump)) {
+    while (Land<Dir, false>({x, y}, 0, 0, jump)) {
         x += step.x * jump;
         y += step.y * jump;
     }
 }
 
-template <int Dir, bool MayReach, bool FetchesAhead>
+template <int Dir, bool MayReach>
 [[gnu::always_inline]] inline bool TableRules::Land(Cell landing, int64_t aheadX, int64_t aheadY, int32_t& jump) {
     constexpr int left = Turn(Dir, -1), right = Turn(Dir, 1);
     // -1 for a destination behind, which no jump reaches.
@@ -220,15 +216,15 @@ template <int Dir, bool MayReach, bool FetchesAhead>
     // The straight jumps claim only cells beyond the landing, so its three claims can be made at once.
     constexpr uint32_t leftFlag = 1 << left, rightFlag = 1 << right, aheadFlag = 1 << Dir;
     const uint32_t wasClaimed = _claims.ClaimEachAt(_extent.IndexOf(landing), leftFlag | rightFlag | aheadFlag);
-    if constexpr (FetchesAhead) {
-        // The next landing, if the walk goes on, so that its reads overlap the straight jumps from this one.
-        const int32_t next = slots[Dir];
-        const int x = landing.x + Steps[Dir].x * next, y = landing.y + Steps[Dir].y * next;
-        if (next > 0 && _extent.Contains({x, y}) && _recordsExtent.Contains({x, y})) {
-            __builtin_prefetch(&_recordData[_recordsExtent.IndexOf({x, y})]);
-            _claims.Prefetch(_extent.IndexOf({x, y}));
-        }
-    }
+    // The next landing, if the walk goes on, so that its reads overlap the straight jumps from this one, whose
+    // branches the processor often foretells wrongly. A request for the cache never faults, so one for a place off
+    // the tables, where the walk ends, costs only the request, which is less than the tests that would tell it apart.
+    const int32_t next = slots[Dir];
+    const int nextX = landing.x + Steps[Dir].x * next, nextY = landing.y + Steps[Dir].y * next;
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(_recordData) +
+                                      _recordsExtent.IndexOf({nextX, nextY}) * sizeof(JumpRecords::Record)));
+    _claims.Prefetch(_extent.IndexOf({nextX, nextY}));
     if (!(wasClaimed & leftFlag))
         FindStraightPoint<left, Dir>(landing, Slot(slots[left], landing, left), toDestAlong(left));
     if (!(wasClaimed & rightFlag))

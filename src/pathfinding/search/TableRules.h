@@ -35,12 +35,11 @@ private:
     template <int Dir>
     void FindDiagonalPoint(Cell from, int32_t jump);
     /// The rest of a diagonal jump that lands, with where the destination lies ahead of `from` along x and along y.
-    /// `FetchesAhead` is `_fetchesAhead`, told apart once a walk so that the walks of small grids carry none of it.
-    template <int Dir, bool FetchesAhead>
+    template <int Dir>
     void WalkDiagonal(Cell from, int32_t jump, int64_t aheadX, int64_t aheadY);
     /// What a diagonal jump does on a cell it lands on, where the destination lies `aheadX` and `aheadY` ahead unless
     /// the walk has left it behind. Gives whether the walk goes on, by the jump that it leaves in `jump`.
-    template <int Dir, bool MayReach, bool FetchesAhead>
+    template <int Dir, bool MayReach>
     bool Land(Cell landing, int64_t aheadX, int64_t aheadY, int32_t& jump);
     /// How many steps in `Dir` lead from `from` to the cell from which the destination lies straight ahead, or half a
     /// right angle off; negative when it lies behind.
@@ -59,9 +58,6 @@ private:
     int32_t Slot(int8_t narrowed, Cell cell, int dir) const;
     int ParentAt(Cell from, int diagonalDir);
 
-    /// About 1 MiB of records and claims.
-    static constexpr size_t FetchAheadCells = 100'000;
-
     const JPSGrid& _fenceGrid;
     const JumpRecords& _records;
     SearchTree& _tree;
@@ -73,10 +69,6 @@ private:
     const JumpRecords::Record* const _recordData = _records.data();
     const Cell _dest = _tree.dest();
     const int _longestSide = std::max(_extent.columns, _extent.rows);
-    /// Whether a walk asks the cache for its next landing's record and claims while it works on the one it is on.
-    /// That pays only where the records and claims are far larger than the cache that holds them; on smaller grids
-    /// the requests cost more than the waits they spare.
-    const bool _fetchesAhead = _recordsExtent.count() > FetchAheadCells;
     DestDistances _destDis{};
     int _root = SearchTree::NoNode;
 };
