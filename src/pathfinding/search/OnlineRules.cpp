@@ -74,16 +74,29 @@ OnlineRules::OnlineRules(const JPSFinder& finder, SearchTree& tree, DetNumber fL
         _walkable[isNear][static_cast<int>(LineKind::Column)] = cells.columns.View().base;
         for (int index = 0; index < std::ssize(cells.stops); ++index) {
             _stops[isNear][index] = cells.stops[index].View().base;
-            _hasStops[isNear][index] = cells.hasStops[index].data();
+            _lineStates[isNear][index] = cells.lineStates[index].data();
         }
         _strides[static_cast<int>(LineKind::Row)] = cells.rows.View().stride;
         _strides[static_cast<int>(LineKind::Column)] = cells.columns.View().stride;
     }
     for (int dir = 0; dir < std::ssize(_claims); ++dir)
         _claims[dir] = _scratch.ClaimsOf(dir).View().base;
+    MarkLinesNearDest(true);
+}
+
+void OnlineRules::MarkLinesNearDest(bool isMarked) {
+    // A scan on one of these looks at the cells around the destination, which only the general loop does.
+    for (const int dir : {North, East, South, West}) {
+        const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
+        const int lines = isRow ? _extent.rows : _extent.columns, destLine = isRow ? _dest.y : _dest.x;
+        uint8_t* const states = _lineStates[false][WalkableCells::StopsIndex(dir)];
+        for (int line = std::max(destLine - 1, 0); line <= std::min(destLine + 1, lines - 1); ++line)
+            states[line] = isMarked ? states[line] | WalkableCells::NearDest : states[line] & ~WalkableCells::NearDest;
+    }
 }
 
 OnlineRules::~OnlineRules() {
+    MarkLinesNearDest(false);
     const int lowRow = std::max(_claimedRows[0], 0), highRow = std::min(_claimedRows[1], _extent.rows - 1);
     const int lowColumn = std::max(_claimedColumns[0], 0),
               highColumn = std::min(_claimedColumns[1], _extent.columns - 1);
@@ -125,12 +138,12 @@ WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* ot
     const auto forgetStopsAround = [&](CellRect changed) {
         for (const int dir : {North, East, South, West}) {
             const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
-            std::vector<uint8_t>& hasStops = cells.hasStops[WalkableCells::StopsIndex(dir)];
+            std::vector<uint8_t>& states = cells.lineStates[WalkableCells::StopsIndex(dir)];
             const int low = std::max((isRow ? changed.low.y : changed.low.x) - 1, 0);
             const int high =
-                std::min((isRow ? changed.high.y : changed.high.x) + 1, static_cast<int>(hasStops.size()) - 1);
+                std::min((isRow ? changed.high.y : changed.high.x) + 1, static_cast<int>(states.size()) - 1);
             for (int line = low; line <= high; ++line)
-                hasStops[line] = false;
+                states[line] = 0;
         }
     };
     const auto setCell = [&](Cell cell, bool isFree) {
@@ -154,8 +167,8 @@ WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* ot
                 setCell(cell, isBare(cell));
         });
     if (isReplayed)
-        for (std::vector<uint8_t>& hasStops : cells.hasStops)
-            std::ranges::fill(hasStops, false);
+        for (std::vector<uint8_t>& states : cells.lineStates)
+            std::ranges::fill(states, 0);
     if (chosen->key != key && !isReplayed) {
         for (const LineKind kind : {LineKind::Row, LineKind::Column}) {
             const bool isRow = kind == LineKind::Row;
@@ -174,7 +187,7 @@ WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* ot
             const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
             const int lines = isRow ? extent.rows : extent.columns;
             cells.stops[WalkableCells::StopsIndex(dir)].Reset(lines, isRow ? extent.columns : extent.rows);
-            cells.hasStops[WalkableCells::StopsIndex(dir)].assign(lines, false);
+            cells.lineStates[WalkableCells::StopsIndex(dir)].assign(lines, 0);
         }
         chosen->patched = {};
     }
@@ -265,7 +278,7 @@ void OnlineRules::MakeStops(bool isNear, int line) {
     const Corridor corridor{middle - stride, middle, middle + stride};
     for (int word = -1; word <= CellBits::WordsFor(Kind == LineKind::Row ? _extent.columns : _extent.rows); ++word)
         stops[word] = StopsIn<Sign>(corridor, word);
-    _hasStops[isNear][WalkableCells::StopsIndex(Dir)][line] = true;
+    _lineStates[isNear][WalkableCells::StopsIndex(Dir)][line] |= WalkableCells::StopsReady;
 }
 
 template <int Dir, bool HasNear>
@@ -294,7 +307,7 @@ bool OnlineRules::FindStraightPointSlowly(Origin origin) {
         const bool isNear = HasNear && (examined - start) * Sign < _nearSteps;
         const uint64_t* const middle = _walkable[isNear][K] + offset;
         uint64_t* const stops = _stops[isNear][S] + offset;
-        if (!_hasStops[isNear][S][line]) [[unlikely]]
+        if (!(_lineStates[isNear][S][line] & WalkableCells::StopsReady)) [[unlikely]]
             MakeStops<Dir>(isNear, line);
         const int first = examined + Sign;
         int at = nearer(NextEvent<Sign>(stops, claims, first), limitAt);
@@ -340,50 +353,116 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
     } else {
         const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
         const auto [start, line] = oriented(origin.cell);
-        const auto [destAt, destLine] = oriented(_dest);
-        const int64_t destGap = std::abs(int64_t{destLine} - line);
+        if (_lineStates[false][S][line] != WalkableCells::StopsReady) [[unlikely]]
+            return FindStraightPointOnNewLine<Dir>(origin);
         const ptrdiff_t offset = line * _strides[K];
         const uint64_t* const stops = _stops[false][S] + offset;
         uint64_t* const claims = _claims[Dir] + offset;
-        if (destGap <= 1) [[unlikely]]
-            return FindStraightPointSlowly<Dir, HasNear>(origin);
-        if (!_hasStops[false][S][line]) [[unlikely]]
-            MakeStops<Dir>(false, line);
+        // Mostly the scan ends at the first stop or claim within the word of its first cell, which is looked at alone:
+        // every cell it enters then lies in that word, from the first cell to where it ends.
         const int first = start + Sign;
-        // Mostly the scan ends at the first stop or claim, which it looks at alone.
-        const int at = NextEvent<Sign>(stops, claims, first);
-        if ((at - start) * Sign > _affordableSteps) [[unlikely]] {
-            // Nothing stops the scan before the cost limit: it enters every cell that it can afford, and ends there.
-            const int last = start + Sign * _affordableSteps;
-            if (last == start)
-                return false;
-            PaddedLines::SetRange(claims, std::min(first, last), std::max(first, last));
-            if (destGap < _nearest.distance) {
-                const int nearest = std::clamp(destAt, std::min(first, last), std::max(first, last));
-                FindNearest(std::abs(int64_t{nearest} - destAt) + destGap, oriented({nearest, line}), Dir, origin);
-            }
-            return false;
-        }
+        const int word = first >> 6;
+        const uint64_t fromFirst = Sign > 0 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0} >> (63 - (first & 63));
+        const uint64_t claimed = claims[word];
+        const uint64_t events = (stops[word] | claimed) & fromFirst;
+        if (events == 0) [[unlikely]]
+            return FindStraightPointFar<Dir>(origin);
+        const int bit = Sign > 0 ? std::countr_zero(events) : 63 - std::countl_zero(events);
+        const int at = word * 64 + bit;
+        if ((at - start) * Sign > _affordableSteps) [[unlikely]]
+            return FindStraightPointFar<Dir>(origin);
 
         const uint64_t* const middle = _walkable[false][K] + offset;
         // Whether the scan ends on a cell it enters, and whether that is a jump point, are worked out as numbers: the
         // map makes the first hard to foretell, and the second is rare.
-        const uint64_t isOpen = ~PaddedLines::Bit(claims, at) & PaddedLines::Bit(middle, at);
+        const uint64_t isOpen = (~claimed & middle[word]) >> bit & 1;
         const uint64_t isJump = isOpen & PaddedLines::Bit(middle, at + Sign);
-        const int low = std::min(first, at), high = std::max(first, at);
-        PaddedLines::SetRange(claims, low, high);
+        // The cells from the first one to where the scan ends, both included.
+        claims[word] = claimed | (Sign > 0 ? fromFirst & (events ^ (events - 1)) : fromFirst & ~uint64_t{0} << bit);
         // No cell of a line can be nearer the destination than the line itself.
-        if (const int last = at - Sign * static_cast<int>(isOpen ^ 1); last != start && destGap < _nearest.distance) {
+        const int last = at - Sign * static_cast<int>(isOpen ^ 1);
+        const uint64_t offers = last != start && std::abs(int64_t{oriented(_dest).y} - line) < _nearest.distance;
+        // Both are rare, and are handed on so that this path calls nothing and needs few registers.
+        if ((isJump | offers) == 0) [[likely]]
+            return false;
+        return EndStraightScan<Dir>(origin, at, static_cast<int>(isJump | offers << 1 | isOpen << 2));
+    }
+}
+
+template <int Dir>
+bool OnlineRules::EndStraightScan(Origin origin, int at, int ends) {
+    constexpr LineKind Kind = SearchScratch::KindOf(Dir);
+    constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
+    const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
+    const auto [start, line] = oriented(origin.cell);
+    const bool isJump = ends & 1, offers = ends & 2, isOpen = ends & 4;
+    if (offers) {
+        const int last = isOpen ? at : at - Sign;
+        const auto [destAt, destLine] = oriented(_dest);
+        const int first = start + Sign;
+        const int nearest = Sign > 0 ? std::clamp(destAt, first, last) : std::clamp(destAt, last, first);
+        FindNearest(std::abs(int64_t{nearest} - destAt) + std::abs(int64_t{destLine} - line), oriented({nearest, line}),
+                    Dir, origin);
+    }
+    // A stop at an open cell with an open cell ahead is one where a wall beside the line ends.
+    if (!isJump)
+        return false;
+    const int parent = origin.diagonalDir == None ? _root : _tree.Add(origin.cell, origin.diagonalDir, _root);
+    _tree.Add(oriented({at, line}), Dir, parent);
+    return true;
+}
+
+template <int Dir>
+bool OnlineRules::FindStraightPointOnNewLine(Origin origin) {
+    constexpr int S = WalkableCells::StopsIndex(Dir);
+    const int line = SearchScratch::KindOf(Dir) == LineKind::Row ? origin.cell.y : origin.cell.x;
+    if (_lineStates[false][S][line] & WalkableCells::NearDest)
+        return FindStraightPointSlowly<Dir, false>(origin);
+    MakeStops<Dir>(false, line);
+    return FindStraightPoint<Dir, false>(origin);
+}
+
+template <int Dir>
+bool OnlineRules::FindStraightPointFar(Origin origin) {
+    constexpr LineKind Kind = SearchScratch::KindOf(Dir);
+    constexpr int K = static_cast<int>(Kind), S = WalkableCells::StopsIndex(Dir);
+    constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
+    const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
+    const auto [start, line] = oriented(origin.cell);
+    const auto [destAt, destLine] = oriented(_dest);
+    const int64_t destGap = std::abs(int64_t{destLine} - line);
+    const ptrdiff_t offset = line * _strides[K];
+    const uint64_t* const stops = _stops[false][S] + offset;
+    uint64_t* const claims = _claims[Dir] + offset;
+    const int first = start + Sign;
+    const int at = NextEvent<Sign>(stops, claims, first);
+    if ((at - start) * Sign > _affordableSteps) {
+        // Nothing stops the scan before the cost limit: it enters every cell that it can afford, and ends there.
+        const int last = start + Sign * _affordableSteps;
+        if (last == start)
+            return false;
+        PaddedLines::SetRange(claims, std::min(first, last), std::max(first, last));
+        if (destGap < _nearest.distance) {
             const int nearest = std::clamp(destAt, std::min(first, last), std::max(first, last));
             FindNearest(std::abs(int64_t{nearest} - destAt) + destGap, oriented({nearest, line}), Dir, origin);
         }
-        // A stop at an open cell with an open cell ahead is one where a wall beside the line ends.
-        if (isJump == 0)
-            return false;
-        const int parent = origin.diagonalDir == None ? _root : _tree.Add(origin.cell, origin.diagonalDir, _root);
-        _tree.Add(oriented({at, line}), Dir, parent);
-        return true;
+        return false;
     }
+
+    // As on the quick path, but the cells entered may span several words.
+    const uint64_t* const middle = _walkable[false][K] + offset;
+    const uint64_t isOpen = ~PaddedLines::Bit(claims, at) & PaddedLines::Bit(middle, at);
+    const uint64_t isJump = isOpen & PaddedLines::Bit(middle, at + Sign);
+    PaddedLines::SetRange(claims, std::min(first, at), std::max(first, at));
+    if (const int last = at - Sign * static_cast<int>(isOpen ^ 1); last != start && destGap < _nearest.distance) {
+        const int nearest = std::clamp(destAt, std::min(first, last), std::max(first, last));
+        FindNearest(std::abs(int64_t{nearest} - destAt) + destGap, oriented({nearest, line}), Dir, origin);
+    }
+    if (isJump == 0)
+        return false;
+    const int parent = origin.diagonalDir == None ? _root : _tree.Add(origin.cell, origin.diagonalDir, _root);
+    _tree.Add(oriented({at, line}), Dir, parent);
+    return true;
 }
 
 template <int Dir, bool HasNear>
