@@ -375,35 +375,42 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
         const uint64_t* const middle = _walkable[false][K] + offset;
         // Whether the scan ends on a cell it enters, and whether that is a jump point, are worked out as numbers: the
         // map makes the first hard to foretell, and the second is rare.
+        // The cells ahead are read from the same word and the one beyond it, whose places do not hang on where the
+        // scan ends, so that their loads need not wait for the stops'.
+        const uint64_t ahead =
+            Sign > 0 ? middle[word] >> 1 | middle[word + 1] << 63 : middle[word] << 1 | middle[word - 1] >> 63;
         const uint64_t isOpen = (~claimed & middle[word]) >> bit & 1;
-        const uint64_t isJump = isOpen & PaddedLines::Bit(middle, at + Sign);
+        const uint64_t isJump = isOpen & ahead >> bit;
         // The cells from the first one to where the scan ends, both included.
         claims[word] = claimed | (Sign > 0 ? fromFirst & (events ^ (events - 1)) : fromFirst & ~uint64_t{0} << bit);
-        // No cell of a line can be nearer the destination than the line itself.
+        // Of the cells entered, from the first to the last, the one nearest the destination is where the
+        // destination's position is, or an end. It is worked out without a branch, and taken only when it is nearer
+        // than the best so far: on most scans the test fails, and is then the only one.
         const int last = at - Sign * static_cast<int>(isOpen ^ 1);
-        const uint64_t offers = last != start && std::abs(int64_t{oriented(_dest).y} - line) < _nearest.distance;
+        const auto [destAt, destLine] = oriented(_dest);
+        const int nearest =
+            Sign > 0 ? std::min(std::max(destAt, first), last) : std::min(std::max(destAt, last), first);
+        const uint64_t isNearer =
+            last != start &&
+            std::abs(int64_t{nearest} - destAt) + std::abs(int64_t{destLine} - line) < _nearest.distance;
         // Both are rare, and are handed on so that this path calls nothing and needs few registers.
-        if ((isJump | offers) == 0) [[likely]]
+        if ((isJump | isNearer) == 0) [[likely]]
             return false;
-        return EndStraightScan<Dir>(origin, at, static_cast<int>(isJump | offers << 1 | isOpen << 2));
+        return EndStraightScan<Dir>(origin, at, nearest, static_cast<int>(isJump | isNearer << 1));
     }
 }
 
 template <int Dir>
-bool OnlineRules::EndStraightScan(Origin origin, int at, int ends) {
+bool OnlineRules::EndStraightScan(Origin origin, int at, int nearest, int ends) {
     constexpr LineKind Kind = SearchScratch::KindOf(Dir);
-    constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
     const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
     const auto [start, line] = oriented(origin.cell);
-    const bool isJump = ends & 1, offers = ends & 2, isOpen = ends & 4;
-    if (offers) {
-        const int last = isOpen ? at : at - Sign;
+    if (ends & 2) {
         const auto [destAt, destLine] = oriented(_dest);
-        const int first = start + Sign;
-        const int nearest = Sign > 0 ? std::clamp(destAt, first, last) : std::clamp(destAt, last, first);
         FindNearest(std::abs(int64_t{nearest} - destAt) + std::abs(int64_t{destLine} - line), oriented({nearest, line}),
                     Dir, origin);
     }
+    const bool isJump = ends & 1;
     // A stop at an open cell with an open cell ahead is one where a wall beside the line ends.
     if (!isJump)
         return false;

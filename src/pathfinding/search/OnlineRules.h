@@ -63,10 +63,10 @@ private:
     [[gnu::noinline]] bool FindStraightPointOnNewLine(Origin origin);
     template <int Dir>
     [[gnu::noinline]] bool FindStraightPointFar(Origin origin);
-    /// The rare ends of the quick scan at `at`: the offer of its nearest cell, and the jump point there. `ends` holds
-    /// whether there is a jump point (1), whether to offer (2) and whether the scan entered `at` (4).
+    /// The rare ends of the quick scan at `at`: a nearer cell at `nearest` on its line, and the jump point there.
+    /// `ends` holds whether there is a jump point (1) and whether the cell is nearer than the best so far (2).
     template <int Dir>
-    [[gnu::noinline]] bool EndStraightScan(Origin origin, int at, int ends);
+    [[gnu::noinline]] bool EndStraightScan(Origin origin, int at, int nearest, int ends);
     /// Flags the lines of the destination and those beside it, in the far walker's cells, for this search alone.
     void MarkLinesNearDest(bool isMarked);
 
