@@ -366,11 +366,11 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
         const uint64_t claimed = claims[word];
         const uint64_t events = (stops[word] | claimed) & fromFirst;
         if (events == 0) [[unlikely]]
-            return FindStraightPointFar<Dir>(origin);
+            return FindStraightPointFar<Dir>(origin, word);
         const int bit = Sign > 0 ? std::countr_zero(events) : 63 - std::countl_zero(events);
         const int at = word * 64 + bit;
         if ((at - start) * Sign > _affordableSteps) [[unlikely]]
-            return FindStraightPointFar<Dir>(origin);
+            return FindStraightPointToLimit<Dir>(origin);
 
         const uint64_t* const middle = _walkable[false][K] + offset;
         // Whether the scan ends on a cell it enters, and whether that is a jump point, are worked out as numbers: the
@@ -430,46 +430,66 @@ bool OnlineRules::FindStraightPointOnNewLine(Origin origin) {
 }
 
 template <int Dir>
-bool OnlineRules::FindStraightPointFar(Origin origin) {
+bool OnlineRules::FindStraightPointFar(Origin origin, int firstWord) {
     constexpr LineKind Kind = SearchScratch::KindOf(Dir);
     constexpr int K = static_cast<int>(Kind), S = WalkableCells::StopsIndex(Dir);
     constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
     const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
     const auto [start, line] = oriented(origin.cell);
-    const auto [destAt, destLine] = oriented(_dest);
-    const int64_t destGap = std::abs(int64_t{destLine} - line);
     const ptrdiff_t offset = line * _strides[K];
     const uint64_t* const stops = _stops[false][S] + offset;
     uint64_t* const claims = _claims[Dir] + offset;
     const int first = start + Sign;
-    const int at = NextEvent<Sign>(stops, claims, first);
-    if ((at - start) * Sign > _affordableSteps) {
-        // Nothing stops the scan before the cost limit: it enters every cell that it can afford, and ends there.
-        const int last = start + Sign * _affordableSteps;
-        if (last == start)
-            return false;
-        PaddedLines::SetRange(claims, std::min(first, last), std::max(first, last));
-        if (destGap < _nearest.distance) {
-            const int nearest = std::clamp(destAt, std::min(first, last), std::max(first, last));
-            FindNearest(std::abs(int64_t{nearest} - destAt) + destGap, oriented({nearest, line}), Dir, origin);
-        }
-        return false;
+    // The quick scan found nothing in the word of the first cell from there on. The edge of the grid is always a stop.
+    int word = firstWord + Sign;
+    uint64_t events = stops[word] | claims[word];
+    while (events == 0) {
+        word += Sign;
+        events = stops[word] | claims[word];
     }
+    const int bit = Sign > 0 ? std::countr_zero(events) : 63 - std::countl_zero(events);
+    const int at = word * 64 + bit;
+    if ((at - start) * Sign > _affordableSteps)
+        return FindStraightPointToLimit<Dir>(origin);
 
-    // As on the quick path, but the cells entered may span several words.
+    // As on the quick path, but the cells entered run from the first word to this one.
     const uint64_t* const middle = _walkable[false][K] + offset;
-    const uint64_t isOpen = ~PaddedLines::Bit(claims, at) & PaddedLines::Bit(middle, at);
-    const uint64_t isJump = isOpen & PaddedLines::Bit(middle, at + Sign);
-    PaddedLines::SetRange(claims, std::min(first, at), std::max(first, at));
-    if (const int last = at - Sign * static_cast<int>(isOpen ^ 1); last != start && destGap < _nearest.distance) {
+    const uint64_t ahead =
+        Sign > 0 ? middle[word] >> 1 | middle[word + 1] << 63 : middle[word] << 1 | middle[word - 1] >> 63;
+    const uint64_t claimed = claims[word];
+    const uint64_t isOpen = (~claimed & middle[word]) >> bit & 1;
+    const uint64_t isJump = isOpen & ahead >> bit;
+    claims[firstWord] |= Sign > 0 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0} >> (63 - (first & 63));
+    for (int between = firstWord + Sign; between != word; between += Sign)
+        claims[between] = ~uint64_t{0};
+    claims[word] = claimed | (Sign > 0 ? events ^ (events - 1) : ~uint64_t{0} << bit);
+    const int last = at - Sign * static_cast<int>(isOpen ^ 1);
+    const auto [destAt, destLine] = oriented(_dest);
+    const int nearest = Sign > 0 ? std::min(std::max(destAt, first), last) : std::min(std::max(destAt, last), first);
+    const uint64_t isNearer =
+        std::abs(int64_t{nearest} - destAt) + std::abs(int64_t{destLine} - line) < _nearest.distance;
+    if ((isJump | isNearer) == 0)
+        return false;
+    return EndStraightScan<Dir>(origin, at, nearest, static_cast<int>(isJump | isNearer << 1));
+}
+
+template <int Dir>
+bool OnlineRules::FindStraightPointToLimit(Origin origin) {
+    constexpr LineKind Kind = SearchScratch::KindOf(Dir);
+    constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
+    const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
+    const auto [start, line] = oriented(origin.cell);
+    const int first = start + Sign, last = start + Sign * _affordableSteps;
+    if (last == start)
+        return false;
+    PaddedLines::SetRange(_claims[Dir] + line * _strides[static_cast<int>(Kind)], std::min(first, last),
+                          std::max(first, last));
+    const auto [destAt, destLine] = oriented(_dest);
+    if (const int64_t destGap = std::abs(int64_t{destLine} - line); destGap < _nearest.distance) {
         const int nearest = std::clamp(destAt, std::min(first, last), std::max(first, last));
         FindNearest(std::abs(int64_t{nearest} - destAt) + destGap, oriented({nearest, line}), Dir, origin);
     }
-    if (isJump == 0)
-        return false;
-    const int parent = origin.diagonalDir == None ? _root : _tree.Add(origin.cell, origin.diagonalDir, _root);
-    _tree.Add(oriented({at, line}), Dir, parent);
-    return true;
+    return false;
 }
 
 template <int Dir, bool HasNear>

@@ -57,12 +57,15 @@ private:
     /// changes along it.
     template <int Dir, bool HasNear>
     [[gnu::noinline]] bool FindStraightPointSlowly(Origin origin);
-    /// What the quick scan hands on: a line whose stops are not there yet or that lies by the destination, and a scan
-    /// that leaves the word of its first cell or reaches the cost limit there.
+    /// What the quick scan hands on: a line whose stops are not there yet or that lies by the destination, a scan
+    /// that leaves `firstWord`, the word of its first cell, and one that nothing stops before the cost limit, which
+    /// enters every cell it can afford.
     template <int Dir>
     [[gnu::noinline]] bool FindStraightPointOnNewLine(Origin origin);
     template <int Dir>
-    [[gnu::noinline]] bool FindStraightPointFar(Origin origin);
+    [[gnu::noinline]] bool FindStraightPointFar(Origin origin, int firstWord);
+    template <int Dir>
+    [[gnu::noinline]] bool FindStraightPointToLimit(Origin origin);
     /// The rare ends of the quick scan at `at`: a nearer cell at `nearest` on its line, and the jump point there.
     /// `ends` holds whether there is a jump point (1) and whether the cell is nearer than the best so far (2).
     template <int Dir>
