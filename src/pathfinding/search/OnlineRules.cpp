@@ -4,6 +4,7 @@
 #include "pathfinding/search/JPSFinder.h"
 
 #include <bit>
+#include <cstring>
 
 namespace Vesk {
 
@@ -34,14 +35,33 @@ struct Corridor {
     const uint64_t* right;
 };
 
-/// The cells of a word of a line at which a scan in the direction of `Sign` along the line must stop to look.
+/// Two words of a line, worked on at once: the compiler's own vectors, which every target has.
+using WordPair = uint64_t __attribute__((vector_size(16)));
+
+WordPair LoadPair(const uint64_t* words) {
+    WordPair pair;
+    std::memcpy(&pair, words, sizeof pair);
+    return pair;
+}
+
+/// The cells of a line, from the word before its first to the word after its last, at which a scan in the direction
+/// of `Sign` along the line must stop to look, two words at a time. An odd count of words writes one more, the word
+/// before the next line: that word, like the one it follows, has no walkable cells in the middle of its corridor, so
+/// both hold a stop at every cell, whichever line they are worked out for.
 template <int Sign>
-uint64_t StopsIn(Corridor corridor, int word) {
-    const auto ahead = [&](const uint64_t* line) {
-        return Sign > 0 ? line[word] >> 1 | line[word + 1] << 63 : line[word] << 1 | line[word - 1] >> 63;
-    };
-    return ~(corridor.middle[word] & ahead(corridor.middle)) | (ahead(corridor.left) & ~corridor.left[word]) |
-           (ahead(corridor.right) & ~corridor.right[word]);
+void WriteStops(Corridor corridor, uint64_t* stops, int words) {
+    for (int word = -1; word <= words; word += 2) {
+        // The cells ahead of each cell: from the same word and the next, or the one before.
+        const auto ahead = [&](const uint64_t* line, WordPair cells) {
+            const WordPair beyond = LoadPair(line + word + Sign);
+            return Sign > 0 ? cells >> 1 | beyond << 63 : cells << 1 | beyond >> 63;
+        };
+        const WordPair left = LoadPair(corridor.left + word), middle = LoadPair(corridor.middle + word),
+                       right = LoadPair(corridor.right + word);
+        const WordPair cellStops = ~(middle & ahead(corridor.middle, middle)) | (ahead(corridor.left, left) & ~left) |
+                                   (ahead(corridor.right, right) & ~right);
+        std::memcpy(stops + word, &cellStops, sizeof cellStops);
+    }
 }
 
 /// The first position from `from` on at which a scan might end: a stop, or a claimed cell. The edge of the grid is
@@ -275,9 +295,8 @@ void OnlineRules::MakeStops(bool isNear, int line) {
     const ptrdiff_t stride = _strides[K], offset = line * stride;
     const uint64_t* const middle = _walkable[isNear][K] + offset;
     uint64_t* const stops = _stops[isNear][WalkableCells::StopsIndex(Dir)] + offset;
-    const Corridor corridor{middle - stride, middle, middle + stride};
-    for (int word = -1; word <= CellBits::WordsFor(Kind == LineKind::Row ? _extent.columns : _extent.rows); ++word)
-        stops[word] = StopsIn<Sign>(corridor, word);
+    WriteStops<Sign>({middle - stride, middle, middle + stride}, stops,
+                     CellBits::WordsFor(Kind == LineKind::Row ? _extent.columns : _extent.rows));
     _lineStates[isNear][WalkableCells::StopsIndex(Dir)][line] |= WalkableCells::StopsReady;
 }
 
