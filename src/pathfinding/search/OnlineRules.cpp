@@ -221,9 +221,13 @@ WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* ot
         forgetStopsAround(patched);
     }
     if (!isEmpty(own)) {
+        // `CanStandOn` for cells of the grids' shared extent and of the walker's own footprint: roomy, and free or
+        // weighted by the walker alone.
         for (int x = own.low.x; x <= own.high.x; ++x)
             for (int y = own.low.y; y <= own.high.y; ++y)
-                if (_finder.CanStandOn({x, y}, isNear))
+                if (PaddedLines::Test(_roomyCells.Line(LineKind::Row, y), x) &&
+                    (PaddedLines::Test(_unweightedCells.Line(LineKind::Row, y), x) ||
+                     walker->InMyStacle(x, y, grid.WeightAt({x, y}))))
                     setCell({x, y}, true);
         forgetStopsAround(own);
         chosen->patched = own;
