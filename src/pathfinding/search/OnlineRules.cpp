@@ -166,10 +166,18 @@ WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* ot
                 states[line] = 0;
         }
     };
+    // Where the lines are, read once rather than for every cell: a store of a word could otherwise change them, as
+    // far as the compiler knows. They are found once the set has lines, and again after it is made anew.
+    LineView rows, columns;
+    const auto findLines = [&] {
+        rows = cells.rows.View();
+        columns = cells.columns.View();
+    };
     const auto setCell = [&](Cell cell, bool isFree) {
-        if (PaddedLines::Test(cells.rows.Line(cell.y), cell.x) != isFree) {
-            cells.rows.Line(cell.y)[cell.x >> 6] ^= uint64_t{1} << (cell.x & 63);
-            cells.columns.Line(cell.x)[cell.y >> 6] ^= uint64_t{1} << (cell.y & 63);
+        uint64_t& row = rows.base[ptrdiff_t{cell.y} * rows.stride + (cell.x >> 6)];
+        if ((row >> (cell.x & 63) & 1) != isFree) {
+            row ^= uint64_t{1} << (cell.x & 63);
+            columns.base[ptrdiff_t{cell.x} * columns.stride + (cell.y >> 6)] ^= uint64_t{1} << (cell.y & 63);
         }
     };
     // What the grids hold for a cell, with no footprint free.
@@ -181,11 +189,11 @@ WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* ot
     // A grid whose weights changed in a few cells since tells which, and only those are worked out again. A crowd
     // changes hundreds between two searches, so the stops of every line are then worked out again on first use,
     // rather than those around each cell.
-    const bool isReplayed =
-        chosen->key != key && chosen->key.IsSameBut(key) && grid.FlipsSince(chosen->key.gridEdition, [&](Cell cell) {
-            if (extent.Contains(cell))
-                setCell(cell, isBare(cell));
-        });
+    const bool isReplayed = chosen->key != key && chosen->key.IsSameBut(key) &&
+                            (findLines(), grid.FlipsSince(chosen->key.gridEdition, [&](Cell cell) {
+                                if (extent.Contains(cell))
+                                    setCell(cell, isBare(cell));
+                            }));
     if (isReplayed)
         for (std::vector<uint8_t>& states : cells.lineStates)
             std::ranges::fill(states, 0);
@@ -212,6 +220,7 @@ WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* ot
         chosen->patched = {};
     }
     chosen->key = key;
+    findLines();
 
     // The last walker's footprint goes back to what the grids hold, and this one's is made free.
     if (const CellRect patched = std::exchange(chosen->patched, {}); !isEmpty(patched)) {
