@@ -108,9 +108,10 @@ void OnlineRules::MarkLinesNearDest(bool isMarked) {
     // A scan on one of these looks at the cells around the destination, which only the general loop does.
     for (const int dir : {North, East, South, West}) {
         const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
-        const int lines = isRow ? _extent.rows : _extent.columns, destLine = isRow ? _dest.y : _dest.x;
+        // A destination may lie far off the grid, and then marks nothing.
+        const int64_t lines = isRow ? _extent.rows : _extent.columns, destLine = isRow ? _dest.y : _dest.x;
         uint8_t* const states = _lineStates[false][WalkableCells::StopsIndex(dir)];
-        for (int line = std::max(destLine - 1, 0); line <= std::min(destLine + 1, lines - 1); ++line)
+        for (int64_t line = std::max<int64_t>(destLine - 1, 0); line <= std::min(destLine + 1, lines - 1); ++line)
             states[line] = isMarked ? states[line] | WalkableCells::NearDest : states[line] & ~WalkableCells::NearDest;
     }
 }
