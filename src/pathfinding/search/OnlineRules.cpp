@@ -4,6 +4,7 @@
 #include "pathfinding/search/JPSFinder.h"
 
 #include <bit>
+#include <cstring>
 
 namespace Vesk {
 
@@ -34,14 +35,33 @@ struct Corridor {
     const uint64_t* right;
 };
 
-/// The cells of a word of a line at which a scan in the direction of `Sign` along the line must stop to look.
+/// Two words of a line, worked on at once: the compiler's own vectors, which every target has.
+using WordPair = uint64_t __attribute__((vector_size(16)));
+
+WordPair LoadPair(const uint64_t* words) {
+    WordPair pair;
+    std::memcpy(&pair, words, sizeof pair);
+    return pair;
+}
+
+/// The cells of a line, from the word before its first to the word after its last, at which a scan in the direction
+/// of `Sign` along the line must stop to look, two words at a time. An odd count of words writes one more, the word
+/// before the next line: that word, like the one it follows, has no walkable cells in the middle of its corridor, so
+/// both hold a stop at every cell, whichever line they are worked out for.
 template <int Sign>
-uint64_t StopsIn(Corridor corridor, int word) {
-    const auto ahead = [&](const uint64_t* line) {
-        return Sign > 0 ? line[word] >> 1 | line[word + 1] << 63 : line[word] << 1 | line[word - 1] >> 63;
-    };
-    return ~(corridor.middle[word] & ahead(corridor.middle)) | (ahead(corridor.left) & ~corridor.left[word]) |
-           (ahead(corridor.right) & ~corridor.right[word]);
+void WriteStops(Corridor corridor, uint64_t* stops, int words) {
+    for (int word = -1; word <= words; word += 2) {
+        // The cells ahead of each cell: from the same word and the next, or the one before.
+        const auto ahead = [&](const uint64_t* line, WordPair cells) {
+            const WordPair beyond = LoadPair(line + word + Sign);
+            return Sign > 0 ? cells >> 1 | beyond << 63 : cells << 1 | beyond >> 63;
+        };
+        const WordPair left = LoadPair(corridor.left + word), middle = LoadPair(corridor.middle + word),
+                       right = LoadPair(corridor.right + word);
+        const WordPair cellStops = ~(middle & ahead(corridor.middle, middle)) | (ahead(corridor.left, left) & ~left) |
+                                   (ahead(corridor.right, right) & ~right);
+        std::memcpy(stops + word, &cellStops, sizeof cellStops);
+    }
 }
 
 /// The first position from `from` on at which a scan might end: a stop, or a claimed cell. The edge of the grid is
@@ -74,16 +94,30 @@ OnlineRules::OnlineRules(const JPSFinder& finder, SearchTree& tree, DetNumber fL
         _walkable[isNear][static_cast<int>(LineKind::Column)] = cells.columns.View().base;
         for (int index = 0; index < std::ssize(cells.stops); ++index) {
             _stops[isNear][index] = cells.stops[index].View().base;
-            _hasStops[isNear][index] = cells.hasStops[index].data();
+            _lineStates[isNear][index] = cells.lineStates[index].data();
         }
         _strides[static_cast<int>(LineKind::Row)] = cells.rows.View().stride;
         _strides[static_cast<int>(LineKind::Column)] = cells.columns.View().stride;
     }
     for (int dir = 0; dir < std::ssize(_claims); ++dir)
         _claims[dir] = _scratch.ClaimsOf(dir).View().base;
+    MarkLinesNearDest(true);
+}
+
+void OnlineRules::MarkLinesNearDest(bool isMarked) {
+    // A scan on one of these looks at the cells around the destination, which only the general loop does.
+    for (const int dir : {North, East, South, West}) {
+        const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
+        // A destination may lie far off the grid, and then marks nothing.
+        const int64_t lines = isRow ? _extent.rows : _extent.columns, destLine = isRow ? _dest.y : _dest.x;
+        uint8_t* const states = _lineStates[false][WalkableCells::StopsIndex(dir)];
+        for (int64_t line = std::max<int64_t>(destLine - 1, 0); line <= std::min(destLine + 1, lines - 1); ++line)
+            states[line] = isMarked ? states[line] | WalkableCells::NearDest : states[line] & ~WalkableCells::NearDest;
+    }
 }
 
 OnlineRules::~OnlineRules() {
+    MarkLinesNearDest(false);
     const int lowRow = std::max(_claimedRows[0], 0), highRow = std::min(_claimedRows[1], _extent.rows - 1);
     const int lowColumn = std::max(_claimedColumns[0], 0),
               highColumn = std::min(_claimedColumns[1], _extent.columns - 1);
@@ -125,18 +159,26 @@ WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* ot
     const auto forgetStopsAround = [&](CellRect changed) {
         for (const int dir : {North, East, South, West}) {
             const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
-            std::vector<uint8_t>& hasStops = cells.hasStops[WalkableCells::StopsIndex(dir)];
+            std::vector<uint8_t>& states = cells.lineStates[WalkableCells::StopsIndex(dir)];
             const int low = std::max((isRow ? changed.low.y : changed.low.x) - 1, 0);
             const int high =
-                std::min((isRow ? changed.high.y : changed.high.x) + 1, static_cast<int>(hasStops.size()) - 1);
+                std::min((isRow ? changed.high.y : changed.high.x) + 1, static_cast<int>(states.size()) - 1);
             for (int line = low; line <= high; ++line)
-                hasStops[line] = false;
+                states[line] = 0;
         }
     };
+    // Where the lines are, read once rather than for every cell: a store of a word could otherwise change them, as
+    // far as the compiler knows. They are found once the set has lines, and again after it is made anew.
+    LineView rows, columns;
+    const auto findLines = [&] {
+        rows = cells.rows.View();
+        columns = cells.columns.View();
+    };
     const auto setCell = [&](Cell cell, bool isFree) {
-        if (PaddedLines::Test(cells.rows.Line(cell.y), cell.x) != isFree) {
-            cells.rows.Line(cell.y)[cell.x >> 6] ^= uint64_t{1} << (cell.x & 63);
-            cells.columns.Line(cell.x)[cell.y >> 6] ^= uint64_t{1} << (cell.y & 63);
+        uint64_t& row = rows.base[ptrdiff_t{cell.y} * rows.stride + (cell.x >> 6)];
+        if ((row >> (cell.x & 63) & 1) != isFree) {
+            row ^= uint64_t{1} << (cell.x & 63);
+            columns.base[ptrdiff_t{cell.x} * columns.stride + (cell.y >> 6)] ^= uint64_t{1} << (cell.y & 63);
         }
     };
     // What the grids hold for a cell, with no footprint free.
@@ -148,14 +190,14 @@ WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* ot
     // A grid whose weights changed in a few cells since tells which, and only those are worked out again. A crowd
     // changes hundreds between two searches, so the stops of every line are then worked out again on first use,
     // rather than those around each cell.
-    const bool isReplayed =
-        chosen->key != key && chosen->key.IsSameBut(key) && grid.FlipsSince(chosen->key.gridEdition, [&](Cell cell) {
-            if (extent.Contains(cell))
-                setCell(cell, isBare(cell));
-        });
+    const bool isReplayed = chosen->key != key && chosen->key.IsSameBut(key) &&
+                            (findLines(), grid.FlipsSince(chosen->key.gridEdition, [&](Cell cell) {
+                                if (extent.Contains(cell))
+                                    setCell(cell, isBare(cell));
+                            }));
     if (isReplayed)
-        for (std::vector<uint8_t>& hasStops : cells.hasStops)
-            std::ranges::fill(hasStops, false);
+        for (std::vector<uint8_t>& states : cells.lineStates)
+            std::ranges::fill(states, 0);
     if (chosen->key != key && !isReplayed) {
         for (const LineKind kind : {LineKind::Row, LineKind::Column}) {
             const bool isRow = kind == LineKind::Row;
@@ -174,11 +216,12 @@ WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* ot
             const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;
             const int lines = isRow ? extent.rows : extent.columns;
             cells.stops[WalkableCells::StopsIndex(dir)].Reset(lines, isRow ? extent.columns : extent.rows);
-            cells.hasStops[WalkableCells::StopsIndex(dir)].assign(lines, false);
+            cells.lineStates[WalkableCells::StopsIndex(dir)].assign(lines, 0);
         }
         chosen->patched = {};
     }
     chosen->key = key;
+    findLines();
 
     // The last walker's footprint goes back to what the grids hold, and this one's is made free.
     if (const CellRect patched = std::exchange(chosen->patched, {}); !isEmpty(patched)) {
@@ -188,9 +231,13 @@ WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* ot
         forgetStopsAround(patched);
     }
     if (!isEmpty(own)) {
+        // `CanStandOn` for cells of the grids' shared extent and of the walker's own footprint: roomy, and free or
+        // weighted by the walker alone.
         for (int x = own.low.x; x <= own.high.x; ++x)
             for (int y = own.low.y; y <= own.high.y; ++y)
-                if (_finder.CanStandOn({x, y}, isNear))
+                if (PaddedLines::Test(_roomyCells.Line(LineKind::Row, y), x) &&
+                    (PaddedLines::Test(_unweightedCells.Line(LineKind::Row, y), x) ||
+                     walker->InMyStacle(x, y, grid.WeightAt({x, y}))))
                     setCell({x, y}, true);
         forgetStopsAround(own);
         chosen->patched = own;
@@ -262,10 +309,9 @@ void OnlineRules::MakeStops(bool isNear, int line) {
     const ptrdiff_t stride = _strides[K], offset = line * stride;
     const uint64_t* const middle = _walkable[isNear][K] + offset;
     uint64_t* const stops = _stops[isNear][WalkableCells::StopsIndex(Dir)] + offset;
-    const Corridor corridor{middle - stride, middle, middle + stride};
-    for (int word = -1; word <= CellBits::WordsFor(Kind == LineKind::Row ? _extent.columns : _extent.rows); ++word)
-        stops[word] = StopsIn<Sign>(corridor, word);
-    _hasStops[isNear][WalkableCells::StopsIndex(Dir)][line] = true;
+    WriteStops<Sign>({middle - stride, middle, middle + stride}, stops,
+                     CellBits::WordsFor(Kind == LineKind::Row ? _extent.columns : _extent.rows));
+    _lineStates[isNear][WalkableCells::StopsIndex(Dir)][line] |= WalkableCells::StopsReady;
 }
 
 template <int Dir, bool HasNear>
@@ -294,7 +340,7 @@ bool OnlineRules::FindStraightPointSlowly(Origin origin) {
         const bool isNear = HasNear && (examined - start) * Sign < _nearSteps;
         const uint64_t* const middle = _walkable[isNear][K] + offset;
         uint64_t* const stops = _stops[isNear][S] + offset;
-        if (!_hasStops[isNear][S][line]) [[unlikely]]
+        if (!(_lineStates[isNear][S][line] & WalkableCells::StopsReady)) [[unlikely]]
             MakeStops<Dir>(isNear, line);
         const int first = examined + Sign;
         int at = nearer(NextEvent<Sign>(stops, claims, first), limitAt);
@@ -340,50 +386,143 @@ bool OnlineRules::FindStraightPoint(Origin origin) {
     } else {
         const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
         const auto [start, line] = oriented(origin.cell);
-        const auto [destAt, destLine] = oriented(_dest);
-        const int64_t destGap = std::abs(int64_t{destLine} - line);
+        if (_lineStates[false][S][line] != WalkableCells::StopsReady) [[unlikely]]
+            return FindStraightPointOnNewLine<Dir>(origin);
         const ptrdiff_t offset = line * _strides[K];
         const uint64_t* const stops = _stops[false][S] + offset;
         uint64_t* const claims = _claims[Dir] + offset;
-        if (destGap <= 1) [[unlikely]]
-            return FindStraightPointSlowly<Dir, HasNear>(origin);
-        if (!_hasStops[false][S][line]) [[unlikely]]
-            MakeStops<Dir>(false, line);
+        // Mostly the scan ends at the first stop or claim within the word of its first cell, which is looked at alone:
+        // every cell it enters then lies in that word, from the first cell to where it ends.
         const int first = start + Sign;
-        // Mostly the scan ends at the first stop or claim, which it looks at alone.
-        const int at = NextEvent<Sign>(stops, claims, first);
-        if ((at - start) * Sign > _affordableSteps) [[unlikely]] {
-            // Nothing stops the scan before the cost limit: it enters every cell that it can afford, and ends there.
-            const int last = start + Sign * _affordableSteps;
-            if (last == start)
-                return false;
-            PaddedLines::SetRange(claims, std::min(first, last), std::max(first, last));
-            if (destGap < _nearest.distance) {
-                const int nearest = std::clamp(destAt, std::min(first, last), std::max(first, last));
-                FindNearest(std::abs(int64_t{nearest} - destAt) + destGap, oriented({nearest, line}), Dir, origin);
-            }
-            return false;
-        }
+        const int word = first >> 6;
+        const uint64_t fromFirst = Sign > 0 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0} >> (63 - (first & 63));
+        const uint64_t claimed = claims[word];
+        const uint64_t events = (stops[word] | claimed) & fromFirst;
+        if (events == 0) [[unlikely]]
+            return FindStraightPointFar<Dir>(origin, word);
+        const int bit = Sign > 0 ? std::countr_zero(events) : 63 - std::countl_zero(events);
+        const int at = word * 64 + bit;
+        if ((at - start) * Sign > _affordableSteps) [[unlikely]]
+            return FindStraightPointToLimit<Dir>(origin);
 
         const uint64_t* const middle = _walkable[false][K] + offset;
         // Whether the scan ends on a cell it enters, and whether that is a jump point, are worked out as numbers: the
         // map makes the first hard to foretell, and the second is rare.
-        const uint64_t isOpen = ~PaddedLines::Bit(claims, at) & PaddedLines::Bit(middle, at);
-        const uint64_t isJump = isOpen & PaddedLines::Bit(middle, at + Sign);
-        const int low = std::min(first, at), high = std::max(first, at);
-        PaddedLines::SetRange(claims, low, high);
-        // No cell of a line can be nearer the destination than the line itself.
-        if (const int last = at - Sign * static_cast<int>(isOpen ^ 1); last != start && destGap < _nearest.distance) {
-            const int nearest = std::clamp(destAt, std::min(first, last), std::max(first, last));
-            FindNearest(std::abs(int64_t{nearest} - destAt) + destGap, oriented({nearest, line}), Dir, origin);
-        }
-        // A stop at an open cell with an open cell ahead is one where a wall beside the line ends.
-        if (isJump == 0)
+        // The cells ahead are read from the same word and the one beyond it, whose places do not hang on where the
+        // scan ends, so that their loads need not wait for the stops'.
+        const uint64_t ahead =
+            Sign > 0 ? middle[word] >> 1 | middle[word + 1] << 63 : middle[word] << 1 | middle[word - 1] >> 63;
+        const uint64_t isOpen = (~claimed & middle[word]) >> bit & 1;
+        const uint64_t isJump = isOpen & ahead >> bit;
+        // The cells from the first one to where the scan ends, both included.
+        claims[word] = claimed | (Sign > 0 ? fromFirst & (events ^ (events - 1)) : fromFirst & ~uint64_t{0} << bit);
+        // Of the cells entered, from the first to the last, the one nearest the destination is where the
+        // destination's position is, or an end. It is worked out without a branch, and taken only when it is nearer
+        // than the best so far: on most scans the test fails, and is then the only one.
+        const int last = at - Sign * static_cast<int>(isOpen ^ 1);
+        const auto [destAt, destLine] = oriented(_dest);
+        const int nearest =
+            Sign > 0 ? std::min(std::max(destAt, first), last) : std::min(std::max(destAt, last), first);
+        const uint64_t isNearer =
+            last != start &&
+            std::abs(int64_t{nearest} - destAt) + std::abs(int64_t{destLine} - line) < _nearest.distance;
+        // Both are rare, and are handed on so that this path calls nothing and needs few registers.
+        if ((isJump | isNearer) == 0) [[likely]]
             return false;
-        const int parent = origin.diagonalDir == None ? _root : _tree.Add(origin.cell, origin.diagonalDir, _root);
-        _tree.Add(oriented({at, line}), Dir, parent);
-        return true;
+        return EndStraightScan<Dir>(origin, at, nearest, static_cast<int>(isJump | isNearer << 1));
     }
+}
+
+template <int Dir>
+bool OnlineRules::EndStraightScan(Origin origin, int at, int nearest, int ends) {
+    constexpr LineKind Kind = SearchScratch::KindOf(Dir);
+    const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
+    const auto [start, line] = oriented(origin.cell);
+    if (ends & 2) {
+        const auto [destAt, destLine] = oriented(_dest);
+        FindNearest(std::abs(int64_t{nearest} - destAt) + std::abs(int64_t{destLine} - line), oriented({nearest, line}),
+                    Dir, origin);
+    }
+    const bool isJump = ends & 1;
+    // A stop at an open cell with an open cell ahead is one where a wall beside the line ends.
+    if (!isJump)
+        return false;
+    const int parent = origin.diagonalDir == None ? _root : _tree.Add(origin.cell, origin.diagonalDir, _root);
+    _tree.Add(oriented({at, line}), Dir, parent);
+    return true;
+}
+
+template <int Dir>
+bool OnlineRules::FindStraightPointOnNewLine(Origin origin) {
+    constexpr int S = WalkableCells::StopsIndex(Dir);
+    const int line = SearchScratch::KindOf(Dir) == LineKind::Row ? origin.cell.y : origin.cell.x;
+    if (_lineStates[false][S][line] & WalkableCells::NearDest)
+        return FindStraightPointSlowly<Dir, false>(origin);
+    MakeStops<Dir>(false, line);
+    return FindStraightPoint<Dir, false>(origin);
+}
+
+template <int Dir>
+bool OnlineRules::FindStraightPointFar(Origin origin, int firstWord) {
+    constexpr LineKind Kind = SearchScratch::KindOf(Dir);
+    constexpr int K = static_cast<int>(Kind), S = WalkableCells::StopsIndex(Dir);
+    constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
+    const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
+    const auto [start, line] = oriented(origin.cell);
+    const ptrdiff_t offset = line * _strides[K];
+    const uint64_t* const stops = _stops[false][S] + offset;
+    uint64_t* const claims = _claims[Dir] + offset;
+    const int first = start + Sign;
+    // The quick scan found nothing in the word of the first cell from there on. The edge of the grid is always a stop.
+    int word = firstWord + Sign;
+    uint64_t events = stops[word] | claims[word];
+    while (events == 0) {
+        word += Sign;
+        events = stops[word] | claims[word];
+    }
+    const int bit = Sign > 0 ? std::countr_zero(events) : 63 - std::countl_zero(events);
+    const int at = word * 64 + bit;
+    if ((at - start) * Sign > _affordableSteps)
+        return FindStraightPointToLimit<Dir>(origin);
+
+    // As on the quick path, but the cells entered run from the first word to this one.
+    const uint64_t* const middle = _walkable[false][K] + offset;
+    const uint64_t ahead =
+        Sign > 0 ? middle[word] >> 1 | middle[word + 1] << 63 : middle[word] << 1 | middle[word - 1] >> 63;
+    const uint64_t claimed = claims[word];
+    const uint64_t isOpen = (~claimed & middle[word]) >> bit & 1;
+    const uint64_t isJump = isOpen & ahead >> bit;
+    claims[firstWord] |= Sign > 0 ? ~uint64_t{0} << (first & 63) : ~uint64_t{0} >> (63 - (first & 63));
+    for (int between = firstWord + Sign; between != word; between += Sign)
+        claims[between] = ~uint64_t{0};
+    claims[word] = claimed | (Sign > 0 ? events ^ (events - 1) : ~uint64_t{0} << bit);
+    const int last = at - Sign * static_cast<int>(isOpen ^ 1);
+    const auto [destAt, destLine] = oriented(_dest);
+    const int nearest = Sign > 0 ? std::min(std::max(destAt, first), last) : std::min(std::max(destAt, last), first);
+    const uint64_t isNearer =
+        std::abs(int64_t{nearest} - destAt) + std::abs(int64_t{destLine} - line) < _nearest.distance;
+    if ((isJump | isNearer) == 0)
+        return false;
+    return EndStraightScan<Dir>(origin, at, nearest, static_cast<int>(isJump | isNearer << 1));
+}
+
+template <int Dir>
+bool OnlineRules::FindStraightPointToLimit(Origin origin) {
+    constexpr LineKind Kind = SearchScratch::KindOf(Dir);
+    constexpr int Sign = Steps[Dir].x + Steps[Dir].y;
+    const auto oriented = [](Cell cell) { return Kind == LineKind::Row ? cell : Cell{cell.y, cell.x}; };
+    const auto [start, line] = oriented(origin.cell);
+    const int first = start + Sign, last = start + Sign * _affordableSteps;
+    if (last == start)
+        return false;
+    PaddedLines::SetRange(_claims[Dir] + line * _strides[static_cast<int>(Kind)], std::min(first, last),
+                          std::max(first, last));
+    const auto [destAt, destLine] = oriented(_dest);
+    if (const int64_t destGap = std::abs(int64_t{destLine} - line); destGap < _nearest.distance) {
+        const int nearest = std::clamp(destAt, std::min(first, last), std::max(first, last));
+        FindNearest(std::abs(int64_t{nearest} - destAt) + destGap, oriented({nearest, line}), Dir, origin);
+    }
+    return false;
 }
 
 template <int Dir, bool HasNear>

@@ -57,6 +57,21 @@ private:
     /// changes along it.
     template <int Dir, bool HasNear>
     [[gnu::noinline]] bool FindStraightPointSlowly(Origin origin);
+    /// What the quick scan hands on: a line whose stops are not there yet or that lies by the destination, a scan
+    /// that leaves `firstWord`, the word of its first cell, and one that nothing stops before the cost limit, which
+    /// enters every cell it can afford.
+    template <int Dir>
+    [[gnu::noinline]] bool FindStraightPointOnNewLine(Origin origin);
+    template <int Dir>
+    [[gnu::noinline]] bool FindStraightPointFar(Origin origin, int firstWord);
+    template <int Dir>
+    [[gnu::noinline]] bool FindStraightPointToLimit(Origin origin);
+    /// The rare ends of the quick scan at `at`: a nearer cell at `nearest` on its line, and the jump point there.
+    /// `ends` holds whether there is a jump point (1) and whether the cell is nearer than the best so far (2).
+    template <int Dir>
+    [[gnu::noinline]] bool EndStraightScan(Origin origin, int at, int nearest, int ends);
+    /// Flags the lines of the destination and those beside it, in the far walker's cells, for this search alone.
+    void MarkLinesNearDest(bool isMarked);
 
     void FindNearest(int64_t distance, Cell cell, int dir, Origin origin) {
         if (distance < _nearest.distance)
@@ -85,7 +100,7 @@ private:
     const uint64_t* _walkable[2][2];
     /// By near or far, and by straight direction.
     uint64_t* _stops[2][4];
-    uint8_t* _hasStops[2][4];
+    uint8_t* _lineStates[2][4];
     uint64_t* _claims[9];
     const Cell _dest = _tree.dest();
     /// The lowest and highest rows and columns in which claims were written, for the directions that keep them in

@@ -65,11 +65,15 @@ private:
 /// scan in that direction must stop to look: the cell or the one ahead is blocked, or a wall beside it ends. Beyond
 /// the ends of a line a scan always stops. A line's stops are worked out when a scan first needs them.
 struct WalkableCells {
+    /// What a line's flags in `lineStates` say: its stops are there, and, while a search runs, that the line is the
+    /// destination's or one beside it. A scan takes its quick path on a line whose flags are `StopsReady` alone.
+    enum LineState : uint8_t { StopsReady = 1, NearDest = 2 };
+
     PaddedLines rows;
     PaddedLines columns;
-    /// North, east, south and west, with a flag for each line whose stops are there.
+    /// North, east, south and west, with the flags of each line.
     std::array<PaddedLines, 4> stops;
-    std::array<std::vector<uint8_t>, 4> hasStops;
+    std::array<std::vector<uint8_t>, 4> lineStates;
 
     static constexpr int StopsIndex(int straightDir) { return straightDir / 2 - 1; }
 };
