@@ -190,6 +190,9 @@ private:
     JPSFinder& CrowdFinder() const;
     JPSFinder& StaticFinder() const;
     bool PlansAlone() const;
+    /// The cells that the footprint covers when it is placed around this cell, and the weight that it stamps now.
+    CellRect FootprintAround(Cell centre) const;
+    uint8_t WeightNow() const;
 
     void PlanAlone(Cell start);
     void PlanInCrowd(Cell start, bool recalc);

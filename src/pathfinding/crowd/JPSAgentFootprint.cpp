@@ -45,8 +45,30 @@ void JPSAgent::setCalcStacle(bool isStamped) {
 void JPSAgent::CalcStacle() {
     if (!_calcStacle)
         return;
+    // A stamped footprint that keeps its size takes its weight off and puts it on again in one pass over the grid:
+    // what `RemoveStacle` and then `AddStacle` would do.
+    Cell centre;
+    if (_isPlaced && InitedGridMap() && IsOnGrid(_pos, centre.x, centre.y) &&
+        _finder->NearWall(centre.x, centre.y, _originRadius) == _isReduced) {
+        const CellRect cells = FootprintAround(centre);
+        const uint8_t weight = WeightNow();
+        _finder->grid()->Restamp(_cells, _stampedWeight, cells, weight);
+        _cells = cells;
+        _stampedWeight = weight;
+        return;
+    }
     RemoveStacle();
     AddStacle();
+}
+
+CellRect JPSAgent::FootprintAround(Cell centre) const {
+    // An even side reaches one cell further toward -x and toward +y.
+    const int left = centre.x - _size.x / 2, top = centre.y + _size.y / 2;
+    return {{left, top - _size.y + 1}, {left + _size.x - 1, top}};
+}
+
+uint8_t JPSAgent::WeightNow() const {
+    return _speed > DetNumber::zero() ? smallWeight : bigWeight;
 }
 
 void JPSAgent::AddStacle() {
@@ -60,9 +82,7 @@ void JPSAgent::AddStacle() {
         return setRadius(isNearWall ? _originRadius * JPSDefine::nearWallScale : _originRadius);
     }
 
-    // An even side reaches one cell further toward -x and toward +y.
-    const int left = centre.x - _size.x / 2, top = centre.y + _size.y / 2;
-    _cells = {{left, top - _size.y + 1}, {left + _size.x - 1, top}};
+    _cells = FootprintAround(centre);
     _isPlaced = true;
     if (_calcStacle)
         _AddStacle();
@@ -77,7 +97,7 @@ void JPSAgent::RemoveStacle() {
 }
 
 void JPSAgent::_AddStacle() {
-    _stampedWeight = _speed > DetNumber::zero() ? smallWeight : bigWeight;
+    _stampedWeight = WeightNow();
     _finder->grid()->Stamp(_cells, _stampedWeight);
 }
 

@@ -28,6 +28,11 @@ public:
     const uint64_t* Line(LineKind kind, int index) const {
         return kind == LineKind::Row ? &_rows[index * _rowWords] : &_columns[index * _columnWords];
     }
+    uint64_t* Line(LineKind kind, int index) {
+        return kind == LineKind::Row ? &_rows[index * _rowWords] : &_columns[index * _columnWords];
+    }
+    /// Words from one line to the next.
+    size_t rowWords() const { return _rowWords; }
 
 private:
     size_t _rowWords = 0;

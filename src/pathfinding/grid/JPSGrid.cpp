@@ -12,8 +12,9 @@ namespace {
 constexpr int NoMark = -1;
 /// More than a map with the usual clearance cap can have.
 constexpr size_t MostClearanceClasses = 64;
-/// How many changes of weighted cells a grid remembers: more than a crowd's walkers make between two searches.
-constexpr size_t MostFlips = 4096;
+/// How many stamps that changed which cells carry weight a grid remembers: more than a crowd's walkers make between
+/// two searches.
+constexpr size_t MostChanges = 4096;
 
 } // namespace
 
@@ -77,8 +78,8 @@ void JPSGrid::Install(CellExtent extent, DetVector3 corner, BakedTables tables) 
 
 void JPSGrid::ResetCells(CellExtent extent, BakedTables tables) {
     NewEdition();
-    _cellsEdition = _flipsFrom = _edition;
-    _flips.clear();
+    _cellsEdition = _changesFrom = _edition;
+    _changes.clear();
     _extent = extent;
     _baked = std::move(tables);
     _areJumpRecordsStale = true;
@@ -189,26 +190,99 @@ void JPSGrid::RemDynamic(int x, int y, uint8_t weight) {
     Stamp({{x, y}, {x, y}}, -weight);
 }
 
+namespace {
+
+int64_t CountOf(CellRect cells) {
+    return cells.low.x > cells.high.x || cells.low.y > cells.high.y
+               ? 0
+               : int64_t{cells.high.x - cells.low.x + 1} * (cells.high.y - cells.low.y + 1);
+}
+
+} // namespace
+
 void JPSGrid::Stamp(CellRect cells, int change) {
-    cells = cells.ClippedTo(_extent);
-    for (int x = cells.low.x; x <= cells.high.x; ++x)
-        for (int y = cells.low.y; y <= cells.high.y; ++y) {
-            uint8_t& weight = _weights[_extent.IndexOf({x, y})];
-            const bool wasFree = weight == 0;
-            weight = static_cast<uint8_t>(weight + change);
-            if (wasFree != (weight == 0)) {
-                _dynamicCount += wasFree ? 1 : -1;
-                _unweighted.Flip({x, y});
-                NewEdition();
-                if (_flips.size() == MostFlips) {
-                    // Those who know an edition before this one can no longer be told what changed since.
-                    _flips.clear();
-                    _flipsFrom = _edition - 1;
-                }
-                _flips.emplace_back(_edition, Cell{x, y});
+    Restamp({}, 0, cells, change);
+}
+
+void JPSGrid::Restamp(CellRect from, int fromChange, CellRect to, int toChange) {
+    from = from.ClippedTo(_extent);
+    to = to.ClippedTo(_extent);
+    // Every cell of each stamp advances the version by one step, and nothing reads it between the steps.
+    AdvanceVersion(CountOf(from) + CountOf(to));
+    // A stamp of no cells, or of a change that a byte does not see, changes no weight.
+    const uint8_t fromStep = CountOf(from) != 0 ? static_cast<uint8_t>(-fromChange) : 0;
+    const uint8_t toStep = CountOf(to) != 0 ? static_cast<uint8_t>(toChange) : 0;
+    if (fromStep == 0 && toStep == 0)
+        return;
+    // A footprint that stays where it was, with the same weight, changes none either.
+    if (from.low == to.low && from.high == to.high && static_cast<uint8_t>(fromStep + toStep) == 0)
+        return;
+    // The cells of both, and those between, whose weights may change.
+    const CellRect cells = fromStep == 0 ? to
+                           : toStep == 0
+                               ? from
+                               : CellRect{{std::min(from.low.x, to.low.x), std::min(from.low.y, to.low.y)},
+                                          {std::max(from.high.x, to.high.x), std::max(from.high.y, to.high.y)}};
+
+    // A cell that was free gains weight, and one that becomes free loses it: both flip between weighted and not. The
+    // flips of a column's cells in one word are gathered, and each row's word flips on its own; none takes a branch.
+    const size_t rowWords = _unweighted.rowWords();
+    uint64_t* const rows = _unweighted.Line(LineKind::Row, 0);
+    int gained = 0, lost = 0;
+    const auto add = [&](int x, int low, int high, uint8_t step) {
+        if (step == 0 || low > high)
+            return;
+        uint8_t* const column = &_weights[_extent.IndexOf({x, 0})];
+        uint64_t* const columnBits = _unweighted.Line(LineKind::Column, x);
+        const uint64_t rowBit = uint64_t{1} << (x & 63);
+        uint64_t* row = rows + low * rowWords + (x >> 6);
+        for (int y = low; y <= high;) {
+            const int wordEnd = std::min(high, y | 63);
+            uint64_t flips = 0;
+            for (; y <= wordEnd; ++y, row += rowWords) {
+                const uint8_t before = column[y];
+                const auto after = static_cast<uint8_t>(before + step);
+                column[y] = after;
+                // The step is not zero, so at most one of the two holds.
+                const uint64_t flip = (before == 0) | (after == 0);
+                gained += before == 0;
+                lost += after == 0;
+                flips |= flip << (y & 63);
+                *row ^= rowBit & (0 - flip);
             }
-            AdvanceVersion();
+            columnBits[wordEnd >> 6] ^= flips;
         }
+    };
+    // Each column in runs of cells that both stamps, one or none cover; a cell that both cover with opposite changes
+    // keeps its weight.
+    const auto within = [](int at, int low, int high) { return at >= low && at <= high; };
+    for (int x = cells.low.x; x <= cells.high.x; ++x) {
+        const bool inFrom = fromStep != 0 && within(x, from.low.x, from.high.x);
+        const bool inTo = toStep != 0 && within(x, to.low.x, to.high.x);
+        const int low = std::max(from.low.y, to.low.y), high = std::min(from.high.y, to.high.y);
+        if (inFrom && inTo && low <= high) {
+            add(x, from.low.y, low - 1, fromStep);
+            add(x, to.low.y, low - 1, toStep);
+            add(x, low, high, static_cast<uint8_t>(fromStep + toStep));
+            add(x, high + 1, from.high.y, fromStep);
+            add(x, high + 1, to.high.y, toStep);
+        } else {
+            if (inFrom)
+                add(x, from.low.y, from.high.y, fromStep);
+            if (inTo)
+                add(x, to.low.y, to.high.y, toStep);
+        }
+    }
+    if (gained == 0 && lost == 0)
+        return;
+    _dynamicCount += gained - lost;
+    NewEdition();
+    if (_changes.size() == MostChanges) {
+        // Those who know an edition before this one can no longer be told what changed since.
+        _changes.clear();
+        _changesFrom = _edition - 1;
+    }
+    _changes.push_back({_edition, cells});
 }
 
 void JPSGrid::AddAvoid(int x, int y, int id) {

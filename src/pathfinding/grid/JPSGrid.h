@@ -7,6 +7,7 @@
 #include "pathfinding/grid/JumpRecords.h"
 #include "platform/object/Delegate.h"
 
+#include <optional>
 #include <span>
 
 namespace Vesk {
@@ -194,6 +195,9 @@ public:
     NO_SCRIPT const uint8_t* weightsByIndex() const { return _weights.data(); }
     /// Adds to the weight of each cell of the rectangle that is in range.
     NO_SCRIPT void Stamp(CellRect cells, int change);
+    /// What `Stamp` of the first rectangle with the opposite of the first change and then of the second with the
+    /// second does, in one pass over the cells of both: a footprint that moves, or stays.
+    NO_SCRIPT void Restamp(CellRect from, int fromChange, CellRect to, int toChange);
     /// The cells without dynamic weight.
     NO_SCRIPT const CellBits& unweightedCells() const { return _unweighted; }
     /// Changes whenever the walls, the clearances or the set of cells with weight change, and no two grids ever share
@@ -201,17 +205,20 @@ public:
     NO_SCRIPT uint64_t edition() const { return _edition; }
     /// Changes only when the walls and clearances are replaced, and no two grids ever share one.
     NO_SCRIPT uint64_t cellsEdition() const { return _cellsEdition; }
-    /// Calls `visit` with each cell that gained or lost all its weight after `edition`, in order, and says whether
-    /// it could: the grid remembers its last few thousand such changes since its cells were replaced.
-    template <class Visit>
-    NO_SCRIPT bool FlipsSince(uint64_t edition, Visit&& visit) const {
-        if (edition < _flipsFrom || edition > _edition)
-            return false;
+    /// A stamped rectangle in which some cells gained or lost all their weight, with the edition that it made.
+    struct WeightChange {
+        uint64_t edition;
+        CellRect cells;
+    };
+    /// The rectangles stamped after `edition` in which cells gained or lost all their weight, in order, or none when
+    /// the grid cannot tell: it remembers its last few thousand since its cells were replaced. A cell of a rectangle
+    /// may have kept its weight, or lost and gained it again.
+    NO_SCRIPT std::optional<std::span<const WeightChange>> ChangesSince(uint64_t edition) const {
+        if (edition < _changesFrom || edition > _edition)
+            return std::nullopt;
         // The changes are in the order of their editions.
-        const auto first = std::ranges::upper_bound(_flips, edition, {}, &std::pair<uint64_t, Cell>::first);
-        for (auto flip = first; flip != _flips.end(); ++flip)
-            visit(flip->second);
-        return true;
+        const auto first = std::ranges::upper_bound(_changes, edition, {}, &WeightChange::edition);
+        return std::span(first, _changes.end());
     }
     /// The cells with at least this clearance. The result is good until the next call.
     NO_SCRIPT const CellBits& CellsWithClearance(DetNumber clearance) const;
@@ -237,6 +244,8 @@ private:
     void Install(CellExtent extent, DetVector3 corner, BakedTables tables);
     void ResetCells(CellExtent extent, BakedTables tables);
     void AdvanceVersion() { _version = _version == 99999 ? 0 : _version + 1; }
+    /// As many steps of `AdvanceVersion`.
+    void AdvanceVersion(int64_t steps) { _version = static_cast<int>((_version + steps) % 100000); }
     void NewEdition() { _edition = ++_lastEdition; }
     Cell Checked(int x, int y) const;
 
@@ -259,9 +268,9 @@ private:
     int _version = 0;
     uint64_t _edition = 0;
     uint64_t _cellsEdition = 0;
-    /// The cells whose weight came or went since `_flipsFrom`, with the edition that each change made.
-    std::vector<std::pair<uint64_t, Cell>> _flips;
-    uint64_t _flipsFrom = 0;
+    /// The rectangles in which weight came or went since `_changesFrom`.
+    std::vector<WeightChange> _changes;
+    uint64_t _changesFrom = 0;
     bool _loadOK = false;
 
     BakedTables _baked;

@@ -181,20 +181,45 @@ WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* ot
             columns.base[ptrdiff_t{cell.x} * columns.stride + (cell.y >> 6)] ^= uint64_t{1} << (cell.y & 63);
         }
     };
-    // What the grids hold for a cell, with no footprint free.
-    const auto isBare = [&](Cell cell) {
-        return PaddedLines::Test(_roomyCells.Line(LineKind::Row, cell.y), cell.x) &&
-               PaddedLines::Test(_unweightedCells.Line(LineKind::Row, cell.y), cell.x);
+    // The words of the lines through a rectangle go back to what the grids hold, with no footprint free, whatever
+    // the set held: the row and the column of a cell are worked out apart, and agree again.
+    const auto makeBare = [&](CellRect rect) {
+        const auto bareWords = [&](LineKind kind, LineView view, int line, int low, int high) {
+            const uint64_t* const roomy = _roomyCells.Line(kind, line);
+            const uint64_t* const unweighted = _unweightedCells.Line(kind, line);
+            uint64_t* const words = view.base + ptrdiff_t{line} * view.stride;
+            for (int word = low >> 6; word <= high >> 6; ++word)
+                words[word] = roomy[word] & unweighted[word];
+        };
+        for (int y = rect.low.y; y <= rect.high.y; ++y)
+            bareWords(LineKind::Row, rows, y, rect.low.x, rect.high.x);
+        for (int x = rect.low.x; x <= rect.high.x; ++x)
+            bareWords(LineKind::Column, columns, x, rect.low.y, rect.high.y);
     };
-
-    // A grid whose weights changed in a few cells since tells which, and only those are worked out again. A crowd
-    // changes hundreds between two searches, so the stops of every line are then worked out again on first use,
-    // rather than those around each cell.
-    const bool isReplayed = chosen->key != key && chosen->key.IsSameBut(key) &&
-                            (findLines(), grid.FlipsSince(chosen->key.gridEdition, [&](Cell cell) {
-                                if (extent.Contains(cell))
-                                    setCell(cell, isBare(cell));
-                            }));
+    // A grid whose weights changed in a few rectangles since tells which, and only the words of the lines through
+    // them are worked out again, from the grids alone: a cell of the last walker's footprint that this makes bare
+    // again is bare in any case below. A crowd changes hundreds of cells between two searches, so the stops of every
+    // line are then worked out again on first use, rather than those around each rectangle. Past some count of lines
+    // to work out, the set is made anew, which reads every word once.
+    const auto replay = [&] {
+        const std::optional<std::span<const JPSGrid::WeightChange>> changes =
+            grid.ChangesSince(chosen->key.gridEdition);
+        if (!changes)
+            return false;
+        int64_t lines = 0;
+        const int64_t mostLines = (int64_t{extent.rows} + extent.columns) / 2;
+        for (const JPSGrid::WeightChange& change : *changes) {
+            const CellRect rect = change.cells;
+            lines += int64_t{rect.high.x} - rect.low.x + rect.high.y - rect.low.y + 2;
+            if (lines > mostLines)
+                return false;
+        }
+        findLines();
+        for (const JPSGrid::WeightChange& change : *changes)
+            makeBare(change.cells.ClippedTo(extent));
+        return true;
+    };
+    const bool isReplayed = chosen->key != key && chosen->key.IsSameBut(key) && replay();
     if (isReplayed)
         for (std::vector<uint8_t>& states : cells.lineStates)
             std::ranges::fill(states, 0);
@@ -225,9 +250,7 @@ WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* ot
 
     // The last walker's footprint goes back to what the grids hold, and this one's is made free.
     if (const CellRect patched = std::exchange(chosen->patched, {}); !isEmpty(patched)) {
-        for (int x = patched.low.x; x <= patched.high.x; ++x)
-            for (int y = patched.low.y; y <= patched.high.y; ++y)
-                setCell({x, y}, isBare({x, y}));
+        makeBare(patched);
         forgetStopsAround(patched);
     }
     if (!isEmpty(own)) {

@@ -109,6 +109,59 @@ TEST(GridTest, WeightsWrapSoThatRemovalUndoesAddition) {
     EXPECT_EQ(grid->version(), 0);
 }
 
+/// A footprint that moves or stays is stamped out and in again in one pass, which must leave every weight, count,
+/// flag and version as the two stamps do, whatever else weighs on the cells.
+TEST(GridTest, AFootprintRestampedInOnePassEndsAsTwoStampsWould) {
+    struct Case {
+        CellRect from;
+        int fromWeight;
+        CellRect to;
+        int toWeight;
+    };
+    const CellRect five{{3, 3}, {7, 7}};
+    const std::vector<Case> cases = {
+        {five, 1, five, 1},                             // stays
+        {five, 1, five, 20},                            // stops where it is
+        {five, 1, {{4, 2}, {8, 6}}, 1},                 // one cell on each axis
+        {five, 20, {{2, 4}, {6, 8}}, 1},                // and starts again
+        {five, 1, {{10, 10}, {13, 12}}, 1},             // far off, and smaller
+        {{{-2, 8}, {1, 12}}, 1, {{-1, 9}, {2, 13}}, 1}, // partly off the grid
+        {{}, 0, five, 20},                              // nothing to take off
+        {five, 20, {{20, 20}, {25, 25}}, 20},           // onto nothing
+        {five, 256, five, 0},                           // changes that a byte does not see
+    };
+    Dice dice(5);
+    for (int index = 0; index < std::ssize(cases); ++index) {
+        const Case& c = cases[index];
+        const Ref<JPSGrid> grids[2] = {OpenGrid({14, 14})->Clone(), OpenGrid({14, 14})->Clone()};
+        // Other weights, some of them the footprint's own, and the footprint stamped where it was.
+        for (int i = 0; i < 12; ++i) {
+            const Cell cell{dice.Below(14), dice.Below(14)};
+            const CellRect cells{cell, cell + Cell{dice.Below(2), 0}};
+            for (const Ref<JPSGrid>& grid : grids)
+                grid->Stamp(cells, i % 3 ? 1 : 20);
+        }
+        for (const Ref<JPSGrid>& grid : grids)
+            grid->Stamp(c.from, c.fromWeight);
+
+        grids[0]->Stamp(c.from, -c.fromWeight);
+        grids[0]->Stamp(c.to, c.toWeight);
+        grids[1]->Restamp(c.from, c.fromWeight, c.to, c.toWeight);
+
+        EXPECT_EQ(grids[1]->version(), grids[0]->version()) << index;
+        EXPECT_EQ(grids[1]->dynamicCount(), grids[0]->dynamicCount()) << index;
+        for (int x = 0; x < 14; ++x)
+            for (int y = 0; y < 14; ++y) {
+                const auto flags = [&](const JPSGrid& grid) {
+                    const CellBits& free = grid.unweightedCells();
+                    return std::tuple(grid.WeightAt({x, y}), free.Line(LineKind::Row, y)[x >> 6] >> (x & 63) & 1,
+                                      free.Line(LineKind::Column, x)[y >> 6] >> (y & 63) & 1);
+                };
+                ASSERT_EQ(flags(*grids[1]), flags(*grids[0])) << index << ": " << x << ", " << y;
+            }
+    }
+}
+
 TEST(GridTest, LinesStopBeforeTheFirstBlockedCell) {
     const Ref<JPSGrid> grid = DrawnGrid({"........", ".#......", "....#..."});
     const DetNumber thin(1, 100);

@@ -207,7 +207,8 @@ TEST(SearchTest, WordWideScansGiveTheNodesOfPlainOnes) {
 }
 
 /// Searches keep their walkable cells from one to the next, and are told which cells gained or lost weight since;
-/// weights that come and go between searches, a few cells or more than the grid remembers, must be seen all the same.
+/// weights that come, go or move between searches, over a few cells or most of the grid, must be seen all the
+/// same.
 TEST(SearchTest, WordWideScansFollowWeightsThatChangeBetweenSearches) {
     Dice dice(3);
     Battlefield field(FieldOfBlocks({96, 80}, 20, 8, dice));
@@ -218,11 +219,20 @@ TEST(SearchTest, WordWideScansFollowWeightsThatChangeBetweenSearches) {
 
     for (int query = 0; query < 200; ++query) {
         if (query % 2 == 0 || stamped.empty()) {
-            // Now and then a weight over most of the grid, whose changes are more than the grid remembers.
+            // Now and then a weight over most of the grid, whose cells are more than a set replays.
             const Cell low{dice.Below(96), dice.Below(80)};
             const int size = query % 50 == 48 ? 90 : 1 + dice.Below(4);
             stamped.emplace_back(CellRect{low, low + Cell{size, size}}, 1 + dice.Below(3));
             field.grid->Stamp(stamped.back().first, stamped.back().second);
+        } else if (query % 3 == 1) {
+            // A footprint that moves by a cell, or stays, and now and then changes its weight.
+            auto& [rect, weight] = stamped.front();
+            const Cell shift{dice.Below(3) - 1, dice.Below(3) - 1};
+            const CellRect moved{rect.low + shift, rect.high + shift};
+            const int now = query % 7 ? weight : 1 + dice.Below(3);
+            field.grid->Restamp(rect, weight, moved, now);
+            rect = moved;
+            weight = now;
         } else {
             field.grid->Stamp(stamped.front().first, -stamped.front().second);
             stamped.erase(stamped.begin());
