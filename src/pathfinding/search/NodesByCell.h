@@ -35,7 +35,7 @@ public:
         }
         _usedEnd = _used.get();
         const int cellBits = std::max(cells > 1 ? static_cast<int>(std::bit_width(cells - 1)) : 0, 1);
-        _nodeBits = 32 - cellBits;
+        _nodeBits = std::max(32 - cellBits, 0);
         _isWide = _nodeBits < LeastNodeBits;
         // One below the count of node numbers, so that no entry's word is all ones, which marks a free slot.
         _nodeLimit = _isWide ? 0 : (uint32_t{1} << _nodeBits) - 1;
