@@ -11,13 +11,13 @@
 namespace Vesk {
 
 /// The node that each cell has in one search, in a small table of open addressing. A search makes a few hundred nodes
-/// on a map of any size, so this stays near the nearest cache, where a table with an entry for every cell would cost a
+/// on a map of any size, so this stays in the nearest cache, where a table with an entry for every cell would cost a
 /// miss for nearly every node.
 ///
 /// While a grid's cell indexes and a search's node numbers fit in 32 bits together, a slot is one word that holds both,
-/// so that a line of the cache holds sixteen slots: a search touches half the lines it would with wider slots, and
-/// its probes find more of them in the cache. The first node that does not fit turns the table into one of wide slots,
-/// which it fills in the same places, since both widths probe alike; the next search starts narrow again.
+/// so that a line of the cache holds sixteen slots and a search touches half the lines it would with wider slots. The
+/// first node that does not fit turns the table into one of wide slots, which it fills in the same places, since both
+/// widths probe alike; the next search starts narrow again.
 class NodesByCell {
 public:
     static constexpr int NoNode = -1;
