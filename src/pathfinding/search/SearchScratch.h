@@ -223,7 +223,7 @@ public:
         extent = cells;
         _claimsByCell = claimsByCell;
         _cellClaims.Reset(cells);
-        nodes.Reset(cells.count());
+        nodes.Reset();
         for (int dir = 0; dir < std::ssize(_claims); ++dir)
             _claims[dir].Reset(cells, KindOf(dir));
     }

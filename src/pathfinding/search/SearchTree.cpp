@@ -23,8 +23,8 @@ void SearchTree::Requick() {
     }
     const NodesByCell& byCell = _scratch.nodes;
     const auto count = static_cast<size_t>(_count);
-    const size_t quick = std::min({_nodes.size(), count + byCell.room(), count + _open.narrowRoom(),
-                                   size_t{byCell.narrowNodes()}, size_t{OpenList::NarrowNodes}});
+    const size_t quick =
+        std::min({_nodes.size(), count + byCell.room(), count + _open.narrowRoom(), size_t{OpenList::NarrowNodes}});
     _quickNodes = static_cast<int>(quick);
 }
 
@@ -131,9 +131,10 @@ int SearchTree::Add(Cell cell, int dir, int parent) {
 }
 
 int SearchTree::AddSlowly(Cell cell, int dir, int parent) {
-    const int known = _scratch.nodes.FindOrEnter(static_cast<uint32_t>(_extent.IndexOf(cell)), size());
-    if (known != NoNode)
-        return known;
+    int& entry = _scratch.nodes.Entry(static_cast<uint32_t>(_extent.IndexOf(cell)));
+    if (entry != NoNode)
+        return entry;
+    entry = size();
     const int node = Make<true>(cell, dir, parent);
     Requick();
     return node;
