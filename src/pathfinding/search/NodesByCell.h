@@ -45,9 +45,9 @@ public:
                 return {slot, _slots[slot].node};
         return {slot, NoNode};
     }
-    /// Whether a new entry can be made without growing the table.
-    bool HasRoom() const { return _usedEnd != _usedLast; }
-    /// Makes the entry of a cell index at the free slot that `Look` found for it, given `HasRoom`.
+    /// How many new entries can be made without growing the table.
+    uint32_t room() const { return static_cast<uint32_t>(_usedLast - _usedEnd); }
+    /// Makes the entry of a cell index at the free slot that `Look` found for it, given `room`.
     void EnterAt(uint32_t slot, uint32_t cell, int node) {
         *_usedEnd++ = slot;
         _slots[slot] = {Key(cell), node};

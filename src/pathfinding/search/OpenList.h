@@ -36,13 +36,14 @@ public:
         _narrow[_narrowCount++] = raw << NodeBits | static_cast<uint32_t>(node);
     }
 
-    /// Whether `PushNarrow` can take an entry: it fits one word, and the room kept ahead has space for it.
-    bool CanPushNarrow(DetNumber key, int node) const {
-        const auto raw = static_cast<uint64_t>(key.numer());
-        return (raw >> KeyBits | static_cast<uint32_t>(node) >> NodeBits | _isWide) == 0 &&
-               _narrowCount != _narrow.size();
-    }
-    /// `Push`, given `CanPushNarrow`.
+    /// How many more entries `PushNarrow` can take, given keys that fit (`FitsNarrow`): 0 for a list of wide
+    /// entries.
+    size_t narrowRoom() const { return _isWide ? 0 : _narrow.size() - _narrowCount; }
+    /// The node numbers that a narrow entry can hold are those below this.
+    static constexpr int NarrowNodes = 1 << 24;
+    /// Whether a key fits a narrow entry.
+    static bool FitsNarrow(DetNumber key) { return static_cast<uint64_t>(key.numer()) >> KeyBits == 0; }
+    /// `Push`, for a node below `NarrowNodes` with a key that fits, while there is room.
     void PushNarrow(DetNumber key, int node) {
         _narrow[_narrowCount++] = static_cast<uint64_t>(key.numer()) << NodeBits | static_cast<uint32_t>(node);
     }

@@ -4,7 +4,7 @@ namespace Vesk {
 
 SearchTree::SearchTree(const SearchTree& other)
     : _start(other._start), _dest(other._dest), _destNode(other._destNode), _nodes(other._nodes), _count(other._count),
-      _open(other._open) {}
+      _open(other._open), _extent(other._extent) {}
 
 SearchTree::~SearchTree() {
     Release();
@@ -13,6 +13,19 @@ SearchTree::~SearchTree() {
 void SearchTree::Release() {
     if (holdsScratch())
         _scratch.holder = nullptr;
+    _quickNodes = 0;
+}
+
+void SearchTree::Requick() {
+    if (!holdsScratch()) {
+        _quickNodes = 0;
+        return;
+    }
+    const NodesByCell& byCell = _scratch.nodes;
+    const auto count = static_cast<size_t>(_count);
+    const size_t quick =
+        std::min({_nodes.size(), count + byCell.room(), count + _open.narrowRoom(), size_t{OpenList::NarrowNodes}});
+    _quickNodes = static_cast<int>(quick);
 }
 
 void SearchTree::SaveClaims() {
@@ -28,6 +41,7 @@ void SearchTree::Begin(CellExtent extent, Cell start, Cell dest, bool claimsByCe
         _saved.Clear({});
     }
     _scratch.Reset(extent, claimsByCell);
+    _extent = extent;
     _start = start;
     _dest = dest;
     _destNode = NoNode;
@@ -35,6 +49,7 @@ void SearchTree::Begin(CellExtent extent, Cell start, Cell dest, bool claimsByCe
     _open.Clear();
     const int node = Keep({.cell = start});
     _open.Push(Key(_nodes[node]), node);
+    Requick();
 }
 
 void SearchTree::Close() {
@@ -67,19 +82,21 @@ bool SearchTree::IsClaimed(Cell cell, int dir) const {
 
 int SearchTree::Find(Cell cell) const {
     const auto isOnCell = [&](const Node& node) { return node.isIndexed && node.cell == cell; };
-    if (!holdsScratch() || !_scratch.extent.Contains(cell)) [[unlikely]] {
+    if (!holdsScratch() || !_extent.Contains(cell)) [[unlikely]] {
         const std::span<const Node> nodes = std::span(_nodes).first(static_cast<size_t>(_count));
         const auto found = std::ranges::find_if(nodes, isOnCell);
         return found == nodes.end() ? NoNode : static_cast<int>(found - nodes.begin());
     }
-    const int node = _scratch.nodes.Find(static_cast<uint32_t>(_scratch.extent.IndexOf(cell)));
+    const int node = _scratch.nodes.Find(static_cast<uint32_t>(_extent.IndexOf(cell)));
     return node != NoNode && node < size() && isOnCell(_nodes[node]) ? node : NoNode;
 }
 
 int SearchTree::AddOutside(Cell cell, int dir, int parent) {
     if (const int known = Find(cell); known != NoNode)
         return known;
-    return Make<true>(cell, dir, parent);
+    const int node = Make<true>(cell, dir, parent);
+    Requick();
+    return node;
 }
 
 // This does what `Find` and an index would, finding the entry once. The index of the search that holds the shared
@@ -88,7 +105,7 @@ int SearchTree::AddOutside(Cell cell, int dir, int parent) {
 // Searches make most of their nodes here. Everything that could need more room, or a wide entry, is told before
 // anything is written and left to `AddSlowly`, so that this path calls nothing on its way and writes each thing once.
 int SearchTree::Add(Cell cell, int dir, int parent) {
-    const CellExtent extent = _scratch.extent;
+    const CellExtent extent = _extent;
     if (!extent.Contains(cell)) [[unlikely]]
         return AddOutside(cell, dir, parent);
     const auto index = static_cast<uint32_t>(extent.IndexOf(cell));
@@ -97,11 +114,11 @@ int SearchTree::Add(Cell cell, int dir, int parent) {
     if (probe.node != NoNode)
         return probe.node;
     const int node = _count;
-    if (node == std::ssize(_nodes) || !byCell.HasRoom()) [[unlikely]]
+    if (node >= _quickNodes) [[unlikely]]
         return AddSlowly(cell, dir, parent);
     const DetNumber cost = CostFrom(_nodes[parent], cell, dir);
     const DetNumber key = cost + Cell::Manhattan(cell, _dest);
-    if (!_open.CanPushNarrow(key, node)) [[unlikely]]
+    if (!OpenList::FitsNarrow(key)) [[unlikely]]
         return AddSlowly(cell, dir, parent);
 
     byCell.EnterAt(probe.slot, index, node);
@@ -114,11 +131,13 @@ int SearchTree::Add(Cell cell, int dir, int parent) {
 }
 
 int SearchTree::AddSlowly(Cell cell, int dir, int parent) {
-    int& entry = _scratch.nodes.Entry(static_cast<uint32_t>(_scratch.extent.IndexOf(cell)));
+    int& entry = _scratch.nodes.Entry(static_cast<uint32_t>(_extent.IndexOf(cell)));
     if (entry != NoNode)
         return entry;
     entry = size();
-    return Make<true>(cell, dir, parent);
+    const int node = Make<true>(cell, dir, parent);
+    Requick();
+    return node;
 }
 
 int SearchTree::AddAny(Cell cell, int dir, int parent) {

@@ -87,7 +87,9 @@ private:
         {{0, 0}, {0, 1}, {0, 1}, {0, 1}, {1, 0}, {1, 0}, {0, -1}, {0, -1}, {-1, 0}}};
 
     int AddOutside(Cell cell, int dir, int parent);
-    /// `Add` for a cell in range, when the room kept ahead is full or an entry must be wide.
+    /// Works out `_quickNodes` again, after anything that may have used room or widened entries.
+    void Requick();
+    /// `Add` for a cell in range, when the room kept ahead may be full or an entry may have to be wide.
     [[gnu::noinline]] int AddSlowly(Cell cell, int dir, int parent);
     /// Makes a node, which an open one is entered in the open list with, and noted when it is on the destination.
     /// Most nodes are never taken, since a search ends once it has reached its destination, so the open list is put
@@ -138,6 +140,12 @@ private:
     std::vector<Node> _nodes;
     int _count = 0;
     OpenList _open;
+    /// The shared tables' extent, while this search holds them.
+    CellExtent _extent;
+    /// While fewer nodes than this are made, a new node has room kept ahead for it, its number fits a narrow entry of
+    /// the index and of the open list, and the open list's entries are narrow: each `Add` uses one node, at most one
+    /// entry of each, and room that only `Requick` finds again. 0 when this search does not hold the shared tables.
+    int _quickNodes = 0;
 };
 
 } // namespace Vesk
