@@ -160,7 +160,9 @@ template <int Dir, int DiagonalDir, bool OneLayout>
         return;
     // In two halves rather than as a cell, which the compiler would keep in one register and take apart for each use.
     const int x = from.x + Steps[Dir].x * jump, y = from.y + Steps[Dir].y * jump;
-    if (!_extent.Contains({x, y}))
+    // `from` lies on the grid, as every node and landing that jumps does, so only the axis of the jump is tested.
+    if (Steps[Dir].x != 0 ? static_cast<unsigned>(x) >= static_cast<unsigned>(_extent.columns)
+                          : static_cast<unsigned>(y) >= static_cast<unsigned>(_extent.rows))
         return;
     const auto index = static_cast<size_t>(OneLayout ? fromIndex + jump * StrideOf<Dir>() : _extent.IndexOf({x, y}));
     if (_claims.ClaimAt(index, Dir))
