@@ -135,6 +135,22 @@ inline int64_t TableRules::StepsToDest(Cell from) const {
         return alongX + alongY - std::abs(int64_t{way.x} * step.y + int64_t{way.y} * step.x);
 }
 
+template <int Dir>
+[[gnu::always_inline]] inline bool TableRules::LegFits(Cell from) const {
+    // The leg's length with a sign that tells its two directions apart, as `TryReachDest` works them out: for a
+    // diagonal jump, how much farther the destination lies along x than along y, where the leg runs along x when it
+    // is positive; for a straight one, how far it lies to the side, where the leg runs half a right angle to that
+    // side.
+    constexpr Cell step = Steps[Dir], side{step.y, step.x};
+    constexpr int positive = IsDiagonal(Dir) ? Of({step.x, 0}) : Of(step + side),
+                  negative = IsDiagonal(Dir) ? Of({0, step.y}) : Of(step - side);
+    const Cell way = _dest - from;
+    const int64_t offset = IsDiagonal(Dir) ? int64_t{way.x} * step.x - int64_t{way.y} * step.y
+                                           : int64_t{way.x} * step.y + int64_t{way.y} * step.x;
+    // A leg of 0 fits whichever ray is read.
+    return _destDis[offset > 0 ? Opposite(positive) : Opposite(negative)] >= std::abs(offset);
+}
+
 template <int Dir, int DiagonalDir>
 [[gnu::noinline]] bool TableRules::TryReachDest(Cell from, int64_t toDest) {
     // The way there is `toDest` steps along the jump and then `leg` at half a right angle to it.
@@ -156,7 +172,8 @@ template <int Dir, int DiagonalDir>
 template <int Dir, int DiagonalDir, bool OneLayout>
 [[gnu::always_inline]] inline void TableRules::FindStraightPoint(Cell from, int32_t jump, int64_t toDest,
                                                                  ptrdiff_t fromIndex) {
-    if ((MayReachDest(toDest, jump) && TryReachDest<Dir, DiagonalDir>(from, toDest)) || !IsJump(jump))
+    if ((MayReachDest(toDest, jump) && LegFits<Dir>(from) && TryReachDest<Dir, DiagonalDir>(from, toDest)) ||
+        !IsJump(jump))
         return;
     // In two halves rather than as a cell, which the compiler would keep in one register and take apart for each use.
     const int x = from.x + Steps[Dir].x * jump, y = from.y + Steps[Dir].y * jump;
@@ -177,7 +194,7 @@ template <int Dir>
     const int64_t aheadX = (int64_t{_dest.x} - from.x) * step.x, aheadY = (int64_t{_dest.y} - from.y) * step.y;
     // Most of these jumps land nowhere, which is told here without a call.
     if (const int64_t toDest = std::min(aheadX, aheadY);
-        MayReachDest(toDest, jump) && TryReachDest<Dir, None>(from, toDest))
+        MayReachDest(toDest, jump) && LegFits<Dir>(from) && TryReachDest<Dir, None>(from, toDest))
         return;
     if (!IsJump(jump))
         return;
@@ -254,7 +271,7 @@ template <int Dir, bool MayReach, bool OneLayout>
     jump = Slot(slots[Dir], landing, Dir);
     if constexpr (MayReach)
         if (const int64_t toDest = std::min(aheadX, aheadY);
-            MayReachDest(toDest, jump) && TryReachDest<Dir, None>(landing, toDest))
+            MayReachDest(toDest, jump) && LegFits<Dir>(landing) && TryReachDest<Dir, None>(landing, toDest))
             return false;
     return IsJump(jump);
 }

@@ -58,6 +58,10 @@ private:
     static bool MayReachDest(int64_t toDest, int32_t jump) {
         return static_cast<uint64_t>(toDest) <= static_cast<uint64_t>(std::abs(int64_t{jump}));
     }
+    /// Whether the destination's free ray toward the cell that `StepsToDest` counts to from `from` is long enough for
+    /// the last leg, which `TryReachDest` requires. Told inline, as most jumps that may reach that cell fail here.
+    template <int Dir>
+    bool LegFits(Cell from) const;
     /// Adds the destination if it lies on the jump, or one turn off it, given that `MayReachDest` holds.
     template <int Dir, int DiagonalDir>
     bool TryReachDest(Cell from, int64_t toDest);
