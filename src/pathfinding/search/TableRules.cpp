@@ -135,6 +135,22 @@ inline int64_t TableRules::StepsToDest(Cell from) const {
         return alongX + alongY - std::abs(int64_t{way.x} * step.y + int64_t{way.y} * step.x);
 }
 
+template <int Dir>
+[[gnu::always_inline]] inline bool TableRules::LegFits(Cell from) const {
+    // The leg's length with a sign that tells its two directions apart, as `TryReachDest` works them out: for a
+    // diagonal jump, how much farther the destination lies along x than along y, where the leg runs along x when it
+    // is positive; for a straight one, how far it lies to the side, where the leg runs half a right angle to that
+    // side.
+    constexpr Cell step = Steps[Dir], side{step.y, step.x};
+    constexpr int positive = IsDiagonal(Dir) ? Of({step.x, 0}) : Of(step + side),
+                  negative = IsDiagonal(Dir) ? Of({0, step.y}) : Of(step - side);
+    const Cell way = _dest - from;
+    const int64_t offset = IsDiagonal(Dir) ? int64_t{way.x} * step.x - int64_t{way.y} * step.y
+                                           : int64_t{way.x} * step.y + int64_t{way.y} * step.x;
+    // A leg of 0 fits whichever ray is read.
+    return _destDis[offset > 0 ? Opposite(positive) : Opposite(negative)] >= std::abs(offset);
+}
+
 template <int Dir, int DiagonalDir>
 [[gnu::noinline]] bool TableRules::TryReachDest(Cell from, int64_t toDest) {
     // The way there is `toDest` steps along the jump and then `leg` at half a right angle to it.
@@ -153,13 +169,20 @@ template <int Dir, int DiagonalDir>
 }
 
 // The diagonal jumps run this for nearly every cell they land on, where a call would cost about as much as its work.
-template <int Dir, int DiagonalDir>
-[[gnu::always_inline]] inline void TableRules::FindStraightPoint(Cell from, int32_t jump, int64_t toDest) {
-    if ((MayReachDest(toDest, jump) && TryReachDest<Dir, DiagonalDir>(from, toDest)) || !IsJump(jump))
+template <int Dir, int DiagonalDir, bool OneLayout>
+[[gnu::always_inline]] inline void TableRules::FindStraightPoint(Cell from, int32_t jump, int64_t toDest,
+                                                                 ptrdiff_t fromIndex) {
+    if ((MayReachDest(toDest, jump) && LegFits<Dir>(from) && TryReachDest<Dir, DiagonalDir>(from, toDest)) ||
+        !IsJump(jump))
         return;
     // In two halves rather than as a cell, which the compiler would keep in one register and take apart for each use.
     const int x = from.x + Steps[Dir].x * jump, y = from.y + Steps[Dir].y * jump;
-    if (_extent.Contains({x, y}) && _claims.ClaimAt(_extent.IndexOf({x, y}), Dir))
+    // `from` lies on the grid, as every node and landing that jumps does, so only the axis of the jump is tested.
+    if (Steps[Dir].x != 0 ? static_cast<unsigned>(x) >= static_cast<unsigned>(_extent.columns)
+                          : static_cast<unsigned>(y) >= static_cast<unsigned>(_extent.rows))
+        return;
+    const auto index = static_cast<size_t>(OneLayout ? fromIndex + jump * StrideOf<Dir>() : _extent.IndexOf({x, y}));
+    if (_claims.ClaimAt(index, Dir))
         _tree.Add({x, y}, Dir, ParentAt(from, DiagonalDir));
 }
 
@@ -171,37 +194,47 @@ template <int Dir>
     const int64_t aheadX = (int64_t{_dest.x} - from.x) * step.x, aheadY = (int64_t{_dest.y} - from.y) * step.y;
     // Most of these jumps land nowhere, which is told here without a call.
     if (const int64_t toDest = std::min(aheadX, aheadY);
-        MayReachDest(toDest, jump) && TryReachDest<Dir, None>(from, toDest))
+        MayReachDest(toDest, jump) && LegFits<Dir>(from) && TryReachDest<Dir, None>(from, toDest))
         return;
-    if (IsJump(jump))
-        WalkDiagonal<Dir>(from, jump, aheadX, aheadY);
+    if (!IsJump(jump))
+        return;
+    if (_isOneLayout) [[likely]]
+        WalkDiagonal<Dir, true>(from, jump, aheadX, aheadY);
+    else
+        WalkDiagonal<Dir, false>(from, jump, aheadX, aheadY);
 }
 
-template <int Dir>
+template <int Dir, bool OneLayout>
 void TableRules::WalkDiagonal(Cell from, int32_t jump, int64_t aheadX, int64_t aheadY) {
     constexpr Cell step = Steps[Dir];
-    // The landing in two halves, as in `FindStraightPoint`.
+    // The landing in two halves, as in `FindStraightPoint`, and, with one layout, by its index, which each jump moves
+    // by a multiple of the stride.
     int x = from.x, y = from.y;
+    const ptrdiff_t stride = OneLayout ? StrideOf<Dir>() : 0;
+    ptrdiff_t index = OneLayout ? static_cast<ptrdiff_t>(_extent.IndexOf(from)) : 0;
     for (;;) {
         x += step.x * jump;
         y += step.y * jump;
+        index += jump * stride;
         aheadX -= jump;
         aheadY -= jump;
         // Once the destination lies behind the walk in both axes, no landing can reach it, as each takes the walk
         // further away.
         if ((aheadX & aheadY) < 0)
             break;
-        if (!Land<Dir, true>({x, y}, aheadX, aheadY, jump))
+        if (!Land<Dir, true, OneLayout>({x, y}, index, stride, aheadX, aheadY, jump))
             return;
     }
-    while (Land<Dir, false>({x, y}, 0, 0, jump)) {
+    while (Land<Dir, false, OneLayout>({x, y}, index, stride, 0, 0, jump)) {
         x += step.x * jump;
         y += step.y * jump;
+        index += jump * stride;
     }
 }
 
-template <int Dir, bool MayReach>
-[[gnu::always_inline]] inline bool TableRules::Land(Cell landing, int64_t aheadX, int64_t aheadY, int32_t& jump) {
+template <int Dir, bool MayReach, bool OneLayout>
+[[gnu::always_inline]] inline bool TableRules::Land(Cell landing, ptrdiff_t index, ptrdiff_t stride, int64_t aheadX,
+                                                    int64_t aheadY, int32_t& jump) {
     constexpr int left = Turn(Dir, -1), right = Turn(Dir, 1);
     // -1 for a destination behind, which no jump reaches.
     const auto toDestAlong = [&](int straight) -> int64_t {
@@ -212,29 +245,33 @@ template <int Dir, bool MayReach>
     // A landing off the grid could claim nothing.
     if (!_extent.Contains(landing))
         return false;
-    const JumpRecords::Record& slots = _recordData[_recordsExtent.IndexOf(landing)];
+    const auto claimIndex = static_cast<size_t>(OneLayout ? index : _extent.IndexOf(landing));
+    const JumpRecords::Record& slots =
+        _recordData[OneLayout ? static_cast<size_t>(index) : _recordsExtent.IndexOf(landing)];
     // The straight jumps claim only cells beyond the landing, so its three claims can be made at once.
     constexpr uint32_t leftFlag = 1 << left, rightFlag = 1 << right, aheadFlag = 1 << Dir;
-    const uint32_t wasClaimed = _claims.ClaimEachAt(_extent.IndexOf(landing), leftFlag | rightFlag | aheadFlag);
+    const uint32_t wasClaimed = _claims.ClaimEachAt(claimIndex, leftFlag | rightFlag | aheadFlag);
     // The next landing, if the walk goes on, so that its reads overlap the straight jumps from this one, whose
     // branches the processor often foretells wrongly. A request for the cache never faults, so one for a place off
     // the tables, where the walk ends, costs only the request, which is less than the tests that would tell it apart.
     const int32_t next = slots[Dir];
     const int nextX = landing.x + Steps[Dir].x * next, nextY = landing.y + Steps[Dir].y * next;
-    __builtin_prefetch(
-        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(_recordData) +
-                                      _recordsExtent.IndexOf({nextX, nextY}) * sizeof(JumpRecords::Record)));
-    _claims.Prefetch(_extent.IndexOf({nextX, nextY}));
+    const ptrdiff_t nextIndex = index + next * stride;
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(_recordData) +
+                                                     (OneLayout ? nextIndex : _recordsExtent.IndexOf({nextX, nextY})) *
+                                                         sizeof(JumpRecords::Record)));
+    _claims.Prefetch(OneLayout ? nextIndex : _extent.IndexOf({nextX, nextY}));
     if (!(wasClaimed & leftFlag))
-        FindStraightPoint<left, Dir>(landing, Slot(slots[left], landing, left), toDestAlong(left));
+        FindStraightPoint<left, Dir, OneLayout>(landing, Slot(slots[left], landing, left), toDestAlong(left), index);
     if (!(wasClaimed & rightFlag))
-        FindStraightPoint<right, Dir>(landing, Slot(slots[right], landing, right), toDestAlong(right));
+        FindStraightPoint<right, Dir, OneLayout>(landing, Slot(slots[right], landing, right), toDestAlong(right),
+                                                 index);
     if (wasClaimed & aheadFlag)
         return false;
     jump = Slot(slots[Dir], landing, Dir);
     if constexpr (MayReach)
         if (const int64_t toDest = std::min(aheadX, aheadY);
-            MayReachDest(toDest, jump) && TryReachDest<Dir, None>(landing, toDest))
+            MayReachDest(toDest, jump) && LegFits<Dir>(landing) && TryReachDest<Dir, None>(landing, toDest))
             return false;
     return IsJump(jump);
 }

@@ -30,17 +30,25 @@ private:
     void ExpandAlong(Cell from);
     /// `jump` is the slot of `from` in `Dir`, and `DiagonalDir` that of the jump from the root to `from`, if any.
     /// `toDest` is `StepsToDest<Dir>(from)`.
-    template <int Dir, int DiagonalDir>
-    void FindStraightPoint(Cell from, int32_t jump, int64_t toDest);
+    /// With `OneLayout`, `fromIndex` is the index of `from`, by which both its record and its claims are found.
+    template <int Dir, int DiagonalDir, bool OneLayout = false>
+    void FindStraightPoint(Cell from, int32_t jump, int64_t toDest, ptrdiff_t fromIndex = 0);
     template <int Dir>
     void FindDiagonalPoint(Cell from, int32_t jump);
     /// The rest of a diagonal jump that lands, with where the destination lies ahead of `from` along x and along y.
-    template <int Dir>
+    /// `OneLayout` when the records and the claims have the same extent, so that one index finds a cell in both.
+    template <int Dir, bool OneLayout>
     void WalkDiagonal(Cell from, int32_t jump, int64_t aheadX, int64_t aheadY);
     /// What a diagonal jump does on a cell it lands on, where the destination lies `aheadX` and `aheadY` ahead unless
-    /// the walk has left it behind. Gives whether the walk goes on, by the jump that it leaves in `jump`.
-    template <int Dir, bool MayReach>
-    bool Land(Cell landing, int64_t aheadX, int64_t aheadY, int32_t& jump);
+    /// the walk has left it behind. Gives whether the walk goes on, by the jump that it leaves in `jump`. With
+    /// `OneLayout`, `index` is the landing's, and `stride` how far one step of the walk moves it.
+    template <int Dir, bool MayReach, bool OneLayout>
+    bool Land(Cell landing, ptrdiff_t index, ptrdiff_t stride, int64_t aheadX, int64_t aheadY, int32_t& jump);
+    /// How far a step in a direction moves the index of a cell in the claims' extent.
+    template <int Dir>
+    ptrdiff_t StrideOf() const {
+        return ptrdiff_t{Compass::Steps[Dir].x} * _extent.rows + Compass::Steps[Dir].y;
+    }
     /// How many steps in `Dir` lead from `from` to the cell from which the destination lies straight ahead, or half a
     /// right angle off; negative when it lies behind.
     template <int Dir>
@@ -50,6 +58,10 @@ private:
     static bool MayReachDest(int64_t toDest, int32_t jump) {
         return static_cast<uint64_t>(toDest) <= static_cast<uint64_t>(std::abs(int64_t{jump}));
     }
+    /// Whether the destination's free ray toward the cell that `StepsToDest` counts to from `from` is long enough for
+    /// the last leg, which `TryReachDest` requires. Told inline, as most jumps that may reach that cell fail here.
+    template <int Dir>
+    bool LegFits(Cell from) const;
     /// Adds the destination if it lies on the jump, or one turn off it, given that `MayReachDest` holds.
     template <int Dir, int DiagonalDir>
     bool TryReachDest(Cell from, int64_t toDest);
@@ -69,6 +81,7 @@ private:
     const JumpRecords::Record* const _recordData = _records.data();
     const Cell _dest = _tree.dest();
     const int _longestSide = std::max(_extent.columns, _extent.rows);
+    const bool _isOneLayout = _recordsExtent == _extent;
     DestDistances _destDis{};
     int _root = SearchTree::NoNode;
 };

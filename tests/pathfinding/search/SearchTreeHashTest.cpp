@@ -128,6 +128,23 @@ TEST(SearchTreeHashTest, ALargeGeneratedMapGivesTheSameTreesAsEver) {
     EXPECT_EQ(hash.value(), 3599349572361252387u);
 }
 
+// A finder whose grid and fence grid differ in size searches the cells that lie on both, and reads the fence grid's
+// table, laid out for its own extent.
+TEST(SearchTreeHashTest, GridsOfTwoSizesGiveTheSameTreesAsEver) {
+    Dice maps(9);
+    const Ref<JPSGrid> wide = FieldOfBlocks({90, 70}, 50, 6, maps), tall = FieldOfBlocks({70, 90}, 50, 6, maps);
+    wide->usePrepare = tall->usePrepare = true;
+    TreeHash hash(2);
+    for (const auto& [grid, fence] : {std::pair(wide, tall), std::pair(tall, wide)}) {
+        const Ref<JPSFinder> finder = FinderOn(grid);
+        finder->SetFenceGrid(fence);
+        Dice dice(6);
+        for (int query = 0; query < 60; ++query)
+            hash.Search(*finder, {dice.Below(74) - 2, dice.Below(74) - 2}, dice.FreeCell(*fence), Unlimited);
+    }
+    EXPECT_EQ(hash.value(), 5021977319457057142u);
+}
+
 TEST(SearchTreeHashTest, APublicMapGivesTheSameTreesAsEver) {
     const std::optional<MapFile> map = ReadMapFile();
     if (!map)
