@@ -1,0 +1,792 @@
+#include "pathfinding/Battlefield.h"
+#include "resources/data/LuaFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+
+// The searches keep much from one to the next and take many short cuts: walkable cells patched for footprints and
+// for weights that changed, stops worked out per line, scans a word at a time, claims cleared by ranges of lines or
+// stamped with rounds, a node index and an open list of narrow entries. These tests hold every node, every claim and
+// the open list of their searches to the rules taken one cell at a time, on small grids with edges everywhere, among
+// walkers and weights that change, on grids that are loaded anew and by finders that take turns.
+
+namespace Vesk::Testing {
+namespace {
+
+using namespace Compass;
+
+const DetNumber Unlimited(99999);
+
+/// A search tree kept in the plainest way: a list of nodes, a map from cell to node and a heap that sifts each entry
+/// at once.
+class PlainTree {
+public:
+    struct Node {
+        Cell cell;
+        int dir;
+        int parent;
+        DetNumber cost;
+    };
+
+    PlainTree(Cell start, Cell dest) : _dest(dest) {
+        nodes.push_back({start, None, -1, DetNumber::zero()});
+        Push(0);
+    }
+
+    int Add(Cell cell, int dir, int parent) {
+        if (const auto known = _index.find({cell.x, cell.y}); known != _index.end())
+            return known->second;
+        const int node = Extend(cell, dir, parent);
+        _index[{cell.x, cell.y}] = node;
+        Push(node);
+        if (cell == _dest && destNode < 0)
+            destNode = node;
+        return node;
+    }
+
+    /// A node outside the heap and the index.
+    int Extend(Cell cell, int dir, int parent) {
+        const Node& from = nodes[parent];
+        const Cell counter =
+            std::array<Cell, 9>{{{0, 0}, {0, 1}, {0, 1}, {0, 1}, {1, 0}, {1, 0}, {0, -1}, {0, -1}, {-1, 0}}}[dir];
+        const int64_t steps = (int64_t{cell.x} - from.cell.x) * counter.x + (int64_t{cell.y} - from.cell.y) * counter.y;
+        const DetNumber cost =
+            from.cost + DetNumber(steps) * (IsDiagonal(dir) ? SearchTree::DiagonalCost : DetNumber::one());
+        nodes.push_back({cell, dir, parent, cost});
+        return static_cast<int>(nodes.size()) - 1;
+    }
+
+    int Find(Cell cell) const {
+        const auto known = _index.find({cell.x, cell.y});
+        return known == _index.end() ? -1 : known->second;
+    }
+
+    bool HasOpen() const { return !_heap.empty(); }
+
+    int Pop() {
+        const int first = _heap.front();
+        _heap.front() = _heap.back();
+        _heap.pop_back();
+        for (size_t i = 0;;) {
+            const size_t left = 2 * i + 1, right = left + 1;
+            if (left >= _heap.size())
+                break;
+            const size_t child = right < _heap.size() && !(Key(_heap[left]) < Key(_heap[right])) ? right : left;
+            if (!(Key(_heap[child]) < Key(_heap[i])))
+                break;
+            std::swap(_heap[child], _heap[i]);
+            i = child;
+        }
+        return first;
+    }
+
+    std::vector<Node> nodes;
+    int destNode = -1;
+
+private:
+    DetNumber Key(int node) const { return nodes[node].cost + DetNumber(Cell::Manhattan(nodes[node].cell, _dest)); }
+
+    void Push(int node) {
+        _heap.push_back(node);
+        for (size_t i = _heap.size() - 1; i > 0 && Key(_heap[i]) < Key(_heap[(i - 1) / 2]); i = (i - 1) / 2)
+            std::swap(_heap[i], _heap[(i - 1) / 2]);
+    }
+
+    Cell _dest;
+    std::map<std::pair<int, int>, int> _index;
+    std::vector<int> _heap;
+};
+
+/// A search by the rules of the finder's plain tests, one cell at a time: `CanStandOn` for walkability, the jump table
+/// as the grid holds it, and claims in a set of the cells that both grids have.
+class PlainSearch {
+public:
+    PlainSearch(const JPSFinder& finder, Cell start, Cell dest, DetNumber limit)
+        : tree(start, dest), _finder(finder), _fence(*finder.GridMap()), _dest(dest),
+          _limit(limit), _extent{std::min(finder.grid()->extent().columns, _fence.extent().columns),
+                                 std::min(finder.grid()->extent().rows, _fence.extent().rows)},
+          _nearestDistance(Cell::Manhattan(start, dest)) {
+        const bool byTable = _fence.usePrepare;
+        if (byTable)
+            InitDestDis();
+        while (tree.HasOpen() && tree.destNode < 0) {
+            _root = tree.Pop();
+            if (tree.nodes[_root].cost > _limit)
+                continue;
+            byTable ? ExpandByTable() : ExpandOnline();
+        }
+        // The fallback is made whether or not the destination was reached.
+        if (_nearest.parent >= 0)
+            last = tree.Extend(_nearest.cell, _nearest.dir,
+                               _nearest.diagonalDir ? tree.Extend(_nearest.turn, _nearest.diagonalDir, _nearest.parent)
+                                                    : _nearest.parent);
+        isReached = tree.destNode >= 0;
+        if (isReached)
+            last = tree.destNode;
+    }
+
+    bool IsClaimed(Cell cell, int dir) const { return claims.contains({cell.x, cell.y, dir}); }
+
+    PlainTree tree;
+    bool isReached = false;
+    int last = 0;
+    std::set<std::tuple<int, int, int>> claims;
+
+private:
+    static Cell Side(int dir) { return Steps[Turn(dir, -2)]; }
+
+    bool Claim(Cell cell, int dir) { return _extent.Contains(cell) && claims.emplace(cell.x, cell.y, dir).second; }
+    bool Free(Cell cell, DetNumber cost) const { return _finder.CanStandOn(cell, cost < JPSDefine::overDistance); }
+
+    // The online rules.
+
+    void Offer(Cell cell, int dir, Cell turn, int diagonalDir) {
+        if (const int64_t distance = Cell::Manhattan(cell, _dest); distance < _nearestDistance) {
+            _nearestDistance = distance;
+            _nearest = {cell, dir, _root, turn, diagonalDir};
+        }
+    }
+
+    void ExpandOnline() {
+        const int d = tree.nodes[_root].dir;
+        for (const int dir : d == None       ? std::vector{2, 4, 6, 8, 1, 3, 5, 7}
+                             : IsDiagonal(d) ? std::vector{Turn(d, -1), Turn(d, 1), d, Turn(d, -2), Turn(d, 2)}
+                                             : std::vector{d, Turn(d, -1), Turn(d, 1)})
+            if ((IsDiagonal(dir) ? Diagonal(dir) : Straight(tree.nodes[_root].cell, dir, None)) && tree.destNode >= 0)
+                return;
+    }
+
+    bool Straight(Cell from, int dir, int diagonalDir) {
+        const Cell step = Steps[dir];
+        Cell cell = from;
+        for (DetNumber cost = tree.nodes[_root].cost;;) {
+            if (_limit <= (cost += DetNumber::one()))
+                return false;
+            cell = cell + step;
+            if (!Claim(cell, dir) || !Free(cell, cost))
+                return false;
+            if (cell == _dest)
+                break;
+            Offer(cell, dir, from, diagonalDir);
+            if (!Free(cell + step, cost))
+                return false;
+            const auto forces = [&](Cell side) {
+                return Free(cell + side + step, cost) && (!Free(cell + side, cost) || cell + side + step == _dest);
+            };
+            if (forces(Side(dir)) || forces(Side(dir) * -1))
+                break;
+        }
+        tree.Add(cell, dir, diagonalDir ? tree.Add(from, diagonalDir, _root) : _root);
+        return true;
+    }
+
+    bool Diagonal(int dir) {
+        const Cell first = Steps[Turn(dir, -1)], second = Steps[Turn(dir, 1)];
+        Cell cell = tree.nodes[_root].cell;
+        for (DetNumber cost = tree.nodes[_root].cost;;) {
+            if (_limit <= (cost += SearchTree::DiagonalCost))
+                return false;
+            const bool h = Free(cell + first, cost), o = Free(cell + second, cost);
+            if (!h && !o)
+                return false;
+            bool found = false;
+            if (h && Claim(cell, Turn(dir, -1)))
+                found = Straight(cell, Turn(dir, -1), dir);
+            if (o && Claim(cell, Turn(dir, 1)))
+                found = Straight(cell, Turn(dir, 1), dir) || found;
+            const Cell next = cell + first + second;
+            if (!Claim(next, dir) || !Free(next, cost))
+                return found;
+            // The search offers the destination too, which only the tree of a search that reached it shows.
+            Offer(next, dir, {}, None);
+            if (next == _dest) {
+                tree.Add(next, dir, _root);
+                return true;
+            }
+            const auto opens = [&](Cell side) { return Free(next + side, cost) && Free(cell + side * 2, cost); };
+            if ((!h && opens(first)) || (h && !o && opens(second)) || found) {
+                tree.Add(next, dir, _root);
+                return true;
+            }
+            cell = next;
+        }
+    }
+
+    // The table rules.
+
+    bool IsBlockedForTable(Cell cell) const { return _fence.WallAt(cell) || _finder.grid()->WeightAt(cell) != 0; }
+
+    void InitDestDis() {
+        for (int dir = NorthWest; dir <= West; ++dir) {
+            int count = 0;
+            for (Cell cell = _dest + Steps[dir]; _extent.Contains(cell) && !IsBlockedForTable(cell);
+                 cell = cell + Steps[dir])
+                ++count;
+            _destDis[dir] = count;
+        }
+    }
+
+    int32_t Slot(Cell cell, int dir) const { return _fence.JumpsAt(cell)[dir]; }
+
+    void ExpandByTable() {
+        const Cell from = tree.nodes[_root].cell;
+        if (!_extent.Contains(from))
+            return;
+        const int d = tree.nodes[_root].dir;
+        for (const int dir : d == None       ? std::vector{2, 4, 6, 8, 1, 3, 5, 7}
+                             : IsDiagonal(d) ? std::vector{Turn(d, -1), Turn(d, 1), d, Turn(d, -2), Turn(d, 2)}
+                                             : std::vector{Turn(d, -1), Turn(d, 1), d}) {
+            IsDiagonal(dir) ? DiagonalByTable(from, dir) : StraightByTable(from, dir, None);
+            if (tree.destNode >= 0)
+                return;
+        }
+    }
+
+    static bool Between(int64_t v, int64_t a, int64_t b) { return (v - a) * (v - b) <= 0; }
+
+    /// Whether the destination lies on the segment of `num` steps from `from`, or one leg away from a cell of it, as
+    /// the table of cases has it.
+    bool CanReachDest(Cell from, int64_t num, int dir, Cell& turn, int& turnDir) const {
+        const int64_t x = from.x, y = from.y, dx = _dest.x, dy = _dest.y;
+        const int64_t ex = x + num * Steps[dir].x, ey = y + num * Steps[dir].y;
+        const auto dis = [&](int k) { return int64_t{_destDis[k]}; };
+        turn = from;
+        turnDir = dir;
+        const auto take = [&](int64_t tx, int64_t ty, int d) {
+            turn = {static_cast<int>(tx), static_cast<int>(ty)};
+            turnDir = d;
+            return true;
+        };
+        switch (dir) {
+        case East:
+        case West: {
+            if (y == dy)
+                return Between(dx, x, ex);
+            const int64_t first = dx - dy + y, second = dx + dy - y;
+            const bool isEast = dir == East;
+            if (Between(first, x, ex) && (isEast ? y < dy && dis(7) >= dy - y : y > dy && dis(3) >= y - dy))
+                return take(first, y, isEast ? 3 : 7);
+            if (Between(second, x, ex) && (isEast ? y > dy && dis(1) >= y - dy : y < dy && dis(5) >= dy - y))
+                return take(second, y, isEast ? 5 : 1);
+            return false;
+        }
+        case North:
+        case South: {
+            if (x == dx)
+                return Between(dy, y, ey);
+            const int64_t first = dy - dx + x, second = dx + dy - x;
+            const bool isNorth = dir == North;
+            if (Between(first, y, ey) && (isNorth ? x < dx && dis(7) >= dx - x : x > dx && dis(3) >= x - dx))
+                return take(x, first, isNorth ? 3 : 7);
+            if (Between(second, y, ey) && (isNorth ? x > dx && dis(5) >= x - dx : x < dx && dis(1) >= dx - x))
+                return take(x, second, isNorth ? 1 : 5);
+            return false;
+        }
+        case SouthEast:
+        case NorthWest: {
+            if (x + y == dx + dy)
+                return Between(dx, x, ex);
+            const bool isSouthEast = dir == SouthEast;
+            const int64_t x3 = x + y - dy, y3 = x + y - dx;
+            if (Between(x3, x, ex) && (isSouthEast ? x3 < dx && dis(8) >= dx - x3 : x3 > dx && dis(4) >= x3 - dx))
+                return take(x3, dy, isSouthEast ? 4 : 8);
+            if (Between(dx, x, ex) && (isSouthEast ? y3 > dy && dis(2) >= y3 - dy : y3 < dy && dis(6) >= dy - y3))
+                return take(dx, y3, isSouthEast ? 6 : 2);
+            return false;
+        }
+        default: {
+            if (y - x == dy - dx)
+                return Between(dx, x, ex);
+            const bool isNorthEast = dir == NorthEast;
+            const int64_t x3 = x + dy - y, y3 = y + dx - x;
+            if (Between(x3, x, ex) && (isNorthEast ? x3 < dx && dis(8) >= dx - x3 : x3 > dx && dis(4) >= x3 - dx))
+                return take(x3, dy, isNorthEast ? 4 : 8);
+            if (Between(dx, x, ex) && (isNorthEast ? y3 < dy && dis(6) >= dy - y3 : y3 > dy && dis(2) >= y3 - dy))
+                return take(dx, y3, isNorthEast ? 2 : 6);
+            return false;
+        }
+        }
+    }
+
+    /// Where a positive slot leads, if that is on the grid: a table read from a file may hold any number.
+    std::optional<Cell> Target(Cell from, int dir, int32_t jump) const {
+        const int64_t x = from.x + int64_t{Steps[dir].x} * jump, y = from.y + int64_t{Steps[dir].y} * jump;
+        if (jump <= 0 || x < 0 || y < 0 || x >= _extent.columns || y >= _extent.rows)
+            return std::nullopt;
+        return Cell{static_cast<int>(x), static_cast<int>(y)};
+    }
+
+    void StraightByTable(Cell from, int dir, int diagonalDir) {
+        const int32_t jump = Slot(from, dir);
+        Cell turn;
+        int turnDir;
+        if (CanReachDest(from, std::abs(int64_t{jump}), dir, turn, turnDir)) {
+            int parent = diagonalDir ? tree.Add(from, diagonalDir, _root) : _root;
+            if (turnDir != dir)
+                parent = tree.Add(turn, dir, parent);
+            tree.Add(_dest, turnDir, parent);
+        } else if (const std::optional<Cell> target = Target(from, dir, jump); target && Claim(*target, dir)) {
+            tree.Add(*target, dir, diagonalDir ? tree.Add(from, diagonalDir, _root) : _root);
+        }
+    }
+
+    void DiagonalByTable(Cell from, int dir) {
+        const int32_t jump = Slot(from, dir);
+        Cell turn;
+        int turnDir;
+        if (CanReachDest(from, std::abs(int64_t{jump}), dir, turn, turnDir)) {
+            tree.Add(_dest, turnDir, turnDir != dir ? tree.Add(turn, dir, _root) : _root);
+        } else if (const std::optional<Cell> target = Target(from, dir, jump)) {
+            if (Claim(*target, Turn(dir, -1)))
+                StraightByTable(*target, Turn(dir, -1), dir);
+            if (Claim(*target, Turn(dir, 1)))
+                StraightByTable(*target, Turn(dir, 1), dir);
+            if (Claim(*target, dir))
+                DiagonalByTable(*target, dir);
+        }
+    }
+
+    struct Nearest {
+        Cell cell;
+        int dir = None;
+        int parent = -1;
+        Cell turn;
+        int diagonalDir = None;
+    };
+
+    const JPSFinder& _finder;
+    const JPSGrid& _fence;
+    const Cell _dest;
+    const DetNumber _limit;
+    const CellExtent _extent;
+    std::array<int, 9> _destDis{};
+    int _root = 0;
+    int64_t _nearestDistance;
+    Nearest _nearest;
+};
+
+std::string Describe(const PlainTree::Node& node) {
+    return testing::PrintToString(std::tuple(node.cell.x, node.cell.y, node.dir, node.parent, node.cost.numer()));
+}
+
+/// The finder's last search against the plain one: every node in the order it was made, the path, what the open
+/// list still holds in the order it would give it up, and every claim of a cell and direction.
+using Claims = std::set<std::tuple<int, int, int>>;
+
+void ExpectPlainSearch(const JPSFinder& finder, Cell start, Cell dest, DetNumber limit, bool isReached,
+                       Claims* claims = nullptr) {
+    const PlainSearch plain(finder, start, dest, limit);
+    if (claims)
+        *claims = plain.claims;
+    const SearchTree& tree = finder.tree();
+    // Both trees side by side, with the query, for a failure.
+    const auto trees = [&] {
+        std::string text;
+        for (int node = 0; node < std::max<int>(tree.size(), std::ssize(plain.tree.nodes)); ++node)
+            text +=
+                (node < tree.size() ? Describe({tree[node].cell, tree[node].dir, tree[node].parent, tree[node].cost})
+                                    : "-") +
+                " " + (node < std::ssize(plain.tree.nodes) ? Describe(plain.tree.nodes[node]) : "-") + "\n";
+        return text + testing::PrintToString(
+                          std::tuple(start.x, start.y, dest.x, dest.y, limit.numer(), finder.GridMap()->usePrepare));
+    };
+    ASSERT_EQ(isReached, plain.isReached) << trees();
+    ASSERT_EQ(tree.size(), std::ssize(plain.tree.nodes)) << trees();
+    for (int node = 0; node < tree.size(); ++node) {
+        const SearchTree::Node& made = tree[node];
+        ASSERT_EQ(Describe({made.cell, made.dir, made.parent, made.cost}), Describe(plain.tree.nodes[node]))
+            << node << '\n'
+            << trees();
+    }
+    std::vector<int> path;
+    for (int node = plain.last; node >= 0; node = plain.tree.nodes[node].parent)
+        path.insert(path.begin(), node);
+    ASSERT_EQ(finder.cellPath().size(), path.size());
+    for (size_t i = 0; i < path.size(); ++i)
+        ASSERT_EQ(finder.cellPath()[i].cell, plain.tree.nodes[path[i]].cell);
+    const CellExtent extent = SearchScratch::Shared().extent;
+    for (int x = -1; x <= extent.columns; ++x)
+        for (int y = -1; y <= extent.rows; ++y)
+            ASSERT_EQ(tree.Find({x, y}), plain.tree.Find({x, y})) << x << ' ' << y;
+    PlainTree plainOpen = plain.tree;
+    for (SearchTree open = tree; open.HasOpenNodes();) {
+        ASSERT_TRUE(plainOpen.HasOpen());
+        ASSERT_EQ(open.Pop(), plainOpen.Pop());
+    }
+    ASSERT_FALSE(plainOpen.HasOpen());
+    for (int x = 0; x < extent.columns; ++x)
+        for (int y = 0; y < extent.rows; ++y)
+            for (int dir = None; dir <= West; ++dir)
+                ASSERT_EQ(tree.IsClaimed({x, y}, dir), plain.IsClaimed({x, y}, dir)) << x << ' ' << y << ' ' << dir;
+}
+
+/// Walls at random, more or fewer.
+Ref<JPSGrid> RandomGrid(CellExtent extent, Dice& dice) {
+    const int percent = dice.Below(40);
+    return BakeGrid(extent, [&](Cell) { return dice.Below(100) < percent; });
+}
+
+Cell Anywhere(const JPSGrid& grid, Dice& dice) {
+    switch (dice.Below(8)) {
+    case 0:
+        return {dice.Below(grid.width() + 7) - 3, dice.Below(grid.height() + 7) - 3};
+    case 1:
+        return {-1000 + dice.Below(3), dice.Below(grid.height() + 1)};
+    case 2:
+        // So far off that the keys of the open list outgrow a narrow entry.
+        return {dice.Below(grid.width() + 1), (1 << 28) + dice.Below(3)};
+    default:
+        return {dice.Below(grid.width() + 1), dice.Below(grid.height() + 1)};
+    }
+}
+
+DetNumber AnyLimit(Dice& dice) {
+    return dice.Below(3) ? Unlimited : DetNumber(dice.Below(120) - 4, 4);
+}
+
+/// Small grids whose lines end on, before and after the edge of a word, and grids of one line.
+const CellExtent Extents[] = {{1, 1},  {1, 9},   {9, 1},   {2, 2},   {63, 3},  {64, 5},  {65, 4},  {3, 64},
+                              {5, 65}, {128, 3}, {17, 40}, {40, 30}, {66, 70}, {200, 4}, {3, 200}, {150, 140}};
+
+/// Walkers among walkers: footprints that move, stand, turn off and sit at the edges, other weights stamped and taken
+/// off in rectangles that reach off the grid, now and then more changes than the grid remembers, and finders of
+/// several walkers and radii that take turns, near the start as themselves and far from it as another.
+void ProbeAmongWalkers(uint32_t seed, bool byTable) {
+    Dice dice(seed);
+    const CellExtent extent = Extents[dice.Below(std::ssize(Extents))];
+    Battlefield field(RandomGrid(extent, dice));
+    const Ref<JPSGrid>& grid = field.grid;
+    const auto spotAnywhere = [&] {
+        const Cell cell = dice.Below(2) ? Cell{dice.Below(extent.columns), dice.Below(extent.rows)}
+                                        : Cell{dice.Below(2) * (extent.columns - 1), dice.Below(extent.rows)};
+        return grid->GridToVec(cell.x, cell.y);
+    };
+    for (int i = 0; i < 6; ++i)
+        field.Spawn(spotAnywhere(), DetNumber(dice.Below(120), 100), DetNumber(dice.Below(2), 5));
+    std::vector<Ref<JPSFinder>> finders;
+    const Ref<JPSFinder> over = New<JPSFinder>(field.agents[0], nullptr);
+    over->SetGrid(grid, DetNumber::half());
+    for (int i = 1; i < 6; ++i) {
+        finders.push_back(New<JPSFinder>(field.agents[i], i % 2 ? over : nullptr));
+        finders.back()->SetGrid(grid, DetNumber(dice.Below(8), 10));
+        if (byTable)
+            finders.back()->SetFenceGrid(field.searchGrid);
+    }
+    finders.push_back(FinderOn(grid, DetNumber(dice.Below(6), 10)));
+
+    std::vector<std::pair<CellRect, int>> stamped;
+    std::map<JPSFinder*, Claims> lastClaims;
+    for (int round = 0; round < 40; ++round) {
+        switch (dice.Below(7)) {
+        case 0: {
+            const Cell low{dice.Below(extent.columns + 4) - 3, dice.Below(extent.rows + 4) - 3};
+            stamped.emplace_back(CellRect{low, low + Cell{dice.Below(5), dice.Below(5)}},
+                                 dice.Below(4) ? 1 + dice.Below(3) : 20);
+            grid->Stamp(stamped.back().first, stamped.back().second);
+            break;
+        }
+        case 1:
+            if (!stamped.empty()) {
+                grid->Stamp(stamped.front().first, -stamped.front().second);
+                stamped.erase(stamped.begin());
+            }
+            break;
+        case 2: {
+            const Ref<JPSAgent>& agent = field.agents[dice.Below(6)];
+            agent->setPos(spotAnywhere());
+            agent->setSpeed(DetNumber(dice.Below(2), 5));
+            agent->CalcStacle();
+            break;
+        }
+        case 3:
+            field.agents[dice.Below(6)]->setCalcStacle(dice.Below(2));
+            break;
+        case 4:
+            if (round % 13 == 4) {
+                // More changes than the grid remembers, which leave every weight where it was.
+                const Cell cell{dice.Below(extent.columns), dice.Below(extent.rows)};
+                for (int i = 0; i < 2100; ++i) {
+                    grid->AddDynamic(cell.x, cell.y, 7);
+                    grid->RemDynamic(cell.x, cell.y, 7);
+                }
+            }
+            break;
+        case 5:
+            if (byTable)
+                field.searchGrid->CalcPrepareGrid();
+            break;
+        default:
+            break;
+        }
+        // Another finder's claims are still those of its last search, and of a script's claims since.
+        if (const auto kept = lastClaims.find(finders[dice.Below(std::ssize(finders))].get());
+            kept != lastClaims.end()) {
+            const SearchTree& tree = kept->first->tree();
+            for (int x = 0; x < extent.columns; ++x)
+                for (int y = 0; y < extent.rows; ++y)
+                    for (int dir = None; dir <= West; ++dir)
+                        ASSERT_EQ(tree.IsClaimed({x, y}, dir), kept->second.contains({x, y, dir}))
+                            << seed << ' ' << byTable << ' ' << round << ' ' << x << ' ' << y << ' ' << dir;
+            for (int i = 0; i < 3; ++i) {
+                const Cell cell{dice.Below(extent.columns + 2) - 1, dice.Below(extent.rows + 2) - 1};
+                const int dir = dice.Below(9);
+                ASSERT_EQ(kept->first->CheckCanUse(cell.x, cell.y, dir),
+                          extent.Contains(cell) && kept->second.emplace(cell.x, cell.y, dir).second);
+            }
+        }
+        const Ref<JPSFinder>& finder = finders[dice.Below(std::ssize(finders))];
+        const Cell start = dice.Below(3) ? grid->CellOf(field.agents[dice.Below(6)]->pos()) : Anywhere(*grid, dice);
+        const Cell dest = dice.Below(9) ? Anywhere(*grid, dice) : start;
+        const DetNumber limit = AnyLimit(dice);
+        const bool isReached = finder->Search(start, dest, limit);
+        ASSERT_NO_FATAL_FAILURE(ExpectPlainSearch(*finder, start, dest, limit, isReached, &lastClaims[finder.get()]))
+            << seed << ' ' << byTable << ' ' << round;
+    }
+    for (const Ref<JPSFinder>& finder : finders)
+        finder->Del();
+    over->Del();
+}
+
+TEST(FastPathProbeTest, SearchesAmongWalkersMakeThePlainTreesAndClaims) {
+    for (uint32_t seed = 1; seed <= 10; ++seed)
+        for (const bool byTable : {false, true})
+            ASSERT_NO_FATAL_FAILURE(ProbeAmongWalkers(seed, byTable));
+}
+
+/// Grids that are baked again, copied, destroyed and baked, and fence grids of another size than the grid, with
+/// finders that search them in turns.
+void ProbeChangingGrids(uint32_t seed) {
+    Dice dice(seed);
+    const auto anyExtent = [&] { return Extents[dice.Below(std::ssize(Extents))]; };
+    std::vector<Ref<JPSGrid>> grids = {RandomGrid(anyExtent(), dice), RandomGrid(anyExtent(), dice)};
+    std::vector<Ref<JPSFinder>> finders;
+    for (int i = 0; i < 4; ++i)
+        finders.push_back(FinderOn(grids[i % 2], DetNumber(dice.Below(6), 10)));
+
+    for (int round = 0; round < 40; ++round) {
+        const Ref<JPSGrid>& changed = grids[dice.Below(2)];
+        switch (dice.Below(9)) {
+        case 0: {
+            // Baked again in place, of the same size or another.
+            const CellExtent extent = dice.Below(2) && changed->extent().count() ? changed->extent() : anyExtent();
+            const Ref<JPSGrid> fresh = RandomGrid(extent, dice);
+            std::vector heights(extent.columns, std::vector<DetNumber>(extent.rows));
+            for (int x = 0; x < extent.columns; ++x)
+                for (int y = 0; y < extent.rows; ++y)
+                    heights[x][y] = fresh->WallAt({x, y}) ? JPSDefine::smallNum : DetNumber::zero();
+            // A larger cap on the clearance gives more classes of walkers' room than a grid keeps.
+            changed->InitGrid(heights, extent.columns - 1, extent.rows - 1, 1 + dice.Below(8), {});
+            break;
+        }
+        case 1:
+            changed->Stamp({{dice.Below(20) - 2, dice.Below(20) - 2}, {dice.Below(20), dice.Below(20)}},
+                           1 + dice.Below(2));
+            break;
+        case 2:
+            changed->usePrepare = !changed->usePrepare;
+            break;
+        case 3: {
+            const Ref<JPSFinder>& finder = finders[dice.Below(4)];
+            finder->SetGrid(grids[dice.Below(2)], DetNumber(dice.Below(400), 100));
+            if (dice.Below(2))
+                finder->SetFenceGrid(grids[dice.Below(2)]);
+            break;
+        }
+        case 4:
+            changed->CalcPrepareGrid();
+            break;
+        case 5:
+            // A destroyed grid has no cells until it is baked again.
+            if (dice.Below(3) == 0)
+                changed->Destroy();
+            break;
+        case 6:
+            if (changed->extent().count() != 0) {
+                // Read back with slots of every size in its jump table, the last part of an entry.
+                Bytes entry = changed->EntryBytes();
+                const int side = std::max(changed->extent().columns, changed->extent().rows);
+                const int32_t slots[] = {INT32_MIN, -200, -129, -128, -127, -3,       0,    1,
+                                         2,         5,    127,  128,  129,  side - 1, side, INT32_MAX};
+                for (size_t at = entry.size() - changed->extent().count() * 9 * 4; at < entry.size(); at += 4)
+                    if (dice.Below(3) == 0)
+                        std::memcpy(&entry[at], &slots[dice.Below(std::ssize(slots))], 4);
+                ASSERT_TRUE(changed->_ReadFromFile(*LuaFile::ReadFromData(std::move(entry))));
+            }
+            break;
+        default:
+            break;
+        }
+        const Ref<JPSFinder>& finder = finders[dice.Below(4)];
+        const JPSGrid& grid = *finder->GridMap();
+        const Cell start = Anywhere(grid, dice), dest = Anywhere(grid, dice);
+        const DetNumber limit = AnyLimit(dice);
+        const bool isReached = finder->Search(start, dest, limit);
+        ASSERT_NO_FATAL_FAILURE(ExpectPlainSearch(*finder, start, dest, limit, isReached)) << seed << ' ' << round;
+    }
+}
+
+TEST(FastPathProbeTest, SearchesOnGridsThatChangeMakeThePlainTreesAndClaims) {
+    for (uint32_t seed = 1; seed <= 16; ++seed)
+        ASSERT_NO_FATAL_FAILURE(ProbeChangingGrids(seed));
+}
+
+/// Weights stamped one cell at a time, with what the grid says of them: the sum of each cell as a byte, which cells
+/// carry none, the version and the count of weighted cells.
+class PlainWeights {
+public:
+    explicit PlainWeights(const JPSGrid& grid)
+        : _extent(grid.extent()), _weights(_extent.count()), _version(grid.version()) {}
+
+    void Stamp(CellRect cells, int change) {
+        for (int x = cells.low.x; x <= cells.high.x; ++x)
+            for (int y = cells.low.y; y <= cells.high.y; ++y)
+                if (_extent.Contains({x, y})) {
+                    uint8_t& weight = _weights[_extent.IndexOf({x, y})];
+                    weight = static_cast<uint8_t>(weight + change);
+                    _version = (_version + 1) % 100000;
+                }
+    }
+
+    bool IsFree(Cell cell) const { return _weights[_extent.IndexOf(cell)] == 0; }
+
+    void Expect(const JPSGrid& grid) const {
+        ASSERT_EQ(grid.version(), _version);
+        ASSERT_EQ(grid.dynamicCount(), std::ranges::count_if(_weights, [](uint8_t weight) { return weight != 0; }));
+        const CellBits& free = grid.unweightedCells();
+        for (const LineKind kind : {LineKind::Row, LineKind::Column}) {
+            const bool isRow = kind == LineKind::Row;
+            const int lines = isRow ? _extent.rows : _extent.columns, length = isRow ? _extent.columns : _extent.rows;
+            for (int line = 0; line < lines; ++line)
+                for (int at = 0; at < CellBits::WordsFor(length) * 64; ++at) {
+                    const Cell cell = isRow ? Cell{at, line} : Cell{line, at};
+                    ASSERT_EQ(PaddedLines::Test(free.Line(kind, line), at), at < length && IsFree(cell))
+                        << isRow << ' ' << line << ' ' << at;
+                    if (at < length)
+                        ASSERT_EQ(grid.WeightAt(cell), _weights[_extent.IndexOf(cell)]);
+                }
+        }
+    }
+
+private:
+    CellExtent _extent;
+    std::vector<uint8_t> _weights;
+    int _version;
+};
+
+/// Stamps and restamps of rectangles that overlap, stay, reach off the grid or cover none of it, with changes that a
+/// byte wraps or does not see; and the changes since each edition name every cell that gained or lost all weight.
+TEST(FastPathProbeTest, StampsAndRestampsDoWhatStampsOfEachCellDo) {
+    Dice dice(17);
+    for (const CellExtent extent : {CellExtent{1, 1}, CellExtent{64, 3}, CellExtent{3, 65}, CellExtent{70, 66}}) {
+        const Ref<JPSGrid> grid = OpenGrid(extent);
+        PlainWeights plain(*grid);
+        std::vector<std::pair<uint64_t, std::vector<bool>>> known;
+        const auto anyRect = [&] {
+            const Cell low{dice.Below(extent.columns + 6) - 4, dice.Below(extent.rows + 6) - 4};
+            return CellRect{low, low + Cell{dice.Below(6) - 1, dice.Below(6) - 1}};
+        };
+        const auto anyChange = [&] {
+            const int changes[] = {1, 2, 20, -1, -20, 0, 256, -255, 300};
+            return changes[dice.Below(std::ssize(changes))];
+        };
+        for (int step = 0; step < 1500; ++step) {
+            const CellRect from = anyRect(), to = dice.Below(4) ? anyRect() : from;
+            const int fromChange = anyChange(), toChange = dice.Below(3) ? fromChange : anyChange();
+            if (dice.Below(3)) {
+                grid->Restamp(from, fromChange, to, toChange);
+                plain.Stamp(from, -fromChange);
+            } else {
+                grid->Stamp(to, toChange);
+            }
+            plain.Stamp(to, toChange);
+            ASSERT_NO_FATAL_FAILURE(plain.Expect(*grid)) << step;
+
+            std::vector<bool> free(extent.count());
+            for (int x = 0; x < extent.columns; ++x)
+                for (int y = 0; y < extent.rows; ++y)
+                    free[extent.IndexOf({x, y})] = plain.IsFree({x, y});
+            for (const auto& [edition, then] : known) {
+                const std::optional<std::span<const JPSGrid::WeightChange>> changes = grid->ChangesSince(edition);
+                if (!changes)
+                    continue;
+                for (int x = 0; x < extent.columns; ++x)
+                    for (int y = 0; y < extent.rows; ++y)
+                        if (const size_t index = extent.IndexOf({x, y}); then[index] != free[index])
+                            ASSERT_TRUE(std::ranges::any_of(*changes,
+                                                            [&](const JPSGrid::WeightChange& change) {
+                                                                return change.cells.Contains({x, y});
+                                                            }))
+                                << step << ' ' << x << ' ' << y;
+                if (edition == grid->edition())
+                    ASSERT_EQ(then, free) << step;
+            }
+            if (step % 7 == 0)
+                known.emplace_back(grid->edition(), std::move(free));
+            if (known.size() > 12)
+                known.erase(known.begin());
+        }
+    }
+}
+
+/// A footprint restamped in one pass leaves the grid as taking it off and putting it on again does, as agents move,
+/// stop, change their radius and turn their stamping off and on, near walls and at the edges.
+TEST(FastPathProbeTest, ARestampInOnePassIsARemoveAndAnAdd) {
+    Dice maps(23);
+    const Ref<JPSGrid> map = FieldOfBlocks({40, 33}, 12, 5, maps);
+    Battlefield quick(map), plain(map);
+    Dice dice(24);
+    const auto anySpot = [&] {
+        return DetVector3(DetNumber(dice.Below(44 * 4) - 8, 16), DetNumber::zero(),
+                          DetNumber(dice.Below(37 * 4) - 8, 16));
+    };
+    for (int i = 0; i < 8; ++i) {
+        const DetVector3 spot = anySpot();
+        const DetNumber radius(dice.Below(150), 100);
+        quick.Spawn(spot, radius);
+        plain.Spawn(spot, radius);
+    }
+    for (int step = 0; step < 3000; ++step) {
+        const int agent = dice.Below(8);
+        const int what = dice.Below(6);
+        const DetVector3 spot = anySpot();
+        const DetNumber value(dice.Below(150), 100);
+        for (Battlefield* field : {&quick, &plain}) {
+            JPSAgent& each = *field->agents[agent];
+            switch (what) {
+            case 0:
+                each.setPos(spot);
+                break;
+            case 1:
+                each.setSpeed(value.numer() % 2 ? value : DetNumber::zero());
+                break;
+            case 2:
+                each.setOriginRadius(value);
+                break;
+            case 3:
+                each.setCalcStacle(value.numer() % 3 != 0);
+                break;
+            default:
+                break;
+            }
+            if (field == &quick) {
+                each.CalcStacle();
+            } else if (each.calcStacle()) {
+                each.RemoveStacle();
+                each.AddStacle();
+            }
+        }
+        ASSERT_EQ(quick.grid->version(), plain.grid->version()) << step;
+        ASSERT_EQ(quick.grid->dynamicCount(), plain.grid->dynamicCount()) << step;
+        for (int x = 0; x <= map->width(); ++x)
+            for (int y = 0; y <= map->height(); ++y)
+                ASSERT_EQ(quick.grid->WeightAt({x, y}), plain.grid->WeightAt({x, y})) << step << ' ' << x << ' ' << y;
+        const CellRect a = quick.agents[agent]->footprint(), b = plain.agents[agent]->footprint();
+        ASSERT_TRUE(a.low == b.low && a.high == b.high) << step;
+    }
+}
+
+} // namespace
+} // namespace Vesk::Testing
