@@ -100,7 +100,7 @@ private:
     std::vector<int> _heap;
 };
 
-/// A search by the rules of the finder's plain tests, one cell at a time: `CanStandOn` for walkability, the jump table
+/// A search by the rules as plain loops state them, one cell at a time: `CanStandOn` for walkability, the jump table
 /// as the grid holds it, and claims in a set of the cells that both grids have.
 class PlainSearch {
 public:
@@ -447,7 +447,8 @@ DetNumber AnyLimit(Dice& dice) {
     return dice.Below(3) ? Unlimited : DetNumber(dice.Below(120) - 4, 4);
 }
 
-/// Small grids whose lines end on, before and after the edge of a word, and grids of one line.
+/// Small grids whose lines end on, before and after the edge of a word, grids of one line, and a few with lines long
+/// enough for jumps that a byte does not hold and room for searches of thousands of nodes.
 const CellExtent Extents[] = {{1, 1},  {1, 9},   {9, 1},   {2, 2},   {63, 3},  {64, 5},  {65, 4},  {3, 64},
                               {5, 65}, {128, 3}, {17, 40}, {40, 30}, {66, 70}, {200, 4}, {3, 200}, {150, 140}};
 
@@ -556,8 +557,8 @@ TEST(FastPathProbeTest, SearchesAmongWalkersMakeThePlainTreesAndClaims) {
             ASSERT_NO_FATAL_FAILURE(ProbeAmongWalkers(seed, byTable));
 }
 
-/// Grids that are baked again, copied, destroyed and baked, and fence grids of another size than the grid, with
-/// finders that search them in turns.
+/// Grids that are baked again, destroyed, or read back with jump slots of any size, and fence grids of another size
+/// than the grid, with finders that search them in turns.
 void ProbeChangingGrids(uint32_t seed) {
     Dice dice(seed);
     const auto anyExtent = [&] { return Extents[dice.Below(std::ssize(Extents))]; };
