@@ -17,8 +17,44 @@
 
 namespace Vesk::Testing {
 
-/// A search tree kept in the plainest way: a list of nodes, a map from cell to node and a heap that sifts each entry
-/// at once.
+/// The heap as searches have always kept it, one entry of key and node at a time: each push sifts up at once, on a
+/// strictly smaller key; a pop moves the last entry to the top and sinks it, taking the right child on equal keys.
+class PlainHeap {
+public:
+    void Push(DetNumber key, int node) {
+        _entries.push_back({key, node});
+        for (size_t i = _entries.size() - 1; i > 0 && _entries[i].key < _entries[(i - 1) / 2].key; i = (i - 1) / 2)
+            std::swap(_entries[i], _entries[(i - 1) / 2]);
+    }
+
+    int Pop() {
+        const int first = _entries.front().node;
+        _entries.front() = _entries.back();
+        _entries.pop_back();
+        for (size_t i = 0;;) {
+            const size_t left = 2 * i + 1, right = left + 1;
+            if (left >= _entries.size())
+                break;
+            const size_t child = right < _entries.size() && !(_entries[left].key < _entries[right].key) ? right : left;
+            if (!(_entries[child].key < _entries[i].key))
+                break;
+            std::swap(_entries[child], _entries[i]);
+            i = child;
+        }
+        return first;
+    }
+
+    size_t size() const { return _entries.size(); }
+
+private:
+    struct Entry {
+        DetNumber key;
+        int node;
+    };
+    std::vector<Entry> _entries;
+};
+
+/// A search tree kept in the plainest way: a list of nodes, a map from cell to node and the plain heap.
 class PlainTree {
 public:
     struct Node {
@@ -65,24 +101,9 @@ public:
         return known == _index.end() ? -1 : known->second;
     }
 
-    bool HasOpen() const { return !_heap.empty(); }
+    bool HasOpen() const { return _heap.size() != 0; }
 
-    int Pop() {
-        const int first = _heap.front();
-        _heap.front() = _heap.back();
-        _heap.pop_back();
-        for (size_t i = 0;;) {
-            const size_t left = 2 * i + 1, right = left + 1;
-            if (left >= _heap.size())
-                break;
-            const size_t child = right < _heap.size() && !(Key(_heap[left]) < Key(_heap[right])) ? right : left;
-            if (!(Key(_heap[child]) < Key(_heap[i])))
-                break;
-            std::swap(_heap[child], _heap[i]);
-            i = child;
-        }
-        return first;
-    }
+    int Pop() { return _heap.Pop(); }
 
     std::vector<Node> nodes;
     int destNode = -1;
@@ -90,15 +111,11 @@ public:
 private:
     DetNumber Key(int node) const { return nodes[node].cost + DetNumber(Cell::Manhattan(nodes[node].cell, _dest)); }
 
-    void Push(int node) {
-        _heap.push_back(node);
-        for (size_t i = _heap.size() - 1; i > 0 && Key(_heap[i]) < Key(_heap[(i - 1) / 2]); i = (i - 1) / 2)
-            std::swap(_heap[i], _heap[(i - 1) / 2]);
-    }
+    void Push(int node) { _heap.Push(Key(node), node); }
 
     Cell _dest;
     std::map<std::pair<int, int>, int> _index;
-    std::vector<int> _heap;
+    PlainHeap _heap;
 };
 
 /// A search by the rules as plain loops state them, one cell at a time: `CanStandOn` for walkability, the jump table
