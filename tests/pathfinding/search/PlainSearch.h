@@ -123,9 +123,9 @@ private:
 class PlainSearch {
 public:
     PlainSearch(const JPSFinder& finder, Cell start, Cell dest, DetNumber limit)
-        : tree(start, dest), _finder(finder), _fence(*finder.GridMap()), _dest(dest),
-          _limit(limit), _extent{std::min(finder.grid()->extent().columns, _fence.extent().columns),
-                                 std::min(finder.grid()->extent().rows, _fence.extent().rows)},
+        : tree(start, dest), _finder(finder), _fence(*finder.GridMap()), _dest(dest), _limit(limit),
+          _extent{std::min(finder.grid()->extent().columns, _fence.extent().columns),
+                  std::min(finder.grid()->extent().rows, _fence.extent().rows)},
           _nearestDistance(Cell::Manhattan(start, dest)) {
         const bool byTable = _fence.usePrepare;
         if (byTable)
