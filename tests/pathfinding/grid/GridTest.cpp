@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <span>
+
 namespace Vesk::Testing {
 namespace {
 
@@ -109,9 +113,82 @@ TEST(GridTest, WeightsWrapSoThatRemovalUndoesAddition) {
     EXPECT_EQ(grid->version(), 0);
 }
 
-/// A footprint that moves or stays is stamped out and in again in one pass, which must leave every weight, count,
-/// flag and version as the two stamps do, whatever else weighs on the cells.
-TEST(GridTest, AFootprintRestampedInOnePassEndsAsTwoStampsWould) {
+/// Weights stamped one cell at a time, with what the grid says of them: the sum of each cell as a byte, which cells
+/// carry none, the version and the count of weighted cells.
+class PlainWeights {
+public:
+    explicit PlainWeights(const JPSGrid& grid)
+        : _extent(grid.extent()), _weights(_extent.count()), _version(grid.version()) {}
+
+    void Stamp(CellRect cells, int change) {
+        for (int x = cells.low.x; x <= cells.high.x; ++x)
+            for (int y = cells.low.y; y <= cells.high.y; ++y)
+                if (_extent.Contains({x, y})) {
+                    uint8_t& weight = _weights[_extent.IndexOf({x, y})];
+                    weight = static_cast<uint8_t>(weight + change);
+                    _version = (_version + 1) % 100000;
+                }
+    }
+
+    bool IsFree(Cell cell) const { return _weights[_extent.IndexOf(cell)] == 0; }
+
+    /// By cell index, whether a cell carries no weight.
+    std::vector<bool> FreeCells() const {
+        std::vector<bool> free(_weights.size());
+        for (size_t index = 0; index < _weights.size(); ++index)
+            free[index] = _weights[index] == 0;
+        return free;
+    }
+
+    void Expect(const JPSGrid& grid) const {
+        ASSERT_EQ(grid.version(), _version);
+        ASSERT_EQ(grid.dynamicCount(), std::ranges::count_if(_weights, [](uint8_t weight) { return weight != 0; }));
+        const CellBits& free = grid.unweightedCells();
+        for (const LineKind kind : {LineKind::Row, LineKind::Column}) {
+            const bool isRow = kind == LineKind::Row;
+            const int lines = isRow ? _extent.rows : _extent.columns, length = isRow ? _extent.columns : _extent.rows;
+            for (int line = 0; line < lines; ++line)
+                for (int at = 0; at < CellBits::WordsFor(length) * 64; ++at) {
+                    const Cell cell = isRow ? Cell{at, line} : Cell{line, at};
+                    ASSERT_EQ(PaddedLines::Test(free.Line(kind, line), at), at < length && IsFree(cell))
+                        << isRow << ' ' << line << ' ' << at;
+                    if (at < length)
+                        ASSERT_EQ(grid.WeightAt(cell), _weights[_extent.IndexOf(cell)]);
+                }
+        }
+    }
+
+private:
+    CellExtent _extent;
+    std::vector<uint8_t> _weights;
+    int _version;
+};
+
+/// The changes since `edition`, where the grid still has them, name every cell whose freedom differs between `then`
+/// and `now`; and none has changed while the edition stays.
+void ExpectChangesNamed(const JPSGrid& grid, uint64_t edition, const std::vector<bool>& then,
+                        const std::vector<bool>& now) {
+    const std::optional<std::span<const JPSGrid::WeightChange>> changes = grid.ChangesSince(edition);
+    if (!changes)
+        return;
+    const CellExtent extent = grid.extent();
+    for (int x = 0; x < extent.columns; ++x)
+        for (int y = 0; y < extent.rows; ++y)
+            if (const size_t index = extent.IndexOf({x, y}); then[index] != now[index])
+                ASSERT_TRUE(std::ranges::any_of(*changes,
+                                                [&](const JPSGrid::WeightChange& change) {
+                                                    return change.cells.Contains({x, y});
+                                                }))
+                    << x << ' ' << y;
+    if (edition == grid.edition())
+        ASSERT_EQ(then, now);
+}
+
+/// Stamps and restamps of rectangles that overlap, stay, reach off the grid or cover none of it, with changes that a
+/// byte wraps or does not see, leave every weight, count, flag and version as stamps of each cell do, and the changes
+/// since each edition name every cell that gained or lost all weight. A footprint restamped in one pass ends as its
+/// removal and addition by two stamps do, whatever else weighs on its cells.
+TEST(GridTest, StampsAndRestampsDoWhatStampsOfEachCellDo) {
     struct Case {
         CellRect from;
         int fromWeight;
@@ -119,7 +196,7 @@ TEST(GridTest, AFootprintRestampedInOnePassEndsAsTwoStampsWould) {
         int toWeight;
     };
     const CellRect five{{3, 3}, {7, 7}};
-    const std::vector<Case> cases = {
+    const Case cases[] = {
         {five, 1, five, 1},                             // stays
         {five, 1, five, 20},                            // stops where it is
         {five, 1, {{4, 2}, {8, 6}}, 1},                 // one cell on each axis
@@ -130,35 +207,70 @@ TEST(GridTest, AFootprintRestampedInOnePassEndsAsTwoStampsWould) {
         {five, 20, {{20, 20}, {25, 25}}, 20},           // onto nothing
         {five, 256, five, 0},                           // changes that a byte does not see
     };
-    Dice dice(5);
+    Dice weights(5);
     for (int index = 0; index < std::ssize(cases); ++index) {
         const Case& c = cases[index];
         const Ref<JPSGrid> grids[2] = {OpenGrid({14, 14})->Clone(), OpenGrid({14, 14})->Clone()};
+        PlainWeights plain(*grids[0]);
         // Other weights, some of them the footprint's own, and the footprint stamped where it was.
         for (int i = 0; i < 12; ++i) {
-            const Cell cell{dice.Below(14), dice.Below(14)};
-            const CellRect cells{cell, cell + Cell{dice.Below(2), 0}};
+            const Cell cell{weights.Below(14), weights.Below(14)};
+            const CellRect cells{cell, cell + Cell{weights.Below(2), 0}};
             for (const Ref<JPSGrid>& grid : grids)
                 grid->Stamp(cells, i % 3 ? 1 : 20);
+            plain.Stamp(cells, i % 3 ? 1 : 20);
         }
         for (const Ref<JPSGrid>& grid : grids)
             grid->Stamp(c.from, c.fromWeight);
+        plain.Stamp(c.from, c.fromWeight);
+        const std::vector<bool> then = plain.FreeCells();
+        const uint64_t editions[2] = {grids[0]->edition(), grids[1]->edition()};
 
         grids[0]->Stamp(c.from, -c.fromWeight);
         grids[0]->Stamp(c.to, c.toWeight);
         grids[1]->Restamp(c.from, c.fromWeight, c.to, c.toWeight);
+        plain.Stamp(c.from, -c.fromWeight);
+        plain.Stamp(c.to, c.toWeight);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_NO_FATAL_FAILURE(plain.Expect(*grids[i])) << index << ' ' << i;
+            ASSERT_NO_FATAL_FAILURE(ExpectChangesNamed(*grids[i], editions[i], then, plain.FreeCells()))
+                << index << ' ' << i;
+        }
+    }
 
-        EXPECT_EQ(grids[1]->version(), grids[0]->version()) << index;
-        EXPECT_EQ(grids[1]->dynamicCount(), grids[0]->dynamicCount()) << index;
-        for (int x = 0; x < 14; ++x)
-            for (int y = 0; y < 14; ++y) {
-                const auto flags = [&](const JPSGrid& grid) {
-                    const CellBits& free = grid.unweightedCells();
-                    return std::tuple(grid.WeightAt({x, y}), free.Line(LineKind::Row, y)[x >> 6] >> (x & 63) & 1,
-                                      free.Line(LineKind::Column, x)[y >> 6] >> (y & 63) & 1);
-                };
-                ASSERT_EQ(flags(*grids[1]), flags(*grids[0])) << index << ": " << x << ", " << y;
+    Dice dice(17);
+    for (const CellExtent extent : {CellExtent{1, 1}, CellExtent{64, 3}, CellExtent{3, 65}, CellExtent{70, 66}}) {
+        const Ref<JPSGrid> grid = OpenGrid(extent);
+        PlainWeights plain(*grid);
+        std::vector<std::pair<uint64_t, std::vector<bool>>> known;
+        const auto anyRect = [&] {
+            const Cell low{dice.Below(extent.columns + 6) - 4, dice.Below(extent.rows + 6) - 4};
+            return CellRect{low, low + Cell{dice.Below(6) - 1, dice.Below(6) - 1}};
+        };
+        const auto anyChange = [&] {
+            const int changes[] = {1, 2, 20, -1, -20, 0, 256, -255, 300};
+            return changes[dice.Below(std::ssize(changes))];
+        };
+        for (int step = 0; step < 1500; ++step) {
+            const CellRect from = anyRect(), to = dice.Below(4) ? anyRect() : from;
+            const int fromChange = anyChange(), toChange = dice.Below(3) ? fromChange : anyChange();
+            if (dice.Below(3)) {
+                grid->Restamp(from, fromChange, to, toChange);
+                plain.Stamp(from, -fromChange);
+            } else {
+                grid->Stamp(to, toChange);
             }
+            plain.Stamp(to, toChange);
+            ASSERT_NO_FATAL_FAILURE(plain.Expect(*grid)) << step;
+
+            std::vector<bool> free = plain.FreeCells();
+            for (const auto& [edition, then] : known)
+                ASSERT_NO_FATAL_FAILURE(ExpectChangesNamed(*grid, edition, then, free)) << step;
+            if (step % 7 == 0)
+                known.emplace_back(grid->edition(), std::move(free));
+            if (known.size() > 12)
+                known.erase(known.begin());
+        }
     }
 }
 

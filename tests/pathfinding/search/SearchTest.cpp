@@ -1,11 +1,11 @@
 #include "pathfinding/Battlefield.h"
 #include "pathfinding/StateHash.h"
+#include "pathfinding/search/PlainSearch.h"
 #include "support/Allocations.h"
 
 #include <gmock/gmock.h>
 
 #include <queue>
-#include <set>
 
 namespace Vesk::Testing {
 namespace {
@@ -90,90 +90,6 @@ TEST(SearchTest, PathsAreLegalAndCostTheirStepsAndOnlineReachesWhatDijkstraDoes)
     EXPECT_GT(reachedByTable, reachable * 9 / 10);
 }
 
-/// The online rules one cell at a time, as a check on the scans that take 64 at once.
-class PlainSearch {
-public:
-    PlainSearch(const JPSFinder& finder, Cell start, Cell dest, DetNumber limit)
-        : _finder(finder), _dest(dest), _limit(limit), _nearest(Cell::Manhattan(start, dest)) {
-        _tree.Begin(finder.GridMap()->extent(), start, dest);
-        while (_tree.HasOpenNodes() && _tree.destNode() < 0) {
-            _root = _tree.Pop();
-            const int d = _tree[_root].dir;
-            for (const int dir : d == None       ? std::vector{2, 4, 6, 8, 1, 3, 5, 7}
-                                 : IsDiagonal(d) ? std::vector{Turn(d, -1), Turn(d, 1), d, Turn(d, -2), Turn(d, 2)}
-                                                 : std::vector{d, Turn(d, -1), Turn(d, 1)})
-                if (_tree.destNode() < 0)
-                    IsDiagonal(dir) ? Diagonal(dir) : Straight(_tree[_root].cell, dir, None);
-        }
-        _tree.GetPath(_tree.destNode() < 0 ? _fallback : _tree.destNode(), path);
-    }
-
-    std::vector<SearchTree::Node> path;
-
-private:
-    bool Claim(Cell cell, int dir) {
-        return _finder.IsInRange(cell.x, cell.y) && _claims.emplace(cell.x, cell.y, dir).second;
-    }
-    bool Free(Cell cell, DetNumber cost) const { return _finder.CanStandOn(cell, cost < JPSDefine::overDistance); }
-
-    void Offer(Cell cell, int dir, Cell turn, int diagonalDir) {
-        if (Cell::Manhattan(cell, _dest) >= _nearest)
-            return;
-        _nearest = Cell::Manhattan(cell, _dest);
-        _fallback = _tree.Extend(cell, dir, diagonalDir ? _tree.Extend(turn, diagonalDir, _root) : _root);
-    }
-
-    bool Straight(Cell from, int dir, int diagonalDir) {
-        const Cell step = Steps[dir];
-        Cell cell = from + step;
-        for (DetNumber cost = _tree[_root].cost + 1;; ++cost, cell = cell + step) {
-            if (cost >= _limit || !Claim(cell, dir) || !Free(cell, cost))
-                return false;
-            if (cell == _dest)
-                break;
-            Offer(cell, dir, from, diagonalDir);
-            if (!Free(cell + step, cost))
-                return false;
-            const auto forces = [&](Cell side) {
-                return Free(side + step, cost) && (!Free(side, cost) || side + step == _dest);
-            };
-            if (forces(cell + Steps[Turn(dir, 2)]) || forces(cell + Steps[Turn(dir, -2)]))
-                break;
-        }
-        _tree.Add(cell, dir, diagonalDir ? _tree.Add(from, diagonalDir, _root) : _root);
-        return true;
-    }
-
-    bool Diagonal(int dir) {
-        Cell cell = _tree[_root].cell;
-        for (DetNumber cost = _tree[_root].cost; (cost += SearchTree::DiagonalCost) < _limit;) {
-            const Cell first = Steps[Turn(dir, -1)], second = Steps[Turn(dir, 1)], next = cell + Steps[dir];
-            const bool h = Free(cell + first, cost), o = Free(cell + second, cost);
-            if (!h && !o)
-                return false;
-            const bool left = h && Claim(cell, Turn(dir, -1)) && Straight(cell, Turn(dir, -1), dir);
-            const bool right = o && Claim(cell, Turn(dir, 1)) && Straight(cell, Turn(dir, 1), dir);
-            if (!Claim(next, dir) || !Free(next, cost))
-                return false;
-            Offer(next, dir, {}, None);
-            const Cell side = h ? second : first;
-            if (next == _dest || left || right || (!(h && o) && Free(next + side, cost) && Free(cell + side * 2, cost)))
-                return _tree.Add(next, dir, _root) > 0;
-            cell = next;
-        }
-        return false;
-    }
-
-    const JPSFinder& _finder;
-    const Cell _dest;
-    const DetNumber _limit;
-    SearchTree _tree;
-    std::set<std::tuple<int, int, int>> _claims;
-    int _root = 0;
-    int _fallback = 0;
-    int64_t _nearest;
-};
-
 std::string Describe(std::span<const SearchTree::Node> path) {
     std::string text;
     for (const SearchTree::Node& node : path)
@@ -200,8 +116,8 @@ TEST(SearchTest, WordWideScansGiveTheNodesOfPlainOnes) {
             const Cell dest = query % 25 ? anywhere() : start;
             const DetNumber limit = query % 4 ? Unlimited : DetNumber(dice.Below(120), 2);
 
-            finder->Search(start, dest, limit);
-            ASSERT_EQ(Describe(finder->cellPath()), Describe(PlainSearch(*finder, start, dest, limit).path)) << query;
+            const bool isReached = finder->Search(start, dest, limit);
+            ASSERT_NO_FATAL_FAILURE(ExpectPlainSearch(*finder, start, dest, limit, isReached)) << query;
         }
     }
 }
@@ -242,8 +158,8 @@ TEST(SearchTest, WordWideScansFollowWeightsThatChangeBetweenSearches) {
         finder->SetGrid(field.grid, DetNumber(dice.Below(5), 10));
         const Cell start = field.grid->CellOf(agent->pos()), dest = dice.FreeCell(*field.grid);
 
-        finder->Search(start, dest, Unlimited);
-        ASSERT_EQ(Describe(finder->cellPath()), Describe(PlainSearch(*finder, start, dest, Unlimited).path)) << query;
+        const bool isReached = finder->Search(start, dest, Unlimited);
+        ASSERT_NO_FATAL_FAILURE(ExpectPlainSearch(*finder, start, dest, Unlimited, isReached)) << query;
     }
 }
 
