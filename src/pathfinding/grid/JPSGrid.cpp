@@ -72,6 +72,7 @@ void JPSGrid::Install(CellExtent extent, DetVector3 corner, BakedTables tables) 
     _width = extent.columns - 1;
     _height = extent.rows - 1;
     _corner = corner;
+    _isCornerNear = IsNear(corner.x) && IsNear(corner.z);
     _loadOK = true;
     ResetCells(extent, std::move(tables));
 }
@@ -115,6 +116,10 @@ Cell JPSGrid::Checked(int x, int y) const {
     return {x, y};
 }
 
+Cell JPSGrid::GuardedCellOf(DetVector3 pos, DetNumber scale) const {
+    return {DetNumber::Floor((pos.x - _corner.x) * scale), DetNumber::Floor((pos.z - _corner.z) * scale)};
+}
+
 bool JPSGrid::IsOnGrid(DetVector3 pos, int& x, int& y) const {
     const Cell cell = CellOf(pos);
     x = cell.x;
@@ -128,6 +133,13 @@ bool JPSGrid::IsOnGrid(DetVector3 pos) const {
 
 DetVector3 JPSGrid::GridToVec(int x, int y) const {
     const DetNumber ground = _baked.heights[_extent.IndexOf(Checked(x, y))];
+    // At four cells a unit, the usual scale, the divisions come out whole: a cell is 2,500 ten-thousandths, half of
+    // it 1,250.
+    if (JPSMgr::scale == DetNumber(4)) [[likely]] {
+        const DetNumber halfCell = DetNumber::FromRaw(1250);
+        return {_corner.x + DetNumber::FromRaw(int64_t{x} * 2500) + halfCell, ground,
+                _corner.z + DetNumber::FromRaw(int64_t{y} * 2500) + halfCell};
+    }
     const DetNumber halfCell = (1 / JPSMgr::scale) / 2;
     return {_corner.x + x / JPSMgr::scale + halfCell, ground, _corner.z + y / JPSMgr::scale + halfCell};
 }

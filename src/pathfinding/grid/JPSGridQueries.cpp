@@ -145,9 +145,21 @@ DetVector3 JPSGrid::WalkSegment(DetVector3 from, DetVector3 to, Test mayEnter) c
     if (!_extent.Contains(first))
         return from;
     const int64_t samples = Cell::Steps(first, CellOf(to));
+    // Sample k is `DetVector3::Lerp(from, to, DetNumber(k, samples))`. Its fraction, k ten-thousandths over the count
+    // of samples, goes from one sample to the next by a quotient and a remainder, where each sample took a division.
+    const DetVector3 span = to - from;
+    const int64_t step = DetNumber::denom() / std::max<int64_t>(samples, 1);
+    const int64_t stepRest = DetNumber::denom() % std::max<int64_t>(samples, 1);
+    int64_t fraction = 0, rest = 0;
     DetVector3 reached = from;
     for (int64_t k = 1; k <= samples; ++k) {
-        const DetVector3 sample = DetVector3::Lerp(from, to, DetNumber(k, samples));
+        fraction += step;
+        rest += stepRest;
+        if (rest >= samples) {
+            rest -= samples;
+            ++fraction;
+        }
+        const DetVector3 sample = from + span * DetNumber::FromRaw(fraction);
         if (const Cell cell = CellOf(sample); !_extent.Contains(cell) || !mayEnter(cell, sample))
             return reached;
         reached = sample;
@@ -167,7 +179,11 @@ DetVector3 JPSGrid::GetLineWalkable(DetVector3 from, DetVector3 to, DetNumber ra
 
 DetVector3 JPSGrid::GetLineWalkableSmall(DetVector3 from, DetVector3 to, DetNumber,
                                          const Ref<JPSFinder>& finder) const {
-    return WalkSegment(from, to, [&](Cell, const DetVector3& sample) { return finder->MyWalkable(sample); });
+    const JPSFinder& walker = *finder;
+    // On the walker's own grid a sample's cell is the one that the walk has found already.
+    if (walker.grid().get() == this)
+        return WalkSegment(from, to, [&](Cell cell, const DetVector3&) { return walker.CanStandOn(cell); });
+    return WalkSegment(from, to, [&](Cell, const DetVector3& sample) { return walker.MyWalkable(sample); });
 }
 
 DetVector3 JPSGrid::GetAvoidWalkable(DetVector3 from, DetVector3 to, DetNumber, const Ref<JPSFinder>& finder,
