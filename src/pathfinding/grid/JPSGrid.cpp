@@ -6,6 +6,8 @@
 #include "pathfinding/grid/JPSDefine.h"
 #include "pathfinding/grid/JumpTableBuilder.h"
 
+#include <numeric>
+
 namespace Vesk {
 namespace {
 
@@ -83,6 +85,7 @@ void JPSGrid::ResetCells(CellExtent extent, BakedTables tables) {
     _changes.clear();
     _extent = extent;
     _baked = std::move(tables);
+    CompactClearances();
     _areJumpRecordsStale = true;
     _positionTypes = std::vector<GridPositionType>();
     _clearanceClasses.clear();
@@ -98,6 +101,31 @@ void JPSGrid::ResetCells(CellExtent extent, BakedTables tables) {
     _jPSCount = 0;
     _heap.clear();
     _jPSAgents.clear();
+}
+
+void JPSGrid::CompactClearances() {
+    _clearanceSteps.clear();
+    _clearanceUnit = 0;
+    // Baked clearances are whole counts of a cell's area; those of a file may be anything.
+    int64_t unit = 0;
+    for (const DetNumber clearance : _baked.clearances) {
+        const int64_t raw = clearance.numer();
+        if (raw < 0)
+            return;
+        if (raw != 0 && (unit == 0 || raw % unit != 0))
+            unit = std::gcd(unit, raw);
+    }
+    unit = std::max<int64_t>(unit, 1);
+    _clearanceSteps.resize(_baked.clearances.size());
+    for (size_t index = 0; index < _clearanceSteps.size(); ++index) {
+        const int64_t steps = _baked.clearances[index].numer() / unit;
+        if (steps > UINT8_MAX) {
+            _clearanceSteps = {};
+            return;
+        }
+        _clearanceSteps[index] = static_cast<uint8_t>(steps);
+    }
+    _clearanceUnit = unit;
 }
 
 void JPSGrid::Log() const {

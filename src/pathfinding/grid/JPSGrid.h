@@ -196,7 +196,12 @@ public:
         return GuardedCellOf(pos, scale);
     }
     NO_SCRIPT bool WallAt(Cell cell) const { return _baked.walls[_extent.IndexOf(cell)]; }
-    NO_SCRIPT DetNumber ClearanceAt(Cell cell) const { return _baked.clearances[_extent.IndexOf(cell)]; }
+    NO_SCRIPT DetNumber ClearanceAt(Cell cell) const {
+        const size_t index = _extent.IndexOf(cell);
+        if (_clearanceUnit != 0) [[likely]]
+            return DetNumber::FromRaw(int64_t{_clearanceSteps[index]} * _clearanceUnit);
+        return _baked.clearances[index];
+    }
     NO_SCRIPT const JumpSlots& JumpsAt(Cell cell) const { return _baked.jumps[_extent.IndexOf(cell)]; }
     /// The jump table as searches read it, made again on first use after the table has changed.
     NO_SCRIPT const JumpRecords& jumpRecords() const;
@@ -254,6 +259,8 @@ private:
 
     void Install(CellExtent extent, DetVector3 corner, BakedTables tables);
     void ResetCells(CellExtent extent, BakedTables tables);
+    /// Keeps the clearances as small multiples of one unit, when they all are.
+    void CompactClearances();
     /// Raw counts below 500,000,000 in size, whose differences and products need none of the arithmetic's guards.
     static constexpr bool IsNear(DetNumber value) { return value.numer() > -NearLimit && value.numer() < NearLimit; }
     /// `Floor` of a difference of two near raw counts times a near scale, as `CellOf` works it out.
@@ -301,6 +308,11 @@ private:
     bool _loadOK = false;
 
     BakedTables _baked;
+    /// The clearances, each `_clearanceUnit` raw counts times its entry here, in an eighth of the room: a crowd looks
+    /// at the clearance of each walker's cell in every tick, and the table then stays in the nearer caches. Empty, with
+    /// a unit of 0, when some clearance is no such multiple, and `_baked` answers.
+    std::vector<uint8_t> _clearanceSteps;
+    int64_t _clearanceUnit = 0;
     mutable JumpRecords _jumpRecords;
     mutable bool _areJumpRecordsStale = true;
     std::vector<GridPositionType> _positionTypes;

@@ -111,6 +111,13 @@ TEST(GridTest, ClearanceIsTheSquaredDistanceToAWall) {
     EXPECT_EQ(escape, grid->GridToVec(32, 30));
     EXPECT_TRUE(grid->AgainstWall_OLD(31, 30, nullptr, DetNumber::half(), escape));
     EXPECT_EQ(escape, grid->GridToVec(32, 29));
+
+    // A cap of 5 units lets a clearance reach 400 sixteenths, more than the small table of clearances holds. Cell
+    // (10, 30) has 11 free cells to its left in the row above it: 1 + 121.
+    const Ref<JPSGrid> roomy = New<JPSGrid>();
+    roomy->InitGrid(std::vector(60, std::vector<DetNumber>(60)), 59, 59, 5, {});
+    for (const auto& [x, sixteenths] : {std::pair(30, 400), {10, 122}, {1, 5}, {0, 2}})
+        EXPECT_EQ(roomy->ClearanceAt({x, 30}), DetNumber(sixteenths, 16)) << x;
 }
 
 TEST(GridTest, WallsAreOuterEdgesWhenJoinedToTheFirstCell) {
