@@ -64,7 +64,7 @@ TEST(GridTest, CellsCentresAndWalksComeOutAsTheGuardedArithmeticGivesThem) {
                                       DetNumber::FromRaw(499'999'999), DetNumber::FromRaw(500'000'000)}) {
             JPSMgr::scale = scale;
             for (const int64_t x : raws)
-                for (const int64_t z : {int64_t{7'777}, x, -x}) {
+                for (const int64_t z : {int64_t{7'777}, x, Wrapping::Negate(x)}) {
                     const Cell expected{DetNumber::Floor((DetNumber::FromRaw(x) - low) * scale),
                                         DetNumber::Floor((DetNumber::FromRaw(z) - low) * scale)};
                     ASSERT_EQ(grid->CellOf(RawPoint(x, z)), expected) << corner << ", " << scale.numer() << ": " << x;
