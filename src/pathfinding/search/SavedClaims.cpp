@@ -5,21 +5,6 @@
 #include <algorithm>
 
 namespace Vesk {
-namespace {
-
-/// A finder's copy is read again only when a script asks for one of its claims, and the copies of a crowd's finders
-/// lie far apart, so they are written past the caches: a store then need not first read in the line that it fills.
-template <class Word>
-void StreamCopy(const Word* from, size_t count, Word* to) {
-#if defined(__clang__)
-    for (size_t index = 0; index < count; ++index)
-        __builtin_nontemporal_store(from[index], to + index);
-#else
-    std::copy(from, from + count, to);
-#endif
-}
-
-} // namespace
 
 void SavedClaims::Clear(CellExtent extent) {
     _extent = extent;
@@ -71,13 +56,8 @@ void SavedClaims::Save(const SearchScratch& scratch) {
         }
     }
     _firstWords[9] = kept;
-    // The words past the last direction's end are never read, so the copy only grows.
-    if (_words.size() < kept) {
-        _wordKeys.resize(kept);
-        _words.resize(kept);
-    }
-    StreamCopy(keys, kept, _wordKeys.data());
-    StreamCopy(words, kept, _words.data());
+    _wordKeys.assign(keys, keys + kept);
+    _words.assign(words, words + kept);
 }
 
 bool SavedClaims::IsInLines(Cell cell, int dir) const {
