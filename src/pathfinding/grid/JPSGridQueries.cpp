@@ -181,11 +181,8 @@ DetVector3 JPSGrid::GetLineWalkable(DetVector3 from, DetVector3 to, DetNumber ra
 
 DetVector3 JPSGrid::GetLineWalkableSmall(DetVector3 from, DetVector3 to, DetNumber,
                                          const Ref<JPSFinder>& finder) const {
-    const JPSFinder& walker = *finder;
-    // On the walker's own grid a sample's cell is the one that the walk has found already.
-    if (walker.grid().get() == this)
-        return WalkSegment(from, to, [&](Cell cell, auto&&) { return walker.CanStandOn(cell); });
-    return WalkSegment(from, to, [&](Cell, auto&& sample) { return walker.MyWalkable(sample()); });
+    // `MyWalkable` may be replaced by a downloaded patch, so every sample goes through it.
+    return WalkSegment(from, to, [&](Cell, auto&& sample) { return finder->MyWalkable(sample()); });
 }
 
 DetVector3 JPSGrid::GetAvoidWalkable(DetVector3 from, DetVector3 to, DetNumber, const Ref<JPSFinder>& finder,
