@@ -4,6 +4,8 @@
 #include "pathfinding/grid/JPSDefine.h"
 #include "pathfinding/grid/JPSUtil.h"
 
+#include <numeric>
+
 namespace Vesk {
 namespace {
 
@@ -131,18 +133,46 @@ void JPSLine::CalcForce(const std::vector<Ref<JPSAgent>>& agents, int version) {
 
 void JPSLine::SortAlong(DetNumber DetVector3::*axis, DetNumber DetVector3::*across,
                         const std::vector<Ref<JPSAgent>>& agents) {
+    // Agents move little in a tick, so taken in the order that the last sort along this axis gave, they are nearly in
+    // order, and an insertion sort has little to do. Equal ends keep the order of the list, so every sort gives the
+    // same order.
+    std::vector<uint32_t>& order = _orders[axis == &DetVector3::x ? 0 : 1];
+    if (order.size() != agents.size()) {
+        order.resize(agents.size());
+        std::iota(order.begin(), order.end(), 0u);
+    }
     _intervals.clear();
-    for (const Ref<JPSAgent>& agent : agents)
-        if (IsSolid(*agent)) {
+    for (const uint32_t place : order)
+        if (const Ref<JPSAgent>& agent = agents[place]; IsSolid(*agent)) {
             const DetVector3 pos = agent->pos();
             const DetNumber radius = agent->radius();
             _intervals.push_back(
                 {pos.*axis - radius, pos.*axis + radius, pos.*across - radius, pos.*across + radius, &agent});
         }
-    // Equal ends stay in the order of the list.
-    std::ranges::sort(_intervals, [](const Interval& a, const Interval& b) {
+    const auto isBefore = [](const Interval& a, const Interval& b) {
         return a.left != b.left ? a.left < b.left : a.agent < b.agent;
-    });
+    };
+    // A list that changed, or a crowd that was thrown about, is sorted afresh.
+    const size_t mostMoves = 8 * _intervals.size() + 64;
+    size_t moves = 0;
+    for (size_t next = 1; next < _intervals.size() && moves <= mostMoves; ++next) {
+        const Interval held = _intervals[next];
+        size_t at = next;
+        for (; at > 0 && isBefore(held, _intervals[at - 1]); --at)
+            _intervals[at] = _intervals[at - 1];
+        _intervals[at] = held;
+        moves += next - at;
+    }
+    if (moves > mostMoves)
+        std::ranges::sort(_intervals, isBefore);
+
+    _nextOrder.clear();
+    for (const Interval& interval : _intervals)
+        _nextOrder.push_back(static_cast<uint32_t>(interval.agent - agents.data()));
+    for (const uint32_t place : order)
+        if (!IsSolid(*agents[place]))
+            _nextOrder.push_back(place);
+    std::swap(order, _nextOrder);
 }
 
 bool JPSLine::KeysCanCollide() const {

@@ -4,6 +4,8 @@
 #include "pathfinding/fixed/DetVector3.h"
 #include "platform/object/Object.h"
 
+#include <array>
+
 namespace Vesk {
 
 class JPSAgent;
@@ -11,7 +13,8 @@ class JPSAgent;
 /// The contact sweep of one grid: it finds the agents whose discs overlap, makes them push one another, and moves all.
 ///
 /// Pairs are handled in the order of their left ends along x, and a push that one pair passes on counts in the next.
-/// Nothing but memory is kept from one tick to the next.
+/// Nothing but memory, and the order in which the agents came out of the last sorts, is kept from one tick to the
+/// next.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") JPSLine {
 public:
     /// One tick under the rules of `JPSDefine::pathVersion`. The list may change while the agents move. Throws,
@@ -41,6 +44,9 @@ private:
     void Sweep(int version, Filter isHandled);
 
     std::vector<Interval> _intervals;
+    /// By axis, the places in the list of the agents in the order of the last sort along it, solid agents first.
+    std::array<std::vector<uint32_t>, 2> _orders;
+    std::vector<uint32_t> _nextOrder;
     PairKeySet _used;
 };
 

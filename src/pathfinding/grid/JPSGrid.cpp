@@ -6,6 +6,8 @@
 #include "pathfinding/grid/JPSDefine.h"
 #include "pathfinding/grid/JumpTableBuilder.h"
 
+#include <numeric>
+
 namespace Vesk {
 namespace {
 
@@ -72,6 +74,7 @@ void JPSGrid::Install(CellExtent extent, DetVector3 corner, BakedTables tables) 
     _width = extent.columns - 1;
     _height = extent.rows - 1;
     _corner = corner;
+    _isCornerNear = IsNear(corner.x) && IsNear(corner.z);
     _loadOK = true;
     ResetCells(extent, std::move(tables));
 }
@@ -82,6 +85,7 @@ void JPSGrid::ResetCells(CellExtent extent, BakedTables tables) {
     _changes.clear();
     _extent = extent;
     _baked = std::move(tables);
+    CompactClearances();
     _areJumpRecordsStale = true;
     _positionTypes = std::vector<GridPositionType>();
     _clearanceClasses.clear();
@@ -97,6 +101,31 @@ void JPSGrid::ResetCells(CellExtent extent, BakedTables tables) {
     _jPSCount = 0;
     _heap.clear();
     _jPSAgents.clear();
+}
+
+void JPSGrid::CompactClearances() {
+    _clearanceSteps.clear();
+    _clearanceUnit = 0;
+    // Baked clearances are whole counts of a cell's area; those of a file may be anything.
+    int64_t unit = 0;
+    for (const DetNumber clearance : _baked.clearances) {
+        const int64_t raw = clearance.numer();
+        if (raw < 0)
+            return;
+        if (raw != 0 && (unit == 0 || raw % unit != 0))
+            unit = std::gcd(unit, raw);
+    }
+    unit = std::max<int64_t>(unit, 1);
+    _clearanceSteps.resize(_baked.clearances.size());
+    for (size_t index = 0; index < _clearanceSteps.size(); ++index) {
+        const int64_t steps = _baked.clearances[index].numer() / unit;
+        if (steps > UINT8_MAX) {
+            _clearanceSteps = {};
+            return;
+        }
+        _clearanceSteps[index] = static_cast<uint8_t>(steps);
+    }
+    _clearanceUnit = unit;
 }
 
 void JPSGrid::Log() const {
@@ -115,6 +144,10 @@ Cell JPSGrid::Checked(int x, int y) const {
     return {x, y};
 }
 
+Cell JPSGrid::GuardedCellOf(DetVector3 pos, DetNumber scale) const {
+    return {DetNumber::Floor((pos.x - _corner.x) * scale), DetNumber::Floor((pos.z - _corner.z) * scale)};
+}
+
 bool JPSGrid::IsOnGrid(DetVector3 pos, int& x, int& y) const {
     const Cell cell = CellOf(pos);
     x = cell.x;
@@ -128,6 +161,13 @@ bool JPSGrid::IsOnGrid(DetVector3 pos) const {
 
 DetVector3 JPSGrid::GridToVec(int x, int y) const {
     const DetNumber ground = _baked.heights[_extent.IndexOf(Checked(x, y))];
+    // At four cells a unit, the usual scale, the divisions come out whole: a cell is 2,500 ten-thousandths, half of
+    // it 1,250.
+    if (JPSMgr::scale == DetNumber(4)) [[likely]] {
+        const DetNumber halfCell = DetNumber::FromRaw(1250);
+        return {_corner.x + DetNumber::FromRaw(int64_t{x} * 2500) + halfCell, ground,
+                _corner.z + DetNumber::FromRaw(int64_t{y} * 2500) + halfCell};
+    }
     const DetNumber halfCell = (1 / JPSMgr::scale) / 2;
     return {_corner.x + x / JPSMgr::scale + halfCell, ground, _corner.z + y / JPSMgr::scale + halfCell};
 }

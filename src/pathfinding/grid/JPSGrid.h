@@ -182,10 +182,26 @@ public:
 
     NO_SCRIPT CellExtent extent() const { return _extent; }
     NO_SCRIPT Cell CellOf(DetVector3 pos, DetNumber scale = JPSMgr::scale) const {
-        return {DetNumber::Floor((pos.x - _corner.x) * scale), DetNumber::Floor((pos.z - _corner.z) * scale)};
+        // Near the origin the difference can neither saturate nor have its digits cut in the product, which is then
+        // the plain one: the same cell, without the tests.
+        if (IsNear(pos.x) && IsNear(pos.z) && _isCornerNear) [[likely]] {
+            const int64_t dx = pos.x.numer() - _corner.x.numer(), dz = pos.z.numer() - _corner.z.numer();
+            // At four cells a unit, the usual scale, the product is four times the difference, in whole units
+            // of 10,000: a cell is 2,500 ten-thousandths.
+            if (scale == DetNumber(4)) [[likely]]
+                return {FloorOfQuotient(dx, 2500), FloorOfQuotient(dz, 2500)};
+            if (IsNear(scale))
+                return {FloorOfScaled(dx, scale.numer()), FloorOfScaled(dz, scale.numer())};
+        }
+        return GuardedCellOf(pos, scale);
     }
     NO_SCRIPT bool WallAt(Cell cell) const { return _baked.walls[_extent.IndexOf(cell)]; }
-    NO_SCRIPT DetNumber ClearanceAt(Cell cell) const { return _baked.clearances[_extent.IndexOf(cell)]; }
+    NO_SCRIPT DetNumber ClearanceAt(Cell cell) const {
+        const size_t index = _extent.IndexOf(cell);
+        if (_clearanceUnit != 0) [[likely]]
+            return DetNumber::FromRaw(int64_t{_clearanceSteps[index]} * _clearanceUnit);
+        return _baked.clearances[index];
+    }
     NO_SCRIPT const JumpSlots& JumpsAt(Cell cell) const { return _baked.jumps[_extent.IndexOf(cell)]; }
     /// The jump table as searches read it, made again on first use after the table has changed.
     NO_SCRIPT const JumpRecords& jumpRecords() const;
@@ -243,6 +259,22 @@ private:
 
     void Install(CellExtent extent, DetVector3 corner, BakedTables tables);
     void ResetCells(CellExtent extent, BakedTables tables);
+    /// Keeps the clearances as small multiples of one unit, when they all are.
+    void CompactClearances();
+    /// Raw counts below 500,000,000 in size, whose differences and products need none of the arithmetic's guards.
+    static constexpr bool IsNear(DetNumber value) { return value.numer() > -NearLimit && value.numer() < NearLimit; }
+    /// `Floor` of a difference of two near raw counts times a near scale, as `CellOf` works it out.
+    static constexpr int FloorOfScaled(int64_t difference, int64_t scale) {
+        return FloorOfQuotient(difference * scale / DetNumber::denom(), DetNumber::denom());
+    }
+    static constexpr int FloorOfQuotient(int64_t dividend, int64_t divisor) {
+        const int64_t whole = dividend / divisor;
+        return static_cast<int>(whole - (dividend % divisor < 0));
+    }
+    static constexpr int64_t NearLimit = 500'000'000;
+    /// `CellOf` with every guard of the arithmetic.
+    [[gnu::noinline]] Cell GuardedCellOf(DetVector3 pos, DetNumber scale) const;
+
     void AdvanceVersion() { _version = _version == 99999 ? 0 : _version + 1; }
     /// As many steps of `AdvanceVersion`.
     void AdvanceVersion(int64_t steps) { _version = static_cast<int>((_version + steps) % 100000); }
@@ -265,6 +297,8 @@ private:
     int _width = 0;
     int _height = 0;
     DetVector3 _corner;
+    /// Both of the corner's coordinates are near, for `CellOf`.
+    bool _isCornerNear = true;
     int _version = 0;
     uint64_t _edition = 0;
     uint64_t _cellsEdition = 0;
@@ -274,6 +308,11 @@ private:
     bool _loadOK = false;
 
     BakedTables _baked;
+    /// The clearances, each `_clearanceUnit` raw counts times its entry here, in an eighth of the room: a crowd looks
+    /// at the clearance of each walker's cell in every tick, and the table then stays in the nearer caches. Empty, with
+    /// a unit of 0, when some clearance is no such multiple, and `_baked` answers.
+    std::vector<uint8_t> _clearanceSteps;
+    int64_t _clearanceUnit = 0;
     mutable JumpRecords _jumpRecords;
     mutable bool _areJumpRecordsStale = true;
     std::vector<GridPositionType> _positionTypes;

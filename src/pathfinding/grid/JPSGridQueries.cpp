@@ -145,35 +145,50 @@ DetVector3 JPSGrid::WalkSegment(DetVector3 from, DetVector3 to, Test mayEnter) c
     if (!_extent.Contains(first))
         return from;
     const int64_t samples = Cell::Steps(first, CellOf(to));
-    DetVector3 reached = from;
+    // Sample k is `DetVector3::Lerp(from, to, DetNumber(k, samples))`. Its fraction, k ten-thousandths over the count
+    // of samples, goes from one sample to the next by a quotient and a remainder, where each sample took a division.
+    // A sample's height bears on no cell, and is worked out only for a test that asks for the sample and for the
+    // sample that is given back.
+    const DetVector3 span = to - from;
+    const auto sampleAt = [&](DetNumber fraction) { return from + span * fraction; };
+    const int64_t step = DetNumber::denom() / std::max<int64_t>(samples, 1);
+    const int64_t stepRest = DetNumber::denom() % std::max<int64_t>(samples, 1);
+    int64_t fraction = 0, rest = 0;
     for (int64_t k = 1; k <= samples; ++k) {
-        const DetVector3 sample = DetVector3::Lerp(from, to, DetNumber(k, samples));
-        if (const Cell cell = CellOf(sample); !_extent.Contains(cell) || !mayEnter(cell, sample))
-            return reached;
-        reached = sample;
+        const DetNumber passed = DetNumber::FromRaw(fraction);
+        fraction += step;
+        rest += stepRest;
+        if (rest >= samples) {
+            rest -= samples;
+            ++fraction;
+        }
+        const DetNumber at = DetNumber::FromRaw(fraction);
+        const Cell cell = CellOf({from.x + span.x * at, DetNumber::zero(), from.z + span.z * at});
+        if (!_extent.Contains(cell) || !mayEnter(cell, [&] { return sampleAt(at); }))
+            return k == 1 ? from : sampleAt(passed);
     }
     return to;
 }
 
 DetVector3 JPSGrid::GetLineInGrid(DetVector3 from, DetVector3 to) const {
-    return WalkSegment(from, to, [](Cell, const DetVector3&) { return true; });
+    return WalkSegment(from, to, [](Cell, auto&&) { return true; });
 }
 
 DetVector3 JPSGrid::GetLineWalkable(DetVector3 from, DetVector3 to, DetNumber radius,
                                     const Ref<JPSFinder>& finder) const {
-    return WalkSegment(from, to,
-                       [&](Cell cell, const DetVector3&) { return WalkableFinder(cell, radius, finder.get()); });
+    return WalkSegment(from, to, [&](Cell cell, auto&&) { return WalkableFinder(cell, radius, finder.get()); });
 }
 
 DetVector3 JPSGrid::GetLineWalkableSmall(DetVector3 from, DetVector3 to, DetNumber,
                                          const Ref<JPSFinder>& finder) const {
-    return WalkSegment(from, to, [&](Cell, const DetVector3& sample) { return finder->MyWalkable(sample); });
+    // `MyWalkable` may be replaced by a downloaded patch, so every sample goes through it.
+    return WalkSegment(from, to, [&](Cell, auto&& sample) { return finder->MyWalkable(sample()); });
 }
 
 DetVector3 JPSGrid::GetAvoidWalkable(DetVector3 from, DetVector3 to, DetNumber, const Ref<JPSFinder>& finder,
                                      Ref<JPSAgent>& agent, bool) const {
     agent = nullptr;
-    return WalkSegment(from, to, [&](Cell cell, const DetVector3&) {
+    return WalkSegment(from, to, [&](Cell cell, auto&&) {
         const int mark = GetAvoid(cell.x, cell.y);
         if (mark < 0 || mark == finder->uid())
             return true;

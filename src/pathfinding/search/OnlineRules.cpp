@@ -229,13 +229,15 @@ WalkableCells& OnlineRules::PrepareWalkable(bool isNear, const WalkableCells* ot
             const int lines = isRow ? extent.rows : extent.columns;
             PaddedLines& padded = isRow ? cells.rows : cells.columns;
             padded.Reset(lines, isRow ? extent.columns : extent.rows);
-            for (int index = 0; index < lines; ++index) {
-                const uint64_t* const roomy = _roomyCells.Line(kind, index);
-                const uint64_t* const unweighted = _unweightedCells.Line(kind, index);
-                uint64_t* const line = padded.Line(index);
-                for (int word = 0; word < padded.words(); ++word)
+            // The three tables never overlap, which the compiler is told, so that it needs no tests of it.
+            const auto both = [](uint64_t* __restrict line, const uint64_t* __restrict roomy,
+                                 const uint64_t* __restrict unweighted, int words) {
+                for (int word = 0; word < words; ++word)
                     line[word] = roomy[word] & unweighted[word];
-            }
+            };
+            const int words = padded.words();
+            for (int index = 0; index < lines; ++index)
+                both(padded.Line(index), _roomyCells.Line(kind, index), _unweightedCells.Line(kind, index), words);
         }
         for (const int dir : {North, East, South, West}) {
             const bool isRow = SearchScratch::KindOf(dir) == LineKind::Row;

@@ -39,6 +39,67 @@ TEST(GridTest, PositionsAndCellsConvertByTheScale) {
     EXPECT_EQ(JPSDefine::fMin, DetNumber(32));
 }
 
+TEST(GridTest, CellsCentresAndWalksComeOutAsTheGuardedArithmeticGivesThem) {
+    // The conversions take short cuts near the origin and at four cells a unit. On either side of where those end,
+    // they must give what the saturating, digit-cutting arithmetic gives.
+    const ScopeExit restore([scale = JPSMgr::scale] { JPSMgr::scale = scale; });
+    const std::vector<int64_t> raws = {0,
+                                       1,
+                                       -1,
+                                       2'499,
+                                       2'500,
+                                       -2'500,
+                                       -2'501,
+                                       123'456'789,
+                                       -123'456'789,
+                                       499'999'999,
+                                       500'000'000,
+                                       -500'000'000,
+                                       999'999'999,
+                                       4'000'000'000'000,
+                                       INT64_MAX,
+                                       INT64_MIN};
+    for (const int64_t corner :
+         {int64_t{0}, int64_t{-3'333}, int64_t{499'999'999}, int64_t{-600'000'000}, int64_t{2'000'000'000'000}}) {
+        const Ref<JPSGrid> grid = New<JPSGrid>();
+        grid->InitGrid(std::vector(3, std::vector<DetNumber>(3)), 2, 2, 2, RawPoint(corner, corner));
+        const DetNumber low = DetNumber::FromRaw(corner);
+        for (const DetNumber scale : {DetNumber(4), DetNumber(2), DetNumber(10, 3), DetNumber(-4),
+                                      DetNumber::FromRaw(499'999'999), DetNumber::FromRaw(500'000'000)}) {
+            JPSMgr::scale = scale;
+            for (const int64_t x : raws)
+                for (const int64_t z : {int64_t{7'777}, x, Wrapping::Negate(x)}) {
+                    const Cell expected{DetNumber::Floor((DetNumber::FromRaw(x) - low) * scale),
+                                        DetNumber::Floor((DetNumber::FromRaw(z) - low) * scale)};
+                    ASSERT_EQ(grid->CellOf(RawPoint(x, z)), expected) << corner << ", " << scale.numer() << ": " << x;
+                }
+            const DetNumber halfCell = (1 / scale) / 2;
+            for (const Cell cell : {Cell{0, 0}, Cell{2, 1}})
+                EXPECT_EQ(grid->GridToVec(cell.x, cell.y),
+                          (DetVector3{low + cell.x / scale + halfCell, {}, low + cell.y / scale + halfCell}));
+        }
+    }
+
+    // A walk's samples are those of `Lerp`, for any count of samples, up to the last on the grid.
+    JPSMgr::scale = DetNumber(4);
+    const Ref<JPSGrid> grid = OpenGrid({40, 40});
+    const auto walked = [&](DetVector3 from, DetVector3 to) {
+        const int64_t samples = Cell::Steps(grid->CellOf(from), grid->CellOf(to));
+        DetVector3 reached = from;
+        for (int64_t k = 1; k <= samples; ++k) {
+            const DetVector3 sample = DetVector3::Lerp(from, to, DetNumber(k, samples));
+            if (!grid->extent().Contains(grid->CellOf(sample)))
+                return reached;
+            reached = sample;
+        }
+        return to;
+    };
+    const DetVector3 from = RawPoint(31'234, 57'777) + DetVector3(0, 1, 0);
+    for (const DetVector3 to : {RawPoint(31'234, 57'777), RawPoint(33'000, 61'000), RawPoint(87'654, 12'345),
+                                RawPoint(-1, 99'999), RawPoint(5'000'000, 2'500'001), RawPoint(-90'000'000, 3)})
+        EXPECT_EQ(grid->GetLineInGrid(from, to), walked(from, to)) << to.ToString();
+}
+
 TEST(GridTest, ClearanceIsTheSquaredDistanceToAWall) {
     const Ref<JPSGrid> grid = BakeGrid({60, 60}, [](Cell cell) { return cell.x == 30; });
     for (const auto& [x, sixteenths] : {std::pair(32, 4), {30, 0}, {15, 64}, {1, 5}, {0, 2}})
@@ -54,6 +115,13 @@ TEST(GridTest, ClearanceIsTheSquaredDistanceToAWall) {
     EXPECT_EQ(escape, grid->GridToVec(32, 30));
     EXPECT_TRUE(grid->AgainstWall_OLD(31, 30, nullptr, DetNumber::half(), escape));
     EXPECT_EQ(escape, grid->GridToVec(32, 29));
+
+    // A cap of 5 units lets a clearance reach 400 sixteenths, more than the small table of clearances holds. Cell
+    // (10, 30) has 11 free cells to its left in the row above it: 1 + 121.
+    const Ref<JPSGrid> roomy = New<JPSGrid>();
+    roomy->InitGrid(std::vector(60, std::vector<DetNumber>(60)), 59, 59, 5, {});
+    for (const auto& [x, sixteenths] : {std::pair(30, 400), {10, 122}, {1, 5}, {0, 2}})
+        EXPECT_EQ(roomy->ClearanceAt({x, 30}), DetNumber(sixteenths, 16)) << x;
 }
 
 TEST(GridTest, WallsAreOuterEdgesWhenJoinedToTheFirstCell) {
