@@ -2,6 +2,7 @@
 #include "pathfinding/grid/JPSDefine.h"
 #include "pathfinding/grid/JPSUtil.h"
 #include "pathfinding/search/JPSFinder.h"
+#include "platform/object/CodePatch.h"
 
 namespace Vesk {
 namespace {
@@ -46,9 +47,9 @@ void JPSAgent::CalcStacle() {
     if (!_calcStacle)
         return;
     // A stamped footprint that keeps its size takes its weight off and puts it on again in one pass over the grid:
-    // what `RemoveStacle` and then `AddStacle` would do.
+    // what `RemoveStacle` and then `AddStacle` would do, unless a patch has replaced them.
     Cell centre;
-    if (_isPlaced && InitedGridMap() && IsOnGrid(_pos, centre.x, centre.y) &&
+    if (!CodePatch::HasRedirected() && _isPlaced && InitedGridMap() && IsOnGrid(_pos, centre.x, centre.y) &&
         _finder->NearWall(centre.x, centre.y, _originRadius) == _isReduced) {
         const CellRect cells = FootprintAround(centre);
         const uint8_t weight = WeightNow();

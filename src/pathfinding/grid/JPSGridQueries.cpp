@@ -4,6 +4,7 @@
 #include "pathfinding/grid/JPSGrid.h"
 #include "pathfinding/grid/JPSUtil.h"
 #include "pathfinding/search/JPSFinder.h"
+#include "platform/object/CodePatch.h"
 
 #include <optional>
 
@@ -181,8 +182,12 @@ DetVector3 JPSGrid::GetLineWalkable(DetVector3 from, DetVector3 to, DetNumber ra
 
 DetVector3 JPSGrid::GetLineWalkableSmall(DetVector3 from, DetVector3 to, DetNumber,
                                          const Ref<JPSFinder>& finder) const {
-    // `MyWalkable` may be replaced by a downloaded patch, so every sample goes through it.
-    return WalkSegment(from, to, [&](Cell, auto&& sample) { return finder->MyWalkable(sample()); });
+    const JPSFinder& walker = *finder;
+    // On the walker's own grid a sample's cell is the one that the walk has found already, and the walker can stand
+    // there as `MyWalkable` would say, unless a patch has replaced it.
+    if (walker.grid().get() == this && !CodePatch::HasRedirected())
+        return WalkSegment(from, to, [&](Cell cell, auto&&) { return walker.CanStandOn(cell); });
+    return WalkSegment(from, to, [&](Cell, auto&& sample) { return walker.MyWalkable(sample()); });
 }
 
 DetVector3 JPSGrid::GetAvoidWalkable(DetVector3 from, DetVector3 to, DetNumber, const Ref<JPSFinder>& finder,

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +28,9 @@ int CodePatchReference(int value) {
 namespace {
 
 constexpr size_t padding = 16;
+
+/// Patches load on the main thread, before the code they redirect runs on another.
+std::atomic<bool> hasRedirected = false;
 
 /// The jump that replaces the padding.
 std::array<uint8_t, padding> JumpTo(const void* destination) {
@@ -152,6 +156,10 @@ Bytes CodePatch::Stamp(ByteView patch, std::string_view buildId) {
     return stamped;
 }
 
+bool CodePatch::HasRedirected() {
+    return hasRedirected.load(std::memory_order_relaxed);
+}
+
 bool CodePatch::IsPatchable(const void* function) {
     if (!function || !IsInProgram(function))
         return false;
@@ -206,6 +214,9 @@ int CodePatch::Load(ByteView patch) {
             throw PatchError(Format("The patch gives no code for {0}", entry->target));
         redirections.emplace_back(target, entry->replacement);
     }
+    // Set before the jumps are written, so that no caller's short cut runs past a function that is already redirected.
+    if (!redirections.empty())
+        hasRedirected.store(true, std::memory_order_relaxed);
     for (const auto& [target, replacement] : redirections)
         Write(static_cast<uint8_t*>(target) + PaddingOffset(static_cast<const uint8_t*>(target)), JumpTo(replacement));
     keep = true;

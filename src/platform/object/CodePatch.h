@@ -50,6 +50,9 @@ public:
 
     /// Whether a function of the program can be redirected.
     static bool IsPatchable(const void* function);
+    /// Whether any patch has redirected a function. A short cut that does the work of a patchable function without
+    /// calling it takes the short cut only while none has, so that a patch reaches every caller.
+    static bool HasRedirected();
 };
 
 } // namespace Vesk

@@ -1,0 +1,11 @@
+#include "platform/object/CodePatch.h"
+
+// A build that loads no code patches.
+
+namespace Vesk {
+
+bool CodePatch::HasRedirected() {
+    return false;
+}
+
+} // namespace Vesk
