@@ -31,6 +31,7 @@ const RedirectionWatch onlineCalls = {
     CodePatch::CodeOf(&JPSFinder::Add),
     CodePatch::CodeOf(&JPSFinder::CheckCanUse),
     CodePatch::CodeOf(static_cast<bool (JPSFinder::*)(int, int, bool) const>(&JPSFinder::MyWalkable)),
+    CodePatch::CodeOf(&JPSFinder::InMyStacle),
 };
 const RedirectionWatch tableCalls = {
     CodePatch::CodeOf(&JPSFinder::Pop),         CodePatch::CodeOf(&JPSFinder::Add),

@@ -134,8 +134,10 @@ public:
         if (!_grid || !_fenceGrid || !_grid->extent().Contains(cell) || !_fenceGrid->extent().Contains(cell) ||
             _fenceGrid->ClearanceAt(cell) < _clearance)
             return false;
+        // Whose footprint is free is the finder's to answer: this one's near the start, the over-finder's beyond.
         const uint8_t weight = _grid->WeightAt(cell);
-        return weight == 0 || (Walker(withinDistance) && Walker(withinDistance)->InMyStacle(cell.x, cell.y, weight));
+        return weight == 0 ||
+               (withinDistance || !_overFinder ? *this : *_overFinder).InMyStacle(cell.x, cell.y, weight);
     }
 
 private:

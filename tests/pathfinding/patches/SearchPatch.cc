@@ -8,7 +8,7 @@
 #include <dlfcn.h>
 
 // The test reads what the patch counted, by the order of `vesk_patch_entries`.
-extern "C" int vesk_search_patch_calls[6];
+extern "C" int vesk_search_patch_calls[7];
 
 namespace {
 
@@ -37,6 +37,7 @@ constexpr const char* AddName = "_ZN4Vesk9JPSFinder3AddEiiiRKNS_3RefINS_9JumpPoi
 constexpr const char* PopName = "_ZN4Vesk9JPSFinder3PopEv";
 constexpr const char* GetPrepareGridName = "_ZNK4Vesk7JPSGrid14GetPrepareGridEiii";
 constexpr const char* PrepareWallName = "_ZNK4Vesk7JPSGrid11PrepareWallEii";
+constexpr const char* InMyStacleName = "_ZNK4Vesk9JPSFinder10InMyStacleEiih";
 
 const auto myWalkable = Original<bool (*)(const void*, int, int, bool)>(MyWalkableName);
 const auto checkCanUse = Original<bool (*)(void*, int, int, int)>(CheckCanUseName);
@@ -44,6 +45,7 @@ const auto add = Original<Ref<JumpPoint> (*)(void*, int, int, int, const Ref<Jum
 const auto pop = Original<Ref<JumpPoint> (*)(void*)>(PopName);
 const auto getPrepareGrid = Original<int (*)(const void*, int, int, int)>(GetPrepareGridName);
 const auto prepareWall = Original<bool (*)(const void*, int, int)>(PrepareWallName);
+const auto inMyStacle = Original<bool (*)(const void*, int, int, uint8_t)>(InMyStacleName);
 
 bool MyWalkable(const void* finder, int x, int y, bool withinDistance) {
     ++vesk_search_patch_calls[0];
@@ -75,6 +77,11 @@ bool PrepareWall(const void* grid, int x, int y) {
     return prepareWall(grid, x, y);
 }
 
+bool InMyStacle(const void* finder, int x, int y, uint8_t weight) {
+    ++vesk_search_patch_calls[6];
+    return inMyStacle(finder, x, y, weight);
+}
+
 } // namespace
 
 extern "C" const char vesk_patch_build[] = VESK_PATCH_BUILD_PLACEHOLDER;
@@ -86,5 +93,6 @@ extern "C" const Vesk::PatchEntry vesk_patch_entries[] = {
     {PopName, reinterpret_cast<const void*>(&Pop)},
     {GetPrepareGridName, reinterpret_cast<const void*>(&GetPrepareGrid)},
     {PrepareWallName, reinterpret_cast<const void*>(&PrepareWall)},
+    {InMyStacleName, reinterpret_cast<const void*>(&InMyStacle)},
     {nullptr, nullptr},
 };

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-extern "C" int vesk_search_patch_calls[6] = {};
+extern "C" int vesk_search_patch_calls[7] = {};
 
 namespace Vesk::Testing {
 namespace {
@@ -14,8 +14,8 @@ namespace {
 // through without calling them. Once a patch has replaced those operations, both searches must reach the
 // replacements, by which the patch here walls off column 20 up to row 30. A patch stays for the life of the process,
 // so this runs in a child of its own, whose exit code tells what missed: 10 + i when the scans never called the
-// patch's function i (`MyWalkable`, `CheckCanUse`, `Add`, `Pop`), 20 + i when the jumps by table never called it
-// (`CheckCanUse`, `Add`, `Pop`, `GetPrepareGrid`, `PrepareWall`).
+// patch's function i (`MyWalkable`, `CheckCanUse`, `Add`, `Pop`, and 6 for `InMyStacle` on a weighted cell), 20 + i
+// when the jumps by table never called it (`CheckCanUse`, `Add`, `Pop`, `GetPrepareGrid`, `PrepareWall`).
 TEST(SearchPatchTest, APatchReachesTheOperationsThatBothSearchesStandIn) {
     const auto patchedSearches = [] {
         const Ref<JPSGrid> grid = BakeGrid({40, 40}, [](Cell cell) {
@@ -23,6 +23,7 @@ TEST(SearchPatchTest, APatchReachesTheOperationsThatBothSearchesStandIn) {
         });
         const Ref<JPSFinder> finder = FinderOn(grid);
         const Cell start{5, 10}, dest{34, 23};
+        grid->AddDynamic(7, 12, 1);
         const auto search = [&](bool byTable) {
             grid->usePrepare = byTable;
             const bool isReached = finder->Search(start, dest, DetNumber(99999));
@@ -36,7 +37,7 @@ TEST(SearchPatchTest, APatchReachesTheOperationsThatBothSearchesStandIn) {
             std::exit(2);
 
         const Bytes patch = ReadFile(BuildPath("patches/vesk-search-patch.so"));
-        if (CodePatch::Load(CodePatch::Stamp(patch, CodePatch::ProgramBuildId())) != 6)
+        if (CodePatch::Load(CodePatch::Stamp(patch, CodePatch::ProgramBuildId())) != 7)
             std::exit(3);
         const auto expectCalls = [](std::initializer_list<int> functions, int code) {
             for (const int function : functions)
@@ -47,7 +48,7 @@ TEST(SearchPatchTest, APatchReachesTheOperationsThatBothSearchesStandIn) {
 
         // The scans go round the wall: no leg of the path crosses it.
         const auto [isReached, path] = search(false);
-        expectCalls({0, 1, 2, 3}, 10);
+        expectCalls({0, 1, 2, 3, 6}, 10);
         if (!isReached)
             std::exit(4);
         for (size_t i = 1; i < path.size(); ++i)
