@@ -8,4 +8,8 @@ bool CodePatch::HasRedirected() {
     return false;
 }
 
+bool CodePatch::IsRedirected(const void*) {
+    return false;
+}
+
 } // namespace Vesk

@@ -47,9 +47,16 @@ void JPSAgent::CalcStacle() {
     if (!_calcStacle)
         return;
     // A stamped footprint that keeps its size takes its weight off and puts it on again in one pass over the grid:
-    // what `RemoveStacle` and then `AddStacle` would do, unless a patch has replaced them.
+    // what `RemoveStacle` and then `AddStacle` would do, through the finder's and the grid's weight operations,
+    // unless a patch has replaced one of them.
+    static const RedirectionWatch restampStandsIn = {
+        CodePatch::CodeOf(&JPSAgent::RemoveStacle),  CodePatch::CodeOf(&JPSAgent::AddStacle),
+        CodePatch::CodeOf(&JPSAgent::_RemoveStacle), CodePatch::CodeOf(&JPSAgent::_AddStacle),
+        CodePatch::CodeOf(&JPSFinder::RemDynamic),   CodePatch::CodeOf(&JPSFinder::AddDynamic),
+        CodePatch::CodeOf(&JPSGrid::RemDynamic),     CodePatch::CodeOf(&JPSGrid::AddDynamic),
+    };
     Cell centre;
-    if (!CodePatch::HasRedirected() && _isPlaced && InitedGridMap() && IsOnGrid(_pos, centre.x, centre.y) &&
+    if (!restampStandsIn.IsAnyRedirected() && _isPlaced && InitedGridMap() && IsOnGrid(_pos, centre.x, centre.y) &&
         _finder->NearWall(centre.x, centre.y, _originRadius) == _isReduced) {
         const CellRect cells = FootprintAround(centre);
         const uint8_t weight = WeightNow();

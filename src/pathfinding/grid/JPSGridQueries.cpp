@@ -184,8 +184,12 @@ DetVector3 JPSGrid::GetLineWalkableSmall(DetVector3 from, DetVector3 to, DetNumb
                                          const Ref<JPSFinder>& finder) const {
     const JPSFinder& walker = *finder;
     // On the walker's own grid a sample's cell is the one that the walk has found already, and the walker can stand
-    // there as `MyWalkable` would say, unless a patch has replaced it.
-    if (walker.grid().get() == this && !CodePatch::HasRedirected())
+    // there as `MyWalkable` would say, for the position and so for its cell, unless a patch has replaced either.
+    static const RedirectionWatch sampleTestStandsIn = {
+        CodePatch::CodeOf(static_cast<bool (JPSFinder::*)(DetVector3) const>(&JPSFinder::MyWalkable)),
+        CodePatch::CodeOf(static_cast<bool (JPSFinder::*)(int, int, bool) const>(&JPSFinder::MyWalkable)),
+    };
+    if (walker.grid().get() == this && !sampleTestStandsIn.IsAnyRedirected())
         return WalkSegment(from, to, [&](Cell cell, auto&&) { return walker.CanStandOn(cell); });
     return WalkSegment(from, to, [&](Cell, auto&& sample) { return walker.MyWalkable(sample()); });
 }

@@ -3,6 +3,8 @@
 #include "pathfinding/fixed/DetLog.h"
 #include "pathfinding/grid/JPSDefine.h"
 #include "pathfinding/search/OnlineRules.h"
+#include "pathfinding/search/PlainRules.h"
+#include "platform/object/CodePatch.h"
 
 namespace Vesk {
 namespace {
@@ -21,6 +23,21 @@ int CheckedDirection(int dir) {
     At(Compass::Steps, dir);
     return dir;
 }
+
+/// The operations through which each search's rules are stated, and whose work the quick rules do without calling
+/// them: while a patch has redirected one, the search takes the plain rules, which call them.
+const RedirectionWatch onlineCalls = {
+    CodePatch::CodeOf(&JPSFinder::Pop),
+    CodePatch::CodeOf(&JPSFinder::Add),
+    CodePatch::CodeOf(&JPSFinder::CheckCanUse),
+    CodePatch::CodeOf(static_cast<bool (JPSFinder::*)(int, int, bool) const>(&JPSFinder::MyWalkable)),
+    CodePatch::CodeOf(&JPSFinder::InMyStacle),
+};
+const RedirectionWatch tableCalls = {
+    CodePatch::CodeOf(&JPSFinder::Pop),         CodePatch::CodeOf(&JPSFinder::Add),
+    CodePatch::CodeOf(&JPSFinder::CheckCanUse), CodePatch::CodeOf(&JPSGrid::GetPrepareGrid),
+    CodePatch::CodeOf(&JPSGrid::PrepareWall),
+};
 
 template <class Rules>
 void ExpandUntilDest(SearchTree& tree, Rules& rules, DetNumber fLimit) {
@@ -119,11 +136,48 @@ bool JPSFinder::NearWall(int x, int y, DetNumber radius) const {
     return _fenceGrid && _fenceGrid->NearWall(x, y, radius);
 }
 
+/// Nodes are named by number in the tree, as they are given to and taken from the finder's operations as the objects
+/// that scripts see; every operation is the finder's or its grids'.
+struct JPSFinder::PlainHost {
+    using Node = int;
+
+    JPSFinder& finder;
+    const SearchTree& tree = finder._tree;
+
+    bool HasOpenNodes() const { return tree.HasOpenNodes(); }
+    Node Pop() { return finder.NodeOf(finder.Pop()); }
+    bool IsReached() const { return tree.destNode() != SearchTree::NoNode; }
+    Node DestNode() const { return tree.destNode(); }
+    Cell CellOf(Node node) const { return tree[node].cell; }
+    int DirOf(Node node) const { return tree[node].dir; }
+    DetNumber CostOf(Node node) const { return tree[node].cost; }
+    Node Add(Cell cell, int dir, Node parent) {
+        return finder.NodeOf(finder.Add(cell.x, cell.y, dir, finder.Expose(parent)));
+    }
+    Node Extend(Cell cell, int dir, Node parent) { return finder._tree.Extend(cell, dir, parent); }
+    bool CheckCanUse(Cell cell, int dir) { return finder.CheckCanUse(cell.x, cell.y, dir); }
+    bool MyWalkable(Cell cell, bool withinDistance) const { return finder.MyWalkable(cell.x, cell.y, withinDistance); }
+    int32_t JumpOf(Cell cell, int dir) const { return finder._fenceGrid->GetPrepareGrid(cell.x, cell.y, dir); }
+    /// A wall of the fence grid, or any weight on the grid: with one grid for both, its own test.
+    bool PrepareWall(Cell cell) const {
+        if (finder._grid == finder._fenceGrid)
+            return finder._grid->PrepareWall(cell.x, cell.y);
+        return finder._fenceGrid->WallAt(cell) || finder._grid->WeightAt(cell) != 0;
+    }
+};
+
 bool JPSFinder::Search(Cell start, Cell dest, DetNumber fLimit) {
     _tree.Begin(SharedExtent(), Reachable(start), Reachable(dest), _fenceGrid->usePrepare);
     _exposed.clear();
 
-    if (_fenceGrid->usePrepare) {
+    if (const bool byTable = _fenceGrid->usePrepare;
+        alwaysPlain || (byTable ? tableCalls : onlineCalls).IsAnyRedirected()) [[unlikely]] {
+        PlainHost host{*this};
+        PlainRules<PlainHost> rules(host, _tree.dest(), fLimit, SharedExtent());
+        _lastNode = rules.Search(SearchTree::StartNode, byTable);
+        if (byTable)
+            _destDis = rules.destDis();
+    } else if (_fenceGrid->usePrepare) {
         TableRules rules(*_grid, *_fenceGrid, _tree);
         ExpandUntilDest(_tree, rules, fLimit);
         _destDis = rules.destDis();
@@ -170,6 +224,15 @@ Ref<JumpPoint> JPSFinder::Expose(int node) const {
 }
 
 int JPSFinder::NodeOf(const Ref<JumpPoint>& point) {
+    // A node that this search has given out stands for itself while its fields are as they were given.
+    for (const int given : {_tree.Find({point->x, point->y}), SearchTree::StartNode}) {
+        if (given == SearchTree::NoNode || given >= std::ssize(_exposed) || _exposed[given] != point)
+            continue;
+        const SearchTree::Node& node = _tree[given];
+        if (node.cell == Cell{point->x, point->y} && node.dir == point->dir && node.cost == point->F &&
+            point->parent == (node.parent == SearchTree::NoNode ? nullptr : _exposed[node.parent]))
+            return given;
+    }
     // The script may have made or changed the object, so its fields are taken as they are now.
     const int node = _tree.Keep({.cell = {point->x, point->y}, .cost = point->F});
     _exposed.resize(_tree.size());

@@ -65,8 +65,12 @@ public:
                             DetNumber fLimit);
     PATCHABLE bool FindPath(int startX, int startY, int destX, int destY, float destDistance,
                             std::vector<Ref<JumpPoint>>& line, DetNumber fLimit);
-    /// The same for native code, which finds the nodes in `cellPath`. Once warm, it allocates nothing.
+    /// The same for native code, which finds the nodes in `cellPath`. Once warm, it allocates nothing, unless a patch
+    /// has replaced one of the operations that the search's rules call.
     NO_SCRIPT PATCHABLE bool Search(Cell start, Cell dest, DetNumber fLimit);
+    /// For tests: searches take their rules one cell at a time, through the operations that a patch may replace, as
+    /// they do once a patch has replaced one of them.
+    NO_SCRIPT static inline bool alwaysPlain = false;
     NO_SCRIPT std::span<const SearchTree::Node> cellPath() const { return _cellPath; }
     /// Every node of the last search, with its open list.
     NO_SCRIPT const SearchTree& tree() const { return _tree; }
@@ -130,12 +134,16 @@ public:
         if (!_grid || !_fenceGrid || !_grid->extent().Contains(cell) || !_fenceGrid->extent().Contains(cell) ||
             _fenceGrid->ClearanceAt(cell) < _clearance)
             return false;
+        // Whose footprint is free is the finder's to answer: this one's near the start, the over-finder's beyond.
         const uint8_t weight = _grid->WeightAt(cell);
-        return weight == 0 || (Walker(withinDistance) && Walker(withinDistance)->InMyStacle(cell.x, cell.y, weight));
+        return weight == 0 ||
+               (withinDistance || !_overFinder ? *this : *_overFinder).InMyStacle(cell.x, cell.y, weight);
     }
 
 private:
     friend class OnlineRules;
+    /// What the plain rules search with.
+    struct PlainHost;
 
     /// Whose footprint is no obstacle, or null.
     const JPSAgent* Walker(bool withinDistance) const {

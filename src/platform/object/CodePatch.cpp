@@ -160,6 +160,13 @@ bool CodePatch::HasRedirected() {
     return hasRedirected.load(std::memory_order_relaxed);
 }
 
+bool CodePatch::IsRedirected(const void* function) {
+    if (!function || !IsInProgram(function))
+        return false;
+    const auto* code = static_cast<const uint8_t*>(function);
+    return IsOurJump(code + PaddingOffset(code));
+}
+
 bool CodePatch::IsPatchable(const void* function) {
     if (!function || !IsInProgram(function))
         return false;
@@ -219,6 +226,8 @@ int CodePatch::Load(ByteView patch) {
         hasRedirected.store(true, std::memory_order_relaxed);
     for (const auto& [target, replacement] : redirections)
         Write(static_cast<uint8_t*>(target) + PaddingOffset(static_cast<const uint8_t*>(target)), JumpTo(replacement));
+    if (!redirections.empty())
+        _redirectingLoads.fetch_add(1, std::memory_order_relaxed);
     keep = true;
     return static_cast<int>(redirections.size());
 }

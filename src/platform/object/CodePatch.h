@@ -3,7 +3,13 @@
 #include "platform/object/Containers.h"
 #include "platform/object/Error.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <initializer_list>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace Vesk {
 
@@ -50,9 +56,53 @@ public:
 
     /// Whether a function of the program can be redirected.
     static bool IsPatchable(const void* function);
-    /// Whether any patch has redirected a function. A short cut that does the work of a patchable function without
-    /// calling it takes the short cut only while none has, so that a patch reaches every caller.
+    /// Whether any patch has redirected a function. A short cut that does the work of patchable functions without
+    /// calling them takes the short cut only while none of them is redirected, so that a patch reaches every caller:
+    /// a `RedirectionWatch` of those functions tells.
     static bool HasRedirected();
+    /// Whether a patch has redirected this function of the program.
+    static bool IsRedirected(const void* function);
+    /// How many patches have redirected functions so far. Whoever keeps an answer of `IsRedirected` asks again once
+    /// this has changed.
+    static uint32_t redirectingLoads() { return _redirectingLoads.load(std::memory_order_relaxed); }
+
+    /// The code of a function or of a method that is not virtual, as `IsRedirected` takes it.
+    template <class Function>
+    static const void* CodeOf(Function function) {
+        if constexpr (std::is_member_function_pointer_v<Function>) {
+            // Such a pointer holds the method's address in its first word, and an adjustment of the object after it.
+            static_assert(sizeof function == 2 * sizeof(void*));
+            const void* code;
+            std::memcpy(&code, &function, sizeof code);
+            return code;
+        } else {
+            return reinterpret_cast<const void*>(function);
+        }
+    }
+
+private:
+    static inline std::atomic<uint32_t> _redirectingLoads = 0;
+};
+
+/// Whether any function of a set has been redirected, for a short cut that does their work without calling them and
+/// must give way once a patch has replaced one. It looks at the functions again only after a patch has loaded, so
+/// asking costs a load and a comparison. Main thread only.
+class RedirectionWatch {
+public:
+    RedirectionWatch(std::initializer_list<const void*> functions) : _functions(functions) {}
+
+    bool IsAnyRedirected() const {
+        if (const uint32_t loads = CodePatch::redirectingLoads(); loads != _seenLoads) [[unlikely]] {
+            _isAnyRedirected = std::ranges::any_of(_functions, &CodePatch::IsRedirected);
+            _seenLoads = loads;
+        }
+        return _isAnyRedirected;
+    }
+
+private:
+    std::vector<const void*> _functions;
+    mutable uint32_t _seenLoads = 0;
+    mutable bool _isAnyRedirected = false;
 };
 
 } // namespace Vesk

@@ -50,6 +50,15 @@ DetNumber AnyLimit(Dice& dice) {
 const CellExtent Extents[] = {{1, 1},  {1, 9},   {9, 1},   {2, 2},   {63, 3},  {64, 5},  {65, 4},  {3, 64},
                               {5, 65}, {128, 3}, {17, 40}, {40, 30}, {66, 70}, {200, 4}, {3, 200}, {150, 140}};
 
+/// Mostly by the quick rules, and now and then by the plain ones that a patch makes searches take, which run through
+/// the finder's own operations and must leave all the same.
+bool SearchByEitherRules(JPSFinder& finder, Cell start, Cell dest, DetNumber limit, int round) {
+    JPSFinder::alwaysPlain = round % 4 == 3;
+    const bool isReached = finder.Search(start, dest, limit);
+    JPSFinder::alwaysPlain = false;
+    return isReached;
+}
+
 /// Walkers among walkers: footprints that move, stand, turn off and sit at the edges, other weights stamped and taken
 /// off in rectangles that reach off the grid, now and then more changes than the grid remembers, and finders of
 /// several walkers and radii that take turns, near the start as themselves and far from it as another.
@@ -140,7 +149,7 @@ void ProbeAmongWalkers(uint32_t seed, bool byTable) {
         const Cell start = dice.Below(3) ? grid->CellOf(field.agents[dice.Below(6)]->pos()) : Anywhere(*grid, dice);
         const Cell dest = dice.Below(9) ? Anywhere(*grid, dice) : start;
         const DetNumber limit = AnyLimit(dice);
-        const bool isReached = finder->Search(start, dest, limit);
+        const bool isReached = SearchByEitherRules(*finder, start, dest, limit, round);
         ASSERT_NO_FATAL_FAILURE(ExpectPlainSearch(*finder, start, dest, limit, isReached, &lastClaims[finder.get()]))
             << seed << ' ' << byTable << ' ' << round;
     }
@@ -222,7 +231,7 @@ void ProbeChangingGrids(uint32_t seed) {
         const JPSGrid& grid = *finder->GridMap();
         const Cell start = Anywhere(grid, dice), dest = Anywhere(grid, dice);
         const DetNumber limit = AnyLimit(dice);
-        const bool isReached = finder->Search(start, dest, limit);
+        const bool isReached = SearchByEitherRules(*finder, start, dest, limit, round);
         ASSERT_NO_FATAL_FAILURE(ExpectPlainSearch(*finder, start, dest, limit, isReached)) << seed << ' ' << round;
     }
 }

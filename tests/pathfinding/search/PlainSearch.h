@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pathfinding/GridMaps.h"
+#include "pathfinding/search/PlainRules.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-// A search tree and a search by the rules taken one cell at a time, with none of the short cuts of the real ones, for
-// tests to hold every node, the open list and every claim of a real search to.
+// A search tree kept in the plainest way, and the searches' plain rules, which take one cell at a time, run on it, for
+// tests to hold every node, the open list and every claim of a search by the quick rules to.
 
 namespace Vesk::Testing {
 
@@ -118,32 +119,18 @@ private:
     PlainHeap _heap;
 };
 
-/// A search by the rules as plain loops state them, one cell at a time: `CanStandOn` for walkability, the jump table
-/// as the grid holds it, and claims in a set of the cells that both grids have.
+/// A search by the searches' own plain rules on the plain tree: `CanStandOn` for walkability, the jump table as the
+/// grid holds it, and claims in a set of the cells that both grids have.
 class PlainSearch {
 public:
     PlainSearch(const JPSFinder& finder, Cell start, Cell dest, DetNumber limit)
-        : tree(start, dest), _finder(finder), _fence(*finder.GridMap()), _dest(dest), _limit(limit),
+        : tree(start, dest), _finder(finder), _fence(*finder.GridMap()),
           _extent{std::min(finder.grid()->extent().columns, _fence.extent().columns),
-                  std::min(finder.grid()->extent().rows, _fence.extent().rows)},
-          _nearestDistance(Cell::Manhattan(start, dest)) {
-        const bool byTable = _fence.usePrepare;
-        if (byTable)
-            InitDestDis();
-        while (tree.HasOpen() && tree.destNode < 0) {
-            _root = tree.Pop();
-            if (tree.nodes[_root].cost > _limit)
-                continue;
-            byTable ? ExpandByTable() : ExpandOnline();
-        }
-        // The fallback is made whether or not the destination was reached.
-        if (_nearest.parent >= 0)
-            last = tree.Extend(_nearest.cell, _nearest.dir,
-                               _nearest.diagonalDir ? tree.Extend(_nearest.turn, _nearest.diagonalDir, _nearest.parent)
-                                                    : _nearest.parent);
+                  std::min(finder.grid()->extent().rows, _fence.extent().rows)} {
+        Host host{*this};
+        PlainRules<Host> rules(host, dest, limit, _extent);
+        last = rules.Search(0, _fence.usePrepare);
         isReached = tree.destNode >= 0;
-        if (isReached)
-            last = tree.destNode;
     }
 
     bool IsClaimed(Cell cell, int dir) const { return claims.contains({cell.x, cell.y, dir}); }
@@ -154,240 +141,36 @@ public:
     std::set<std::tuple<int, int, int>> claims;
 
 private:
-    static Cell Side(int dir) { return Compass::Steps[Compass::Turn(dir, -2)]; }
+    struct Host {
+        using Node = int;
 
-    bool Claim(Cell cell, int dir) { return _extent.Contains(cell) && claims.emplace(cell.x, cell.y, dir).second; }
-    bool Free(Cell cell, DetNumber cost) const { return _finder.CanStandOn(cell, cost < JPSDefine::overDistance); }
+        PlainSearch& search;
+        PlainTree& tree = search.tree;
 
-    // The online rules.
-
-    void Offer(Cell cell, int dir, Cell turn, int diagonalDir) {
-        if (const int64_t distance = Cell::Manhattan(cell, _dest); distance < _nearestDistance) {
-            _nearestDistance = distance;
-            _nearest = {cell, dir, _root, turn, diagonalDir};
+        bool HasOpenNodes() const { return tree.HasOpen(); }
+        Node Pop() { return tree.Pop(); }
+        bool IsReached() const { return tree.destNode >= 0; }
+        Node DestNode() const { return tree.destNode; }
+        Cell CellOf(Node node) const { return tree.nodes[node].cell; }
+        int DirOf(Node node) const { return tree.nodes[node].dir; }
+        DetNumber CostOf(Node node) const { return tree.nodes[node].cost; }
+        Node Add(Cell cell, int dir, Node parent) { return tree.Add(cell, dir, parent); }
+        Node Extend(Cell cell, int dir, Node parent) { return tree.Extend(cell, dir, parent); }
+        bool CheckCanUse(Cell cell, int dir) {
+            return search._extent.Contains(cell) && search.claims.emplace(cell.x, cell.y, dir).second;
         }
-    }
-
-    void ExpandOnline() {
-        const int d = tree.nodes[_root].dir;
-        for (const int dir : d == Compass::None       ? std::vector{2, 4, 6, 8, 1, 3, 5, 7}
-                             : Compass::IsDiagonal(d) ? std::vector{Compass::Turn(d, -1), Compass::Turn(d, 1), d,
-                                                                    Compass::Turn(d, -2), Compass::Turn(d, 2)}
-                                                      : std::vector{d, Compass::Turn(d, -1), Compass::Turn(d, 1)})
-            if ((Compass::IsDiagonal(dir) ? Diagonal(dir) : Straight(tree.nodes[_root].cell, dir, Compass::None)) &&
-                tree.destNode >= 0)
-                return;
-    }
-
-    bool Straight(Cell from, int dir, int diagonalDir) {
-        const Cell step = Compass::Steps[dir];
-        Cell cell = from;
-        for (DetNumber cost = tree.nodes[_root].cost;;) {
-            if (_limit <= (cost += DetNumber::one()))
-                return false;
-            cell = cell + step;
-            if (!Claim(cell, dir) || !Free(cell, cost))
-                return false;
-            if (cell == _dest)
-                break;
-            Offer(cell, dir, from, diagonalDir);
-            if (!Free(cell + step, cost))
-                return false;
-            const auto forces = [&](Cell side) {
-                return Free(cell + side + step, cost) && (!Free(cell + side, cost) || cell + side + step == _dest);
-            };
-            if (forces(Side(dir)) || forces(Side(dir) * -1))
-                break;
+        bool MyWalkable(Cell cell, bool withinDistance) const {
+            return search._finder.CanStandOn(cell, withinDistance);
         }
-        tree.Add(cell, dir, diagonalDir ? tree.Add(from, diagonalDir, _root) : _root);
-        return true;
-    }
-
-    bool Diagonal(int dir) {
-        const Cell first = Compass::Steps[Compass::Turn(dir, -1)], second = Compass::Steps[Compass::Turn(dir, 1)];
-        Cell cell = tree.nodes[_root].cell;
-        for (DetNumber cost = tree.nodes[_root].cost;;) {
-            if (_limit <= (cost += SearchTree::DiagonalCost))
-                return false;
-            const bool h = Free(cell + first, cost), o = Free(cell + second, cost);
-            if (!h && !o)
-                return false;
-            bool found = false;
-            if (h && Claim(cell, Compass::Turn(dir, -1)))
-                found = Straight(cell, Compass::Turn(dir, -1), dir);
-            if (o && Claim(cell, Compass::Turn(dir, 1)))
-                found = Straight(cell, Compass::Turn(dir, 1), dir) || found;
-            const Cell next = cell + first + second;
-            if (!Claim(next, dir) || !Free(next, cost))
-                return found;
-            // The search offers the destination too, which only the tree of a search that reached it shows.
-            Offer(next, dir, {}, Compass::None);
-            if (next == _dest) {
-                tree.Add(next, dir, _root);
-                return true;
-            }
-            const auto opens = [&](Cell side) { return Free(next + side, cost) && Free(cell + side * 2, cost); };
-            if ((!h && opens(first)) || (h && !o && opens(second)) || found) {
-                tree.Add(next, dir, _root);
-                return true;
-            }
-            cell = next;
+        int32_t JumpOf(Cell cell, int dir) const { return search._fence.JumpsAt(cell)[dir]; }
+        bool PrepareWall(Cell cell) const {
+            return search._fence.WallAt(cell) || search._finder.grid()->WeightAt(cell) != 0;
         }
-    }
-
-    // The table rules.
-
-    bool IsBlockedForTable(Cell cell) const { return _fence.WallAt(cell) || _finder.grid()->WeightAt(cell) != 0; }
-
-    void InitDestDis() {
-        for (int dir = Compass::NorthWest; dir <= Compass::West; ++dir) {
-            int count = 0;
-            for (Cell cell = _dest + Compass::Steps[dir]; _extent.Contains(cell) && !IsBlockedForTable(cell);
-                 cell = cell + Compass::Steps[dir])
-                ++count;
-            _destDis[dir] = count;
-        }
-    }
-
-    int32_t Slot(Cell cell, int dir) const { return _fence.JumpsAt(cell)[dir]; }
-
-    void ExpandByTable() {
-        const Cell from = tree.nodes[_root].cell;
-        if (!_extent.Contains(from))
-            return;
-        const int d = tree.nodes[_root].dir;
-        for (const int dir : d == Compass::None       ? std::vector{2, 4, 6, 8, 1, 3, 5, 7}
-                             : Compass::IsDiagonal(d) ? std::vector{Compass::Turn(d, -1), Compass::Turn(d, 1), d,
-                                                                    Compass::Turn(d, -2), Compass::Turn(d, 2)}
-                                                      : std::vector{Compass::Turn(d, -1), Compass::Turn(d, 1), d}) {
-            Compass::IsDiagonal(dir) ? DiagonalByTable(from, dir) : StraightByTable(from, dir, Compass::None);
-            if (tree.destNode >= 0)
-                return;
-        }
-    }
-
-    static bool Between(int64_t v, int64_t a, int64_t b) { return (v - a) * (v - b) <= 0; }
-
-    /// Whether the destination lies on the segment of `num` steps from `from`, or one leg away from a cell of it, as
-    /// the table of cases has it.
-    bool CanReachDest(Cell from, int64_t num, int dir, Cell& turn, int& turnDir) const {
-        const int64_t x = from.x, y = from.y, dx = _dest.x, dy = _dest.y;
-        const int64_t ex = x + num * Compass::Steps[dir].x, ey = y + num * Compass::Steps[dir].y;
-        const auto dis = [&](int k) { return int64_t{_destDis[k]}; };
-        turn = from;
-        turnDir = dir;
-        const auto take = [&](int64_t tx, int64_t ty, int d) {
-            turn = {static_cast<int>(tx), static_cast<int>(ty)};
-            turnDir = d;
-            return true;
-        };
-        switch (dir) {
-        case Compass::East:
-        case Compass::West: {
-            if (y == dy)
-                return Between(dx, x, ex);
-            const int64_t first = dx - dy + y, second = dx + dy - y;
-            const bool isEast = dir == Compass::East;
-            if (Between(first, x, ex) && (isEast ? y < dy && dis(7) >= dy - y : y > dy && dis(3) >= y - dy))
-                return take(first, y, isEast ? 3 : 7);
-            if (Between(second, x, ex) && (isEast ? y > dy && dis(1) >= y - dy : y < dy && dis(5) >= dy - y))
-                return take(second, y, isEast ? 5 : 1);
-            return false;
-        }
-        case Compass::North:
-        case Compass::South: {
-            if (x == dx)
-                return Between(dy, y, ey);
-            const int64_t first = dy - dx + x, second = dx + dy - x;
-            const bool isNorth = dir == Compass::North;
-            if (Between(first, y, ey) && (isNorth ? x < dx && dis(7) >= dx - x : x > dx && dis(3) >= x - dx))
-                return take(x, first, isNorth ? 3 : 7);
-            if (Between(second, y, ey) && (isNorth ? x > dx && dis(5) >= x - dx : x < dx && dis(1) >= dx - x))
-                return take(x, second, isNorth ? 1 : 5);
-            return false;
-        }
-        case Compass::SouthEast:
-        case Compass::NorthWest: {
-            if (x + y == dx + dy)
-                return Between(dx, x, ex);
-            const bool isSouthEast = dir == Compass::SouthEast;
-            const int64_t x3 = x + y - dy, y3 = x + y - dx;
-            if (Between(x3, x, ex) && (isSouthEast ? x3 < dx && dis(8) >= dx - x3 : x3 > dx && dis(4) >= x3 - dx))
-                return take(x3, dy, isSouthEast ? 4 : 8);
-            if (Between(dx, x, ex) && (isSouthEast ? y3 > dy && dis(2) >= y3 - dy : y3 < dy && dis(6) >= dy - y3))
-                return take(dx, y3, isSouthEast ? 6 : 2);
-            return false;
-        }
-        default: {
-            if (y - x == dy - dx)
-                return Between(dx, x, ex);
-            const bool isNorthEast = dir == Compass::NorthEast;
-            const int64_t x3 = x + dy - y, y3 = y + dx - x;
-            if (Between(x3, x, ex) && (isNorthEast ? x3 < dx && dis(8) >= dx - x3 : x3 > dx && dis(4) >= x3 - dx))
-                return take(x3, dy, isNorthEast ? 4 : 8);
-            if (Between(dx, x, ex) && (isNorthEast ? y3 < dy && dis(6) >= dy - y3 : y3 > dy && dis(2) >= y3 - dy))
-                return take(dx, y3, isNorthEast ? 2 : 6);
-            return false;
-        }
-        }
-    }
-
-    /// Where a positive slot leads, if that is on the grid: a table read from a file may hold any number.
-    std::optional<Cell> Target(Cell from, int dir, int32_t jump) const {
-        const int64_t x = from.x + int64_t{Compass::Steps[dir].x} * jump,
-                      y = from.y + int64_t{Compass::Steps[dir].y} * jump;
-        if (jump <= 0 || x < 0 || y < 0 || x >= _extent.columns || y >= _extent.rows)
-            return std::nullopt;
-        return Cell{static_cast<int>(x), static_cast<int>(y)};
-    }
-
-    void StraightByTable(Cell from, int dir, int diagonalDir) {
-        const int32_t jump = Slot(from, dir);
-        Cell turn;
-        int turnDir;
-        if (CanReachDest(from, std::abs(int64_t{jump}), dir, turn, turnDir)) {
-            int parent = diagonalDir ? tree.Add(from, diagonalDir, _root) : _root;
-            if (turnDir != dir)
-                parent = tree.Add(turn, dir, parent);
-            tree.Add(_dest, turnDir, parent);
-        } else if (const std::optional<Cell> target = Target(from, dir, jump); target && Claim(*target, dir)) {
-            tree.Add(*target, dir, diagonalDir ? tree.Add(from, diagonalDir, _root) : _root);
-        }
-    }
-
-    void DiagonalByTable(Cell from, int dir) {
-        const int32_t jump = Slot(from, dir);
-        Cell turn;
-        int turnDir;
-        if (CanReachDest(from, std::abs(int64_t{jump}), dir, turn, turnDir)) {
-            tree.Add(_dest, turnDir, turnDir != dir ? tree.Add(turn, dir, _root) : _root);
-        } else if (const std::optional<Cell> target = Target(from, dir, jump)) {
-            if (Claim(*target, Compass::Turn(dir, -1)))
-                StraightByTable(*target, Compass::Turn(dir, -1), dir);
-            if (Claim(*target, Compass::Turn(dir, 1)))
-                StraightByTable(*target, Compass::Turn(dir, 1), dir);
-            if (Claim(*target, dir))
-                DiagonalByTable(*target, dir);
-        }
-    }
-
-    struct Nearest {
-        Cell cell;
-        int dir = Compass::None;
-        int parent = -1;
-        Cell turn;
-        int diagonalDir = Compass::None;
     };
 
     const JPSFinder& _finder;
     const JPSGrid& _fence;
-    const Cell _dest;
-    const DetNumber _limit;
     const CellExtent _extent;
-    std::array<int, 9> _destDis{};
-    int _root = 0;
-    int64_t _nearestDistance;
-    Nearest _nearest;
 };
 
 /// The finder's last search against the plain one: every node in the order it was made, the path, what the open

@@ -91,41 +91,57 @@ void HashAllWalkers(const Ref<JPSGrid>& map, TreeHash& hash, Queries queries) {
     }
 }
 
+/// Every hash is taken by the quick rules and again by the plain ones, which searches take once a patch has replaced
+/// an operation that the quick ones stand in for: both must leave the same.
+template <class Hash>
+void ExpectByBothRules(uint64_t expected, Hash hashOf) {
+    for (const bool isPlain : {false, true}) {
+        JPSFinder::alwaysPlain = isPlain;
+        const uint64_t hash = hashOf();
+        JPSFinder::alwaysPlain = false;
+        EXPECT_EQ(hash, expected) << (isPlain ? "by the plain rules" : "by the quick rules");
+    }
+}
+
 TEST(SearchTreeHashTest, GeneratedMapsGiveTheSameTreesAsEver) {
     Dice maps(21);
     const std::vector<Ref<JPSGrid>> grids = {
         FieldOfBlocks({120, 90}, 70, 8, maps), OpenGrid({100, 60}),
         BakeGrid({80, 70}, [](Cell cell) { return (cell.x * 5 + cell.y * 3) % 13 == 0 || cell.y == 35; })};
-    TreeHash hash(1);
-    for (const Ref<JPSGrid>& grid : grids)
-        HashAllWalkers(grid, hash, [&](JPSFinder& finder, DetNumber limit) {
-            Dice dice(8);
-            const CellExtent extent = grid->extent();
-            for (int query = 0; query < 80; ++query) {
-                const auto anywhere = [&] {
-                    return Cell{dice.Below(extent.columns + 4) - 2, dice.Below(extent.rows + 4) - 2};
-                };
-                const Cell start = query % 7 ? dice.FreeCell(*grid) : anywhere();
-                const Cell dest = query % 23 == 0 ? start : query % 5 ? dice.FreeCell(*grid) : anywhere();
-                hash.Search(finder, start, dest, query % 6 ? limit : DetNumber(dice.Below(200) - 4, 4));
-            }
-        });
-    EXPECT_EQ(hash.value(), 17486162280906327005u);
+    ExpectByBothRules(17486162280906327005u, [&] {
+        TreeHash hash(1);
+        for (const Ref<JPSGrid>& grid : grids)
+            HashAllWalkers(grid, hash, [&](JPSFinder& finder, DetNumber limit) {
+                Dice dice(8);
+                const CellExtent extent = grid->extent();
+                for (int query = 0; query < 80; ++query) {
+                    const auto anywhere = [&] {
+                        return Cell{dice.Below(extent.columns + 4) - 2, dice.Below(extent.rows + 4) - 2};
+                    };
+                    const Cell start = query % 7 ? dice.FreeCell(*grid) : anywhere();
+                    const Cell dest = query % 23 == 0 ? start : query % 5 ? dice.FreeCell(*grid) : anywhere();
+                    hash.Search(finder, start, dest, query % 6 ? limit : DetNumber(dice.Below(200) - 4, 4));
+                }
+            });
+        return hash.value();
+    });
 }
 
 // A grid of more cells than the table search's walks treat as small, whose records and claims outgrow the cache.
 TEST(SearchTreeHashTest, ALargeGeneratedMapGivesTheSameTreesAsEver) {
     Dice maps(5);
     const Ref<JPSGrid> grid = FieldOfBlocks({420, 300}, 900, 12, maps);
-    TreeHash hash(3);
-    HashAllWalkers(grid, hash, [&](JPSFinder& finder, DetNumber limit) {
-        Dice dice(4);
-        for (int query = 0; query < 30; ++query) {
-            const Cell start = dice.FreeCell(*grid), dest = dice.FreeCell(*grid);
-            hash.Search(finder, start, dest, query % 6 ? limit : DetNumber(dice.Below(400), 2));
-        }
+    ExpectByBothRules(3599349572361252387u, [&] {
+        TreeHash hash(3);
+        HashAllWalkers(grid, hash, [&](JPSFinder& finder, DetNumber limit) {
+            Dice dice(4);
+            for (int query = 0; query < 30; ++query) {
+                const Cell start = dice.FreeCell(*grid), dest = dice.FreeCell(*grid);
+                hash.Search(finder, start, dest, query % 6 ? limit : DetNumber(dice.Below(400), 2));
+            }
+        });
+        return hash.value();
     });
-    EXPECT_EQ(hash.value(), 3599349572361252387u);
 }
 
 // A finder whose grid and fence grid differ in size searches the cells that lie on both, and reads the fence grid's
@@ -134,30 +150,38 @@ TEST(SearchTreeHashTest, GridsOfTwoSizesGiveTheSameTreesAsEver) {
     Dice maps(9);
     const Ref<JPSGrid> wide = FieldOfBlocks({90, 70}, 50, 6, maps), tall = FieldOfBlocks({70, 90}, 50, 6, maps);
     wide->usePrepare = tall->usePrepare = true;
-    TreeHash hash(2);
-    for (const auto& [grid, fence] : {std::pair(wide, tall), std::pair(tall, wide)}) {
-        const Ref<JPSFinder> finder = FinderOn(grid);
-        finder->SetFenceGrid(fence);
-        Dice dice(6);
-        for (int query = 0; query < 60; ++query)
-            hash.Search(*finder, {dice.Below(74) - 2, dice.Below(74) - 2}, dice.FreeCell(*fence), Unlimited);
-    }
-    EXPECT_EQ(hash.value(), 5021977319457057142u);
+    ExpectByBothRules(5021977319457057142u, [&] {
+        TreeHash hash(2);
+        for (const auto& [grid, fence] : {std::pair(wide, tall), std::pair(tall, wide)}) {
+            const Ref<JPSFinder> finder = FinderOn(grid);
+            finder->SetFenceGrid(fence);
+            Dice dice(6);
+            for (int query = 0; query < 60; ++query)
+                hash.Search(*finder, {dice.Below(74) - 2, dice.Below(74) - 2}, dice.FreeCell(*fence), Unlimited);
+        }
+        return hash.value();
+    });
 }
 
 TEST(SearchTreeHashTest, APublicMapGivesTheSameTreesAsEver) {
     const std::optional<MapFile> map = ReadMapFile();
     if (!map)
         GTEST_SKIP() << "VESK_GRID_MAP names no map";
-    TreeHash hash(9);
-    HashAllWalkers(map->grid, hash, [&](JPSFinder& finder, DetNumber limit) {
-        for (const MapQuery& query : map->queries)
-            hash.Search(finder, query.start, query.goal, limit);
-    });
-    if (map->name == "arena2")
-        EXPECT_EQ(hash.value(), 8578052306508244890u);
-    else
-        std::cout << map->name << " gives " << hash.value() << '\n';
+    const auto hashOf = [&] {
+        TreeHash hash(9);
+        HashAllWalkers(map->grid, hash, [&](JPSFinder& finder, DetNumber limit) {
+            for (const MapQuery& query : map->queries)
+                hash.Search(finder, query.start, query.goal, limit);
+        });
+        return hash.value();
+    };
+    if (map->name == "arena2") {
+        ExpectByBothRules(8578052306508244890u, hashOf);
+    } else {
+        const uint64_t quick = hashOf();
+        std::cout << map->name << " gives " << quick << '\n';
+        ExpectByBothRules(quick, hashOf);
+    }
 }
 
 } // namespace
