@@ -12,9 +12,9 @@ extern "C" int vesk_net_patch_size_reads = 0;
 namespace Vesk::Testing {
 namespace {
 
-// A download's poll gives its size through `GetDownloadSize` once it has handled a record, and read the size itself
-// on its other paths. Once a patch has replaced that function, every poll must reach the replacement. A patch stays
-// for the life of the process, so this runs in a child of its own.
+// A download's poll gives its size through `GetDownloadSize` on every path, not only after it has handled a record.
+// Once a patch has replaced that function, every poll must reach the replacement. A patch stays for the life of the
+// process, so this runs in a child of its own.
 TEST(NetPatchTest, APatchReachesTheCallsThatTheDownloadsShortCutsStandIn) {
     // The child's code, given once the server and the downloads are gone.
     const auto patchedDownloads = [] {
