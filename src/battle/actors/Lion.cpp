@@ -9,6 +9,7 @@
 #include "pathfinding/crowd/JPSAgent.h"
 #include "pathfinding/grid/JPSDefine.h"
 #include "pathfinding/navmesh/PathFinder.h"
+#include "platform/object/CodePatch.h"
 #include "platform/scene/SceneObject.h"
 #include "world/pool/DuckLoadMgr.h"
 #include "world/pool/DuckUtils.h"
@@ -364,8 +365,9 @@ void Lion::Update() {
 void Lion::UpdateShow(float deltaTime) {
     Cat::UpdateShow(deltaTime);
     // Following agents, the movement shows something only while the agent is displaced; most frames it is not, and
-    // the driver need not be visited.
-    if (!JPSDefine::newPathing || (updateMoveShow && Agent().movingSpeed != DetVector3::zero()))
+    // the driver need not be visited, unless a patch may have replaced its frame step.
+    if (!JPSDefine::newPathing || (updateMoveShow && Agent().movingSpeed != DetVector3::zero()) ||
+        CodePatch::HasRedirected())
         Move().UpdateShow(deltaTime);
     Anim().UpdateShow(deltaTime);
 }

@@ -6,9 +6,11 @@
 #include "diagnostics/telemetry/ApmSystemHelper.h"
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "net/dns/NetUtils.h"
+#include "net/download/HttpRequest.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Time.h"
+#include "platform/object/CodePatch.h"
 #include "platform/object/Console.h"
 #include "platform/object/Format.h"
 #include "platform/tasks/FrameHook.h"
@@ -95,6 +97,10 @@ void ApmSystem::Send(int serverId, const std::string& uid, int code, const std::
     form->AddField("Mno", DeviceInfo::mno);
     form->AddField("Nm", DeviceInfo::nm);
 
+    // A report is the plain fire-and-forget post, with a time limit and an end at the quit of its own; once a patch
+    // may have replaced the plain post, the report goes through it.
+    if (CodePatch::HasRedirected())
+        return BaseHttpRequest::Post(url, form);
     DropFinishedPosts();
     const Ref post = WebRequest::Post(std::move(url), form);
     post->timeout = postTimeout;

@@ -315,38 +315,38 @@ void SWDownloadFile::ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job>
 }
 
 int64_t SWDownloadFile::Update() {
-    if (!_job)
-        return 0;
-    ThreadResData record;
-    {
+    std::optional<ThreadResData> record;
+    if (_job) {
         std::scoped_lock lock(_job->queueLock);
-        if (_job->records.empty())
-            return _job->downloadSize;
-        record = TakeFirst(_job->records);
+        if (!_job->records.empty())
+            record = TakeFirst(_job->records);
     }
+    // The size comes through `GetDownloadSize` on every path, since a patch may replace it.
+    if (!record)
+        return GetDownloadSize();
 
     // The callback may free this download, or start it again.
     const Ref self(this);
-    switch (record.res) {
+    switch (record->res) {
     case SWDF_SUCCESS:
-        OPFileSaved(SWDF_SUCCESS, record.drInfo);
+        OPFileSaved(SWDF_SUCCESS, record->drInfo);
         break;
     case SWDF_ERROR_DOWNLOADFAILED:
     case SWDF_ERROR_MD5FAILED:
     case SWDF_ERROR_SAVEFAILED:
-        ZLogger::Error(record.msg);
-        OPFileSaved(record.res, record.drInfo);
+        ZLogger::Error(record->msg);
+        OPFileSaved(record->res, record->drInfo);
         break;
     case SWDF_THREAD_BEGINGCHECK_ERROR:
     case SWDF_THREAD_DOWNLOADFAILED_ERROR:
-        ZLogger::Error(record.msg);
+        ZLogger::Error(record->msg);
         break;
     case SWDF_ABORT:
         ZLogger::Info("[SWDownloadFile] abort download({0})", _filePath);
         break;
     default:
-        ZLogger::Error("[SWDownloadFile] unknow thread res({0})({1})", record.res, record.msg);
-        OPFileSaved(SWDF_ERROR_EXCEPTION, record.drInfo);
+        ZLogger::Error("[SWDownloadFile] unknow thread res({0})({1})", record->res, record->msg);
+        OPFileSaved(SWDF_ERROR_EXCEPTION, record->drInfo);
         break;
     }
     return GetDownloadSize();
