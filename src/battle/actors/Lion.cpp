@@ -15,6 +15,12 @@
 #include "world/pool/DuckUtils.h"
 
 namespace Vesk {
+namespace {
+
+/// Whether a patch has replaced the movement driver's frame step, which then runs in every frame.
+const RedirectionWatch moveStepWatch = {CodePatch::CodeOf(&MoveLeg::UpdateShow)};
+
+} // namespace
 
 Ref<Cat> Lion::SetInfo() {
     CatMgr& factory = *CatMgr::Instance();
@@ -365,9 +371,9 @@ void Lion::Update() {
 void Lion::UpdateShow(float deltaTime) {
     Cat::UpdateShow(deltaTime);
     // Following agents, the movement shows something only while the agent is displaced; most frames it is not, and
-    // the driver need not be visited, unless a patch may have replaced its frame step.
+    // the driver need not be visited, unless a patch has replaced its frame step.
     if (!JPSDefine::newPathing || (updateMoveShow && Agent().movingSpeed != DetVector3::zero()) ||
-        CodePatch::HasRedirected())
+        moveStepWatch.IsAnyRedirected())
         Move().UpdateShow(deltaTime);
     Anim().UpdateShow(deltaTime);
 }

@@ -33,6 +33,8 @@ void DropFinishedPosts() {
 }
 
 const FrameHook abortPostsAtQuit(FramePhase::Quit, [] { posts.clear(); });
+/// Once a patch has replaced the plain post, reports go through it.
+const RedirectionWatch plainPostWatch = {CodePatch::CodeOf(&BaseHttpRequest::Post)};
 
 /// A worker's lines are reported early in the next frame, through the same steps as the main thread's.
 const FrameHook drainLines(FramePhase::Operations, [] {
@@ -97,9 +99,9 @@ void ApmSystem::Send(int serverId, const std::string& uid, int code, const std::
     form->AddField("Mno", DeviceInfo::mno);
     form->AddField("Nm", DeviceInfo::nm);
 
-    // A report is the plain fire-and-forget post, with a time limit and an end at the quit of its own; once a patch
-    // may have replaced the plain post, the report goes through it.
-    if (CodePatch::HasRedirected())
+    // A report is the plain fire-and-forget post, with a time limit and an end at the quit of its own, unless a patch
+    // has replaced the plain post.
+    if (plainPostWatch.IsAnyRedirected())
         return BaseHttpRequest::Post(url, form);
     DropFinishedPosts();
     const Ref post = WebRequest::Post(std::move(url), form);
