@@ -249,6 +249,8 @@ Ref<JumpPoint> JPSFinder::FindHeapJumpPoint(int x, int y) {
 }
 
 Ref<JumpPoint> JPSFinder::Add(int x, int y, int dir, const Ref<JumpPoint>& parent) {
+    if (!parent)
+        throw ArgumentError("A node added to a search needs a parent");
     // The direction is checked before the parent is taken into the tree, which no throw should leave it holding.
     const int checkedDir = CheckedDirection(dir);
     return Expose(_tree.AddAny({x, y}, checkedDir, NodeOf(parent)));

@@ -43,6 +43,7 @@ check.equal({last.x, last.y, finder:FindHeapJumpPoint(6, 0)}, {6, 0})
 local added = finder:Add(6, 2, 2, last)
 check.equal({added.parent, added.F, finder:Add(6, 2, 4, line[1])}, {last, last.F + 2, added})
 check.equal({finder:CheckCanUse(5, 1, 3), finder:CheckCanUse(5, 1, 3)}, {true, false})
+check.fails("needs a parent", finder.Add, finder, 6, 2, 2, nil)
 
 other:AddAvoid(2, 3, other.uid)
 local stop, owner = finder:GetAvoidWalkable(grid:GridToVec(0, 3), grid:GridToVec(4, 3), false)
