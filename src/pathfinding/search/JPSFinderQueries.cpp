@@ -18,7 +18,8 @@ DetVector3 JPSFinder::GridToVec(int x, int y) const {
 }
 
 bool JPSFinder::MyWalkable(DetVector3 pos) const {
-    return _grid && CanStandOn(_grid->CellOf(pos));
+    int x, y;
+    return IsOnGrid(pos, x, y) && MyWalkable(x, y, true);
 }
 
 std::optional<bool> JPSFinder::SearchBetween(DetVector3 from, DetVector3 to) {

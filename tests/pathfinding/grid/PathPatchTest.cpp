@@ -1,0 +1,82 @@
+#include "pathfinding/Battlefield.h"
+#include "pathfinding/tiles/GraphNode.h"
+#include "platform/io/File.h"
+#include "platform/object/CodePatch.h"
+#include "support/Content.h"
+
+#include <gtest/gtest.h>
+
+extern "C" int vesk_path_patch_calls[4] = {};
+
+namespace Vesk::Testing {
+namespace {
+
+enum Counter { AddDynamic, RemDynamic, CalcStacle, Reset };
+
+// Each caller here once did the work of a patchable function without calling it, so a patch of that function missed
+// it. The patch makes no cell walkable for a finder (`JPSFinder::MyWalkable`), every cell a wall (`JPSGrid::IsWall`),
+// puts every position in cell (0, 0) (`JPSGrid::IsOnGrid`), and counts the calls of the rest. A patch stays for the
+// life of the process, so this runs in a child of its own, which names each case that missed it.
+TEST(PathPatchTest, APatchReachesEveryCallerOfTheFunctionsItReplaces) {
+    const auto patchedPaths = [] {
+        Battlefield field(OpenGrid({40, 40}));
+        JPSAgent& agent = field.Spawn(field.grid->GridToVec(20, 20));
+        const CellRect footprint = agent.footprint();
+        const int footprintCells = (footprint.high.x - footprint.low.x + 1) * (footprint.high.y - footprint.low.y + 1);
+        const Ref<JPSFinder> finder = FinderOn(field.grid);
+        const Ref<JPSGrid>& grid = field.grid;
+        const DetVector3 from = grid->GridToVec(5, 5), to = grid->GridToVec(30, 5);
+        if (CodePatch::HasRedirected() || !grid->LineWalkable(5, 5, 30, 5, {}, finder) || JPSUtil::InSamePos(from, to))
+            std::exit(2);
+
+        const Bytes patch = ReadFile(BuildPath("patches/vesk-path-patch.so"));
+        if (CodePatch::Load(CodePatch::Stamp(patch, CodePatch::ProgramBuildId())) != 7)
+            std::exit(3);
+
+        const Ref<JPSAgent> newcomer = New<JPSAgent>();
+        DetVector3 nearest;
+        int x = 0, y = 0;
+        const std::vector<std::function<bool()>> reachesThePatch = {
+            // The grid's line and nearest queries, through the finder's `MyWalkable`.
+            [&] { return !grid->LineWalkable(5, 5, 30, 5, {}, finder); },
+            [&] { return !grid->LineWalkableSmall(5, 5, 30, 5, {}, finder); },
+            [&] { return grid->GetLineWalkable(from, to, {}, finder) == from; },
+            [&] { return grid->FindJumpWalkable(from, to, {}, finder) == from; },
+            [&] { return !finder->NearestWalkablePosition(from, from, DetNumber(5), nearest); },
+            [&] { return !finder->MyWalkable(from); },
+            // A footprint's cells, through the finder's `RemDynamic` and `AddDynamic`.
+            [&] {
+                agent.setCalcStacle(false);
+                return vesk_path_patch_calls[RemDynamic] == footprintCells;
+            },
+            [&] {
+                agent.setCalcStacle(true);
+                return vesk_path_patch_calls[AddDynamic] == footprintCells;
+            },
+            // The search for a free cell around a wall, through `IsWall`.
+            [&] { return !agent.GetWalkableGrid(agent.pos(), x, y, DetNumber::one()); },
+            [&] {
+                newcomer->InitAgent(New<Puppet>(from));
+                newcomer->Del();
+                return vesk_path_patch_calls[CalcStacle] == 1;
+            },
+            [&] {
+                New<GraphNode>();
+                return vesk_path_patch_calls[Reset] == 1;
+            },
+            // The cells of `InSamePos`, through `IsOnGrid`.
+            [&] { return JPSUtil::InSamePos(from, to); },
+        };
+        int firstMissed = -1;
+        for (int i = 0; i < std::ssize(reachesThePatch); ++i)
+            if (!reachesThePatch[i]()) {
+                std::fprintf(stderr, "case %d missed the patch\n", i);
+                firstMissed = firstMissed < 0 ? i : firstMissed;
+            }
+        std::exit(firstMissed < 0 ? 0 : 10 + firstMissed);
+    };
+    EXPECT_EXIT(patchedPaths(), testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace Vesk::Testing

@@ -1,0 +1,61 @@
+// A code patch for the path finding's tests: it replaces patchable functions whose work some callers did without
+// calling them, so that the test can tell each caller that reaches the replacement.
+
+#include "pathfinding/fixed/DetVector3.h"
+#include "platform/object/CodePatch.h"
+
+#include <cstdint>
+
+// The test reads what the patch saw.
+extern "C" int vesk_path_patch_calls[4];
+
+namespace {
+
+enum Counter { AddDynamic, RemDynamic, CalcStacle, Reset };
+
+void CountAddDynamic(void*, int, int, uint8_t) {
+    ++vesk_path_patch_calls[AddDynamic];
+}
+
+void CountRemDynamic(void*, int, int, uint8_t) {
+    ++vesk_path_patch_calls[RemDynamic];
+}
+
+void CountCalcStacle(void*) {
+    ++vesk_path_patch_calls[CalcStacle];
+}
+
+void CountReset(void*) {
+    ++vesk_path_patch_calls[Reset];
+}
+
+/// `JPSFinder::MyWalkable(int, int, bool)`: no cell is walkable for any walker.
+bool NowhereWalkable(const void*, int, int, bool) {
+    return false;
+}
+
+/// `JPSGrid::IsWall`: every cell is a wall.
+bool WallsEverywhere(const void*, int, int) {
+    return true;
+}
+
+/// `JPSGrid::IsOnGrid(DetVector3, int&, int&)`: every position lies in cell (0, 0).
+bool AllInTheFirstCell(const void*, Vesk::DetVector3, int& x, int& y) {
+    x = y = 0;
+    return true;
+}
+
+} // namespace
+
+extern "C" const char vesk_patch_build[] = VESK_PATCH_BUILD_PLACEHOLDER;
+
+extern "C" const Vesk::PatchEntry vesk_patch_entries[] = {
+    {"_ZN4Vesk9JPSFinder10AddDynamicEiih", reinterpret_cast<const void*>(&CountAddDynamic)},
+    {"_ZN4Vesk9JPSFinder10RemDynamicEiih", reinterpret_cast<const void*>(&CountRemDynamic)},
+    {"_ZN4Vesk8JPSAgent10CalcStacleEv", reinterpret_cast<const void*>(&CountCalcStacle)},
+    {"_ZN4Vesk9GraphNode5ResetEv", reinterpret_cast<const void*>(&CountReset)},
+    {"_ZNK4Vesk9JPSFinder10MyWalkableEiib", reinterpret_cast<const void*>(&NowhereWalkable)},
+    {"_ZNK4Vesk7JPSGrid6IsWallEii", reinterpret_cast<const void*>(&WallsEverywhere)},
+    {"_ZNK4Vesk7JPSGrid8IsOnGridENS_10DetVector3ERiS2_", reinterpret_cast<const void*>(&AllInTheFirstCell)},
+    {nullptr, nullptr},
+};
