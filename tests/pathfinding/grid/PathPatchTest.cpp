@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-extern "C" int vesk_path_patch_calls[4] = {};
+extern "C" int vesk_path_patch_calls[5] = {};
 
 namespace Vesk::Testing {
 namespace {
 
-enum Counter { AddDynamic, RemDynamic, CalcStacle, Reset };
+enum Counter { AddDynamic, RemDynamic, CalcStacle, Reset, PrepareWall };
 
 // Each caller here once did the work of a patchable function without calling it, so a patch of that function missed
 // it. The patch makes no cell walkable for a finder (`JPSFinder::MyWalkable`), every cell a wall (`JPSGrid::IsWall`),
@@ -30,9 +30,10 @@ TEST(PathPatchTest, APatchReachesEveryCallerOfTheFunctionsItReplaces) {
             std::exit(2);
 
         const Bytes patch = ReadFile(BuildPath("patches/vesk-path-patch.so"));
-        if (CodePatch::Load(CodePatch::Stamp(patch, CodePatch::ProgramBuildId())) != 7)
+        if (CodePatch::Load(CodePatch::Stamp(patch, CodePatch::ProgramBuildId())) != 8)
             std::exit(3);
 
+        const Ref<JPSGrid> walled = DrawnGrid({".....", ".....", "..#..", ".....", "#...."});
         const Ref<JPSAgent> newcomer = New<JPSAgent>();
         DetVector3 nearest;
         int x = 0, y = 0;
@@ -53,8 +54,14 @@ TEST(PathPatchTest, APatchReachesEveryCallerOfTheFunctionsItReplaces) {
                 agent.setCalcStacle(true);
                 return vesk_path_patch_calls[AddDynamic] == footprintCells;
             },
-            // The search for a free cell around a wall, through `IsWall`.
+            // The walls that the position types and the search for a free cell around a wall see, through `IsWall`.
             [&] { return !agent.GetWalkableGrid(agent.pos(), x, y, DetNumber::one()); },
+            [&] { return walled->GetGridPositionType(0, 0) == GridPositionType::Normal; },
+            // The blocked cells of the jump table, through `PrepareWall`.
+            [&] {
+                walled->CalcPrepareGrid();
+                return vesk_path_patch_calls[PrepareWall] > 0;
+            },
             [&] {
                 newcomer->InitAgent(New<Puppet>(from));
                 newcomer->Del();

@@ -1,17 +1,17 @@
 // A code patch for the path finding's tests: it replaces patchable functions whose work some callers did without
 // calling them, so that the test can tell each caller that reaches the replacement.
 
-#include "pathfinding/fixed/DetVector3.h"
+#include "pathfinding/grid/JPSGrid.h"
 #include "platform/object/CodePatch.h"
 
 #include <cstdint>
 
 // The test reads what the patch saw.
-extern "C" int vesk_path_patch_calls[4];
+extern "C" int vesk_path_patch_calls[5];
 
 namespace {
 
-enum Counter { AddDynamic, RemDynamic, CalcStacle, Reset };
+enum Counter { AddDynamic, RemDynamic, CalcStacle, Reset, PrepareWall };
 
 void CountAddDynamic(void*, int, int, uint8_t) {
     ++vesk_path_patch_calls[AddDynamic];
@@ -29,14 +29,20 @@ void CountReset(void*) {
     ++vesk_path_patch_calls[Reset];
 }
 
+/// `JPSGrid::PrepareWall`, counted, with no cell blocked.
+bool CountPrepareWall(const void*, int, int) {
+    ++vesk_path_patch_calls[PrepareWall];
+    return false;
+}
+
 /// `JPSFinder::MyWalkable(int, int, bool)`: no cell is walkable for any walker.
 bool NowhereWalkable(const void*, int, int, bool) {
     return false;
 }
 
-/// `JPSGrid::IsWall`: every cell is a wall.
-bool WallsEverywhere(const void*, int, int) {
-    return true;
+/// `JPSGrid::IsWall`: every cell of the grid is a wall.
+bool WallsEverywhere(const Vesk::JPSGrid* grid, int x, int y) {
+    return grid->IsInRange(x, y);
 }
 
 /// `JPSGrid::IsOnGrid(DetVector3, int&, int&)`: every position lies in cell (0, 0).
@@ -55,6 +61,7 @@ extern "C" const Vesk::PatchEntry vesk_patch_entries[] = {
     {"_ZN4Vesk8JPSAgent10CalcStacleEv", reinterpret_cast<const void*>(&CountCalcStacle)},
     {"_ZN4Vesk9GraphNode5ResetEv", reinterpret_cast<const void*>(&CountReset)},
     {"_ZNK4Vesk9JPSFinder10MyWalkableEiib", reinterpret_cast<const void*>(&NowhereWalkable)},
+    {"_ZNK4Vesk7JPSGrid11PrepareWallEii", reinterpret_cast<const void*>(&CountPrepareWall)},
     {"_ZNK4Vesk7JPSGrid6IsWallEii", reinterpret_cast<const void*>(&WallsEverywhere)},
     {"_ZNK4Vesk7JPSGrid8IsOnGridENS_10DetVector3ERiS2_", reinterpret_cast<const void*>(&AllInTheFirstCell)},
     {nullptr, nullptr},
