@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-extern "C" int vesk_path_patch_calls[5] = {};
+extern "C" int vesk_path_patch_calls[6] = {};
 
 namespace Vesk::Testing {
 namespace {
 
-enum Counter { AddDynamic, RemDynamic, CalcStacle, Reset, PrepareWall };
+enum Counter { AddDynamic, RemDynamic, CalcStacle, Reset, PrepareWall, ZhanLog };
 
 // Each caller here once did the work of a patchable function without calling it, so a patch of that function missed
 // it. The patch makes no cell walkable for a finder (`JPSFinder::MyWalkable`), every cell a wall (`JPSGrid::IsWall`),
@@ -30,7 +30,7 @@ TEST(PathPatchTest, APatchReachesEveryCallerOfTheFunctionsItReplaces) {
             std::exit(2);
 
         const Bytes patch = ReadFile(BuildPath("patches/vesk-path-patch.so"));
-        if (CodePatch::Load(CodePatch::Stamp(patch, CodePatch::ProgramBuildId())) != 8)
+        if (CodePatch::Load(CodePatch::Stamp(patch, CodePatch::ProgramBuildId())) != 9)
             std::exit(3);
 
         const Ref<JPSGrid> walled = DrawnGrid({".....", ".....", "..#..", ".....", "#...."});
@@ -70,6 +70,11 @@ TEST(PathPatchTest, APatchReachesEveryCallerOfTheFunctionsItReplaces) {
             [&] {
                 New<GraphNode>();
                 return vesk_path_patch_calls[Reset] == 1;
+            },
+            // A native report of a step, through `Zhan_Log`, which has no sink to hand it to.
+            [&] {
+                grid->AddJPSAgent(New<JPSAgent>());
+                return vesk_path_patch_calls[ZhanLog] == 1;
             },
             // The cells of `InSamePos`, through `IsOnGrid`.
             [&] { return JPSUtil::InSamePos(from, to); },

@@ -7,11 +7,11 @@
 #include <cstdint>
 
 // The test reads what the patch saw.
-extern "C" int vesk_path_patch_calls[5];
+extern "C" int vesk_path_patch_calls[6];
 
 namespace {
 
-enum Counter { AddDynamic, RemDynamic, CalcStacle, Reset, PrepareWall };
+enum Counter { AddDynamic, RemDynamic, CalcStacle, Reset, PrepareWall, ZhanLog };
 
 void CountAddDynamic(void*, int, int, uint8_t) {
     ++vesk_path_patch_calls[AddDynamic];
@@ -27,6 +27,10 @@ void CountCalcStacle(void*) {
 
 void CountReset(void*) {
     ++vesk_path_patch_calls[Reset];
+}
+
+void CountZhanLog(const void*) {
+    ++vesk_path_patch_calls[ZhanLog];
 }
 
 /// `JPSGrid::PrepareWall`, counted, with no cell blocked.
@@ -61,6 +65,8 @@ extern "C" const Vesk::PatchEntry vesk_patch_entries[] = {
     {"_ZN4Vesk8JPSAgent10CalcStacleEv", reinterpret_cast<const void*>(&CountCalcStacle)},
     {"_ZN4Vesk9GraphNode5ResetEv", reinterpret_cast<const void*>(&CountReset)},
     {"_ZNK4Vesk9JPSFinder10MyWalkableEiib", reinterpret_cast<const void*>(&NowhereWalkable)},
+    {"_ZN4Vesk11BattleTrace8Zhan_LogERKSt8optionalISt6vectorINS_3AnyESaIS3_EEE",
+     reinterpret_cast<const void*>(&CountZhanLog)},
     {"_ZNK4Vesk7JPSGrid11PrepareWallEii", reinterpret_cast<const void*>(&CountPrepareWall)},
     {"_ZNK4Vesk7JPSGrid6IsWallEii", reinterpret_cast<const void*>(&WallsEverywhere)},
     {"_ZNK4Vesk7JPSGrid8IsOnGridENS_10DetVector3ERiS2_", reinterpret_cast<const void*>(&AllInTheFirstCell)},
