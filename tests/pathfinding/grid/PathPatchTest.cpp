@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-extern "C" int vesk_path_patch_calls[6] = {};
+extern "C" int vesk_path_patch_calls[7] = {};
 
 namespace Vesk::Testing {
 namespace {
 
-enum Counter { AddDynamic, RemDynamic, CalcStacle, Reset, PrepareWall, ZhanLog };
+enum Counter { AddDynamic, RemDynamic, CalcStacle, Reset, PrepareWall, ZhanLog, AskedAgainstWall };
 
 // Each caller here once did the work of a patchable function without calling it, so a patch of that function missed
 // it. The patch makes no cell walkable for a finder (`JPSFinder::MyWalkable`), every cell a wall (`JPSGrid::IsWall`),
@@ -30,7 +30,7 @@ TEST(PathPatchTest, APatchReachesEveryCallerOfTheFunctionsItReplaces) {
             std::exit(2);
 
         const Bytes patch = ReadFile(BuildPath("patches/vesk-path-patch.so"));
-        if (CodePatch::Load(CodePatch::Stamp(patch, CodePatch::ProgramBuildId())) != 9)
+        if (CodePatch::Load(CodePatch::Stamp(patch, CodePatch::ProgramBuildId())) != 11)
             std::exit(3);
 
         const Ref<JPSGrid> walled = DrawnGrid({".....", ".....", "..#..", ".....", "#...."});
@@ -45,6 +45,12 @@ TEST(PathPatchTest, APatchReachesEveryCallerOfTheFunctionsItReplaces) {
             [&] { return grid->FindJumpWalkable(from, to, {}, finder) == from; },
             [&] { return !finder->NearestWalkablePosition(from, from, DetNumber(5), nearest); },
             [&] { return !finder->MyWalkable(from); },
+            // The grid's wall tests, handed the finder that asks.
+            [&] {
+                finder->AgainstWall(from, nearest);
+                finder->AgainstWall_OLD(from, nearest);
+                return vesk_path_patch_calls[AskedAgainstWall] == 2;
+            },
             // A footprint's cells, through the finder's `RemDynamic` and `AddDynamic`.
             [&] {
                 agent.setCalcStacle(false);

@@ -7,11 +7,11 @@
 #include <cstdint>
 
 // The test reads what the patch saw.
-extern "C" int vesk_path_patch_calls[6];
+extern "C" int vesk_path_patch_calls[7];
 
 namespace {
 
-enum Counter { AddDynamic, RemDynamic, CalcStacle, Reset, PrepareWall, ZhanLog };
+enum Counter { AddDynamic, RemDynamic, CalcStacle, Reset, PrepareWall, ZhanLog, AskedAgainstWall };
 
 void CountAddDynamic(void*, int, int, uint8_t) {
     ++vesk_path_patch_calls[AddDynamic];
@@ -31,6 +31,13 @@ void CountReset(void*) {
 
 void CountZhanLog(const void*) {
     ++vesk_path_patch_calls[ZhanLog];
+}
+
+/// `JPSGrid::AgainstWall` and its old form, counted when a finder asks, and finding no cell with more room.
+bool CountAskingFinder(const Vesk::JPSGrid*, int, int, const Vesk::Ref<Vesk::JPSFinder>& finder, Vesk::DetNumber,
+                       Vesk::DetVector3&) {
+    vesk_path_patch_calls[AskedAgainstWall] += finder.identity() != nullptr;
+    return false;
 }
 
 /// `JPSGrid::PrepareWall`, counted, with no cell blocked.
@@ -67,6 +74,10 @@ extern "C" const Vesk::PatchEntry vesk_patch_entries[] = {
     {"_ZNK4Vesk9JPSFinder10MyWalkableEiib", reinterpret_cast<const void*>(&NowhereWalkable)},
     {"_ZN4Vesk11BattleTrace8Zhan_LogERKSt8optionalISt6vectorINS_3AnyESaIS3_EEE",
      reinterpret_cast<const void*>(&CountZhanLog)},
+    {"_ZNK4Vesk7JPSGrid11AgainstWallEiiRKNS_3RefINS_9JPSFinderEEENS_9DetNumberERNS_10DetVector3E",
+     reinterpret_cast<const void*>(&CountAskingFinder)},
+    {"_ZNK4Vesk7JPSGrid15AgainstWall_OLDEiiRKNS_3RefINS_9JPSFinderEEENS_9DetNumberERNS_10DetVector3E",
+     reinterpret_cast<const void*>(&CountAskingFinder)},
     {"_ZNK4Vesk7JPSGrid11PrepareWallEii", reinterpret_cast<const void*>(&CountPrepareWall)},
     {"_ZNK4Vesk7JPSGrid6IsWallEii", reinterpret_cast<const void*>(&WallsEverywhere)},
     {"_ZNK4Vesk7JPSGrid8IsOnGridENS_10DetVector3ERiS2_", reinterpret_cast<const void*>(&AllInTheFirstCell)},
