@@ -3,6 +3,7 @@
 #include "platform/io/File.h"
 #include "platform/object/CodePatch.h"
 #include "support/Content.h"
+#include "support/Script.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,20 @@ extern "C" int vesk_path_patch_calls[7] = {};
 
 namespace Vesk::Testing {
 namespace {
+
+// Tiles 1, 2 and 3 from west to east, sides 1 and 2 east and west: the number of tiles on the path from 1 to 3.
+constexpr std::string_view ThreeTilesInARow = R"(
+    local finder, board = native.SquarePathFinder.Instance, {}
+    for id = 1, 3 do
+        local near = {}
+        if id < 3 then table.insert(near, {dir = 1, id = id + 1}) end
+        if id > 1 then table.insert(near, {dir = 2, id = id - 1}) end
+        board[id] = {id = id, pos = native.Vector3(id, 0, 0), walkable = true, isGridShow = true, forbidList = {},
+                     nearList = near}
+    end
+    finder:SetGraph(board)
+    return #finder:GetPath(1, 3, false)
+)";
 
 enum Counter { AddDynamic, RemDynamic, CalcStacle, Reset, PrepareWall, ZhanLog, AskedAgainstWall };
 
@@ -30,7 +45,7 @@ TEST(PathPatchTest, APatchReachesEveryCallerOfTheFunctionsItReplaces) {
             std::exit(2);
 
         const Bytes patch = ReadFile(BuildPath("patches/vesk-path-patch.so"));
-        if (CodePatch::Load(CodePatch::Stamp(patch, CodePatch::ProgramBuildId())) != 11)
+        if (CodePatch::Load(CodePatch::Stamp(patch, CodePatch::ProgramBuildId())) != 12)
             std::exit(3);
 
         const Ref<JPSGrid> walled = DrawnGrid({".....", ".....", "..#..", ".....", "#...."});
@@ -76,6 +91,11 @@ TEST(PathPatchTest, APatchReachesEveryCallerOfTheFunctionsItReplaces) {
             [&] {
                 New<GraphNode>();
                 return vesk_path_patch_calls[Reset] == 1;
+            },
+            // A tile search's steps, through the finder's `Walkable`: the middle one of three tiles in a row blocks.
+            [&] {
+                Script script;
+                return script.Run(ThreeTilesInARow).Get<int64_t>() == 0;
             },
             // A native report of a step, through `Zhan_Log`, which has no sink to hand it to.
             [&] {

@@ -40,6 +40,11 @@ bool CountAskingFinder(const Vesk::JPSGrid*, int, int, const Vesk::Ref<Vesk::JPS
     return false;
 }
 
+/// `NewPathFinder::Walkable`: no tile is walkable.
+bool NoTileWalkable(const void*, int) {
+    return false;
+}
+
 /// `JPSGrid::PrepareWall`, counted, with no cell blocked.
 bool CountPrepareWall(const void*, int, int) {
     ++vesk_path_patch_calls[PrepareWall];
@@ -78,6 +83,7 @@ extern "C" const Vesk::PatchEntry vesk_patch_entries[] = {
      reinterpret_cast<const void*>(&CountAskingFinder)},
     {"_ZNK4Vesk7JPSGrid15AgainstWall_OLDEiiRKNS_3RefINS_9JPSFinderEEENS_9DetNumberERNS_10DetVector3E",
      reinterpret_cast<const void*>(&CountAskingFinder)},
+    {"_ZNK4Vesk13NewPathFinder8WalkableEi", reinterpret_cast<const void*>(&NoTileWalkable)},
     {"_ZNK4Vesk7JPSGrid11PrepareWallEii", reinterpret_cast<const void*>(&CountPrepareWall)},
     {"_ZNK4Vesk7JPSGrid6IsWallEii", reinterpret_cast<const void*>(&WallsEverywhere)},
     {"_ZNK4Vesk7JPSGrid8IsOnGridENS_10DetVector3ERiS2_", reinterpret_cast<const void*>(&AllInTheFirstCell)},
