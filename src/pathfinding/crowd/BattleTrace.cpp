@@ -15,13 +15,25 @@ void BattleTrace::Zhan_Log(const std::optional<std::vector<Any>>& list) {
     std::vector<std::string> texts;
     for (const Any& item : *list)
         texts.push_back(item.ToString());
-    zhan_log_func(texts);
+    // Held, since the sink may clear or replace itself.
+    const auto sink = zhan_log_func;
+    sink(texts);
 }
 
 void BattleTrace::Deliver(const std::vector<std::string>& texts) {
-    // Held, since the sink may clear or replace itself.
-    const auto sink = zhan_log_func;
-    if (const auto error = GuardedCall(sink, texts))
+    std::optional<std::string> error;
+    if (CodePatch::HasRedirected()) {
+        try {
+            Zhan_Log(std::vector<Any>(texts.begin(), texts.end()));
+        } catch (const std::exception& thrown) {
+            error = thrown.what();
+        }
+    } else {
+        // What `Zhan_Log` does with texts, held, since the sink may clear or replace itself.
+        const auto sink = zhan_log_func;
+        error = GuardedCall(sink, texts);
+    }
+    if (error)
         ZLogger::Error("The battle trace's sink failed at \"{0}\": {1}", texts.front(), *error);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/object/CodePatch.h"
 #include "platform/object/Delegate.h"
 
 #include <exception>
@@ -20,10 +21,11 @@ public:
     PATCHABLE static void Zhan_Log(const std::optional<std::vector<Any>>& list);
 
     /// The same for native code, whose items are integers or have a `ToString`. The sink may do anything, such as
-    /// deleting the caller; an error that it raises is logged, so that the step that reported goes on.
+    /// deleting the caller; an error that it raises is logged, so that the step that reported goes on. Once a patch
+    /// has redirected a function, the texts go through `Zhan_Log`, which that patch may have replaced.
     template <class... Items>
     NO_SCRIPT static void Write(const char* tag, const Items&... items) {
-        if (zhan_log_func) [[unlikely]]
+        if (zhan_log_func || CodePatch::HasRedirected()) [[unlikely]]
             Deliver({tag, TextOf(items)...});
     }
 

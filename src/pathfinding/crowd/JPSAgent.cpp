@@ -42,6 +42,8 @@ void JPSAgent::InitAgent(const Ref<IAgentOwner>& cat) {
     _pos = pos;
     setDir(dir);
     _moving = false;
+    // On no grid yet, this stamps nothing.
+    CalcStacle();
     _path.clear();
 }
 
@@ -279,7 +281,7 @@ bool JPSAgent::GetWalkableGrid(DetVector3 pos, int& x, int& y, DetNumber range) 
     const CellRect square = CellRect{{x - reach, y - reach}, {x + reach, y + reach}}.ClippedTo(fence->extent());
     for (int column = square.low.x; column <= square.high.x; ++column)
         for (int row = square.low.y; row <= square.high.y; ++row)
-            if (!fence->WallAt({column, row})) {
+            if (!fence->IsWall(column, row)) {
                 x = column;
                 y = row;
                 return true;

@@ -193,6 +193,9 @@ private:
     /// The cells that the footprint covers when it is placed around this cell, and the weight that it stamps now.
     CellRect FootprintAround(Cell centre) const;
     uint8_t WeightNow() const;
+    /// Each cell of the footprint that lies on the grid.
+    template <class Visit>
+    void ForEachCell(Visit visit) const;
 
     void PlanAlone(Cell start);
     void PlanInCrowd(Cell start, bool recalc);

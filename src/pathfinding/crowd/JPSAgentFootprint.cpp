@@ -106,11 +106,26 @@ void JPSAgent::RemoveStacle() {
 
 void JPSAgent::_AddStacle() {
     _stampedWeight = WeightNow();
-    _finder->grid()->Stamp(_cells, _stampedWeight);
+    // The grid stamps the rectangle in one pass: what the finder's `AddDynamic` for each cell does, unless a patch has
+    // replaced that.
+    if (!CodePatch::HasRedirected())
+        return _finder->grid()->Stamp(_cells, _stampedWeight);
+    ForEachCell([&](int x, int y) { _finder->AddDynamic(x, y, _stampedWeight); });
 }
 
 void JPSAgent::_RemoveStacle() {
-    _finder->grid()->Stamp(_cells, -_stampedWeight);
+    if (!CodePatch::HasRedirected())
+        return _finder->grid()->Stamp(_cells, -_stampedWeight);
+    ForEachCell([&](int x, int y) { _finder->RemDynamic(x, y, _stampedWeight); });
+}
+
+template <class Visit>
+void JPSAgent::ForEachCell(Visit visit) const {
+    // The grid's add and remove pass over cells off the grid, which a footprint of any size may cover.
+    const CellRect cells = _cells.ClippedTo(_finder->grid()->extent());
+    for (int x = cells.low.x; x <= cells.high.x; ++x)
+        for (int y = cells.low.y; y <= cells.high.y; ++y)
+            visit(x, y);
 }
 
 } // namespace Vesk

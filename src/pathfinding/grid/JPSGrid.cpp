@@ -5,6 +5,7 @@
 #include "pathfinding/grid/Clearances.h"
 #include "pathfinding/grid/JPSDefine.h"
 #include "pathfinding/grid/JumpTableBuilder.h"
+#include "platform/object/CodePatch.h"
 
 #include <numeric>
 
@@ -198,10 +199,11 @@ void JPSGrid::CalcEdge() {
         for (int y = 0; y <= _height; ++y) {
             const Cell cell{x, y};
             const auto leadsToFreeCell = [&](Cell step) {
-                return _extent.Contains(cell + step) && !WallAt(cell + step);
+                const Cell next = cell + step;
+                return _extent.Contains(next) && !IsWall(next.x, next.y);
             };
             if (const size_t index = _extent.IndexOf(cell);
-                WallAt(cell) && std::ranges::any_of(Compass::Steps, leadsToFreeCell))
+                IsWall(x, y) && std::ranges::any_of(Compass::Steps, leadsToFreeCell))
                 _positionTypes[index] = isOuter[index] ? GridPositionType::OuterEdge : GridPositionType::Edge;
         }
 }
@@ -368,7 +370,10 @@ const CellBits& JPSGrid::CellsWithClearance(DetNumber clearance) const {
 }
 
 void JPSGrid::CalcPrepareGrid() {
-    JumpTableBuilder(*this, _baked.jumps).Build();
+    if (CodePatch::HasRedirected())
+        JumpTableBuilder<true>(*this, _baked.jumps).Build();
+    else
+        JumpTableBuilder(*this, _baked.jumps).Build();
     _areJumpRecordsStale = true;
 }
 

@@ -281,7 +281,16 @@ private:
     void NewEdition() { _edition = ++_lastEdition; }
     Cell Checked(int x, int y) const;
 
-    bool WalkableFinder(Cell cell, DetNumber radius, const JPSFinder* finder) const;
+    /// The cell test of the line and nearest queries: with a finder its `MyWalkable`, without one `Walkable`.
+    struct CellTest {
+        const JPSGrid* grid;
+        const JPSFinder* finder;
+        DetNumber radius;
+        /// The finder's test may be made without a call.
+        bool isInline;
+        bool operator()(Cell cell) const;
+    };
+    CellTest WalkableFinder(DetNumber radius, const JPSFinder* finder) const;
     bool IsRoomier(Cell candidate, Cell than, DetVector3& centre) const;
     template <class Test>
     DetVector3 WalkSegment(DetVector3 from, DetVector3 to, Test mayEnter) const;

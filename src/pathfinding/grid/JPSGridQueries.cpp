@@ -128,16 +128,28 @@ bool JPSGrid::SmallStacle(int x, int y, DetNumber radius) const {
     return WalkableWidth(x, y, radius) && WeightAt({x, y}) < JPSAgent::bigWeight;
 }
 
-bool JPSGrid::WalkableFinder(Cell cell, DetNumber radius, const JPSFinder* finder) const {
-    return finder ? finder->CanStandOn(cell) : Walkable(cell.x, cell.y, radius);
+JPSGrid::CellTest JPSGrid::WalkableFinder(DetNumber radius, const JPSFinder* finder) const {
+    // A finder's `CanStandOn` is its `MyWalkable` without the call, for as long as no patch has replaced that.
+    return {this, finder, radius, finder && !CodePatch::HasRedirected()};
+}
+
+bool JPSGrid::CellTest::operator()(Cell cell) const {
+    if (isInline)
+        return finder->CanStandOn(cell);
+    return finder ? finder->MyWalkable(cell.x, cell.y, true) : grid->Walkable(cell.x, cell.y, radius);
 }
 
 bool JPSGrid::LineWalkable(int x1, int y1, int x2, int y2, DetNumber radius, const Ref<JPSFinder>& finder) const {
-    return AllCellsOfLine({x1, y1}, {x2, y2}, [&](Cell cell) { return WalkableFinder(cell, radius, finder.get()); });
+    return AllCellsOfLine({x1, y1}, {x2, y2}, WalkableFinder(radius, finder.get()));
 }
 
 bool JPSGrid::LineWalkableSmall(int x1, int y1, int x2, int y2, DetNumber, const Ref<JPSFinder>& finder) const {
-    return AllCellsOfLine({x1, y1}, {x2, y2}, [&](Cell cell) { return finder->CanStandOn(cell); });
+    // Without a finder the line fails at its first cell, where the finder is asked.
+    const CellTest isWalkable = WalkableFinder(DetNumber::zero(), finder.get());
+    return AllCellsOfLine({x1, y1}, {x2, y2}, [&](Cell cell) {
+        static_cast<void>(*finder);
+        return isWalkable(cell);
+    });
 }
 
 template <class Test>
@@ -177,7 +189,8 @@ DetVector3 JPSGrid::GetLineInGrid(DetVector3 from, DetVector3 to) const {
 
 DetVector3 JPSGrid::GetLineWalkable(DetVector3 from, DetVector3 to, DetNumber radius,
                                     const Ref<JPSFinder>& finder) const {
-    return WalkSegment(from, to, [&](Cell cell, auto&&) { return WalkableFinder(cell, radius, finder.get()); });
+    const CellTest isWalkable = WalkableFinder(radius, finder.get());
+    return WalkSegment(from, to, [&](Cell cell, auto&&) { return isWalkable(cell); });
 }
 
 DetVector3 JPSGrid::GetLineWalkableSmall(DetVector3 from, DetVector3 to, DetNumber,
@@ -214,9 +227,10 @@ DetVector3 JPSGrid::FindJumpWalkable(DetVector3 from, DetVector3 to, DetNumber r
         return from;
     const int64_t steps = Cell::Steps(start, target);
     const DetNumber stepX(int64_t{start.x} - target.x, steps), stepY(int64_t{start.y} - target.y, steps);
+    const CellTest isWalkable = WalkableFinder(radius, finder.get());
     for (int64_t i = 0; i < steps; ++i) {
         const Cell cell{DetNumber::Floor(target.x + stepX * i), DetNumber::Floor(target.y + stepY * i)};
-        if (WalkableFinder(cell, radius, finder.get()))
+        if (isWalkable(cell))
             return GridToVec(cell.x, cell.y);
     }
     return from;
@@ -232,10 +246,11 @@ bool JPSGrid::NearestWalkablePosition(DetVector3 center, DetVector3 refer, DetVe
 
     std::optional<Cell> best;
     int64_t bestDistance = INT64_MAX;
+    const CellTest isWalkable = WalkableFinder(radius, finder.get());
     const auto offer = [&](Cell offset) {
         const Cell cell = middle + offset;
         const int64_t dx = cell.x - reference.x, dy = cell.y - reference.y;
-        if (dx * dx + dy * dy >= bestDistance || !WalkableFinder(cell, radius, finder.get()))
+        if (dx * dx + dy * dy >= bestDistance || !isWalkable(cell))
             return false;
         best = cell;
         bestDistance = dx * dx + dy * dy;

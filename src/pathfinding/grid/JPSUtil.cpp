@@ -2,6 +2,7 @@
 
 #include "pathfinding/grid/JPSDefine.h"
 #include "pathfinding/grid/JPSGrid.h"
+#include "platform/object/CodePatch.h"
 
 namespace Vesk {
 
@@ -28,7 +29,15 @@ float JPSUtil::Distance(Vector3 pos1, Vector2 pos2) {
 
 bool JPSUtil::InSamePos(DetVector3 pos1, DetVector3 pos2) {
     const JPSGrid* grid = firstLayerGrid ? firstLayerGrid() : nullptr;
-    return grid && grid->CellOf(pos1) == grid->CellOf(pos2);
+    if (!grid)
+        return false;
+    // `CellOf` is what `IsOnGrid` works out, unless a patch has replaced that.
+    if (!CodePatch::HasRedirected())
+        return grid->CellOf(pos1) == grid->CellOf(pos2);
+    Cell first, second;
+    grid->IsOnGrid(pos1, first.x, first.y);
+    grid->IsOnGrid(pos2, second.x, second.y);
+    return first == second;
 }
 
 } // namespace Vesk

@@ -4,31 +4,38 @@ namespace Vesk {
 
 using namespace Compass;
 
-void JumpTableBuilder::Build() {
-    const auto forEachCell = [&](int margin, auto visit) {
+template <bool AsksGrid>
+void JumpTableBuilder<AsksGrid>::Build() {
+    // Two forms of the builder leave the compiler less willing to inline the phases into `Build`, which then costs
+    // more.
+    const auto forEachCell = [&](int margin, auto visit) __attribute__((always_inline)) {
         for (int x = margin; x < _extent.columns - margin; ++x)
             for (int y = margin; y < _extent.rows - margin; ++y)
                 visit(Cell{x, y});
     };
 
-    forEachCell(1, [&](Cell cell) {
-        if (!IsBlocked(cell))
-            FlagCorners(cell);
-    });
-    forEachCell(1, [&](Cell cell) {
-        if (const int32_t flags = Slot(cell, 0); flags > 0)
-            for (const int dir : {West, East, North, South})
-                if (flags & 1 << dir)
-                    SpreadFromJumpPoint(cell, dir);
-    });
-    forEachCell(0, [&](Cell cell) {
-        if (_grid.WallAt(cell))
-            for (int dir = NorthWest; dir <= West; ++dir)
-                SpreadFromWall(cell, dir);
-    });
+    forEachCell(
+        1, [&](Cell cell) __attribute__((always_inline)) {
+            if (!IsBlocked(cell))
+                FlagCorners(cell);
+        });
+    forEachCell(
+        1, [&](Cell cell) __attribute__((always_inline)) {
+            if (const int32_t flags = Slot(cell, 0); flags > 0)
+                for (const int dir : {West, East, North, South})
+                    if (flags & 1 << dir)
+                        SpreadFromJumpPoint(cell, dir);
+        });
+    forEachCell(
+        0, [&](Cell cell) __attribute__((always_inline)) {
+            if (_grid.WallAt(cell))
+                for (int dir = NorthWest; dir <= West; ++dir)
+                    SpreadFromWall(cell, dir);
+        });
 }
 
-void JumpTableBuilder::FlagCorners(Cell cell) {
+template <bool AsksGrid>
+void JumpTableBuilder<AsksGrid>::FlagCorners(Cell cell) {
     for (const int corner : {SouthWest, NorthWest, SouthEast, NorthEast}) {
         const int left = Turn(corner, -1), right = Turn(corner, 1);
         if (IsBlocked(cell + Steps[corner]) && !IsBlocked(cell + Steps[left]) && !IsBlocked(cell + Steps[right])) {
@@ -38,7 +45,8 @@ void JumpTableBuilder::FlagCorners(Cell cell) {
     }
 }
 
-void JumpTableBuilder::SpreadFromJumpPoint(Cell point, int dir) {
+template <bool AsksGrid>
+void JumpTableBuilder<AsksGrid>::SpreadFromJumpPoint(Cell point, int dir) {
     // The first neighbour is marked even in an outer row or column.
     const int length = std::max(StepsInside(point, dir), 1);
     for (int k = 0; k <= length; ++k) {
@@ -55,7 +63,8 @@ void JumpTableBuilder::SpreadFromJumpPoint(Cell point, int dir) {
     }
 }
 
-void JumpTableBuilder::MarkDiagonal(Cell from, int dir) {
+template <bool AsksGrid>
+void JumpTableBuilder<AsksGrid>::MarkDiagonal(Cell from, int dir) {
     const int length = StepsInside(from, dir);
     for (int k = 1; k <= length; ++k) {
         const Cell cell = from + Steps[dir] * k;
@@ -66,7 +75,8 @@ void JumpTableBuilder::MarkDiagonal(Cell from, int dir) {
     }
 }
 
-void JumpTableBuilder::SpreadFromWall(Cell wall, int dir) {
+template <bool AsksGrid>
+void JumpTableBuilder<AsksGrid>::SpreadFromWall(Cell wall, int dir) {
     const int length = StepsInside(wall, dir);
     for (int k = 1; k <= length; ++k) {
         const Cell cell = wall + Steps[dir] * k;
@@ -77,11 +87,15 @@ void JumpTableBuilder::SpreadFromWall(Cell wall, int dir) {
     }
 }
 
-int JumpTableBuilder::StepsInside(Cell from, int dir) const {
+template <bool AsksGrid>
+int JumpTableBuilder<AsksGrid>::StepsInside(Cell from, int dir) const {
     const auto along = [](int at, int step, int count) {
         return step < 0 ? at - 1 : step > 0 ? count - 2 - at : INT32_MAX;
     };
     return std::min(along(from.x, Steps[dir].x, _extent.columns), along(from.y, Steps[dir].y, _extent.rows));
 }
+
+template class JumpTableBuilder<false>;
+template class JumpTableBuilder<true>;
 
 } // namespace Vesk

@@ -11,6 +11,10 @@ namespace Vesk {
 /// a wall, and 0 where neither was found. Walls and cells with dynamic weight are blocked.
 ///
 /// Nothing is cleared first, and the walks keep off the outer rows and columns. Peers' tables are the same.
+///
+/// With `AsksGrid` a cell is blocked when the grid's `PrepareWall` says so; without, the builder reads the same from
+/// the grid's tables, which only a patch of `PrepareWall` can tell apart.
+template <bool AsksGrid = false>
 class JumpTableBuilder {
 public:
     JumpTableBuilder(const JPSGrid& grid, std::span<JPSGrid::JumpSlots> table)
@@ -26,7 +30,11 @@ private:
 
     /// How many steps lead from a cell to the last one before the outer rows and columns.
     int StepsInside(Cell from, int dir) const;
-    bool IsBlocked(Cell cell) const { return _grid.WallAt(cell) || _grid.WeightAt(cell) != 0; }
+    bool IsBlocked(Cell cell) const {
+        if constexpr (AsksGrid)
+            return _grid.PrepareWall(cell.x, cell.y);
+        return _grid.WallAt(cell) || _grid.WeightAt(cell) != 0;
+    }
     int32_t& Slot(Cell cell, int slot) { return _table[_extent.IndexOf(cell)][slot]; }
 
     const JPSGrid& _grid;

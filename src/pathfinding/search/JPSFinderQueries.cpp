@@ -3,6 +3,14 @@
 #include "pathfinding/search/JPSFinder.h"
 
 namespace Vesk {
+namespace {
+
+/// The grid's wall tests take the finder that asks, though they do not consult it, and a patch of them may.
+Ref<JPSFinder> Asking(const JPSFinder* finder) {
+    return const_cast<JPSFinder*>(finder);
+}
+
+} // namespace
 
 bool JPSFinder::IsOnGrid(DetVector3 pos, int& x, int& y) const {
     x = y = 0;
@@ -18,7 +26,8 @@ DetVector3 JPSFinder::GridToVec(int x, int y) const {
 }
 
 bool JPSFinder::MyWalkable(DetVector3 pos) const {
-    return _grid && CanStandOn(_grid->CellOf(pos));
+    int x, y;
+    return IsOnGrid(pos, x, y) && MyWalkable(x, y, true);
 }
 
 std::optional<bool> JPSFinder::SearchBetween(DetVector3 from, DetVector3 to) {
@@ -143,13 +152,13 @@ DetVector3 JPSFinder::GetAvoidWalkable(DetVector3 from, DetVector3 to, Ref<JPSAg
 bool JPSFinder::AgainstWall(DetVector3 pos, DetVector3& outVec) const {
     outVec = DetVector3::zero();
     int x, y;
-    return IsOnGrid(pos, x, y) && _fenceGrid && _fenceGrid->AgainstWall(x, y, nullptr, _radius, outVec);
+    return IsOnGrid(pos, x, y) && _fenceGrid && _fenceGrid->AgainstWall(x, y, Asking(this), _radius, outVec);
 }
 
 bool JPSFinder::AgainstWall_OLD(DetVector3 pos, DetVector3& outVec) const {
     outVec = DetVector3::zero();
     int x, y;
-    return IsOnGrid(pos, x, y) && _fenceGrid && _fenceGrid->AgainstWall_OLD(x, y, nullptr, _radius, outVec);
+    return IsOnGrid(pos, x, y) && _fenceGrid && _fenceGrid->AgainstWall_OLD(x, y, Asking(this), _radius, outVec);
 }
 
 bool JPSFinder::BetweenWall(DetVector3 pos, bool& updown, bool& leftright) const {

@@ -12,7 +12,7 @@ namespace Vesk {
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") GraphNode : public Object {
 public:
     /// Holds no data.
-    GraphNode() = default;
+    GraphNode() { Reset(); }
     GraphNode(Ref<BaseGrid> grid, Ref<GraphNode> parent, int dir, float GValue, float HValue) {
         SetData(std::move(grid), std::move(parent), dir, GValue, HValue, 0);
     }

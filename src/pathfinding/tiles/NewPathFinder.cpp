@@ -1,6 +1,7 @@
 #include "pathfinding/tiles/NewPathFinder.h"
 
 #include "core/logging/ZLogger.h"
+#include "platform/object/CodePatch.h"
 #include "platform/object/StackTrace.h"
 
 namespace Vesk {
@@ -140,10 +141,12 @@ Ref<GraphNode> NewPathFinder::Search(Tile& origin, const Ref<BaseGrid>& target, 
 }
 
 void NewPathFinder::Expand(const Ref<GraphNode>& node, const Ref<BaseGrid>& target, bool isNotForbid) {
+    // The tile found by its key answers what `Walkable` of the key would, unless a patch has replaced that.
+    const bool asksFinder = CodePatch::HasRedirected();
     for (int side = 1; side <= _edgeCount; ++side) {
         const int key = node->tile()->GetNeighborKey(side);
         Tile* next = FindValue(_gridDict, key);
-        if (!next || (next->grid != target && !next->grid->Walkable()))
+        if (!next || (next->grid != target && !(asksFinder ? Walkable(key) : next->grid->Walkable())))
             continue;
         if (isNotForbid ? next->grid->IsForbidDir(Opposite(side)) : !next->grid->IsGridShow())
             continue;
