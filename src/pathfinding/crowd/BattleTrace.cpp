@@ -22,7 +22,7 @@ void BattleTrace::Zhan_Log(const std::optional<std::vector<Any>>& list) {
 
 void BattleTrace::Deliver(const std::vector<std::string>& texts) {
     std::optional<std::string> error;
-    if (CodePatch::HasRedirected()) {
+    if (zhanLogWatch.IsAnyRedirected()) {
         try {
             Zhan_Log(std::vector<Any>(texts.begin(), texts.end()));
         } catch (const std::exception& thrown) {

@@ -20,12 +20,17 @@ public:
     /// Throws when there is a sink and the list, or an item of it, is none.
     PATCHABLE static void Zhan_Log(const std::optional<std::vector<Any>>& list);
 
+private:
+    /// Whether a patch has replaced `Zhan_Log`.
+    static inline const RedirectionWatch zhanLogWatch = {CodePatch::CodeOf(&BattleTrace::Zhan_Log)};
+
+public:
     /// The same for native code, whose items are integers or have a `ToString`. The sink may do anything, such as
     /// deleting the caller; an error that it raises is logged, so that the step that reported goes on. Once a patch
-    /// has redirected a function, the texts go through `Zhan_Log`, which that patch may have replaced.
+    /// has replaced `Zhan_Log`, the texts go through it.
     template <class... Items>
     NO_SCRIPT static void Write(const char* tag, const Items&... items) {
-        if (zhan_log_func || CodePatch::HasRedirected()) [[unlikely]]
+        if (zhan_log_func || zhanLogWatch.IsAnyRedirected()) [[unlikely]]
             Deliver({tag, TextOf(items)...});
     }
 

@@ -107,14 +107,18 @@ void JPSAgent::RemoveStacle() {
 void JPSAgent::_AddStacle() {
     _stampedWeight = WeightNow();
     // The grid stamps the rectangle in one pass: what the finder's `AddDynamic` for each cell does, unless a patch has
-    // replaced that.
-    if (!CodePatch::HasRedirected())
+    // replaced that or the grid's.
+    static const RedirectionWatch stampStandsIn = {CodePatch::CodeOf(&JPSFinder::AddDynamic),
+                                                   CodePatch::CodeOf(&JPSGrid::AddDynamic)};
+    if (!stampStandsIn.IsAnyRedirected())
         return _finder->grid()->Stamp(_cells, _stampedWeight);
     ForEachCell([&](int x, int y) { _finder->AddDynamic(x, y, _stampedWeight); });
 }
 
 void JPSAgent::_RemoveStacle() {
-    if (!CodePatch::HasRedirected())
+    static const RedirectionWatch unstampStandsIn = {CodePatch::CodeOf(&JPSFinder::RemDynamic),
+                                                     CodePatch::CodeOf(&JPSGrid::RemDynamic)};
+    if (!unstampStandsIn.IsAnyRedirected())
         return _finder->grid()->Stamp(_cells, -_stampedWeight);
     ForEachCell([&](int x, int y) { _finder->RemDynamic(x, y, _stampedWeight); });
 }

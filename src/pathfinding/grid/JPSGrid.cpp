@@ -370,7 +370,9 @@ const CellBits& JPSGrid::CellsWithClearance(DetNumber clearance) const {
 }
 
 void JPSGrid::CalcPrepareGrid() {
-    if (CodePatch::HasRedirected())
+    // The builder tests blocked cells as `PrepareWall` does, and asks it once a patch has replaced it.
+    static const RedirectionWatch wallTestStandsIn = {CodePatch::CodeOf(&JPSGrid::PrepareWall)};
+    if (wallTestStandsIn.IsAnyRedirected())
         JumpTableBuilder<true>(*this, _baked.jumps).Build();
     else
         JumpTableBuilder(*this, _baked.jumps).Build();

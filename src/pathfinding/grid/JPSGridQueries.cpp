@@ -130,7 +130,10 @@ bool JPSGrid::SmallStacle(int x, int y, DetNumber radius) const {
 
 JPSGrid::CellTest JPSGrid::WalkableFinder(DetNumber radius, const JPSFinder* finder) const {
     // A finder's `CanStandOn` is its `MyWalkable` without the call, for as long as no patch has replaced that.
-    return {this, finder, radius, finder && !CodePatch::HasRedirected()};
+    static const RedirectionWatch cellTestStandsIn = {
+        CodePatch::CodeOf(static_cast<bool (JPSFinder::*)(int, int, bool) const>(&JPSFinder::MyWalkable)),
+    };
+    return {this, finder, radius, finder && !cellTestStandsIn.IsAnyRedirected()};
 }
 
 bool JPSGrid::CellTest::operator()(Cell cell) const {

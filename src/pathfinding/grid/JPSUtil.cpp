@@ -32,7 +32,9 @@ bool JPSUtil::InSamePos(DetVector3 pos1, DetVector3 pos2) {
     if (!grid)
         return false;
     // `CellOf` is what `IsOnGrid` works out, unless a patch has replaced that.
-    if (!CodePatch::HasRedirected())
+    static const RedirectionWatch cellsStandIn = {
+        CodePatch::CodeOf(static_cast<bool (JPSGrid::*)(DetVector3, int&, int&) const>(&JPSGrid::IsOnGrid))};
+    if (!cellsStandIn.IsAnyRedirected())
         return grid->CellOf(pos1) == grid->CellOf(pos2);
     Cell first, second;
     grid->IsOnGrid(pos1, first.x, first.y);

@@ -142,7 +142,8 @@ Ref<GraphNode> NewPathFinder::Search(Tile& origin, const Ref<BaseGrid>& target, 
 
 void NewPathFinder::Expand(const Ref<GraphNode>& node, const Ref<BaseGrid>& target, bool isNotForbid) {
     // The tile found by its key answers what `Walkable` of the key would, unless a patch has replaced that.
-    const bool asksFinder = CodePatch::HasRedirected();
+    static const RedirectionWatch tileTestStandsIn = {CodePatch::CodeOf(&NewPathFinder::Walkable)};
+    const bool asksFinder = tileTestStandsIn.IsAnyRedirected();
     for (int side = 1; side <= _edgeCount; ++side) {
         const int key = node->tile()->GetNeighborKey(side);
         Tile* next = FindValue(_gridDict, key);
