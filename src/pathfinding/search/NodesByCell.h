@@ -18,9 +18,12 @@ public:
     void Reset() {
         if (!_slots) [[unlikely]]
             Resize(FirstCapacity);
-        for (uint32_t* used = _used.get(); used != _usedEnd; ++used)
-            _slots[*used] = {};
-        _usedEnd = _used.get();
+        // By local pointers, which the stores of slots cannot change as far as the compiler knows.
+        Slot* const slots = _slots.get();
+        uint32_t* const used = _used.get();
+        for (const uint32_t *slot = used, *const end = _usedEnd; slot != end; ++slot)
+            slots[*slot] = {};
+        _usedEnd = used;
     }
 
     /// The node of a cell index, or NoNode.

@@ -219,11 +219,16 @@ public:
     }
 
     /// Claims are kept by cell for the table rules, and in lines for the online rules, which scan whole words of them.
+    /// Only the kind that the search uses is forgotten: nothing reads the other kind until a search that uses it
+    /// resets it in turn, and the claims of a search that held the tables are saved before this.
     void Reset(CellExtent cells, bool claimsByCell) {
         extent = cells;
         _claimsByCell = claimsByCell;
-        _cellClaims.Reset(cells);
         nodes.Reset();
+        if (claimsByCell) {
+            _cellClaims.Reset(cells);
+            return;
+        }
         for (int dir = 0; dir < std::ssize(_claims); ++dir)
             _claims[dir].Reset(cells, KindOf(dir));
     }

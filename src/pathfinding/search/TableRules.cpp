@@ -51,32 +51,39 @@ inline int32_t TableRules::Slot(int8_t narrowed, Cell cell, int dir) const {
 }
 
 void TableRules::FindJumpPoint(int root) {
+    // Most nodes come here, so this path saves no registers and hands on to the expansion of its direction by one
+    // call through a table; the start, which reads all its slots, is expanded out of line.
+    static constexpr auto expansions = []<int... Index>(std::integer_sequence<int, Index...>) {
+        return std::array{+[](TableRules& rules, Cell from) { rules.ExpandAlong<Index + 1>(from); }...};
+    }
+    (std::make_integer_sequence<int, West>{});
     _root = root;
-    const Cell from = _tree[root].cell;
+    const SearchTree::Node& node = _tree[root];
+    const Cell from = node.cell;
     if (!_extent.Contains(from))
         return;
+    if (const auto index = static_cast<unsigned>(node.dir - NorthWest); index < expansions.size())
+        return expansions[index](*this, from);
+    if (node.dir == None)
+        ExpandStart(from);
+}
 
+void TableRules::ExpandStart(Cell from) {
     const auto jumpUntilDest = [&](std::initializer_list<std::pair<int, int32_t>> jumps) {
         for (const auto& [dir, jump] : jumps)
             if (Jump(dir, from, jump); _tree.destNode() != SearchTree::NoNode)
                 return;
     };
-    const int dir = _tree[root].dir;
-    if (dir == None) {
-        // Only the start reads all its slots, which lie together in the grid's table.
-        const JPSGrid::JumpSlots& jumps = _fenceGrid.JumpsAt(from);
-        jumpUntilDest({{North, jumps[North]},
-                       {East, jumps[East]},
-                       {South, jumps[South]},
-                       {West, jumps[West]},
-                       {NorthWest, jumps[NorthWest]},
-                       {NorthEast, jumps[NorthEast]},
-                       {SouthEast, jumps[SouthEast]},
-                       {SouthWest, jumps[SouthWest]}});
-        return;
-    }
-
-    WithDirection(dir, [&](auto constant) { ExpandAlong<decltype(constant)::value>(from); });
+    // Only the start reads all its slots, which lie together in the grid's table.
+    const JPSGrid::JumpSlots& jumps = _fenceGrid.JumpsAt(from);
+    jumpUntilDest({{North, jumps[North]},
+                   {East, jumps[East]},
+                   {South, jumps[South]},
+                   {West, jumps[West]},
+                   {NorthWest, jumps[NorthWest]},
+                   {NorthEast, jumps[NorthEast]},
+                   {SouthEast, jumps[SouthEast]},
+                   {SouthWest, jumps[SouthWest]}});
 }
 
 template <int RootDir>

@@ -23,6 +23,8 @@ public:
 
 private:
     void InitDestDis(const JPSGrid& grid);
+    /// The jumps from the start, in every direction.
+    [[gnu::noinline]] void ExpandStart(Cell from);
     /// The jump from the root in a direction, with the slot of the root's cell.
     void Jump(int dir, Cell from, int32_t jump);
     /// The jumps from a root that was reached in a direction.

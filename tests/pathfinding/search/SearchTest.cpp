@@ -1,6 +1,7 @@
 #include "pathfinding/Battlefield.h"
 #include "pathfinding/StateHash.h"
 #include "pathfinding/search/PlainSearch.h"
+#include "pathfinding/search/TableRules.h"
 #include "support/Allocations.h"
 
 #include <gmock/gmock.h>
@@ -195,6 +196,38 @@ TEST(SearchTest, TableJumpsJoinTheDestinationWithOneTurn) {
     grid->AddDynamic(8, 3, 1);
     EXPECT_TRUE(finder->Search({2, 2}, {9, 4}, Unlimited));
     EXPECT_EQ(Describe(finder->cellPath()), "(2, 2, 0, 0)(4, 4, 3, 28284)(9, 4, 4, 78284)");
+}
+
+/// The destination's free rays, which a path is joined to the destination by and `DrawPath` shows, count the cells
+/// from the destination to the first wall of the fence grid, weight of the searched grid, or edge of either, as one
+/// look at each cell would: rays of every length along rows, columns and diagonals, on grids of unlike sizes.
+TEST(SearchTest, TheDestinationsRaysEndAtTheFirstBlockedCell) {
+    Dice dice(21);
+    const Ref<JPSGrid> wide = FieldOfBlocks({70, 23}, 25, 3, dice), tall = FieldOfBlocks({31, 66}, 25, 3, dice);
+    for (int i = 0; i < 40; ++i)
+        tall->AddDynamic(dice.Below(31), dice.Below(66), 1);
+    const Ref<JPSGrid> weightless = OpenGrid({40, 40});
+    for (const auto& [grid, fence] : {std::pair(wide, wide), std::pair(tall, tall), std::pair(wide, tall),
+                                      std::pair(tall, wide), std::pair(weightless, tall)}) {
+        const CellExtent extent = {std::min(grid->extent().columns, fence->extent().columns),
+                                   std::min(grid->extent().rows, fence->extent().rows)};
+        const auto isFree = [&](Cell cell) {
+            return extent.Contains(cell) && !fence->WallAt(cell) &&
+                   (grid->dynamicCount() == 0 || !grid->WeightAt(cell));
+        };
+        for (int query = 0; query < 200; ++query) {
+            const Cell dest = {dice.Below(extent.columns + 2) - 1, dice.Below(extent.rows + 2) - 1};
+            SearchTree tree;
+            tree.Begin(extent, {0, 0}, dest, true);
+            const TableRules rules(*grid, *fence, tree);
+            for (int dir = NorthWest; dir <= West; ++dir) {
+                int count = 0;
+                while (isFree(dest + Steps[dir] * (count + 1)))
+                    ++count;
+                ASSERT_EQ(rules.destDis()[dir], count) << dest.x << ' ' << dest.y << ' ' << dir;
+            }
+        }
+    }
 }
 
 /// Peers must find the same table paths, and the replay does not search by table, so their bits are pinned here: maps
