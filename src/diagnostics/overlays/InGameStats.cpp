@@ -323,6 +323,9 @@ void InGameStats::DrawDigit(int localX, int localY, int num, bool isLeading) {
         Console::LogError(Format("num 不是 0 到 9，当前 {0}", num));
         return;
     }
+    // The glyph drawers are filled by InitStatsDrawer, which Start runs; a script may call before that.
+    if (!mDrawDigitDelegates[num])
+        throw Error("The overlay draws digits only once its drawer is set up");
     (this->*mDrawDigitDelegates[num])(localX, localY);
 }
 
