@@ -13,3 +13,8 @@ stats:InitStatsDrawer()
 check.equal({stats:DrawNum(-1, 0, 1.5, true, native.Color.white), stats:DrawNum(3, -7, 1234, false, native.Color.white)},
     {13, 19})
 stats:DrawDigit(3, 0, 7, false)
+-- A glyph or dot may stand at any int, even where its far edge lies past the largest.
+for _, at in ipairs {{0x7fffffff, 0}, {-0x80000000, 0x7fffffff}} do
+    stats:DrawDot(at[1], at[2])
+    stats:Draw8(at[1], at[2])
+end
