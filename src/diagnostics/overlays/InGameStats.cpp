@@ -229,8 +229,9 @@ Vector2 InGameStats::Pixel(float localX, float localY) const {
 }
 
 void InGameStats::Quad(int localX, int localY, int x0, int y0, int x1, int y1) {
-    const Vector2 low = Pixel(static_cast<float>(localX + x0), static_cast<float>(localY + y0));
-    const Vector2 high = Pixel(static_cast<float>(localX + x1), static_cast<float>(localY + y1));
+    // Summed in 64 bits: a script may place a glyph at any int.
+    const Vector2 low = Pixel(static_cast<float>(int64_t{localX} + x0), static_cast<float>(int64_t{localY} + y0));
+    const Vector2 high = Pixel(static_cast<float>(int64_t{localX} + x1), static_cast<float>(int64_t{localY} + y1));
     GL::Vertex3(low.x, high.y, 0);
     GL::Vertex3(high.x, high.y, 0);
     GL::Vertex3(high.x, low.y, 0);
@@ -323,6 +324,9 @@ void InGameStats::DrawDigit(int localX, int localY, int num, bool isLeading) {
         Console::LogError(Format("num 不是 0 到 9，当前 {0}", num));
         return;
     }
+    // The glyph drawers are filled by InitStatsDrawer, which Start runs; a script may call before that.
+    if (!mDrawDigitDelegates[num])
+        throw Error("The overlay draws digits only once its drawer is set up");
     (this->*mDrawDigitDelegates[num])(localX, localY);
 }
 

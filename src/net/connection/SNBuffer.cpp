@@ -175,7 +175,8 @@ int SNBuffer::EndPacket() {
 }
 
 int SNBuffer::PeekPacketSize(int offset) const {
-    if (offset < 0 || offset + PACKET_HEADSIZE_LEN > size())
+    // Compared by subtraction, so that an offset near the largest int cannot overflow.
+    if (offset < 0 || size() - offset < PACKET_HEADSIZE_LEN)
         return -1;
     return _data[static_cast<size_t>(offset)] << 8 | _data[static_cast<size_t>(offset) + 1];
 }

@@ -92,9 +92,11 @@ Ref<Texture3D> VolumetricLightNoise::LoadTexture3D(const Ref<TextAsset>& asset, 
     }
     Bytes bytes = asset->bytes();
     ZLogger::Assert(!bytes.empty(), "noise bytes != null");
-    // In 64 bits, since the cube of an edge above 1290 leaves 32.
+    // In 64 bits, since the cube of an edge above 1290 leaves 32; one above 2097151 leaves 64 as well, and no file
+    // holds that many bytes.
+    constexpr int LargestEdge = 2097151;
     const int64_t edge = size;
-    const int64_t wanted = size < 1 ? -1 : edge * edge * edge;
+    const int64_t wanted = size < 1 || size > LargestEdge ? -1 : edge * edge * edge;
     if (std::ssize(bytes) != wanted) {
         ZLogger::Error("Noise 3D Data file has not the proper size {0}x{0}x{0}", size);
         return nullptr;

@@ -1,0 +1,10 @@
+local check = require "check"
+local native = require "native"
+
+-- A peek past the bytes gives -1, also from an offset where adding the header's length would overflow.
+local buffer = native.SNBuffer.Create()
+buffer:BeginPacket()
+buffer:Write("\1\171\3\4\5")
+check.equal(buffer:EndPacket(), 7)
+local cases = {{0, 5}, {5, 0x0405}, {6, -1}, {-1, -1}, {-0x80000000, -1}, {0x7fffffff, -1}, {0x7ffffffe, -1}}
+for _, case in ipairs(cases) do check.equal({case[1], buffer:PeekPacketSize(case[1])}, case) end
