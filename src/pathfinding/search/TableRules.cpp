@@ -55,8 +55,7 @@ void TableRules::FindJumpPoint(int root) {
     // call through a table; the start, which reads all its slots, is expanded out of line.
     static constexpr auto expansions = []<int... Index>(std::integer_sequence<int, Index...>) {
         return std::array{+[](TableRules& rules, Cell from) { rules.ExpandAlong<Index + 1>(from); }...};
-    }
-    (std::make_integer_sequence<int, West>{});
+    }(std::make_integer_sequence<int, West>{});
     _root = root;
     const SearchTree::Node& node = _tree[root];
     const Cell from = node.cell;
