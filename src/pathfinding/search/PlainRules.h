@@ -181,31 +181,30 @@ private:
             turnDir = d;
             return true;
         };
+        // A straight jump runs along one axis at `side` across it. A last leg may turn where the jump crosses one of
+        // the destination's diagonals: on the first, toward its ray 7 or 3, on the second toward the ray the axis
+        // names, which the two axes take in turn.
+        const auto straight = [&](bool alongX, int64_t along, int64_t side, int64_t end, int64_t destAlong,
+                                  int64_t destSide, bool forward, int sideRay, int sideTurn) {
+            if (side == destSide)
+                return Between(destAlong, along, end);
+            const auto turnAt = [&](int64_t at, int d) { return alongX ? take(at, side, d) : take(side, at, d); };
+            const int64_t first = destAlong - destSide + side, second = destAlong + destSide - side;
+            if (Between(first, along, end) &&
+                (forward ? side < destSide && dis(7) >= destSide - side : side > destSide && dis(3) >= side - destSide))
+                return turnAt(first, forward ? 3 : 7);
+            if (Between(second, along, end) && (forward ? side > destSide && dis(sideRay) >= side - destSide
+                                                        : side < destSide && dis(sideTurn) >= destSide - side))
+                return turnAt(second, forward ? sideTurn : sideRay);
+            return false;
+        };
         switch (dir) {
         case Compass::East:
-        case Compass::West: {
-            if (y == dy)
-                return Between(dx, x, ex);
-            const int64_t first = dx - dy + y, second = dx + dy - y;
-            const bool isEast = dir == Compass::East;
-            if (Between(first, x, ex) && (isEast ? y < dy && dis(7) >= dy - y : y > dy && dis(3) >= y - dy))
-                return take(first, y, isEast ? 3 : 7);
-            if (Between(second, x, ex) && (isEast ? y > dy && dis(1) >= y - dy : y < dy && dis(5) >= dy - y))
-                return take(second, y, isEast ? 5 : 1);
-            return false;
-        }
+        case Compass::West:
+            return straight(true, x, y, ex, dx, dy, dir == Compass::East, 1, 5);
         case Compass::North:
-        case Compass::South: {
-            if (x == dx)
-                return Between(dy, y, ey);
-            const int64_t first = dy - dx + x, second = dx + dy - x;
-            const bool isNorth = dir == Compass::North;
-            if (Between(first, y, ey) && (isNorth ? x < dx && dis(7) >= dx - x : x > dx && dis(3) >= x - dx))
-                return take(x, first, isNorth ? 3 : 7);
-            if (Between(second, y, ey) && (isNorth ? x > dx && dis(5) >= x - dx : x < dx && dis(1) >= dx - x))
-                return take(x, second, isNorth ? 1 : 5);
-            return false;
-        }
+        case Compass::South:
+            return straight(false, y, x, ey, dy, dx, dir == Compass::North, 5, 1);
         case Compass::SouthEast:
         case Compass::NorthWest: {
             if (x + y == dx + dy)
