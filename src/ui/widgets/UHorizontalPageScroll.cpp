@@ -143,7 +143,7 @@ void UHorizontalPageScroll::ResetPage(int page, int count) {
     ShowButtonByCurPage();
 }
 
-void UHorizontalPageScroll::SetCurrent(int page) {
+void UHorizontalPageScroll::SetCurrent(int64_t page) {
     _curPage = Wrap(page);
     if (Pagination) {
         // Only the bullets that exist; a pager may have more pages than bullets.
@@ -210,7 +210,7 @@ void UHorizontalPageScroll::NextScreen() {
         return;
     if (_chechState) {
         _swipeState = -1;
-        Announce(Wrap(_curPage + 1));
+        Announce(Wrap(int64_t{_curPage} + 1));
     }
     GlideTo(_startPos - _cellX);
 }
@@ -220,7 +220,7 @@ void UHorizontalPageScroll::PreviousScreen() {
         return;
     if (_chechState) {
         _swipeState = 1;
-        Announce(Wrap(_curPage - 1));
+        Announce(Wrap(int64_t{_curPage} - 1));
     }
     GlideTo(_startPos + _cellX);
 }
@@ -248,12 +248,12 @@ void UHorizontalPageScroll::SwapPagesIfMoved() {
         SetContentX(_startPos + _cellX);
         _page3->setLocalPosition(_page3->localPosition() - shift);
         std::tie(_page1, _page2, _page3) = std::tuple(_page3, _page1, _page2);
-        SetCurrent(_curPage - 1);
+        SetCurrent(int64_t{_curPage} - 1);
     } else {
         SetContentX(_startPos - _cellX);
         _page1->setLocalPosition(_page1->localPosition() + shift);
         std::tie(_page1, _page2, _page3) = std::tuple(_page2, _page3, _page1);
-        SetCurrent(_curPage + 1);
+        SetCurrent(int64_t{_curPage} + 1);
     }
     _startPos = ContentX();
     _chechState = true;
@@ -340,7 +340,7 @@ void UHorizontalPageScroll::OnDrag(const Ref<PointerEvent>& event) {
         _swipeState = side;
         if (side != 0)
             _chechState = false;
-        Announce(Wrap(_curPage - _swipeState));
+        Announce(Wrap(int64_t{_curPage} - _swipeState));
     }
     SwapPagesIfMoved();
 }

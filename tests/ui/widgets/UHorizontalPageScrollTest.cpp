@@ -131,6 +131,18 @@ TEST_F(UHorizontalPageScrollTest, FivePagesGoRoundAndEachIsFilledBeforeItComesIn
     EXPECT_EQ(currentPages.back(), 3);
 }
 
+TEST_F(UHorizontalPageScrollTest, TheLastPageOfTheLargestCountGoesRoundToTheFirst) {
+    constexpr int most = std::numeric_limits<int>::max();
+    pager->ResetPage(most, most);
+    pager->NextScreen();
+    EXPECT_EQ(asked.back(), 1);
+    StepFrames(120);
+    EXPECT_EQ(pager->curPage(), 1);
+    pager->PreviousScreen();
+    StepFrames(120);
+    EXPECT_EQ(pager->curPage(), most);
+}
+
 TEST_F(UHorizontalPageScrollTest, TwoPagesEndAtTheirEdgesOrGoRoundWithBothNeighboursFilled) {
     pager->InitProperties(false, 0);
     pager->ResetPage(1, 2);
