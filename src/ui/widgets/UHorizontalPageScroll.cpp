@@ -70,6 +70,13 @@ void UHorizontalPageScroll::Start() {
         previous->onClick += _onPrevious;
 }
 
+void UHorizontalPageScroll::OnDisable() {
+    // A drag cut off by hiding the pager gets no end from the event system: ended here, it comes to rest on a page
+    // once the pager is shown again, and the buttons and automatic paging, which wait for the end, work again.
+    if (!_onDrag)
+        OnEndDrag(nullptr);
+}
+
 void UHorizontalPageScroll::OnDestroy() {
     if (const Ref<Button> next = ButtonOn(NextButton))
         next->onClick -= _onNext;

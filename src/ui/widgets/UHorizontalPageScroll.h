@@ -51,6 +51,7 @@ private:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     /// Wide enough for a neighbour of any page, as a count may be as large as an int holds.

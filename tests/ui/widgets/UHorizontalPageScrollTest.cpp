@@ -143,6 +143,21 @@ TEST_F(UHorizontalPageScrollTest, TheLastPageOfTheLargestCountGoesRoundToTheFirs
     EXPECT_EQ(pager->curPage(), most);
 }
 
+TEST_F(UHorizontalPageScrollTest, APagerHiddenInMidDragComesToRestWhenShownAgain) {
+    pager->ResetPage(1, 5);
+    Swipe(250, 80, 0.2f, false);
+    pager->setEnabled(false);
+    InputScript::Play(R"([{"time": 0, "do": "release"}])");
+    StepFrames(10);
+    pager->setEnabled(true);
+    StepFrames(120);
+    EXPECT_EQ(pager->curPage(), 2);
+    EXPECT_THAT(PagesInView(), ElementsAre(2));
+    pager->NextScreen();
+    StepFrames(120);
+    EXPECT_EQ(pager->curPage(), 3) << "the buttons' turns work again";
+}
+
 TEST_F(UHorizontalPageScrollTest, TwoPagesEndAtTheirEdgesOrGoRoundWithBothNeighboursFilled) {
     pager->InitProperties(false, 0);
     pager->ResetPage(1, 2);
