@@ -1,6 +1,7 @@
 #include "ui/input/DuckStick.h"
 
 #include "platform/canvas/RectGeometry.h"
+#include "platform/object/Format.h"
 #include "ui/input/EasyDuck.h"
 
 namespace Vesk {
@@ -20,6 +21,8 @@ Ref<RectTransform> AddPart(std::string name, const Ref<Transform>& parent, Vecto
 
 Ref<DuckStick> DuckStick::AddDuckStick(int kind, const Ref<Transform>& hook, Report onStart, Report onTouch,
                                        Action onEnd) {
+    if (kind < static_cast<int>(StickType::Static) || kind > static_cast<int>(StickType::Magic))
+        throw ArgumentError(Format("AddDuckStick: {0} is not a StickType", kind));
     const Ref<SceneObject> hookObject = hook->sceneObject();
     Ref<DuckStick> stick = New<DuckStick>();
     EasyDuck::Instance()->AddDuck(stick);
@@ -76,6 +79,11 @@ void DuckStick::setKeySimc(bool isOn) {
 void DuckStick::SetSimcDir(float x, float y) {
     ClearAxis();
     simcDir = {x, y};
+}
+
+Vector2 DuckStick::stick() const {
+    // A radius of 0 holds the thumb at the centre.
+    return thumbRadius != 0 ? _thumb->anchoredPosition() / thumbRadius : Vector2();
 }
 
 bool DuckStick::Contains(Vector2 screenPoint) {

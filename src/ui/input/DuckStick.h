@@ -19,7 +19,7 @@ class SCRIPT_CLASS("Brenn.Plugins.UI") DuckStick final : public Object, public D
 public:
     using Report = Delegate<void(Vector2)>;
 
-    /// Builds a stick below `hook` and hands it to the touch manager. `kind` is a StickType.
+    /// Builds a stick below `hook` and hands it to the touch manager. `kind` is a StickType; another value throws.
     static Ref<DuckStick> AddDuckStick(int kind, const Ref<Transform>& hook, Report onStart, Report onTouch,
                                        Action onEnd);
     /// Destroys its objects without a last report. It ignores all input from then on.
@@ -35,7 +35,7 @@ public:
     PROPERTY Ref<RectTransform> Rt() const { return _area; }
 
     /// The thumb's offset from the background's centre, in units of `thumbRadius`.
-    PROPERTY Vector2 stick() const { return _thumb->anchoredPosition() / thumbRadius; }
+    PROPERTY Vector2 stick() const;
     PROPERTY bool onUse() const { return _touchUse || _keyUse; }
 
     /// Turning it off ends any use and hides it. Turning it on shows only a static stick again.

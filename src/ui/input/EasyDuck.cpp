@@ -63,7 +63,12 @@ void EasyDuck::AddDuck(const Ref<Duck>& duck) {
 }
 
 bool EasyDuck::IsOverDuck(const Ref<DuckFinger>& finger) {
-    const Ref<Duck> claimant = FindDuck([&](Duck& duck) { return duck.CanDuck(finger); });
+    // A control whose test raises does not claim the finger, and the controls after it are still asked.
+    const Ref<Duck> claimant = FindDuck([&](Duck& duck) {
+        bool claims = false;
+        Guarded([&] { claims = duck.CanDuck(finger); });
+        return claims;
+    });
     if (claimant)
         finger->thisDuck = claimant;
     return bool(claimant);

@@ -229,8 +229,12 @@ void ChickenText::OnMaterialLoaded(const std::string& name, const Ref<EngineObje
 }
 
 void ChickenText::AssignSubTexts() {
+    // A graphic whose object was destroyed from outside leaves its slot at once: listed as spare, its key could be
+    // taken by a new graphic for the same material, which the clean-up of the spares would then destroy.
+    for (auto entry = subTextDic.begin(); entry != subTextDic.end();)
+        entry = entry->second ? std::next(entry) : subTextDic.erase(entry);
     for (const auto& [key, sub] : subTextDic)
-        if (!sub || !findMatIndex.contains(sub->SubTextMaterialName))
+        if (!findMatIndex.contains(sub->SubTextMaterialName))
             emptySubText.push_back(key);
     for (const auto& [name, index] : findMatIndex) {
         const auto cached = cacheMatDic.find(name);

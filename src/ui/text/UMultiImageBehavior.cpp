@@ -23,6 +23,9 @@ void UMultiImageBehavior::OnDestroy() {
 void UMultiImageBehavior::Init() {
     rectTrans = &RectTransform::Ensure(owner());
     layoutElement = GetComponent<LayoutElement>();
+    // A text made by an earlier call would go on laying out its message on screen changes, under its own images.
+    if (const Ref<UMultiImageText> earlier = std::exchange(imageText, nullptr))
+        earlier->OnDestroy();
     imageText = New<UMultiImageText>(sceneObject());
 }
 

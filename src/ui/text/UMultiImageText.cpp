@@ -357,7 +357,7 @@ Vector2 UMultiImageText::calcSize(const std::optional<std::string>& message) {
 void UMultiImageText::Analyze(bool isFull) {
     matchList = SplitContent(content);
     for (const MatchItem& token : matchList) {
-        if (userLineCount != 0 && showLineCounter >= userLineCount)
+        if (IsAtLineCap())
             break;
         if (token.itemType == 0)
             Show(token.value, UMultContentType::Normal);
@@ -512,7 +512,7 @@ SubContentItem* UMultiImageText::Show(std::string text, UMultContentType kind, s
             currentLine += text;
         } else {
             ++showLineCounter;
-            if (userLineCount != 0 && showLineCounter >= userLineCount) {
+            if (IsAtLineCap()) {
                 AdjustLineLimit();
                 return nullptr;
             }
@@ -530,7 +530,6 @@ UMultiImageText::Split UMultiImageText::SplitAppendStr(std::string_view str, std
     std::vector<std::string> lines;
     std::optional<std::string> last;
     std::string current(line);
-    const bool isCapped = userLineCount != 0;
     // Long text cannot fit anyway, and measuring all of it on every line would take quadratic time.
     constexpr size_t ShortText = 256;
     const std::vector<size_t> allElements = TextElements(str);
@@ -558,7 +557,7 @@ UMultiImageText::Split UMultiImageText::SplitAppendStr(std::string_view str, std
         }
         std::string head(str.substr(0, element(fitting)));
         ++showLineCounter;
-        if (isCapped && showLineCounter >= userLineCount) {
+        if (IsAtLineCap()) {
             size_t kept = fitting;
             while (kept > 0 && textShowWidth < Width(current + head) + ellipsisWidth)
                 head.resize(element(--kept));

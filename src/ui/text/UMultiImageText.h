@@ -114,7 +114,7 @@ public:
     /// The text that opens a colour code: "" for none.
     PATCHABLE static std::string GetFormatColorString(const std::optional<std::string>& flag);
 
-    /// The most lines that a layout shows, the last ending in "..."; 0 for no limit. From the next layout on.
+    /// The most lines that a layout shows, the last ending in "..."; 0 or less for no limit. From the next layout on.
     void setDefindLineCount(int count) { userLineCount = count; }
     void resetDefindLineCount() { userLineCount = 0; }
 
@@ -183,6 +183,8 @@ private:
     TextSettings Settings() const;
     float Width(std::string_view text) const;
     void SetHeightToText();
+    /// A cap below 1 is none: the count of lines never reaches it.
+    bool IsAtLineCap() const { return userLineCount > 0 && showLineCounter >= userLineCount; }
     void Analyze(bool isFull);
     void AnalyzeCode(const MatchItem& token, bool isFull);
     void CloseRun(bool isFull);

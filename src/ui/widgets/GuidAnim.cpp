@@ -21,7 +21,8 @@ void GuidAnim::Update() {
         _timer = 0;
     const float share = _dragTime > 0 ? static_cast<float>(_timer) / static_cast<float>(_dragTime) : 0;
     transform()->setLocalPosition(_startPos + (_endPos - _startPos) * share);
-    _timer += _speed;
+    // A speed that scripts set below 0, or near the ends of an int, wraps round rather than overflowing.
+    _timer = static_cast<int>(static_cast<uint32_t>(_timer) + static_cast<uint32_t>(_speed));
 }
 
 } // namespace Vesk

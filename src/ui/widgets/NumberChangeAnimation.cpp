@@ -1,6 +1,7 @@
 #include "ui/widgets/NumberChangeAnimation.h"
 
 #include "core/game/TimeHelper.h"
+#include "platform/object/Format.h"
 #include "platform/scene/SceneObject.h"
 
 namespace Vesk {
@@ -43,8 +44,12 @@ void NumberChangeAnimation::SetNum(int number, bool animated) {
 void NumberChangeAnimation::SetText(float value, float size) {
     if (!numTxt)
         return;
-    numTxt->setText(std::to_string(static_cast<int64_t>(std::ceil(value))));
-    numTxt->setFontSize(static_cast<int>(std::ceil(size)));
+    const double number = std::ceil(double{value}), points = std::ceil(double{size});
+    // Not a number fails both tests.
+    if (!(std::abs(number) < 9e18) || !(std::abs(points) <= std::numeric_limits<int>::max()))
+        throw ArgumentError(Format("SetText: {0} at size {1} is out of range", value, size));
+    numTxt->setText(std::to_string(static_cast<int64_t>(number)));
+    numTxt->setFontSize(static_cast<int>(points));
 }
 
 void NumberChangeAnimation::Show(int number, int size) {

@@ -12,7 +12,7 @@ public:
     /// Counts to `number`, or shows it at once. The first number always shows at once; asking for the number being
     /// counted from or to ends the count on it.
     void SetNum(int number, bool animated);
-    /// Shows ceil(value) at the font size ceil(size).
+    /// Shows ceil(value) at the font size ceil(size). A value beyond 64 bits or a size beyond an int throws.
     void SetText(float value, float size);
 
     bool isAnim = false;

@@ -2,6 +2,7 @@
 
 #include "platform/device/Input.h"
 #include "platform/device/Time.h"
+#include "platform/object/Console.h"
 #include "platform/scene/SceneObject.h"
 
 namespace Vesk {
@@ -30,7 +31,7 @@ UButton::VoidDelegate UButton::Combine(const VoidDelegate& field, const VoidDele
     return VoidDelegate::StandingFor(list, [list = list.get()](Ref<SceneObject> object) {
         const std::vector<VoidDelegate> handlers = list->handlers;
         for (const VoidDelegate& each : handlers)
-            each(object);
+            Guarded([&] { each(object); });
     });
 }
 
@@ -52,9 +53,11 @@ UButton::VoidDelegate UButton::Remove(const VoidDelegate& field, const VoidDeleg
 }
 
 void UButton::Call(const VoidDelegate& handler) {
+    // A handler's error is logged and leaves the press cycle whole: a press whose bookkeeping a raise had cut short
+    // would lose the button's next click.
     if (const VoidDelegate running = handler) {
         const Ref<UButton> self = this;
-        running(sceneObject());
+        Guarded([&] { running(sceneObject()); });
     }
 }
 

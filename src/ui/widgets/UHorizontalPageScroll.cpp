@@ -70,6 +70,13 @@ void UHorizontalPageScroll::Start() {
         previous->onClick += _onPrevious;
 }
 
+void UHorizontalPageScroll::OnDisable() {
+    // A drag cut off by hiding the pager gets no end from the event system: ended here, it comes to rest on a page
+    // once the pager is shown again, and the buttons and automatic paging, which wait for the end, work again.
+    if (!_onDrag)
+        OnEndDrag(nullptr);
+}
+
 void UHorizontalPageScroll::OnDestroy() {
     if (const Ref<Button> next = ButtonOn(NextButton))
         next->onClick -= _onNext;
@@ -143,7 +150,7 @@ void UHorizontalPageScroll::ResetPage(int page, int count) {
     ShowButtonByCurPage();
 }
 
-void UHorizontalPageScroll::SetCurrent(int page) {
+void UHorizontalPageScroll::SetCurrent(int64_t page) {
     _curPage = Wrap(page);
     if (Pagination) {
         // Only the bullets that exist; a pager may have more pages than bullets.
@@ -210,7 +217,7 @@ void UHorizontalPageScroll::NextScreen() {
         return;
     if (_chechState) {
         _swipeState = -1;
-        Announce(Wrap(_curPage + 1));
+        Announce(Wrap(int64_t{_curPage} + 1));
     }
     GlideTo(_startPos - _cellX);
 }
@@ -220,7 +227,7 @@ void UHorizontalPageScroll::PreviousScreen() {
         return;
     if (_chechState) {
         _swipeState = 1;
-        Announce(Wrap(_curPage - 1));
+        Announce(Wrap(int64_t{_curPage} - 1));
     }
     GlideTo(_startPos + _cellX);
 }
@@ -248,12 +255,12 @@ void UHorizontalPageScroll::SwapPagesIfMoved() {
         SetContentX(_startPos + _cellX);
         _page3->setLocalPosition(_page3->localPosition() - shift);
         std::tie(_page1, _page2, _page3) = std::tuple(_page3, _page1, _page2);
-        SetCurrent(_curPage - 1);
+        SetCurrent(int64_t{_curPage} - 1);
     } else {
         SetContentX(_startPos - _cellX);
         _page1->setLocalPosition(_page1->localPosition() + shift);
         std::tie(_page1, _page2, _page3) = std::tuple(_page2, _page3, _page1);
-        SetCurrent(_curPage + 1);
+        SetCurrent(int64_t{_curPage} + 1);
     }
     _startPos = ContentX();
     _chechState = true;
@@ -340,7 +347,7 @@ void UHorizontalPageScroll::OnDrag(const Ref<PointerEvent>& event) {
         _swipeState = side;
         if (side != 0)
             _chechState = false;
-        Announce(Wrap(_curPage - _swipeState));
+        Announce(Wrap(int64_t{_curPage} - _swipeState));
     }
     SwapPagesIfMoved();
 }

@@ -51,13 +51,15 @@ private:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
-    int Wrap(int page) const { return page <= 0 ? _pageNum : page > _pageNum ? 1 : page; }
+    /// Wide enough for a neighbour of any page, as a count may be as large as an int holds.
+    int Wrap(int64_t page) const { return page <= 0 ? _pageNum : page > _pageNum ? 1 : static_cast<int>(page); }
     float ContentX() const;
     void SetContentX(float x) const;
     bool ScrollsAcross() const { return _scrollRect && _scrollRect->horizontal; }
-    void SetCurrent(int page);
+    void SetCurrent(int64_t page);
     /// Has the page object on the side that the swipe heads to filled with `page`, unless it already holds it.
     void Announce(int page);
     /// Once the content has moved a whole pitch, moves the far page object round to the other side.

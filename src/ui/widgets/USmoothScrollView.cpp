@@ -52,12 +52,16 @@ int USmoothScrollView::GetIndex() const {
     if (!content || itemSize <= 0)
         return 1;
     const float items = (ContentPos() - _initAlong) / itemSize;
-    return items < 2e9f ? static_cast<int>(items) + 1 : 1;
+    if (std::isnan(items))
+        return 1;
+    // Far beyond either end of the list the index stops at the ends of its type.
+    return static_cast<int>(std::clamp(std::trunc(double{items}) + 1, double{std::numeric_limits<int>::min()},
+                                       double{std::numeric_limits<int>::max()}));
 }
 
 void USmoothScrollView::SetIndex(int index) {
     if (content)
-        SetContentPos(itemSize * static_cast<float>(index - 1) + _initAlong);
+        SetContentPos(itemSize * static_cast<float>(int64_t{index} - 1) + _initAlong);
 }
 
 void USmoothScrollView::OnBeginDrag(const Ref<PointerEvent>& event) {

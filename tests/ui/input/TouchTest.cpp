@@ -79,12 +79,28 @@ TEST_F(TouchTest, AStickAButtonAndAFreeFingerWorkAtOnceAndTheStickMayGoInMidDrag
 TEST_F(TouchTest, TheThumbStaysWithinItsRadius) {
     AddStick(StickType::Static);
     EXPECT_EQ(stick->thumbRadius, 80);
-    stick->thumbRadius = 20;
-    InputFeed::Press(0, {240, 200});
-    Tick();
-    InputFeed::Move(0, {205, 200});
-    Tick();
-    EXPECT_THAT(directions, ElementsAre(Vector2(1, 0), Vector2(0.25f, 0)));
+    // A radius of 0 keeps the thumb at the centre, which is no direction.
+    struct Case {
+        float radius;
+        std::vector<Vector2> directions;
+    };
+    const std::vector<Case> cases = {{20, {{1, 0}, {0.25f, 0}, {0, 1}}}, {0, {{}, {}, {}}}};
+    for (const Case& each : cases) {
+        stick->thumbRadius = each.radius;
+        directions.clear();
+        InputFeed::Press(0, {240, 200});
+        Tick();
+        InputFeed::Move(0, {205, 200});
+        Tick();
+        InputFeed::Release(0);
+        stick->setKeySimc(true);
+        InputFeed::SetKey(Key::W, true);
+        Tick();
+        InputFeed::SetKey(Key::W, false);
+        Tick();
+        stick->setKeySimc(false);
+        EXPECT_EQ(directions, each.directions) << each.radius;
+    }
 }
 
 TEST_F(TouchTest, KeysTakePrecedenceOverTheFinger) {
@@ -138,6 +154,41 @@ TEST_F(TouchTest, AScriptThatRaisesStopsNeitherTheOtherFingersNorTheStick) {
     Tick();
     EXPECT_TRUE(stick->onUse());
     EXPECT_EQ(starts, 3);
+}
+
+/// A script's control whose claim raises.
+class RaisingDuck final : public Object, public Duck {
+public:
+    bool Contains(Vector2) override { return true; }
+    void Update() override {}
+    bool CanDuck(const Ref<DuckFinger>&) override { throw Error("a script's error"); }
+    void OnStart(const Ref<DuckFinger>&) override {}
+    void OnTouch(const Ref<DuckFinger>&) override {}
+    void OnEnd(const Ref<DuckFinger>&) override {}
+};
+
+TEST_F(TouchTest, AClaimThatRaisesIsNoClaimAndABadKindMakesNoStick) {
+    const Ref<RaisingDuck> raising = New<RaisingDuck>();
+    touches->AddDuck(raising);
+    AddStick(StickType::Static);
+    std::vector<int> starts;
+    touches->AddOnStart([&](Ref<DuckFinger> finger) { starts.push_back(finger->touchIndex); });
+    const LogCapture log;
+    InputFeed::Press(0, {240, 200});
+    InputFeed::Press(1, {1200, 100});
+    EXPECT_NO_THROW(Tick());
+    touches->RemoveDuck(raising);
+    EXPECT_EQ(log.Count("a script's error"), 2);
+    EXPECT_TRUE(stick->onUse()) << "the control after it is asked";
+    EXPECT_THAT(starts, ElementsAre(1));
+
+    for (const int kind : {-1, 3})
+        EXPECT_THROW(DuckStick::AddDuckStick(kind, AddElement<RectTransform>(root, "Bad"), nullptr, nullptr, nullptr),
+                     ArgumentError)
+            << kind;
+    InputFeed::Press(2, {50, 50});
+    Tick();
+    EXPECT_THAT(starts, ElementsAre(1, 2)) << "no control is left over the bad one's hook";
 }
 
 TEST_F(TouchTest, AnEleventhFingerIsIgnoredAndAMissedEndIsSwept) {

@@ -99,6 +99,16 @@ TEST_F(ChickenTextTest, AnUnusedGraphicIsReusedForANewMaterialOrDestroyed) {
     std::vector<Ref<Material>> materials;
     text->GetCacheMatData(cached, materials);
     EXPECT_THAT(cached, ElementsAre("glow", "gold")) << "a material is loaded once, and kept";
+
+    // A graphic whose object a script destroyed is made again, and the spare one goes to a new material.
+    text->SetOriginText("<a>x</a><b>y</b>");
+    DestroyImmediate(text->subTextDic.at("a")->sceneObject());
+    text->SetOriginText("<a>x</a><c>y</c>");
+    StepFrames(1);
+    EXPECT_THAT(SubTextNames(), ElementsAre("a=a", "c=c"));
+    for (const auto& [name, sub] : text->subTextDic)
+        EXPECT_TRUE(sub) << name;
+    EXPECT_EQ(text->transform()->childCount(), 2);
 }
 
 TEST_F(ChickenTextTest, AQuadMustHaveFourCornersAndNamesOutsideTheFolderAreNotLoaded) {

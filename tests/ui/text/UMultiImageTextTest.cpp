@@ -1,3 +1,4 @@
+#include "core/game/ScreenResizeHelper.h"
 #include "core/game/TimeHelper.h"
 #include "platform/canvas/CanvasScaler.h"
 #include "platform/canvas/LayoutElement.h"
@@ -182,6 +183,38 @@ TEST_F(UMultiImageTextTest, ALineCapEndsInAnEllipsisAndHoldsAfterARefusedFace) {
     EXPECT_LE(chat->showLineCounter, 2);
     EXPECT_LE(behaviour->lineCount(), 2);
     EXPECT_TRUE(chat->realShowContent.ends_with("...")) << chat->realShowContent;
+}
+
+TEST_F(UMultiImageTextTest, ALineCapBelowOneShowsTheWholeText) {
+    const std::string message = std::string(200, 'w') + "#123" + std::string(100, 'w');
+    behaviour->setMsg(message);
+    const std::string whole = chat->realShowContent;
+    for (const int cap : {-1, -5, std::numeric_limits<int>::min()}) {
+        behaviour->setDefindLineCount(cap);
+        behaviour->setMsg(message);
+        EXPECT_EQ(chat->realShowContent, whole) << cap;
+        EXPECT_EQ(ActiveImages(), std::vector<std::string>{"ani_123_200"}) << cap;
+    }
+}
+
+TEST_F(UMultiImageTextTest, ASecondInitRetiresTheFirstTextWithItsLinks) {
+    std::vector<std::string> clicks;
+    behaviour->onLinkClick()->AddListener([&](std::string link, Ref<SceneObject>) { clicks.push_back(link); });
+    behaviour->setMsg("\\<a=x>press here now</a> #123");
+    ASSERT_EQ(chat->linkList.size(), 1);
+    const Ref<SceneObject> area = chat->linkList[0].imageList.at(0);
+    const Vector2 where = CenterOf(area);
+
+    behaviour->Init();
+    ASSERT_NE(behaviour->imageText, chat);
+    behaviour->setMsg("plain words only");
+    Screen::SetSize(Screen::width() + 100, Screen::height());
+    ScreenResizeHelper::Update();
+    Tap(where);
+    EXPECT_EQ(text->text(), "plain words only");
+    EXPECT_FALSE(area);
+    EXPECT_EQ(text->transform()->childCount(), 0);
+    EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(UMultiImageTextTest, AWrappedLinkIsTappedOnEitherHalfAndACallbackMayLayOutAgain) {

@@ -71,6 +71,27 @@ TEST(GuidAnimTest, TheFingerSlidesAndStartsOverAndShortPathsStayPut) {
     EXPECT_EQ(finger->transform()->localPosition(), Vector3(1, 1, 0));
 }
 
+TEST(SmallWidgetsTest, NumbersFromAScriptBeyondTheirTypesAreRefusedOrWrap) {
+    const Ref<Text> text = AddElement<Text>(MakeCanvas(), "Count");
+    text->setFontSize(30);
+    const Ref<NumberChangeAnimation> count = text->sceneObject()->AddComponent<NumberChangeAnimation>();
+    count->SetText(7.5f, 20.2f);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), infinity = std::numeric_limits<float>::infinity();
+    for (const auto& [value, size] : {std::pair{nan, 20.0f}, {infinity, 20.0f}, {1e30f, 20.0f}, {1, nan}, {1, 3e9f}})
+        EXPECT_THROW(count->SetText(value, size), ArgumentError) << value << " " << size;
+    EXPECT_EQ(std::pair(text->text(), text->fontSize()), std::pair(std::string("8"), 21));
+
+    const Ref<SceneObject> finger = SceneObject::Create();
+    const Ref<GuidAnim> guide = finger->AddComponent<GuidAnim>();
+    guide->BeginDrag({0, 0, 0}, {12, 0, 0}, std::numeric_limits<int>::min());
+    std::vector<float> xs;
+    for (int i = 0; i < 3; ++i) {
+        guide->Update();
+        xs.push_back(finger->transform()->localPosition().x);
+    }
+    EXPECT_THAT(xs, testing::ElementsAre(0, -2147483648.0f, 0)) << "a speed of the least int wraps through 0";
+}
+
 TEST(SmallWidgetsTest, StatusesShakesAndTimers) {
     const Ref<Text> label = AddElement<Text>(MakeCanvas(), "Label");
     const Ref<UIStatus> status = label->sceneObject()->AddComponent<UIStatus>();

@@ -3,6 +3,7 @@
 #include "platform/canvas/Image.h"
 #include "platform/object/Format.h"
 #include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
 #include "ui/widgets/UGoodsButton.h"
 
 #include <gmock/gmock.h>
@@ -86,6 +87,32 @@ TEST_F(UButtonTest, HandlersCombineAndAClickMayDestroyTheButton) {
     Wait(0.4f);
     EXPECT_THAT(order, ElementsAre(1, 2));
     EXPECT_FALSE(button);
+}
+
+TEST_F(UButtonTest, AHandlerThatRaisesLeavesThePressWhole) {
+    const LogCapture log;
+    for (auto [field, name] :
+         {std::pair{&UButton::onDown, "down"}, {&UButton::onUp, "up"}, {&UButton::onPress, "press"}}) {
+        (*button).*field = [](Ref<SceneObject>) { throw Error("a script's error"); };
+        // A long press, and then a tap.
+        events.clear();
+        InputFeed::Press(0, {50, 50});
+        Wait(0.5f);
+        InputFeed::Release(0);
+        Wait(0.5f);
+        Tap({50, 50});
+        Wait(0.5f);
+        EXPECT_THAT(events, ElementsAre("long", "click")) << name;
+        (*button).*field = {};
+    }
+    // Each of several handlers has its turn.
+    button->onClick = {};
+    button->AddListener([](Ref<SceneObject>) { throw Error("a script's error"); });
+    button->AddListener([&](Ref<SceneObject>) { events.push_back("second"); });
+    events.clear();
+    Tap({50, 50});
+    Wait(0.5f);
+    EXPECT_THAT(events, ElementsAre("second"));
 }
 
 } // namespace

@@ -131,6 +131,33 @@ TEST_F(UHorizontalPageScrollTest, FivePagesGoRoundAndEachIsFilledBeforeItComesIn
     EXPECT_EQ(currentPages.back(), 3);
 }
 
+TEST_F(UHorizontalPageScrollTest, TheLastPageOfTheLargestCountGoesRoundToTheFirst) {
+    constexpr int most = std::numeric_limits<int>::max();
+    pager->ResetPage(most, most);
+    pager->NextScreen();
+    EXPECT_EQ(asked.back(), 1);
+    StepFrames(120);
+    EXPECT_EQ(pager->curPage(), 1);
+    pager->PreviousScreen();
+    StepFrames(120);
+    EXPECT_EQ(pager->curPage(), most);
+}
+
+TEST_F(UHorizontalPageScrollTest, APagerHiddenInMidDragComesToRestWhenShownAgain) {
+    pager->ResetPage(1, 5);
+    Swipe(250, 80, 0.2f, false);
+    pager->setEnabled(false);
+    InputScript::Play(R"([{"time": 0, "do": "release"}])");
+    StepFrames(10);
+    pager->setEnabled(true);
+    StepFrames(120);
+    EXPECT_EQ(pager->curPage(), 2);
+    EXPECT_THAT(PagesInView(), ElementsAre(2));
+    pager->NextScreen();
+    StepFrames(120);
+    EXPECT_EQ(pager->curPage(), 3) << "the buttons' turns work again";
+}
+
 TEST_F(UHorizontalPageScrollTest, TwoPagesEndAtTheirEdgesOrGoRoundWithBothNeighboursFilled) {
     pager->InitProperties(false, 0);
     pager->ResetPage(1, 2);

@@ -71,5 +71,18 @@ TEST_F(USmoothScrollViewTest, AShortListAndAStillReleaseGlideNowhere) {
     EXPECT_FALSE(std::isnan(Offset()));
 }
 
+TEST_F(USmoothScrollViewTest, AnIndexAsFarAsAnIntGoesComesBack) {
+    constexpr int least = std::numeric_limits<int>::min(), most = std::numeric_limits<int>::max();
+    // Positions are floats, which hold the extremes to within an item.
+    for (const int index : {least, -1, 0, 1, 7, most}) {
+        list->SetIndex(index);
+        EXPECT_NEAR(list->GetIndex(), index, std::abs(index) > 1000 ? 1 : 0) << index;
+    }
+    for (const auto& [y, index] : {std::pair{-1e30f, least}, {1e30f, most}}) {
+        list->content->setLocalPosition({0, y, 0});
+        EXPECT_EQ(list->GetIndex(), index);
+    }
+}
+
 } // namespace
 } // namespace Vesk
