@@ -3,6 +3,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/graphics/Gizmos.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/object/Format.h"
 
 #include <cstring>
 
@@ -112,6 +113,13 @@ void MeshPainter::RecaculatePaintMeshBuffer(const Ref<Mesh>& mesh, const Ref<Mes
 void MeshPainter::SetPaintMeshBuffer(const Ref<Mesh>& mesh) {
     if (!_computeBufferPoint)
         return;
+    // All are checked before any is written, so that a mesh that grew since leaves the overlay as it was.
+    const auto fits = [](const Ref<ComputeBuffer>& buffer, size_t count) { return count <= size_t(buffer->count()); };
+    if (!fits(_computeBufferPointColor, mesh->colors().size()) || !fits(_computeBufferPoint, mesh->vertices().size()) ||
+        !fits(_computeBufferNormal, mesh->normals().size()))
+        throw ArgumentError(Format("The mesh {0} has more vertices, colours or normals than its buffers were made for; "
+                                   "recalculate them first",
+                                   mesh->name()));
     _computeBufferPointColor->SetData(AsBytes(mesh->colors()));
     _computeBufferPoint->SetData(AsBytes(mesh->vertices()));
     _computeBufferNormal->SetData(AsBytes(mesh->normals()));
