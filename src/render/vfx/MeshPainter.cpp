@@ -3,7 +3,6 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/graphics/Gizmos.h"
 #include "platform/graphics/Graphics.h"
-#include "platform/object/Format.h"
 
 #include <cstring>
 
@@ -117,9 +116,8 @@ void MeshPainter::SetPaintMeshBuffer(const Ref<Mesh>& mesh) {
     const auto fits = [](const Ref<ComputeBuffer>& buffer, size_t count) { return count <= size_t(buffer->count()); };
     if (!fits(_computeBufferPointColor, mesh->colors().size()) || !fits(_computeBufferPoint, mesh->vertices().size()) ||
         !fits(_computeBufferNormal, mesh->normals().size()))
-        throw ArgumentError(Format("The mesh {0} has more vertices, colours or normals than its buffers were made for; "
-                                   "recalculate them first",
-                                   mesh->name()));
+        throw ArgumentError("The mesh has more vertices, colours or normals than the painter's buffers were made for; "
+                            "recalculate them first");
     _computeBufferPointColor->SetData(AsBytes(mesh->colors()));
     _computeBufferPoint->SetData(AsBytes(mesh->vertices()));
     _computeBufferNormal->SetData(AsBytes(mesh->normals()));
