@@ -56,14 +56,14 @@ public:
         Vector3 Transport(Vector3 newTangent, Vector3 newPosition);
     };
 
-    Space space = Space::World;
-    Timescale timescale = Timescale::Normal;
-    TrailAlignment alignment = TrailAlignment::View;
-    TrailSorting sorting = TrailSorting::OlderOnTop;
     /// Smoothing samples and corner steps above this count as this: each point costs that many vertices, and a count
     /// without a bound would fill memory, or never end for the largest.
     static constexpr int kMaxSteps = 1 << 14;
 
+    Space space = Space::World;
+    Timescale timescale = Timescale::Normal;
+    TrailAlignment alignment = TrailAlignment::View;
+    TrailSorting sorting = TrailSorting::OlderOnTop;
     float thickness = 0.1f;
     /// Samples per interval; 1 or less smooths nothing.
     int smoothness = 1;
