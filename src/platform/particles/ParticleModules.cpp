@@ -5,9 +5,8 @@ namespace Vesk {
 Rect ParticleSheet::TileAt(float normalizedAge, uint32_t randomSeed) const {
     if (!enabled)
         return {0, 0, 1, 1};
-    constexpr int maxTiles = 1 << 14;
-    const int columns = Mathf::Clamp(numTilesX, 1, maxTiles);
-    const int rows = Mathf::Clamp(numTilesY, 1, maxTiles);
+    const int columns = Mathf::Clamp(numTilesX, 1, kMaxTiles);
+    const int rows = Mathf::Clamp(numTilesY, 1, kMaxTiles);
     const bool isOneRow = animation == ParticleSheetAnimation::SingleRow;
     const int count = isOneRow ? columns : columns * rows;
 

@@ -71,6 +71,9 @@ enum class SCRIPT_CLASS("Stage") ParticleSheetAnimation { WholeSheet, SingleRow 
 /// Shows one tile of the texture at a time. Tiles count from the top left, row by row.
 class SCRIPT_CLASS("Stage") ParticleSheet final : public Record {
 public:
+    /// Tiles a side beyond this count as this.
+    static constexpr int kMaxTiles = 1 << 14;
+
     bool enabled = false;
     int numTilesX = 1;
     int numTilesY = 1;

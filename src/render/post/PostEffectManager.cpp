@@ -180,13 +180,16 @@ bool PostEffectManager::GetPostEffectGlobalLimitState(const std::string& typeNam
 
 Ref<PostEffectVolume> PostEffectManager::QuickVolume(float priority,
                                                      const std::vector<Ref<PostEffectSettings>>& settings) {
+    // The profile is filled first: a missing or repeated effect then fails before a volume exists that would blend
+    // the effects added so far, with no caller holding it.
+    const Ref<PostEffectProfile> profile = New<PostEffectProfile>();
+    for (const Ref<PostEffectSettings>& effect : settings)
+        profile->AddSettings(effect);
     const Ref<SceneObject> object = SceneObject::Create("Quick Volume");
     Ref<PostEffectVolume> volume = object->AddComponent<PostEffectVolume>();
     volume->priority = priority;
     volume->isGlobal = true;
-    const Ref<PostEffectProfile>& profile = volume->profile();
-    for (const Ref<PostEffectSettings>& effect : settings)
-        profile->AddSettings(effect);
+    volume->setProfile(profile);
     return volume;
 }
 

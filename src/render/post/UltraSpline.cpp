@@ -52,6 +52,20 @@ int32_t UltraSpline::GetHashCode() const {
     return int32_t(391u + uint32_t(std::hash<const void*>()(curve.get())));
 }
 
+void UltraSpline::Blend(const UltraSpline& from, const UltraSpline& to, float t) {
+    for (int i = 0; i < kPrecision; ++i) {
+        const float a = from.cachedData[size_t(i)];
+        const float b = to.cachedData[size_t(i)];
+        cachedData[size_t(i)] = a + (b - a) * t;
+    }
+    curve = from.curve;
+    loop = from.loop;
+    zeroValue = from.zeroValue;
+    range = from.range;
+    // So that sampling again in this frame keeps the blend.
+    _frameCount = from._frameCount;
+}
+
 void SplineParameter::OnEnable() {
     if (value)
         value->Cache(INT_MIN);
@@ -60,6 +74,7 @@ void SplineParameter::OnEnable() {
 void SplineParameter::Unshare() {
     if (value)
         value = value->Copy();
+    _blended = nullptr;
 }
 
 void SplineParameter::SetValue(const UltraParameterOverride& other) {
@@ -78,11 +93,12 @@ void SplineParameter::Interp(const Ref<UltraSpline>& from, const Ref<UltraSpline
     to->Cache(frame);
     if (!value)
         return;
-    for (int i = 0; i < UltraSpline::kPrecision; ++i) {
-        const float a = from->cachedData[size_t(i)];
-        const float b = to->cachedData[size_t(i)];
-        value->cachedData[size_t(i)] = a + (b - a) * t;
-    }
+    // The value is shared with the defaults that the frame started from, or with a profile: writing into it would
+    // change what later volumes blend towards.
+    if (!_blended)
+        _blended = New<UltraSpline>();
+    _blended->Blend(*from, *to, t);
+    value = _blended;
 }
 
 } // namespace Vesk

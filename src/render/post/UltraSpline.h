@@ -31,6 +31,9 @@ public:
     PATCHABLE void Cache(int frame);
     /// 391 and the curve's hash, so splines of one curve hash alike.
     PATCHABLE int32_t GetHashCode() const;
+    /// Takes `from`'s curve and the blend of its samples towards `to`'s by `t`, as samples of `from`'s frame. Either
+    /// may be this spline.
+    NO_SCRIPT void Blend(const UltraSpline& from, const UltraSpline& to, float t);
 
     Ref<AnimationCurve> curve;
     bool loop = false;
@@ -43,7 +46,8 @@ private:
     int _frameCount = -1;
 };
 
-/// A curve parameter. Setting its value shares the other's spline object rather than copying it.
+/// A curve parameter. Setting its value shares the other's spline object rather than copying it; a blend writes into
+/// a spline of the parameter's own, as the shared one belongs to the defaults or to a profile.
 class SCRIPT_CLASS("Brenn.Plugins.Extend") SplineParameter final : public ParameterOverride<Ref<UltraSpline>> {
 public:
     using ParameterOverride::Interp;
@@ -53,8 +57,12 @@ public:
     /// Takes a copy of the spline, so that a copied settings object blends into curves of its own.
     PATCHABLE void Unshare() override;
     PATCHABLE void SetValue(const UltraParameterOverride& other) override;
-    /// Blends the 128 samples of the current spline; without two splines it switches.
+    /// Blends the 128 samples into the parameter's own spline, which becomes the value; without two splines it
+    /// switches.
     PATCHABLE void Interp(const Ref<UltraSpline>& from, const Ref<UltraSpline>& to, float t) override;
+
+private:
+    Ref<UltraSpline> _blended;
 };
 
 } // namespace Vesk

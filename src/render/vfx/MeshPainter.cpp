@@ -112,6 +112,12 @@ void MeshPainter::RecaculatePaintMeshBuffer(const Ref<Mesh>& mesh, const Ref<Mes
 void MeshPainter::SetPaintMeshBuffer(const Ref<Mesh>& mesh) {
     if (!_computeBufferPoint)
         return;
+    // All are checked before any is written, so that a mesh that grew since leaves the overlay as it was.
+    const auto fits = [](const Ref<ComputeBuffer>& buffer, size_t count) { return count <= size_t(buffer->count()); };
+    if (!fits(_computeBufferPointColor, mesh->colors().size()) || !fits(_computeBufferPoint, mesh->vertices().size()) ||
+        !fits(_computeBufferNormal, mesh->normals().size()))
+        throw ArgumentError("The mesh has more vertices, colours or normals than the painter's buffers were made for; "
+                            "recalculate them first");
     _computeBufferPointColor->SetData(AsBytes(mesh->colors()));
     _computeBufferPoint->SetData(AsBytes(mesh->vertices()));
     _computeBufferNormal->SetData(AsBytes(mesh->normals()));

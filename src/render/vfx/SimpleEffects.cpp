@@ -7,6 +7,8 @@
 #include "platform/math/Mathf.h"
 #include "platform/scene/SceneObject.h"
 
+#include <cmath>
+
 namespace Vesk {
 
 void SimpleAnimate::Start() {
@@ -29,8 +31,9 @@ void SimpleAnimate::Update() {
     if (!(cycleTime > 0))
         return;
     _curCycleTime += step;
+    // A frame longer than the period would leave the time past it, and the wave would run away from its place.
     if (_curCycleTime > cycleTime)
-        _curCycleTime -= cycleTime;
+        _curCycleTime = std::fmod(_curCycleTime, cycleTime);
     const float phase = _curCycleTime / cycleTime;
     const float rise = phase < 0.5f ? phase : 1 - phase;
     const Vector3 offset = speed * (cycleTime * rise);

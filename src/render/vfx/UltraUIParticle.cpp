@@ -94,9 +94,10 @@ std::array<Vector2, 4> UltraUIParticle::SheetCoordinates(const Particle& particl
     const ParticleSheet& sheet = *_particleSystem->textureSheetAnimation;
     if (!sheet.enabled)
         return {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
-    // Counts of at least one keep the divisions below finite; a frame that is still not a number is frame 0.
-    const int columns = std::max(sheet.numTilesX, 1);
-    const int rows = std::max(sheet.numTilesY, 1);
+    // Counts of at least one keep the divisions below finite; a frame that is still not a number is frame 0. As in the
+    // engine's own sheet, a side has at most so many tiles, which also keeps their product within 32 bits.
+    const int columns = Mathf::Clamp(sheet.numTilesX, 1, ParticleSheet::kMaxTiles);
+    const int rows = Mathf::Clamp(sheet.numTilesY, 1, ParticleSheet::kMaxTiles);
     const float cycle = particle.startLifetime / float(std::max(sheet.cycleCount, 1));
     const float t = std::fmod(age, cycle);
     const float s = sheet.frameOverTime ? sheet.frameOverTime->Evaluate(t / cycle) : t / cycle;

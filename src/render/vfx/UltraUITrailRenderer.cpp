@@ -201,13 +201,14 @@ const std::vector<Point>& UltraUITrailRenderer::GetRenderablePoints(int start, i
         _renderablePoints.insert(_renderablePoints.end(), points.begin() + start, points.begin() + end + 1);
         return _renderablePoints;
     }
-    const float step = 1 / float(smoothness);
+    const int samples = std::min(smoothness, kMaxSteps);
+    const float step = 1 / float(samples);
     for (int i = start; i < end; ++i) {
         const Point first = i == start ? points[size_t(start)] + (points[size_t(start)] - points[size_t(start) + 1])
                                        : points[size_t(i) - 1];
         const Point last = i == end - 1 ? points[size_t(end)] + (points[size_t(end)] - points[size_t(end) - 1])
                                         : points[size_t(i) + 2];
-        for (int j = 0; j < smoothness; ++j) {
+        for (int j = 0; j < samples; ++j) {
             const Point q = Point::Interpolate(first, points[size_t(i)], points[size_t(i) + 1], last, float(j) * step);
             if (q.life > 0)
                 _renderablePoints.push_back(q);
@@ -353,7 +354,8 @@ UltraUITrailRenderer::Corner UltraUITrailRenderer::CornerAt(const PointFrame& at
         corner.sign = i == 0 || i == last ? 1 : Mathf::Sign(Vector3::Dot(at.dn, -corner.bp));
         const float angle =
             i == 0 || i == last ? Mathf::PI : std::acos(Mathf::Clamp(Vector3::Dot(bn, corner.bp), -1.0f, 1.0f));
-        corner.turn = Quaternion::AngleAxis(angle * 57.29578f / float(cornerRoundness), at.normal * corner.sign);
+        corner.turn = Quaternion::AngleAxis(angle * 57.29578f / float(std::min(cornerRoundness, kMaxSteps)),
+                                            at.normal * corner.sign);
         corner.offset = corner.bp * width * corner.sign;
     }
     if (bn.sqrMagnitude() > 0.1f)
@@ -392,7 +394,7 @@ void UltraUITrailRenderer::AddEdge(const Point& p, const PointFrame& at, const C
 
 void UltraUITrailRenderer::AddCornerFan(const Point& p, const PointFrame& at, Corner corner, Color color, float u0,
                                         int& a, int& b) {
-    for (int step = 0; step <= cornerRoundness; ++step) {
+    for (int step = 0, steps = std::min(cornerRoundness, kMaxSteps); step <= steps; ++step) {
         AddVertex(p.position + corner.offset, at.normal, at.tangent, color, {u0, corner.sign > 0 ? 0.0f : 1.0f, 0, 1});
         const int m = int(_vertices.size()) - 1;
         _tris.insert(_tris.end(), {m, a, b});

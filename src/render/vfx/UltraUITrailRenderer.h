@@ -56,13 +56,19 @@ public:
         Vector3 Transport(Vector3 newTangent, Vector3 newPosition);
     };
 
+    /// Smoothing samples and corner steps above this count as this: each point costs that many vertices, and a count
+    /// without a bound would fill memory, or never end for the largest.
+    static constexpr int kMaxSteps = 1 << 14;
+
     Space space = Space::World;
     Timescale timescale = Timescale::Normal;
     TrailAlignment alignment = TrailAlignment::View;
     TrailSorting sorting = TrailSorting::OlderOnTop;
     float thickness = 0.1f;
+    /// Samples per interval; 1 or less smooths nothing.
     int smoothness = 1;
     bool highQualityCorners = false;
+    /// Steps of a corner's fan; 0 or less gives mitred corners without one.
     int cornerRoundness = 5;
     Ref<AnimationCurve> thicknessOverLenght = AnimationCurve::Linear(0, 1, 1, 1);
     Ref<Gradient> colorOverLenght = New<Gradient>();

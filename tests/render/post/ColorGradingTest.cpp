@@ -246,6 +246,30 @@ TEST_F(ColorGradingTest, LowRangeCurvesAndBrightnessShapeTheColours) {
     EXPECT_GT(turned.g, turned.r + 0.3f);
 }
 
+TEST_F(ColorGradingTest, ALaterVolumeWithoutACurvePullsTheCurveBackTowardsTheDefault) {
+    const Ref<Texture2D> plain = Frame(2);
+    const Ref<PostEffectVolume> inverting = GradingVolume([](ColorGrading& grading) {
+        grading.gradingMode.Override(GradingMode::LowDefinitionRange);
+        grading.masterCurve.Override(New<UltraSpline>(
+            New<AnimationCurve>(std::vector<Keyframe>{{0, 1, -1, -1}, {1, 0, -1, -1}}), 0.0f, false, Vector2(0, 1)));
+    });
+    const float grey = plain->GetPixelBilinear(0.875f, 0.5f).r;
+    const Ref<PostEffectVolume> later =
+        GradingVolume([](ColorGrading& grading) { grading.gradingMode.Override(GradingMode::LowDefinitionRange); });
+    later->priority = 1;
+    // Fully, then halfway back: the grey goes from its plain value to the middle of it and its inverse.
+    for (const auto& [weight, expected] : {std::pair{1.0f, grey}, {0.5f, 0.5f}}) {
+        later->weight = weight;
+        EXPECT_NEAR(Frame(2)->GetPixelBilinear(0.875f, 0.5f).r, expected, 0.03f) << weight;
+    }
+    later->setEnabled(false);
+    EXPECT_NEAR(Frame(2)->GetPixelBilinear(0.875f, 0.5f).r, 1 - grey, 0.03f);
+    const Ref<ColorGrading> live = PostEffectManager::Instance()->GetSettings<ColorGrading>();
+    inverting->setEnabled(false);
+    Frame();
+    EXPECT_NEAR(live->masterCurve.value->cachedData[64], 0.5f, 1e-4f);
+}
+
 TEST_F(ColorGradingTest, AUserLookUpIsUsedOnlyWhenItsWidthIsItsHeightSquared) {
     const Ref<Texture2D> plain = Frame(2);
     // Strips that invert every colour.

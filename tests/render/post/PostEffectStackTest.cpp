@@ -425,6 +425,43 @@ TEST_F(PostEffectStackTest, ProfilesHoldOneSettingsObjectOfEachEffect) {
     EXPECT_EQ(copy->parameters()[1], &copy->vignetteIndensity);
 }
 
+TEST_F(PostEffectStackTest, AQuickVolumeThatCannotTakeItsSettingsLeavesNothingBehind) {
+    const auto vignette = [](float intensity) {
+        const Ref<Vignette> effect = New<Vignette>();
+        effect->enabled.Override(true);
+        effect->vignetteIndensity.Override(intensity);
+        return Ref<PostEffectSettings>(effect);
+    };
+    struct Case {
+        std::vector<Ref<PostEffectSettings>> settings;
+        std::string error;
+    };
+    const Case cases[] = {{{vignette(3), vignette(4)}, "Effect already exists in the stack"},
+                          {{vignette(3), nullptr}, "No settings"},
+                          {{New<Bloom>(), vignette(3)}, ""}};
+    for (const Case& test : cases) {
+        const auto made = [&] { return PostEffectManager::Instance()->QuickVolume(2, test.settings); };
+        if (test.error.empty()) {
+            const Ref<PostEffectVolume> volume = made();
+            EXPECT_TRUE(volume->isGlobal);
+            EXPECT_EQ(volume->profile()->settings, test.settings);
+            Frame();
+            EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 3);
+            continue;
+        }
+        try {
+            made();
+            ADD_FAILURE() << test.error;
+        } catch (const std::exception& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(test.error));
+        }
+        EXPECT_TRUE(PostEffectManager::Instance()->volumes().empty()) << test.error;
+        EXPECT_FALSE(SceneObject::Find("Quick Volume")) << test.error;
+        Frame();
+        EXPECT_FALSE(Live()->enabled.value) << test.error;
+    }
+}
+
 TEST_F(PostEffectStackTest, DestroyedProfileEntriesAreSkipped) {
     const Ref<PostEffectVolume> volume = VignetteVolume(3);
     EngineObject::DestroyImmediate(volume->profile()->settings[0]);

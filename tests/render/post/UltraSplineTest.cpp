@@ -1,5 +1,7 @@
 #include "render/post/UltraSpline.h"
 
+#include "platform/device/Time.h"
+
 #include <gtest/gtest.h>
 
 namespace Vesk {
@@ -35,19 +37,42 @@ TEST(UltraSplineTest, ALoopingCurveWrapsOnlyWithTwoKeysOrMore) {
     EXPECT_GT(hue->cachedData[0], 0.0f);
 }
 
-TEST(UltraSplineTest, BlendingWritesIntoTheSharedSplineSamples) {
-    const Ref<UltraSpline> low = New<UltraSpline>(Curve({}), 0, false, Vector2(1, 1));
-    const Ref<UltraSpline> high = New<UltraSpline>(Curve({}), 1, false, Vector2(1, 1));
-    SplineParameter live(low);
-    SplineParameter defaults(low);
-    SplineParameter target(high);
-    live.SetValue(defaults);
-    EXPECT_EQ(live.value, low);
-    live.Interp(live, target, 0.25f);
-    EXPECT_FLOAT_EQ(low->cachedData[64], 0.25f);
+TEST(UltraSplineTest, BlendingLeavesTheSplinesItReadsAsTheyWere) {
+    // The live parameter starts from the defaults' spline and blends towards one target after another, as volumes do
+    // in a frame; a later target that is the defaults pulls the blend back towards them.
+    struct Step {
+        bool towardsHigh;
+        float t;
+    };
+    struct Case {
+        std::vector<Step> steps;
+        float expected;
+    };
+    const Case cases[] = {{{{true, 0.25f}}, 0.25f},
+                          {{{true, 0.25f}, {false, 1}}, 0},
+                          {{{true, 1}, {false, 0.5f}}, 0.5f},
+                          {{{false, 1}, {true, 0.5f}, {true, 0.5f}}, 0.75f}};
+    for (const Case& test : cases) {
+        const Ref<UltraSpline> low = New<UltraSpline>(Curve({}), 0, false, Vector2(1, 1));
+        const Ref<UltraSpline> high = New<UltraSpline>(Curve({}), 1, false, Vector2(1, 1));
+        SplineParameter live;
+        const SplineParameter defaults(low);
+        const SplineParameter target(high);
+        live.SetValue(defaults);
+        EXPECT_EQ(live.value, low);
+        for (const Step& step : test.steps)
+            live.Interp(live, step.towardsHigh ? target : defaults, step.t);
+        EXPECT_FLOAT_EQ(live.value->cachedData[64], test.expected) << test.steps.size() << " steps";
+        EXPECT_FLOAT_EQ(low->cachedData[64], 0);
+        EXPECT_FLOAT_EQ(high->cachedData[64], 1);
+        // Sampling again in the same frame keeps the blend.
+        live.value->Cache(Time::frameCount());
+        EXPECT_FLOAT_EQ(live.value->cachedData[64], test.expected);
+    }
+
     // Without a spline on either side the blend is a switch.
-    SplineParameter none;
-    live.Interp(live, none, 0.5f);
+    SplineParameter live(New<UltraSpline>(Curve({}), 0, false, Vector2(1, 1)));
+    live.Interp(live, SplineParameter(), 0.5f);
     EXPECT_FALSE(live.value);
 }
 

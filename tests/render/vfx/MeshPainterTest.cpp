@@ -4,6 +4,8 @@
 #include "platform/graphics/Graphics.h"
 #include "render/RenderFixture.h"
 
+#include <gmock/gmock.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -53,6 +55,57 @@ TEST_F(MeshPainterTest, MarksEveryVertexWithTwoInstancedDraws) {
     EXPECT_TRUE(material->IsDestroyed());
     Gizmos::DrawGizmos();
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(MeshPainterTest, AMeshThatOutgrewItsBuffersIsRefusedBeforeAnyIsWritten) {
+    MakeCamera("Scene");
+    const Ref<MeshRenderer> square = MakeSquare({0, 0, 0}, 1.5f, Color::black());
+    const Ref<Mesh> mesh = New<Mesh>();
+    mesh->setVertices(Mesh::quad()->vertices());
+    mesh->setTriangles(Mesh::quad()->triangles());
+    mesh->setColors(std::vector<Color>(4, Color::red()));
+    square->GetComponent<MeshFilter>()->sharedMesh = mesh;
+    const Ref<MeshPainter> painter = SceneObject::Create("Painter")->AddComponent<MeshPainter>();
+    painter->RecaculatePaintMeshBuffer(mesh, square);
+    painter->paintSettings()->showVertexColor = true;
+    painter->paintSettings()->showEdge = false;
+    painter->paintSettings()->showNormal = false;
+    painter->paintSettings()->edgeSize = 4;
+    const Vector3 corner = mesh->vertices()[0] * 1.5f;
+    const Vector2 place((corner.x + 2) / 4, (corner.y + 1) / 2);
+
+    // Four more vertices far away, with colours that would still fit their buffer.
+    std::vector<Vector3> grown = mesh->vertices();
+    for (const Vector3& vertex : mesh->vertices())
+        grown.push_back(vertex + Vector3(10, 0, 0));
+    struct Case {
+        std::vector<Vector3> vertices;
+        Color colour;
+        bool fits;
+    };
+    const Case cases[] = {{mesh->vertices(), Color::blue(), true}, {grown, Color::green(), false}};
+    for (const Case& test : cases) {
+        mesh->setVertices(test.vertices);
+        mesh->setColors(std::vector<Color>(4, test.colour));
+        if (test.fits) {
+            painter->SetPaintMeshBuffer(mesh);
+        } else {
+            try {
+                painter->SetPaintMeshBuffer(mesh);
+                ADD_FAILURE() << "a grown mesh was taken";
+            } catch (const ArgumentError& error) {
+                EXPECT_THAT(error.what(), testing::HasSubstr("recalculate"));
+            }
+        }
+        StepFrames();
+        const Ref<RenderTexture> target = New<RenderTexture>(64, 32, 24);
+        Graphics::Blit(Graphics::Capture(), target);
+        RenderTexture::active = target;
+        Gizmos::DrawGizmos();
+        RenderTexture::active = nullptr;
+        // The markers keep the colours of the last mesh that fitted.
+        EXPECT_TRUE(Shows(Graphics::Capture(target), place, Color::blue(), 0.1f)) << test.fits;
+    }
 }
 
 TEST_F(MeshPainterTest, AFailingToolLeavesTheOverlayAsItWas) {

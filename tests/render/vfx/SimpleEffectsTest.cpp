@@ -32,6 +32,29 @@ TEST(SimpleAnimateTest, TranslationRunsATriangleWaveAndAZeroCycleKeepsThePlace) 
     EXPECT_TRUE(std::isfinite(object->transform()->localPosition().x));
 }
 
+TEST(SimpleAnimateTest, FramesLongerThanThePeriodKeepTheWaveInItsRange) {
+    // Speed 2 for a period p gives a wave from the start to p further and back.
+    struct Case {
+        float cycleTime, frame;
+    };
+    for (const Case test : {Case{0.01f, 1.0f / 30}, {0.1f, 0.35f}, {1, 0.25f}}) {
+        const Ref<SceneObject> object = SceneObject::Create("Mover");
+        const Ref<SimpleAnimate> animate = object->AddComponent<SimpleAnimate>();
+        animate->animType = SimpleAnimate::SimpleAnimateType::TRANSLATION;
+        animate->unscaleFlag = false;
+        animate->speed = {2, 0, 0};
+        animate->cycleTime = test.cycleTime;
+        StepFrames(1, 0.0f);
+        for (int frame = 0; frame < 40; ++frame) {
+            StepFrames(1, test.frame);
+            const float x = object->transform()->localPosition().x;
+            ASSERT_GE(x, 0) << test.cycleTime << " after " << frame;
+            ASSERT_LE(x, test.cycleTime + 1e-5f) << test.cycleTime << " after " << frame;
+        }
+        EngineObject::DestroyImmediate(object);
+    }
+}
+
 TEST(EffectDelayTest, ChildrenWaitForTheDelayAfterEveryEnable) {
     const Ref<SceneObject> root = SceneObject::Create("Delay");
     const Ref<SceneObject> child = SceneObject::Create("Child");

@@ -143,6 +143,45 @@ TEST_F(UltraUIParticleTest, SheetFramesFollowTheAge) {
         EXPECT_TRUE(std::isfinite(vertex.uv0.x) && std::isfinite(vertex.uv0.y));
 }
 
+TEST_F(UltraUIParticleTest, SheetsOfVeryManyTilesShowTheTileTheEngineShows) {
+    struct Case {
+        int columns, rows;
+        ParticleSheetAnimation animation;
+        int row;
+    };
+    const Case cases[] = {{65536, 65536, ParticleSheetAnimation::WholeSheet, 0},
+                          {INT32_MAX, INT32_MAX, ParticleSheetAnimation::WholeSheet, 0},
+                          {65536, 65536, ParticleSheetAnimation::SingleRow, 70000},
+                          {INT32_MAX, 3, ParticleSheetAnimation::SingleRow, INT32_MAX},
+                          {4, 2, ParticleSheetAnimation::WholeSheet, 0}};
+    for (const Case& test : cases) {
+        const Ref<UltraUIParticle> effect = MakeEffect(canvas, {70, 35, 20, 20}, 2);
+        const Ref<ParticleSheet> sheet = effect->uiParticleSystem()->textureSheetAnimation;
+        sheet->enabled = true;
+        sheet->numTilesX = test.columns;
+        sheet->numTilesY = test.rows;
+        sheet->animation = test.animation;
+        sheet->rowIndex = test.row;
+        // Near the end of the sheet at every age.
+        sheet->frameOverTime = AnimationCurve::Linear(0, 0.99f, 1, 0.99f);
+        Frame(effect);
+        Frame(effect);
+        const UIMesh& mesh = effect->mesh();
+        ASSERT_GE(mesh.vertices.size(), 4u);
+        // The engine's tile, on its row; along the row, a float holds the frame of so many tiles only to a few.
+        const Rect tile = sheet->TileAt(0.5f, 0);
+        const Vector2 corner = mesh.vertices[0].uv0;
+        const int64_t tiles =
+            int64_t(std::min(test.columns, ParticleSheet::kMaxTiles)) * std::min(test.rows, ParticleSheet::kMaxTiles);
+        const float along = tiles > 1 << 24 ? 8 * tile.width : 1e-6f;
+        EXPECT_NEAR(corner.x, tile.x, along) << test.columns << " by " << test.rows;
+        EXPECT_FLOAT_EQ(corner.y, tile.y) << test.columns << " by " << test.rows;
+        EXPECT_FLOAT_EQ(mesh.vertices[2].uv0.x - corner.x, tile.width);
+        EXPECT_TRUE(corner.x >= 0 && corner.x + tile.width <= 1 && corner.y >= 0 && corner.y + tile.height <= 1);
+        EngineObject::DestroyImmediate(effect->sceneObject());
+    }
+}
+
 /// Lets the test rebuild the quads into a mesh of its own, as the canvas would.
 class RebuiltByHand final : public UltraUIParticle {
 public:

@@ -157,6 +157,25 @@ TEST_F(UltraUITrailRendererTest, AWarmRebuildAllocatesNothing) {
     EXPECT_FALSE(trail->vertices().empty());
 }
 
+TEST_F(UltraUITrailRendererTest, SmoothingAndCornerCountsBeyondTheLimitAreTakenAsTheLimit) {
+    trail->highQualityCorners = true;
+    trail->points = {At({0, 0, 0}), At({1, 0, 0}), At({1, 1, 0})};
+    const auto vertices = [&](int smoothness, int cornerRoundness) {
+        trail->smoothness = smoothness;
+        trail->cornerRoundness = cornerRoundness;
+        trail->UpdateTrailMesh(camera);
+        for (const int index : trail->triangles())
+            EXPECT_LT(index, int(trail->vertices().size()));
+        return trail->vertices().size();
+    };
+    constexpr int limit = UltraUITrailRenderer::kMaxSteps;
+    // Two intervals of samples and the last point, two vertices each; or three points with a fan each.
+    EXPECT_EQ(vertices(INT32_MAX, 0), 2u * (2 * limit + 1));
+    EXPECT_EQ(vertices(limit, 0), 2u * (2 * limit + 1));
+    EXPECT_EQ(vertices(1, INT32_MAX), 3u * (2 + limit + 1));
+    EXPECT_EQ(vertices(1, limit), 3u * (2 + limit + 1));
+}
+
 TEST_F(UltraUITrailRendererTest, RoundCornersAddAFanAtEveryPoint) {
     trail->highQualityCorners = true;
     trail->cornerRoundness = 5;
