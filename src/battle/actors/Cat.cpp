@@ -65,6 +65,8 @@ Ref<Cat> Cat::SetInfo() {
     _colliderScale = DetNumber(2);
     _pos = _shakeVec = Vector3::zero();
     _flyHeight = 0;
+    // Its last user's target would lift the new spawn without a request.
+    _toFlyHeight = -1;
     _visible = true;
     _visibleFactor = 1;
     fixPos = true;

@@ -74,6 +74,9 @@ void JumpLeg::Update(float frame) {
 }
 
 void JumpLeg::Del() {
+    // Given back already: a second return would hand the driver out twice.
+    if (!_owner)
+        return;
     _jump = false;
     _owner = nullptr;
     _callback = {};

@@ -298,6 +298,9 @@ void MoveLeg::UpdateShow(float deltaTime) {
 }
 
 void MoveLeg::Del() {
+    // Given back already: a second return would hand the driver out twice.
+    if (!_cat)
+        return;
     _cat = nullptr;
     _agent = nullptr;
     _list.clear();

@@ -315,6 +315,9 @@ TEST_F(PoolTest, ShardsTakeTurnsAndSpareObjectsComeBack) {
     EXPECT_EQ(log.Count("Leftover"), 1);
     Pool().RecycleEmptyGo(taken[1]);
     EXPECT_EQ(Pool().emptyCount(), 2);
+    // Given back twice, it would become the root of two views.
+    Pool().RecycleEmptyGo(taken[1]);
+    EXPECT_EQ(Pool().emptyCount(), 2);
 }
 
 TEST_F(PoolTest, TeardownReportsClaimsAndLeavesHandlesUsable) {
