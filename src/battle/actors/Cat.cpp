@@ -4,10 +4,12 @@
 #include "battle/actors/CatMgr.h"
 #include "battle/actors/Fish.h"
 #include "battle/combat/CatUtil.h"
+#include "core/game/StrForCS.h"
 #include "core/logging/ZLogger.h"
 #include "pathfinding/fixed/DetMath.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Renderer.h"
+#include "platform/object/Format.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "resources/simple/GuardedCall.h"
 #include "world/camera/GameCameraManager.h"
@@ -352,6 +354,16 @@ void Cat::BindCollider(double uid) {
         _collider->setCenter({0, -_height.value() / 2, 0});
     }
     _headGo->setName(UidText(uid));
+}
+
+void Cat::CheckId(std::string_view what, int id) {
+    if (id == 0)
+        return;
+    try {
+        StrForCS::GetStr(id);
+    } catch (const RangeError&) {
+        throw ArgumentError(Format("{0} {1} is no id of the string table", what, id));
+    }
 }
 
 float Cat::GetLen(const Ref<Transform>& tr) {

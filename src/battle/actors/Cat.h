@@ -161,6 +161,9 @@ public:
     NO_SCRIPT bool isPooled() const { return _pooled; }
     /// Counts each `SetInfo`, so that a callback can tell whether its actor was given back and handed out again.
     NO_SCRIPT uint32_t generation() const { return _generation; }
+    /// Throws ArgumentError, naming `what`, unless `id` is 0 or a text of the shared string table. Parts check their
+    /// ids with it before they change anything, since the pool reads the text only when a load of that id begins.
+    NO_SCRIPT static void CheckId(std::string_view what, int id);
 
 protected:
     /// Places the object from the view state: always when forced, else only with `fixPos`.

@@ -1,5 +1,6 @@
 #include "battle/appearance/AvatarLeg.h"
 
+#include "battle/actors/Cat.h"
 #include "battle/actors/CatMgr.h"
 #include "battle/appearance/AvatarInfo.h"
 #include "battle/appearance/DisappearPro.h"
@@ -169,6 +170,9 @@ void AvatarLeg::CalcSize() {
 void AvatarLeg::SetShader(int shader, bool shared, bool flash) {
     if (shader == _shader && shared == _shared && flash == _flash)
         return;
+    // Its name is read when the variant is chosen, which may be inside the pool's tick, where a failure would leave
+    // the actor unassembled.
+    Cat::CheckId("The shader", shader);
     _shader = shader;
     _shared = shared;
     _flash = flash;

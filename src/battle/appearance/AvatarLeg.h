@@ -42,7 +42,8 @@ public:
     void Combine();
     /// Copies the measured size into `height` and `radius`.
     void CalcSize();
-    /// Which variant the part wears; it takes effect at once when the material has loaded, else at `Combine`.
+    /// Which variant the part wears; it takes effect at once when the material has loaded, else at `Combine`. A shader
+    /// that is no id of the string table is refused, and nothing changes.
     void SetShader(int shader, bool shared, bool flash);
     void SetInt(const std::string& name, int value);
     /// Fades the model out after `delay` seconds, over `time`, in the shader with that text id.

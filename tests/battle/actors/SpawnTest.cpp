@@ -10,6 +10,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/Material.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
@@ -173,6 +174,67 @@ TEST_F(SpawnTest, FailedPartsStillCallBackOnceAndLeaveAnAnchor) {
     Spawn(lynx, 0, 0, 0, [&] { ++landed; });
     EXPECT_EQ(landed, 1) << "nothing to load: assembled within the call";
     EXPECT_EQ(lynx->height(), DetNumber(2)) << "and, without a model, disposed";
+}
+
+TEST_F(SpawnTest, AnIdOutsideTheStringTableIsRefusedBeforeAnythingChanges) {
+    const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+    lion->SetShader(0, false, false);
+    int loaded = 0;
+    Spawn(lion, hero, sword, brain, [&] { ++loaded; });
+    Until([&] { return loaded == 1; });
+    const Ref<SceneObject> body = lion->model();
+    const Ref<Renderer> renderer = body->GetComponentInChildren<Renderer>();
+    const Ref<Material> worn = renderer->sharedMaterial();
+    const Ref<Lynx> lynx = As<Lynx>(Factory().GenCat(2));
+
+    const int unknown = 1 << 20;
+    struct Case {
+        const char* what;
+        Ref<Cat> actor;
+        std::function<void(Fish&)> spoil;
+    };
+    const Case cases[] = {
+        {"modelPath", lion, [&](Fish& fish) { fish.modelPath = unknown; }},
+        {"matPath", lion, [&](Fish& fish) { fish.matPath = -1; }},
+        {"animPath", lion, [&](Fish& fish) { fish.animPath = unknown; }},
+        {"oneWeaponMatPath", lion, [&](Fish& fish) { fish.oneWeaponMatPath = unknown; }},
+        {"twoWeaponPath", lion, [&](Fish& fish) { fish.twoWeaponPath = unknown; }},
+        {"modelPath", lynx, [&](Fish& fish) { fish.modelPath = unknown; }},
+    };
+    for (const Case& test : cases) {
+        const Ref<Fish> fish = Factory().GenFish();
+        fish->modelPath = knight;
+        fish->matPath = skin;
+        fish->animPath = brain;
+        fish->callback = [&] { loaded += 100; };
+        test.spoil(*fish);
+        const size_t free = Factory().FreeFish();
+        try {
+            test.actor->ReadyToWork(fish);
+            ADD_FAILURE() << test.what << " was taken";
+        } catch (const ArgumentError& error) {
+            EXPECT_NE(std::string(error.what()).find(test.what), std::string::npos) << error.what();
+        }
+        EXPECT_TRUE(fish->callback) << test.what << ": the descriptor is the caller's still";
+        EXPECT_EQ(Factory().FreeFish(), free) << test.what;
+        Frames(20);
+        EXPECT_EQ(loaded, 1) << test.what;
+        EXPECT_EQ(lion->model(), body) << test.what;
+        EXPECT_EQ(lion->weapon(1)->transform()->parent()->sceneObject()->name(), "Bip001 Prop1") << test.what;
+        Factory().RecycleFish(fish);
+    }
+
+    // A shader that the part could not name later is refused when it is chosen, before and after a load.
+    EXPECT_THROW(lion->SetShader(unknown, false, false), ArgumentError);
+    EXPECT_EQ(renderer->sharedMaterial(), worn);
+    const Ref<Lion> other = As<Lion>(Factory().GenCat(1));
+    EXPECT_THROW(other->SetShader(unknown, true, false), ArgumentError);
+    int otherLoaded = 0;
+    Spawn(other, knight, 0, brain, [&] { ++otherLoaded; });
+    Until([&] { return otherLoaded == 1; });
+    EXPECT_TRUE(other->model());
+    for (const Ref<Cat>& actor : {Ref<Cat>(lion), Ref<Cat>(lynx), Ref<Cat>(other)})
+        actor->Del();
 }
 
 TEST_F(SpawnTest, ACallbackThatRaisesIsLoggedAndTheActorStillFinishes) {
