@@ -196,6 +196,8 @@ void AvatarLeg::SetInt(const std::string& name, int value) {
 }
 
 void AvatarLeg::SetBurn(int shader, float time, float delay) {
+    // The fade switches to the shader when its delay ends, inside a frame, where a bad id could not be refused.
+    Cat::CheckId("The shader", shader);
     if (_mat && _model)
         _model->AddComponent<DisappearPro>()->Init(Ref(this), shader, time, delay);
 }

@@ -46,7 +46,8 @@ public:
     /// that is no id of the string table is refused, and nothing changes.
     void SetShader(int shader, bool shared, bool flash);
     void SetInt(const std::string& name, int value);
-    /// Fades the model out after `delay` seconds, over `time`, in the shader with that text id.
+    /// Fades the model out after `delay` seconds, over `time`, in the shader with that text id; an id that is not in
+    /// the string table is refused.
     void SetBurn(int shader, float time, float delay);
     /// Gives back what it loaded and resets, keeping its owner and handles.
     void Dispose();

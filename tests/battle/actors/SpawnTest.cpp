@@ -4,6 +4,7 @@
 #include "battle/actors/Lion.h"
 #include "battle/actors/Lynx.h"
 #include "battle/actors/StateLegUtil.h"
+#include "battle/appearance/DisappearPro.h"
 #include "battle/combat/CatUtil.h"
 #include "core/game/StrForCS.h"
 #include "core/layers/LayerType.h"
@@ -226,7 +227,9 @@ TEST_F(SpawnTest, AnIdOutsideTheStringTableIsRefusedBeforeAnythingChanges) {
 
     // A shader that the part could not name later is refused when it is chosen, before and after a load.
     EXPECT_THROW(lion->SetShader(unknown, false, false), ArgumentError);
+    EXPECT_THROW(lion->SetBurn(unknown, 1, 0), ArgumentError);
     EXPECT_EQ(renderer->sharedMaterial(), worn);
+    EXPECT_FALSE(body->GetComponent<DisappearPro>());
     const Ref<Lion> other = As<Lion>(Factory().GenCat(1));
     EXPECT_THROW(other->SetShader(unknown, true, false), ArgumentError);
     int otherLoaded = 0;
