@@ -80,6 +80,7 @@ Ref<Cat> Cat::SetInfo() {
     _clearRenderMaterial = false;
     _sharedMaterials.clear();
     _crash = false;
+    _disposeDue = false;
 
     setRadius(DetNumber::half());
     setScale(DetNumber::one());
@@ -379,6 +380,8 @@ void Cat::OK() {
 void Cat::ReadyToWork(const Ref<Fish>& fish) {
     if (!fish)
         throw ArgumentError("An actor needs a descriptor to load");
+    if (std::exchange(_disposeDue, false))
+        _Dispose();
     _callback = fish->callback;
     _fishHeight = fish->height;
     _fishRadius = fish->radius;
@@ -390,16 +393,16 @@ void Cat::_Combine() {
     const Ref self(this);
     const uint32_t generation = _generation;
     DuckUtils::ApplyLayer(Body().transform(), _layer);
+    // A failure belongs to this load, not to one that the callback may begin, say of a model to fall back on.
+    _disposeDue = std::exchange(_crash, false);
     // A script's callback that raises must not leave a failed actor uncleared, nor reach the pool that completed it.
     if (const auto error = GuardedCall(std::exchange(_callback, {})))
         ZLogger::Error("The callback of actor {0} failed: {1}", _go ? _go->name() : "", *error);
     // The callback may have given the actor back, and even taken it out again for another spawn.
     if (_pooled || generation != _generation)
         return;
-    if (_crash) {
-        _crash = false;
+    if (std::exchange(_disposeDue, false))
         _Dispose();
-    }
 }
 
 void Cat::_Dispose() {

@@ -197,6 +197,9 @@ protected:
 
 private:
     uint32_t _generation = 0;
+    /// A failed load whose parts are still to be dropped: after its callback, or first thing in a load that the
+    /// callback begins, so that the new parts are not dropped in their place and an unchanged failed id loads again.
+    bool _disposeDue = false;
 
 protected:
     Ref<SceneObject> _go;

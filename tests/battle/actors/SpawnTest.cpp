@@ -240,6 +240,39 @@ TEST_F(SpawnTest, AnIdOutsideTheStringTableIsRefusedBeforeAnythingChanges) {
         actor->Del();
 }
 
+TEST_F(SpawnTest, ACallbackMayBeginTheNextLoad) {
+    struct Case {
+        const char* what;
+        uint8_t kind;
+        int first, then;
+        const char* model;
+    };
+    const Case cases[] = {
+        {"a fallback after a failed model", 1, missing, hero, "Hero(Clone)"},
+        {"the same failed model again", 1, missing, missing, ""},
+        {"another model after a good one", 1, hero, knight, "Knight(Clone)"},
+        {"a jumping actor's fallback", 2, missing, hero, "Hero(Clone)"},
+        {"a model after a jumping actor without one", 2, 0, hero, "Hero(Clone)"},
+    };
+    for (const Case& test : cases) {
+        const Ref<Cat> cat = Factory().GenCat(test.kind);
+        int first = 0, then = 0;
+        Spawn(cat, test.first, 0, brain, [&] {
+            ++first;
+            Spawn(cat, test.then, 0, brain, [&] { ++then; });
+        });
+        Until([&] { return then > 0; });
+        Frames(20);
+        EXPECT_EQ(first, 1) << test.what;
+        EXPECT_EQ(then, 1) << test.what;
+        const Ref<SceneObject> model = test.kind == 1 ? As<Lion>(cat)->model() : As<Lynx>(cat)->model();
+        EXPECT_EQ(model ? model->name() : "", test.model) << test.what;
+        if (!*test.model)
+            EXPECT_EQ(cat->height(), DetNumber(2)) << test.what << ": the failed actor is an anchor";
+        cat->Del();
+    }
+}
+
 TEST_F(SpawnTest, ACallbackThatRaisesIsLoggedAndTheActorStillFinishes) {
     const Ref<Lion> failed = As<Lion>(Factory().GenCat(1));
     const Ref<Lion> other = As<Lion>(Factory().GenCat(1));
