@@ -416,6 +416,9 @@ void Cat::Del() {
     if (_pooled)
         return;
     const Ref self(this);
+    // While the parts are still on: a private copy left on a pooled model would go with it to its next wearer.
+    if (_clearRenderMaterial && _go)
+        setClearRenderMaterial(false);
     _Del();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/device/Time.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Material.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
@@ -271,6 +272,25 @@ TEST_F(SpawnTest, ACallbackMayBeginTheNextLoad) {
             EXPECT_EQ(cat->height(), DetNumber(2)) << test.what << ": the failed actor is an anchor";
         cat->Del();
     }
+}
+
+TEST_F(SpawnTest, PrivateMaterialsDoNotGoBackToThePoolWithTheParts) {
+    const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+    int loaded = 0;
+    Spawn(lion, hero, sword, brain, [&] { ++loaded; });
+    Until([&] { return loaded == 1; });
+    // A weapon that brings a material of its own, which the part does not manage.
+    const Ref<SceneObject> weapon = lion->weapon(1);
+    const Ref<MeshRenderer> renderer = weapon->AddComponent<MeshRenderer>();
+    const Ref<Material> own = New<Material>();
+    renderer->setSharedMaterial(own);
+    lion->setClearRenderMaterial(true);
+    const Ref<Material> copy = renderer->sharedMaterial();
+    ASSERT_NE(copy, own);
+    lion->Del();
+    EXPECT_EQ(renderer->sharedMaterial(), own);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(weapon->transform()->parent(), Pool().cachePool()) << "parked for the next wearer";
 }
 
 TEST_F(SpawnTest, ACallbackThatRaisesIsLoggedAndTheActorStillFinishes) {
