@@ -12,6 +12,9 @@
 #include "world/pool/DuckMat.h"
 #include "world/pool/DuckUtils.h"
 
+#include <cmath>
+#include <limits>
+
 namespace Vesk {
 
 Ref<AvatarLeg> AvatarLeg::SetInfo(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad) {
@@ -140,6 +143,20 @@ void AvatarLeg::Combine() {
     }
 }
 
+namespace {
+
+/// Thousandths of a unit, floored; a size too large for an int, from content, stays at the largest, and one that is
+/// no number counts as 0.
+int Thousandths(float size) {
+    const float scaled = std::floor(size * 1000);
+    if (std::isnan(scaled))
+        return 0;
+    return scaled < static_cast<float>(std::numeric_limits<int>::max()) ? static_cast<int>(scaled)
+                                                                        : std::numeric_limits<int>::max();
+}
+
+} // namespace
+
 void AvatarLeg::Measure(AvatarInfo& info) const {
     Bounds bounds;
     if (const Ref<SkinnedMeshRenderer> skinned = As<SkinnedMeshRenderer>(_render)) {
@@ -154,8 +171,8 @@ void AvatarLeg::Measure(AvatarInfo& info) const {
     }
     const Transform& tr = *_render->transform();
     const Vector3 e = Vector3::Scale(tr.localRotation() * bounds.extents, tr.localScale());
-    info.height = static_cast<int>(std::floor(std::abs(e.y) * 2 * 1000));
-    info.radius = static_cast<int>(std::floor(std::max(std::abs(e.x), std::abs(e.z)) * 1000));
+    info.height = Thousandths(std::abs(e.y) * 2);
+    info.radius = Thousandths(std::max(std::abs(e.x), std::abs(e.z)));
 }
 
 void AvatarLeg::CalcSize() {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #define EXPECT_AT(actual, ...) EXPECT_LT(Vector3::Distance(actual, Vector3(__VA_ARGS__)), 1e-3f)
 
 namespace Vesk {
@@ -108,6 +110,28 @@ TEST_F(WalkingTest, TheOldPathingRunsTheViewAheadOfTheLogic) {
     EXPECT_AT(lion->pos(), 1.8f, 0, 0);
     lion->UpdateShow(9);
     EXPECT_AT(lion->pos(), 6, 0, 0);
+    JPSDefine::newPathing = true;
+}
+
+TEST_F(WalkingTest, AFrameStepOfAnyLengthKeepsTheViewOnTheSegment) {
+    JPSDefine::newPathing = false;
+    struct Case {
+        const char* what;
+        float step;
+        Vector3 shown;
+    };
+    const Case cases[] = {
+        {"a step too long for the fixed point", 1e30f, {6, 0, 0}},
+        {"an endless step", std::numeric_limits<float>::infinity(), {6, 0, 0}},
+        {"a step that is no number", std::numeric_limits<float>::quiet_NaN(), {1.2f, 0, 0}},
+    };
+    for (const Case& test : cases) {
+        lion->PosTo({0, 0, 0});
+        lion->MoveTo({6, 0, 0}, {});
+        lion->Update();
+        lion->UpdateShow(test.step);
+        EXPECT_AT(lion->pos(), test.shown.x, test.shown.y, test.shown.z) << test.what;
+    }
     JPSDefine::newPathing = true;
 }
 
