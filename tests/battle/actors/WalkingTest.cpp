@@ -210,6 +210,13 @@ protected:
     const Ref<Lynx> lynx = As<Lynx>(factory->GenCat(2));
 };
 
+TEST_F(JumpTest, ADriverGivenBackRefusesAJumpAndStaysIdle) {
+    const Ref<JumpLeg> leg = factory->GenJumpLeg(lynx);
+    leg->Del();
+    EXPECT_THROW(leg->StartToJump(4, 0, 5, 2, nullptr, {}), Error);
+    EXPECT_FALSE(leg->jumping()) << "nor does its next owner start in the air";
+}
+
 TEST_F(JumpTest, ARiseAndAFallInPlace) {
     int landed = 0;
     lynx->StartToJump(4, 0, 5, 2, nullptr, [&] { ++landed; });
