@@ -412,6 +412,13 @@ void Cat::_Dispose() {
     _callback = {};
 }
 
+void Cat::Dispose() {
+    // Its parts went back with it, and may be another actor's by now.
+    if (_pooled)
+        throw Error("The actor has been given back");
+    _Dispose();
+}
+
 void Cat::Del() {
     if (_pooled)
         return;

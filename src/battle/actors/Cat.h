@@ -148,8 +148,9 @@ public:
 
     /// Takes the descriptor's callback and gives the descriptor back, then loads what the descriptor names.
     PATCHABLE virtual void ReadyToWork(const Ref<Fish>& fish);
-    /// Drops the loaded parts; the actor stays as an empty anchor of height 2 and radius 1.
-    void Dispose() { _Dispose(); }
+    /// Drops the loaded parts; the actor stays as an empty anchor of height 2 and radius 1. Throws once it is given
+    /// back.
+    void Dispose();
     /// Gives back the parts and the scene object, and returns the actor to the factory. A second `Del` does nothing.
     PATCHABLE void Del();
     /// One logic tick: the fly height, and a new placement when the camera moved.

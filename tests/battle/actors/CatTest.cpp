@@ -253,6 +253,16 @@ TEST_F(CatTest, AGivenBackActorRefusesWhatNeedsItsObject) {
     EXPECT_THROW(cat->setPos({1, 2, 3}), Error);
     EXPECT_THROW(cat->setLayer(3), Error);
     EXPECT_EQ(cat->lpos(), DetVector3(0, 0, 0));
+    for (const uint8_t kind : {0, 1, 2}) {
+        const Ref<Cat> given = factory->GenCat(kind);
+        given->Del();
+        try {
+            given->Dispose();
+            ADD_FAILURE() << int(kind) << " was disposed";
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(), "The actor has been given back") << int(kind);
+        }
+    }
 }
 
 TEST_F(CatTest, OnlyThreeKindsAreMade) {
