@@ -163,6 +163,9 @@ void AnimLeg::Dispose() {
 }
 
 void AnimLeg::Del() {
+    // Given back already: a second return would hand the driver out twice.
+    if (!_request)
+        return;
     const Ref self(this);
     _owner = nullptr;
     _Knock();

@@ -40,7 +40,7 @@ public:
     void _Knock();
     /// Ends the load cycle, unbinds and gives the controller back.
     void Dispose();
-    /// Unbinds, shows every listed object, empties the lists and goes back to the factory.
+    /// Unbinds, shows every listed object, empties the lists and goes back to the factory; a second call does nothing.
     void Del();
 
     /// Asks the controller's transitions for a state; the current one restarts. A speed of -1 means 1.

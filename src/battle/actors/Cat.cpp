@@ -4,10 +4,12 @@
 #include "battle/actors/CatMgr.h"
 #include "battle/actors/Fish.h"
 #include "battle/combat/CatUtil.h"
+#include "core/game/StrForCS.h"
 #include "core/logging/ZLogger.h"
 #include "pathfinding/fixed/DetMath.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Renderer.h"
+#include "platform/object/Format.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "resources/simple/GuardedCall.h"
 #include "world/camera/GameCameraManager.h"
@@ -65,6 +67,8 @@ Ref<Cat> Cat::SetInfo() {
     _colliderScale = DetNumber(2);
     _pos = _shakeVec = Vector3::zero();
     _flyHeight = 0;
+    // Its last user's target would lift the new spawn without a request.
+    _toFlyHeight = -1;
     _visible = true;
     _visibleFactor = 1;
     fixPos = true;
@@ -76,6 +80,7 @@ Ref<Cat> Cat::SetInfo() {
     _clearRenderMaterial = false;
     _sharedMaterials.clear();
     _crash = false;
+    _disposeDue = false;
 
     setRadius(DetNumber::half());
     setScale(DetNumber::one());
@@ -352,6 +357,16 @@ void Cat::BindCollider(double uid) {
     _headGo->setName(UidText(uid));
 }
 
+void Cat::CheckId(std::string_view what, int id) {
+    if (id == 0)
+        return;
+    try {
+        StrForCS::GetStr(id);
+    } catch (const RangeError&) {
+        throw ArgumentError(Format("{0} {1} is no id of the string table", what, id));
+    }
+}
+
 float Cat::GetLen(const Ref<Transform>& tr) {
     if (forceLoad || !tr || !_go)
         return 0;
@@ -365,6 +380,8 @@ void Cat::OK() {
 void Cat::ReadyToWork(const Ref<Fish>& fish) {
     if (!fish)
         throw ArgumentError("An actor needs a descriptor to load");
+    if (std::exchange(_disposeDue, false))
+        _Dispose();
     _callback = fish->callback;
     _fishHeight = fish->height;
     _fishRadius = fish->radius;
@@ -376,16 +393,16 @@ void Cat::_Combine() {
     const Ref self(this);
     const uint32_t generation = _generation;
     DuckUtils::ApplyLayer(Body().transform(), _layer);
+    // A failure belongs to this load, not to one that the callback may begin, say of a model to fall back on.
+    _disposeDue = std::exchange(_crash, false);
     // A script's callback that raises must not leave a failed actor uncleared, nor reach the pool that completed it.
     if (const auto error = GuardedCall(std::exchange(_callback, {})))
         ZLogger::Error("The callback of actor {0} failed: {1}", _go ? _go->name() : "", *error);
     // The callback may have given the actor back, and even taken it out again for another spawn.
     if (_pooled || generation != _generation)
         return;
-    if (_crash) {
-        _crash = false;
+    if (std::exchange(_disposeDue, false))
         _Dispose();
-    }
 }
 
 void Cat::_Dispose() {
@@ -395,10 +412,20 @@ void Cat::_Dispose() {
     _callback = {};
 }
 
+void Cat::Dispose() {
+    // Its parts went back with it, and may be another actor's by now.
+    if (_pooled)
+        throw Error("The actor has been given back");
+    _Dispose();
+}
+
 void Cat::Del() {
     if (_pooled)
         return;
     const Ref self(this);
+    // While the parts are still on: a private copy left on a pooled model would go with it to its next wearer.
+    if (_clearRenderMaterial && _go)
+        setClearRenderMaterial(false);
     _Del();
 }
 

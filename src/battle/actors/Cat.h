@@ -148,8 +148,9 @@ public:
 
     /// Takes the descriptor's callback and gives the descriptor back, then loads what the descriptor names.
     PATCHABLE virtual void ReadyToWork(const Ref<Fish>& fish);
-    /// Drops the loaded parts; the actor stays as an empty anchor of height 2 and radius 1.
-    void Dispose() { _Dispose(); }
+    /// Drops the loaded parts; the actor stays as an empty anchor of height 2 and radius 1. Throws once it is given
+    /// back.
+    void Dispose();
     /// Gives back the parts and the scene object, and returns the actor to the factory. A second `Del` does nothing.
     PATCHABLE void Del();
     /// One logic tick: the fly height, and a new placement when the camera moved.
@@ -161,6 +162,9 @@ public:
     NO_SCRIPT bool isPooled() const { return _pooled; }
     /// Counts each `SetInfo`, so that a callback can tell whether its actor was given back and handed out again.
     NO_SCRIPT uint32_t generation() const { return _generation; }
+    /// Throws ArgumentError, naming `what`, unless `id` is 0 or a text of the shared string table. Parts check their
+    /// ids with it before they change anything, since the pool reads the text only when a load of that id begins.
+    NO_SCRIPT static void CheckId(std::string_view what, int id);
 
 protected:
     /// Places the object from the view state: always when forced, else only with `fixPos`.
@@ -194,6 +198,9 @@ protected:
 
 private:
     uint32_t _generation = 0;
+    /// A failed load whose parts are still to be dropped: after its callback, or first thing in a load that the
+    /// callback begins, so that the new parts are not dropped in their place and an unchanged failed id loads again.
+    bool _disposeDue = false;
 
 protected:
     Ref<SceneObject> _go;

@@ -9,6 +9,7 @@
 #include "battle/actors/MoveLeg.h"
 #include "battle/appearance/AvatarLeg.h"
 #include "core/game/UMainData.h"
+#include "platform/object/Containers.h"
 #include "platform/scene/SceneObject.h"
 
 namespace Vesk {
@@ -47,7 +48,9 @@ Ref<Fish> CatMgr::GenFish() {
 
 void CatMgr::RecycleFish(const Ref<Fish>& fish) {
     fish->callback = {};
-    _fish.push_back(fish);
+    // A script that hands one descriptor to two actors must not have two spawns share it later.
+    if (!Contains(_fish, fish))
+        _fish.push_back(fish);
 }
 
 Ref<Cat> CatMgr::GenCat(uint8_t catType) {
@@ -59,8 +62,10 @@ Ref<Cat> CatMgr::GenCat(uint8_t catType) {
 }
 
 void CatMgr::RecycleCAT(const Ref<Cat>& cat) {
+    // Given back twice, the actor would be handed out twice.
+    if (_live.erase(cat) == 0)
+        return;
     At(_cats, cat->GetCatType()).push_back(cat);
-    _live.erase(cat);
 }
 
 Ref<AvatarLeg> CatMgr::GenAvatarFlag(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad) {

@@ -40,10 +40,12 @@ public:
 
     /// A cleared descriptor.
     Ref<Fish> GenFish();
+    /// Clears the callback and takes the descriptor back; one that is back already is left alone.
     void RecycleFish(const Ref<Fish>& fish);
     /// 0 a plain actor, 1 a walking one, 2 a jumping one, each prepared by its `SetInfo`. Throws RangeError above 2.
     Ref<Cat> GenCat(uint8_t catType);
-    /// Appends the actor to the list of the kind that it says it is. Scripts give actors back with `Cat.Del`.
+    /// Appends the actor to the list of the kind that it says it is, when it is out; one that is back already, or was
+    /// never handed out, is left alone. Scripts give actors back with `Cat.Del`.
     void RecycleCAT(const Ref<Cat>& cat);
     Ref<AvatarLeg> GenAvatarFlag(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad);
     void RecycleAvatarFlag(const Ref<AvatarLeg>& leg);

@@ -15,6 +15,8 @@ Ref<JumpLeg> JumpLeg::SetInfo(const Ref<Cat>& cat) {
 
 void JumpLeg::StartToJump(float speed, float up_a, float time, float down_a, const Ref<Transform>& tr,
                           Action callback) {
+    // Read first: a driver without an owner refuses before it would run a jump that nothing shows.
+    const Vector3 start = _owner->pos();
     _a1 = up_a;
     _t1 = time;
     _tr = tr;
@@ -26,7 +28,7 @@ void JumpLeg::StartToJump(float speed, float up_a, float time, float down_a, con
     const float fall = std::sqrt(2 * rise / down_a);
     _t2 = std::isnan(fall) ? 0 : fall;
     _height = 0;
-    _pos = _owner->pos();
+    _pos = start;
     _timer = 0;
     _t = _t1 + _t2;
     _callback = std::move(callback);
@@ -74,6 +76,9 @@ void JumpLeg::Update(float frame) {
 }
 
 void JumpLeg::Del() {
+    // Given back already: a second return would hand the driver out twice.
+    if (!_owner)
+        return;
     _jump = false;
     _owner = nullptr;
     _callback = {};

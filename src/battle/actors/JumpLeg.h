@@ -23,7 +23,7 @@ public:
     void StartToJump(float speed, float up_a, float time, float down_a, const Ref<Transform>& tr, Action callback);
     /// Advances the arc by `frame` ticks.
     void Update(float frame);
-    /// Stops, forgets the owner and the callback, and goes back to the factory.
+    /// Stops, forgets the owner and the callback, and goes back to the factory; a second call does nothing.
     void Del();
 
     PROPERTY bool jumping() const { return _jump; }

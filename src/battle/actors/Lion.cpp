@@ -277,6 +277,15 @@ void Lion::ReadyToWork(const Ref<Fish>& fish) {
     const int model = fish->modelPath, material = fish->matPath, controller = fish->animPath;
     const int one = fish->oneWeaponPath, oneMaterial = fish->oneWeaponMatPath;
     const int two = fish->twoWeaponPath, twoMaterial = fish->twoWeaponMatPath;
+    // A bad id refuses the whole spawn, before the callback is taken or any part has begun to change.
+    for (const auto& [what, id] : {std::pair{"modelPath", model},
+                                   {"matPath", material},
+                                   {"animPath", controller},
+                                   {"oneWeaponPath", one},
+                                   {"oneWeaponMatPath", oneMaterial},
+                                   {"twoWeaponPath", two},
+                                   {"twoWeaponMatPath", twoMaterial}})
+        CheckId(what, id);
     _loading = false;
     _count = 0;
     Cat::ReadyToWork(fish);

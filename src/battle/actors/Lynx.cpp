@@ -28,6 +28,8 @@ void Lynx::ReadyToWork(const Ref<Fish>& fish) {
         throw Error("The jumping actor has been given back");
     const Ref self(this);
     const int model = fish->modelPath, material = fish->matPath;
+    CheckId("modelPath", model);
+    CheckId("matPath", material);
     _loading = false;
     _count = 0;
     Cat::ReadyToWork(fish);

@@ -280,7 +280,8 @@ void MoveLeg::UpdateAgent() {
 void MoveLeg::UpdateShow(float deltaTime) {
     if (!_cat)
         return;
-    const DetNumber step = DetNumber::FromRaw(static_cast<int64_t>(std::floor(deltaTime * DetNumber::denom())));
+    // The number's own conversion floors the same way, and keeps a step too long for 64 bits at its limit.
+    const DetNumber step(deltaTime);
     Lion& owner = Owner();
     if (JPSDefine::newPathing) {
         const DetVector3 movingSpeed = Agent().movingSpeed;
@@ -298,6 +299,9 @@ void MoveLeg::UpdateShow(float deltaTime) {
 }
 
 void MoveLeg::Del() {
+    // Given back already: a second return would hand the driver out twice.
+    if (!_cat)
+        return;
     _cat = nullptr;
     _agent = nullptr;
     _list.clear();

@@ -65,7 +65,8 @@ public:
     PATCHABLE void Update();
     /// One frame step, `deltaTime` ticks after the last.
     PATCHABLE void UpdateShow(float deltaTime);
-    /// Forgets the owner, the agent, the waypoints and the callback, and goes back to the factory.
+    /// Forgets the owner, the agent, the waypoints and the callback, and goes back to the factory; a second call does
+    /// nothing.
     PATCHABLE void Del();
 
 private:

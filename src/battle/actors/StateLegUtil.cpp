@@ -4,6 +4,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/object/Format.h"
 #include "platform/script/LuaValue.h"
+#include "platform/script/LuaVm.h"
 
 namespace Vesk {
 
@@ -15,7 +16,13 @@ Ref<LuaTable> StateLegUtil::Init(const Ref<LuaTable>& table) {
         if (key.type() != &TypeOf<std::string>())
             continue;
         const std::string name = key.Get<std::string>();
-        const int id = table->Get<int>(key);
+        int id = 0;
+        try {
+            id = table->Get<int>(key);
+        } catch (const LuaError& error) {
+            // Tables of states are long: say which entry it was.
+            throw ArgumentError(Format("The id of the state {0} is no 32-bit integer: {1}", name, error.what()));
+        }
         const int hash = Add(name, id);
         table->Set(key, hash);
         table->Set(id, hash);

@@ -1,5 +1,6 @@
 #include "battle/appearance/AvatarLeg.h"
 
+#include "battle/actors/Cat.h"
 #include "battle/actors/CatMgr.h"
 #include "battle/appearance/AvatarInfo.h"
 #include "battle/appearance/DisappearPro.h"
@@ -10,6 +11,9 @@
 #include "world/pool/DuckLoadMgr.h"
 #include "world/pool/DuckMat.h"
 #include "world/pool/DuckUtils.h"
+
+#include <cmath>
+#include <limits>
 
 namespace Vesk {
 
@@ -139,6 +143,20 @@ void AvatarLeg::Combine() {
     }
 }
 
+namespace {
+
+/// Thousandths of a unit, floored; a size too large for an int, from content, stays at the largest, and one that is
+/// no number counts as 0.
+int Thousandths(float size) {
+    const float scaled = std::floor(size * 1000);
+    if (std::isnan(scaled))
+        return 0;
+    return scaled < static_cast<float>(std::numeric_limits<int>::max()) ? static_cast<int>(scaled)
+                                                                        : std::numeric_limits<int>::max();
+}
+
+} // namespace
+
 void AvatarLeg::Measure(AvatarInfo& info) const {
     Bounds bounds;
     if (const Ref<SkinnedMeshRenderer> skinned = As<SkinnedMeshRenderer>(_render)) {
@@ -153,8 +171,8 @@ void AvatarLeg::Measure(AvatarInfo& info) const {
     }
     const Transform& tr = *_render->transform();
     const Vector3 e = Vector3::Scale(tr.localRotation() * bounds.extents, tr.localScale());
-    info.height = static_cast<int>(std::floor(std::abs(e.y) * 2 * 1000));
-    info.radius = static_cast<int>(std::floor(std::max(std::abs(e.x), std::abs(e.z)) * 1000));
+    info.height = Thousandths(std::abs(e.y) * 2);
+    info.radius = Thousandths(std::max(std::abs(e.x), std::abs(e.z)));
 }
 
 void AvatarLeg::CalcSize() {
@@ -169,6 +187,9 @@ void AvatarLeg::CalcSize() {
 void AvatarLeg::SetShader(int shader, bool shared, bool flash) {
     if (shader == _shader && shared == _shared && flash == _flash)
         return;
+    // Its name is read when the variant is chosen, which may be inside the pool's tick, where a failure would leave
+    // the actor unassembled.
+    Cat::CheckId("The shader", shader);
     _shader = shader;
     _shared = shared;
     _flash = flash;
@@ -192,6 +213,8 @@ void AvatarLeg::SetInt(const std::string& name, int value) {
 }
 
 void AvatarLeg::SetBurn(int shader, float time, float delay) {
+    // The fade switches to the shader when its delay ends, inside a frame, where a bad id could not be refused.
+    Cat::CheckId("The shader", shader);
     if (_mat && _model)
         _model->AddComponent<DisappearPro>()->Init(Ref(this), shader, time, delay);
 }

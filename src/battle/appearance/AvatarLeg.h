@@ -42,10 +42,12 @@ public:
     void Combine();
     /// Copies the measured size into `height` and `radius`.
     void CalcSize();
-    /// Which variant the part wears; it takes effect at once when the material has loaded, else at `Combine`.
+    /// Which variant the part wears; it takes effect at once when the material has loaded, else at `Combine`. A shader
+    /// that is no id of the string table is refused, and nothing changes.
     void SetShader(int shader, bool shared, bool flash);
     void SetInt(const std::string& name, int value);
-    /// Fades the model out after `delay` seconds, over `time`, in the shader with that text id.
+    /// Fades the model out after `delay` seconds, over `time`, in the shader with that text id; an id that is not in
+    /// the string table is refused.
     void SetBurn(int shader, float time, float delay);
     /// Gives back what it loaded and resets, keeping its owner and handles.
     void Dispose();

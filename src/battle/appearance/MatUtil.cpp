@@ -233,6 +233,12 @@ Ref<SceneObject> MatUtil::DrawMatLineGrid(const std::vector<Vector3>& posList, f
                                           const Ref<SceneObject>& templateObject) {
     if (!lineGridMesh)
         throw Error("There is no builder of ground grids");
+    // Checked on the template: a copy that cannot take the grid would be left in the scene.
+    if (!templateObject)
+        throw ArgumentError("A ground grid needs a template object");
+    if (!templateObject->GetComponent<MeshFilter>() || !templateObject->GetComponent<MeshRenderer>())
+        throw ArgumentError(Format("The template {0} of a ground grid needs a mesh filter and a mesh renderer",
+                                   templateObject->name()));
     const Ref<Mesh> mesh = lineGridMesh(posList, scale);
     Ref<SceneObject> copy = Instantiate(templateObject);
     copy->GetComponent<MeshFilter>()->sharedMesh = mesh;

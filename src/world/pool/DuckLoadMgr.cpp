@@ -3,6 +3,7 @@
 #include "core/game/StrForCS.h"
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
+#include "platform/object/Containers.h"
 #include "platform/object/TakeFirst.h"
 #include "resources/simple/GuardedCall.h"
 #include "world/camera/GameCameraManager.h"
@@ -134,6 +135,9 @@ void DuckLoadMgr::RecycleEmptyGo(const Ref<SceneObject>& go) {
         DestroyImmediate(go);
         return;
     }
+    // Queued twice, one object would become the root of two views.
+    if (Contains(_emptyList, go))
+        return;
     go->transform()->SetParent(_cachePool, false);
     go->transform()->setLocalPosition({0, 0, 0});
     _emptyList.push_back(go);

@@ -1,6 +1,7 @@
 #include "world/pool/DuckMat.h"
 
 #include "core/scene/ShaderUtils.h"
+#include "platform/object/Containers.h"
 #include "platform/object/TakeFirst.h"
 #include "world/pool/DuckDefine.h"
 
@@ -28,7 +29,8 @@ Ref<Material> DuckMat::MatItem::GetSingleMat() {
 }
 
 void DuckMat::MatItem::RestoreSingMat(const Ref<Material>& mat) {
-    if (!mat || mat == _baseMat || mat == _flashMat)
+    // Queued twice, one copy would go to two users.
+    if (!mat || mat == _baseMat || mat == _flashMat || Contains(_newMat, mat))
         return;
     // Six may wait: the check comes before the copy is added.
     if (int(_newMat.size()) <= DuckDefine::matCache)

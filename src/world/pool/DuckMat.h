@@ -21,7 +21,8 @@ public:
         PROPERTY const Ref<Material>& GetFlash() const { return _flashMat; }
         /// The oldest free copy, else a new one.
         Ref<Material> GetSingleMat();
-        /// Queues a copy for reuse, or destroys it when enough wait. The shared materials are ignored.
+        /// Queues a copy for reuse, or destroys it when enough wait. The shared materials, and a copy that waits
+        /// already, are ignored.
         void RestoreSingMat(const Ref<Material>& mat);
         /// Destroys the free copies, and the base when `ownBase`.
         NO_SCRIPT void Dispose(bool ownBase);

@@ -1,8 +1,12 @@
 #include "battle/actors/Cat.h"
 
+#include "battle/actors/AnimLeg.h"
 #include "battle/actors/CatDefine.h"
 #include "battle/actors/CatMgr.h"
 #include "battle/actors/Fish.h"
+#include "battle/actors/JumpLeg.h"
+#include "battle/actors/Lion.h"
+#include "battle/actors/MoveLeg.h"
 #include "battle/combat/CatUtil.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Material.h"
@@ -77,6 +81,15 @@ TEST_F(CatTest, TheFlyHeightEasesByTheLandingSpeed) {
     cat->Update();
     cat->SetBodyHeight(0);
     EXPECT_EQ(tr->position().y, 110);
+
+    // A target left when the actor is given back does not lift its next spawn.
+    cat->SetFlyHeight(300, false);
+    cat->Del();
+    const Ref<Cat> again = factory->GenCat(0);
+    ASSERT_EQ(again, cat);
+    again->Update();
+    again->SetBodyHeight(0);
+    EXPECT_EQ(again->sceneObject()->transform()->position().y, 0);
 }
 
 TEST_F(CatTest, TheColliderIsMadeOnceAndSizedFromTheUnscaledBody) {
@@ -177,11 +190,79 @@ TEST_F(CatTest, ASecondDelDoesNothing) {
     EXPECT_EQ(factory->FreeCats(1), 0u);
 }
 
+TEST_F(CatTest, WhatIsGivenBackTwiceIsHandedOutOnce) {
+    const Ref<Lion> lion = As<Lion>(factory->GenCat(1));
+    struct Case {
+        const char* what;
+        /// Gives one object back twice, then takes two.
+        std::function<std::array<Ref<Object>, 2>()> twice;
+        std::function<void(const Ref<Object>&)> giveBack;
+    };
+    const Case cases[] = {
+        {"a descriptor handed to two actors",
+         [&]() -> std::array<Ref<Object>, 2> {
+             const Ref<Fish> fish = factory->GenFish();
+             cat->ReadyToWork(fish);
+             factory->GenCat(0)->ReadyToWork(fish);
+             return {factory->GenFish(), factory->GenFish()};
+         },
+         [](const Ref<Object>&) {}},
+        {"an actor given back by the factory and by itself",
+         [&]() -> std::array<Ref<Object>, 2> {
+             const Ref<Cat> given = factory->GenCat(2);
+             factory->RecycleCAT(given);
+             given->Del();
+             return {factory->GenCat(2), factory->GenCat(2)};
+         },
+         [](const Ref<Object>& given) { As<Cat>(given)->Del(); }},
+        {"a movement driver",
+         [&]() -> std::array<Ref<Object>, 2> {
+             const Ref<MoveLeg> leg = factory->GenMoveLeg(lion);
+             leg->Del();
+             leg->Del();
+             return {factory->GenMoveLeg(lion), factory->GenMoveLeg(lion)};
+         },
+         [](const Ref<Object>& given) { As<MoveLeg>(given)->Del(); }},
+        {"a jump driver",
+         [&]() -> std::array<Ref<Object>, 2> {
+             const Ref<JumpLeg> leg = factory->GenJumpLeg(cat);
+             leg->Del();
+             leg->Del();
+             return {factory->GenJumpLeg(cat), factory->GenJumpLeg(cat)};
+         },
+         [](const Ref<Object>& given) { As<JumpLeg>(given)->Del(); }},
+        {"an animation driver",
+         [&]() -> std::array<Ref<Object>, 2> {
+             const Ref<AnimLeg> leg = factory->GenAnimFlag(lion, lion);
+             leg->Del();
+             leg->Del();
+             return {factory->GenAnimFlag(lion, lion), factory->GenAnimFlag(lion, lion)};
+         },
+         [](const Ref<Object>& given) { As<AnimLeg>(given)->Del(); }},
+    };
+    for (const Case& c : cases) {
+        const auto [first, second] = c.twice();
+        EXPECT_NE(first, second) << c.what;
+        c.giveBack(first);
+        c.giveBack(second);
+    }
+}
+
 TEST_F(CatTest, AGivenBackActorRefusesWhatNeedsItsObject) {
     cat->Del();
     EXPECT_THROW(cat->setPos({1, 2, 3}), Error);
     EXPECT_THROW(cat->setLayer(3), Error);
     EXPECT_EQ(cat->lpos(), DetVector3(0, 0, 0));
+    for (const uint8_t kind : {0, 1, 2}) {
+        const Ref<Cat> given = factory->GenCat(kind);
+        given->Del();
+        try {
+            given->Dispose();
+            ADD_FAILURE() << int(kind) << " was disposed";
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(), "The actor has been given back") << int(kind);
+        }
+    }
 }
 
 TEST_F(CatTest, OnlyThreeKindsAreMade) {

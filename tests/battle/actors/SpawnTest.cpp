@@ -4,12 +4,15 @@
 #include "battle/actors/Lion.h"
 #include "battle/actors/Lynx.h"
 #include "battle/actors/StateLegUtil.h"
+#include "battle/appearance/DisappearPro.h"
 #include "battle/combat/CatUtil.h"
 #include "core/game/StrForCS.h"
 #include "core/layers/LayerType.h"
 #include "platform/animation/Animator.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
@@ -173,6 +176,121 @@ TEST_F(SpawnTest, FailedPartsStillCallBackOnceAndLeaveAnAnchor) {
     Spawn(lynx, 0, 0, 0, [&] { ++landed; });
     EXPECT_EQ(landed, 1) << "nothing to load: assembled within the call";
     EXPECT_EQ(lynx->height(), DetNumber(2)) << "and, without a model, disposed";
+}
+
+TEST_F(SpawnTest, AnIdOutsideTheStringTableIsRefusedBeforeAnythingChanges) {
+    const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+    lion->SetShader(0, false, false);
+    int loaded = 0;
+    Spawn(lion, hero, sword, brain, [&] { ++loaded; });
+    Until([&] { return loaded == 1; });
+    const Ref<SceneObject> body = lion->model();
+    const Ref<Renderer> renderer = body->GetComponentInChildren<Renderer>();
+    const Ref<Material> worn = renderer->sharedMaterial();
+    const Ref<Lynx> lynx = As<Lynx>(Factory().GenCat(2));
+
+    const int unknown = 1 << 20;
+    struct Case {
+        const char* what;
+        Ref<Cat> actor;
+        std::function<void(Fish&)> spoil;
+    };
+    const Case cases[] = {
+        {"modelPath", lion, [&](Fish& fish) { fish.modelPath = unknown; }},
+        {"matPath", lion, [&](Fish& fish) { fish.matPath = -1; }},
+        {"animPath", lion, [&](Fish& fish) { fish.animPath = unknown; }},
+        {"oneWeaponMatPath", lion, [&](Fish& fish) { fish.oneWeaponMatPath = unknown; }},
+        {"twoWeaponPath", lion, [&](Fish& fish) { fish.twoWeaponPath = unknown; }},
+        {"modelPath", lynx, [&](Fish& fish) { fish.modelPath = unknown; }},
+    };
+    for (const Case& test : cases) {
+        const Ref<Fish> fish = Factory().GenFish();
+        fish->modelPath = knight;
+        fish->matPath = skin;
+        fish->animPath = brain;
+        fish->callback = [&] { loaded += 100; };
+        test.spoil(*fish);
+        const size_t free = Factory().FreeFish();
+        try {
+            test.actor->ReadyToWork(fish);
+            ADD_FAILURE() << test.what << " was taken";
+        } catch (const ArgumentError& error) {
+            EXPECT_NE(std::string(error.what()).find(test.what), std::string::npos) << error.what();
+        }
+        EXPECT_TRUE(fish->callback) << test.what << ": the descriptor is the caller's still";
+        EXPECT_EQ(Factory().FreeFish(), free) << test.what;
+        Frames(20);
+        EXPECT_EQ(loaded, 1) << test.what;
+        EXPECT_EQ(lion->model(), body) << test.what;
+        EXPECT_EQ(lion->weapon(1)->transform()->parent()->sceneObject()->name(), "Bip001 Prop1") << test.what;
+        Factory().RecycleFish(fish);
+    }
+
+    // A shader that the part could not name later is refused when it is chosen, before and after a load.
+    EXPECT_THROW(lion->SetShader(unknown, false, false), ArgumentError);
+    EXPECT_THROW(lion->SetBurn(unknown, 1, 0), ArgumentError);
+    EXPECT_EQ(renderer->sharedMaterial(), worn);
+    EXPECT_FALSE(body->GetComponent<DisappearPro>());
+    const Ref<Lion> other = As<Lion>(Factory().GenCat(1));
+    EXPECT_THROW(other->SetShader(unknown, true, false), ArgumentError);
+    int otherLoaded = 0;
+    Spawn(other, knight, 0, brain, [&] { ++otherLoaded; });
+    Until([&] { return otherLoaded == 1; });
+    EXPECT_TRUE(other->model());
+    for (const Ref<Cat>& actor : {Ref<Cat>(lion), Ref<Cat>(lynx), Ref<Cat>(other)})
+        actor->Del();
+}
+
+TEST_F(SpawnTest, ACallbackMayBeginTheNextLoad) {
+    struct Case {
+        const char* what;
+        uint8_t kind;
+        int first, then;
+        const char* model;
+    };
+    const Case cases[] = {
+        {"a fallback after a failed model", 1, missing, hero, "Hero(Clone)"},
+        {"the same failed model again", 1, missing, missing, ""},
+        {"another model after a good one", 1, hero, knight, "Knight(Clone)"},
+        {"a jumping actor's fallback", 2, missing, hero, "Hero(Clone)"},
+        {"a model after a jumping actor without one", 2, 0, hero, "Hero(Clone)"},
+    };
+    for (const Case& test : cases) {
+        const Ref<Cat> cat = Factory().GenCat(test.kind);
+        int first = 0, then = 0;
+        Spawn(cat, test.first, 0, brain, [&] {
+            ++first;
+            Spawn(cat, test.then, 0, brain, [&] { ++then; });
+        });
+        Until([&] { return then > 0; });
+        Frames(20);
+        EXPECT_EQ(first, 1) << test.what;
+        EXPECT_EQ(then, 1) << test.what;
+        const Ref<SceneObject> model = test.kind == 1 ? As<Lion>(cat)->model() : As<Lynx>(cat)->model();
+        EXPECT_EQ(model ? model->name() : "", test.model) << test.what;
+        if (!*test.model)
+            EXPECT_EQ(cat->height(), DetNumber(2)) << test.what << ": the failed actor is an anchor";
+        cat->Del();
+    }
+}
+
+TEST_F(SpawnTest, PrivateMaterialsDoNotGoBackToThePoolWithTheParts) {
+    const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+    int loaded = 0;
+    Spawn(lion, hero, sword, brain, [&] { ++loaded; });
+    Until([&] { return loaded == 1; });
+    // A weapon that brings a material of its own, which the part does not manage.
+    const Ref<SceneObject> weapon = lion->weapon(1);
+    const Ref<MeshRenderer> renderer = weapon->AddComponent<MeshRenderer>();
+    const Ref<Material> own = New<Material>();
+    renderer->setSharedMaterial(own);
+    lion->setClearRenderMaterial(true);
+    const Ref<Material> copy = renderer->sharedMaterial();
+    ASSERT_NE(copy, own);
+    lion->Del();
+    EXPECT_EQ(renderer->sharedMaterial(), own);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(weapon->transform()->parent(), Pool().cachePool()) << "parked for the next wearer";
 }
 
 TEST_F(SpawnTest, ACallbackThatRaisesIsLoggedAndTheActorStillFinishes) {

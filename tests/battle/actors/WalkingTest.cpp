@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #define EXPECT_AT(actual, ...) EXPECT_LT(Vector3::Distance(actual, Vector3(__VA_ARGS__)), 1e-3f)
 
 namespace Vesk {
@@ -111,6 +113,28 @@ TEST_F(WalkingTest, TheOldPathingRunsTheViewAheadOfTheLogic) {
     JPSDefine::newPathing = true;
 }
 
+TEST_F(WalkingTest, AFrameStepOfAnyLengthKeepsTheViewOnTheSegment) {
+    JPSDefine::newPathing = false;
+    struct Case {
+        const char* what;
+        float step;
+        Vector3 shown;
+    };
+    const Case cases[] = {
+        {"a step too long for the fixed point", 1e30f, {6, 0, 0}},
+        {"an endless step", std::numeric_limits<float>::infinity(), {6, 0, 0}},
+        {"a step that is no number", std::numeric_limits<float>::quiet_NaN(), {1.2f, 0, 0}},
+    };
+    for (const Case& test : cases) {
+        lion->PosTo({0, 0, 0});
+        lion->MoveTo({6, 0, 0}, {});
+        lion->Update();
+        lion->UpdateShow(test.step);
+        EXPECT_AT(lion->pos(), test.shown.x, test.shown.y, test.shown.z) << test.what;
+    }
+    JPSDefine::newPathing = true;
+}
+
 TEST_F(WalkingTest, WaypointsCloserThanATickAreCrossedInOne) {
     bool arrived = false;
     const DetNumber tenth(1, 10);
@@ -185,6 +209,13 @@ class JumpTest : public WalkingTest {
 protected:
     const Ref<Lynx> lynx = As<Lynx>(factory->GenCat(2));
 };
+
+TEST_F(JumpTest, ADriverGivenBackRefusesAJumpAndStaysIdle) {
+    const Ref<JumpLeg> leg = factory->GenJumpLeg(lynx);
+    leg->Del();
+    EXPECT_THROW(leg->StartToJump(4, 0, 5, 2, nullptr, {}), Error);
+    EXPECT_FALSE(leg->jumping()) << "nor does its next owner start in the air";
+}
 
 TEST_F(JumpTest, ARiseAndAFallInPlace) {
     int landed = 0;

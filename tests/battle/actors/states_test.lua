@@ -10,3 +10,6 @@ check.equal({StateLegUtil.Hash2ID(12345), StateLegUtil.ID2Hash(9)}, {-1, -1})
 
 check.fails("used twice", StateLegUtil.Init, {stand = 0, walk = 0})
 check.equal(StateLegUtil.ID2Hash(1), -1, "a new table replaces the old")
+for _, bad in ipairs {{stand = 0, walk = "fast"}, {stand = 0, walk = 2 ^ 40}, {stand = 0, walk = 1.5}} do
+    check.fails("the state walk", StateLegUtil.Init, bad)
+end

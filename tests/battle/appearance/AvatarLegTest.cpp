@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Vesk {
 namespace {
 
@@ -43,6 +45,8 @@ protected:
             {"Cube.ab/Cube.template", R"({"children": [{"name": "body", "components": [{"$type": "SkinnedMeshRenderer",
                 "localBounds": {"center": [0, 0, 0], "extents": [0.5, 1, 0.25]}}]}]})"},
             {"Other.ab/Other.template", R"({"components": [{"$type": "SkinnedMeshRenderer"}]})"},
+            {"Giant.ab/Giant.template", R"({"components": [{"$type": "SkinnedMeshRenderer",
+                "localBounds": {"center": [0, 0, 0], "extents": [3e6, 1e7, 0.25]}}]})"},
             {"Skin.ab/Skin.asset", R"({"$type": "Material", "shader": "Toon"})"},
             {"Skin.ab/Toon.shader", Toon},
         });
@@ -53,6 +57,7 @@ protected:
         other = StrForCS::AddStr("Other");
         skin = StrForCS::AddStr("Skin");
         toon = StrForCS::AddStr("Test/Toon");
+        giant = StrForCS::AddStr("Giant");
     }
 
     ~AvatarLegTest() override { part->Del(); }
@@ -72,7 +77,7 @@ protected:
     Testing::LogCapture log;
     const Ref<Owner> owner = New<Owner>();
     const Ref<AvatarLeg> part = (DuckLoadMgr::Init(), CatMgr::Init(), CatMgr::Instance()->GenAvatarFlag(owner, owner));
-    int cube = 0, other = 0, skin = 0, toon = 0;
+    int cube = 0, other = 0, skin = 0, toon = 0, giant = 0;
 };
 
 TEST_F(AvatarLegTest, AModelIsMeasuredOnceAndWearsItsMaterial) {
@@ -106,6 +111,15 @@ TEST_F(AvatarLegTest, AModelIsMeasuredOnceAndWearsItsMaterial) {
     Load(cube, skin);
     EXPECT_EQ(part->model(), model);
     EXPECT_EQ(part->model()->GetComponent<AvatarInfo>()->height, 7);
+}
+
+TEST_F(AvatarLegTest, AModelTooLargeToMeasureInThousandthsStaysAtTheLargestSize) {
+    Load(giant, 0);
+    const Ref<AvatarInfo> info = part->model()->GetComponent<AvatarInfo>();
+    EXPECT_EQ(info->height, std::numeric_limits<int>::max());
+    EXPECT_EQ(info->radius, std::numeric_limits<int>::max());
+    part->CalcSize();
+    EXPECT_GT(part->height(), DetNumber(2000000));
 }
 
 TEST_F(AvatarLegTest, OverridesAreTakenBackBeforeTheMaterialGoes) {

@@ -5,6 +5,7 @@
 #include "platform/device/Time.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Material.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
 #include "platform/graphics/Texture2D.h"
@@ -170,6 +171,30 @@ TEST_F(MatUtilTest, APartMaterialIsReplacedAndPutBack) {
     EXPECT_FALSE(MatUtil::ChangeMatReplaceMainTex(character, "head", skin, false));
     EXPECT_EQ(head->sharedMaterial(), skin);
     EXPECT_FALSE(copy);
+}
+
+TEST_F(MatUtilTest, AGroundGridIsMadeOnlyFromATemplateThatCanShowIt) {
+    MatUtil::lineGridMesh = [](const std::vector<Vector3>&, float) { return New<Mesh>(); };
+    const auto grid = [](const Ref<SceneObject>& tmpl) {
+        return MatUtil::DrawMatLineGrid({{0, 0, 0}, {1, 0, 1}}, 1, New<MaterialPropertyBlock>(), tmpl);
+    };
+    const Ref<SceneObject> good = SceneObject::Create("Grid");
+    good->AddComponent<MeshFilter>();
+    good->AddComponent<MeshRenderer>();
+    const Ref<SceneObject> made = grid(good);
+    EXPECT_TRUE(made->GetComponent<MeshFilter>()->sharedMesh);
+
+    const Ref<SceneObject> noFilter = SceneObject::Create("NoFilter");
+    noFilter->AddComponent<MeshRenderer>();
+    const Ref<SceneObject> noRenderer = SceneObject::Create("NoRenderer");
+    noRenderer->AddComponent<MeshFilter>();
+    for (const Ref<SceneObject>& bad : {noFilter, noRenderer}) {
+        EXPECT_THROW(grid(bad), ArgumentError) << bad->name();
+        EXPECT_FALSE(SceneObject::Find(bad->name() + "(Clone)")) << bad->name() << ": no copy is left behind";
+    }
+    MatUtil::lineGridMesh = {};
+    for (const Ref<SceneObject>& object : {good, made, noFilter, noRenderer})
+        DestroyImmediate(object);
 }
 
 TEST_F(MatUtilTest, ParticlesAreRecolouredThroughTheirOwnBlock) {

@@ -315,6 +315,9 @@ TEST_F(PoolTest, ShardsTakeTurnsAndSpareObjectsComeBack) {
     EXPECT_EQ(log.Count("Leftover"), 1);
     Pool().RecycleEmptyGo(taken[1]);
     EXPECT_EQ(Pool().emptyCount(), 2);
+    // Given back twice, it would become the root of two views.
+    Pool().RecycleEmptyGo(taken[1]);
+    EXPECT_EQ(Pool().emptyCount(), 2);
 }
 
 TEST_F(PoolTest, TeardownReportsClaimsAndLeavesHandlesUsable) {
@@ -363,6 +366,11 @@ void main() {}
     mat->RestoreMaterial(base);
     mat->RestoreMaterial(mat->GetFlash());
     EXPECT_EQ(mat->matList()[0]->freeCount(), 0);
+    // Given back twice, a copy would go to two users.
+    mat->RestoreMaterial(b);
+    mat->RestoreMaterial(b);
+    EXPECT_EQ(mat->matList()[0]->freeCount(), 1);
+    EXPECT_EQ(mat->GetBaseMaterial(false), b);
 
     EXPECT_EQ(mat->GetShaderMaterial("Missing"), base);
     const Ref<Material> moved = mat->GetShaderMaterial("Other");
