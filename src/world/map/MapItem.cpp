@@ -6,6 +6,7 @@
 #include "pathfinding/navmesh/PathFinder.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/navigation/NavMeshData.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/SceneManager.h"
 #include "resources/data/LuaFile.h"
 #include "resources/manager/ResManager.h"
@@ -116,10 +117,10 @@ void MapItem::StartLoad(const Ref<MapData>& MD, Any param) {
     if (_loadAfterDisposed) {
         // The waiting load will run with this request. A scene that it kept, but this one does not, goes now.
         if (_mapItem && !sceneStays)
-            Dispose(true);
+            DisposeStep(true, {});
         return;
     }
-    Dispose(!sceneStays);
+    DisposeStep(!sceneStays, {});
     if (_unloadingScene)
         _loadAfterDisposed = true;
     else
@@ -127,51 +128,67 @@ void MapItem::StartLoad(const Ref<MapData>& MD, Any param) {
 }
 
 void MapItem::Dispose(bool disposeMap, Action unloadSceneCallBack) {
-    const Ref self(this);
-    // Held, since a callback may replace the request meanwhile.
-    const Ref<MapData> request = _md;
-    const MapData& md = RequestOf(request);
-    const Ref<ResManager>& resources = ResManager::Instance();
-    if (_loading) {
-        _loading = false;
-        resources->CancelLoadRes(_navMeshPath, _onNavMesh);
-        resources->CancelLoadRes(_navMeshLinkPath, _onLink);
-        resources->CancelLoadRes(_minimapPath, _onMinimap);
-    }
-    _loading = false;
-    _done = false;
-    _unloadSceneCallBack = std::move(unloadSceneCallBack);
-    ClearAllOB();
+    // A load that waits for an unload is withdrawn as well as one that runs.
+    _loadAfterDisposed = false;
+    DisposeStep(disposeMap, std::move(unloadSceneCallBack));
+}
 
-    if (disposeMap) {
-        if (!md.CachePath.empty() && _mapOK && !(_cacheMapItem && _cacheMapItem->MapPath() == md.CachePath))
-            std::swap(_mapItem, _cacheMapItem);
-        _mapPath.clear();
-        _mapOK = false;
-        const bool unloadCache = md.CachePath.empty() && _cacheMapItem;
-        if (_mapItem || unloadCache) {
-            // Both are counted before either is disposed, since a handle may report its unload at once.
-            _unloadSceneCnt += int(bool(_mapItem)) + int(unloadCache);
-            _unloadingScene = true;
-            if (const Ref<LoadSceneItem> current = std::exchange(_mapItem, {}))
-                current->Dispose(_onUnload);
-            if (unloadCache)
-                if (const Ref<LoadSceneItem> cached = std::exchange(_cacheMapItem, {}))
-                    cached->Dispose(_onUnload);
+void MapItem::DisposeStep(bool disposeMap, Action unloadSceneCallBack) {
+    const Ref self(this);
+    // What waits for the unloads, the script's callback and a deferred load, runs once the step is over: run in its
+    // middle, a load that it started would lose its grids and parts to the steps that follow.
+    {
+        ++_disposing;
+        const ScopeExit leave([this] { --_disposing; });
+        // Held, since a callback may replace the request meanwhile.
+        const Ref<MapData> request = _md;
+        const MapData& md = RequestOf(request);
+        const Ref<ResManager>& resources = ResManager::Instance();
+        if (_loading) {
+            _loading = false;
+            resources->CancelLoadRes(_navMeshPath, _onNavMesh);
+            resources->CancelLoadRes(_navMeshLinkPath, _onLink);
+            resources->CancelLoadRes(_minimapPath, _onMinimap);
         }
-        if (!_unloadingScene)
-            UnLoadSceneCallBack();
+        _loading = false;
+        _done = false;
+        _unloadSceneCallBack = std::move(unloadSceneCallBack);
+        ClearAllOB();
+
+        if (disposeMap) {
+            if (!md.CachePath.empty() && _mapOK && !(_cacheMapItem && _cacheMapItem->MapPath() == md.CachePath))
+                std::swap(_mapItem, _cacheMapItem);
+            _mapPath.clear();
+            _mapOK = false;
+            const bool unloadCache = md.CachePath.empty() && _cacheMapItem;
+            if (_mapItem || unloadCache) {
+                // Both are counted before either is disposed, since a handle may report its unload at once.
+                _unloadSceneCnt += int(bool(_mapItem)) + int(unloadCache);
+                _unloadingScene = true;
+                if (const Ref<LoadSceneItem> current = std::exchange(_mapItem, {}))
+                    current->Dispose(_onUnload);
+                if (unloadCache)
+                    if (const Ref<LoadSceneItem> cached = std::exchange(_cacheMapItem, {}))
+                        cached->Dispose(_onUnload);
+            }
+        }
+        if (md.EffectNavMesh)
+            PathFinder::Instance()->ClearGraphData();
+        _jpsMapOK = false;
+        for (Ref<JPSGrid>* grid : {&_jpsMap, &_jpsMap2})
+            if (const Ref<JPSGrid> dropped = std::exchange(*grid, {})) {
+                dropped->CloseLoad();
+                dropped->Destroy();
+            }
+        PathFinder::Instance()->SetGridMap(std::nullopt);
+        ReleaseParts();
     }
-    if (md.EffectNavMesh)
-        PathFinder::Instance()->ClearGraphData();
-    _jpsMapOK = false;
-    for (Ref<JPSGrid>* grid : {&_jpsMap, &_jpsMap2})
-        if (const Ref<JPSGrid> dropped = std::exchange(*grid, {})) {
-            dropped->CloseLoad();
-            dropped->Destroy();
-        }
-    PathFinder::Instance()->SetGridMap(std::nullopt);
-    ReleaseParts();
+    if (_disposing > 0 || _unloadingScene)
+        return;
+    if (disposeMap)
+        UnLoadSceneCallBack();
+    if (std::exchange(_loadAfterDisposed, false))
+        DoLoad();
 }
 
 void MapItem::ReleaseParts() {
@@ -197,6 +214,9 @@ void MapItem::OnSceneUnload(bool) {
     if (--_unloadSceneCnt > 0)
         return;
     _unloadingScene = false;
+    // A handle that reports inside the dispose step leaves the rest to its end.
+    if (_disposing > 0)
+        return;
     UnLoadSceneCallBack();
     if (_loadAfterDisposed) {
         _loadAfterDisposed = false;
@@ -212,9 +232,11 @@ void MapItem::UnLoadSceneCallBack() {
 
 void MapItem::RunCompletion() {
     // Each callback is run on its own, so that one that raises does not keep the later ones from hearing.
+    // The parameter is this load's, even when a callback has started the next load, which replaces `loadParam`.
     const auto action = std::exchange(_action, {});
+    const Any param = loadParam;
     action.ForEach([&](const auto& callback) {
-        if (const auto error = GuardedCall(callback, loadParam))
+        if (const auto error = GuardedCall(callback, param))
             ZLogger::Error("A callback of map {0} failed: {1}", _sceneName, *error);
     });
 }
@@ -431,7 +453,7 @@ void MapItem::InitMatrix4x4(ByteView bytes) {
 void MapItem::_Crash() {
     const Ref self(this);
     ++_loadSerial;
-    Dispose(true);
+    DisposeStep(true, {});
     RunCompletion();
 }
 

@@ -29,8 +29,9 @@ public:
     /// Loads a map; `loadParam` comes back to its callback. A request made while an unload runs waits for it, and a
     /// later request replaces the waiting one.
     void StartLoad(const Ref<MapData>& MD, Any loadParam = {});
-    /// Unloads the current map, or with `disposeMap` false keeps both scenes and only clears the rest. The callback
-    /// runs once no scene unload is in progress.
+    /// Unloads the current map, or with `disposeMap` false keeps both scenes and only clears the rest; a load that
+    /// runs or waits for an unload is withdrawn. The callback runs once no scene unload is in progress, at the end of
+    /// the call at the earliest.
     void Dispose(bool disposeMap = true, Action unloadSceneCallBack = {});
     /// Hands the grids to the path service again, which drops every stamp, and stamps the pending boxes.
     void ResetMap();
@@ -110,6 +111,8 @@ private:
         Ref<JPSGrid> stampedOn;
     };
 
+    /// `Dispose` without withdrawing a deferred load, which the load steps need.
+    void DisposeStep(bool disposeMap, Action unloadSceneCallBack);
     void DoLoad();
     /// The steps of `DoLoad`. Each gives false when a part failed at once, and the crash has ended the load.
     bool StartScenePart(const MapData& md, unsigned serial);
@@ -170,6 +173,8 @@ private:
     OrderedMap<std::string, Box> _pendingJpsObstacles;
     std::vector<Ref<SceneObject>> _rootGoList;
 
+    /// Depth of `DisposeStep` calls under way.
+    int _disposing = 0;
     /// Raised by every load and every crash, so that a callback of an earlier one is recognised.
     unsigned _loadSerial = 0;
     /// Raised by every new scene handle, whose callbacks carry it.

@@ -136,10 +136,13 @@ void MapItem::StampBox(const std::string&, const Box& box, bool isAdd) {
     corner.y = box.pos.y;
     int cx = 0, cz = 0;
     grid->IsOnGrid(corner, cx, cz);
-    for (int x = cx; x < cx + w; ++x) {
-        for (int z = cz; z < cz + h; ++z) {
-            if (!grid->IsInRange(x, z))
-                continue;
+    // Only the box's cells on the grid are walked: one far larger than the map would take minutes cell by cell, and
+    // its far edge could leave the range of an int.
+    const CellExtent extent = grid->extent();
+    const int64_t lastX = std::min<int64_t>(int64_t{cx} + w - 1, extent.columns - 1);
+    const int64_t lastZ = std::min<int64_t>(int64_t{cz} + h - 1, extent.rows - 1);
+    for (int x = std::max(cx, 0); x <= lastX; ++x) {
+        for (int z = std::max(cz, 0); z <= lastZ; ++z) {
             search->usePrepare = false;
             if (isAdd) {
                 grid->AddDynamic(x, z, BoxWeight);

@@ -95,5 +95,54 @@ TEST_F(MapTest, CallbacksThatRaiseAreLoggedAndTheRestStillRuns) {
     ExpectNothingLeft();
 }
 
+TEST_F(MapTest, WhatACallbackOrADisposeStartsOrStopsStaysSo) {
+    struct Case {
+        const char* what;
+        const char* before;
+        const char* run;
+        const char* until;
+        const char* expect;
+        const char* absentScene;
+    };
+    for (const Case& c : {
+             Case{"an unload callback, with nothing to unload, that starts the next load", "",
+                  R"(item:Dispose(true, function()
+                         item:StartLoad(request("Maps/A", {JPSDataPath = "a", NavMeshPath = "Nav"}), "next")
+                     end))",
+                  "#heard == 1",
+                  R"(check.equal(heard, {"next"})
+                     assert(item.Done and item.Name == "A" and native.PathFinder.Instance.Inited))",
+                  nullptr},
+             Case{"a dispose while a load waits for an unload", R"(item:StartLoad(request("Maps/A"), "a"))",
+                  R"(item:StartLoad(request("Maps/B"), "b")
+                     item:Dispose(true, function() gone = true end))",
+                  "gone", R"(check.equal(heard, {"a"}); assert(not item.Done and item.Name == "No Name"))", "B"},
+             Case{"a completion callback that starts the next load, before the load's other callbacks", "",
+                  R"(local first = Escape.MapData()
+                     first:AddCallBack(function(param)
+                         if param == "first" then item:StartLoad(request(""), "second") end
+                     end)
+                     first:AddCallBack(function(param) heard[#heard + 1] = "later " .. param end)
+                     item:StartLoad(first, "first"))",
+                  "#heard == 2", R"(check.equal(heard, {"second", "later first"}))", nullptr},
+         }) {
+        SCOPED_TRACE(c.what);
+        script.Run(R"(item = Escape.MapItem(); heard = {}; gone = false)");
+        script.Run(c.before);
+        RunUntilTrue(script, *c.before ? "#heard == 1" : "true");
+        script.Run(c.run);
+        RunUntilTrue(script, c.until);
+        StepFrames(10);
+        script.Run(c.expect);
+        if (c.absentScene)
+            EXPECT_FALSE(SceneManager::GetSceneByName(c.absentScene));
+        script.Run(R"(gone = false; item:Dispose(true, function() gone = true end))");
+        RunUntilTrue(script, "gone");
+    }
+    script.Run("item = nil; collectgarbage()");
+    JPSMgr::CloseLoad();
+    ExpectNothingLeft();
+}
+
 } // namespace
 } // namespace Vesk::Testing

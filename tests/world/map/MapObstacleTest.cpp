@@ -88,6 +88,22 @@ TEST_F(MapObstacleTest, BoxesWhoseStampsWentWithAResetLeaveTheNewGridsAlone) {
             ASSERT_EQ(PathFinder::Instance()->gridMaps.at(0)->WeightAt({x, y}), 0);
 }
 
+TEST_F(MapObstacleTest, ABoxFarLargerThanTheMapCoversItAtOnce) {
+    StartLoad();
+    RunUntil([&] { return loaded == 1; });
+    item->AddBoxObstacle(0, "field", At(1, 1), At(100000, 100000));
+    EXPECT_EQ(Stamped(), 40 * 20);
+    item->RemoveObstacle("field");
+    EXPECT_EQ(Stamped(), 0);
+
+    // Its cells a side leave the range of an int.
+    const DetNumber huge(1000000000);
+    item->AddBoxObstacle(0, "beyond", At(1, 1), DetVector3(huge, huge, huge));
+    EXPECT_LE(Stamped(), 40 * 20);
+    item->RemoveObstacle("beyond");
+    EXPECT_EQ(Stamped(), 0);
+}
+
 TEST_F(MapObstacleTest, NamedAndCapsuleObstacles) {
     StartLoad();
     RunUntil([&] { return loaded == 1; });
