@@ -14,7 +14,19 @@ namespace {
 
 using namespace Testing;
 
-class MeshPainterTest : public RenderFixture {};
+class MeshPainterTest : public RenderFixture {
+protected:
+    /// The picture of the next frame, with the markers drawn over it.
+    Ref<Texture2D> CaptureWithMarkers() {
+        StepFrames();
+        const Ref<RenderTexture> target = New<RenderTexture>(64, 32, 24);
+        Graphics::Blit(Graphics::Capture(), target);
+        RenderTexture::active = target;
+        Gizmos::DrawGizmos();
+        RenderTexture::active = nullptr;
+        return Graphics::Capture(target);
+    }
+};
 
 TEST_F(MeshPainterTest, MarksEveryVertexWithTwoInstancedDraws) {
     MakeCamera("Scene");
@@ -29,15 +41,8 @@ TEST_F(MeshPainterTest, MarksEveryVertexWithTwoInstancedDraws) {
     EXPECT_EQ(MeshPainter::meshPoint()->vertexCount(), 24);
     EXPECT_EQ(MeshPainter::meshPoint()->triangles().size(), 36u);
 
-    // The picture of the frame, then the markers drawn over it.
-    StepFrames();
-    const Ref<RenderTexture> target = New<RenderTexture>(64, 32, 24);
-    Graphics::Blit(Graphics::Capture(), target);
-    RenderTexture::active = target;
-    Gizmos::DrawGizmos();
-    RenderTexture::active = nullptr;
+    const Ref<Texture2D> picture = CaptureWithMarkers();
     EXPECT_EQ(calls, 1);
-    const Ref<Texture2D> picture = Graphics::Capture(target);
     if (const char* folder = std::getenv("VESK_PICTURES")) {
         const Bytes png = picture->EncodeToPNG();
         std::ofstream(std::string(folder) + "/mesh-painter.png", std::ios::binary)
@@ -97,14 +102,8 @@ TEST_F(MeshPainterTest, AMeshThatOutgrewItsBuffersIsRefusedBeforeAnyIsWritten) {
                 EXPECT_THAT(error.what(), testing::HasSubstr("recalculate"));
             }
         }
-        StepFrames();
-        const Ref<RenderTexture> target = New<RenderTexture>(64, 32, 24);
-        Graphics::Blit(Graphics::Capture(), target);
-        RenderTexture::active = target;
-        Gizmos::DrawGizmos();
-        RenderTexture::active = nullptr;
         // The markers keep the colours of the last mesh that fitted.
-        EXPECT_TRUE(Shows(Graphics::Capture(target), place, Color::blue(), 0.1f)) << test.fits;
+        EXPECT_TRUE(Shows(CaptureWithMarkers(), place, Color::blue(), 0.1f)) << test.fits;
     }
 }
 
