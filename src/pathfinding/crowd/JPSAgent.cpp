@@ -116,8 +116,11 @@ void JPSAgent::CalculatePath(bool recalc) {
 
     if (!AcceptPath()) {
         const JPSFinder& finder = PlansAlone() ? *_finder2 : *_finder;
-        if (!finder.InOtherStacle(start.x, start.y) || !StepAside(finder, _destination))
+        if (!finder.InOtherStacle(start.x, start.y) || !StepAside(finder, _destination)) {
+            // Toward a point off the grid the search can only reach the agent's own cell, which is no arrival.
+            _directArrive = _directArrive && IsOnGrid(_dest);
             return Stop();
+        }
         _directArrive = true;
     }
 

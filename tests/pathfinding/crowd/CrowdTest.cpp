@@ -88,6 +88,23 @@ TEST(CrowdTest, AnAgentWithNowhereToGoStepsOffAnothersFootprintOrStops) {
     EXPECT_FALSE(agent.moving());
 }
 
+TEST(CrowdTest, OnlyADestinationOnTheGridCountsAsReachedWhenThePlanEndsWhereTheAgentStands) {
+    const struct {
+        DetVector3 dest;
+        bool moves, reaches;
+    } cases[] = {{Spot(2000, 1010), true, true},
+                 {Spot(1012, 1012), false, true},
+                 {Spot(50000, -30000), false, false},
+                 {Spot(3010, 1010), false, false},
+                 {Spot(-10, 1010), false, false}};
+    for (const auto& [dest, moves, reaches] : cases) {
+        Battlefield field(Yard());
+        JPSAgent& agent = field.Spawn(Spot(1010, 1010));
+        agent.setDest(dest);
+        EXPECT_EQ(std::pair(agent.moving(), agent.directArrive()), std::pair(moves, reaches)) << dest.ToString();
+    }
+}
+
 TEST(CrowdTest, OverlappingAgentsPartAlongASkewedLine) {
     const struct {
         int gap;
