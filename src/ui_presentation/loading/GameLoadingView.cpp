@@ -153,6 +153,9 @@ void GameLoadingView::SetTaskProgressesOrNone(const std::optional<std::vector<Ga
 void GameLoadingView::SetTaskProgressesFromList(const std::optional<std::vector<Any>>& values) {
     if (!values || values->size() < 2)
         return;
+    // An odd count would take a task type for a weight.
+    if (values->size() % 2 != 0)
+        throw ArgumentError(Format("{0} values do not split into as many loading tasks as weights", values->size()));
     const std::vector<Any>& list = *values;
     const size_t half = list.size() / 2;
     std::vector<GameLoadingTaskType> types;
@@ -256,7 +259,8 @@ Routine GameLoadingView::Smooth(Ref<GameLoadingView> view, GameLoadingTaskType t
 void GameLoadingView::CheckAuto() {
     if (!_isAutoShowHide)
         return;
-    if (std::abs(1 - _progress) >= CompleteWithin)
+    // A progress that is not a number is not complete either.
+    if (!(std::abs(1 - _progress) < CompleteWithin))
         return SetActive(true, false);
 
     // The callbacks are the scripts'. One that raises is logged, and the view still hides and calls the others.

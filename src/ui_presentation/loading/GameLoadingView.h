@@ -56,7 +56,7 @@ public:
     SCRIPT_NAME("SetTaskProgresses")
     void SetTaskProgressesOrNone(const std::optional<std::vector<GameLoadingTaskType>>& subTaskTypeList,
                                  const std::optional<std::vector<float>>& subProgList);
-    /// The tasks, then as many weights. Fewer than two values, or none, declare nothing.
+    /// The tasks, then as many weights. Fewer than two values, or none, declare nothing; an odd count throws.
     SCRIPT_NAME("SetTaskProgresses") void SetTaskProgressesFromList(const std::optional<std::vector<Any>>& list);
     /// A task outside the phase is ignored.
     void SetTaskProg(GameLoadingTaskType taskType, float progress);

@@ -169,6 +169,29 @@ TEST_F(LoadingViewTest, AutomaticHidingRunsItsCallbacksAtAHundredPerCent) {
     EXPECT_EQ(log.Count("a script's error"), 3);
 }
 
+TEST_F(LoadingViewTest, OnlyAProgressNearAHundredPerCentHidesAndAnOddListDeclaresNothing) {
+    struct Case {
+        float progress;
+        bool isHidden;
+    };
+    view->setIsAutoShowHide(true);
+    view->SetTaskProgresses({Login}, {1});
+    for (const auto& [progress, isHidden] : {Case{std::nanf(""), false}, Case{0.9995f, true},
+                                             Case{-std::numeric_limits<float>::infinity(), false}, Case{1.5f, false}}) {
+        int hides = 0;
+        view->SetProgress(0.5f, Login);
+        view->SetAutoHideCallback([&] { ++hides; });
+        view->SetTaskProg(Login, progress);
+        EXPECT_EQ(!bound->activeSelf(), isHidden) << progress;
+        EXPECT_EQ(hides, isHidden ? 1 : 0) << progress;
+    }
+
+    EXPECT_THROW(view->SetTaskProgressesFromList(std::vector{Any(int64_t(8)), Any(int64_t(9)), Any(0.25)}),
+                 ArgumentError);
+    view->SetTaskProg(Login, 0.5f);
+    EXPECT_FLOAT_EQ(view->progress(), 0.5f) << "the phase stays";
+}
+
 TEST_F(LoadingViewTest, ADelayedHideWaitsOnceAndAShowCancelsIt) {
     view->setDelayDisapperTime(1.5f);
     view->SetActive(false, false);
