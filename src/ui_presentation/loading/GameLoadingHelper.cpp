@@ -68,6 +68,8 @@ void GameLoadingHelper::SpecialInit(const Ref<SceneObject>& view) {
 }
 
 void GameLoadingHelper::SpecialDestroy() {
+    // Its file would otherwise keep the temporary name for the rest of the run.
+    SpecialEndSet();
     if (_viewGO) {
         DestroyImmediate(std::exchange(_downloadTipsGO, nullptr));
         DestroyImmediate(std::exchange(_videoGO, nullptr));
@@ -75,11 +77,6 @@ void GameLoadingHelper::SpecialDestroy() {
     _downloadTipsGO = nullptr;
     _videoGO = nullptr;
     _viewGO = nullptr;
-    // A video that was still playing goes with its object; its picture is given back here.
-    _videoPlayer = nullptr;
-    _videoImg = nullptr;
-    if (const Ref<RenderTexture> texture = std::exchange(_renderTex, nullptr))
-        RenderTexture::ReleaseTemporary(texture);
 }
 
 void GameLoadingHelper::SpecialVideoCheck() {
@@ -139,6 +136,7 @@ void GameLoadingHelper::SpecialBeginSet() {
     _videoPlayer->targetTexture = _renderTex;
     _videoImg->setTexture(_renderTex);
     _videoGO->SetActive(true);
+    _playingFile = file;
     _videoPlayer->setUrl(file);
     _videoPlayer->prepareCompleted += PreparedHandler();
     _videoPlayer->Prepare();
@@ -160,15 +158,18 @@ void GameLoadingHelper::UpdateAudioConfig() {
 
 void GameLoadingHelper::SpecialEndSet() {
     const Ref<VideoPlayer> player = std::exchange(_videoPlayer, nullptr);
-    if (!player)
+    const std::string file = std::exchange(_playingFile, {});
+    // The player goes with its template, which a scene change can destroy while the video plays.
+    if (!player && file.empty())
         return;
-    const std::string file = player->url();
-    player->Stop();
-    player->targetTexture = nullptr;
+    if (player) {
+        player->Stop();
+        player->targetTexture = nullptr;
+        player->setUrl("");
+        player->prepareCompleted -= PreparedHandler();
+    }
     if (const Ref<RenderTexture> texture = std::exchange(_renderTex, nullptr))
         RenderTexture::ReleaseTemporary(texture);
-    player->setUrl("");
-    player->prepareCompleted -= PreparedHandler();
     if (const Ref<RawImage> image = std::exchange(_videoImg, nullptr)) {
         image->setTexture(nullptr);
         image->setEnabled(false);

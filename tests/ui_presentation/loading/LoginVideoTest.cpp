@@ -86,6 +86,30 @@ TEST_F(LoginVideoTest, ASecondStartWhileTheVideoPlaysChangesNothing) {
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);
 }
 
+TEST_F(LoginVideoTest, AVideoWhoseTemplateGoesWhilePlayingStillGetsItsNameBack) {
+    const std::vector<std::pair<std::string, std::function<void(const Ref<SceneObject>&)>>> endings{
+        {"the view clears its template", [](const Ref<SceneObject>&) { GameLoadingHelper::SpecialDestroy(); }},
+        {"a scene change destroys the template", [](const Ref<SceneObject>& bound) { DestroyImmediate(bound); }},
+    };
+    for (const auto& [ending, end] : endings) {
+        const Ref<SceneObject> bound = MakeCanvas("LoadingView");
+        const Ref<SceneObject> shown = AddElement<RectTransform>(bound, "Video")->sceneObject();
+        shown->AddComponent<VideoPlayer>()->playOnAwake = false;
+        AddElement<RawImage>(shown, "Screen", {0, 0, 160, 90});
+        GameLoadingHelper::SpecialInit(bound);
+        Put(persistent);
+        const int before = RenderTexture::temporariesOnLoan();
+        GameLoadingHelper::SpecialBeginSet();
+        ASSERT_TRUE(FileUtils::IsFileExists(playing)) << ending;
+        StepFrames(2);
+        end(bound);
+        GameLoadingHelper::SpecialEndSet();
+        EXPECT_TRUE(FileUtils::IsFileExists(persistent)) << ending;
+        EXPECT_FALSE(FileUtils::IsFileExists(playing)) << ending;
+        EXPECT_EQ(RenderTexture::temporariesOnLoan(), before) << ending;
+    }
+}
+
 TEST_F(LoginVideoTest, AnUpdatedVideoWinsOverTheTemporaryOneAndAPackagedOneKeepsItsName) {
     Put(persistent);
     GameLoadingHelper::SpecialBeginSet();
