@@ -18,6 +18,8 @@ XVideoPlayer::~XVideoPlayer() {
 void XVideoPlayer::Init(const std::string& name) {
     if (_go && !_go->IsDestroyed())
         return;
+    // A player destroyed with its object took the handlers with it; the new one has none yet.
+    _attached = false;
     _go = SceneObject::Create(name);
     SceneObject::DontDestroyOnLoad(_go);
     _vp = _go->AddComponent<VideoPlayer>();

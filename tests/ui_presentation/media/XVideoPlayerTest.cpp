@@ -89,6 +89,33 @@ TEST_F(XVideoPlayerTest, ABadPathIsAnError) {
     EXPECT_EQ(player->GetVideoStatus(), int(VideoStatus::Error));
 }
 
+TEST_F(XVideoPlayerTest, APlayerRemadeAfterItsObjectWentReportsAgainAndSeeksStayInTheClip) {
+    const Ref<SceneObject> screen = SceneObject::Create("Screen");
+    player->SetParent(screen);
+    DestroyImmediate(screen);
+    ASSERT_FALSE(player->IsValid());
+    player->Init("Video");
+    player->AddListener([this](int type) { events.push_back(type); });
+    player->TakeVideoClip(path);
+    player->PrepareVideo();
+    int frames = 0;
+    RunUntil([&] { return !events.empty() || ++frames > 2000; });
+    ASSERT_THAT(events, ElementsAre(int(VideoEventType::PrepareEvent)));
+
+    const double end = player->player()->length();
+    ASSERT_GT(end, 0);
+    struct Case {
+        double time;
+        double shown;
+    };
+    for (const auto& [time, shown] : {Case{-5, 0}, Case{std::nan(""), 0}, Case{1e300, end}, Case{0.5, 0.5}}) {
+        player->SetTime(time);
+        EXPECT_DOUBLE_EQ(player->GetTime(), shown) << time;
+    }
+    player->SetFrameIndex(INT64_MAX);
+    EXPECT_DOUBLE_EQ(player->GetTime(), end);
+}
+
 TEST_F(XVideoPlayerTest, ANamePlaysItsVariantAndTheOutputSwitches) {
     VideoVariants::filePathOrUrl = [this](std::string name) { return name == "Login.mp4" ? path : name; };
     const ScopeExit forget([] { VideoVariants::filePathOrUrl = nullptr; });
