@@ -9,6 +9,7 @@
 #include "platform/device/Random.h"
 #include "platform/device/Time.h"
 #include "platform/object/Console.h"
+#include "platform/object/ScopeExit.h"
 #include "ui/tools/CanvasDepth.h"
 #include "ui/tools/CanvasTools.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
@@ -263,8 +264,13 @@ void GameLoadingView::CheckAuto() {
     if (!(std::abs(1 - _progress) < CompleteWithin))
         return SetActive(true, false);
 
+    // A callback that reports completion again would otherwise start the sequence inside itself, without end.
+    if (_isHiding)
+        return;
     // The callbacks are the scripts'. One that raises is logged, and the view still hides and calls the others.
     const Ref self(this);
+    _isHiding = true;
+    const ScopeExit hidden([this] { _isHiding = false; });
     const Action onHide = _autoHideCallback;
     const Multicast<void()> afterHide = _afterAutoHideCallback;
     StopAll();

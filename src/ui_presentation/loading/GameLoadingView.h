@@ -200,6 +200,8 @@ private:
     Ref<RectTransform> _dungeonMaskRect;
     Ref<TimelineDirectorHelper> _playableDirector;
     bool _hasResizeCallbacks = false;
+    /// The hide sequence runs, and its callbacks may report completion again.
+    bool _isHiding = false;
 
     Action _autoHideCallback;
     Multicast<void()> _afterAutoHideCallback;

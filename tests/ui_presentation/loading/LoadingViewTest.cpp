@@ -167,6 +167,15 @@ TEST_F(LoadingViewTest, AutomaticHidingRunsItsCallbacksAtAHundredPerCent) {
     EXPECT_FALSE(bound->activeSelf());
     EXPECT_THAT(calls, ElementsAre("after", "held"));
     EXPECT_EQ(log.Count("a script's error"), 3);
+
+    // One that reports completion again is not called again for it.
+    calls.clear();
+    view->SetAfterAutoHideCallback([&] { view->SetProgress(1, Login); }, true);
+    view->AddAfterAutoHideCallback(record("held"), true);
+    view->SetProgress(0.2f, Login);
+    view->SetProgress(1, Login);
+    EXPECT_THAT(calls, ElementsAre("held"));
+    EXPECT_FALSE(bound->activeSelf());
 }
 
 TEST_F(LoadingViewTest, OnlyAProgressNearAHundredPerCentHidesAndAnOddListDeclaresNothing) {
