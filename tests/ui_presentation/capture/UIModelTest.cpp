@@ -146,6 +146,23 @@ TEST_F(UIModelTest, TheTargetFollowsItsSettings) {
     model->Destroy();
 }
 
+TEST_F(UIModelTest, ASizeTheDeviceCannotMakeLeavesNothingBehindAndChangesNothing) {
+    const Ref<SceneObject> root = SceneObject::Create("Root");
+    const Ref model = UIModel::Create(3, root, 0, 0, 200, 100, 0, 0, 0, 0, false, false, true);
+    const Ref<RenderTexture> kept = model->target();
+    for (const auto& [width, height] : {std::pair(65536, 65536), std::pair(200, 1 << 20)}) {
+        EXPECT_ANY_THROW(UIModel::Create(4, root, 0, 0, width, height, 0, 0, 0, 0, false, false, true));
+        EXPECT_FALSE(SceneObject::Find("Root/Model4")) << width << " by " << height;
+        for (int attempt = 0; attempt < 2; ++attempt)
+            EXPECT_ANY_THROW(model->UpdateModelCameraState(width, height)) << "each time it is asked for";
+        EXPECT_EQ(model->target(), kept);
+        EXPECT_EQ(model->GetUICamera()->targetTexture(), kept);
+    }
+    model->UpdateModelCameraState(200, 100);
+    EXPECT_EQ(model->target(), kept) << "the size it has";
+    model->Destroy();
+}
+
 /// On a device without float targets, which it asks about once, as it opens.
 class UIModelWithoutFloatsTest : public UIModelTest {
 protected:
