@@ -199,6 +199,16 @@ TEST_F(UIModelTest, ThePreviewRendersItsCameraIntoItsImageAndGivesTheTextureBack
     StepFrames(1);
     EXPECT_EQ(preview->renderTexture()->width(), 64);
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before + 1);
+
+    // A size that cannot be made is reported once, and the last picture stays where it was shown.
+    const Ref<RenderTexture> shown = preview->renderTexture();
+    preview->height = 1 << 20;
+    StepFrames(3);
+    EXPECT_EQ(log.Count("A texture cannot be 64 by 1048576 pixels"), 1);
+    EXPECT_EQ(preview->renderTexture(), shown);
+    EXPECT_EQ(camera->targetTexture(), shown);
+    EXPECT_EQ(image->texture(), shown);
+    EXPECT_EQ(RenderTexture::temporariesOnLoan(), before + 1);
     DestroyImmediate(camera->sceneObject());
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);
 }
