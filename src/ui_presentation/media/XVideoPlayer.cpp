@@ -1,6 +1,7 @@
 #include "ui_presentation/media/XVideoPlayer.h"
 
 #include "core/logging/ZLogger.h"
+#include "platform/math/Mathf.h"
 #include "ui_presentation/media/VideoVariants.h"
 
 #include <cmath>
@@ -99,9 +100,12 @@ void XVideoPlayer::DropTarget() {
 void XVideoPlayer::SetProjectSize(Vector2 size) {
     if (!IsValid())
         return;
+    // Taken first: a size that the device cannot make throws, and the player keeps the target it had. A size that is
+    // not a number counts as none, where a plain cast would be undefined.
+    const Ref<RenderTexture> target =
+        RenderTexture::GetTemporary(std::max(1, Mathf::ToInt(size.x)), std::max(1, Mathf::ToInt(size.y)), 0);
     DropTarget();
-    _vp->targetTexture = RenderTexture::GetTemporary(std::max(1, static_cast<int>(std::trunc(size.x))),
-                                                     std::max(1, static_cast<int>(std::trunc(size.y))), 0);
+    _vp->targetTexture = target;
 }
 
 void XVideoPlayer::TakeVideoClip(const std::string& name) {

@@ -42,6 +42,11 @@ TEST_F(XVideoPlayerTest, AVideoFileGivesItsEventsAndPictures) {
     player->SetProjectSize({640.7f, 360.2f});
     EXPECT_EQ(player->GetTargetTexture()->width(), 640);
     EXPECT_EQ(player->GetTargetTexture()->height(), 360);
+    const Ref<RenderTexture> kept = player->GetTargetTexture();
+    EXPECT_ANY_THROW(player->SetProjectSize({1e12f, 8})) << "more than a texture can hold";
+    EXPECT_EQ(player->GetTargetTexture(), kept);
+    player->SetProjectSize({std::nanf(""), 8});
+    EXPECT_EQ(player->GetTargetTexture()->width(), 1) << "a size that is not a number is none";
     player->SetProjectSize({16, 8});
     player->TakeVideoClip(path);
     player->PrepareVideo();
