@@ -100,7 +100,7 @@ void GameLoadingHelper::SpecialVideoCheck() {
 void GameLoadingHelper::SpecialBeginSet() {
     // A second start while the video plays would find its file under the temporary name, play another one, and so
     // leave the first under that name when the video ends.
-    if (!_videoGO || _renderTex)
+    if (!_videoGO || _renderTex || !_playingFile.empty())
         return;
     const Ref<VideoPlayer> player = _videoGO->GetComponent<VideoPlayer>();
     const Ref<RawImage> image = _videoGO->GetComponentInChildren<RawImage>(true);
@@ -117,6 +117,8 @@ void GameLoadingHelper::SpecialBeginSet() {
             return;
         file = playing;
     }
+    // From here on, whatever fails, the end of the video gives the file its name back.
+    _playingFile = file;
     _videoPlayer = player;
     _videoImg = image;
 
@@ -130,13 +132,18 @@ void GameLoadingHelper::SpecialBeginSet() {
         else
             height = Mathf::CeilToInt(shown.y * float(width) / shown.x);
     }
+    // A sliver of an image would ask for more than a texture can hold: it keeps the screen's shape as well, so that
+    // the update that plays the video goes on.
+    if (width > Texture::MaxSize || height > Texture::MaxSize) {
+        width = Mathf::CeilToInt(screen.x);
+        height = Mathf::CeilToInt(screen.y);
+    }
     _videoImg->rectTransform()->setSizeDelta({float(width), float(height)});
 
     _renderTex = RenderTexture::GetTemporary(std::max(width, 1), std::max(height, 1), 0);
     _videoPlayer->targetTexture = _renderTex;
     _videoImg->setTexture(_renderTex);
     _videoGO->SetActive(true);
-    _playingFile = file;
     _videoPlayer->setUrl(file);
     _videoPlayer->prepareCompleted += PreparedHandler();
     _videoPlayer->Prepare();

@@ -86,16 +86,29 @@ TEST_F(LoginVideoTest, ASecondStartWhileTheVideoPlaysChangesNothing) {
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);
 }
 
-TEST_F(LoginVideoTest, AVideoWhoseTemplateGoesWhilePlayingStillGetsItsNameBack) {
-    const std::vector<std::pair<std::string, std::function<void(const Ref<SceneObject>&)>>> endings{
-        {"the view clears its template", [](const Ref<SceneObject>&) { GameLoadingHelper::SpecialDestroy(); }},
-        {"a scene change destroys the template", [](const Ref<SceneObject>& bound) { DestroyImmediate(bound); }},
+TEST_F(LoginVideoTest, AVideoWhoseTemplateGoesOrCannotShowItStillGetsItsNameBack) {
+    struct Case {
+        std::string ending;
+        Rect screen;
+        std::function<void(const Ref<SceneObject>&)> end;
     };
-    for (const auto& [ending, end] : endings) {
+    const auto nothing = [](const Ref<SceneObject>&) {};
+    const std::vector<Case> cases{
+        {"the view clears its template",
+         {0, 0, 160, 90},
+         [](const Ref<SceneObject>&) { GameLoadingHelper::SpecialDestroy(); }},
+        {"a scene change destroys the template",
+         {0, 0, 160, 90},
+         [](const Ref<SceneObject>& bound) { DestroyImmediate(bound); }},
+        // Too thin a screen would ask for a picture wider or taller than a texture can be.
+        {"a screen of a sliver's width", {0, 0, 1e-4f, 90}, nothing},
+        {"a screen of a sliver's height", {0, 0, 160, 1e-4f}, nothing},
+    };
+    for (const auto& [ending, area, end] : cases) {
         const Ref<SceneObject> bound = MakeCanvas("LoadingView");
         const Ref<SceneObject> shown = AddElement<RectTransform>(bound, "Video")->sceneObject();
         shown->AddComponent<VideoPlayer>()->playOnAwake = false;
-        AddElement<RawImage>(shown, "Screen", {0, 0, 160, 90});
+        AddElement<RawImage>(shown, "Screen", area);
         GameLoadingHelper::SpecialInit(bound);
         Put(persistent);
         const int before = RenderTexture::temporariesOnLoan();
