@@ -382,8 +382,9 @@ private:
                     isFlushing = false;
                     lock.unlock();
                     const AVStream* stream = context.format->streams[context.stream];
-                    av_seek_frame(context.format, context.stream, int64_t(*target / av_q2d(stream->time_base)),
-                                  AVSEEK_FLAG_BACKWARD);
+                    // A clip of unknown length takes any time, and the stream's count of ticks must not overflow.
+                    const double ticks = std::min(*target / av_q2d(stream->time_base), 0x1p62);
+                    av_seek_frame(context.format, context.stream, int64_t(ticks), AVSEEK_FLAG_BACKWARD);
                     avcodec_flush_buffers(context.codec);
                     for (const std::unique_ptr<SoundTrack>& track : context.sounds)
                         if (track->codec) {
@@ -498,7 +499,9 @@ void VideoPlayer::setFrame(int64_t frame) {
 void VideoPlayer::Seek(double seconds) {
     if (!_decoder || !_isPrepared)
         return;
-    _clock = std::max(seconds, 0.0);
+    // A time that is not a number goes to the start, and one past the end to the end.
+    const double end = length();
+    _clock = !(seconds > 0) ? 0 : end > 0 ? std::min(seconds, end) : seconds;
     _isSeeking = true;
     ClearSound();
     _decoder->Seek(_clock);

@@ -77,7 +77,7 @@ public:
     PROPERTY bool isPlaying() const { return _isPlaying; }
     PROPERTY bool isPaused() const { return _isPrepared && !_isPlaying; }
 
-    /// Seconds from the start; setting it seeks.
+    /// Seconds from the start; setting it seeks within the clip.
     PROPERTY double time() const { return _clock; }
     PROPERTY void setTime(double seconds);
     /// The picture that shows; -1 before the first.

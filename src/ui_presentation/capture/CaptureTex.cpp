@@ -4,6 +4,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/device/Screen.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/math/Mathf.h"
 #include "resources/simple/GuardedCall.h"
 #include "ui_presentation/capture/PostCaptureImage.h"
 
@@ -42,8 +43,9 @@ bool CaptureTex::SetTexConfig(float scale, UpdateTexCB callback, bool useBlur, B
 }
 
 void CaptureTex::UpdateTexture() {
-    int width = static_cast<int>(std::trunc(_scale * static_cast<float>(Screen::width())));
-    int height = static_cast<int>(std::trunc(_scale * static_cast<float>(Screen::height())));
+    // A scale that is not a number gives no picture, where a plain cast would be undefined.
+    int width = Mathf::ToInt(_scale * static_cast<float>(Screen::width()));
+    int height = Mathf::ToInt(_scale * static_cast<float>(Screen::height()));
     if (_useBlur && _blurScale == BlurScale::HALF) {
         width /= 2;
         height /= 2;

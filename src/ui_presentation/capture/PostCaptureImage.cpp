@@ -6,6 +6,7 @@
 #include "platform/device/Screen.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/math/Mathf.h"
 #include "resources/simple/GuardedCall.h"
 #include "ui_presentation/capture/CaptureBlur.h"
 
@@ -88,8 +89,9 @@ void PostCaptureImage::Shoot() {
 }
 
 bool PostCaptureImage::UpdateTexture() {
-    const int width = static_cast<int>(std::trunc(_currentScale * static_cast<float>(Screen::width())));
-    const int height = static_cast<int>(std::trunc(_currentScale * static_cast<float>(Screen::height())));
+    // A scale that is not a number gives no picture, where a plain cast would be undefined.
+    const int width = Mathf::ToInt(_currentScale * static_cast<float>(Screen::width()));
+    const int height = Mathf::ToInt(_currentScale * static_cast<float>(Screen::height()));
     _renderTextureWidth = width;
     _renderTextureHeight = height;
     const int shotWidth = useBlur ? width / 2 : width;

@@ -28,10 +28,12 @@ void PreViewUIModel::OnDisable() {
 void PreViewUIModel::Update() {
     if (_renderTexture && width == _width && height == _height)
         return;
-    ReleaseTexture();
     _width = width;
     _height = height;
-    _renderTexture = RenderTexture::GetTemporary(std::max(1, width), std::max(1, height), 0);
+    // Taken first: a size that the device cannot make throws once, and the picture shown so far stays.
+    const Ref<RenderTexture> texture = RenderTexture::GetTemporary(std::max(1, width), std::max(1, height), 0);
+    ReleaseTexture();
+    _renderTexture = texture;
     if (_uimodelCam && !_uimodelCam->IsDestroyed())
         _uimodelCam->setTargetTexture(_renderTexture);
     if (rawImage && !rawImage->IsDestroyed()) {

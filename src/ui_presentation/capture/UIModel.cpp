@@ -58,7 +58,13 @@ Ref<UIModel> UIModel::Create(uint32_t id, const Ref<SceneObject>& parentRoot, in
     Ref model = Ref<UIModel>::Adopt(new UIModel());
     model->_backGroundColor = model->_defaultBackGroundColor;
     model->Build(id, parentRoot, {x, y, z});
-    model->UpdateModelCameraState(width, height, renderTextureFormat, hdr, antialiasing, useDepth);
+    try {
+        model->UpdateModelCameraState(width, height, renderTextureFormat, hdr, antialiasing, useDepth);
+    } catch (...) {
+        // A target the device cannot make would otherwise leave the root, and a camera drawing to the screen.
+        DestroyImmediate(model->_root);
+        throw;
+    }
     const Ref<Shader> display = ShaderUtils::Find(std::string(DisplayShaderName));
     model->_material = New<Material>(display ? display : Shader::unlit());
     model->_material->setName("UIModel-Shader");
@@ -118,6 +124,16 @@ void UIModel::UpdateModelCameraState(int width, int height, int format, bool hdr
 void UIModel::RebuildTarget(int width, int height, int format, bool hdr, bool antialiasing, bool useDepth) {
     if (width <= 0 || height <= 0)
         ZLogger::Error("分辨率{0}X{1}不符合尺寸, 使用默认分辨率(128X128)", width, height);
+    const int level = QualityAntiAliasing();
+    RenderTextureDescriptor descriptor;
+    descriptor.width = std::max(width, MinTargetSide);
+    descriptor.height = std::max(height, MinTargetSide);
+    descriptor.colorFormat = FormatOf(format).value_or(RenderTextureFormat::Default);
+    descriptor.depthBufferBits = useDepth ? _defaultCameraDepth : 0;
+    descriptor.msaaSamples = antialiasing && level > 0 ? level : 1;
+    descriptor.sRGB = Graphics::isLinearColorSpace();
+    // Taken first: a size that the device cannot make throws, and the view keeps the target and settings it had.
+    const Ref<RenderTexture> target = RenderTexture::GetTemporary(descriptor);
     if (_cameraFBO) {
         _camera->setTargetTexture(nullptr);
         RenderTexture::ReleaseTemporary(std::exchange(_cameraFBO, nullptr));
@@ -129,15 +145,7 @@ void UIModel::RebuildTarget(int width, int height, int format, bool hdr, bool an
     _renderTextureHeight = height;
     _renderTextureFormat = format;
     _useDepth = useDepth;
-    const int level = QualityAntiAliasing();
-    RenderTextureDescriptor descriptor;
-    descriptor.width = std::max(width, MinTargetSide);
-    descriptor.height = std::max(height, MinTargetSide);
-    descriptor.colorFormat = FormatOf(format).value_or(RenderTextureFormat::Default);
-    descriptor.depthBufferBits = useDepth ? _defaultCameraDepth : 0;
-    descriptor.msaaSamples = antialiasing && level > 0 ? level : 1;
-    descriptor.sRGB = Graphics::isLinearColorSpace();
-    _cameraFBO = RenderTexture::GetTemporary(descriptor);
+    _cameraFBO = target;
     _cameraFBO->setName("UI-ModelRenderTarget-" + std::to_string(_index));
     _camera->setTargetTexture(_cameraFBO);
 }

@@ -68,6 +68,8 @@ void GameLoadingHelper::SpecialInit(const Ref<SceneObject>& view) {
 }
 
 void GameLoadingHelper::SpecialDestroy() {
+    // Its file would otherwise keep the temporary name for the rest of the run.
+    SpecialEndSet();
     if (_viewGO) {
         DestroyImmediate(std::exchange(_downloadTipsGO, nullptr));
         DestroyImmediate(std::exchange(_videoGO, nullptr));
@@ -75,11 +77,6 @@ void GameLoadingHelper::SpecialDestroy() {
     _downloadTipsGO = nullptr;
     _videoGO = nullptr;
     _viewGO = nullptr;
-    // A video that was still playing goes with its object; its picture is given back here.
-    _videoPlayer = nullptr;
-    _videoImg = nullptr;
-    if (const Ref<RenderTexture> texture = std::exchange(_renderTex, nullptr))
-        RenderTexture::ReleaseTemporary(texture);
 }
 
 void GameLoadingHelper::SpecialVideoCheck() {
@@ -103,7 +100,7 @@ void GameLoadingHelper::SpecialVideoCheck() {
 void GameLoadingHelper::SpecialBeginSet() {
     // A second start while the video plays would find its file under the temporary name, play another one, and so
     // leave the first under that name when the video ends.
-    if (!_videoGO || _renderTex)
+    if (!_videoGO || _renderTex || !_playingFile.empty())
         return;
     const Ref<VideoPlayer> player = _videoGO->GetComponent<VideoPlayer>();
     const Ref<RawImage> image = _videoGO->GetComponentInChildren<RawImage>(true);
@@ -120,6 +117,8 @@ void GameLoadingHelper::SpecialBeginSet() {
             return;
         file = playing;
     }
+    // From here on, whatever fails, the end of the video gives the file its name back.
+    _playingFile = file;
     _videoPlayer = player;
     _videoImg = image;
 
@@ -132,6 +131,12 @@ void GameLoadingHelper::SpecialBeginSet() {
             width = Mathf::CeilToInt(shown.x * float(height) / shown.y);
         else
             height = Mathf::CeilToInt(shown.y * float(width) / shown.x);
+    }
+    // A sliver of an image would ask for more than a texture can hold: it keeps the screen's shape as well, so that
+    // the update that plays the video goes on.
+    if (width > Texture::MaxSize || height > Texture::MaxSize) {
+        width = Mathf::CeilToInt(screen.x);
+        height = Mathf::CeilToInt(screen.y);
     }
     _videoImg->rectTransform()->setSizeDelta({float(width), float(height)});
 
@@ -160,15 +165,18 @@ void GameLoadingHelper::UpdateAudioConfig() {
 
 void GameLoadingHelper::SpecialEndSet() {
     const Ref<VideoPlayer> player = std::exchange(_videoPlayer, nullptr);
-    if (!player)
+    const std::string file = std::exchange(_playingFile, {});
+    // The player goes with its template, which a scene change can destroy while the video plays.
+    if (!player && file.empty())
         return;
-    const std::string file = player->url();
-    player->Stop();
-    player->targetTexture = nullptr;
+    if (player) {
+        player->Stop();
+        player->targetTexture = nullptr;
+        player->setUrl("");
+        player->prepareCompleted -= PreparedHandler();
+    }
     if (const Ref<RenderTexture> texture = std::exchange(_renderTex, nullptr))
         RenderTexture::ReleaseTemporary(texture);
-    player->setUrl("");
-    player->prepareCompleted -= PreparedHandler();
     if (const Ref<RawImage> image = std::exchange(_videoImg, nullptr)) {
         image->setTexture(nullptr);
         image->setEnabled(false);

@@ -21,7 +21,7 @@ public:
 
     /// Remembers the template, and shows its download tip when the installed game is older than the tip's version.
     PATCHABLE static void SpecialInit(const Ref<SceneObject>& view);
-    /// Destroys the tip and the video of the bound template, and forgets it.
+    /// Ends a video that still plays, then destroys the tip and the video of the bound template, and forgets it.
     PATCHABLE static void SpecialDestroy();
     static bool NeedSpecialSet(int64_t totalSize) { return totalSize > VideoThreshold; }
     /// Gives leftover temporary video files their names back, or deletes them beside a newer file.
@@ -43,6 +43,8 @@ private:
     static inline Ref<RawImage> _videoImg;
     static inline Ref<VideoPlayer> _videoPlayer;
     static inline Ref<RenderTexture> _renderTex;
+    /// The file that the video plays from, kept apart from the player, which may go with its template.
+    static inline std::string _playingFile;
 };
 
 } // namespace Vesk

@@ -9,6 +9,7 @@
 #include "platform/device/Random.h"
 #include "platform/device/Time.h"
 #include "platform/object/Console.h"
+#include "platform/object/ScopeExit.h"
 #include "ui/tools/CanvasDepth.h"
 #include "ui/tools/CanvasTools.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
@@ -153,6 +154,9 @@ void GameLoadingView::SetTaskProgressesOrNone(const std::optional<std::vector<Ga
 void GameLoadingView::SetTaskProgressesFromList(const std::optional<std::vector<Any>>& values) {
     if (!values || values->size() < 2)
         return;
+    // An odd count would take a task type for a weight.
+    if (values->size() % 2 != 0)
+        throw ArgumentError(Format("{0} values do not split into as many loading tasks as weights", values->size()));
     const std::vector<Any>& list = *values;
     const size_t half = list.size() / 2;
     std::vector<GameLoadingTaskType> types;
@@ -256,11 +260,17 @@ Routine GameLoadingView::Smooth(Ref<GameLoadingView> view, GameLoadingTaskType t
 void GameLoadingView::CheckAuto() {
     if (!_isAutoShowHide)
         return;
-    if (std::abs(1 - _progress) >= CompleteWithin)
+    // A progress that is not a number is not complete either.
+    if (!(std::abs(1 - _progress) < CompleteWithin))
         return SetActive(true, false);
 
+    // A callback that reports completion again would otherwise start the sequence inside itself, without end.
+    if (_isHiding)
+        return;
     // The callbacks are the scripts'. One that raises is logged, and the view still hides and calls the others.
     const Ref self(this);
+    _isHiding = true;
+    const ScopeExit hidden([this] { _isHiding = false; });
     const Action onHide = _autoHideCallback;
     const Multicast<void()> afterHide = _afterAutoHideCallback;
     StopAll();

@@ -56,7 +56,7 @@ public:
     SCRIPT_NAME("SetTaskProgresses")
     void SetTaskProgressesOrNone(const std::optional<std::vector<GameLoadingTaskType>>& subTaskTypeList,
                                  const std::optional<std::vector<float>>& subProgList);
-    /// The tasks, then as many weights. Fewer than two values, or none, declare nothing.
+    /// The tasks, then as many weights. Fewer than two values, or none, declare nothing; an odd count throws.
     SCRIPT_NAME("SetTaskProgresses") void SetTaskProgressesFromList(const std::optional<std::vector<Any>>& list);
     /// A task outside the phase is ignored.
     void SetTaskProg(GameLoadingTaskType taskType, float progress);
@@ -200,6 +200,8 @@ private:
     Ref<RectTransform> _dungeonMaskRect;
     Ref<TimelineDirectorHelper> _playableDirector;
     bool _hasResizeCallbacks = false;
+    /// The hide sequence runs, and its callbacks may report completion again.
+    bool _isHiding = false;
 
     Action _autoHideCallback;
     Multicast<void()> _afterAutoHideCallback;

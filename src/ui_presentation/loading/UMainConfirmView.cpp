@@ -96,7 +96,8 @@ void UMainConfirmView::Hide() {
 }
 
 void UMainConfirmView::Update() {
-    if (!_isActive || _confirmData.okTime <= 0)
+    // The same test as when the request was shown: a time that is not a number has no countdown.
+    if (!_isActive || !(_confirmData.okTime > 0))
         return;
     const float now = Time::time();
     if (now - _checkTime < 1)

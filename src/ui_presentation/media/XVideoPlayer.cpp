@@ -1,6 +1,7 @@
 #include "ui_presentation/media/XVideoPlayer.h"
 
 #include "core/logging/ZLogger.h"
+#include "platform/math/Mathf.h"
 #include "ui_presentation/media/VideoVariants.h"
 
 #include <cmath>
@@ -18,6 +19,8 @@ XVideoPlayer::~XVideoPlayer() {
 void XVideoPlayer::Init(const std::string& name) {
     if (_go && !_go->IsDestroyed())
         return;
+    // A player destroyed with its object took the handlers with it; the new one has none yet.
+    _attached = false;
     _go = SceneObject::Create(name);
     SceneObject::DontDestroyOnLoad(_go);
     _vp = _go->AddComponent<VideoPlayer>();
@@ -97,9 +100,12 @@ void XVideoPlayer::DropTarget() {
 void XVideoPlayer::SetProjectSize(Vector2 size) {
     if (!IsValid())
         return;
+    // Taken first: a size that the device cannot make throws, and the player keeps the target it had. A size that is
+    // not a number counts as none, where a plain cast would be undefined.
+    const Ref<RenderTexture> target =
+        RenderTexture::GetTemporary(std::max(1, Mathf::ToInt(size.x)), std::max(1, Mathf::ToInt(size.y)), 0);
     DropTarget();
-    _vp->targetTexture = RenderTexture::GetTemporary(std::max(1, static_cast<int>(std::trunc(size.x))),
-                                                     std::max(1, static_cast<int>(std::trunc(size.y))), 0);
+    _vp->targetTexture = target;
 }
 
 void XVideoPlayer::TakeVideoClip(const std::string& name) {

@@ -307,6 +307,8 @@ void TimelineDirectorHelper::OnDispose() {
 }
 
 void TimelineDirectorHelper::OnClearAsset() {
+    // A failure belongs to the asset that is let go: the next load tries again.
+    _hasFailed = false;
     const Ref<LoadObjItem> handle = std::exchange(_lgo, nullptr);
     if (!handle)
         return;

@@ -1,6 +1,8 @@
 #include "ui_presentation/motion/UIMGActiveAnimation.h"
 
 #include "platform/device/Time.h"
+#include "platform/object/Console.h"
+#include "platform/object/Format.h"
 
 namespace Vesk {
 
@@ -52,6 +54,10 @@ void UIMGActiveAnimation::PlayClips(const std::string& clipName, Direction direc
     if (!m_Animation)
         return;
     m_Animation->setEnabled(false);
+    // A name that the content got wrong plays nothing, and the play ends on the next frame.
+    if (!clipName.empty() && !m_Animation->GetState(clipName))
+        Console::LogError(
+            Format("UIMGActiveAnimation => {0} has no clip {1}", m_Animation->sceneObject()->name(), clipName));
     if (!clipName.empty() || !m_Animation->isPlaying())
         m_Animation->Play(clipName);
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/animation/Tween.h"
+#include "platform/object/Console.h"
+#include "platform/object/Format.h"
 #include "platform/scene/Asset.h"
 #include "platform/scene/SceneObject.h"
 
@@ -41,11 +43,22 @@ public:
     NO_SCRIPT static Ref<Transform> FirstOf(const Targets& targets) {
         return !targets.empty() && targets.front().transform ? targets.front().transform : nullptr;
     }
-    /// Its component of a class, or none.
+    /// Its component of a class, or none. A target without one is a fault of the content, and logged as an error.
     template <class T>
     NO_SCRIPT static Ref<T> FirstOf(const Targets& targets) {
-        const Ref<Transform> target = FirstOf(targets);
-        return target ? target->GetComponent<T>() : nullptr;
+        return PartOf<T>(FirstOf(targets));
+    }
+    template <class T>
+    NO_SCRIPT static Ref<T> PartOf(const Ref<Transform>& target) {
+        if (!target)
+            return nullptr;
+        Ref<T> part = target->GetComponent<T>();
+        if (!part) {
+            const std::string_view type = TypeOf<T>().fullName;
+            Console::LogError(
+                Format("UIMGConfig => the target {0} has no {1}", target->name(), type.substr(type.rfind('.') + 1)));
+        }
+        return part;
     }
 };
 

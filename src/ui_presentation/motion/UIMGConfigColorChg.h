@@ -22,7 +22,7 @@ public:
     /// Any `forward` but 1 runs from the gradient's end to its start.
     Tweens PlayColorGradient(int forward, const Ref<Transform>& target);
     /// Makes the target's image the one that is coloured.
-    void GetColorRenderer(const Ref<Transform>& target) { _image = target ? target->GetComponent<Image>() : nullptr; }
+    void GetColorRenderer(const Ref<Transform>& target) { _image = PartOf<Image>(target); }
 
 private:
     float GradientRate() const { return _gradientRate; }

@@ -89,7 +89,8 @@ UIMGPolygonLine::UIMGPolygonLine() {
 
 UIMGLineGraphic::Channels UIMGPolygonLine::Pack() const {
     return {{width, fillAmount},
-            {static_cast<float>(edgeNum * 10 + 2 * int(isDottingLine) + int(tailLine)), dottingNum},
+            // In 64 bits: the edge count is the content's, and ten times it may not fit an int.
+            {static_cast<float>(int64_t(edgeNum) * 10 + 2 * int(isDottingLine) + int(tailLine)), dottingNum},
             {dottingInteral, dottingOffset}};
 }
 

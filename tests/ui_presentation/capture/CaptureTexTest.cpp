@@ -3,9 +3,11 @@
 #include "platform/device/Screen.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/scene/ManualFrames.h"
+#include "support/CanvasFixture.h"
 #include "support/Content.h"
 #include "support/LogCapture.h"
 #include "support/Pictures.h"
+#include "ui_presentation/capture/PostCaptureImage.h"
 
 #include <gmock/gmock.h>
 
@@ -56,6 +58,28 @@ TEST(CaptureTexTest, CopiesItsCameraOnceARequest) {
     capture->SetUpdateTextureContent();
     StepFrames(2);
     EXPECT_EQ(results.size(), 3u);
+}
+
+TEST(CaptureTexTest, AScaleThatIsNotANumberCapturesNothingInEitherCapture) {
+    const Ref blur = Testing::ContentShader("Lumo_Blur");
+    Screen::SetSize(64, 32);
+    const Ref<Camera> camera = Testing::MakeCamera("Main");
+    const Testing::LogCapture log;
+    for (const float scale : {std::nanf(""), -0.5f, 0.0f}) {
+        std::vector<bool> results;
+        const auto told = [&](bool succeeded) { results.push_back(succeeded); };
+        const Ref capture = camera->sceneObject()->AddComponent<CaptureTex>();
+        capture->SetTexConfig(scale, told, true, CaptureTex::BlurScale::QUARTER, 2, 1, 0);
+        const Ref image = Testing::AddElement<PostCaptureImage>(Testing::MakeCanvas(), "Backdrop", {0, 0, 64, 32});
+        image->SetUpdateTexCB(told);
+        image->setCurrentScale(scale);
+        image->SetUpdatePostCTexContent(false);
+        StepFrames(2);
+        EXPECT_THAT(results, ElementsAre(false, false)) << scale;
+        EXPECT_FALSE(capture->GetTex()) << scale;
+        DestroyImmediate(capture);
+    }
+    EXPECT_GE(log.Count("Create Fail : Current Resolution to low"), 1);
 }
 
 } // namespace

@@ -146,6 +146,23 @@ TEST_F(UIModelTest, TheTargetFollowsItsSettings) {
     model->Destroy();
 }
 
+TEST_F(UIModelTest, ASizeTheDeviceCannotMakeLeavesNothingBehindAndChangesNothing) {
+    const Ref<SceneObject> root = SceneObject::Create("Root");
+    const Ref model = UIModel::Create(3, root, 0, 0, 200, 100, 0, 0, 0, 0, false, false, true);
+    const Ref<RenderTexture> kept = model->target();
+    for (const auto& [width, height] : {std::pair(65536, 65536), std::pair(200, 1 << 20)}) {
+        EXPECT_ANY_THROW(UIModel::Create(4, root, 0, 0, width, height, 0, 0, 0, 0, false, false, true));
+        EXPECT_FALSE(SceneObject::Find("Root/Model4")) << width << " by " << height;
+        for (int attempt = 0; attempt < 2; ++attempt)
+            EXPECT_ANY_THROW(model->UpdateModelCameraState(width, height)) << "each time it is asked for";
+        EXPECT_EQ(model->target(), kept);
+        EXPECT_EQ(model->GetUICamera()->targetTexture(), kept);
+    }
+    model->UpdateModelCameraState(200, 100);
+    EXPECT_EQ(model->target(), kept) << "the size it has";
+    model->Destroy();
+}
+
 /// On a device without float targets, which it asks about once, as it opens.
 class UIModelWithoutFloatsTest : public UIModelTest {
 protected:
@@ -181,6 +198,16 @@ TEST_F(UIModelTest, ThePreviewRendersItsCameraIntoItsImageAndGivesTheTextureBack
     preview->width = 64;
     StepFrames(1);
     EXPECT_EQ(preview->renderTexture()->width(), 64);
+    EXPECT_EQ(RenderTexture::temporariesOnLoan(), before + 1);
+
+    // A size that cannot be made is reported once, and the last picture stays where it was shown.
+    const Ref<RenderTexture> shown = preview->renderTexture();
+    preview->height = 1 << 20;
+    StepFrames(3);
+    EXPECT_EQ(log.Count("A texture cannot be 64 by 1048576 pixels"), 1);
+    EXPECT_EQ(preview->renderTexture(), shown);
+    EXPECT_EQ(camera->targetTexture(), shown);
+    EXPECT_EQ(image->texture(), shown);
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before + 1);
     DestroyImmediate(camera->sceneObject());
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);

@@ -84,6 +84,16 @@ TEST_F(ConfirmViewTest, ACountdownRelabelsEachSecondAndConfirmsOnTheTickAtItsEnd
     }
 }
 
+TEST_F(ConfirmViewTest, ARequestWithoutAPositiveTimeWaitsForItsButtonUnderItsPlainLabel) {
+    for (const float okTime : {std::nanf(""), -1.0f, 0.0f}) {
+        Ask("untimed", okTime);
+        StepFrames(12, 0.25f);
+        EXPECT_EQ(label->text(), "OK") << okTime;
+        EXPECT_TRUE(confirmed.empty()) << okTime;
+        confirm->HideConfirmView();
+    }
+}
+
 TEST_F(ConfirmViewTest, ACallbackMayShowTheNextRequestOrDestroyTheDialog) {
     confirm->ShowConfirmView(
         "chain", "", "OK",

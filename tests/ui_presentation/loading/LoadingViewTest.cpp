@@ -167,6 +167,38 @@ TEST_F(LoadingViewTest, AutomaticHidingRunsItsCallbacksAtAHundredPerCent) {
     EXPECT_FALSE(bound->activeSelf());
     EXPECT_THAT(calls, ElementsAre("after", "held"));
     EXPECT_EQ(log.Count("a script's error"), 3);
+
+    // One that reports completion again is not called again for it.
+    calls.clear();
+    view->SetAfterAutoHideCallback([&] { view->SetProgress(1, Login); }, true);
+    view->AddAfterAutoHideCallback(record("held"), true);
+    view->SetProgress(0.2f, Login);
+    view->SetProgress(1, Login);
+    EXPECT_THAT(calls, ElementsAre("held"));
+    EXPECT_FALSE(bound->activeSelf());
+}
+
+TEST_F(LoadingViewTest, OnlyAProgressNearAHundredPerCentHidesAndAnOddListDeclaresNothing) {
+    struct Case {
+        float progress;
+        bool isHidden;
+    };
+    view->setIsAutoShowHide(true);
+    view->SetTaskProgresses({Login}, {1});
+    for (const auto& [progress, isHidden] : {Case{std::nanf(""), false}, Case{0.9995f, true},
+                                             Case{-std::numeric_limits<float>::infinity(), false}, Case{1.5f, false}}) {
+        int hides = 0;
+        view->SetProgress(0.5f, Login);
+        view->SetAutoHideCallback([&] { ++hides; });
+        view->SetTaskProg(Login, progress);
+        EXPECT_EQ(!bound->activeSelf(), isHidden) << progress;
+        EXPECT_EQ(hides, isHidden ? 1 : 0) << progress;
+    }
+
+    EXPECT_THROW(view->SetTaskProgressesFromList(std::vector{Any(int64_t(8)), Any(int64_t(9)), Any(0.25)}),
+                 ArgumentError);
+    view->SetTaskProg(Login, 0.5f);
+    EXPECT_FLOAT_EQ(view->progress(), 0.5f) << "the phase stays";
 }
 
 TEST_F(LoadingViewTest, ADelayedHideWaitsOnceAndAShowCancelsIt) {

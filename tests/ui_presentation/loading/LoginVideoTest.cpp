@@ -86,6 +86,43 @@ TEST_F(LoginVideoTest, ASecondStartWhileTheVideoPlaysChangesNothing) {
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);
 }
 
+TEST_F(LoginVideoTest, AVideoWhoseTemplateGoesOrCannotShowItStillGetsItsNameBack) {
+    struct Case {
+        std::string ending;
+        Rect screen;
+        std::function<void(const Ref<SceneObject>&)> end;
+    };
+    const auto nothing = [](const Ref<SceneObject>&) {};
+    const std::vector<Case> cases{
+        {"the view clears its template",
+         {0, 0, 160, 90},
+         [](const Ref<SceneObject>&) { GameLoadingHelper::SpecialDestroy(); }},
+        {"a scene change destroys the template",
+         {0, 0, 160, 90},
+         [](const Ref<SceneObject>& bound) { DestroyImmediate(bound); }},
+        // Too thin a screen would ask for a picture wider or taller than a texture can be.
+        {"a screen of a sliver's width", {0, 0, 1e-4f, 90}, nothing},
+        {"a screen of a sliver's height", {0, 0, 160, 1e-4f}, nothing},
+    };
+    for (const auto& [ending, area, end] : cases) {
+        const Ref<SceneObject> bound = MakeCanvas("LoadingView");
+        const Ref<SceneObject> shown = AddElement<RectTransform>(bound, "Video")->sceneObject();
+        shown->AddComponent<VideoPlayer>()->playOnAwake = false;
+        AddElement<RawImage>(shown, "Screen", area);
+        GameLoadingHelper::SpecialInit(bound);
+        Put(persistent);
+        const int before = RenderTexture::temporariesOnLoan();
+        GameLoadingHelper::SpecialBeginSet();
+        ASSERT_TRUE(FileUtils::IsFileExists(playing)) << ending;
+        StepFrames(2);
+        end(bound);
+        GameLoadingHelper::SpecialEndSet();
+        EXPECT_TRUE(FileUtils::IsFileExists(persistent)) << ending;
+        EXPECT_FALSE(FileUtils::IsFileExists(playing)) << ending;
+        EXPECT_EQ(RenderTexture::temporariesOnLoan(), before) << ending;
+    }
+}
+
 TEST_F(LoginVideoTest, AnUpdatedVideoWinsOverTheTemporaryOneAndAPackagedOneKeepsItsName) {
     Put(persistent);
     GameLoadingHelper::SpecialBeginSet();

@@ -42,6 +42,11 @@ TEST_F(XVideoPlayerTest, AVideoFileGivesItsEventsAndPictures) {
     player->SetProjectSize({640.7f, 360.2f});
     EXPECT_EQ(player->GetTargetTexture()->width(), 640);
     EXPECT_EQ(player->GetTargetTexture()->height(), 360);
+    const Ref<RenderTexture> kept = player->GetTargetTexture();
+    EXPECT_ANY_THROW(player->SetProjectSize({1e12f, 8})) << "more than a texture can hold";
+    EXPECT_EQ(player->GetTargetTexture(), kept);
+    player->SetProjectSize({std::nanf(""), 8});
+    EXPECT_EQ(player->GetTargetTexture()->width(), 1) << "a size that is not a number is none";
     player->SetProjectSize({16, 8});
     player->TakeVideoClip(path);
     player->PrepareVideo();
@@ -87,6 +92,33 @@ TEST_F(XVideoPlayerTest, ABadPathIsAnError) {
     EXPECT_EQ(player->GetVideoStatus(), int(VideoStatus::Prepared));
     RunUntil([&] { return events.size() >= 2; });
     EXPECT_EQ(player->GetVideoStatus(), int(VideoStatus::Error));
+}
+
+TEST_F(XVideoPlayerTest, APlayerRemadeAfterItsObjectWentReportsAgainAndSeeksStayInTheClip) {
+    const Ref<SceneObject> screen = SceneObject::Create("Screen");
+    player->SetParent(screen);
+    DestroyImmediate(screen);
+    ASSERT_FALSE(player->IsValid());
+    player->Init("Video");
+    player->AddListener([this](int type) { events.push_back(type); });
+    player->TakeVideoClip(path);
+    player->PrepareVideo();
+    int frames = 0;
+    RunUntil([&] { return !events.empty() || ++frames > 2000; });
+    ASSERT_THAT(events, ElementsAre(int(VideoEventType::PrepareEvent)));
+
+    const double end = player->player()->length();
+    ASSERT_GT(end, 0);
+    struct Case {
+        double time;
+        double shown;
+    };
+    for (const auto& [time, shown] : {Case{-5, 0}, Case{std::nan(""), 0}, Case{1e300, end}, Case{0.5, 0.5}}) {
+        player->SetTime(time);
+        EXPECT_DOUBLE_EQ(player->GetTime(), shown) << time;
+    }
+    player->SetFrameIndex(INT64_MAX);
+    EXPECT_DOUBLE_EQ(player->GetTime(), end);
 }
 
 TEST_F(XVideoPlayerTest, ANamePlaysItsVariantAndTheOutputSwitches) {

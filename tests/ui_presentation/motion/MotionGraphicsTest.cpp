@@ -5,6 +5,7 @@
 #include "support/Content.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
+#include "ui_presentation/motion/UIMGConfigChgSprite.h"
 #include "ui_presentation/motion/UIMGConfigColorChg.h"
 #include "ui_presentation/motion/UIMGConfigPlayer.h"
 #include "ui_presentation/motion/UIMGConfigTranslate.h"
@@ -102,7 +103,7 @@ TEST_F(MotionGraphics, StopKillsTweensButNotDelaysAndScriptsResetAndSkip) {
     EXPECT_EQ(Tint(), Color::blue());
 }
 
-TEST_F(MotionGraphics, BadIndexesAreLoggedAndMissingPartsPassedOver) {
+TEST_F(MotionGraphics, BadIndexesAndTargetsWithoutTheirPartsAreLogged) {
     const Testing::LogCapture log;
     content->m_configs.push_back(nullptr);
     DestroyImmediate(face->GetComponent<CanvasGroup>());
@@ -115,9 +116,15 @@ TEST_F(MotionGraphics, BadIndexesAreLoggedAndMissingPartsPassedOver) {
     Quarters(4);
     content->Skip();
     content->Play(0);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"UIMGConfigContent => Play(), index: 3 no in targetDict",
-                                                     "UIMGConfig => Stop(): index: 5 is out of range",
-                                                     "UIMGConfig => Skip(): config[3] is null"}));
+    New<UIMGConfigChgSprite>()->Play({{"arm", arm}});
+    clipPlayer->clipName = "Missing";
+    clipPlayer->SkipAniStatus(false);
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "UIMGConfigContent => Play(), index: 3 no in targetDict",
+                  "UIMGConfig => Stop(): index: 5 is out of range", "UIMGConfig => Skip(): config[3] is null",
+                  "UIMGConfig => the target Face has no CanvasGroup", "UIMGConfig => the target Face has no Image",
+                  "UIMGConfig => the target Arm has no Image", "UIMGActiveAnimation => Arm has no clip Missing"}));
 }
 
 TEST_F(MotionGraphics, RelativeMovesWriteIntoTheAsset) {

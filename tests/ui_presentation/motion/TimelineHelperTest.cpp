@@ -220,5 +220,21 @@ TEST_F(TimelineLoadTest, TheAssetIsCountedAndALoadFailsAgainForEveryCaller) {
     other->AddGameObjectBinding("Panel", SceneObject::Create());
 }
 
+TEST_F(TimelineLoadTest, ClearingTheAssetForgetsAFailedLoad) {
+    const auto helper = TimelineDirectorHelper::Create(12);
+    const LogCapture log;
+    for (const auto& [path, isLoaded] :
+         {std::pair("Arbor/UI/Timeline/Missing.ab", false), std::pair("Arbor/UI/Timeline/Show.ab", true),
+          std::pair("Arbor/UI/Timeline/Missing.ab", false)}) {
+        int successes = 0, errors = 0;
+        helper->LoadTimelineAsset(
+            path, [&] { ++successes; }, [&] { ++errors; });
+        RunUntil([&] { return successes + errors > 0; });
+        EXPECT_EQ(successes, isLoaded ? 1 : 0) << path;
+        EXPECT_EQ(helper->GetDuration() > 0, isLoaded) << path;
+        helper->OnClearAsset();
+    }
+}
+
 } // namespace
 } // namespace Vesk

@@ -59,6 +59,12 @@ TEST_F(UIMGLineGraphicTest, TheMeshesCarryTheShapeAndItsParameters) {
     polygon->OnDidApplyAnimation();
     StepFrames(1);
     EXPECT_EQ(polygon->mesh().vertices[0].uv2.x, 43);
+    for (const int edges : {INT32_MAX, INT32_MIN}) {
+        polygon->edgeNum = edges;
+        polygon->OnDidApplyAnimation();
+        StepFrames(1);
+        EXPECT_EQ(polygon->mesh().vertices[0].uv2.x, static_cast<float>(int64_t(edges) * 10 + 3)) << edges;
+    }
 
     const Ref bar = Testing::AddElement<UIMGStraightLine>(canvas, "Bar", {0, 0, 100, 20});
     bar->fillAmount = 0;
