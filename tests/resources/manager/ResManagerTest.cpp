@@ -157,6 +157,39 @@ TEST(ResManagerTest, DestroyingAnItemTwiceGivesItsDependenciesBackOnce) {
     EXPECT_FALSE(top->content());
 }
 
+TEST(ResManagerTest, AnItemDestroyedWhileItsContentIsRebuiltFailsThatLoadAndFreesItsSlot) {
+    StartOnDiamond();
+    Manager().SetLoaderCount(1);
+    // Scripts can do each of these to an item that they hold; the first reference is the one that they were given.
+    const std::function<void(ResItem&)> destroyers[] = {
+        [](ResItem& item) { item.ReleaseDestroy(); },
+        [](ResItem& item) {
+            item.Destroy();
+            item.ReleaseRef();
+        },
+        [](ResItem& item) {
+            item.ReleaseRef();
+            item.ReleaseRef();
+            Manager().Clearup();
+        },
+    };
+    for (const auto& destroy : destroyers) {
+        Answers answers;
+        Manager().LoadRes(LoadParam::ABLoadParam("Lone", answers.callback));
+        const Ref<ResItem> item = answers.WaitFor(1);
+        answers.items.clear();
+        Manager().LoadRes("Lone", answers.callback);
+        Manager().Update();
+        destroy(*item);
+        Manager().LoadRes("Base", answers.callback);
+        answers.WaitFor(2);
+        EXPECT_FALSE(answers.items[0]);
+        EXPECT_EQ(TextOf(answers.items[1]), "Base");
+        answers.ReleaseAll();
+        ExpectNothingLeft();
+    }
+}
+
 TEST(ResManagerTest, ARicherRequestThatJoinsWhileTheContentIsBuiltHasItBuiltAgain) {
     StartOnDiamond();
     Answers answers;
