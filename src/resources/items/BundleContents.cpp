@@ -47,10 +47,13 @@ Routine BundleContent::WaitForObjects(Ref<AssetRequest> request, Action onArrive
     co_await request;
     _curCoroutine = nullptr;
     _objs = request->allAssets();
-    if (_curCoroutineInDestroy)
-        Destroy();
-    else
+    if (!_curCoroutineInDestroy) {
         onArrived();
+        co_return;
+    }
+    // Whoever waits for the content, a loader slot among them, hears that it failed.
+    Report(false);
+    Destroy();
 }
 
 void ABResObjContent::TakeObjects(const std::string& resPath) {

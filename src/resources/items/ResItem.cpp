@@ -79,7 +79,8 @@ void ResItem::Destroy() {
     const Ref self(this);
     for (const Ref<ResItem>& dependency : _dependedResItems)
         dependency->ReleaseRef();
-    _rsParam = {};
+    // A content set under way still reports, as a failure, and its loader slot needs the path then.
+    _rsParam.resItem = nullptr;
     if (const Ref<BaseContent> content = std::exchange(_content, nullptr))
         content->Destroy();
 }

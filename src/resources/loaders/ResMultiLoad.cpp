@@ -8,17 +8,27 @@ namespace Vesk {
 ResMultiLoad::ResMultiLoad(std::vector<std::string> resPaths, SimMultiLoadFinished simOnMultiLoaded,
                            SimLoadWithParamFinished simOnSingleLoaded, bool isSequential)
     : _resPaths(std::move(resPaths)), _simMultiLoadFinished(std::move(simOnMultiLoaded)),
-      _simSingleLoadFinished(std::move(simOnSingleLoaded)), _isSequential(isSequential), _assets(_resPaths.size()) {
+      _simSingleLoadFinished(std::move(simOnSingleLoaded)), _isSequential(isSequential), _assets(_resPaths.size()),
+      _isReported(_resPaths.size()) {
     ZLogger::Assert(!_resPaths.empty());
 }
 
 void ResMultiLoad::BeginLoad() {
+    const Ref self(this);
     _curLoadNum = 0;
+    _isReported.assign(_resPaths.size(), false);
+    // Whoever waits for the list is answered also when there is nothing to load.
+    if (_resPaths.empty() && _simMultiLoadFinished)
+        _simMultiLoadFinished(_assets);
     for (size_t i = 0; i < _resPaths.size() && (i == 0 || !_isSequential); ++i)
         Start(i);
 }
 
 void ResMultiLoad::OnLoaded(size_t index, const Ref<EngineObject>& asset) {
+    ZLogger::Assert(!_isReported[index], "[ResMultiLoad] {0} has reported already", _resPaths[index]);
+    if (_isReported[index])
+        return;
+    _isReported[index] = true;
     _assets[index] = asset;
     if (_simSingleLoadFinished)
         Guarded([&] { _simSingleLoadFinished(asset, _resPaths[index]); });

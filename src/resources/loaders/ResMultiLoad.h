@@ -10,7 +10,7 @@ using SimMultiLoadFinished = Delegate<void(const std::vector<Ref<EngineObject>>&
 /// Loads several bundles past the queues and the cache. The receiver owns them, and the paths are used as they are.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") ResMultiLoad : public Object {
 public:
-    /// Does nothing without paths.
+    /// Without paths, reports the empty list at once.
     void BeginLoad();
 
 protected:
@@ -20,7 +20,8 @@ protected:
 
     /// Starts the load of one path, which reports through `OnLoaded`.
     virtual void Start(size_t index) = 0;
-    /// Keeps the bundle of that path and reports it; after the last path, reports them all.
+    /// Keeps the bundle of that path and reports it; after the last path, reports them all. A path that has reported
+    /// already is not counted again.
     void OnLoaded(size_t index, const Ref<EngineObject>& asset);
 
     std::vector<std::string> _resPaths;
@@ -31,6 +32,7 @@ private:
     SimLoadWithParamFinished _simSingleLoadFinished;
     bool _isSequential;
     std::vector<Ref<EngineObject>> _assets;
+    std::vector<bool> _isReported;
 };
 
 /// One after another.

@@ -157,6 +157,39 @@ TEST(ResManagerTest, DestroyingAnItemTwiceGivesItsDependenciesBackOnce) {
     EXPECT_FALSE(top->content());
 }
 
+TEST(ResManagerTest, AnItemDestroyedWhileItsContentIsRebuiltFailsThatLoadAndFreesItsSlot) {
+    StartOnDiamond();
+    Manager().SetLoaderCount(1);
+    // Scripts can do each of these to an item that they hold; the first reference is the one that they were given.
+    const std::function<void(ResItem&)> destroyers[] = {
+        [](ResItem& item) { item.ReleaseDestroy(); },
+        [](ResItem& item) {
+            item.Destroy();
+            item.ReleaseRef();
+        },
+        [](ResItem& item) {
+            item.ReleaseRef();
+            item.ReleaseRef();
+            Manager().Clearup();
+        },
+    };
+    for (const auto& destroy : destroyers) {
+        Answers answers;
+        Manager().LoadRes(LoadParam::ABLoadParam("Lone", answers.callback));
+        const Ref<ResItem> item = answers.WaitFor(1);
+        answers.items.clear();
+        Manager().LoadRes("Lone", answers.callback);
+        Manager().Update();
+        destroy(*item);
+        Manager().LoadRes("Base", answers.callback);
+        answers.WaitFor(2);
+        EXPECT_FALSE(answers.items[0]);
+        EXPECT_EQ(TextOf(answers.items[1]), "Base");
+        answers.ReleaseAll();
+        ExpectNothingLeft();
+    }
+}
+
 TEST(ResManagerTest, ARicherRequestThatJoinsWhileTheContentIsBuiltHasItBuiltAgain) {
     StartOnDiamond();
     Answers answers;
@@ -336,13 +369,20 @@ TEST(ResManagerTest, AScriptCanReportTheBundlesOfAMultiLoadItself) {
         paths = {}
         local con = native.ResMultiLoadCon({"A", "B"}, function() ends = (ends or 0) + 1 end,
                                            function(_, path) table.insert(paths, path) end)
-        for _, index in ipairs {5, "A", 1, 0} do con:OnConLoad(nil, index) end
+        for _, index in ipairs {5, "A", 1, 0, 0, 1} do con:OnConLoad(nil, index) end
         local seq = native.ResMultiLoadSeq({"C"}, function() ends = ends + 1 end)
         seq:OnSeqLoad(nil)
         seq:OnSeqLoad(nil)
         check.equal(table.concat(paths, ","), "B,A")
         check.equal(ends, 2)
+
+        -- Nothing to load is an answer too.
+        local manager, empty = native.ResManager.Instance, {}
+        manager:SimLoadResSeq({}, function(all) empty[#empty + 1] = #all end)
+        manager:SimLoadResCon({}, function(all) empty[#empty + 1] = #all end)
+        check.equal(empty, {0, 0})
     )");
+    EXPECT_EQ(log.Count("has reported already"), 2);
     EXPECT_EQ(log.Count("is no index of a path"), 2);
     EXPECT_EQ(log.Count("every path has been loaded"), 1);
 }
