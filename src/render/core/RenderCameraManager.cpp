@@ -103,7 +103,8 @@ void RenderCameraManager::SetCaptureTexConfig(float captureScale, CaptureCallbac
 }
 
 void RenderCameraManager::CleanCapture() {
-    _needCapture = _needUpdateCaptureTex = _lastActiveIsCapture = false;
+    // A capture recorded this frame is gone with its texture, so its callback is told that nothing was captured.
+    _needCapture = _needUpdateCaptureTex = _lastActiveIsCapture = _captureRecorded = false;
     _ovrriedCaptureCameraIndex = -1;
     UltraRuntimeUtilities::Destroy(std::exchange(_captureTexture, nullptr));
 }

@@ -42,7 +42,8 @@ public:
     /// The callback is told, a frame later, whether anything was captured; a camera index of -1 captures the last.
     PATCHABLE void SetCaptureTexConfig(float captureScale, CaptureCallback afterCaptureCallBack, bool useBlur,
                                        int blurTimes, float blurRadius, int ovrriedCaptureCameraIndex);
-    /// Drops a pending capture and destroys the capture texture.
+    /// Drops a pending capture and destroys the capture texture; a capture taken this frame is then answered as not
+    /// taken.
     PATCHABLE void CleanCapture();
     /// Still owned by the manager.
     Ref<RenderTexture> GetCaptureTex() const { return _captureTexture; }

@@ -119,6 +119,27 @@ TEST_F(CaptureTest, ACallbackThatCleansUpOrDisablesThePipelineStillRestoresTheTa
     EXPECT_FALSE(Manager()->enabled());
 }
 
+TEST_F(CaptureTest, ACaptureCleanedUpBeforeItsAnswerIsReportedAsNotTaken) {
+    // Cleaned up, or the pipeline switched off, after the capturing frame and before the frame that answers.
+    const std::function<void()> cases[] = {
+        [] { Manager()->CleanCapture(); },
+        [this] {
+            pipeline->setEnabled(false);
+            pipeline->setEnabled(true);
+        },
+    };
+    for (const auto& interrupt : cases) {
+        results.clear();
+        Manager()->SetCaptureTexConfig(0.5f, Count(), false, 0, 1, -1);
+        StepFrames(1);
+        interrupt();
+        StepFrames(2);
+        EXPECT_EQ(results, std::vector{false});
+        EXPECT_FALSE(Manager()->GetCaptureTex());
+        EXPECT_EQ(camera->targetTexture()->width(), 32);
+    }
+}
+
 TEST_F(CaptureTest, TheCaptureTextureIsKeptForTheSameScaleAndCopiedOnRequest) {
     Manager()->SetCaptureTexConfig(0.5f, nullptr, false, 0, 1, -1);
     StepFrames(2);
