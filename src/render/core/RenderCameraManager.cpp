@@ -46,6 +46,10 @@ void RenderCameraManager::OnDisable() {
         }
         data->ClearBuffers();
     }
+    // Every camera has just let go of the shared target, so each is bound again by the next frame that takes it in,
+    // also when that frame's pipeline still holds a target of its own.
+    for (auto& [data, wasInPipeline] : _ultraCameraOverrideStateBuffers)
+        wasInPipeline = false;
     if (_ultraRPContext)
         _ultraRPContext->ultraRenderTargetHandle->ReleaseTemporary();
     CleanCapture();
