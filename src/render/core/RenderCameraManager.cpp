@@ -13,7 +13,8 @@ namespace {
 constexpr std::string_view DepthKeyword = "Lumo_DEPETH";
 
 int WholeDepth(const Ref<UltraCameraData>& data) {
-    return int(data->depth());
+    // Scripts may give a camera a depth beyond the int range, or one that is not a number, which no cast may take.
+    return Mathf::ToInt(data->depth());
 }
 
 void ClearTarget(UltraCameraData& data) {
