@@ -231,10 +231,13 @@ void RenderCameraManager::FinishCapture() {
 }
 
 void RenderCameraManager::StartCapture(const UltraRenderPipelineContext& context) {
-    if (_needUpdateCaptureTex || !_captureTexture || context.resolutionChange) {
+    const int width = Scaled(_captureScale, context.screenWidth);
+    const int height = Scaled(_captureScale, context.screenHeight);
+    // The screen may have changed size in a frame between two captures, which that frame's flag alone does not show.
+    if (_needUpdateCaptureTex || !_captureTexture || context.resolutionChange || _captureTexture->width() != width ||
+        _captureTexture->height() != height) {
         UltraRuntimeUtilities::Destroy(std::exchange(_captureTexture, nullptr));
-        _captureTexture = New<RenderTexture>(Scaled(_captureScale, context.screenWidth),
-                                             Scaled(_captureScale, context.screenHeight), 0);
+        _captureTexture = New<RenderTexture>(width, height, 0);
     }
     _needUpdateCaptureTex = _needCapture = false;
     _onCapture = true;

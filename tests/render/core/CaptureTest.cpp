@@ -140,6 +140,24 @@ TEST_F(CaptureTest, ACaptureCleanedUpBeforeItsAnswerIsReportedAsNotTaken) {
     }
 }
 
+TEST_F(CaptureTest, ACaptureAfterAResizeTakesTheNewScreenSize) {
+    struct Case {
+        int width;
+        int height;
+        float scale;
+    };
+    for (const Case& one :
+         {Case{64, 32, 1}, Case{128, 64, 1}, Case{128, 64, 1}, Case{64, 32, 1}, Case{128, 64, 0.5f}}) {
+        SCOPED_TRACE(testing::Message() << one.width << " " << one.scale);
+        Screen::SetSize(one.width, one.height);
+        StepFrames(3);
+        Manager()->SetCaptureTexConfig(one.scale, nullptr, false, 0, 1, -1);
+        StepFrames(3);
+        EXPECT_EQ(Manager()->GetCaptureTex()->width(), int(float(one.width) * one.scale));
+        EXPECT_EQ(Manager()->GetCaptureTex()->height(), int(float(one.height) * one.scale));
+    }
+}
+
 TEST_F(CaptureTest, TheCaptureTextureIsKeptForTheSameScaleAndCopiedOnRequest) {
     Manager()->SetCaptureTexConfig(0.5f, nullptr, false, 0, 1, -1);
     StepFrames(2);
