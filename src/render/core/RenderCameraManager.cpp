@@ -94,7 +94,6 @@ void RenderCameraManager::SetFakeOrthogonalVP(float size, float aspect) {
 
 void RenderCameraManager::SetCaptureTexConfig(float captureScale, CaptureCallback afterCaptureCallBack, bool useBlur,
                                               int blurTimes, float blurRadius, int ovrriedCaptureCameraIndex) {
-    _needCapture = true;
     // A scale that is not a number counts as 0, and so takes the least.
     const float scale = captureScale > 0 ? std::min(captureScale, 1.0f) : 0.0f;
     _ovrriedCaptureCameraIndex = ovrriedCaptureCameraIndex;
@@ -104,6 +103,10 @@ void RenderCameraManager::SetCaptureTexConfig(float captureScale, CaptureCallbac
     _blurTimes = std::min(blurTimes, UltraRuntimeUtilities::kMaxPyramidSize);
     _blurRadius = blurRadius;
     _useBlur = useBlur;
+    // A request that has not started yet gives way to this one; its caller still hears, with the next answers, that
+    // nothing was captured for it.
+    if (std::exchange(_needCapture, true) && _afterCaptureCallBack)
+        _supersededCallBacks.push_back(std::move(_afterCaptureCallBack));
     _afterCaptureCallBack = std::move(afterCaptureCallBack);
 }
 
@@ -136,6 +139,8 @@ Ref<UltraCameraData> RenderCameraManager::RenderCameraStack() {
     const Ref self(this);
     if (_onCapture)
         FinishCapture();
+    for (const CaptureCallback& superseded : std::exchange(_supersededCallBacks, {}))
+        Guarded([&] { superseded(false); });
     // The callback may have disabled the pipeline, which takes its context back.
     const Ref<UltraRenderPipelineContext> context = _ultraRPContext;
     if (!context || !_enabled)
@@ -219,9 +224,9 @@ void RenderCameraManager::PrepareMain(const UltraRenderPipelineContext& context,
 
 void RenderCameraManager::FinishCapture() {
     // The finished capture is forgotten before the callback, which may ask for the next one with a camera of its own.
-    // A copy, since the callback may replace itself; the restore comes after it, so that a callback that cleans the
-    // capture up does not stop the targets being restored.
-    const CaptureCallback callback = _afterCaptureCallBack;
+    // The restore comes after it, so that a callback that cleans the capture up does not stop the targets being
+    // restored.
+    const CaptureCallback callback = std::exchange(_capturingCallBack, {});
     const bool recorded = std::exchange(_captureRecorded, false);
     _ovrriedCaptureCameraIndex = -1;
     _onCapture = false;
@@ -241,6 +246,8 @@ void RenderCameraManager::StartCapture(const UltraRenderPipelineContext& context
     }
     _needUpdateCaptureTex = _needCapture = false;
     _onCapture = true;
+    // The answer belongs to this capture, whatever is asked for while it is being taken.
+    _capturingCallBack = std::move(_afterCaptureCallBack);
 }
 
 void RenderCameraManager::RebuildSharedTarget(UltraRenderPipelineContext& context) {

@@ -39,7 +39,8 @@ public:
     PATCHABLE void SetFakeOrthogonalVP(float size, float aspect);
 
     /// Asks for a capture in the next frame. The scale is clamped to 0.1 to 1, and at most 16 blur levels are used.
-    /// The callback is told, a frame later, whether anything was captured; a camera index of -1 captures the last.
+    /// The callback is told, a frame later, whether anything was captured; a camera index of -1 captures the last. A
+    /// request that replaces one which has not started yet has that one's callback told that nothing was captured.
     PATCHABLE void SetCaptureTexConfig(float captureScale, CaptureCallback afterCaptureCallBack, bool useBlur,
                                        int blurTimes, float blurRadius, int ovrriedCaptureCameraIndex);
     /// Drops a pending capture and destroys the capture texture; a capture taken this frame is then answered as not
@@ -96,6 +97,10 @@ private:
     int _blurTimes = 2;
     float _blurRadius = 1;
     CaptureCallback _afterCaptureCallBack;
+    /// The callback of the capture being taken, answered at the start of the next frame.
+    CaptureCallback _capturingCallBack;
+    /// Callbacks of requests that a later one replaced before they started; each is told that nothing was captured.
+    std::vector<CaptureCallback> _supersededCallBacks;
     Ref<RenderTexture> _captureTexture;
 };
 

@@ -1,3 +1,4 @@
+#include "platform/object/Format.h"
 #include "render/RenderFixture.h"
 #include "support/LogCapture.h"
 
@@ -137,6 +138,27 @@ TEST_F(CaptureTest, ACaptureCleanedUpBeforeItsAnswerIsReportedAsNotTaken) {
         EXPECT_EQ(results, std::vector{false});
         EXPECT_FALSE(Manager()->GetCaptureTex());
         EXPECT_EQ(camera->targetTexture()->width(), 32);
+    }
+}
+
+TEST_F(CaptureTest, EveryRequestIsAnsweredOnceAsTwoRequestsOverlap) {
+    // The frames stepped between the first request and the second: none, so that the second replaces the first, or
+    // one, so that it comes while the first is being taken.
+    struct Case {
+        int framesBetween;
+        std::vector<std::string> answers;
+    };
+    for (const Case& one : {Case{0, {"first 0", "second 1"}}, Case{1, {"first 1", "second 1"}}}) {
+        SCOPED_TRACE(one.framesBetween);
+        std::vector<std::string> answers;
+        const auto answer = [&answers](std::string name) {
+            return [&answers, name](bool captured) { answers.push_back(Format("{0} {1}", name, int(captured))); };
+        };
+        Manager()->SetCaptureTexConfig(1, answer("first"), false, 0, 1, -1);
+        StepFrames(one.framesBetween);
+        Manager()->SetCaptureTexConfig(1, answer("second"), false, 0, 1, -1);
+        StepFrames(4);
+        EXPECT_EQ(answers, one.answers);
     }
 }
 
