@@ -67,6 +67,12 @@ void RenderCameraManager::Deregister(const Ref<UltraCameraData>& data) {
     _ultraCameraOverrideStateBuffers.erase(data.get());
 }
 
+void RenderCameraManager::ForgetBinding(const UltraCameraData& data) {
+    if (const auto found = _ultraCameraOverrideStateBuffers.find(&data);
+        found != _ultraCameraOverrideStateBuffers.end())
+        found->second = false;
+}
+
 float RenderCameraManager::SortCameraDatas() {
     if (_ultraCameraDatas.size() < 2)
         return -1;

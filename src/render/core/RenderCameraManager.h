@@ -31,6 +31,8 @@ public:
     /// A camera data joins at the end of the list.
     PATCHABLE void Register(const Ref<UltraCameraData>& data);
     PATCHABLE void Deregister(const Ref<UltraCameraData>& data);
+    /// Has the next frame bind the data's camera again, as one that has just joined.
+    NO_SCRIPT void ForgetBinding(const UltraCameraData& data);
     /// Sorts by the whole part of the depth, and gives the first camera's depth; -1 for fewer than two cameras.
     PATCHABLE float SortCameraDatas();
     PATCHABLE void ResetCameraDatasOverrideInRP();

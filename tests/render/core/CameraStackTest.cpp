@@ -82,6 +82,37 @@ TEST_F(CameraStackTest, DestroyedCamerasLeaveTheStack) {
     EXPECT_FALSE(SharedTarget()->isRenderTextureCreate);
 }
 
+TEST_F(CameraStackTest, ACameraThatComesAfterItsDataStillShowsThroughThePipeline) {
+    StartPipeline();
+    const auto addCamera = [](const Ref<SceneObject>& object) {
+        const Ref<Camera> camera = object->AddComponent<Camera>();
+        camera->orthographic = true;
+        camera->backgroundColor = Color::green();
+        camera->opaqueSortMode = OpaqueSortMode::FrontToBack;
+        return camera;
+    };
+    // The camera is added after the data, or replaces a destroyed one.
+    for (const bool replaces : {false, true}) {
+        SCOPED_TRACE(replaces);
+        const Ref<SceneObject> object = SceneObject::Create("Late");
+        if (replaces)
+            addCamera(object);
+        const Ref<UltraCameraData> data = object->AddComponent<UltraCameraData>();
+        data->overrideInUltraRP = true;
+        if (replaces) {
+            StepFrames();
+            DestroyImmediate(object->GetComponent<Camera>());
+        }
+        const Ref<Camera> camera = addCamera(object);
+        EXPECT_TRUE(Shows(Frame(2), {0.5f, 0.5f}, Color::green()));
+        EXPECT_TRUE(camera->targetTexture());
+        data->setEnabled(false);
+        EXPECT_EQ(camera->opaqueSortMode, OpaqueSortMode::FrontToBack);
+        EXPECT_FALSE(camera->targetTexture());
+        DestroyImmediate(object);
+    }
+}
+
 TEST_F(CameraStackTest, ALoneCameraThatClearsOnlyDepthStartsFromBlack) {
     StartPipeline();
     const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::blue());
