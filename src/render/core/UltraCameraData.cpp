@@ -99,6 +99,11 @@ void UltraCameraData::OnDisable() {
         camera->commandBuffers.Remove(slot.event, this->*slot.field);
     camera->setTargetTexture(nullptr);
     camera->depthTextureMode = DepthTextureMode::None;
+    // Another data on the same camera still wants it in the pipeline, and is bound again.
+    const Ref<RenderCameraManager>& manager = RenderCameraManager::Instance();
+    for (const Ref<UltraCameraData>& other : manager->cameraDatas())
+        if (other->_bufferHost.get() == camera.get())
+            manager->ForgetBinding(*other);
 }
 
 } // namespace Vesk

@@ -94,6 +94,11 @@ TEST_F(PipelineUtilsTest, ACameraStaysInThePipelineWhatElseJoinsAndLeaves) {
                 check.equal(camera.sceneObject:GetComponent(native.Brenn.Plugins.Extend.UltraCameraData), nil)
                 first:AddUltraCameraData(camera.sceneObject)
             end},
+            {"a second camera data of the camera leaves", function(camera, first)
+                local second = camera.sceneObject:AddComponent(native.Brenn.Plugins.Extend.UltraCameraData)
+                step(2)
+                second.enabled = false
+            end},
         }
         for _, case in ipairs(cases) do
             local camera = native.SceneObject("Main"):AddComponent(native.Camera)
