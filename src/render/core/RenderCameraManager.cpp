@@ -22,8 +22,9 @@ void ClearTarget(UltraCameraData& data) {
         camera->setTargetTexture(nullptr);
 }
 
+/// At most the largest texture, which a screen may pass.
 int Scaled(float scale, int side) {
-    return std::max(Mathf::ToInt(scale * float(side)), 1);
+    return std::clamp(Mathf::ToInt(scale * float(side)), 1, Texture::MaxSize);
 }
 
 } // namespace

@@ -167,16 +167,23 @@ TEST_F(CaptureTest, ACaptureAfterAResizeTakesTheNewScreenSize) {
         int width;
         int height;
         float scale;
+        int capturedWidth;
+        int capturedHeight;
     };
+    // A screen wider than the largest texture gives the largest.
     for (const Case& one :
-         {Case{64, 32, 1}, Case{128, 64, 1}, Case{128, 64, 1}, Case{64, 32, 1}, Case{128, 64, 0.5f}}) {
+         {Case{64, 32, 1, 64, 32}, Case{128, 64, 1, 128, 64}, Case{128, 64, 1, 128, 64}, Case{64, 32, 1, 64, 32},
+          Case{128, 64, 0.5f, 64, 32}, Case{9000, 8, 1, 8192, 8}, Case{9000, 8, 1, 8192, 8}}) {
         SCOPED_TRACE(testing::Message() << one.width << " " << one.scale);
         Screen::SetSize(one.width, one.height);
         StepFrames(3);
-        Manager()->SetCaptureTexConfig(one.scale, nullptr, false, 0, 1, -1);
+        results.clear();
+        Manager()->SetCaptureTexConfig(one.scale, Count(), false, 0, 1, -1);
         StepFrames(3);
-        EXPECT_EQ(Manager()->GetCaptureTex()->width(), int(float(one.width) * one.scale));
-        EXPECT_EQ(Manager()->GetCaptureTex()->height(), int(float(one.height) * one.scale));
+        EXPECT_EQ(results, std::vector{true});
+        ASSERT_TRUE(Manager()->GetCaptureTex());
+        EXPECT_EQ(Manager()->GetCaptureTex()->width(), one.capturedWidth);
+        EXPECT_EQ(Manager()->GetCaptureTex()->height(), one.capturedHeight);
     }
 }
 
