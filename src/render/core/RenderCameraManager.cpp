@@ -323,7 +323,8 @@ void RenderCameraManager::RecordCapture(UltraRenderPipelineContext& context, int
     } else {
         data.ultraRPFinalBlit()->Blit(context.ultraRenderTargetHandle->GetShaderResource(), _captureTexture);
     }
-    _captureRecorded = true;
+    // A camera that does not render runs none of its buffers, so nothing is captured from it.
+    _captureRecorded = data.vaildInRendering();
 }
 
 void RenderCameraManager::RecordBlur(UltraRenderPipelineContext& context, CommandBuffer& buffer) {

@@ -218,6 +218,16 @@ TEST_F(CaptureTest, NothingIsCapturedWhenNoCameraRenders) {
     Manager()->SetCaptureTexConfig(std::numeric_limits<float>::quiet_NaN(), Count(), true, 2, 1, -1);
     StepFrames(3);
     EXPECT_EQ(Manager()->GetCaptureTex()->width(), 6);
+
+    // Nor when the camera asked for is switched off, with or without the blur.
+    camera->setEnabled(true);
+    MakePipelineCamera("Back", -1, Color::green())->setEnabled(false);
+    for (const bool useBlur : {false, true}) {
+        results.clear();
+        Manager()->SetCaptureTexConfig(1, Count(), useBlur, 2, 1, 0);
+        StepFrames(3);
+        EXPECT_EQ(results, std::vector{false});
+    }
 }
 
 } // namespace
