@@ -93,7 +93,8 @@ void RenderCameraManager::SetCameraDatasOverrideInRP(const std::vector<std::stri
 }
 
 void RenderCameraManager::SetFakeOrthogonalVP(float size, float aspect) {
-    if (size <= 0 || aspect <= 0)
+    // Nor one that is not a number, which would leave the view of every UI model unusable.
+    if (!(size > 0) || !(aspect > 0))
         return;
     _orthogonalSize = size;
     _orthogonalAspect = aspect;

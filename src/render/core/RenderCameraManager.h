@@ -37,7 +37,7 @@ public:
     PATCHABLE float SortCameraDatas();
     PATCHABLE void ResetCameraDatasOverrideInRP();
     PATCHABLE void SetCameraDatasOverrideInRP(const std::vector<std::string>& names, bool value);
-    /// The fake orthographic view of the UI models. Sizes of 0 or less are ignored.
+    /// The fake orthographic view of the UI models. Sizes of 0 or less, or not numbers, are ignored.
     PATCHABLE void SetFakeOrthogonalVP(float size, float aspect);
 
     /// Asks for a capture in the next frame. The scale is clamped to 0.1 to 1, and at most 16 blur levels are used.

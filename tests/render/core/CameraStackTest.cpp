@@ -148,7 +148,9 @@ TEST_F(CameraStackTest, TheLowestCameraPublishesTheViewOfUIModels) {
     const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::black());
     camera->orthographic = false;
     Manager()->SetFakeOrthogonalVP(2, 2);
-    Manager()->SetFakeOrthogonalVP(0, 3);
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& [size, aspect] : {std::pair{0.0f, 3.0f}, {3.0f, -1.0f}, {NaN, 3.0f}, {3.0f, NaN}})
+        Manager()->SetFakeOrthogonalVP(size, aspect);
     StepFrames();
     const Matrix4x4 view = Shader::GetGlobalMatrix(LumoUniforms::_Lumo_3DVIEW_MATRIX_VP);
     EXPECT_FLOAT_EQ(view.Get(0, 0), 0.25f);
