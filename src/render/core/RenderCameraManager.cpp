@@ -13,7 +13,8 @@ namespace {
 constexpr std::string_view DepthKeyword = "Lumo_DEPETH";
 
 int WholeDepth(const Ref<UltraCameraData>& data) {
-    return int(data->depth());
+    // Scripts may give a camera a depth beyond the int range, or one that is not a number, which no cast may take.
+    return Mathf::ToInt(data->depth());
 }
 
 void ClearTarget(UltraCameraData& data) {
@@ -21,8 +22,9 @@ void ClearTarget(UltraCameraData& data) {
         camera->setTargetTexture(nullptr);
 }
 
+/// At most the largest texture, which a screen may pass.
 int Scaled(float scale, int side) {
-    return std::max(Mathf::ToInt(scale * float(side)), 1);
+    return std::clamp(Mathf::ToInt(scale * float(side)), 1, Texture::MaxSize);
 }
 
 } // namespace
@@ -46,6 +48,10 @@ void RenderCameraManager::OnDisable() {
         }
         data->ClearBuffers();
     }
+    // Every camera has just let go of the shared target, so each is bound again by the next frame that takes it in,
+    // also when that frame's pipeline still holds a target of its own.
+    for (auto& [data, wasInPipeline] : _ultraCameraOverrideStateBuffers)
+        wasInPipeline = false;
     if (_ultraRPContext)
         _ultraRPContext->ultraRenderTargetHandle->ReleaseTemporary();
     CleanCapture();
@@ -60,6 +66,12 @@ void RenderCameraManager::Register(const Ref<UltraCameraData>& data) {
 void RenderCameraManager::Deregister(const Ref<UltraCameraData>& data) {
     RemoveFirst(_ultraCameraDatas, data);
     _ultraCameraOverrideStateBuffers.erase(data.get());
+}
+
+void RenderCameraManager::ForgetBinding(const UltraCameraData& data) {
+    if (const auto found = _ultraCameraOverrideStateBuffers.find(&data);
+        found != _ultraCameraOverrideStateBuffers.end())
+        found->second = false;
 }
 
 float RenderCameraManager::SortCameraDatas() {
@@ -81,7 +93,8 @@ void RenderCameraManager::SetCameraDatasOverrideInRP(const std::vector<std::stri
 }
 
 void RenderCameraManager::SetFakeOrthogonalVP(float size, float aspect) {
-    if (size <= 0 || aspect <= 0)
+    // Nor one that is not a number, which would leave the view of every UI model unusable.
+    if (!(size > 0) || !(aspect > 0))
         return;
     _orthogonalSize = size;
     _orthogonalAspect = aspect;
@@ -89,7 +102,6 @@ void RenderCameraManager::SetFakeOrthogonalVP(float size, float aspect) {
 
 void RenderCameraManager::SetCaptureTexConfig(float captureScale, CaptureCallback afterCaptureCallBack, bool useBlur,
                                               int blurTimes, float blurRadius, int ovrriedCaptureCameraIndex) {
-    _needCapture = true;
     // A scale that is not a number counts as 0, and so takes the least.
     const float scale = captureScale > 0 ? std::min(captureScale, 1.0f) : 0.0f;
     _ovrriedCaptureCameraIndex = ovrriedCaptureCameraIndex;
@@ -99,11 +111,16 @@ void RenderCameraManager::SetCaptureTexConfig(float captureScale, CaptureCallbac
     _blurTimes = std::min(blurTimes, UltraRuntimeUtilities::kMaxPyramidSize);
     _blurRadius = blurRadius;
     _useBlur = useBlur;
+    // A request that has not started yet gives way to this one; its caller still hears, with the next answers, that
+    // nothing was captured for it.
+    if (std::exchange(_needCapture, true) && _afterCaptureCallBack)
+        _supersededCallBacks.push_back(std::move(_afterCaptureCallBack));
     _afterCaptureCallBack = std::move(afterCaptureCallBack);
 }
 
 void RenderCameraManager::CleanCapture() {
-    _needCapture = _needUpdateCaptureTex = _lastActiveIsCapture = false;
+    // A capture recorded this frame is gone with its texture, so its callback is told that nothing was captured.
+    _needCapture = _needUpdateCaptureTex = _lastActiveIsCapture = _captureRecorded = false;
     _ovrriedCaptureCameraIndex = -1;
     UltraRuntimeUtilities::Destroy(std::exchange(_captureTexture, nullptr));
 }
@@ -130,6 +147,8 @@ Ref<UltraCameraData> RenderCameraManager::RenderCameraStack() {
     const Ref self(this);
     if (_onCapture)
         FinishCapture();
+    for (const CaptureCallback& superseded : std::exchange(_supersededCallBacks, {}))
+        Guarded([&] { superseded(false); });
     // The callback may have disabled the pipeline, which takes its context back.
     const Ref<UltraRenderPipelineContext> context = _ultraRPContext;
     if (!context || !_enabled)
@@ -213,9 +232,9 @@ void RenderCameraManager::PrepareMain(const UltraRenderPipelineContext& context,
 
 void RenderCameraManager::FinishCapture() {
     // The finished capture is forgotten before the callback, which may ask for the next one with a camera of its own.
-    // A copy, since the callback may replace itself; the restore comes after it, so that a callback that cleans the
-    // capture up does not stop the targets being restored.
-    const CaptureCallback callback = _afterCaptureCallBack;
+    // The restore comes after it, so that a callback that cleans the capture up does not stop the targets being
+    // restored.
+    const CaptureCallback callback = std::exchange(_capturingCallBack, {});
     const bool recorded = std::exchange(_captureRecorded, false);
     _ovrriedCaptureCameraIndex = -1;
     _onCapture = false;
@@ -225,13 +244,18 @@ void RenderCameraManager::FinishCapture() {
 }
 
 void RenderCameraManager::StartCapture(const UltraRenderPipelineContext& context) {
-    if (_needUpdateCaptureTex || !_captureTexture || context.resolutionChange) {
+    const int width = Scaled(_captureScale, context.screenWidth);
+    const int height = Scaled(_captureScale, context.screenHeight);
+    // The screen may have changed size in a frame between two captures, which that frame's flag alone does not show.
+    if (_needUpdateCaptureTex || !_captureTexture || context.resolutionChange || _captureTexture->width() != width ||
+        _captureTexture->height() != height) {
         UltraRuntimeUtilities::Destroy(std::exchange(_captureTexture, nullptr));
-        _captureTexture = New<RenderTexture>(Scaled(_captureScale, context.screenWidth),
-                                             Scaled(_captureScale, context.screenHeight), 0);
+        _captureTexture = New<RenderTexture>(width, height, 0);
     }
     _needUpdateCaptureTex = _needCapture = false;
     _onCapture = true;
+    // The answer belongs to this capture, whatever is asked for while it is being taken.
+    _capturingCallBack = std::move(_afterCaptureCallBack);
 }
 
 void RenderCameraManager::RebuildSharedTarget(UltraRenderPipelineContext& context) {
@@ -300,7 +324,8 @@ void RenderCameraManager::RecordCapture(UltraRenderPipelineContext& context, int
     } else {
         data.ultraRPFinalBlit()->Blit(context.ultraRenderTargetHandle->GetShaderResource(), _captureTexture);
     }
-    _captureRecorded = true;
+    // A camera that does not render runs none of its buffers, so nothing is captured from it.
+    _captureRecorded = data.vaildInRendering();
 }
 
 void RenderCameraManager::RecordBlur(UltraRenderPipelineContext& context, CommandBuffer& buffer) {

@@ -31,18 +31,22 @@ public:
     /// A camera data joins at the end of the list.
     PATCHABLE void Register(const Ref<UltraCameraData>& data);
     PATCHABLE void Deregister(const Ref<UltraCameraData>& data);
+    /// Has the next frame bind the data's camera again, as one that has just joined.
+    NO_SCRIPT void ForgetBinding(const UltraCameraData& data);
     /// Sorts by the whole part of the depth, and gives the first camera's depth; -1 for fewer than two cameras.
     PATCHABLE float SortCameraDatas();
     PATCHABLE void ResetCameraDatasOverrideInRP();
     PATCHABLE void SetCameraDatasOverrideInRP(const std::vector<std::string>& names, bool value);
-    /// The fake orthographic view of the UI models. Sizes of 0 or less are ignored.
+    /// The fake orthographic view of the UI models. Sizes of 0 or less, or not numbers, are ignored.
     PATCHABLE void SetFakeOrthogonalVP(float size, float aspect);
 
     /// Asks for a capture in the next frame. The scale is clamped to 0.1 to 1, and at most 16 blur levels are used.
-    /// The callback is told, a frame later, whether anything was captured; a camera index of -1 captures the last.
+    /// The callback is told, a frame later, whether anything was captured; a camera index of -1 captures the last. A
+    /// request that replaces one which has not started yet has that one's callback told that nothing was captured.
     PATCHABLE void SetCaptureTexConfig(float captureScale, CaptureCallback afterCaptureCallBack, bool useBlur,
                                        int blurTimes, float blurRadius, int ovrriedCaptureCameraIndex);
-    /// Drops a pending capture and destroys the capture texture.
+    /// Drops a pending capture and destroys the capture texture; a capture taken this frame is then answered as not
+    /// taken.
     PATCHABLE void CleanCapture();
     /// Still owned by the manager.
     Ref<RenderTexture> GetCaptureTex() const { return _captureTexture; }
@@ -95,6 +99,10 @@ private:
     int _blurTimes = 2;
     float _blurRadius = 1;
     CaptureCallback _afterCaptureCallBack;
+    /// The callback of the capture being taken, answered at the start of the next frame.
+    CaptureCallback _capturingCallBack;
+    /// Callbacks of requests that a later one replaced before they started; each is told that nothing was captured.
+    std::vector<CaptureCallback> _supersededCallBacks;
     Ref<RenderTexture> _captureTexture;
 };
 

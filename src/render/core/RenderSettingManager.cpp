@@ -72,7 +72,8 @@ RenderSettingManager::TargetChoice RenderSettingManager::ChooseVolume(UltraRende
     float bestPriority = 0;
     TargetChoice choice{.profile = _defaultRendererProfile.get()};
     for (const Ref<RenderSettingsVolume>& volume : _ultraRenderSettingVolumes) {
-        if (!volume || !volume->isActiveAndEnabled() || volume->priority < bestPriority)
+        // A priority that is not a number ranks nowhere, and so never wins.
+        if (!volume || !volume->isActiveAndEnabled() || !(volume->priority >= bestPriority))
             continue;
         choice.hdr = volume->hdr;
         choice.scale = volume->renderScale;

@@ -26,7 +26,19 @@ const BufferSlot Slots[UltraCameraData::BufferCount] = {
 Ref<Camera> UltraCameraData::renderCamera() {
     if (!_renderCamera)
         _renderCamera = GetComponent<Camera>();
+    // A camera added after the data, or in place of a destroyed one, takes the buffers too.
+    if (_isOn && _renderCamera && _bufferHost.get() != _renderCamera.get())
+        AttachBuffers(*_renderCamera);
     return _renderCamera;
+}
+
+void UltraCameraData::AttachBuffers(Camera& camera) {
+    for (const BufferSlot& slot : Slots)
+        camera.commandBuffers.Add(slot.event, this->*slot.field);
+    sourceOpaqueSortMode = camera.opaqueSortMode;
+    _bufferHost = Ref(&camera);
+    // A camera in place of another is not bound to the shared target yet.
+    RenderCameraManager::Instance()->ForgetBinding(*this);
 }
 
 bool UltraCameraData::activeBufferInUltraRP() {
@@ -66,23 +78,20 @@ void UltraCameraData::ClearBuffers() {
 }
 
 void UltraCameraData::OnEnable() {
-    const Ref<Camera> camera = renderCamera();
-    for (const BufferSlot& slot : Slots) {
-        Ref<CommandBuffer>& buffer = this->*slot.field;
-        buffer = New<CommandBuffer>(slot.name);
-        if (camera)
-            camera->commandBuffers.Add(slot.event, buffer);
-    }
-    if (camera)
-        sourceOpaqueSortMode = camera->opaqueSortMode;
+    for (const BufferSlot& slot : Slots)
+        this->*slot.field = New<CommandBuffer>(slot.name);
+    _isOn = true;
+    _bufferHost = nullptr;
+    renderCamera();
     RenderCameraManager::Instance()->Register(this);
     dataName = sceneObject()->name();
 }
 
 void UltraCameraData::OnDisable() {
+    _isOn = false;
     RenderCameraManager::Instance()->Deregister(this);
     overrideInUltraRP = false;
-    const Ref<Camera> camera = renderCamera();
+    const Ref<Camera> camera = std::exchange(_bufferHost, nullptr);
     if (!camera)
         return;
     camera->opaqueSortMode = sourceOpaqueSortMode;
@@ -90,6 +99,11 @@ void UltraCameraData::OnDisable() {
         camera->commandBuffers.Remove(slot.event, this->*slot.field);
     camera->setTargetTexture(nullptr);
     camera->depthTextureMode = DepthTextureMode::None;
+    // Another data on the same camera still wants it in the pipeline, and is bound again.
+    const Ref<RenderCameraManager>& manager = RenderCameraManager::Instance();
+    for (const Ref<UltraCameraData>& other : manager->cameraDatas())
+        if (other->_bufferHost.get() == camera.get())
+            manager->ForgetBinding(*other);
 }
 
 } // namespace Vesk

@@ -57,7 +57,13 @@ private:
     void OnEnable() override;
     void OnDisable() override;
 
+    /// Hangs the seven buffers on the camera and takes its opaque sort mode.
+    void AttachBuffers(Camera& camera);
+
     Ref<Camera> _renderCamera;
+    /// The camera that the buffers hang on while enabled.
+    Ref<Camera> _bufferHost;
+    bool _isOn = false;
 };
 
 } // namespace Vesk

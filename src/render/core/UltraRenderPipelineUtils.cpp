@@ -142,8 +142,9 @@ void UltraRenderPipelineUtils::SetGlobalUltraRendererState(const std::string& sh
 }
 
 void UltraRenderPipelineUtils::AddUltraCameraData(const Ref<SceneObject>& cameraObject) {
+    // A second data on the same camera would unbind it from the shared target when either leaves.
     if (cameraObject)
-        cameraObject->AddComponent<UltraCameraData>();
+        cameraObject->GetOrAddComponent<UltraCameraData>();
 }
 
 void UltraRenderPipelineUtils::RemoveUltraCameraData(const Ref<SceneObject>& cameraObject) {

@@ -47,6 +47,7 @@ public:
     /// for a name that no effect has.
     PATCHABLE void SetGlobalPostEffectSettingState(const std::string& shortName, bool on);
 
+    /// Joins the camera on the object to the pipeline; one that has joined already keeps its camera data.
     PATCHABLE void AddUltraCameraData(const Ref<SceneObject>& cameraObject);
     PATCHABLE void RemoveUltraCameraData(const Ref<SceneObject>& cameraObject);
 

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/CommandBuffer.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/math/Mathf.h"
 #include "platform/object/Format.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
@@ -87,8 +88,9 @@ void UltraCameraTexture::SetCameraTexture(const Ref<Camera>& camera, float quali
     _camera = camera;
     const float q = std::min(quality, 1.0f);
     _renderTexture = RenderTexture::GetTemporary({
-        .width = std::clamp(int(q * float(width)), 1, Texture::MaxSize),
-        .height = std::clamp(int(q * float(height)), 1, Texture::MaxSize),
+        // A size near the end of the int range no longer fits one once it has been through a float.
+        .width = std::clamp(Mathf::ToInt(q * float(width)), 1, Texture::MaxSize),
+        .height = std::clamp(Mathf::ToInt(q * float(height)), 1, Texture::MaxSize),
         .colorFormat = chosen.format,
         .depthBufferBits = chosen.depthBits,
         .msaaSamples = needAntilAliasing ? 4 : 1,

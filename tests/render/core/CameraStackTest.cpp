@@ -82,6 +82,37 @@ TEST_F(CameraStackTest, DestroyedCamerasLeaveTheStack) {
     EXPECT_FALSE(SharedTarget()->isRenderTextureCreate);
 }
 
+TEST_F(CameraStackTest, ACameraThatComesAfterItsDataStillShowsThroughThePipeline) {
+    StartPipeline();
+    const auto addCamera = [](const Ref<SceneObject>& object) {
+        const Ref<Camera> camera = object->AddComponent<Camera>();
+        camera->orthographic = true;
+        camera->backgroundColor = Color::green();
+        camera->opaqueSortMode = OpaqueSortMode::FrontToBack;
+        return camera;
+    };
+    // The camera is added after the data, or replaces a destroyed one.
+    for (const bool replaces : {false, true}) {
+        SCOPED_TRACE(replaces);
+        const Ref<SceneObject> object = SceneObject::Create("Late");
+        if (replaces)
+            addCamera(object);
+        const Ref<UltraCameraData> data = object->AddComponent<UltraCameraData>();
+        data->overrideInUltraRP = true;
+        if (replaces) {
+            StepFrames();
+            DestroyImmediate(object->GetComponent<Camera>());
+        }
+        const Ref<Camera> camera = addCamera(object);
+        EXPECT_TRUE(Shows(Frame(2), {0.5f, 0.5f}, Color::green()));
+        EXPECT_TRUE(camera->targetTexture());
+        data->setEnabled(false);
+        EXPECT_EQ(camera->opaqueSortMode, OpaqueSortMode::FrontToBack);
+        EXPECT_FALSE(camera->targetTexture());
+        DestroyImmediate(object);
+    }
+}
+
 TEST_F(CameraStackTest, ALoneCameraThatClearsOnlyDepthStartsFromBlack) {
     StartPipeline();
     const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::blue());
@@ -117,7 +148,9 @@ TEST_F(CameraStackTest, TheLowestCameraPublishesTheViewOfUIModels) {
     const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::black());
     camera->orthographic = false;
     Manager()->SetFakeOrthogonalVP(2, 2);
-    Manager()->SetFakeOrthogonalVP(0, 3);
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& [size, aspect] : {std::pair{0.0f, 3.0f}, {3.0f, -1.0f}, {NaN, 3.0f}, {3.0f, NaN}})
+        Manager()->SetFakeOrthogonalVP(size, aspect);
     StepFrames();
     const Matrix4x4 view = Shader::GetGlobalMatrix(LumoUniforms::_Lumo_3DVIEW_MATRIX_VP);
     EXPECT_FLOAT_EQ(view.Get(0, 0), 0.25f);

@@ -1,3 +1,4 @@
+#include "platform/object/Format.h"
 #include "render/RenderFixture.h"
 #include "support/LogCapture.h"
 
@@ -119,6 +120,73 @@ TEST_F(CaptureTest, ACallbackThatCleansUpOrDisablesThePipelineStillRestoresTheTa
     EXPECT_FALSE(Manager()->enabled());
 }
 
+TEST_F(CaptureTest, ACaptureCleanedUpBeforeItsAnswerIsReportedAsNotTaken) {
+    // Cleaned up, or the pipeline switched off, after the capturing frame and before the frame that answers.
+    const std::function<void()> cases[] = {
+        [] { Manager()->CleanCapture(); },
+        [this] {
+            pipeline->setEnabled(false);
+            pipeline->setEnabled(true);
+        },
+    };
+    for (const auto& interrupt : cases) {
+        results.clear();
+        Manager()->SetCaptureTexConfig(0.5f, Count(), false, 0, 1, -1);
+        StepFrames(1);
+        interrupt();
+        StepFrames(2);
+        EXPECT_EQ(results, std::vector{false});
+        EXPECT_FALSE(Manager()->GetCaptureTex());
+        EXPECT_EQ(camera->targetTexture()->width(), 32);
+    }
+}
+
+TEST_F(CaptureTest, EveryRequestIsAnsweredOnceAsTwoRequestsOverlap) {
+    // The frames stepped between the first request and the second: none, so that the second replaces the first, or
+    // one, so that it comes while the first is being taken.
+    struct Case {
+        int framesBetween;
+        std::vector<std::string> answers;
+    };
+    for (const Case& one : {Case{0, {"first 0", "second 1"}}, Case{1, {"first 1", "second 1"}}}) {
+        SCOPED_TRACE(one.framesBetween);
+        std::vector<std::string> answers;
+        const auto answer = [&answers](std::string name) {
+            return [&answers, name](bool captured) { answers.push_back(Format("{0} {1}", name, int(captured))); };
+        };
+        Manager()->SetCaptureTexConfig(1, answer("first"), false, 0, 1, -1);
+        StepFrames(one.framesBetween);
+        Manager()->SetCaptureTexConfig(1, answer("second"), false, 0, 1, -1);
+        StepFrames(4);
+        EXPECT_EQ(answers, one.answers);
+    }
+}
+
+TEST_F(CaptureTest, ACaptureAfterAResizeTakesTheNewScreenSize) {
+    struct Case {
+        int width;
+        int height;
+        float scale;
+        int capturedWidth;
+        int capturedHeight;
+    };
+    // A screen wider than the largest texture gives the largest.
+    for (const Case& one :
+         {Case{64, 32, 1, 64, 32}, Case{128, 64, 1, 128, 64}, Case{128, 64, 1, 128, 64}, Case{64, 32, 1, 64, 32},
+          Case{128, 64, 0.5f, 64, 32}, Case{9000, 8, 1, 8192, 8}, Case{9000, 8, 1, 8192, 8}}) {
+        SCOPED_TRACE(testing::Message() << one.width << " " << one.scale);
+        Screen::SetSize(one.width, one.height);
+        StepFrames(3);
+        results.clear();
+        Manager()->SetCaptureTexConfig(one.scale, Count(), false, 0, 1, -1);
+        StepFrames(3);
+        EXPECT_EQ(results, std::vector{true});
+        ASSERT_TRUE(Manager()->GetCaptureTex());
+        EXPECT_EQ(Manager()->GetCaptureTex()->width(), one.capturedWidth);
+        EXPECT_EQ(Manager()->GetCaptureTex()->height(), one.capturedHeight);
+    }
+}
+
 TEST_F(CaptureTest, TheCaptureTextureIsKeptForTheSameScaleAndCopiedOnRequest) {
     Manager()->SetCaptureTexConfig(0.5f, nullptr, false, 0, 1, -1);
     StepFrames(2);
@@ -150,6 +218,16 @@ TEST_F(CaptureTest, NothingIsCapturedWhenNoCameraRenders) {
     Manager()->SetCaptureTexConfig(std::numeric_limits<float>::quiet_NaN(), Count(), true, 2, 1, -1);
     StepFrames(3);
     EXPECT_EQ(Manager()->GetCaptureTex()->width(), 6);
+
+    // Nor when the camera asked for is switched off, with or without the blur.
+    camera->setEnabled(true);
+    MakePipelineCamera("Back", -1, Color::green())->setEnabled(false);
+    for (const bool useBlur : {false, true}) {
+        results.clear();
+        Manager()->SetCaptureTexConfig(1, Count(), useBlur, 2, 1, 0);
+        StepFrames(3);
+        EXPECT_EQ(results, std::vector{false});
+    }
 }
 
 } // namespace

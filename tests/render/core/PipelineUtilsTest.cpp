@@ -74,6 +74,46 @@ TEST_F(PipelineUtilsTest, AVolumeUnderAGoneRootIsRefusedAndLeavesNothingBehind) 
     )");
 }
 
+TEST_F(PipelineUtilsTest, ACameraStaysInThePipelineWhatElseJoinsAndLeaves) {
+    script.Run(R"(
+        local Base = native.Brenn.BrennEngine.Base
+        volume.cameraOverrideInRPNames = {"Main"}
+        local cases = {
+            {"a second pipeline leaves", function(camera, first)
+                local second = Base.UltraRenderPipelineUtils(native.SceneObject("Second"))
+                step(2)
+                second:Destroy()
+            end},
+            {"the camera joins twice and leaves once", function(camera, first)
+                first:AddUltraCameraData(camera.sceneObject)
+                step(2)
+                first:AddUltraCameraData(camera.sceneObject)
+                step(2)
+                first:RemoveUltraCameraData(camera.sceneObject)
+                step(1)
+                check.equal(camera.sceneObject:GetComponent(native.Brenn.Plugins.Extend.UltraCameraData), nil)
+                first:AddUltraCameraData(camera.sceneObject)
+            end},
+            {"a second camera data of the camera leaves", function(camera, first)
+                local second = camera.sceneObject:AddComponent(native.Brenn.Plugins.Extend.UltraCameraData)
+                step(2)
+                second.enabled = false
+            end},
+        }
+        for _, case in ipairs(cases) do
+            local camera = native.SceneObject("Main"):AddComponent(native.Camera)
+            camera.backgroundColor = native.Color(0, 1, 0, 1)
+            local first = Base.UltraRenderPipelineUtils(native.SceneObject("First"))
+            first:AddUltraCameraData(camera.sceneObject)
+            case[2](camera, first)
+            local middle = capture(2):GetPixel(32, 16)
+            if middle.g < 0.9 or camera.targetTexture == nil then error(case[1] .. ": the camera's picture is lost") end
+            first:Destroy()
+            native.SceneObject.DestroyImmediate(camera.sceneObject)
+        end
+    )");
+}
+
 TEST_F(PipelineUtilsTest, ScriptsCaptureAShadowAndOutlineAnObject) {
     script.Run(R"(
         local Extend = native.Brenn.Plugins.Extend

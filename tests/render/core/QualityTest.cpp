@@ -51,6 +51,25 @@ TEST_F(QualityTest, ANegativePriorityNeverWins) {
     EXPECT_FALSE(context.hasCameraOverrideInRPNames);
 }
 
+TEST_F(QualityTest, APriorityThatIsNotANumberNeverWins) {
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float first;
+        float second;
+        Antialiasing wins;
+    };
+    for (const Case& one : {Case{NaN, -1, Antialiasing::None}, Case{1, NaN, Antialiasing::FastApproximateAntialiasing},
+                            Case{NaN, 2, Antialiasing::MutilSamplerAntialiasing2x}}) {
+        SCOPED_TRACE(testing::Message() << one.first << " " << one.second);
+        const Ref<RenderSettingsVolume> first = AddVolume(one.first, Antialiasing::FastApproximateAntialiasing);
+        const Ref<RenderSettingsVolume> second = AddVolume(one.second, Antialiasing::MutilSamplerAntialiasing2x);
+        Resolve();
+        EXPECT_EQ(context.antialiasing, one.wins);
+        DestroyImmediate(first->sceneObject());
+        DestroyImmediate(second->sceneObject());
+    }
+}
+
 TEST_F(QualityTest, RenderSizesFollowTheScaleMode) {
     struct Case {
         RenderScaleMode mode;

@@ -60,3 +60,32 @@ check.equal(copied("DrawOutlineSetting", "extraDrawColor", native.Color(1, 0, 0,
 check.equal(copied("ShadowSetting", "shadowColor", native.Color(0, 0, 1, 1)), {native.Color(0, 0, 1, 1), false})
 Extend.OpaqueBlurSetting():LerpSettingValues(Extend.OpaqueBlurSetting(), 1)
 check.fails("none", function() Extend.FogSetting():LerpSettingValues(nil, 1) end)
+
+-- Numbers beyond the int range: a camera deeper than any int still renders last, one below every int first, and the
+-- fog of a very wide aspect stops at the largest texture.
+local topObject = native.SceneObject("Top")
+local top = topObject:AddComponent(native.Camera)
+top.backgroundColor = native.Color(1, 0, 0, 1)
+topObject:AddComponent(Extend.UltraCameraData).overrideInUltraRP = true
+for _, case in ipairs {{1e30, 1}, {-1e30, 0}, {math.huge, 1}, {-math.huge, 0}, {0 / 0}} do
+    top.depth = case[1]
+    host.step(2)
+    if case[2] then
+        host.screenshot(path)
+        file = assert(io.open(path, "rb"))
+        picture:LoadImage(file:read("a"))
+        file:close()
+        os.remove(path)
+        check.equal({case[1], picture:GetPixel(32, 16).r}, {case[1], case[2]})
+    end
+end
+native.EngineObject.DestroyImmediate(topObject)
+
+local fog = volume.sharedProfile.fogSetting
+local settings = fog.settings
+settings.fogMode = Extend.UltraFogMode.WarFog
+settings.warFogAspect = 1e30
+fog.settings = settings
+fog.enabled = true
+host.step(2)
+check.equal(native.Shader.GetGlobalTexture("_Lumo_WarFog_Tex").width, 8192)
