@@ -426,6 +426,13 @@ void GameVersionMgr::MarkPkgUpdated(const std::string& path) {
 }
 
 void GameVersionMgr::MarkConfig(const std::string& key, std::string value) {
+    // The configuration is one line of the list file, in pairs split by commas and colons: such a character would lose
+    // the pair on the next reading, and a line break would add a line of its own, a resource line for one.
+    for (const std::string_view text : {std::string_view(key), std::string_view(value)})
+        if (text.find_first_of(",:\r\n") != text.npos)
+            throw ArgumentError(Format("A configuration key or value must not hold a comma, a colon or a line break, "
+                                       "as \"{0}\" does",
+                                       text));
     const Lock lock(_mutex);
     _local.config.SetValue(key, std::move(value));
     UpdateLocalVersionFile();
