@@ -148,6 +148,19 @@ TEST_F(GameVersionMgrTest, AConfigurationValueThatWouldSplitItsLineIsRefusedAndT
     EXPECT_EQ(FileUtils::ReadTxtFromFile(file), "a,m,1,1\n#version,10000,0,0\n#config,k:2\n");
 }
 
+TEST_F(GameVersionMgrTest, AnEntryThatWouldSplitItsLineIsRefusedAndTheListKept) {
+    versions->InitLocalVersion("a,m,1,1");
+    for (const auto& [path, md5] : std::vector<std::pair<std::string, std::string>>{
+             {"b\nc", "m"}, {"b,c", "m"}, {"b", "m,1"}, {"b", "m\r"}, {"../b", "m"}, {"/b", "m"}}) {
+        const auto entry = New<GameResVerEntry>(path, md5, 1, 1, 1);
+        EXPECT_THROW(versions->MarkAppendUpdatedResEntry(entry), ArgumentError) << path << " " << md5;
+        EXPECT_THROW(versions->AddLoadResVer(entry), ArgumentError) << path << " " << md5;
+    }
+    EXPECT_FALSE(versions->GetServerVersionEntry("b"));
+    versions->MarkAppendUpdatedResEntry(New<GameResVerEntry>("b", "m", 1, 1, 1));
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(file), "b,m,1,1\n");
+}
+
 TEST_F(GameVersionThreadTest, AWorkersAppendsSurviveRewrites) {
     std::jthread worker([&] {
         for (int i = 0; i < 200; ++i)
