@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace Vesk {
 
 namespace {
@@ -40,6 +42,27 @@ TEST(AppBaseTest, ModulesMayAddModulesAndDestroyTheHost) {
     StepFrames(2);
     FrameLoop::Quit();
     EXPECT_EQ(calls, "a~b~a");
+}
+
+TEST(AppBaseTest, AModuleRemovedDuringAPassIsNotCalledWhileTheOthersAre) {
+    struct Case {
+        char remover, removed;
+        const char* calls;
+    };
+    for (const Case& test :
+         {Case{'a', 'a', "abc bc"}, Case{'b', 'a', "abc bc"}, Case{'a', 'b', "ac ac"}, Case{'c', 'b', "abc ac"}}) {
+        std::string calls;
+        const auto app = SceneObject::Create()->AddComponent<AppBase>();
+        std::map<char, Ref<Recorder>> modules;
+        for (const char letter : {'a', 'b', 'c'})
+            app->AddModule(modules[letter] = New<Recorder>(calls, letter), true, false, false);
+        modules[test.remover]->onUpdate = [&] { app->RemoveModule(modules[test.removed]); };
+        StepFrames();
+        calls += ' ';
+        StepFrames();
+        EXPECT_EQ(calls, test.calls) << test.remover << " removes " << test.removed;
+        DestroyImmediate(app);
+    }
 }
 
 } // namespace Vesk

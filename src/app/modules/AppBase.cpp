@@ -24,12 +24,13 @@ void AppBase::RemoveModule(const Ref<CAppModule>& m) {
 }
 
 void AppBase::CallEach(const Modules& modules, void (CAppModule::*call)()) {
-    // A script may add a module, which waits for the next pass, or tear everything down, which empties the list.
+    // A script may add a module, which waits for the next pass, remove one, which is then not called, or tear
+    // everything down, which empties the list. So the pass walks the modules listed at its start that are still listed.
     const Ref self(this);
-    for (size_t i = 0, count = modules.size(); i < count && i < modules.size(); ++i) {
-        const Ref<CAppModule> running = modules[i];
-        (*running.*call)();
-    }
+    const Modules listed = modules;
+    for (const Ref<CAppModule>& running : listed)
+        if (Contains(modules, running))
+            (*running.*call)();
 }
 
 void AppBase::OnApplicationQuitProc() {

@@ -9,6 +9,7 @@ void CoroutineFlow::Start() {
     if (!_flow)
         return Finished();
     _curFlowSeqNum = _stepFlowConNum = _curStepFlowConNum = 0;
+    ++_run;
     ZLogger::Assert(!_flow->empty());
     _tasks.clear();
     RunSeqTask();
@@ -37,8 +38,12 @@ void CoroutineFlow::RunConTask() {
     const Ref self(this);
     const std::vector<CoroutineDelegate> step = (*_flow)[_curFlowSeqNum];
     const std::vector<Ref<Task>> tasks = _tasks;
+    const auto finished = [self, run = _run](CoroutineDelegate coroutine) {
+        if (run == self->_run)
+            self->ConCoroutineFinished(std::move(coroutine));
+    };
     for (size_t i = 0; i < step.size(); ++i)
-        tasks[i]->Start(step[i], {this, &CoroutineFlow::ConCoroutineFinished});
+        tasks[i]->Start(step[i], finished);
 }
 
 void CoroutineFlow::ConCoroutineFinished(CoroutineDelegate) {

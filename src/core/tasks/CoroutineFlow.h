@@ -47,6 +47,8 @@ private:
     size_t _stepFlowConNum = 0;
     size_t _curStepFlowConNum = 0;
     std::vector<Ref<Task>> _tasks;
+    /// Counts the starts, so that a task left over from an earlier start cannot finish a step of this one.
+    unsigned _run = 0;
 };
 
 } // namespace Vesk

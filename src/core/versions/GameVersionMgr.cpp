@@ -21,6 +21,13 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 std::mutex instanceMutex;
 Ref<GameVersionMgr> instance;
 
+/// An entry that a script made can hold what the list file cannot: it would come back as another line, or as none.
+void RefuseUnwritable(const GameResVerEntry& entry) {
+    const auto splits = [](std::string_view text) { return text.find_first_of(",\r\n") != text.npos; };
+    if (splits(entry.filePath) || splits(entry.version) || !IsSafeRelativePath(entry.filePath))
+        throw ArgumentError(Format("The version entry \"{0}\" cannot stand in the list file", entry.ToVersionStr()));
+}
+
 bool IsUsedOnThisDevice(const std::string& path) {
     return !GameVersionMgr::needCheckUpdate || GameVersionMgr::needCheckUpdate(path);
 }
@@ -365,6 +372,7 @@ bool GameVersionMgr::AddLoadResVer(const Ref<GameResVerEntry>& entry) {
     const Lock lock(_mutex);
     if (!entry || entry->filePath.empty())
         return false;
+    RefuseUnwritable(*entry);
     const bool isNew = _server.resources.try_emplace(entry->filePath, entry).second;
     if (!isNew)
         ZLogger::Error("AddLoadVerDict {0} has already exsit", entry->filePath);
@@ -405,6 +413,8 @@ void GameVersionMgr::MarkAppendUpdated(const std::string& path) {
 void GameVersionMgr::MarkAppendUpdatedResEntry(const std::optional<Resources>& entries) {
     if (!entries || entries->empty())
         return;
+    for (const auto& entry : *entries)
+        RefuseUnwritable(*entry);
     const Lock lock(_mutex);
     std::string lines;
     for (const auto& entry : *entries) {
@@ -426,6 +436,13 @@ void GameVersionMgr::MarkPkgUpdated(const std::string& path) {
 }
 
 void GameVersionMgr::MarkConfig(const std::string& key, std::string value) {
+    // The configuration is one line of the list file, in pairs split by commas and colons: such a character would lose
+    // the pair on the next reading, and a line break would add a line of its own, a resource line for one.
+    for (const std::string_view text : {std::string_view(key), std::string_view(value)})
+        if (text.find_first_of(",:\r\n") != text.npos)
+            throw ArgumentError(Format("A configuration key or value must not hold a comma, a colon or a line break, "
+                                       "as \"{0}\" does",
+                                       text));
     const Lock lock(_mutex);
     _local.config.SetValue(key, std::move(value));
     UpdateLocalVersionFile();

@@ -77,6 +77,14 @@ TEST_F(CoroutineFlowTest, RunsStepsInTurnAndCanStartAgainFromItsCallback) {
     EXPECT_EQ(events, "quick1 slow3 done4 x5 y6 again6 ");
 }
 
+TEST_F(CoroutineFlowTest, ATaskOfAnEarlierStartDoesNotFinishAStepOfTheNewOne) {
+    const auto flow = New<CoroutineFlow>();
+    flow->Start({{{Lasting(1, "old")}, {Lasting(0, "never")}}}, [] { Note("never"); });
+    flow->Start({{{Lasting(3, "slow")}, {Lasting(0, "next")}}}, [] { Note("done"); });
+    StepFrames(8);
+    EXPECT_EQ(events, "old2 slow4 next5 done5 ");
+}
+
 TEST_F(CoroutineFlowTest, ATaskThatRaisesEndsAndTheFlowGoesOn) {
     const Testing::LogCapture log;
     const auto raising = []() -> Routine { throw Error("no routine"); };

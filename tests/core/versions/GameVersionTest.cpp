@@ -137,6 +137,30 @@ TEST_F(GameVersionMgrTest, RewritesAreThrottledAndAFailedOneKeepsTheList) {
     EXPECT_EQ(Saved().resources.size(), 1u);
 }
 
+TEST_F(GameVersionMgrTest, AConfigurationValueThatWouldSplitItsLineIsRefusedAndTheListKept) {
+    versions->InitLocalVersion("a,m,1,1\n#config,k:1");
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"k", "2\nx,m,1,1"}, {"k", "2\r"}, {"k", "a:b"}, {"k", "a,b"}, {"k:j", "2"}, {"k,j", "2"}}) {
+        EXPECT_THROW(versions->MarkConfig(key, value), ArgumentError) << key << " " << value;
+        EXPECT_EQ(versions->GetLocalConfigValue("k"), "1");
+    }
+    versions->MarkConfig("k", "2");
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(file), "a,m,1,1\n#version,10000,0,0\n#config,k:2\n");
+}
+
+TEST_F(GameVersionMgrTest, AnEntryThatWouldSplitItsLineIsRefusedAndTheListKept) {
+    versions->InitLocalVersion("a,m,1,1");
+    for (const auto& [path, md5] : std::vector<std::pair<std::string, std::string>>{
+             {"b\nc", "m"}, {"b,c", "m"}, {"b", "m,1"}, {"b", "m\r"}, {"../b", "m"}, {"/b", "m"}}) {
+        const auto entry = New<GameResVerEntry>(path, md5, 1, 1, 1);
+        EXPECT_THROW(versions->MarkAppendUpdatedResEntry(entry), ArgumentError) << path << " " << md5;
+        EXPECT_THROW(versions->AddLoadResVer(entry), ArgumentError) << path << " " << md5;
+    }
+    EXPECT_FALSE(versions->GetServerVersionEntry("b"));
+    versions->MarkAppendUpdatedResEntry(New<GameResVerEntry>("b", "m", 1, 1, 1));
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(file), "b,m,1,1\n");
+}
+
 TEST_F(GameVersionThreadTest, AWorkersAppendsSurviveRewrites) {
     std::jthread worker([&] {
         for (int i = 0; i < 200; ++i)
