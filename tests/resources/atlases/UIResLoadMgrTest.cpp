@@ -104,6 +104,28 @@ TEST_F(UIResLoadMgrTest, ATemplateGivenUpWhileItsAtlasesLoadIsNeverLoaded) {
     ExpectNothingLeft();
 }
 
+TEST_F(UIResLoadMgrTest, WhoeverWaitsForAnAtlasDestroyedWhileItLoadsIsAnsweredWithoutIt) {
+    ui->PrepareAtlas("Arbor/UI/Atlas/", {"Items", "Frames"}, Note("all"), Note("one"));
+    const Ref<LoadUIItem> shop = Load("Shop");
+    ui->DestroyAtlas("Frames");
+    WaitFor(4);
+    EXPECT_THAT(events, ElementsAre("one", "one", "all", "Shop"));
+    EXPECT_FALSE(ui->GetSprite("Frames", "Thin"));
+    shop->Dispose();
+    EXPECT_EQ(ui->CheckCleanAtlas(), 2) << "the template counted both";
+
+    // A template that disposes of itself as it fails is still named in the log.
+    const LogCapture log;
+    const Ref<LoadUIItem> missing = ui->Load("Missing", nullptr, [&] {
+        missing->Dispose();
+        throw Error("a broken caller");
+    });
+    RunUntil([&] { return log.Count("a broken caller") > 0; });
+    EXPECT_EQ(log.Count("[UIResLoadMgr-UISALoadHelper] Missing _fCB running error"), 1);
+    EXPECT_EQ(ui->CheckCleanAtlas(), 1);
+    ExpectNothingLeft();
+}
+
 TEST_F(UIResLoadMgrTest, ImagesShowTheDefaultUntilTheirAtlasComesAndTheLastRequestWins) {
     ui->PrepareAtlas("Arbor/UI/Atlas/", {"Frames", "Lost"}, Note("all"), Note("one"));
     WaitFor(3);
