@@ -168,9 +168,11 @@ void USpriteMgr::DestroyAtlas(std::string atlasName) {
     if (const auto loaded = _atlasDict.extract(atlasName))
         loaded.mapped()->Destroy();
     // Whoever asked for the atlas still waits for it, a template to be built among them: the load has ended for them,
-    // without an atlas.
-    if (withdrawn)
+    // without an atlas. The images that waited went with their list, and keep what they show.
+    if (withdrawn) {
+        std::erase(withdrawn->onSADictLoadeds, InnerLoadHandle(this, &USpriteMgr::OnGetSpriteAtlasLoaded));
         Answer(*withdrawn, false);
+    }
 }
 
 Ref<USpriteMgr::AtlasInfo> USpriteMgr::WithdrawLoad(const std::string& atlasName) {

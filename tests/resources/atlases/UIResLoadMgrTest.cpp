@@ -105,17 +105,20 @@ TEST_F(UIResLoadMgrTest, ATemplateGivenUpWhileItsAtlasesLoadIsNeverLoaded) {
 }
 
 TEST_F(UIResLoadMgrTest, WhoeverWaitsForAnAtlasDestroyedWhileItLoadsIsAnsweredWithoutIt) {
+    const LogCapture log;
     ui->PrepareAtlas("Arbor/UI/Atlas/", {"Items", "Frames"}, Note("all"), Note("one"));
     const Ref<LoadUIItem> shop = Load("Shop");
+    const Ref<Image> image = NewImage();
+    ui->SetImageSprite("Frames", "Thin", image, "Items", "Coin", Note("shown"));
     ui->DestroyAtlas("Frames");
     WaitFor(4);
-    EXPECT_THAT(events, ElementsAre("one", "one", "all", "Shop"));
+    EXPECT_THAT(events, ElementsAre("one", "one", "all", "Shop")) << "the image waits no more";
     EXPECT_FALSE(ui->GetSprite("Frames", "Thin"));
+    EXPECT_EQ(log.Count("Already Destroy"), 0);
     shop->Dispose();
     EXPECT_EQ(ui->CheckCleanAtlas(), 2) << "the template counted both";
 
     // A template that disposes of itself as it fails is still named in the log.
-    const LogCapture log;
     const Ref<LoadUIItem> missing = ui->Load("Missing", nullptr, [&] {
         missing->Dispose();
         throw Error("a broken caller");
