@@ -238,7 +238,7 @@ TEST_F(UIResLoadMgrTest, ScriptsKeepTheAtlasCountsThemselves) {
         local Helper, counts = UI.UISALoadHelper, native.Brenn.BrennEngine.UI.AtlasCounts()
         Helper.SetSAParam(UI.Instance.uSpriteMgr, counts)
 
-        local shop = Helper("Shop", function() end, nil, nil)
+        local shop = Helper("Shop", function() end, nil, function() disposed = true end)
         handle = shop:StartLoad({"Items", "Frames"})
         check.equal(counts.counts.Items, 1)
         shop:AddSARef("Items")
@@ -249,6 +249,8 @@ TEST_F(UIResLoadMgrTest, ScriptsKeepTheAtlasCountsThemselves) {
         shop:ReleaseSARef("Items")
         shop:CheckSARef("Items")
         check.equal(Helper.CheckClearSAs(), 1)
+        -- Both its atlases went while they loaded, so the template is built without them: it loads already.
+        check.equal(handle:PreparedAndStartLoad(), false)
         for _, name in ipairs {"", "Lost"} do shop:ReleaseSARef(name); shop:CheckSARef(name) end
 
         local bare = Helper("Bare", nil, nil, nil)
@@ -259,5 +261,10 @@ TEST_F(UIResLoadMgrTest, ScriptsKeepTheAtlasCountsThemselves) {
     for (const char* line : {"ReleaseSARef] saName is NullOrEmpty!", "ReleaseSARef] can't find Lost",
                              "CheckSARef] saName is NullOrEmpty!", "CheckSARef] can't find Lost"})
         EXPECT_EQ(log.Count(std::string("[UIResLoadMgr-UISALoadHelper-") + line), 1) << line;
+    // A template disposed of while it loads goes when it arrives: the test waits for that, or the load would run on
+    // into the tests that follow, with their contents and their counts.
     script.Run("handle:Dispose()");
+    RunUntilTrue(script, "disposed");
+    ui->InitUISAManager();
+    ExpectNothingLeft();
 }
