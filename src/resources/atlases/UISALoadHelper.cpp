@@ -81,17 +81,20 @@ void UISALoadHelper::SuccCB(Ref<EngineObject> instance) {
 
 void UISALoadHelper::CheckSAandItemOK() {
     if (_uiLoaded && _allSALoaded) {
+        // The callback may dispose of the template, which forgets the path that the log names.
+        const std::string path = _path;
         const auto success = std::exchange(_sCB, {});
         if (const auto error = GuardedCall(success, std::exchange(_uiObj, nullptr)))
-            ZLogger::Error("[UIResLoadMgr-UISALoadHelper] {0} _sCB running error({1})", _path, *error);
+            ZLogger::Error("[UIResLoadMgr-UISALoadHelper] {0} _sCB running error({1})", path, *error);
     }
     _fCB = nullptr;
 }
 
 void UISALoadHelper::FailCB() {
     const Ref self(this);
+    const std::string path = _path;
     if (const auto error = GuardedCall(std::exchange(_fCB, {})))
-        ZLogger::Error("[UIResLoadMgr-UISALoadHelper] {0} _fCB running error({1})", _path, *error);
+        ZLogger::Error("[UIResLoadMgr-UISALoadHelper] {0} _fCB running error({1})", path, *error);
     _sCB = nullptr;
     _dCB = nullptr;
     if (_allSALoaded)

@@ -81,8 +81,12 @@ void USpriteMgr::OnSALoaded(bool result, Any param) {
     else
         ZLogger::Error("[USpriteMgr] LoadAtlas {0} failed", info->atlasName);
     _loadingAtlasDict.erase(info->atlasName);
+    Answer(*info, result);
+}
 
-    for (const InnerLoadHandle& handle : std::exchange(info->onSADictLoadeds, {}))
+void USpriteMgr::Answer(AtlasInfo& info, bool result) {
+    const Any param{Ref<AtlasInfo>(&info)};
+    for (const InnerLoadHandle& handle : std::exchange(info.onSADictLoadeds, {}))
         if (const auto error = GuardedCall(handle, result, param))
             ZLogger::Error("[USpriteMgr] run InnerLoadHandle failed({0})", *error);
 }
@@ -160,19 +164,32 @@ void USpriteMgr::CancelAllSetImageSprite() {
 }
 
 void USpriteMgr::DestroyAtlas(std::string atlasName) {
-    if (const auto* running = FindValue(_loadingAtlasDict, atlasName)) {
-        _imageInfoListDict.erase(atlasName);
-        (*running)->saDict->CancelLoad();
-        _loadingAtlasDict.erase(atlasName);
-    }
+    const Ref<AtlasInfo> withdrawn = WithdrawLoad(atlasName);
     if (const auto loaded = _atlasDict.extract(atlasName))
         loaded.mapped()->Destroy();
+    // Whoever asked for the atlas still waits for it, a template to be built among them: the load has ended for them,
+    // without an atlas. The images that waited went with their list, and keep what they show.
+    if (withdrawn) {
+        std::erase(withdrawn->onSADictLoadeds, InnerLoadHandle(this, &USpriteMgr::OnGetSpriteAtlasLoaded));
+        Answer(*withdrawn, false);
+    }
+}
+
+Ref<USpriteMgr::AtlasInfo> USpriteMgr::WithdrawLoad(const std::string& atlasName) {
+    const auto running = _loadingAtlasDict.find(atlasName);
+    if (running == _loadingAtlasDict.end())
+        return nullptr;
+    const Ref<AtlasInfo> info = running->second;
+    _imageInfoListDict.erase(atlasName);
+    info->saDict->CancelLoad();
+    _loadingAtlasDict.erase(atlasName);
+    return info;
 }
 
 void USpriteMgr::CancelAllLoadingAtlas() {
     // The waiting lists go too: a later request would join one, and no load would ever serve it.
     while (!_loadingAtlasDict.empty())
-        DestroyAtlas(_loadingAtlasDict.back().first);
+        WithdrawLoad(_loadingAtlasDict.back().first);
 }
 
 void USpriteMgr::Destroy() {

@@ -43,7 +43,9 @@ public:
     Ref<Material> GetMat(const std::string& atlasName) const { return nullptr; }
     void SetImageMat(const std::string& atlasName, const Ref<Image>& img) const {}
 
+    /// Whoever waits for the atlas while it loads is answered at once, without it.
     void DestroyAtlas(std::string atlasName);
+    /// Withdraws every load and leaves whoever waits for one unanswered: it is for shutting down.
     void CancelAllLoadingAtlas();
     /// Cancels and destroys everything.
     void Destroy();
@@ -75,6 +77,10 @@ private:
     void JoinLoad(const std::string& atlasName, InnerLoadHandle handle);
     void OnSALoaded(bool result, Any param);
     void OnGetSpriteAtlasLoaded(bool result, Any param);
+    /// Calls every handle of a load that has ended, once.
+    static void Answer(AtlasInfo& info, bool result);
+    /// Cancels the load of an atlas, without answering its handles.
+    Ref<AtlasInfo> WithdrawLoad(const std::string& atlasName);
 
     std::string _atlasBasePath = "Arbor/UI/Atlas/";
     OrderedMap<std::string, Ref<AtlasInfo>> _loadingAtlasDict;

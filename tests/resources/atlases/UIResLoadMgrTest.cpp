@@ -104,6 +104,31 @@ TEST_F(UIResLoadMgrTest, ATemplateGivenUpWhileItsAtlasesLoadIsNeverLoaded) {
     ExpectNothingLeft();
 }
 
+TEST_F(UIResLoadMgrTest, WhoeverWaitsForAnAtlasDestroyedWhileItLoadsIsAnsweredWithoutIt) {
+    const LogCapture log;
+    ui->PrepareAtlas("Arbor/UI/Atlas/", {"Items", "Frames"}, Note("all"), Note("one"));
+    const Ref<LoadUIItem> shop = Load("Shop");
+    const Ref<Image> image = NewImage();
+    ui->SetImageSprite("Frames", "Thin", image, "Items", "Coin", Note("shown"));
+    ui->DestroyAtlas("Frames");
+    WaitFor(4);
+    EXPECT_THAT(events, ElementsAre("one", "one", "all", "Shop")) << "the image waits no more";
+    EXPECT_FALSE(ui->GetSprite("Frames", "Thin"));
+    EXPECT_EQ(log.Count("Already Destroy"), 0);
+    shop->Dispose();
+    EXPECT_EQ(ui->CheckCleanAtlas(), 2) << "the template counted both";
+
+    // A template that disposes of itself as it fails is still named in the log.
+    const Ref<LoadUIItem> missing = ui->Load("Missing", nullptr, [&] {
+        missing->Dispose();
+        throw Error("a broken caller");
+    });
+    RunUntil([&] { return log.Count("a broken caller") > 0; });
+    EXPECT_EQ(log.Count("[UIResLoadMgr-UISALoadHelper] Missing _fCB running error"), 1);
+    EXPECT_EQ(ui->CheckCleanAtlas(), 1);
+    ExpectNothingLeft();
+}
+
 TEST_F(UIResLoadMgrTest, ImagesShowTheDefaultUntilTheirAtlasComesAndTheLastRequestWins) {
     ui->PrepareAtlas("Arbor/UI/Atlas/", {"Frames", "Lost"}, Note("all"), Note("one"));
     WaitFor(3);
@@ -213,7 +238,7 @@ TEST_F(UIResLoadMgrTest, ScriptsKeepTheAtlasCountsThemselves) {
         local Helper, counts = UI.UISALoadHelper, native.Brenn.BrennEngine.UI.AtlasCounts()
         Helper.SetSAParam(UI.Instance.uSpriteMgr, counts)
 
-        local shop = Helper("Shop", function() end, nil, nil)
+        local shop = Helper("Shop", function() end, nil, function() disposed = true end)
         handle = shop:StartLoad({"Items", "Frames"})
         check.equal(counts.counts.Items, 1)
         shop:AddSARef("Items")
@@ -224,6 +249,8 @@ TEST_F(UIResLoadMgrTest, ScriptsKeepTheAtlasCountsThemselves) {
         shop:ReleaseSARef("Items")
         shop:CheckSARef("Items")
         check.equal(Helper.CheckClearSAs(), 1)
+        -- Both its atlases went while they loaded, so the template is built without them: it loads already.
+        check.equal(handle:PreparedAndStartLoad(), false)
         for _, name in ipairs {"", "Lost"} do shop:ReleaseSARef(name); shop:CheckSARef(name) end
 
         local bare = Helper("Bare", nil, nil, nil)
@@ -234,5 +261,10 @@ TEST_F(UIResLoadMgrTest, ScriptsKeepTheAtlasCountsThemselves) {
     for (const char* line : {"ReleaseSARef] saName is NullOrEmpty!", "ReleaseSARef] can't find Lost",
                              "CheckSARef] saName is NullOrEmpty!", "CheckSARef] can't find Lost"})
         EXPECT_EQ(log.Count(std::string("[UIResLoadMgr-UISALoadHelper-") + line), 1) << line;
+    // A template disposed of while it loads goes when it arrives: the test waits for that, or the load would run on
+    // into the tests that follow, with their contents and their counts.
     script.Run("handle:Dispose()");
+    RunUntilTrue(script, "disposed");
+    ui->InitUISAManager();
+    ExpectNothingLeft();
 }
