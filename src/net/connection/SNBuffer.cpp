@@ -222,7 +222,8 @@ void SNBuffer::Write(ByteView bytes) {
 
 void SNBuffer::EndOfData(int count) const {
     const int end = _writing ? _length : _size;
-    if (count < 0 || _position + count > end)
+    // Compared by subtraction, so that a count near the largest int cannot overflow past the check.
+    if (count < 0 || count > end - _position)
         throw DataError(Format("A buffer holds {0} bytes past its position, not {1}", end - _position, count));
 }
 

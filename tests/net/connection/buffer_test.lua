@@ -8,3 +8,14 @@ buffer:Write("\1\171\3\4\5")
 check.equal(buffer:EndPacket(), 7)
 local cases = {{0, 5}, {5, 0x0405}, {6, -1}, {-1, -1}, {-0x80000000, -1}, {0x7fffffff, -1}, {0x7ffffffe, -1}}
 for _, case in ipairs(cases) do check.equal({case[1], buffer:PeekPacketSize(case[1])}, case) end
+
+-- A read asks for no more than is left, also for a count where adding the position would overflow.
+local reads = {{0, 3, "\0\5\1"}, {2, 2, "\1\171"}, {1, 0x7fffffff}, {1, 0x7ffffffe}, {3, 0x7ffffffd}, {0, -1}}
+for _, case in ipairs(reads) do
+    buffer.position = case[1]
+    if case[3] then
+        check.equal(buffer:ReadBytes(case[2]), case[3])
+    else
+        check.fails("bytes past its position", buffer.ReadBytes, buffer, case[2])
+    end
+end
