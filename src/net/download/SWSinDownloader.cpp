@@ -22,7 +22,12 @@ void SWSinDownloader::Start(const std::string& url, const StreamDownloaded& down
     int refusedStatus = 0;
     try {
         stream = std::make_unique<HttpStream>(url, startPos, SW_HWR_TIMEOUT_MS / 1000.0, stop);
+        // Only a success carries the file: the body of a redirect that was not followed, or of any other answer below
+        // 200 or from 300 on, would be saved in its place and reported as done.
+        if (const int status = stream->status(); status < 200 || status >= 300)
+            throw HttpStreamError(Format("The server answered with the status {0}", status), status);
     } catch (const std::exception& error) {
+        stream.reset();
         // Any error, also one in making the request, is a failed try: on the worker it would end the program.
         if (stop.stop_requested())
             return;
