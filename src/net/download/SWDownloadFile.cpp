@@ -412,7 +412,7 @@ void SWDownloadFile::OPFileSaved(int res, const std::string& drInfo) {
     EndSWThread();
     if (const FileSaved saved = std::exchange(_saved, {}))
         if (const auto error = GuardedCall(saved, res, drInfo))
-            ZLogger::Error("[SWDownloadFile] op FileSaved error({0})({1})", *error, _url);
+            ZLogger::Error("[SWDownloadFile] op FileSaved error({0})({1})", *error, SWSinDownloader::LoggedUrl(_url));
 }
 
 void SWDownloadFile::EndSWThread() {

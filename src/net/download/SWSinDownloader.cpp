@@ -16,6 +16,16 @@ void SWSinDownloader::OPLogRecord(const std::string& msg) {
         sink(msg);
 }
 
+std::string SWSinDownloader::LoggedUrl(std::string_view url) {
+    const size_t scheme = url.find("://");
+    const size_t host = scheme == url.npos ? 0 : scheme + 3;
+    const size_t end = std::min(url.find_first_of("/?#", host), url.size());
+    const size_t at = url.substr(host, end - host).rfind('@');
+    if (at == url.npos)
+        return std::string(url);
+    return std::string(url.substr(0, host)) + "***" + std::string(url.substr(host + at));
+}
+
 void SWSinDownloader::Start(const std::string& url, const StreamDownloaded& downloaded, int64_t startPos,
                             std::stop_token stop) {
     std::unique_ptr<HttpStream> stream;
@@ -33,14 +43,14 @@ void SWSinDownloader::Start(const std::string& url, const StreamDownloaded& down
             return;
         if (const auto* refused = dynamic_cast<const HttpStreamError*>(&error))
             refusedStatus = refused->status;
-        OPLogRecord(
-            Format("[SWSinDownloader] op StartDownload error({0})({1})\n{2}", error.what(), url, CaptureStackTrace()));
+        OPLogRecord(Format("[SWSinDownloader] op StartDownload error({0})({1})\n{2}", error.what(), LoggedUrl(url),
+                           CaptureStackTrace()));
     }
 
     try {
         downloaded(stream.get(), DownloaderResponseHelper(stream.get()), SWSD_CODE_DEFAULT, refusedStatus);
     } catch (const std::exception& error) {
-        OPLogRecord(Format("[SWSinDownloader] op downloaed error({0})({1})", error.what(), url));
+        OPLogRecord(Format("[SWSinDownloader] op downloaed error({0})({1})", error.what(), LoggedUrl(url)));
     }
 }
 

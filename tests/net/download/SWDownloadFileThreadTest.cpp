@@ -4,6 +4,7 @@
 #include "core/logging/BaseLogger.h"
 #include "net/download/SWDownloadFile.h"
 #include "net/download/SWDownloader.h"
+#include "net/download/SWSinDownloader.h"
 #include "platform/device/Settings.h"
 #include "platform/net/Waiting.h"
 #include "platform/object/Format.h"
@@ -297,6 +298,41 @@ TEST_F(SWDownloadFileThreadTest, AnAnswerThatIsNotTheFileOrNotItsMissingPartFail
     // The log writes a line once while it is among the last few.
     EXPECT_GT(log.Count("The server answered with the status 302"), 0);
     EXPECT_EQ(log.Count("answer starts at 0, not at starPos 5"), 1);
+}
+
+TEST_F(SWDownloadFileThreadTest, ThePasswordOfAUrlNeverReachesTheLog) {
+    const std::pair<const char*, const char*> urls[] = {
+        {"http://user:hunter2@host:81/a?b=c", "http://***@host:81/a?b=c"},
+        {"https://a@b@host/x", "https://***@host/x"},
+        {"user:hunter2@host/x", "***@host/x"},
+        // An at sign after the host is the path's or the query's own.
+        {"http://host/a@b?c=d@e", "http://host/a@b?c=d@e"},
+        {"http://host?x=@y", "http://host?x=@y"},
+        {"", ""},
+    };
+    for (const auto& [url, logged] : urls)
+        EXPECT_EQ(SWSinDownloader::LoggedUrl(url), logged) << url;
+
+    // Each try is refused, and the callback raises at the end: every line that names the URL hides the password.
+    std::string url = server.Url("/a.bin");
+    url.insert(url.find("://") + 3, "user:hunter2@");
+    server.SetFault("/a.bin", "404");
+    const auto download = New<SWDownloadFile>(url, "", target, true, 0);
+    bool isCalled = false;
+    download->Start([&](int, std::string) { isCalled = true, throw Error("a broken receiver"); });
+    for (size_t tries = 1; !isCalled; ++tries) {
+        RunUntil(
+            [&] {
+                download->Update();
+                return isCalled || (SleepingThreads() == 1 && server.Requests("/a.bin").size() == tries);
+            },
+            0);
+        if (!isCalled)
+            StepFrames(1, SWDownloader::_retryWaitTime / 1000.0f + 0.5f);
+    }
+    EXPECT_GT(log.Count("op StartDownload error(The server answered with the status 404)(http://***@127.0.0.1"), 0);
+    EXPECT_EQ(log.Count("op FileSaved error(a broken receiver)(http://***@127.0.0.1"), 1);
+    EXPECT_EQ(log.Count("hunter2"), 0);
 }
 
 TEST_F(SWDownloadFileThreadTest, EachFailureLeavesTheOldTarget) {
