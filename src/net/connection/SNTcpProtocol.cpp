@@ -353,7 +353,7 @@ int SNTcpProtocol::port() const {
 
 void SNTcpProtocol::CheckPort(int port) {
     if (port < 0 || port > 65535)
-        throw ArgumentError(Format("A connection's port runs from 0 to 65535, not {0}", port));
+        throw ArgumentError(Format("A port runs from 0 to 65535, not {0}", port));
 }
 
 void SNTcpProtocol::Rearm() {

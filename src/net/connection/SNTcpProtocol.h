@@ -48,8 +48,8 @@ public:
     std::string address() const;
     int port() const;
 
-    /// Throws ArgumentError, before anything changes, for a port outside 0 to 65535: the socket would take only its
-    /// low 16 bits and reach another port.
+    /// Throws ArgumentError, before anything changes, for a port outside 0 to 65535: a socket would take only its low
+    /// 16 bits and reach another port. The datagram sockets check theirs with it too.
     static void CheckPort(int port);
 
     /// Closes first, which calls `onClosedCB` even when nothing was open. After `Destroy` the callbacks are heard again
