@@ -270,8 +270,7 @@ void SNTcpProtocol::Shared::RunNetwork(TcpSocket& connection) {
                 break;
             const Ref<SNBuffer> buffer = std::move(*next);
             try {
-                const bool isSent = connection.SendAll(buffer->buffer().subspan(static_cast<size_t>(buffer->position()),
-                                                                                static_cast<size_t>(buffer->size())));
+                const bool isSent = connection.SendAll(buffer->Unread());
                 buffer->Recycle();
                 if (!isSent)
                     return;

@@ -148,9 +148,7 @@ void SNUdpProtocol::SendQueued(std::stop_token stop) {
         }
         // Each datagram leaves the queue and is let go once, whether it could be sent or not, and the next follows.
         try {
-            _socket->SendTo(next.buffer->buffer().subspan(static_cast<size_t>(next.buffer->position()),
-                                                          static_cast<size_t>(next.buffer->size())),
-                            *next.ip);
+            _socket->SendTo(next.buffer->Unread(), *next.ip);
         } catch (const std::exception& error) {
             ZLogger::Error("[SN] OnSend: {0}", error.what());
         }
@@ -175,9 +173,7 @@ void SNUdpProtocol::Broadcast(const Ref<SNBuffer>& buffer, int port) {
     const IpEndPoint target{_multicast ? _group : IpAddress::Broadcast(), port};
     try {
         SNTcpProtocol::CheckPort(port);
-        _socket->SendTo(
-            buffer->buffer().subspan(static_cast<size_t>(buffer->position()), static_cast<size_t>(buffer->size())),
-            target);
+        _socket->SendTo(buffer->Unread(), target);
     } catch (const std::exception& error) {
         ReportError(error.what(), std::nullopt);
     }

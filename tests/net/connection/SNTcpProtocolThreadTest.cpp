@@ -236,6 +236,43 @@ TEST_F(SNTcpProtocolThreadTest, ABadPortChangesNothingAndADestroyedClientConnect
     ExpectNothingLeft();
 }
 
+TEST_F(SNTcpProtocolThreadTest, ADirectBufferPutsOnlyItsDataOnTheWire) {
+    {
+        Listener server;
+        const auto client = New<SNTCPClient>();
+        client->Connect("127.0.0.1", server.port);
+        server.Accept();
+        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        EXPECT_EQ(server.Read(2).size(), 2) << "the marker";
+        // Each buffer has held 300 bytes before, which stay in its storage behind what it holds now.
+        const std::function<void(SNBuffer&)> cases[] = {
+            [](SNBuffer& buffer) {
+                buffer.BeginWriting(false);
+                buffer.Write(AsBytes(std::string_view("xyz")));
+            },
+            [](SNBuffer& buffer) { buffer.setPosition(250); },
+            [](SNBuffer& buffer) { buffer.setPosition(1); },
+        };
+        for (const auto& make : cases) {
+            const Ref<SNBuffer> buffer = SNBuffer::Create();
+            buffer->BeginWriting(false);
+            buffer->Write(Bytes(300, 'b'));
+            buffer->EndWriting();
+            buffer->BeginWriting(false);
+            buffer->Write(AsBytes(std::string_view("xyz")));
+            buffer->EndWriting();
+            make(*buffer);
+            client->SendDirectData(buffer);
+        }
+        // What was still being written goes whole, one positioned past its data sends nothing, and the last the
+        // rest after its position.
+        EXPECT_EQ(server.Read(5), (Bytes{'x', 'y', 'z', 'y', 'z'}));
+        EXPECT_EQ(client->CheckRecentState(), SNTCPClient::NOCHANGE_STATE);
+        client->Destroy();
+    }
+    ExpectNothingLeft();
+}
+
 TEST_F(SNTcpProtocolThreadTest, APacketMeetsARefusedTableAndWaitsForAGoodOne) {
     {
         Listener server;

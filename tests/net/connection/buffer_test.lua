@@ -19,3 +19,19 @@ for _, case in ipairs(reads) do
         check.fails("bytes past its position", buffer.ReadBytes, buffer, case[2])
     end
 end
+
+-- A copy takes what a reader would get: all that was written while writing, and never storage past the data.
+local source, copy = native.SNBuffer.Create(), native.SNBuffer.Create()
+source:BeginWriting(false)
+source:Write(string.rep("b", 300))
+source:EndWriting()
+local copies = {
+    {function() source:BeginWriting(false) source:Write("xyz") end, "xyz"},
+    {function() source:EndWriting() source.position = 250 end, ""},
+    {function() source.position = 1 end, "yz"},
+}
+for _, case in ipairs(copies) do
+    case[1]()
+    source:CopyTo(copy)
+    check.equal(copy:ReadBytes(copy.size), case[2])
+end
