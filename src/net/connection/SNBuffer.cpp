@@ -109,9 +109,17 @@ void SNBuffer::Reset() {
 
 void SNBuffer::CopyTo(const Ref<SNBuffer>& target) const {
     target->BeginWriting(false);
-    if (size() > 0)
-        target->Write(std::span(_data).subspan(static_cast<size_t>(_position), static_cast<size_t>(size())));
+    target->Write(Unread());
     target->EndWriting();
+}
+
+ByteView SNBuffer::Unread() const {
+    // A buffer still being written, or one positioned past its data, would otherwise give storage beyond the data.
+    const int from = _writing ? 0 : _position;
+    const int to = _writing ? _position : _size;
+    if (to <= from)
+        return {};
+    return ByteView(_data).subspan(static_cast<size_t>(from), static_cast<size_t>(to - from));
 }
 
 void SNBuffer::BeginWriting(bool append) {
@@ -222,7 +230,8 @@ void SNBuffer::Write(ByteView bytes) {
 
 void SNBuffer::EndOfData(int count) const {
     const int end = _writing ? _length : _size;
-    if (count < 0 || _position + count > end)
+    // Compared by subtraction, so that a count near the largest int cannot overflow past the check.
+    if (count < 0 || count > end - _position)
         throw DataError(Format("A buffer holds {0} bytes past its position, not {1}", end - _position, count));
 }
 

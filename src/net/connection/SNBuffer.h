@@ -75,6 +75,10 @@ public:
     Bytes ReadBytes(int count);
     NO_SCRIPT void Read(std::span<uint8_t> into);
 
+    /// What a reader would get from here on: in reading mode from the position to the end of the data, in writing mode
+    /// everything written. Never storage past the data, wherever the position stands.
+    NO_SCRIPT ByteView Unread() const;
+
     /// "_" and two hexadecimal digits for each byte left to read.
     std::string DebugContent() const;
 

@@ -26,6 +26,7 @@ void SNTCPClient::Connect(const std::string& address, int port) {
     // Read here, where a bad setting reaches the caller: on the network thread it would leave a connection that is up
     // and never reported.
     const uint16_t marker = OpeningMarker();
+    SNTcpProtocol::CheckPort(port);
     {
         std::scoped_lock lock(_stateLock);
         _ipAddr = address;

@@ -42,7 +42,8 @@ public:
     /// Stops the connection's threads, without calling back.
     ~SNTCPClient() override;
 
-    /// This and `RetryConnect` throw DataError when the opening marker's setting does not fit in 2 bytes.
+    /// This and `RetryConnect` throw DataError when the opening marker's setting does not fit in 2 bytes, and this
+    /// throws ArgumentError for a port outside 0 to 65535; neither changes anything then.
     void Connect(const std::string& address, int port) override;
     /// Dropped, without a sequence number, unless connected. A body above 65531 bytes is an error.
     void Send(ByteView body, uint8_t sectionId, uint8_t methodId) override;

@@ -93,6 +93,9 @@ struct SNTcpProtocol::Shared : std::enable_shared_from_this<Shared> {
     };
     Taken TakeAttempt() {
         std::scoped_lock lock(attemptLock);
+        return TakeLocked();
+    }
+    Taken TakeLocked() {
         ++generation;
         return {std::exchange(socket, nullptr), std::exchange(thread, {}), std::exchange(threadEnd, nullptr)};
     }
@@ -115,7 +118,8 @@ struct SNTcpProtocol::Shared : std::enable_shared_from_this<Shared> {
         thread.detach();
     }
 
-    void Close(bool notify);
+    /// An attempt's own thread names its attempt, and closes nothing once a newer one has begun.
+    void Close(bool notify, std::optional<uint64_t> attempt = std::nullopt);
     void OnAnswer(uint64_t attempt, uint32_t index, const std::string& address, int port,
                   std::optional<IpEndPoint> answer);
     bool ConnectToTcpEndPoint(uint64_t attempt);
@@ -123,10 +127,17 @@ struct SNTcpProtocol::Shared : std::enable_shared_from_this<Shared> {
     void RunNetwork(TcpSocket& socket);
 };
 
-void SNTcpProtocol::Shared::Close(bool notify) {
-    RecycleAll(out);
-    stage = Stage::NotConnected;
-    Taken taken = TakeAttempt();
+void SNTcpProtocol::Shared::Close(bool notify, std::optional<uint64_t> attempt) {
+    Taken taken;
+    {
+        // Checked and taken in one step, so that a newer attempt's packets, stage and socket stay its own.
+        std::scoped_lock lock(attemptLock);
+        if (attempt && IsStale(*attempt))
+            return;
+        RecycleAll(out);
+        stage = Stage::NotConnected;
+        taken = TakeLocked();
+    }
     if (const auto& closed = taken.socket) {
         closed->Shutdown();
         // The thread that waits on it closes the descriptor when it lets go.
@@ -210,7 +221,7 @@ void SNTcpProtocol::Shared::RunAttempt(uint64_t attempt, std::shared_ptr<TcpSock
         if (!releaseOwnSocket())
             return;
         RespondWithError(attempt, error.what());
-        Close(false);
+        Close(false, attempt);
         return;
     }
     if (wait == TcpSocket::Wait::Interrupted)
@@ -230,7 +241,7 @@ void SNTcpProtocol::Shared::RunAttempt(uint64_t attempt, std::shared_ptr<TcpSock
         if (IsStale(attempt))
             return;
         RespondWithError(attempt, "The connection attempt was cancelled");
-        Close(false);
+        Close(false, attempt);
         return;
     }
 
@@ -259,8 +270,7 @@ void SNTcpProtocol::Shared::RunNetwork(TcpSocket& connection) {
                 break;
             const Ref<SNBuffer> buffer = std::move(*next);
             try {
-                const bool isSent = connection.SendAll(buffer->buffer().subspan(static_cast<size_t>(buffer->position()),
-                                                                                static_cast<size_t>(buffer->size())));
+                const bool isSent = connection.SendAll(buffer->Unread());
                 buffer->Recycle();
                 if (!isSent)
                     return;
@@ -340,7 +350,21 @@ int SNTcpProtocol::port() const {
     return _shared->endPoint ? _shared->endPoint->port : 0;
 }
 
+void SNTcpProtocol::CheckPort(int port) {
+    if (port < 0 || port > 65535)
+        throw ArgumentError(Format("A port runs from 0 to 65535, not {0}", port));
+}
+
+void SNTcpProtocol::Rearm() {
+    // A connection that was destroyed and connects again must be heard: otherwise it would come up unreported, and its
+    // owner would wait for it for ever. Attempts from before the destroy are stale and stay silent.
+    std::scoped_lock lock(_shared->callbackLock);
+    _shared->isDestroyed = false;
+}
+
 void SNTcpProtocol::Connect(const std::string& address, int port) {
+    CheckPort(port);
+    Rearm();
     Disconnect(false);
     Shared::RecycleAll(_shared->in);
     Shared::RecycleAll(_shared->out);
@@ -366,6 +390,8 @@ void SNTcpProtocol::Connect(const std::string& address, int port) {
 }
 
 void SNTcpProtocol::Connect(const IpEndPoint& endPoint) {
+    CheckPort(endPoint.port);
+    Rearm();
     Disconnect(false);
     Shared::RecycleAll(_shared->in);
     Shared::RecycleAll(_shared->out);

@@ -48,7 +48,12 @@ public:
     std::string address() const;
     int port() const;
 
-    /// Closes first, which calls `onClosedCB` even when nothing was open.
+    /// Throws ArgumentError, before anything changes, for a port outside 0 to 65535: a socket would take only its low
+    /// 16 bits and reach another port. The datagram sockets check theirs with it too.
+    static void CheckPort(int port);
+
+    /// Closes first, which calls `onClosedCB` even when nothing was open. After `Destroy` the callbacks are heard again
+    /// from here on. Both throw for a bad port.
     void Connect(const std::string& address, int port);
     void Connect(const IpEndPoint& endPoint);
     /// To the last resolved end point, or else the last address and port.
@@ -70,6 +75,8 @@ public:
     void Destroy();
 
 private:
+    void Rearm();
+
     struct Shared;
     std::shared_ptr<Shared> _shared;
 };

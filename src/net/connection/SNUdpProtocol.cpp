@@ -1,6 +1,7 @@
 #include "net/connection/SNUdpProtocol.h"
 
 #include "core/logging/ZLogger.h"
+#include "net/connection/SNTcpProtocol.h"
 #include "net/connection/SNTools.h"
 #include "platform/device/Settings.h"
 #include "platform/net/UdpSocket.h"
@@ -29,6 +30,7 @@ bool SNUdpProtocol::Start(int port) {
     Stop();
     _port = port;
     try {
+        SNTcpProtocol::CheckPort(port);
         _socket = std::make_shared<UdpSocket>();
         _multicast = useMulticasting;
         if (_multicast)
@@ -115,6 +117,12 @@ void SNUdpProtocol::Receive(std::stop_token stop) {
 }
 
 void SNUdpProtocol::Send(const Ref<SNBuffer>& buffer, const IpEndPoint& endPoint) {
+    try {
+        SNTcpProtocol::CheckPort(endPoint.port);
+    } catch (const ArgumentError& error) {
+        ZLogger::Error("[SN] OnSend: {0}", error.what());
+        return;
+    }
     if (endPoint.address == IpAddress::Broadcast())
         return Broadcast(buffer, endPoint.port);
     if (!_socket) {
@@ -140,9 +148,7 @@ void SNUdpProtocol::SendQueued(std::stop_token stop) {
         }
         // Each datagram leaves the queue and is let go once, whether it could be sent or not, and the next follows.
         try {
-            _socket->SendTo(next.buffer->buffer().subspan(static_cast<size_t>(next.buffer->position()),
-                                                          static_cast<size_t>(next.buffer->size())),
-                            *next.ip);
+            _socket->SendTo(next.buffer->Unread(), *next.ip);
         } catch (const std::exception& error) {
             ZLogger::Error("[SN] OnSend: {0}", error.what());
         }
@@ -166,9 +172,8 @@ void SNUdpProtocol::Broadcast(const Ref<SNBuffer>& buffer, int port) {
         return;
     const IpEndPoint target{_multicast ? _group : IpAddress::Broadcast(), port};
     try {
-        _socket->SendTo(
-            buffer->buffer().subspan(static_cast<size_t>(buffer->position()), static_cast<size_t>(buffer->size())),
-            target);
+        SNTcpProtocol::CheckPort(port);
+        _socket->SendTo(buffer->Unread(), target);
     } catch (const std::exception& error) {
         ReportError(error.what(), std::nullopt);
     }

@@ -9,6 +9,7 @@
 #include "platform/net/Waiting.h"
 #include "platform/object/StackTrace.h"
 #include "platform/object/TakeFirst.h"
+#include "platform/object/Text.h"
 #include "platform/tasks/ThreadEnd.h"
 #include "platform/web/HttpStream.h"
 #include "resources/simple/GuardedCall.h"
@@ -35,6 +36,21 @@ struct ThreadResData {
 
 /// Thrown on the worker once its download has let it go, or when it is told to stop while it checks a file.
 struct Abandoned {};
+
+/// Where a part's Content-Range ("bytes 1000-1999/5000") says it starts; none when it does not say.
+std::optional<int64_t> RangeStart(const HttpStream& content) {
+    for (const auto& [name, value] : content.responseHeaders()) {
+        if (!EqualsIgnoringCase(name, "Content-Range"))
+            continue;
+        const std::string_view text(value);
+        const size_t digits = text.find_first_of("0123456789");
+        const size_t dash = text.find('-', digits);
+        if (digits == text.npos || dash == text.npos)
+            return std::nullopt;
+        return ParseInt64(text.substr(digits, dash - digits));
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -204,6 +220,14 @@ std::optional<ThreadResData> SWDownloadFile::Job::PrepareTemporary(const HttpStr
         mode = File::Mode::Overwrite;
         startPos = 0;
         downloadSize = 0;
+    } else if (const std::optional<int64_t> from = RangeStart(content); from && *from != startPos) {
+        // A part from elsewhere in the file, appended here, would make a file that no length check can tell apart.
+        DeleteTemporary();
+        const int64_t expected = std::exchange(startPos, 0);
+        downloadSize = 0;
+        return ThreadResData{
+            SWDF_ERROR_DOWNLOADFAILED,
+            Format("[SWDownloadFile] tmpFile({0}) answer starts at {1}, not at starPos {2}", tmpPath, *from, expected)};
     } else if (const auto length = exists ? static_cast<int64_t>(std::filesystem::file_size(tmpPath)) : 0;
                length != startPos) {
         // Also when the file has vanished since the check: the answer starts at the position, not at 0.
@@ -388,7 +412,7 @@ void SWDownloadFile::OPFileSaved(int res, const std::string& drInfo) {
     EndSWThread();
     if (const FileSaved saved = std::exchange(_saved, {}))
         if (const auto error = GuardedCall(saved, res, drInfo))
-            ZLogger::Error("[SWDownloadFile] op FileSaved error({0})({1})", *error, _url);
+            ZLogger::Error("[SWDownloadFile] op FileSaved error({0})({1})", *error, SWSinDownloader::LoggedUrl(_url));
 }
 
 void SWDownloadFile::EndSWThread() {

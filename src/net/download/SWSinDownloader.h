@@ -34,6 +34,10 @@ public:
     static void Start(const std::string& url, const StreamDownloaded& downloaded, int64_t startPos,
                       std::stop_token stop);
     static void OPLogRecord(const std::string& msg);
+
+    /// The URL as the log shows it: a user name and password in front of the host become "***", since the log is
+    /// read and sent on by others.
+    static std::string LoggedUrl(std::string_view url);
 };
 
 } // namespace Vesk

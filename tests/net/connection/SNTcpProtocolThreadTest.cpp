@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <climits>
 #include <condition_variable>
 #include <filesystem>
 #include <set>
@@ -202,6 +203,72 @@ TEST_F(SNTcpProtocolThreadTest, ACallbackThatRaisesOnTheNetworkThreadIsLoggedAnd
         EXPECT_THROW(client->RetryConnect(), DataError);
         Settings::Set("net.openingMarker", Json());
         protocol.Destroy();
+    }
+    ExpectNothingLeft();
+}
+
+TEST_F(SNTcpProtocolThreadTest, ABadPortChangesNothingAndADestroyedClientConnectsAgain) {
+    {
+        Listener server;
+        const auto client = New<SNTCPClient>();
+        client->Connect("127.0.0.1", server.port);
+        server.Accept();
+        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        const int lines = static_cast<int>(log.lines().size());
+        // The socket would take the low 16 bits of these, and the first of them is the listener's own port.
+        for (const int port : {server.port + 65536, 65536, -1, INT_MIN, INT_MAX}) {
+            SCOPED_TRACE(port);
+            EXPECT_THROW(client->Connect("127.0.0.1", port), ArgumentError);
+            EXPECT_THROW(client->protocol().Connect(IpEndPoint{IpAddress::Loopback(), port}), ArgumentError);
+        }
+        EXPECT_EQ(log.lines().size(), lines) << "no close, no attempt";
+        EXPECT_TRUE(client->protocol().isConnected());
+        EXPECT_EQ(client->CheckRecentState(), SNTCPClient::NOCHANGE_STATE);
+
+        // A destroy is silent, but the next connect is heard as any other.
+        client->Destroy();
+        client->Connect("127.0.0.1", server.port);
+        server.Accept();
+        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        EXPECT_EQ(server.Read(2).size(), 2) << "the marker opened it";
+        client->Destroy();
+    }
+    ExpectNothingLeft();
+}
+
+TEST_F(SNTcpProtocolThreadTest, ADirectBufferPutsOnlyItsDataOnTheWire) {
+    {
+        Listener server;
+        const auto client = New<SNTCPClient>();
+        client->Connect("127.0.0.1", server.port);
+        server.Accept();
+        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        EXPECT_EQ(server.Read(2).size(), 2) << "the marker";
+        // Each buffer has held 300 bytes before, which stay in its storage behind what it holds now.
+        const std::function<void(SNBuffer&)> cases[] = {
+            [](SNBuffer& buffer) {
+                buffer.BeginWriting(false);
+                buffer.Write(AsBytes(std::string_view("xyz")));
+            },
+            [](SNBuffer& buffer) { buffer.setPosition(250); },
+            [](SNBuffer& buffer) { buffer.setPosition(1); },
+        };
+        for (const auto& make : cases) {
+            const Ref<SNBuffer> buffer = SNBuffer::Create();
+            buffer->BeginWriting(false);
+            buffer->Write(Bytes(300, 'b'));
+            buffer->EndWriting();
+            buffer->BeginWriting(false);
+            buffer->Write(AsBytes(std::string_view("xyz")));
+            buffer->EndWriting();
+            make(*buffer);
+            client->SendDirectData(buffer);
+        }
+        // What was still being written goes whole, one positioned past its data sends nothing, and the last the
+        // rest after its position.
+        EXPECT_EQ(server.Read(5), (Bytes{'x', 'y', 'z', 'y', 'z'}));
+        EXPECT_EQ(client->CheckRecentState(), SNTCPClient::NOCHANGE_STATE);
+        client->Destroy();
     }
     ExpectNothingLeft();
 }

@@ -119,4 +119,41 @@ TEST(SNToolsTest, DatagramsSkipTheirHeaderAndLeaveInOrder) {
     EXPECT_FALSE(listener.isActive());
 }
 
+TEST(SNToolsTest, ADatagramPortBeyondSixteenBitsIsRefusedRatherThanCut) {
+    LogCapture log;
+    SNUdpProtocol::useMulticasting = false;
+    int port;
+    {
+        UdpSocket probe;
+        probe.Bind({IpAddress::Loopback(), 0});
+        port = probe.localPort();
+    }
+    SNUdpProtocol listener;
+    for (const int bad : {port + 65536, 65536, -2}) {
+        EXPECT_FALSE(listener.Start(bad)) << bad;
+        EXPECT_FALSE(listener.isActive());
+    }
+    EXPECT_EQ(log.Count("[SN] Udp.Start: A port runs from 0 to 65535"), 3);
+
+    ASSERT_TRUE(listener.Start(port));
+    SNUdpProtocol sender;
+    ASSERT_TRUE(sender.Start());
+    // Sent in order, so a datagram cut to the listener's port would arrive first.
+    for (const auto& [to, body] : {std::pair(port + 65536, Bytes{0, 1, 1}), std::pair(port, Bytes{0, 1, 2})}) {
+        const Ref<SNBuffer> packet = SNBuffer::Create();
+        packet->BeginWriting(false);
+        packet->Write(body);
+        sender.Send(packet, {IpAddress::Loopback(), to});
+        packet->Recycle();
+    }
+    Ref<SNBuffer> buffer;
+    std::optional<IpEndPoint> source;
+    RunUntil([&] { return listener.ReceivePacket(buffer, source); });
+    EXPECT_EQ(buffer->ReadBytes(buffer->size()), Bytes{2});
+    buffer->Recycle();
+    EXPECT_EQ(log.Count("[SN] OnSend: A port runs from 0 to 65535, not"), 1);
+    sender.Stop();
+    listener.Stop();
+}
+
 } // namespace

@@ -4,13 +4,22 @@
 #include "core/logging/BaseLogger.h"
 #include "net/download/SWDownloadFile.h"
 #include "net/download/SWDownloader.h"
+#include "net/download/SWSinDownloader.h"
 #include "platform/device/Settings.h"
 #include "platform/net/Waiting.h"
+#include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <thread>
 
 using namespace Vesk;
 using namespace Vesk::Testing;
@@ -33,6 +42,72 @@ Bytes Pattern(size_t size, uint8_t seed = 0) {
         bytes[i] = static_cast<uint8_t>(i * 7 + i / 251 + seed);
     return bytes;
 }
+
+/// A server on loopback that gives every request one answer made in advance, and then closes the connection: for
+/// answers that a well-behaved server never gives.
+class CannedServer {
+public:
+    explicit CannedServer(std::string answer) : _answer(std::move(answer)) {
+        _descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(_descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(_descriptor, 8);
+        socklen_t length = sizeof address;
+        getsockname(_descriptor, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+        _thread = std::jthread([this](std::stop_token stop) { Serve(stop); });
+    }
+    ~CannedServer() {
+        _thread.request_stop();
+        _thread.join();
+        close(_descriptor);
+    }
+
+    std::string Url() const { return Format("http://127.0.0.1:{0}/a.bin", _port); }
+    /// The Range header of each request so far, oldest first; empty for none.
+    std::vector<std::string> Ranges() const {
+        std::scoped_lock lock(_lock);
+        return _ranges;
+    }
+
+private:
+    void Serve(std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            pollfd waiting{_descriptor, POLLIN, 0};
+            if (poll(&waiting, 1, 10) <= 0)
+                continue;
+            const int peer = accept(_descriptor, nullptr, nullptr);
+            if (peer < 0)
+                continue;
+            std::string request;
+            char chunk[1024];
+            while (request.find("\r\n\r\n") == request.npos) {
+                const ssize_t count = recv(peer, chunk, sizeof chunk, 0);
+                if (count <= 0)
+                    break;
+                request.append(chunk, static_cast<size_t>(count));
+            }
+            std::string range;
+            if (const size_t at = request.find("Range: "); at != request.npos)
+                range = request.substr(at + 7, request.find("\r\n", at) - at - 7);
+            {
+                std::scoped_lock lock(_lock);
+                _ranges.push_back(range);
+            }
+            send(peer, _answer.data(), _answer.size(), MSG_NOSIGNAL);
+            close(peer);
+        }
+    }
+
+    std::string _answer;
+    int _descriptor;
+    int _port;
+    mutable std::mutex _lock;
+    std::vector<std::string> _ranges;
+    std::jthread _thread;
+};
 
 class SWDownloadFileThreadTest : public testing::Test {
 protected:
@@ -169,6 +244,95 @@ TEST_F(SWDownloadFileThreadTest, ARefusedRangeDropsTheTemporaryFileAndTheNextTry
     EXPECT_EQ(ResultOf(outcome), SWDownloadFile::SWDF_SUCCESS);
     EXPECT_THAT(Ranges(), testing::ElementsAre("bytes=100010-", ""));
     EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
+}
+
+TEST_F(SWDownloadFileThreadTest, AnAnswerThatIsNotTheFileOrNotItsMissingPartFails) {
+    struct Case {
+        std::string answer;
+        /// What the temporary file holds at the start; none for no file.
+        const char* temporaryBefore;
+        int result;
+        std::vector<std::string> ranges;
+        std::string target;
+    };
+    const std::string part = "HTTP/1.1 206 Partial Content\r\nContent-Length: 5\r\nContent-Range: ";
+    const Case cases[] = {
+        // Answers that are no file at all, with no digest and no length to find them out: each try fails.
+        {"HTTP/1.1 302 Found\r\nContent-Length: 5\r\n\r\nmoved",
+         nullptr,
+         SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED,
+         {"", "", ""},
+         "old"},
+        {"HTTP/1.1 300 Multiple Choices\r\nContent-Length: 5\r\n\r\nmulti",
+         nullptr,
+         SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED,
+         {"", "", ""},
+         "old"},
+        {"HTTP/1.1 304 Not Modified\r\n\r\n", nullptr, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {"", "", ""}, "old"},
+        // A part that starts elsewhere than the temporary file ends is not appended to it.
+        {part + "bytes 0-4/10\r\n\r\n01234", "01234", SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {"bytes=5-"}, "old"},
+        {part + "bytes 5-9/10\r\n\r\n56789", "01234", SWDownloadFile::SWDF_SUCCESS, {"bytes=5-"}, "0123456789"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.answer);
+        FileUtils::CreateTxtFile(target, "old");
+        FileUtils::DeleteFile(temporary);
+        if (test.temporaryBefore)
+            FileUtils::CreateTxtFile(temporary, test.temporaryBefore);
+        CannedServer canned(test.answer);
+        const auto download = New<SWDownloadFile>(canned.Url(), "", target, true, 0);
+        Outcome outcome;
+        Start(download, outcome);
+        // The clock stands still while a try waits for its answer, and jumps the pause once the worker sleeps in it.
+        for (size_t tries = 1; outcome.results.empty(); ++tries) {
+            RunFrames(download, outcome, 0, [&] { return SleepingThreads() == 1 && canned.Ranges().size() == tries; });
+            if (outcome.results.empty())
+                StepFrames(1, SWDownloader::_retryWaitTime / 1000.0f + 0.5f);
+        }
+        Finish(download, outcome);
+        EXPECT_EQ(ResultOf(outcome), test.result);
+        EXPECT_EQ(canned.Ranges(), test.ranges);
+        EXPECT_EQ(FileUtils::ReadTxtFromFile(target), test.target);
+        EXPECT_FALSE(FileUtils::IsFileExists(temporary)) << "the part that no answer fits is dropped";
+    }
+    // The log writes a line once while it is among the last few.
+    EXPECT_GT(log.Count("The server answered with the status 302"), 0);
+    EXPECT_EQ(log.Count("answer starts at 0, not at starPos 5"), 1);
+}
+
+TEST_F(SWDownloadFileThreadTest, ThePasswordOfAUrlNeverReachesTheLog) {
+    const std::pair<const char*, const char*> urls[] = {
+        {"http://user:hunter2@host:81/a?b=c", "http://***@host:81/a?b=c"},
+        {"https://a@b@host/x", "https://***@host/x"},
+        {"user:hunter2@host/x", "***@host/x"},
+        // An at sign after the host is the path's or the query's own.
+        {"http://host/a@b?c=d@e", "http://host/a@b?c=d@e"},
+        {"http://host?x=@y", "http://host?x=@y"},
+        {"", ""},
+    };
+    for (const auto& [url, logged] : urls)
+        EXPECT_EQ(SWSinDownloader::LoggedUrl(url), logged) << url;
+
+    // Each try is refused, and the callback raises at the end: every line that names the URL hides the password.
+    std::string url = server.Url("/a.bin");
+    url.insert(url.find("://") + 3, "user:hunter2@");
+    server.SetFault("/a.bin", "404");
+    const auto download = New<SWDownloadFile>(url, "", target, true, 0);
+    bool isCalled = false;
+    download->Start([&](int, std::string) { isCalled = true, throw Error("a broken receiver"); });
+    for (size_t tries = 1; !isCalled; ++tries) {
+        RunUntil(
+            [&] {
+                download->Update();
+                return isCalled || (SleepingThreads() == 1 && server.Requests("/a.bin").size() == tries);
+            },
+            0);
+        if (!isCalled)
+            StepFrames(1, SWDownloader::_retryWaitTime / 1000.0f + 0.5f);
+    }
+    EXPECT_GT(log.Count("op StartDownload error(The server answered with the status 404)(http://***@127.0.0.1"), 0);
+    EXPECT_EQ(log.Count("op FileSaved error(a broken receiver)(http://***@127.0.0.1"), 1);
+    EXPECT_EQ(log.Count("hunter2"), 0);
 }
 
 TEST_F(SWDownloadFileThreadTest, EachFailureLeavesTheOldTarget) {
