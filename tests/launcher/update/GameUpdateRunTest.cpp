@@ -213,6 +213,22 @@ INSTANTIATE_TEST_SUITE_P(, GameUpdateRunTest,
                                 Fault{"SingleFile404Twice", "/v2/res/c_3.ab", "404", 0, 2}),
                          [](const TestParamInfo<Fault>& info) { return info.param.name; });
 
+// Sizes that a server states, in its configuration or its package lines, once overflowed their sums: undefined, and
+// the end of a run under the checks.
+TEST_F(GameUpdateRunTest, SizesThatOverflowTheirSumsStillEndInTheServersFiles) {
+    for (const std::string extra : {"#config,singleFileSize_1:9223372036854775807,singleFileSize_1SDMV:5\n",
+                                    "#config,singleFileSize_1:100000\n#up_c_2_y.zip,abc,9223372036854775000,1\n"}) {
+        SCOPED_TRACE(extra);
+        const Ref versions = GameVersionMgr::Instance();
+        versions->InitLocalVersion("#version,1,0,0\n");
+        versions->InitServerVersion(serverList + extra);
+        Run();
+        EXPECT_EQ(Installed("b.ab"), "b");
+        EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+        fs::remove_all(PathUtils::resRoot());
+    }
+}
+
 // With nothing to fetch, the whole run, its end included, happens in its first step, which yields; the run ends at the
 // next step, so that its caller goes on a frame later.
 TEST_F(GameUpdateRunTest, WithNothingToFetchEndsOneStepAfterItsWork) {
