@@ -562,6 +562,12 @@ Routine GameUpdateRun::CheckArrivedPackage(Run run, std::shared_ptr<Transfer> tr
         run->hasDownloadedSize = Plus(run->hasDownloadedSize, size);
         run->curDownloadedSize = 0;
         transfer->inPlace = true;
+    } else if (received == transfer->package->version) {
+        // The package is right but cannot take its place: that is no wrong MD5, and is said as what it is.
+        transfer->FailedOnce(*run);
+        ZLogger::Warning("[UMain] download pkg fail, because file({0}) cannot be moved to ({1}): {2}",
+                         transfer->package->filePath, transfer->local, error.message());
+        FileUtils::DeleteFile(transfer->temporary);
     } else {
         transfer->FailedOnce(*run);
         ZLogger::Warning("[UMain] download pkg fail, because file({0}) md5 is not right, download to path({1})",

@@ -229,6 +229,36 @@ TEST_F(GameUpdateRunTest, SizesThatOverflowTheirSumsStillEndInTheServersFiles) {
     }
 }
 
+// A package that arrives whole but cannot take its place was told as a wrong MD5, to the log and the telemetry.
+TEST_F(GameUpdateRunTest, APackageIsBlamedOnlyForWhatWasWrong) {
+    struct Case {
+        std::string name;
+        bool corrupt;
+        int wrongMd5;
+        int cannotMove;
+    };
+    for (const Case& c : std::vector<Case>{{"a folder in its place", false, 0, 3}, {"corrupt", true, 3, 0}}) {
+        SCOPED_TRACE(c.name);
+        const Testing::LogCapture heard;
+        std::vector<int> reports;
+        GameUpdater::simLogRespond = [&](int code, const std::string&) { reports.push_back(code); };
+        server.ClearFaults();
+        if (c.corrupt)
+            server.SetFault("/v2/pkg/up_c_1_x.zip", "corrupt", 40);
+        else
+            WriteFileAtomically(PathUtils::upRoot() + "/up_c_1_x.zip/in-the-way", AsBytes(std::string_view("x")));
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+        Run();
+        GameUpdater::simLogRespond = nullptr;
+        // The log writes a repeated line once; the telemetry hears each attempt.
+        EXPECT_EQ(heard.Count("md5 is not right") > 0, c.wrongMd5 > 0);
+        EXPECT_EQ(heard.Count("cannot be moved") > 0, c.cannotMove > 0);
+        EXPECT_EQ(std::ranges::count(reports, LogRespondData::PKG_DOWNLOAD_FAILED), c.wrongMd5);
+        EXPECT_EQ(Installed("b.ab"), "b");
+        fs::remove_all(PathUtils::upRoot());
+    }
+}
+
 // With nothing to fetch, the whole run, its end included, happens in its first step, which yields; the run ends at the
 // next step, so that its caller goes on a frame later.
 TEST_F(GameUpdateRunTest, WithNothingToFetchEndsOneStepAfterItsWork) {
