@@ -23,6 +23,7 @@
 #include "platform/device/Clock.h"
 #include "platform/device/Time.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/object/Text.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
 
@@ -306,6 +307,12 @@ bool GameUpdateRun::SwitchCdn() {
 }
 
 Routine GameUpdateRun::UpdateGameReses(bool isAppGRV) {
+    // Two runs at once would download into the same temporary files and empty each other's package folder: a later
+    // one waits for the first, then finds what is left. A run that is stopped lets the next one go.
+    while (_isRunning)
+        co_await NextFrame();
+    _isRunning = true;
+    const ScopeExit release([] { _isRunning = false; });
     const Run run = std::make_shared<State>();
     const Ref versions = GameVersionMgr::Instance();
     UMainHelper::ClearServerResVersByStep(0);

@@ -259,6 +259,36 @@ TEST_F(GameUpdateRunTest, APackageIsBlamedOnlyForWhatWasWrong) {
     }
 }
 
+// The update is a script's to start as well: a second run during the first downloaded the package again into the
+// same temporary file and emptied the first run's package folder under it.
+TEST_F(GameUpdateRunTest, ASecondRunWaitsForTheFirst) {
+    const auto ended = std::make_shared<int>(0);
+    for (int k = 0; k < 2; ++k)
+        BaseCoroutineHelper::Instance()->StartCoroutine([](std::shared_ptr<int> ended) -> Routine {
+            co_await GameUpdateRun::UpdateGameReses(false);
+            ++*ended;
+        }(ended));
+    Testing::RunUntilServed([&] { return *ended == 2; }, 0.02f);
+    EXPECT_EQ(server.Requests("/v2/pkg/").size(), 1u);
+    EXPECT_EQ(server.Requests("/v2/res/c_3.ab").size(), 1u);
+    EXPECT_EQ(log.Count("md5 is not right") + log.Count("cannot be moved"), 0);
+    EXPECT_EQ(Installed("a.ab"), "new a");
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+
+    // A run that is stopped half-way lets the next one go.
+    const std::shared_ptr<bool> stoppedEnded = std::make_shared<bool>(false);
+    const Routine stopped = [](std::shared_ptr<bool> ended) -> Routine {
+        co_await GameUpdateRun::UpdateGameReses(false);
+        *ended = true;
+    }(stoppedEnded);
+    GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+    BaseCoroutineHelper::Instance()->StartCoroutine(stopped);
+    BaseCoroutineHelper::Instance()->StopCoroutine(stopped);
+    EXPECT_FALSE(*stoppedEnded);
+    Run();
+    EXPECT_EQ(Installed("b.ab"), "b");
+}
+
 // With nothing to fetch, the whole run, its end included, happens in its first step, which yields; the run ends at the
 // next step, so that its caller goes on a frame later.
 TEST_F(GameUpdateRunTest, WithNothingToFetchEndsOneStepAfterItsWork) {
