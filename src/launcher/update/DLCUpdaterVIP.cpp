@@ -44,10 +44,15 @@ void DLCItem::StartDLC(int dlc, OnSize onSize, OnDownloaded onDownloaded, OnProg
 }
 
 void DLCItem::ReSet(OnSize onSize, OnDownloaded onDownloaded, OnProgress onDownloadProgress) {
-    if (_size == -1)
+    if (_size == -1) {
         _onSize = std::move(onSize);
-    else
+    } else {
+        const Ref<Object> lock = _lock;
         Tell(onSize, _size);
+        // A size callback that replaced or killed the run leaves the class callbacks to whichever run is current.
+        if (_lock != lock)
+            return;
+    }
     _onDownloaded = std::move(onDownloaded);
     _onDownloadProgress = std::move(onDownloadProgress);
     ReportProgress(_count);
@@ -116,6 +121,9 @@ Routine DLCItem::DLC(Ref<Object> myLock) {
     _count = 0;
     _index = -1;
     Tell(std::exchange(_onSize, nullptr), _size);
+    // The callbacks belong to the current run: one that a size callback started hears nothing of this one.
+    if (_lock != myLock)
+        co_return;
     ReportProgress(0);
     while (_lock == myLock) {
         if (waitForFrame > 0)
@@ -152,7 +160,10 @@ void DLCItem::DLCDown(const Ref<Object>& myLock) {
     }
     GameVersionMgr::Instance()->MarkConfig("dlcVersion", std::to_string(_dlc));
     ReportProgress(_size);
-    Finish(0);
+    // A progress callback that started another level has killed this run; finishing it now would take the new run's
+    // result callback, kill the new run and tell it 0.
+    if (_lock == myLock)
+        Finish(0);
 }
 
 void DLCItem::OnFileSaved(const Ref<Object>& myLock, int result, const std::string& info) {

@@ -23,6 +23,7 @@
 #include "platform/device/Clock.h"
 #include "platform/device/Time.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/object/Text.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
 
@@ -107,6 +108,16 @@ constexpr float PackageSizeTolerance = 5;
 
 /// Packages above this are never attempted.
 constexpr int64_t LargestPackage = int64_t(1) << 31;
+
+/// Sizes come from the server's lists and configuration: their sums wrap rather than overflow, as the version list's
+/// own sums do.
+int64_t Plus(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+int64_t Minus(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
 
 bool IsUpdatePackage(const std::string& path) {
     return path.starts_with("up_bb_") || path.starts_with("up_c_");
@@ -296,6 +307,12 @@ bool GameUpdateRun::SwitchCdn() {
 }
 
 Routine GameUpdateRun::UpdateGameReses(bool isAppGRV) {
+    // Two runs at once would download into the same temporary files and empty each other's package folder: a later
+    // one waits for the first, then finds what is left. A run that is stopped lets the next one go.
+    while (_isRunning)
+        co_await NextFrame();
+    _isRunning = true;
+    const ScopeExit release([] { _isRunning = false; });
     const Run run = std::make_shared<State>();
     const Ref versions = GameVersionMgr::Instance();
     UMainHelper::ClearServerResVersByStep(0);
@@ -305,11 +322,11 @@ Routine GameUpdateRun::UpdateGameReses(bool isAppGRV) {
     if (UMainHelper::IsClearBBPkg(run->pkgListSize, run->singleFilesTotalSize, configured, isAppGRV)) {
         for (size_t i = run->pkgList.size(); i-- > 0;)
             if (run->pkgList[i]->filePath.find("up_bb_") != std::string::npos) {
-                run->pkgListSize -= run->pkgList[i]->byteSize;
+                run->pkgListSize = Minus(run->pkgListSize, run->pkgList[i]->byteSize);
                 run->pkgList.erase(run->pkgList.begin() + static_cast<ptrdiff_t>(i));
             }
     }
-    run->allFileTotalSize = run->pkgListSize + run->singleFilesTotalSize;
+    run->allFileTotalSize = Plus(run->pkgListSize, run->singleFilesTotalSize);
     run->isShowTotalProg = configured && !run->pkgList.empty();
     run->pkgUpdateProgPercent = UMainHelper::CalcUPPercent(run->pkgListSize, run->singleFilesTotalSize);
     run->singleFilesUpdateProgPercent = 1 - run->pkgUpdateProgPercent;
@@ -384,7 +401,7 @@ Routine GameUpdateRun::UpdatePackage(Run run, int i) {
     if (fs::is_regular_file(local) &&
         std::abs(static_cast<float>(FileSize(local)) - static_cast<float>(size)) < PackageSizeTolerance) {
         *inPlace = true;
-        run->hasDownloadedSize += size;
+        run->hasDownloadedSize = Plus(run->hasDownloadedSize, size);
         co_await UpdatePkgProgress(run, i);
     } else {
         FileUtils::DeleteFile(local);
@@ -445,7 +462,7 @@ struct GameUpdateRun::Transfer {
     void FailedOnce(State& run) {
         ++downloadPkgNum;
         if (downloadPkgNum == PackageTries)
-            run.allFileTotalSize -= size;
+            run.allFileTotalSize = Minus(run.allFileTotalSize, size);
     }
 };
 
@@ -549,9 +566,15 @@ Routine GameUpdateRun::CheckArrivedPackage(Run run, std::shared_ptr<Transfer> tr
     if (received == transfer->package->version)
         fs::rename(transfer->temporary, transfer->local, error);
     if (received == transfer->package->version && !error) {
-        run->hasDownloadedSize += size;
+        run->hasDownloadedSize = Plus(run->hasDownloadedSize, size);
         run->curDownloadedSize = 0;
         transfer->inPlace = true;
+    } else if (received == transfer->package->version) {
+        // The package is right but cannot take its place: that is no wrong MD5, and is said as what it is.
+        transfer->FailedOnce(*run);
+        ZLogger::Warning("[UMain] download pkg fail, because file({0}) cannot be moved to ({1}): {2}",
+                         transfer->package->filePath, transfer->local, error.message());
+        FileUtils::DeleteFile(transfer->temporary);
     } else {
         transfer->FailedOnce(*run);
         ZLogger::Warning("[UMain] download pkg fail, because file({0}) md5 is not right, download to path({1})",
@@ -564,9 +587,9 @@ Routine GameUpdateRun::CheckArrivedPackage(Run run, std::shared_ptr<Transfer> tr
 }
 
 Routine GameUpdateRun::AskForMobileData(Run run, std::shared_ptr<Transfer> transfer) {
-    int64_t remaining = transfer->size - run->curDownloadedSize + run->singleFilesTotalSize;
+    int64_t remaining = Plus(Minus(transfer->size, run->curDownloadedSize), run->singleFilesTotalSize);
     for (int later = transfer->i + 1; later < std::ssize(run->pkgList); ++later)
-        remaining += run->pkgList[later]->byteSize;
+        remaining = Plus(remaining, run->pkgList[later]->byteSize);
     run->dialogOpen = true;
     const Ref<IPkgDownloader> downloader = transfer->downloader;
     Ask(
@@ -622,7 +645,7 @@ std::string GameUpdateRun::SingleFileSteps(const Run& run) {
 Routine GameUpdateRun::PrepareSingleFiles(Run run, int64_t totalBytes) {
     // The configured estimate gives way to the real size.
     if (run->isShowTotalProg) {
-        run->allFileTotalSize += totalBytes - run->singleFilesTotalSize;
+        run->allFileTotalSize = Plus(run->allFileTotalSize, Minus(totalBytes, run->singleFilesTotalSize));
         run->pkgUpdateProgPercent = UMainHelper::CalcUPPercent(run->pkgListSize, totalBytes);
         run->singleFilesUpdateProgPercent = 1 - run->pkgUpdateProgPercent;
     }

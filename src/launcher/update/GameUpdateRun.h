@@ -63,6 +63,7 @@ private:
     static std::string SingleFileSteps(const Run& run);
 
     static inline float _progress = 0;
+    static inline bool _isRunning = false;
 };
 
 } // namespace Vesk

@@ -33,6 +33,19 @@ const FrameHook stopAtQuit(FramePhase::Quit, GameUpdater::StopWorker);
 /// The installed list is appended at most this often over a package's payload.
 constexpr float RecordStep = 1.0f / 600;
 
+/// Moves a written resource over the installed one; a temporary file that cannot be moved is deleted.
+bool MoveIntoPlace(const std::string& temporary, const std::string& final, const std::string& package) {
+    std::error_code error;
+    fs::rename(temporary, final, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        ZLogger::Warning("[UnzipAndUpdate]: {0} move {1} error({2})", package, final, error.message());
+        return false;
+    }
+    return true;
+}
+
 /// Writes a resource under its temporary name and moves it over the installed one. No file is synced, since the
 /// installed list only ever names what was moved into place, and a kill before that leaves the old file.
 bool Install(const std::string& final, const std::string& temporary, ByteView bytes, const std::string& package) {
@@ -45,15 +58,7 @@ bool Install(const std::string& final, const std::string& temporary, ByteView by
         ZLogger::Warning("[UnzipAndUpdate]: {0} Extract {1} or CreateNew error({2})", package, temporary, error.what());
         return false;
     }
-    std::error_code error;
-    fs::rename(temporary, final, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        ZLogger::Warning("[UnzipAndUpdate]: {0} move {1} error({2})", package, final, error.message());
-        return false;
-    }
-    return true;
+    return MoveIntoPlace(temporary, final, package);
 }
 
 } // namespace
@@ -214,7 +219,8 @@ void GameUpdater::DoUnzipAndUpdate(const std::string& filePath, const std::strin
     const std::string listName = name.substr(0, name.rfind('.')) + ".txt";
     std::string listText;
     try {
-        std::optional<std::string> text = ZipArchiveExtensions::GetEntryStrContent(*archive, listName);
+        std::optional<std::string> text =
+            ZipArchiveExtensions::GetEntryStrContent(*archive, listName, pkgFilePath + std::string(EXTRACTFILE_TMPEXT));
         if (!text) {
             ZLogger::Warning("[DoUnzipAndUpdate]: {0} GetEntryStrContent version file is null", pkgFilePath);
             return;
@@ -261,15 +267,21 @@ void GameUpdater::DoUnzipAndUpdate(const std::string& filePath, const std::strin
         std::error_code error;
         if (fs::remove(temporary, error); error)
             continue;
-        Bytes bytes;
+        // Streamed into the temporary file: the size an archive declares for an entry is not trusted with memory.
         try {
-            bytes = archive->Read(*index);
+            File out(temporary, File::Mode::Overwrite);
+            archive->ExtractTo(*index, out);
         } catch (const std::exception& failure) {
+            fs::remove(temporary, error);
             ZLogger::Warning("[UnzipAndUpdate]: {0} Extract {1} or CreateNew error({2})", pkgFilePath, temporary,
                              failure.what());
             continue;
         }
-        if (MD5Hash::Get(bytes) != entry->version || !Install(final, temporary, bytes, pkgFilePath))
+        if (FileUtils::GenFileMD5(temporary) != entry->version) {
+            fs::remove(temporary, error);
+            continue;
+        }
+        if (!MoveIntoPlace(temporary, final, pkgFilePath))
             continue;
 
         batch.push_back(entry);

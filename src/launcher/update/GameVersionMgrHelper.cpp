@@ -21,6 +21,11 @@ std::optional<int64_t> ConfiguredSize(const std::string& key) {
     return ParseInt64(*value);
 }
 
+/// The sizes come from the server: their sum wraps rather than overflows, as the version list's sums do.
+int64_t Add(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
 } // namespace
 
 int GameVersionMgrHelper::GetCurrentDLC() {
@@ -75,8 +80,8 @@ bool GameVersionMgrHelper::GetSingleFilesSize(int64_t& size) {
     const int level = ResManager::Instance()->GetResVarLevel();
     for (const auto& [name, order] : GameCommPaths::variantSequence)
         if (order == level)
-            size += ConfiguredSize(key + name).value_or(0);
-    size += ConfiguredSize(key + (ExtraResVariantUtil::WantsHD() ? "HDMV" : "SDMV")).value_or(0);
+            size = Add(size, ConfiguredSize(key + name).value_or(0));
+    size = Add(size, ConfiguredSize(key + (ExtraResVariantUtil::WantsHD() ? "HDMV" : "SDMV")).value_or(0));
     return true;
 }
 

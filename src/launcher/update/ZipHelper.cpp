@@ -5,6 +5,7 @@
 #include "launcher/update/GameUpdater.h"
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/object/Text.h"
 #include "resources/simple/GuardedCall.h"
 
@@ -26,15 +27,53 @@ std::string Join(const std::string& folder, const std::string& name) {
     return (std::filesystem::path(folder) / name).string();
 }
 
+/// Streams an entry into its file through a temporary name, so that memory never holds more than a buffer of it, and
+/// a failed write leaves the old file. Throws what went wrong.
+void ExtractEntry(const ZipArchive& archive, size_t index, const std::string& path) {
+    const std::string temporary = path + std::string(GameUpdater::EXTRACTFILE_TMPEXT);
+    try {
+        {
+            File file(temporary, File::Mode::Overwrite);
+            archive.ExtractTo(index, file);
+        }
+        std::filesystem::rename(temporary, path);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw;
+    }
+}
+
+/// The same, for a caller that goes on with the next entry: the failure is logged.
+bool TryExtractEntry(const ZipArchive& archive, size_t index, const std::string& path) {
+    try {
+        ExtractEntry(archive, index, path);
+        return true;
+    } catch (const std::exception& error) {
+        ZLogger::Error("CreateBinFile Failed, file: {0}({1})", path, error.what());
+        return false;
+    }
+}
+
 } // namespace
 
 std::optional<std::string> ZipArchiveExtensions::GetEntryStrContent(const ZipArchive& archive,
-                                                                    const std::string& entryName) {
+                                                                    const std::string& entryName,
+                                                                    const std::string& scratch) {
     const std::optional<size_t> index = archive.Find(entryName);
     if (!index)
         return std::nullopt;
-    const Bytes bytes = archive.Read(*index);
-    return std::string(WithoutByteOrderMark(AsText(bytes)));
+    if (scratch.empty())
+        return std::string(WithoutByteOrderMark(AsText(archive.Read(*index))));
+    const ScopeExit remove([&] {
+        std::error_code ignored;
+        std::filesystem::remove(scratch, ignored);
+    });
+    {
+        File file(scratch, File::Mode::Overwrite);
+        archive.ExtractTo(*index, file);
+    }
+    return ReadTextFile(scratch);
 }
 
 void ZipArchiveExtensions::ExtractAllEx(const ZipArchive& archive, const std::string& targetDir, OnProgress onProgress,
@@ -50,7 +89,7 @@ void ZipArchiveExtensions::ExtractAllEx(const ZipArchive& archive, const std::st
             const ZipArchive::Entry entry = archive.At(i);
             if (entry.isFolder || (skip && skip->contains(entry.name)) || !IsSafeName(entry.name))
                 continue;
-            WriteFileAtomically(Join(targetDir, entry.name), archive.Read(i), GameUpdater::EXTRACTFILE_TMPEXT);
+            ExtractEntry(archive, i, Join(targetDir, entry.name));
             written += entry.compressedSize;
             if (onProgress)
                 onProgress(total > 0 ? static_cast<float>(written) / static_cast<float>(total) : 0);
@@ -88,7 +127,7 @@ int ZipHelper::ExtractZipFile(const std::string& dirPath, ZipArchive& archive, c
             const ZipArchive::Entry entry = archive.At(i);
             if (entry.isFolder)
                 continue;
-            if (!IsSafeName(entry.name) || !FileUtils::CreateBinFile(Join(dirPath, entry.name), archive.Read(i))) {
+            if (!IsSafeName(entry.name) || !TryExtractEntry(archive, i, Join(dirPath, entry.name))) {
                 complete = false;
                 continue;
             }

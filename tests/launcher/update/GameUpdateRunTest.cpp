@@ -213,6 +213,82 @@ INSTANTIATE_TEST_SUITE_P(, GameUpdateRunTest,
                                 Fault{"SingleFile404Twice", "/v2/res/c_3.ab", "404", 0, 2}),
                          [](const TestParamInfo<Fault>& info) { return info.param.name; });
 
+// Sizes that a server states, in its configuration or its package lines, once overflowed their sums: undefined, and
+// the end of a run under the checks.
+TEST_F(GameUpdateRunTest, SizesThatOverflowTheirSumsStillEndInTheServersFiles) {
+    for (const std::string extra : {"#config,singleFileSize_1:9223372036854775807,singleFileSize_1SDMV:5\n",
+                                    "#config,singleFileSize_1:100000\n#up_c_2_y.zip,abc,9223372036854775000,1\n"}) {
+        SCOPED_TRACE(extra);
+        const Ref versions = GameVersionMgr::Instance();
+        versions->InitLocalVersion("#version,1,0,0\n");
+        versions->InitServerVersion(serverList + extra);
+        Run();
+        EXPECT_EQ(Installed("b.ab"), "b");
+        EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+        fs::remove_all(PathUtils::resRoot());
+    }
+}
+
+// A package that arrives whole but cannot take its place was told as a wrong MD5, to the log and the telemetry.
+TEST_F(GameUpdateRunTest, APackageIsBlamedOnlyForWhatWasWrong) {
+    struct Case {
+        std::string name;
+        bool corrupt;
+        int wrongMd5;
+        int cannotMove;
+    };
+    for (const Case& c : std::vector<Case>{{"a folder in its place", false, 0, 3}, {"corrupt", true, 3, 0}}) {
+        SCOPED_TRACE(c.name);
+        const Testing::LogCapture heard;
+        std::vector<int> reports;
+        GameUpdater::simLogRespond = [&](int code, const std::string&) { reports.push_back(code); };
+        server.ClearFaults();
+        if (c.corrupt)
+            server.SetFault("/v2/pkg/up_c_1_x.zip", "corrupt", 40);
+        else
+            WriteFileAtomically(PathUtils::upRoot() + "/up_c_1_x.zip/in-the-way", AsBytes(std::string_view("x")));
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+        Run();
+        GameUpdater::simLogRespond = nullptr;
+        // The log writes a repeated line once; the telemetry hears each attempt.
+        EXPECT_EQ(heard.Count("md5 is not right") > 0, c.wrongMd5 > 0);
+        EXPECT_EQ(heard.Count("cannot be moved") > 0, c.cannotMove > 0);
+        EXPECT_EQ(std::ranges::count(reports, LogRespondData::PKG_DOWNLOAD_FAILED), c.wrongMd5);
+        EXPECT_EQ(Installed("b.ab"), "b");
+        fs::remove_all(PathUtils::upRoot());
+    }
+}
+
+// The update is a script's to start as well: a second run during the first downloaded the package again into the
+// same temporary file and emptied the first run's package folder under it.
+TEST_F(GameUpdateRunTest, ASecondRunWaitsForTheFirst) {
+    const auto ended = std::make_shared<int>(0);
+    for (int k = 0; k < 2; ++k)
+        BaseCoroutineHelper::Instance()->StartCoroutine([](std::shared_ptr<int> ended) -> Routine {
+            co_await GameUpdateRun::UpdateGameReses(false);
+            ++*ended;
+        }(ended));
+    Testing::RunUntilServed([&] { return *ended == 2; }, 0.02f);
+    EXPECT_EQ(server.Requests("/v2/pkg/").size(), 1u);
+    EXPECT_EQ(server.Requests("/v2/res/c_3.ab").size(), 1u);
+    EXPECT_EQ(log.Count("md5 is not right") + log.Count("cannot be moved"), 0);
+    EXPECT_EQ(Installed("a.ab"), "new a");
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+
+    // A run that is stopped half-way lets the next one go.
+    const std::shared_ptr<bool> stoppedEnded = std::make_shared<bool>(false);
+    const Routine stopped = [](std::shared_ptr<bool> ended) -> Routine {
+        co_await GameUpdateRun::UpdateGameReses(false);
+        *ended = true;
+    }(stoppedEnded);
+    GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+    BaseCoroutineHelper::Instance()->StartCoroutine(stopped);
+    BaseCoroutineHelper::Instance()->StopCoroutine(stopped);
+    EXPECT_FALSE(*stoppedEnded);
+    Run();
+    EXPECT_EQ(Installed("b.ab"), "b");
+}
+
 // With nothing to fetch, the whole run, its end included, happens in its first step, which yields; the run ends at the
 // next step, so that its caller goes on a frame later.
 TEST_F(GameUpdateRunTest, WithNothingToFetchEndsOneStepAfterItsWork) {

@@ -213,6 +213,41 @@ TEST_F(OptionalContentTest, ACallbackThatFailsStopsNothing) {
     EXPECT_GT(log.Count("DLCUpdaterVIP callback error(progress)"), 0);
 }
 
+// A script that moves on to the next level from a callback of the one that ends: the end of the first run once took the
+// new run's result callback, killed the new run and told it 0, and a size callback's run had its progress told to the
+// new run.
+TEST_F(OptionalContentTest, ACallbackThatStartsAnotherLevelLeavesThatRunAlone) {
+    Serve("#version,7,0,0\n" + Line("two.ab", "level", 2, 22), {{"two_2.ab", "level"}});
+    server.SetFault("res/two_2.ab", "stall");
+    for (const std::string from : {"size", "last progress"}) {
+        SCOPED_TRACE(from);
+        std::vector<std::string> second;
+        const auto next = [&] {
+            DLCUpdaterVIP::DownloadDLC(
+                2, nullptr, [&](int r) { second.push_back(Format("result {0}", r)); },
+                [&](std::string text, float) { second.push_back(text); });
+        };
+        int progressReports = 0;
+        DLCUpdaterVIP::DownloadDLC(
+            1,
+            [&](int64_t) {
+                if (from == "size")
+                    next();
+            },
+            nullptr,
+            [&](std::string, float) {
+                if (++progressReports == 2 && from == "last progress")
+                    next();
+            });
+        StepFrames(3);
+        EXPECT_TRUE(DLCUpdaterVIP::loading());
+        for (const std::string& heard : second)
+            EXPECT_THAT(heard, EndsWith("/5B")) << "level 2 hears only of itself";
+        EXPECT_FALSE(second.empty());
+        DLCUpdaterVIP::KillDLC();
+    }
+}
+
 TEST_F(OptionalContentTest, TheManagedDownloadRefusesAnUnlistedResourceAndReportsProgress) {
     Serve("#version,7,0,0\n" + Line("one.ab", "first", 1), {{"one_1.ab", "first"}});
     int result = 99;

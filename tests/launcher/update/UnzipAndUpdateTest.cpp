@@ -2,6 +2,7 @@
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/update/GameUpdater.h"
+#include "launcher/update/ZipHelper.h"
 #include "platform/crypto/Md5.h"
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
@@ -10,7 +11,9 @@
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace Vesk {
@@ -27,6 +30,25 @@ std::string Md5Of(std::string_view text) {
 
 std::string Line(std::string_view path, std::string_view content, int svn) {
     return Format("{0},{1},{2},{3}\n", path, Md5Of(content), content.size(), svn);
+}
+
+/// Writes `size` as the uncompressed size of the stored entry `name`, in its local and its central header.
+void DeclareSize(Bytes& zip, std::string_view name, uint32_t size) {
+    const auto at = [&](size_t i) { return zip[i] | zip[i + 1] << 8 | zip[i + 2] << 16 | uint32_t(zip[i + 3]) << 24; };
+    for (size_t i = 0; i + 46 + name.size() <= zip.size(); ++i) {
+        const bool local = at(i) == 0x04034b50, central = at(i) == 0x02014b50;
+        const size_t nameAt = i + (local ? 30 : 46);
+        if ((local || central) && std::memcmp(&zip[nameAt], name.data(), name.size()) == 0)
+            for (size_t b = 0; b < 4; ++b)
+                zip[i + (local ? 22 : 24) + b] = static_cast<uint8_t>(size >> (8 * b));
+    }
+}
+
+/// The most memory the process has held so far.
+int64_t PeakMemory() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return int64_t(usage.ru_maxrss) * 1024;
 }
 
 struct UnzipAndUpdateTest : Test {
@@ -141,6 +163,48 @@ TEST_F(UnzipAndUpdateTest, ACallerThatFailsOrStopsLeavesTheNextPackageFree) {
     StepFrames(1);
     Apply(Package({{"up_c_1_x.txt", Line("c.ab", "c", 5)}, {"c.ab", "c"}}));
     EXPECT_TRUE(GameVersionMgr::Instance()->IsLocalResExist("c.ab"));
+}
+
+// An archive declares each entry's size; one that claimed gigabytes was given them in memory before a byte was read,
+// so a broken package killed the client on every start, since the package stays to be applied again.
+TEST_F(UnzipAndUpdateTest, AnEntryWhoseSizeLiesTakesNoMemoryForIt) {
+    constexpr uint32_t huge = 0x7FFFFFF0;
+    struct Case {
+        std::string name;
+        std::string entry;
+        uint32_t declared;
+        bool throughZipHelper = false;
+    };
+    for (const Case& c : std::vector<Case>{{"a resource claims more", "a.ab", huge},
+                                           {"a resource claims less", "a.ab", 2},
+                                           {"the list claims more", "up_c_1_x.txt", huge},
+                                           {"an archive for scripts", "a.ab", huge, true}}) {
+        SCOPED_TRACE(c.name);
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+        const std::string path = PathUtils::upRoot() + "/up_c_1_x.zip";
+        {
+            ZipWriter writer(path);
+            writer.SetCompression(0, 0);
+            writer.Add("up_c_1_x.txt", AsBytes(Line("a.ab", "aaaa", 2)));
+            writer.Add("a.ab", AsBytes(std::string_view("aaaa")));
+            writer.Commit();
+        }
+        Bytes zip = ReadFile(path);
+        DeclareSize(zip, c.entry, c.declared);
+        WriteFileAtomically(path, zip);
+
+        const int64_t before = PeakMemory();
+        if (c.throughZipHelper)
+            EXPECT_EQ(ZipHelper::ExtractZipFile(PathUtils::root() + "/out", path, "", nullptr), -1);
+        else
+            Apply(path);
+        EXPECT_LT(PeakMemory() - before, int64_t(256) << 20);
+        EXPECT_FALSE(GameVersionMgr::Instance()->IsLocalResExist("a.ab"));
+        EXPECT_FALSE(fs::exists(Res("a.ab.dlt5")));
+        EXPECT_FALSE(fs::exists(PathUtils::root() + "/out/a.ab"));
+        EXPECT_FALSE(fs::exists(path + ".dlt5"));
+        fs::remove(path);
+    }
 }
 
 TEST_F(UnzipAndUpdateTest, AnAppendAfterACutLineKeepsItsFirstLine) {
