@@ -475,13 +475,19 @@ bool GameVersionMgr::DelLocalResVer(const std::optional<std::string>& path) {
 
 void GameVersionMgr::UpdateLocalVersionFile() {
     const Lock lock(_mutex);
+    WriteLocalVersionFile();
+}
+
+bool GameVersionMgr::WriteLocalVersionFile() {
     try {
         if (_localGameVersionFilePath.empty())
             throw Error("The installed version list has no path yet");
         WriteFileAtomically(_localGameVersionFilePath, AsBytes(_local.ToString()), LOCALGAMEVERSIONFILE_TMPEXT);
+        return true;
     } catch (const std::exception& error) {
         ZLogger::Error("CreateBinFile Failed, file: {0}{1}({2})", _localGameVersionFilePath,
                        LOCALGAMEVERSIONFILE_TMPEXT, error);
+        return false;
     }
 }
 
@@ -498,7 +504,11 @@ void GameVersionMgr::AppendLocalVersionFile(std::string_view lines) {
         File(_localGameVersionFilePath, File::Mode::Append).Write(AsBytes(text));
     } catch (const std::exception& error) {
         ZLogger::Error("Append LocalVersionFile Error({0})", error);
-        FileUtils::DeleteFile(_localGameVersionFilePath);
+        // A failed append may have left a cut line that reads as a wrong entry. The whole list, rewritten from memory,
+        // replaces it; only when that fails too is the file deleted, so that the next start builds it anew rather
+        // than read a half-written list. Deleting at once would lose every update the player has installed.
+        if (!WriteLocalVersionFile())
+            FileUtils::DeleteFile(_localGameVersionFilePath);
     }
 }
 

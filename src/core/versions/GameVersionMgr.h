@@ -98,7 +98,8 @@ public:
     void UpdateResVersByList(const Resources& entries);
     bool DelLocalResVer(const std::optional<std::string>& path);
 
-    /// A failed rewrite leaves the old file. A failed append deletes it, so that the next start builds it anew.
+    /// A failed rewrite leaves the old file. A failed append rewrites the whole list, and deletes the file only when
+    /// that fails too, so that the next start builds it anew.
     void UpdateLocalVersionFile();
     void AppendLocalVersionFile(std::string_view lines);
     void FlushLocalVersionFile() { UpdateLocalVersionFile(); }
@@ -116,6 +117,8 @@ private:
     Ref<GameResVerEntry> LocalResource(const std::string& path) const;
     bool IsInstalled(const GameUpdatePkgVerEntry& package) const;
     bool StoreServerResource(const std::string& path);
+    /// Rewrites the installed list from memory, under the lock; false, logged, when it cannot.
+    bool WriteLocalVersionFile();
     void MergeResources(const GameVersionList& old);
     void MergePackages(const GameVersionList& old);
 

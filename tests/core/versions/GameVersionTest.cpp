@@ -161,6 +161,22 @@ TEST_F(GameVersionMgrTest, AnEntryThatWouldSplitItsLineIsRefusedAndTheListKept) 
     EXPECT_EQ(FileUtils::ReadTxtFromFile(file), "b,m,1,1\n");
 }
 
+TEST_F(GameVersionMgrTest, AFailedAppendRewritesTheWholeListRatherThanLoseIt) {
+    versions->InitLocalVersion("a,m,1,1");
+    versions->FlushLocalVersionFile();
+    // The list's name leads nowhere: the append cannot open it, and a rewrite replaces the link with the list.
+    FileUtils::DeleteFile(file);
+    std::filesystem::create_symlink(PathUtils::GetPDResRealFilePath("missing-folder/list.txt"), file);
+    const Testing::LogCapture log;
+    versions->MarkAppendUpdatedResEntry(New<GameResVerEntry>("b", "n", 2, 2));
+    EXPECT_EQ(log.Count("Append LocalVersionFile Error"), 1);
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    const GameVersionList saved = Saved();
+    EXPECT_EQ(saved.resources.size(), 2u);
+    ASSERT_TRUE(saved.FindResource("b"));
+    EXPECT_EQ(saved.FindResource("b")->version, "n");
+}
+
 TEST_F(GameVersionThreadTest, AWorkersAppendsSurviveRewrites) {
     std::jthread worker([&] {
         for (int i = 0; i < 200; ++i)
