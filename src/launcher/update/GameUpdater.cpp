@@ -219,8 +219,7 @@ void GameUpdater::DoUnzipAndUpdate(const std::string& filePath, const std::strin
     const std::string listName = name.substr(0, name.rfind('.')) + ".txt";
     std::string listText;
     try {
-        std::optional<std::string> text =
-            ZipArchiveExtensions::GetEntryStrContent(*archive, listName, pkgFilePath + std::string(EXTRACTFILE_TMPEXT));
+        std::optional<std::string> text = ZipArchiveExtensions::GetEntryStrContent(*archive, listName);
         if (!text) {
             ZLogger::Warning("[DoUnzipAndUpdate]: {0} GetEntryStrContent version file is null", pkgFilePath);
             return;

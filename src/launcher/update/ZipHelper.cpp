@@ -5,7 +5,6 @@
 #include "launcher/update/GameUpdater.h"
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
-#include "platform/object/ScopeExit.h"
 #include "platform/object/Text.h"
 #include "resources/simple/GuardedCall.h"
 
@@ -58,22 +57,12 @@ bool TryExtractEntry(const ZipArchive& archive, size_t index, const std::string&
 } // namespace
 
 std::optional<std::string> ZipArchiveExtensions::GetEntryStrContent(const ZipArchive& archive,
-                                                                    const std::string& entryName,
-                                                                    const std::string& scratch) {
+                                                                    const std::string& entryName) {
     const std::optional<size_t> index = archive.Find(entryName);
     if (!index)
         return std::nullopt;
-    if (scratch.empty())
-        return std::string(WithoutByteOrderMark(AsText(archive.Read(*index))));
-    const ScopeExit remove([&] {
-        std::error_code ignored;
-        std::filesystem::remove(scratch, ignored);
-    });
-    {
-        File file(scratch, File::Mode::Overwrite);
-        archive.ExtractTo(*index, file);
-    }
-    return ReadTextFile(scratch);
+    const Bytes bytes = archive.Read(*index);
+    return std::string(WithoutByteOrderMark(AsText(bytes)));
 }
 
 void ZipArchiveExtensions::ExtractAllEx(const ZipArchive& archive, const std::string& targetDir, OnProgress onProgress,

@@ -18,11 +18,9 @@ class SCRIPT_CLASS("Vesk") ZipArchiveExtensions {
 public:
     using OnProgress = Delegate<void(float progress)>;
 
-    /// The entry as text, or none when the archive lacks it. A byte-order mark is dropped. With a `scratch` path the
-    /// entry is streamed through that file, which is deleted after, so that only its real size is read into memory,
-    /// not the size the archive declares.
-    NO_SCRIPT static std::optional<std::string>
-    GetEntryStrContent(const ZipArchive& archive, const std::string& entryName, const std::string& scratch = {});
+    /// The entry as text, or none when the archive lacks it. A byte-order mark is dropped.
+    NO_SCRIPT static std::optional<std::string> GetEntryStrContent(const ZipArchive& archive,
+                                                                   const std::string& entryName);
     /// Every file entry not in `skip`, under `targetDir`, each written whole. The progress goes by compressed bytes
     /// and ends at 1. An error ends the extraction, and is logged.
     NO_SCRIPT static void ExtractAllEx(const ZipArchive& archive, const std::string& targetDir, OnProgress onProgress,

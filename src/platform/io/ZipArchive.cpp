@@ -97,11 +97,16 @@ Bytes ZipArchive::Read(size_t index) const {
     OpenEntry open{zip_fopen_index(_archive, index, 0)};
     if (!open.file)
         throw DataError(Format("{0}: {1} cannot be opened: {2}", _path, entry.name, Describe(_archive)));
-    Bytes bytes(static_cast<size_t>(entry.size));
+    // The size the archive states is not trusted with memory: the bytes grow as they arrive, so that an entry which
+    // claims gigabytes and holds little takes little.
+    constexpr int64_t FirstChunk = 256 * 1024;
+    Bytes bytes(static_cast<size_t>(std::min(entry.size, FirstChunk)));
     zip_int64_t total = 0;
     while (total < entry.size) {
+        if (total == std::ssize(bytes))
+            bytes.resize(static_cast<size_t>(std::min<int64_t>(entry.size, 2 * total)));
         const zip_int64_t read =
-            zip_fread(open.file, bytes.data() + total, static_cast<zip_uint64_t>(entry.size - total));
+            zip_fread(open.file, bytes.data() + total, static_cast<zip_uint64_t>(std::ssize(bytes) - total));
         if (read <= 0)
             throw DataError(Format("{0}: {1} is damaged: {2}", _path, entry.name, zip_file_strerror(open.file)));
         total += read;

@@ -37,7 +37,8 @@ public:
     /// For the encrypted entries; empty for none.
     void SetPassword(const std::string& password);
 
-    /// Throws DataError when the entry is damaged, its checksum included.
+    /// Throws DataError when the entry is damaged, its checksum included. Memory grows with what the entry holds, not
+    /// with the size it states.
     Bytes Read(size_t index) const;
     /// Streams the entry into a file, and gives its size. Throws DataError for damage and FileError for a failed write.
     int64_t ExtractTo(size_t index, File& destination) const;
