@@ -21,6 +21,12 @@ void VolumetricLightCom::OnDispose() {
 
 void VolumetricLightCom::OnDrawVolumetricLight(const Ref<SceneObject>& root, const Ref<VolumetricLightConfig>& config) {
     data->ClampProperties();
+    // Something else may have destroyed the beam's objects; they are made again rather than failing every frame,
+    // which would also leave the beams after this one undrawn.
+    if (_beamGeom && !(_beamGeom->rootObject() && _beamGeom->meshRenderer() && _beamGeom->meshFilter())) {
+        _beamGeom->OnDestory();
+        _beamGeom = nullptr;
+    }
     if (data->isDirty || !_beamGeom || !_beamGeom->valid()) {
         if (!_beamGeom) {
             _beamGeom = New<VolumetricLightGeometry>();
