@@ -159,22 +159,24 @@ void VolumetricLightGlobalMesh::Destroy() {
 
 namespace {
 
-// Counted in 64 bits, since the counts of a script's cone may pass what 32 hold.
-int64_t VertexCount(int64_t sides, int64_t segments, bool cap, bool doubleSided) {
+// Counted in doubles, since the counts of a script's cone may pass 32 bits and, multiplied, even 64; below 2^53 they
+// are exact.
+double VertexCount(double sides, double segments, bool cap, bool doubleSided) {
     return ((cap ? sides + 1 : 0) + sides * (segments + 2)) * (doubleSided ? 2 : 1);
 }
 
-int64_t IndicesCount(int64_t sides, int64_t segments, bool cap, bool doubleSided) {
+double IndicesCount(double sides, double segments, bool cap, bool doubleSided) {
     return ((cap ? sides * 3 : 0) + sides * (segments + 1) * 6) * (doubleSided ? 2 : 1);
 }
 
+constexpr double Largest = std::numeric_limits<int32_t>::max();
+
 bool FitsAMesh(int sides, int segments) {
-    constexpr int64_t Largest = std::numeric_limits<int32_t>::max();
     return VertexCount(sides, segments, true, true) <= Largest && IndicesCount(sides, segments, true, true) <= Largest;
 }
 
-int CheckedCount(int64_t count, int sides, int segments) {
-    if (count < std::numeric_limits<int32_t>::min() || count > std::numeric_limits<int32_t>::max())
+int CheckedCount(double count, int sides, int segments) {
+    if (count < -Largest || count > Largest)
         throw ArgumentError(Format(
             "A cone of {0} sides and {1} segments has more vertices or indices than a mesh holds", sides, segments));
     return int(count);

@@ -13,6 +13,7 @@ void VolumetricLightCom::OnDisable() {
 }
 
 void VolumetricLightCom::OnDispose() {
+    ++_disposals;
     active = false;
     if (_beamGeom)
         _beamGeom->OnDestory();
@@ -20,6 +21,18 @@ void VolumetricLightCom::OnDispose() {
 }
 
 void VolumetricLightCom::OnDrawVolumetricLight(const Ref<SceneObject>& root, const Ref<VolumetricLightConfig>& config) {
+    const int disposals = _disposals;
+    try {
+        Draw(root, config);
+    } catch (const std::exception&) {
+        // A log listener may dispose of the beam while it refreshes, which leaves the rest of the refresh nothing to
+        // work on.
+        if (_disposals == disposals)
+            throw;
+    }
+}
+
+void VolumetricLightCom::Draw(const Ref<SceneObject>& root, const Ref<VolumetricLightConfig>& config) {
     data->ClampProperties();
     // Something else may have destroyed the beam's objects; they are made again rather than failing every frame,
     // which would also leave the beams after this one undrawn.
@@ -27,23 +40,27 @@ void VolumetricLightCom::OnDrawVolumetricLight(const Ref<SceneObject>& root, con
         _beamGeom->OnDestory();
         _beamGeom = nullptr;
     }
-    if (data->isDirty || !_beamGeom || !_beamGeom->valid()) {
-        if (!_beamGeom) {
-            _beamGeom = New<VolumetricLightGeometry>();
+    const bool made = !_beamGeom;
+    if (made)
+        _beamGeom = New<VolumetricLightGeometry>();
+    // Held, since disposing of the beam in the middle drops the field.
+    const Ref<VolumetricLightGeometry> geometry = _beamGeom;
+    if (made || data->isDirty || !geometry->valid()) {
+        if (made) {
             const Ref<SceneObject> object = VolumetricLightUtil::NewAGameObejct("Geometry");
             object->transform()->SetParent(root->transform(), false);
-            _beamGeom->Initialize(this, object);
+            geometry->Initialize(this, object);
         }
-        _beamGeom->config = config;
-        _beamGeom->RegenerateMesh();
+        geometry->config = config;
+        geometry->RegenerateMesh();
         data->isDirty = false;
     }
-    _beamGeom->setVisible(true);
-    if (!_beamGeom->valid())
+    geometry->setVisible(true);
+    if (!geometry->valid())
         return;
-    _beamGeom->AjustGeometryLayer(config->geometryOverrideLayer ? config->geometryLayerID : root->layer());
-    _beamGeom->UpdateMaterialAndBounds(config);
-    _beamGeom->UpdateCameraRelatedProperties();
+    geometry->AjustGeometryLayer(config->geometryOverrideLayer ? config->geometryLayerID : root->layer());
+    geometry->UpdateMaterialAndBounds(config);
+    geometry->UpdateCameraRelatedProperties();
 }
 
 Ref<VolumetricLightCom>* VolumetricLightManager::Find(const Ref<VolumetricLightData>& data) {
@@ -123,7 +140,10 @@ void VolumetricLightManager::ProfileDataCheckObservers() {
 
 void VolumetricLightManager::ExcuteVolumetricLightCom(const Ref<VolumetricLightConfig>& config) {
     const Ref<SceneObject> root = sceneObject();
-    for (const auto& [data, beam] : _contact) {
+    // A log listener may disable the manager or change its beams during a refresh, so the walk goes by index and
+    // holds the beam it is at.
+    for (size_t i = 0; i < _contact.size(); ++i) {
+        const auto [data, beam] = _contact[i];
         if (data->enabled() && !beam->active) {
             beam->OnEnable();
             if (!data->enabled())

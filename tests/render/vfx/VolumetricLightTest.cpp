@@ -400,6 +400,63 @@ TEST_F(VolumetricLightTest, BeamsMakeAgainTheObjectsThatSomethingElseDestroyed) 
     }
 }
 
+/// Switches its manager off at the first line that says the beam shader is missing, as a listener of the log may.
+struct SwitchOffOnMissingShader {
+    SwitchOffOnMissingShader(const Ref<VolumetricLightManager>& manager, bool destroy) {
+        target() = manager;
+        destroys() = destroy;
+        BaseLogger::RegisterLogMsgCallBack(&Take);
+    }
+    ~SwitchOffOnMissingShader() {
+        BaseLogger::UnRegisterLogMsgCallBack(&Take);
+        target() = nullptr;
+    }
+    static Ref<VolumetricLightManager>& target() {
+        static Ref<VolumetricLightManager> manager;
+        return manager;
+    }
+    static bool& destroys() {
+        static bool destroy = false;
+        return destroy;
+    }
+    static void Take(const std::string& text, LogLevel) {
+        if (!target() || text.find("Invalid Volumetric Light Beam Shader") == text.npos)
+            return;
+        const Ref<VolumetricLightManager> manager = std::exchange(target(), nullptr);
+        if (destroys())
+            DestroyImmediate(manager->sceneObject());
+        else
+            manager->setEnabled(false);
+    }
+};
+
+TEST_F(VolumetricLightTest, ALogListenerMaySwitchTheManagerOffWhileABeamRefreshes) {
+    LogCapture log;
+    if (const Ref<Shader> cached = VolumetricLightMaterialManager::beamShader())
+        DestroyImmediate(cached);
+    ShaderUtils::SetShaderFind([](const std::string&) { return Ref<Shader>(); });
+    manager->setEnabled(false);
+    for (const bool destroy : {false, true}) {
+        const Ref<VolumetricLightManager> switched = MakeManager(destroy ? "Destroyed" : "Disabled");
+        for (int i = 0; i < 3; ++i)
+            AddUpBeam();
+        {
+            const SwitchOffOnMissingShader listener(switched, destroy);
+            StepFrames();
+        }
+        EXPECT_TRUE(switched->contact().empty()) << destroy;
+        if (!destroy)
+            for (const Ref<SceneObject>& object : switched->sceneObject()->children())
+                EXPECT_TRUE(object->IsDestroyed());
+        profile->volumetricLightDatas = New<VolumetricLightDataList>();
+        StepFrames();
+    }
+    ShaderUtils::SetShaderFind({});
+    // The rest of the refresh finds the beam disposed of and raises nothing.
+    for (const std::string& line : log.lines())
+        EXPECT_NE(line.find("Invalid Volumetric Light Beam Shader"), line.npos) << line;
+}
+
 TEST_F(VolumetricLightTest, ChurnLeavesNoObjectMeshOrMaterial) {
     std::vector<Ref<EngineObject>> made;
     const auto remember = [&](const Ref<VolumetricLightData>& data) {
