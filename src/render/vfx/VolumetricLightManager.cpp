@@ -3,6 +3,7 @@
 #include "render/vfx/VolumetricLightMaterialManager.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Vesk {
 
@@ -86,10 +87,9 @@ void VolumetricLightManager::OnEnable() {
 }
 
 void VolumetricLightManager::OnDisable() {
-    if (volumetricLightPorfile)
-        for (const auto& [data, beam] : _contact)
-            beam->OnDispose();
-    _contact.clear();
+    // Also when the profile was taken away since: the beams made for it would otherwise stay in the scene, shown.
+    for (const auto& [data, beam] : std::exchange(_contact, {}))
+        beam->OnDispose();
     _previousVolumetricLightDatas = nullptr;
     VolumetricLightNoise::Destroy();
     VolumetricLightGlobalMesh::Destroy();

@@ -373,6 +373,14 @@ TEST_F(VolumetricLightTest, FollowsTheProfile) {
     StepFrames();
     EXPECT_TRUE(before->IsDestroyed());
     EXPECT_TRUE(GeometryOf(hidden)->valid());
+
+    // Disabled after its profile was taken away, the manager still takes its beams out of the scene.
+    const Ref<SceneObject> last = GeometryOf(hidden)->rootObject();
+    manager->volumetricLightPorfile = nullptr;
+    StepFrames();
+    manager->setEnabled(false);
+    EXPECT_TRUE(last->IsDestroyed());
+    EXPECT_TRUE(manager->contact().empty());
 }
 
 TEST_F(VolumetricLightTest, BeamsMakeAgainTheObjectsThatSomethingElseDestroyed) {
