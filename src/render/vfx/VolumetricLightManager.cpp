@@ -48,8 +48,10 @@ void VolumetricLightCom::Draw(const Ref<SceneObject>& root, const Ref<Volumetric
     const Ref<VolumetricLightGeometry> geometry = _beamGeom;
     if (made || data->isDirty || !geometry->valid()) {
         if (made) {
+            // Asked before the object is made, which a missing root would otherwise leave in the scene.
+            const Ref<Transform>& parent = root->transform();
             const Ref<SceneObject> object = VolumetricLightUtil::NewAGameObejct("Geometry");
-            object->transform()->SetParent(root->transform(), false);
+            object->transform()->SetParent(parent, false);
             geometry->Initialize(this, object);
         }
         geometry->config = config;

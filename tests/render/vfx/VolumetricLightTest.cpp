@@ -2,6 +2,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/scene/SceneManager.h"
 #include "render/RenderFixture.h"
 #include "render/vfx/VolumetricLightManager.h"
 #include "render/vfx/VolumetricLightMaterialManager.h"
@@ -406,6 +407,13 @@ TEST_F(VolumetricLightTest, BeamsMakeAgainTheObjectsThatSomethingElseDestroyed) 
         EXPECT_EQ(GeometryOf(second)->customMaterial()->GetColor("_ColorFlat"), Color::red());
         second->settings().color = Color::white();
     }
+
+    // Drawn by a script without a root, a beam refuses before it makes an object.
+    const size_t roots = SceneManager::AllRoots().size();
+    const Ref<VolumetricLightCom> loose = New<VolumetricLightCom>();
+    loose->Init(MakeBeam());
+    EXPECT_THROW(loose->OnDrawVolumetricLight(nullptr, config), MissingObjectError);
+    EXPECT_EQ(SceneManager::AllRoots().size(), roots);
 }
 
 /// Switches its manager off at the first line that says the beam shader is missing, as a listener of the log may.
