@@ -5,6 +5,8 @@
 #include "platform/object/TypeOf.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
+#include <cmath>
+
 namespace Vesk {
 
 void RenderSettingsVolume::OnEnable() {
@@ -76,7 +78,9 @@ RenderSettingManager::TargetChoice RenderSettingManager::ChooseVolume(UltraRende
         if (!volume || !volume->isActiveAndEnabled() || !(volume->priority >= bestPriority))
             continue;
         choice.hdr = volume->hdr;
-        choice.scale = volume->renderScale;
+        // A scale that is not a number would make a target of no size, and a new one every frame, as it equals
+        // nothing; it counts as the scale on creation.
+        choice.scale = std::isnan(volume->renderScale) ? 1.0f : volume->renderScale;
         choice.scaleMode = volume->renderScaleMode;
         choice.antialiasing = volume->antialiasing;
         choice.targetMode = volume->renderTargteMode;

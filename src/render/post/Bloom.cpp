@@ -1,5 +1,6 @@
 #include "render/post/Bloom.h"
 
+#include "platform/math/Mathf.h"
 #include "render/core/UltraRuntimeUtilities.h"
 #include "render/post/PostEffectRenderContext.h"
 #include "render/post/PostEffectTypes.h"
@@ -52,7 +53,8 @@ BloomRenderer::Layout BloomRenderer::LayoutFor(const Bloom& settings, int screen
         const int cap = settings.maxDownSampleRTWidth.value;
         if (settings.maxDownSampleRTWidth.overrideState && cap < layout.width && screenWidth > 0) {
             layout.width = cap;
-            layout.height = int(std::floor(float(screenHeight) / float(screenWidth) * float(cap)));
+            // A negative cap from a script, on a tall screen, passes what an int holds; the cast saturates.
+            layout.height = Mathf::FloorToInt(float(screenHeight) / float(screenWidth) * float(cap));
         }
         levels = std::log2(float(layout.height)) + settings.radius.value - 8;
     }

@@ -6,9 +6,18 @@
 #include "render/post/PostEffectRenderContext.h"
 #include "render/post/PostEffectTypes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vesk {
+namespace {
+
+/// Scripts may set any number; the shader has the four kernels only, in passes 1 to 4.
+int KernelOf(const DepthOfField& settings) {
+    return std::clamp(int(settings.kernelSize.value), int(KernelSize::Small), int(KernelSize::VeryLarge));
+}
+
+} // namespace
 
 DepthOfFieldRenderer::Lens DepthOfFieldRenderer::LensFor(const DepthOfField& settings, float fieldOfView, int height) {
     Lens lens;
@@ -18,7 +27,7 @@ DepthOfFieldRenderer::Lens DepthOfFieldRenderer::LensFor(const DepthOfField& set
     lens.distance = std::max(settings.focusDistance.value, f);
     // At the focal length itself the divisor would be 0 and every circle infinite; a hair further keeps it finite.
     lens.lensCoeff = f * f / (settings.aperture.value * std::max(lens.distance - f, 0.00001f) * kFilmHeight * 2);
-    const float kernel = float(int(settings.kernelSize.value));
+    const float kernel = float(KernelOf(settings));
     lens.maxCoC = std::min(0.05f, (kernel * 4 + 6) / float(height));
     return lens;
 }
@@ -48,7 +57,7 @@ void DepthOfFieldRenderer::Render(PostEffectRenderContext& context) {
     context.GetScreenSpaceTemporaryRT(command, LumoUniforms::_DepthBlurTex, 0, RenderTextureFormat::ARGB32,
                                       RenderTextureReadWrite::Default, FilterMode::Bilinear, width, height);
     UltraRuntimeUtilities::BlitFullscreenMesh(command, LumoUniforms::_DepthOfFieldTemp, LumoUniforms::_DepthBlurTex,
-                                              sheet, int(values.kernelSize.value) + 1, FullScreenMesh::Triangle);
+                                              sheet, KernelOf(values) + 1, FullScreenMesh::Triangle);
     command.EndSample("DepthOfField");
 
     context.uberSheet->EnableKeyword("DEPTH_OF_FIELD");

@@ -6,6 +6,7 @@
 #include "render/core/UltraCameraData.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
+#include <cmath>
 #include <limits>
 
 namespace Vesk {
@@ -247,11 +248,15 @@ void PostEffectManager::ReplaceData() {
 }
 
 void PostEffectManager::GrabVolumes() {
-    // A stable insertion sort, so that volumes of equal priority keep the order in which they registered.
+    // A stable insertion sort, so that volumes of equal priority keep the order in which they registered. No
+    // comparison holds for a priority that is not a number, so the others could not pass it; it ranks lowest.
+    const auto rank = [](const PostEffectVolume& volume) {
+        return std::isnan(volume.priority) ? -std::numeric_limits<float>::infinity() : volume.priority;
+    };
     for (size_t i = 1; i < _volumes.size(); ++i) {
         Ref<PostEffectVolume> moving = std::move(_volumes[i]);
         size_t at = i;
-        for (; at > 0 && _volumes[at - 1]->priority > moving->priority; --at)
+        for (; at > 0 && rank(*_volumes[at - 1]) > rank(*moving); --at)
             _volumes[at] = std::move(_volumes[at - 1]);
         _volumes[at] = std::move(moving);
     }
@@ -274,7 +279,10 @@ float PostEffectManager::BlendFactor(const PostEffectVolume& volume, const Trans
     }
     _tempColliders.clear();
     // No enabled collider leaves the distance infinite, and the volume out.
-    const float blend = volume.blendDistance * volume.blendDistance;
+    // A blend distance that is not a number passes no test below and would apply the volume in full at any distance;
+    // it counts as no soft edge.
+    const float distance = std::isnan(volume.blendDistance) ? 0.0f : volume.blendDistance;
+    const float blend = distance * distance;
     if (closest > blend)
         return -1;
     const float factor = blend > 0 ? 1 - closest / blend : 1.0f;

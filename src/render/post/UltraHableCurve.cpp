@@ -43,6 +43,17 @@ float UltraHableCurve::Segment::Eval(float x) const {
 
 void UltraHableCurve::Init(float toeStrength, float toeLength, float shoulderStrength, float shoulderLength,
                            float shoulderAngle, float gamma) {
+    // No clamp catches a control that is not a number, so it takes the value that colour grading starts with; and
+    // past this many stops the white point leaves the range of a float and the whole curve with it.
+    constexpr float LongestShoulder = 64;
+    const auto known = [](float value, float fallback) { return std::isnan(value) ? fallback : value; };
+    toeStrength = known(toeStrength, 0);
+    toeLength = known(toeLength, 0.5f);
+    shoulderStrength = known(shoulderStrength, 0);
+    shoulderLength = std::min(known(shoulderLength, 0.5f), LongestShoulder);
+    shoulderAngle = known(shoulderAngle, 0);
+    gamma = known(gamma, 1);
+
     toeLength = std::pow(std::clamp(toeLength, 0.0f, 1.0f), 2.2f);
     toeStrength = std::clamp(toeStrength, 0.0f, 1.0f);
     shoulderAngle = std::clamp(shoulderAngle, 0.0f, 1.0f);

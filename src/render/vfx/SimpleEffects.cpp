@@ -85,7 +85,9 @@ void EffectDelay::OnEnable() {
 }
 
 void EffectDelay::Start() {
-    if (delayTime <= 0) {
+    // A delay that is not a number counts as none, as no timer would ever run out on it and the children would stay
+    // hidden.
+    if (!(delayTime > 0)) {
         ShowChildren(true);
         _done = true;
     }
@@ -95,7 +97,7 @@ void EffectDelay::Update() {
     if (_done)
         return;
     _timer -= Time::deltaTime();
-    if (_timer <= 0) {
+    if (!(_timer > 0)) {
         ShowChildren(true);
         _done = true;
     }

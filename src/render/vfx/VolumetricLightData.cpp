@@ -51,18 +51,26 @@ bool VolumetricLightSettings::isNoiseEnabled() const {
 }
 
 void VolumetricLightSettings::ClampProperties() {
-    intensityInside = Mathf::Clamp(intensityInside, Const::kIntensityMin, Const::kIntensityMax);
-    intensityOutside = Mathf::Clamp(intensityOutside, Const::kIntensityMin, Const::kIntensityMax);
-    attenuationCustomBlending = Mathf::Clamp01(attenuationCustomBlending);
-    cameraClippingDistance = std::max(cameraClippingDistance, 0.0f);
-    fallOffEnd = std::max(fallOffEnd, Const::kFallOffDistancesMinThreshold);
-    fallOffStart = Mathf::Clamp(fallOffStart, 0.0f, fallOffEnd - Const::kFallOffDistancesMinThreshold);
-    spotAngle = Mathf::Clamp(spotAngle, Const::kSpotAngleMin, Const::kSpotAngleMax);
-    coneRadiusStart = std::max(coneRadiusStart, 0.0f);
+    // No comparison holds for a value that is not a number, so no clamp would catch it: it takes the field's value on
+    // creation first.
+    const VolumetricLightSettings made;
+    const auto known = [](float value, float fallback) { return std::isnan(value) ? fallback : value; };
+    intensityInside =
+        Mathf::Clamp(known(intensityInside, made.intensityInside), Const::kIntensityMin, Const::kIntensityMax);
+    intensityOutside =
+        Mathf::Clamp(known(intensityOutside, made.intensityOutside), Const::kIntensityMin, Const::kIntensityMax);
+    attenuationCustomBlending = Mathf::Clamp01(known(attenuationCustomBlending, made.attenuationCustomBlending));
+    cameraClippingDistance = std::max(known(cameraClippingDistance, made.cameraClippingDistance), 0.0f);
+    fallOffEnd = std::max(known(fallOffEnd, made.fallOffEnd), Const::kFallOffDistancesMinThreshold);
+    fallOffStart =
+        Mathf::Clamp(known(fallOffStart, made.fallOffStart), 0.0f, fallOffEnd - Const::kFallOffDistancesMinThreshold);
+    spotAngle = Mathf::Clamp(known(spotAngle, made.spotAngle), Const::kSpotAngleMin, Const::kSpotAngleMax);
+    coneRadiusStart = std::max(known(coneRadiusStart, made.coneRadiusStart), 0.0f);
     geomCustomSides = Mathf::Clamp(geomCustomSides, Const::kGeomSidesMin, Const::kGeomSidesMax);
     geomCustomSegments = Mathf::Clamp(geomCustomSegments, Const::kGeomSegmentsMin, Const::kGeomSegmentsMax);
-    noiseIntensity = Mathf::Clamp(noiseIntensity, Const::kNoiseIntensityMin, Const::kNoiseIntensityMax);
-    innerSpotAngle = Mathf::Clamp(innerSpotAngle, Const::kSpotAngleMin, spotAngle);
+    noiseIntensity =
+        Mathf::Clamp(known(noiseIntensity, made.noiseIntensity), Const::kNoiseIntensityMin, Const::kNoiseIntensityMax);
+    innerSpotAngle = Mathf::Clamp(known(innerSpotAngle, made.innerSpotAngle), Const::kSpotAngleMin, spotAngle);
 }
 
 void VolumetricLightDataBase::setEnabled(bool enabled) {

@@ -6,10 +6,13 @@
 #include "platform/graphics/Camera.h"
 #include "platform/io/Json.h"
 #include "platform/math/Mathf.h"
+#include "platform/object/Error.h"
+#include "platform/object/Format.h"
 #include "render/vfx/VolumetricLightManager.h"
 #include "render/vfx/VolumetricLightMaterialManager.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Vesk {
 
@@ -137,8 +140,11 @@ Ref<Mesh> VolumetricLightGlobalMesh::Get(const Ref<VolumetricLightConfig>& confi
     const bool doubleSided = config->renderingMode() != RenderingMode::MultiPass;
     if (!_mesh || _doubleSided != doubleSided) {
         Destroy();
-        _mesh = VolumetricLightMeshGenerator::GenerateConeZ_Radius(1, 1, 1, config->sharedMeshSides,
-                                                                   config->sharedMeshSegments, true, doubleSided);
+        // The config's counts come from content, and take the limits of a beam's own cone.
+        using Const = VolumetricLightConst;
+        const int sides = Mathf::Clamp(config->sharedMeshSides, Const::kGeomSidesMin, Const::kGeomSidesMax);
+        const int segments = Mathf::Clamp(config->sharedMeshSegments, Const::kGeomSegmentsMin, Const::kGeomSegmentsMax);
+        _mesh = VolumetricLightMeshGenerator::GenerateConeZ_Radius(1, 1, 1, sides, segments, true, doubleSided);
         _mesh->setName("VolumetricLightGlobalMesh");
         _doubleSided = doubleSided;
     }
@@ -151,16 +157,43 @@ void VolumetricLightGlobalMesh::Destroy() {
     _mesh = nullptr;
 }
 
+namespace {
+
+// Counted in doubles, since the counts of a script's cone may pass 32 bits and, multiplied, even 64; below 2^53 they
+// are exact.
+double VertexCount(double sides, double segments, bool cap, bool doubleSided) {
+    return ((cap ? sides + 1 : 0) + sides * (segments + 2)) * (doubleSided ? 2 : 1);
+}
+
+double IndicesCount(double sides, double segments, bool cap, bool doubleSided) {
+    return ((cap ? sides * 3 : 0) + sides * (segments + 1) * 6) * (doubleSided ? 2 : 1);
+}
+
+constexpr double Largest = std::numeric_limits<int32_t>::max();
+
+bool FitsAMesh(int sides, int segments) {
+    return VertexCount(sides, segments, true, true) <= Largest && IndicesCount(sides, segments, true, true) <= Largest;
+}
+
+int CheckedCount(double count, int sides, int segments) {
+    if (count < -Largest || count > Largest)
+        throw ArgumentError(Format(
+            "A cone of {0} sides and {1} segments has more vertices or indices than a mesh holds", sides, segments));
+    return int(count);
+}
+
+} // namespace
+
 int VolumetricLightMeshGenerator::GetVertexCount(int numSides, int numSegments, bool cap, bool doubleSided) {
     ZLogger::Assert(numSides > 1, "numSides > 1");
     ZLogger::Assert(numSegments >= 0, "numSegments >= 0");
-    return ((cap ? numSides + 1 : 0) + numSides * (numSegments + 2)) * (doubleSided ? 2 : 1);
+    return CheckedCount(VertexCount(numSides, numSegments, cap, doubleSided), numSides, numSegments);
 }
 
 int VolumetricLightMeshGenerator::GetIndicesCount(int numSides, int numSegments, bool cap, bool doubleSided) {
     ZLogger::Assert(numSides > 1, "numSides > 1");
     ZLogger::Assert(numSegments >= 0, "numSegments >= 0");
-    return ((cap ? numSides * 3 : 0) + numSides * (numSegments + 1) * 6) * (doubleSided ? 2 : 1);
+    return CheckedCount(IndicesCount(numSides, numSegments, cap, doubleSided), numSides, numSegments);
 }
 
 Ref<Mesh> VolumetricLightMeshGenerator::GenerateConeZ_Radius(float lengthZ, float radiusStart, float radiusEnd,
@@ -172,9 +205,15 @@ Ref<Mesh> VolumetricLightMeshGenerator::GenerateConeZ_Radius(float lengthZ, floa
     ZLogger::Assert(radiusStart >= 0, "radiusStart >= 0");
     ZLogger::Assert(numSides > 2, "numSides > 2");
     ZLogger::Assert(numSegments >= 0, "numSegments >= 0");
-    // Without a side or with a negative segment count the sizes below go negative.
+    // Without a side or with a negative segment count the sizes below go negative, and past a mesh's counts they
+    // wrap.
     if (numSides < 1 || numSegments < 0)
         return mesh;
+    if (!FitsAMesh(numSides, numSegments)) {
+        ZLogger::Error("A cone of {0} sides and {1} segments has more vertices or indices than a mesh holds", numSides,
+                       numSegments);
+        return mesh;
+    }
 
     // Tested before the start is raised, so a cone from a point never gets a cap.
     const bool capped = cap && radiusStart > 0;

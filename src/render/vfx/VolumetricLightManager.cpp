@@ -3,6 +3,7 @@
 #include "render/vfx/VolumetricLightMaterialManager.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Vesk {
 
@@ -13,6 +14,7 @@ void VolumetricLightCom::OnDisable() {
 }
 
 void VolumetricLightCom::OnDispose() {
+    ++_disposals;
     active = false;
     if (_beamGeom)
         _beamGeom->OnDestory();
@@ -20,24 +22,48 @@ void VolumetricLightCom::OnDispose() {
 }
 
 void VolumetricLightCom::OnDrawVolumetricLight(const Ref<SceneObject>& root, const Ref<VolumetricLightConfig>& config) {
+    const int disposals = _disposals;
+    try {
+        Draw(root, config);
+    } catch (const std::exception&) {
+        // A log listener may dispose of the beam while it refreshes, which leaves the rest of the refresh nothing to
+        // work on.
+        if (_disposals == disposals)
+            throw;
+    }
+}
+
+void VolumetricLightCom::Draw(const Ref<SceneObject>& root, const Ref<VolumetricLightConfig>& config) {
     data->ClampProperties();
-    if (data->isDirty || !_beamGeom || !_beamGeom->valid()) {
-        if (!_beamGeom) {
-            _beamGeom = New<VolumetricLightGeometry>();
+    // Something else may have destroyed the beam's objects; they are made again rather than failing every frame,
+    // which would also leave the beams after this one undrawn.
+    if (_beamGeom && !(_beamGeom->rootObject() && _beamGeom->meshRenderer() && _beamGeom->meshFilter())) {
+        _beamGeom->OnDestory();
+        _beamGeom = nullptr;
+    }
+    const bool made = !_beamGeom;
+    if (made)
+        _beamGeom = New<VolumetricLightGeometry>();
+    // Held, since disposing of the beam in the middle drops the field.
+    const Ref<VolumetricLightGeometry> geometry = _beamGeom;
+    if (made || data->isDirty || !geometry->valid()) {
+        if (made) {
+            // Asked before the object is made, which a missing root would otherwise leave in the scene.
+            const Ref<Transform>& parent = root->transform();
             const Ref<SceneObject> object = VolumetricLightUtil::NewAGameObejct("Geometry");
-            object->transform()->SetParent(root->transform(), false);
-            _beamGeom->Initialize(this, object);
+            object->transform()->SetParent(parent, false);
+            geometry->Initialize(this, object);
         }
-        _beamGeom->config = config;
-        _beamGeom->RegenerateMesh();
+        geometry->config = config;
+        geometry->RegenerateMesh();
         data->isDirty = false;
     }
-    _beamGeom->setVisible(true);
-    if (!_beamGeom->valid())
+    geometry->setVisible(true);
+    if (!geometry->valid())
         return;
-    _beamGeom->AjustGeometryLayer(config->geometryOverrideLayer ? config->geometryLayerID : root->layer());
-    _beamGeom->UpdateMaterialAndBounds(config);
-    _beamGeom->UpdateCameraRelatedProperties();
+    geometry->AjustGeometryLayer(config->geometryOverrideLayer ? config->geometryLayerID : root->layer());
+    geometry->UpdateMaterialAndBounds(config);
+    geometry->UpdateCameraRelatedProperties();
 }
 
 Ref<VolumetricLightCom>* VolumetricLightManager::Find(const Ref<VolumetricLightData>& data) {
@@ -63,10 +89,9 @@ void VolumetricLightManager::OnEnable() {
 }
 
 void VolumetricLightManager::OnDisable() {
-    if (volumetricLightPorfile)
-        for (const auto& [data, beam] : _contact)
-            beam->OnDispose();
-    _contact.clear();
+    // Also when the profile was taken away since: the beams made for it would otherwise stay in the scene, shown.
+    for (const auto& [data, beam] : std::exchange(_contact, {}))
+        beam->OnDispose();
     _previousVolumetricLightDatas = nullptr;
     VolumetricLightNoise::Destroy();
     VolumetricLightGlobalMesh::Destroy();
@@ -117,7 +142,10 @@ void VolumetricLightManager::ProfileDataCheckObservers() {
 
 void VolumetricLightManager::ExcuteVolumetricLightCom(const Ref<VolumetricLightConfig>& config) {
     const Ref<SceneObject> root = sceneObject();
-    for (const auto& [data, beam] : _contact) {
+    // A log listener may disable the manager or change its beams during a refresh, so the walk goes by index and
+    // holds the beam it is at.
+    for (size_t i = 0; i < _contact.size(); ++i) {
+        const auto [data, beam] = _contact[i];
         if (data->enabled() && !beam->active) {
             beam->OnEnable();
             if (!data->enabled())

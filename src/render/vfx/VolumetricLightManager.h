@@ -22,7 +22,10 @@ public:
     NO_SCRIPT const Ref<VolumetricLightGeometry>& geometry() const { return _beamGeom; }
 
 private:
+    void Draw(const Ref<SceneObject>& root, const Ref<VolumetricLightConfig>& config);
+
     Ref<VolumetricLightGeometry> _beamGeom;
+    int _disposals = 0;
 };
 
 /// Keeps one beam per record of its profile and refreshes the shown ones every frame.

@@ -168,16 +168,18 @@ TEST_F(PipelineTest, ARenderScaleOfZeroStillGivesATarget) {
     StartPipeline();
     MakeStack();
     volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
-    // Scripts can also write a scale that is not a number, which no cast to a size may take.
-    for (const float scale : {0.0f, std::numeric_limits<float>::quiet_NaN()}) {
-        SCOPED_TRACE(scale);
-        volume->renderScale = scale;
-        // The single texel is the colour at the middle of the picture.
-        const Ref<Texture2D> picture = Frame();
-        EXPECT_EQ(SharedTarget()->colorHandle->width(), 1);
-        EXPECT_EQ(SharedTarget()->colorHandle->height(), 1);
-        EXPECT_EQ(picture->GetPixel(0, 0), picture->GetPixel(63, 31));
-    }
+    volume->renderScale = 0;
+    // The single texel is the colour at the middle of the picture.
+    const Ref<Texture2D> picture = Frame();
+    EXPECT_EQ(SharedTarget()->colorHandle->width(), 1);
+    EXPECT_EQ(SharedTarget()->colorHandle->height(), 1);
+    EXPECT_EQ(picture->GetPixel(0, 0), picture->GetPixel(63, 31));
+
+    // Scripts can also write a scale that is not a number, which is taken as 1.
+    volume->renderScale = std::numeric_limits<float>::quiet_NaN();
+    Frame();
+    EXPECT_EQ(SharedTarget()->colorHandle->width(), 64);
+    EXPECT_EQ(SharedTarget()->colorHandle->height(), 32);
 }
 
 TEST_F(PipelineTest, AResizeRebuildsTheSharedTarget) {

@@ -95,6 +95,13 @@ TEST_F(QualityTest, RenderSizesFollowTheScaleMode) {
         Resolve();
         EXPECT_FALSE(context.resolutionChange);
     }
+    // A scale that is not a number is taken as 1, rather than as a target of one pixel remade every frame.
+    volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
+    volume->renderScale = std::numeric_limits<float>::quiet_NaN();
+    Resolve();
+    EXPECT_EQ(context.renderScale, 1);
+    Resolve();
+    EXPECT_FALSE(context.ultraRenderTargetDescChange);
 }
 
 TEST_F(QualityTest, GlobalLimitsOnlyLowerWhatAVolumeAsks) {

@@ -24,11 +24,13 @@ TEST(BloomLayoutTest, PyramidSizeAndLevelsFollowTheScreen) {
         // A tiny or empty screen still has one level.
         {BloomVersion::V1, 0, 4, 2, 2, 1, 1, 0.5f},
         {BloomVersion::V2, 0, 0, 0, 1, 1, 1, 0.5f},
+        // A negative cap on a tall screen gives a height past what an int holds.
+        {BloomVersion::V1, -2147483520, 4, 4000, 1, 1, 1, 0.5f},
     };
     for (const Case& c : cases) {
         Bloom bloom;
         bloom.bloomVersion.value = c.version;
-        if (c.capWidth > 0)
+        if (c.capWidth != 0)
             bloom.maxDownSampleRTWidth.Override(c.capWidth);
         const BloomRenderer::Layout layout = BloomRenderer::LayoutFor(bloom, c.screenWidth, c.screenHeight);
         EXPECT_EQ(layout.width, c.width) << c.screenWidth;

@@ -48,6 +48,12 @@ TEST(UltraHableCurveTest, ControlsOutsideTheirRangeAreClampedFirst) {
         {{0.2f, 0.5f, 0.5f, 0.5f, 0.3f, 0}, {0.2f, 0.5f, 0.5f, 0.5f, 0.3f, 0.00001f}},
         {{0.2f, 2, 0.5f, 0.5f, 0.3f, 1}, {0.2f, 1, 0.5f, 0.5f, 0.3f, 1}},
         {{-1, 0.5f, 0.5f, -3, 2, 1}, {0, 0.5f, 0.5f, 0, 1, 1}},
+        // A control that is not a number takes grading's starting value, which no clamp would do.
+        {{NAN, NAN, NAN, NAN, NAN, NAN}, {0, 0.5f, 0, 0.5f, 0, 1}},
+        {{0.2f, 0.5f, 0.5f, 0.5f, 0.3f, NAN}, {0.2f, 0.5f, 0.5f, 0.5f, 0.3f, 1}},
+        // Past 64 stops the white point leaves the float range.
+        {{0.2f, 0.5f, 0.5f, 200, 1, 1}, {0.2f, 0.5f, 0.5f, 64, 1, 1}},
+        {{0.2f, 0.5f, 0.5f, INFINITY, 1, 1}, {0.2f, 0.5f, 0.5f, 64, 1, 1}},
     };
     for (const Case& c : cases) {
         UltraHableCurve given;

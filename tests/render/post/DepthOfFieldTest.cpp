@@ -27,6 +27,10 @@ TEST(DepthOfFieldLensTest, FocalLengthFocusAndCircleFollowTheSettings) {
         {false, 50, 0.01f, 60, KernelSize::Small, 1080, 0.05f, 0.05f, 6.0f / 1080},
         // A small screen meets the cap of 5 % of its height.
         {false, 300, 2, 60, KernelSize::VeryLarge, 128, 0.3f, 2, 0.05f},
+        // A script may give any number; it is taken as the nearest of the four kernels.
+        {false, 50, 1, 60, KernelSize(99), 1080, 0.05f, 1, 18.0f / 1080},
+        {false, 50, 1, 60, KernelSize(-5), 1080, 0.05f, 1, 6.0f / 1080},
+        {false, 50, 1, 60, KernelSize(std::numeric_limits<int32_t>::min()), 1080, 0.05f, 1, 6.0f / 1080},
     };
     for (const Case& c : cases) {
         DepthOfField settings;

@@ -77,6 +77,41 @@ TEST_F(PostEffectStackTest, GlobalVolumesBlendByWeightInPriorityThenRegistration
     EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 0.2f);
 }
 
+TEST_F(PostEffectStackTest, ValuesThatAreNotANumberNeitherTakeOverNorSpoilTheBlend) {
+    const Ref<SceneObject> player = SceneObject::Create("Player");
+    player->transform()->setPosition({10, 0, 0});
+    pipeline->postEffectVolumeTrigger = player->transform();
+    struct Case {
+        const char* name;
+        std::vector<Ref<PostEffectVolume>> (*make)();
+        float expected;
+    };
+    const Case cases[] = {
+        // It ranks lowest; the others still blend by their own priorities around it.
+        {"priority",
+         [] {
+             return std::vector{VignetteVolume(5, 5), VignetteVolume(1, NAN), VignetteVolume(3, 1)};
+         },
+         5},
+        // It counts as no soft edge, so a far player is outside the volume.
+        {"blend distance",
+         [] {
+             const std::vector volumes{VignetteVolume(2, 0), VignetteVolume(4, 1, false)};
+             volumes[1]->sceneObject()->AddComponent<BoxCollider>()->setSize({2, 2, 2});
+             volumes[1]->blendDistance = NAN;
+             return volumes;
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Ref<PostEffectVolume>> volumes = c.make();
+        Frame();
+        EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, c.expected) << c.name;
+        for (const Ref<PostEffectVolume>& volume : volumes)
+            DestroyImmediate(volume->sceneObject());
+    }
+}
+
 TEST_F(PostEffectStackTest, ParametersAVolumeDoesNotOverrideReturnTowardsTheDefault) {
     const Ref<PostEffectVolume> first = VignetteVolume(3, 0);
     static_cast<Vignette&>(*first->profile()->settings[0]).vignetteSharpness.Override(0.9f);

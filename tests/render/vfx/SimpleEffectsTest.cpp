@@ -71,6 +71,19 @@ TEST(EffectDelayTest, ChildrenWaitForTheDelayAfterEveryEnable) {
     EXPECT_FALSE(child->activeSelf());
     StepFrames(2, 0.1f);
     EXPECT_TRUE(child->activeSelf());
+
+    // A delay that is not a number counts as none, at start and after an enable.
+    const Ref<SceneObject> other = SceneObject::Create("Other");
+    const Ref<SceneObject> otherChild = SceneObject::Create("Child");
+    otherChild->transform()->SetParent(other->transform());
+    other->AddComponent<EffectDelay>()->delayTime = NAN;
+    StepFrames();
+    EXPECT_TRUE(otherChild->activeSelf());
+    delay->delayTime = NAN;
+    delay->setEnabled(false);
+    delay->setEnabled(true);
+    StepFrames();
+    EXPECT_TRUE(child->activeSelf());
 }
 
 TEST(AnimationEventCallBackTest, EventsReachTheCallbacksThatAreSet) {

@@ -2,6 +2,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/scene/SceneManager.h"
 #include "render/RenderFixture.h"
 #include "render/vfx/VolumetricLightManager.h"
 #include "render/vfx/VolumetricLightMaterialManager.h"
@@ -130,6 +131,16 @@ TEST(VolumetricLightSettingsTest, DerivedValuesAndClamps) {
         {"segments", [](auto& s) { s.geomCustomSegments = -4; },
          [](const auto& s) { return float(s.geomCustomSegments); }, 0},
         {"intensity", [](auto& s) { s.intensityInside = 9; }, [](const auto& s) { return s.intensityInside; }, 8},
+        // A value that is not a number takes the field's value on creation, which no clamp would do.
+        {"end NaN", [](auto& s) { s.fallOffEnd = NAN; }, [](const auto& s) { return s.fallOffEnd; }, 3},
+        {"start NaN", [](auto& s) { s.fallOffStart = NAN; }, [](const auto& s) { return s.fallOffStart; }, 0},
+        {"spot NaN", [](auto& s) { s.spotAngle = NAN; }, [](const auto& s) { return s.spotAngle; }, 35},
+        {"inner NaN", [](auto& s) { s.innerSpotAngle = NAN; }, [](const auto& s) { return s.innerSpotAngle; }, 26.25f},
+        {"radius NaN", [](auto& s) { s.coneRadiusStart = NAN; }, [](const auto& s) { return s.coneRadiusStart; }, 0.1f},
+        {"intensity NaN", [](auto& s) { s.intensityOutside = NAN; }, [](const auto& s) { return s.intensityOutside; },
+         1},
+        {"clipping NaN", [](auto& s) { s.cameraClippingDistance = NAN; },
+         [](const auto& s) { return s.cameraClippingDistance; }, 0.5f},
     };
     for (const Case& test : cases) {
         VolumetricLightSettings changed;
@@ -166,13 +177,27 @@ TEST(VolumetricLightMeshTest, CountsCapsAndSquareCones) {
 
 TEST(VolumetricLightMeshTest, BadCountsGiveAnEmptyMesh) {
     LogCapture log;
-    for (const auto& [sides, segments] : {std::pair{0, 2}, std::pair{-3, 2}, std::pair{8, -1}}) {
+    constexpr int Most = std::numeric_limits<int>::max();
+    // Past what a mesh counts, the sizes would wrap and the vertices be written outside their array.
+    for (const auto& [sides, segments] : {std::pair{0, 2}, std::pair{-3, 2}, std::pair{8, -1}, std::pair{70000, 70000},
+                                          std::pair{Most, 2}, std::pair{3, Most}}) {
         const Ref<Mesh> mesh = VolumetricLightMeshGenerator::GenerateConeZ_Radius(1, 1, 1, sides, segments, true, true);
-        EXPECT_EQ(mesh->vertexCount(), 0);
+        EXPECT_EQ(mesh->vertexCount(), 0) << sides << " " << segments;
         EXPECT_TRUE(mesh->triangles().empty());
     }
     EXPECT_GE(log.Count("Assert numSides > 2"), 1);
     EXPECT_GE(log.Count("Assert numSegments >= 0"), 1);
+    EXPECT_EQ(log.Count("A cone of 70000 sides and 70000 segments has more vertices or indices than a mesh holds"), 1);
+    EXPECT_THROW(VolumetricLightMeshGenerator::GetVertexCount(Most, Most, true, true), ArgumentError);
+    EXPECT_THROW(VolumetricLightMeshGenerator::GetIndicesCount(70000, 70000, false, false), ArgumentError);
+
+    // The shared cone's counts come from content and take a beam's limits.
+    const Ref<VolumetricLightConfig> config = New<VolumetricLightConfig>();
+    config->sharedMeshSides = 100000;
+    config->sharedMeshSegments = -2;
+    const Ref<Mesh> shared = VolumetricLightGlobalMesh::Get(config);
+    EXPECT_EQ(shared->vertexCount(), VolumetricLightMeshGenerator::GetVertexCount(256, 0, true, true));
+    VolumetricLightGlobalMesh::Destroy();
 }
 
 TEST(VolumetricLightUtilTest, PathsPackingAndMatrices) {
@@ -349,6 +374,103 @@ TEST_F(VolumetricLightTest, FollowsTheProfile) {
     StepFrames();
     EXPECT_TRUE(before->IsDestroyed());
     EXPECT_TRUE(GeometryOf(hidden)->valid());
+
+    // Disabled after its profile was taken away, the manager still takes its beams out of the scene.
+    const Ref<SceneObject> last = GeometryOf(hidden)->rootObject();
+    manager->volumetricLightPorfile = nullptr;
+    StepFrames();
+    manager->setEnabled(false);
+    EXPECT_TRUE(last->IsDestroyed());
+    EXPECT_TRUE(manager->contact().empty());
+}
+
+TEST_F(VolumetricLightTest, BeamsMakeAgainTheObjectsThatSomethingElseDestroyed) {
+    const Ref<VolumetricLightData> first = AddUpBeam();
+    const Ref<VolumetricLightData> second = AddUpBeam();
+    StepFrames();
+    const auto rootOf = [](const Ref<VolumetricLightGeometry>& geometry) { return geometry->rootObject(); };
+    const auto innerOf = [](const Ref<VolumetricLightGeometry>& geometry) {
+        return geometry->meshRenderer()->sceneObject();
+    };
+    for (const auto& objectOf : {+rootOf, +innerOf}) {
+        const Ref<SceneObject> lost = objectOf(GeometryOf(first));
+        DestroyImmediate(lost);
+        // The beam after it still refreshes in the same frame.
+        second->settings().color = Color::red();
+        LogCapture log;
+        StepFrames();
+        EXPECT_EQ(log.Count("destroyed"), 0);
+        ASSERT_TRUE(GeometryOf(first)->valid());
+        EXPECT_TRUE(GeometryOf(first)->visible());
+        EXPECT_TRUE(GeometryOf(first)->rootObject());
+        EXPECT_NE(objectOf(GeometryOf(first)), lost);
+        EXPECT_EQ(GeometryOf(second)->customMaterial()->GetColor("_ColorFlat"), Color::red());
+        second->settings().color = Color::white();
+    }
+
+    // Drawn by a script without a root, a beam refuses before it makes an object.
+    const size_t roots = SceneManager::AllRoots().size();
+    const Ref<VolumetricLightCom> loose = New<VolumetricLightCom>();
+    loose->Init(MakeBeam());
+    EXPECT_THROW(loose->OnDrawVolumetricLight(nullptr, config), MissingObjectError);
+    EXPECT_EQ(SceneManager::AllRoots().size(), roots);
+}
+
+/// Switches its manager off at the first line that says the beam shader is missing, as a listener of the log may.
+struct SwitchOffOnMissingShader {
+    SwitchOffOnMissingShader(const Ref<VolumetricLightManager>& manager, bool destroy) {
+        target() = manager;
+        destroys() = destroy;
+        BaseLogger::RegisterLogMsgCallBack(&Take);
+    }
+    ~SwitchOffOnMissingShader() {
+        BaseLogger::UnRegisterLogMsgCallBack(&Take);
+        target() = nullptr;
+    }
+    static Ref<VolumetricLightManager>& target() {
+        static Ref<VolumetricLightManager> manager;
+        return manager;
+    }
+    static bool& destroys() {
+        static bool destroy = false;
+        return destroy;
+    }
+    static void Take(const std::string& text, LogLevel) {
+        if (!target() || text.find("Invalid Volumetric Light Beam Shader") == text.npos)
+            return;
+        const Ref<VolumetricLightManager> manager = std::exchange(target(), nullptr);
+        if (destroys())
+            DestroyImmediate(manager->sceneObject());
+        else
+            manager->setEnabled(false);
+    }
+};
+
+TEST_F(VolumetricLightTest, ALogListenerMaySwitchTheManagerOffWhileABeamRefreshes) {
+    LogCapture log;
+    if (const Ref<Shader> cached = VolumetricLightMaterialManager::beamShader())
+        DestroyImmediate(cached);
+    ShaderUtils::SetShaderFind([](const std::string&) { return Ref<Shader>(); });
+    manager->setEnabled(false);
+    for (const bool destroy : {false, true}) {
+        const Ref<VolumetricLightManager> switched = MakeManager(destroy ? "Destroyed" : "Disabled");
+        for (int i = 0; i < 3; ++i)
+            AddUpBeam();
+        {
+            const SwitchOffOnMissingShader listener(switched, destroy);
+            StepFrames();
+        }
+        EXPECT_TRUE(switched->contact().empty()) << destroy;
+        if (!destroy)
+            for (const Ref<SceneObject>& object : switched->sceneObject()->children())
+                EXPECT_TRUE(object->IsDestroyed());
+        profile->volumetricLightDatas = New<VolumetricLightDataList>();
+        StepFrames();
+    }
+    ShaderUtils::SetShaderFind({});
+    // The rest of the refresh finds the beam disposed of and raises nothing.
+    for (const std::string& line : log.lines())
+        EXPECT_NE(line.find("Invalid Volumetric Light Beam Shader"), line.npos) << line;
 }
 
 TEST_F(VolumetricLightTest, ChurnLeavesNoObjectMeshOrMaterial) {
