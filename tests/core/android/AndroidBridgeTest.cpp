@@ -158,5 +158,40 @@ TEST(DESCryptoTest, EncryptsAsOpenSslDoesWithTheLibrarysKey) {
     EXPECT_THROW(DESCrypto::Encrypt({}, AsBytes("short")), ArgumentError);
 }
 
+TEST(DESCryptoTest, InputThatCannotBeRightSaysWhatIsWrong) {
+    const auto Owned = [](std::string_view text) {
+        const ByteView bytes = AsBytes(text);
+        return Bytes(bytes.begin(), bytes.end());
+    };
+    const Bytes key = Owned("12345678");
+    const Bytes encrypted = DESCrypto::Encrypt(AsBytes("a module of some length"), key);
+    Bytes damaged = encrypted;
+    damaged.back() ^= 0x5a;
+    struct Case {
+        const char* what;
+        bool encrypt;
+        Bytes data;
+        Bytes key;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a short key", true, Owned("text"), Owned("1234567"), "8 bytes long, not 7"},
+        {"a long key", false, encrypted, Owned("123456789"), "8 bytes long, not 9"},
+        {"no key", true, {}, {}, "8 bytes long, not 0"},
+        {"nothing to decrypt", false, {}, key, "not 0 bytes"},
+        {"part of a block", false, Bytes(encrypted.begin(), encrypted.end() - 1), key, "not 23 bytes"},
+        {"a block too many", false, Owned("123456789"), key, "not 9 bytes"},
+        {"a damaged last block", false, damaged, key, "Bad padding"},
+    };
+    for (const Case& c : cases) {
+        try {
+            const Bytes result = c.encrypt ? DESCrypto::Encrypt(c.data, c.key) : DESCrypto::Decrypt(c.data, c.key);
+            ADD_FAILURE() << c.what << " gave " << result.size() << " bytes";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(c.error)) << c.what;
+        }
+    }
+}
+
 } // namespace
 } // namespace Vesk
