@@ -57,6 +57,44 @@ TEST_F(AndroidBridgeTest, AnswersEachConfirmOnce) {
     EXPECT_EQ(log.Count("data is null or empty"), 1);
 }
 
+TEST_F(AndroidBridgeTest, ABridgeCallThatFailsOrAnswersJunkSaysSoAndLeavesNothingBehind) {
+    std::vector<std::string> events;
+    activity->Define("showConfirm", [](const std::vector<Any>&) -> Any { throw Error("no dialog today"); });
+    EXPECT_THROW(NativeProxy::ShowConfirm(
+                     "", "", "", "", [&] { events.push_back("ok"); }, [&] { events.push_back("cancel"); }),
+                 Error);
+    Receive("NCallShowConfirm", "1\n1");
+    EXPECT_TRUE(events.empty()) << "a request that failed to go out has no callback left to answer";
+
+    // Ids run over the whole unsigned range, and anything else is malformed.
+    for (const char* answer : {"18446744073709551615\n1", "18446744073709551616\n1", "-1\n1", " 1\n1", "1x\n1"})
+        Receive("NCallShowConfirm", answer);
+    EXPECT_EQ(log.Count("callbackID: 18446744073709551615"), 1);
+    EXPECT_EQ(log.Count("format is error"), 4);
+
+    struct Case {
+        const char* what;
+        AndroidActivity::Method callByJson;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no answer", [](const std::vector<Any>&) { return Any(); }, "answered SdkManager.getIsDowningApk with nil"},
+        {"a number", [](const std::vector<Any>&) { return Any(7); }, "answered SdkManager.getIsDowningApk with "},
+        {"an error", [](const std::vector<Any>&) -> Any { throw Error("the SDK broke"); }, "the SDK broke"},
+    };
+    for (const Case& c : cases) {
+        activity->Define("callByJson", c.callByJson);
+        try {
+            NativeProxy::CommonCallNative("SdkManager.getIsDowningApk", "");
+            ADD_FAILURE() << c.what << " passed for an answer";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(c.error)) << c.what;
+        }
+    }
+    EXPECT_EQ(DevProperty::RestartGame(5), -1);
+    EXPECT_EQ(log.Count("RestartGame Error (the SDK broke)"), 1);
+}
+
 TEST_F(AndroidBridgeTest, TheDeviceStepsOfTheStartSurviveAFailedCall) {
     for (const char* method : {"UtilsManager.getWifiInfo", "UtilsManager.getRotationSetting"})
         activity->DefineJson(method, [](const std::string&) -> std::string { throw Error("the SDK is not ready"); });
