@@ -4,12 +4,18 @@
 #include "core/device/DevProperty.h"
 #include "core/device/DeviceInfo.h"
 #include "platform/device/AndroidActivity.h"
+#include "platform/device/Application.h"
 #include "platform/device/ScreenPolicy.h"
 #include "platform/device/Settings.h"
 #include "platform/device/SystemInfo.h"
+#include "platform/io/Json.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
+#include "support/ChildProcess.h"
+#include "support/Content.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
+#include "support/Served.h"
 
 #include <gmock/gmock.h>
 
@@ -93,6 +99,38 @@ TEST_F(AndroidBridgeTest, ABridgeCallThatFailsOrAnswersJunkSaysSoAndLeavesNothin
     }
     EXPECT_EQ(DevProperty::RestartGame(5), -1);
     EXPECT_EQ(log.Count("RestartGame Error (the SDK broke)"), 1);
+}
+
+TEST_F(AndroidBridgeTest, APackageDownloadFinishesOnlyWithTheWholeFile) {
+    using namespace Testing;
+    Pack({{"whole.zip", "0123456789"}});
+    ChildProcess server{
+        {"/usr/bin/python3", SourcePath("tests/platform/web/echo_server.py"), Application::packagePath()}};
+    const std::string http = "http://127.0.0.1:" + server.ReadLine();
+    std::vector<Json> reports;
+    NativeProxy::setPackageDownloadInfo = [&](const std::string& json) { reports.push_back(Json::Parse(json)); };
+    const ScopeExit forget([] { NativeProxy::setPackageDownloadInfo = nullptr; });
+
+    struct Case {
+        const char* path;
+        int status;
+        int64_t size;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"/short-range", 0, 4, "The download ended at 4 of 10 bytes"},
+        {"/whole.zip", 3, 10, ""},
+    };
+    for (const Case& c : cases) {
+        reports.clear();
+        const Json arguments = Json::Array{c.path + 1, "pk", std::string(c.path + 1) + ".dlt6", http + c.path};
+        ASSERT_EQ(NativeProxy::CommonCallNative("SdkManager.startDownloadBBPkg", arguments.ToString()), "true");
+        RunUntilServed([&] { return !reports.empty() && reports.back()["status"].AsInteger() != 1; }, 0.05f);
+        const Json& last = reports.back();
+        EXPECT_EQ(std::tuple(last["status"].AsInteger(), last["curSize"].AsInteger(), last["failMsg"].AsString()),
+                  std::tuple(c.status, c.size, c.failure))
+            << c.path;
+    }
 }
 
 TEST_F(AndroidBridgeTest, TheDeviceStepsOfTheStartSurviveAFailedCall) {
