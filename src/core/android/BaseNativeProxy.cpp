@@ -5,6 +5,8 @@
 #include "platform/io/Binary.h"
 #include "platform/object/Text.h"
 
+#include <charconv>
+
 namespace Vesk {
 
 std::unordered_map<uint64_t, BaseNativeProxy::Answers> BaseNativeProxy::_showConfirmCallbackDict;
@@ -32,7 +34,13 @@ void BaseNativeProxy::ShowConfirm(const std::string& title, const std::string& m
                                   ShowConfirmCallback cancelCallback) {
     const uint64_t id = ++_showConfirmCallbackId;
     _showConfirmCallbackDict[id] = {std::move(okCallback), std::move(cancelCallback)};
-    BasePlatformSDKHelper::PCallByArgs("showConfirm", {title, msg, okLabel, cancelLabel, std::to_string(id)});
+    try {
+        BasePlatformSDKHelper::PCallByArgs("showConfirm", {title, msg, okLabel, cancelLabel, std::to_string(id)});
+    } catch (...) {
+        // The caller hears of the failure, so an answer that comes all the same must find no callback to run.
+        _showConfirmCallbackDict.erase(id);
+        throw;
+    }
 }
 
 void BaseNativeProxy::Exit() {
@@ -48,11 +56,14 @@ void BaseNativeProxy::NCallShowConfirm(const std::string& data) {
         return ZLogger::Error("NCallShowConfirm {0} format is error", data);
 
     ZLogger::Warning("***** ary[0]:{0}, ary[1]:{1}", parts[0], parts[1]);
-    const std::optional<int64_t> id = ParseInt64(parts[0]);
-    if (!id || *id < 0)
-        return ZLogger::Error("NCallShowConfirm {0} format is error ({1})", data, "the id is not a number");
-    ZLogger::Warning("***** callbackID: {0}", *id);
-    AnswerConfirm(*id, parts[1] == "1");
+    uint64_t id = 0;
+    const std::string_view text = parts[0];
+    if (const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+        error != std::errc() || end != text.data() + text.size())
+        return ZLogger::Error("NCallShowConfirm {0} format is error ({1})", data,
+                              "the id is not an unsigned 64-bit number");
+    ZLogger::Warning("***** callbackID: {0}", id);
+    AnswerConfirm(id, parts[1] == "1");
 }
 
 void BaseNativeProxy::NCallInfo(const std::string& text) {
@@ -83,7 +94,7 @@ void BaseNativeProxy::NCallApmSystem(const std::string& text) {
 int BaseNativeProxy::ParseNumber(std::string_view text) {
     const std::optional<int> number = ParseInt(text);
     if (!number)
-        throw DataError(Format("'{0}' is not a number", text));
+        throw DataError(Format("'{0}' is not a whole number that fits in 32 bits", text));
     return *number;
 }
 

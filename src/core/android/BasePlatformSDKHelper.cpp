@@ -3,6 +3,7 @@
 #include "core/files/TPHelper.h"
 #include "core/logging/ZLogger.h"
 #include "platform/device/AndroidActivity.h"
+#include "platform/io/Binary.h"
 
 namespace Vesk {
 namespace {
@@ -16,8 +17,12 @@ Ref<AndroidActivity> Activity() {
 } // namespace
 
 std::string BasePlatformSDKHelper::PCallByJson(const std::string& methodName, const std::string& argsJson) {
-    if (const Ref<AndroidActivity> activity = Activity())
-        return activity->Call("callByJson", {methodName, argsJson}).Get<std::string>();
+    if (const Ref<AndroidActivity> activity = Activity()) {
+        const Any reply = activity->Call("callByJson", {methodName, argsJson});
+        if (const std::optional<std::string> text = reply.TryGet<std::string>())
+            return *text;
+        throw DataError(Format("The Android side answered {0} with {1}, not a text", methodName, reply.TypeName()));
+    }
     ZLogger::Error("Android can't call {0}\n{1}", methodName, argsJson);
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "pathfinding/crowd/BattleTrace.h"
 #include "pathfinding/grid/JPSDefine.h"
+#include "pathfinding/grid/JPSGrid.h"
 #include "pathfinding/grid/JPSUtil.h"
 #include "pathfinding/search/JPSFinder.h"
 
@@ -50,6 +51,9 @@ void JPSAgent::InitAgent(const Ref<IAgentOwner>& cat) {
 void JPSAgent::SetGrid(const Ref<JPSGrid>& grid, const Ref<JPSGrid>& grid2, DetNumber radius) {
     const Ref self(this);
     const Ref<JPSGrid> searchGrid = grid2;
+    // A walk that ended with its grid must not start again by itself on the new one.
+    if (OnDestroyedGrid())
+        Stop();
     RemoveStacle();
     _finder->SetGrid(grid, radius);
     _finder2->SetGrid(searchGrid, radius);
@@ -69,6 +73,12 @@ void JPSAgent::Del() {
     StaticFinder().Del();
 }
 
+bool JPSAgent::OnDestroyedGrid() const {
+    const JPSGrid* grid = _finder ? _finder->grid().get() : nullptr;
+    // A grid is only ever empty before it loads, when no agent can start on it, or once it has been destroyed.
+    return grid && grid->extent().count() == 0;
+}
+
 bool JPSAgent::GridMapValid() const {
     return CrowdFinder().GridMapValid();
 }
@@ -85,7 +95,7 @@ DetVector3 JPSAgent::gridCenterPos() const {
 }
 
 void JPSAgent::setDest(DetVector3 dest) {
-    if (_moving && JPSUtil::InSamePos(dest, _dest))
+    if (moving() && JPSUtil::InSamePos(dest, _dest))
         return;
     _moving = true;
     _dest = dest;

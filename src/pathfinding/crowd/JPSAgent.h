@@ -68,9 +68,11 @@ public:
     /// Set when the grids change under a moving agent.
     PROPERTY bool Repath() const { return _rePath; }
     PROPERTY void setRepath(bool isDue) { _rePath = _moving ? isDue : _rePath; }
-    PROPERTY bool moving() const { return _moving; }
+    /// An agent whose movement grid has been destroyed under it, as when the map's grids are replaced, is not: no tick
+    /// would ever move it again.
+    PROPERTY bool moving() const { return _moving && !OnDestroyedGrid(); }
     /// It is moving, and has taken a step since it started.
-    PROPERTY bool agentMoving() const { return _moving && _agentMoving; }
+    PROPERTY bool agentMoving() const { return moving() && _agentMoving; }
     /// The last plan reached its target.
     PROPERTY bool directArrive() const { return _directArrive; }
 
@@ -190,6 +192,7 @@ private:
     JPSFinder& CrowdFinder() const;
     JPSFinder& StaticFinder() const;
     bool PlansAlone() const;
+    bool OnDestroyedGrid() const;
     /// The cells that the footprint covers when it is placed around this cell, and the weight that it stamps now.
     CellRect FootprintAround(Cell centre) const;
     uint8_t WeightNow() const;

@@ -6,6 +6,7 @@
 #include "platform/io/File.h"
 #include "platform/io/Json.h"
 #include "platform/net/Waiting.h"
+#include "platform/object/Format.h"
 #include "platform/object/Text.h"
 #include "platform/web/HttpStream.h"
 
@@ -125,6 +126,9 @@ void AndroidPackageDownloads::Run(std::stop_token stop, std::string id, std::str
         }
         if (stop.stop_requested())
             return;
+        // A server may answer a range with less than it holds; the rest is fetched by the next start, by range.
+        if (total > 0 && have != total)
+            throw Error(Format("The download ended at {0} of {1} bytes", have, total));
         Report(id, 3, have, total > 0 ? total : have, "");
     } catch (const std::exception& error) {
         if (!stop.stop_requested())

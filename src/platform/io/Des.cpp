@@ -1,6 +1,7 @@
 #include "platform/io/Des.h"
 
 #include "platform/io/Binary.h"
+#include "platform/object/Format.h"
 
 #include <openssl/evp.h>
 #include <openssl/provider.h>
@@ -24,10 +25,15 @@ const EVP_CIPHER* Cipher() {
 }
 
 Bytes Transform(ByteView data, ByteView key, ByteView initialVector, bool encrypt) {
-    if (key.size() != blockSize || initialVector.size() != blockSize)
-        throw ArgumentError("A DES key is 8 bytes long");
+    if (key.size() != blockSize)
+        throw ArgumentError(Format("A DES key is 8 bytes long, not {0}", key.size()));
+    if (initialVector.size() != blockSize)
+        throw ArgumentError(Format("A DES initialisation vector is 8 bytes long, not {0}", initialVector.size()));
     if (data.size() > INT_MAX - blockSize)
         throw ArgumentError("The data is too long for DES");
+    // Padding always adds at least one byte, so what was encrypted is a whole number of blocks and never empty.
+    if (!encrypt && (data.empty() || data.size() % blockSize != 0))
+        throw DataError(Format("Encrypted data is a whole number of 8-byte blocks, not {0} bytes", data.size()));
 
     const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
                                                                                   EVP_CIPHER_CTX_free);

@@ -5,6 +5,8 @@
 #include "platform/scene/SceneObject.h"
 #include "resources/atlases/UIResLoadMgr.h"
 
+#include <climits>
+
 namespace Vesk {
 
 void UIImageAnimation::Awake() {
@@ -25,48 +27,64 @@ void UIImageAnimation::SetSpritesInfo(const std::string& atlas, const std::strin
                                       bool isLoop) {
     if (atlas.empty() || format.empty())
         return;
-    std::vector<std::string> names;
-    for (int n = 1; n <= count; ++n)
-        names.push_back(Replace(format, "{0}", std::to_string(n)));
-    SetSpritesInfo(atlas, names, interval, isLoop);
+    // The names are made as they are shown: a count near the largest integer would otherwise never finish.
+    UseAtlas(atlas, interval, isLoop);
+    _nameArr.clear();
+    _nameFormat = format;
+    _nameCount = std::max(count, 0);
+    bPlay = _nameCount > 0;
 }
 
 void UIImageAnimation::SetSpritesInfo(const std::string& atlas, const std::vector<std::string>& names, float interval,
                                       bool isLoop) {
     if (atlas.empty())
         return;
+    UseAtlas(atlas, interval, isLoop);
+    _nameArr = names;
+    _nameFormat.clear();
+    _nameCount = static_cast<int>(std::min(_nameArr.size(), size_t{INT_MAX}));
+    // An empty list has nothing to show, so play stops.
+    bPlay = _nameCount > 0;
+}
+
+void UIImageAnimation::UseAtlas(const std::string& atlas, float interval, bool isLoop) {
     if (atlas != _atlasName) {
         CancelSetSpriteByAtlas();
         AddUsingAtlas(atlas);
     }
     _atlasName = atlas;
-    _nameArr = names;
     _intervalTime = interval;
     loop = isLoop;
     curIndex = 0;
-    // An empty list has nothing to show, so play stops.
-    bPlay = !_nameArr.empty();
+}
+
+std::string UIImageAnimation::NameAt(int index) const {
+    return _nameFormat.empty() ? _nameArr[index] : Replace(_nameFormat, "{0}", std::to_string(int64_t{index} + 1));
 }
 
 void UIImageAnimation::Play() {
-    if (!_nameArr.empty())
+    if (_nameCount > 0)
         bPlay = true;
 }
 
 void UIImageAnimation::Update() {
-    if (!bPlay || _nameArr.empty())
+    if (!bPlay || _nameCount <= 0)
         return;
     checkTime += scaledFlag ? TimeHelper::curDeltaTime() : TimeHelper::curRealDeltaTime();
     if (checkTime <= _intervalTime)
         return;
     checkTime -= _intervalTime;
-    if (++curIndex >= static_cast<int>(_nameArr.size())) {
+    // Scripts may have set the index anywhere; one outside the names counts as past the last.
+    const int64_t next = int64_t{curIndex} + 1;
+    if (next < 0 || next >= _nameCount) {
         if (loop) {
             curIndex = 0;
         } else {
-            curIndex = static_cast<int>(_nameArr.size()) - 1;
+            curIndex = _nameCount - 1;
             bPlay = false;
         }
+    } else {
+        curIndex = static_cast<int>(next);
     }
     Show();
 }
@@ -75,7 +93,7 @@ void UIImageAnimation::Show() {
     if (!curImg)
         return;
     const Ref<Image> image = curImg;
-    UIResLoadMgr::Instance()->SetImageSprite(_atlasName, _nameArr[curIndex], image, std::string(preAtlas),
+    UIResLoadMgr::Instance()->SetImageSprite(_atlasName, NameAt(curIndex), image, std::string(preAtlas),
                                              std::string(preIconName));
     image->setEnabled(static_cast<bool>(image->sprite()));
 }
@@ -106,6 +124,8 @@ void UIImageAnimation::Dispose() {
     bPlay = false;
     _atlasName.clear();
     _nameArr.clear();
+    _nameFormat.clear();
+    _nameCount = 0;
 }
 
 } // namespace Vesk

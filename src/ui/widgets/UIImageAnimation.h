@@ -42,12 +42,17 @@ public:
     NO_SCRIPT void Update() override;
 
 private:
+    void UseAtlas(const std::string& atlas, float interval, bool isLoop);
+    std::string NameAt(int index) const;
     void Show();
 
     static inline float _intervalTime = 0.25f;
     static inline OrderedMap<std::string, int> _atlasRefCnt;
     std::string _atlasName;
+    /// Either the names themselves, or the format that makes each of them.
     std::vector<std::string> _nameArr;
+    std::string _nameFormat;
+    int _nameCount = 0;
 };
 
 } // namespace Vesk

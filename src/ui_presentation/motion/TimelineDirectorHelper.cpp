@@ -11,10 +11,22 @@
 #include "ui_presentation/motion/UIMGItemListPreview.h"
 #include "ui_presentation/motion/UIMGPlayAnimation.h"
 
+#include <cmath>
+
 namespace Vesk {
 namespace {
 
 constexpr int MutedIndexesSeen = 50;
+
+/// A speed that does not bring the time down to 0 would leave reverse play running for ever.
+bool IsReverseSpeed(float speed) {
+    return std::isfinite(speed) && speed > 0;
+}
+
+void RequireReverseSpeed(float speed) {
+    if (!IsReverseSpeed(speed))
+        throw ArgumentError(Format("Reverse play needs a speed above 0, not {0}", speed));
+}
 
 Delegate<void(const Ref<Director>&)> Listener(TimelineDirectorHelper* helper, void (*call)(TimelineDirectorHelper&)) {
     return [helper = Ref(helper), call](const Ref<Director>&) { call(*helper); };
@@ -339,6 +351,7 @@ double TimelineDirectorHelper::GetCurTime() const {
 void TimelineDirectorHelper::SetReverse(Action action) {
     if (!_pd)
         return;
+    RequireReverseSpeed(speed);
     EndReverse();
     OnStop(true);
     _pd->setTime(_pd->duration());
@@ -357,6 +370,10 @@ Routine TimelineDirectorHelper::PlayBackwards(Ref<TimelineDirectorHelper> helper
         const Ref<Director> director = helper->_pd;
         if (!director)
             co_return;
+        if (!IsReverseSpeed(helper->speed)) {
+            helper->_backPlay = nullptr;
+            RequireReverseSpeed(helper->speed);
+        }
         const double time = director->time() - helper->speed * Time::unscaledDeltaTime();
         director->setTime(std::max(time, 0.0));
         director->Evaluate();

@@ -65,7 +65,8 @@ public:
     double GetDuration() const;
     double GetCurTime() const;
     /// Plays from the end back to 0 at `speed`, in unscaled time, then calls the action. A second call replaces the
-    /// first play without calling its action.
+    /// first play without calling its action. A speed that is not a number above 0 throws ArgumentError, here or, when
+    /// a script sets it during play, in the step that meets it, which ends the play without its action.
     void SetReverse(Action action);
 
     int _refCount = 0;

@@ -4,12 +4,18 @@
 #include "core/device/DevProperty.h"
 #include "core/device/DeviceInfo.h"
 #include "platform/device/AndroidActivity.h"
+#include "platform/device/Application.h"
 #include "platform/device/ScreenPolicy.h"
 #include "platform/device/Settings.h"
 #include "platform/device/SystemInfo.h"
+#include "platform/io/Json.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
+#include "support/ChildProcess.h"
+#include "support/Content.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
+#include "support/Served.h"
 
 #include <gmock/gmock.h>
 
@@ -55,6 +61,76 @@ TEST_F(AndroidBridgeTest, AnswersEachConfirmOnce) {
     EXPECT_EQ(log.Count("NCallShowConfirm callback("), 1);
     EXPECT_EQ(log.Count("format is error"), 2);
     EXPECT_EQ(log.Count("data is null or empty"), 1);
+}
+
+TEST_F(AndroidBridgeTest, ABridgeCallThatFailsOrAnswersJunkSaysSoAndLeavesNothingBehind) {
+    std::vector<std::string> events;
+    activity->Define("showConfirm", [](const std::vector<Any>&) -> Any { throw Error("no dialog today"); });
+    EXPECT_THROW(NativeProxy::ShowConfirm(
+                     "", "", "", "", [&] { events.push_back("ok"); }, [&] { events.push_back("cancel"); }),
+                 Error);
+    Receive("NCallShowConfirm", "1\n1");
+    EXPECT_TRUE(events.empty()) << "a request that failed to go out has no callback left to answer";
+
+    // Ids run over the whole unsigned range, and anything else is malformed.
+    for (const char* answer : {"18446744073709551615\n1", "18446744073709551616\n1", "-1\n1", " 1\n1", "1x\n1"})
+        Receive("NCallShowConfirm", answer);
+    EXPECT_EQ(log.Count("callbackID: 18446744073709551615"), 1);
+    EXPECT_EQ(log.Count("format is error"), 4);
+
+    struct Case {
+        const char* what;
+        AndroidActivity::Method callByJson;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no answer", [](const std::vector<Any>&) { return Any(); }, "answered SdkManager.getIsDowningApk with nil"},
+        {"a number", [](const std::vector<Any>&) { return Any(7); }, "answered SdkManager.getIsDowningApk with "},
+        {"an error", [](const std::vector<Any>&) -> Any { throw Error("the SDK broke"); }, "the SDK broke"},
+    };
+    for (const Case& c : cases) {
+        activity->Define("callByJson", c.callByJson);
+        try {
+            NativeProxy::CommonCallNative("SdkManager.getIsDowningApk", "");
+            ADD_FAILURE() << c.what << " passed for an answer";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(c.error)) << c.what;
+        }
+    }
+    EXPECT_EQ(DevProperty::RestartGame(5), -1);
+    EXPECT_EQ(log.Count("RestartGame Error (the SDK broke)"), 1);
+}
+
+TEST_F(AndroidBridgeTest, APackageDownloadFinishesOnlyWithTheWholeFile) {
+    using namespace Testing;
+    Pack({{"whole.zip", "0123456789"}});
+    ChildProcess server{
+        {"/usr/bin/python3", SourcePath("tests/platform/web/echo_server.py"), Application::packagePath()}};
+    const std::string http = "http://127.0.0.1:" + server.ReadLine();
+    std::vector<Json> reports;
+    NativeProxy::setPackageDownloadInfo = [&](const std::string& json) { reports.push_back(Json::Parse(json)); };
+    const ScopeExit forget([] { NativeProxy::setPackageDownloadInfo = nullptr; });
+
+    struct Case {
+        const char* path;
+        int status;
+        int64_t size;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"/short-range", 0, 4, "The download ended at 4 of 10 bytes"},
+        {"/whole.zip", 3, 10, ""},
+    };
+    for (const Case& c : cases) {
+        reports.clear();
+        const Json arguments = Json::Array{c.path + 1, "pk", std::string(c.path + 1) + ".dlt6", http + c.path};
+        ASSERT_EQ(NativeProxy::CommonCallNative("SdkManager.startDownloadBBPkg", arguments.ToString()), "true");
+        RunUntilServed([&] { return !reports.empty() && reports.back()["status"].AsInteger() != 1; }, 0.05f);
+        const Json& last = reports.back();
+        EXPECT_EQ(std::tuple(last["status"].AsInteger(), last["curSize"].AsInteger(), last["failMsg"].AsString()),
+                  std::tuple(c.status, c.size, c.failure))
+            << c.path;
+    }
 }
 
 TEST_F(AndroidBridgeTest, TheDeviceStepsOfTheStartSurviveAFailedCall) {
@@ -156,6 +232,41 @@ TEST(DESCryptoTest, EncryptsAsOpenSslDoesWithTheLibrarysKey) {
     EXPECT_EQ(DESCrypto::Encrypt({}, key).size(), 8u);
     EXPECT_THROW(DESCrypto::Decrypt(encrypted, DESCrypto::GetIndexNumber()), DataError);
     EXPECT_THROW(DESCrypto::Encrypt({}, AsBytes("short")), ArgumentError);
+}
+
+TEST(DESCryptoTest, InputThatCannotBeRightSaysWhatIsWrong) {
+    const auto Owned = [](std::string_view text) {
+        const ByteView bytes = AsBytes(text);
+        return Bytes(bytes.begin(), bytes.end());
+    };
+    const Bytes key = Owned("12345678");
+    const Bytes encrypted = DESCrypto::Encrypt(AsBytes("a module of some length"), key);
+    Bytes damaged = encrypted;
+    damaged.back() ^= 0x5a;
+    struct Case {
+        const char* what;
+        bool encrypt;
+        Bytes data;
+        Bytes key;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a short key", true, Owned("text"), Owned("1234567"), "8 bytes long, not 7"},
+        {"a long key", false, encrypted, Owned("123456789"), "8 bytes long, not 9"},
+        {"no key", true, {}, {}, "8 bytes long, not 0"},
+        {"nothing to decrypt", false, {}, key, "not 0 bytes"},
+        {"part of a block", false, Bytes(encrypted.begin(), encrypted.end() - 1), key, "not 23 bytes"},
+        {"a block too many", false, Owned("123456789"), key, "not 9 bytes"},
+        {"a damaged last block", false, damaged, key, "Bad padding"},
+    };
+    for (const Case& c : cases) {
+        try {
+            const Bytes result = c.encrypt ? DESCrypto::Encrypt(c.data, c.key) : DESCrypto::Decrypt(c.data, c.key);
+            ADD_FAILURE() << c.what << " gave " << result.size() << " bytes";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(c.error)) << c.what;
+        }
+    }
 }
 
 } // namespace

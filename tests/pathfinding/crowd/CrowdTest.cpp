@@ -305,5 +305,38 @@ TEST(CrowdTest, AgentsOutliveTheirGridsAndDelFreesThem) {
     EXPECT_EQ(std::pair(agent->HolderCount(), old->HolderCount()), std::pair(1, 1));
 }
 
+TEST(CrowdTest, AWalkEndsWithItsGridAndDoesNotStartAgainOnTheNext) {
+    for (const auto& [newPathing, version] : {std::pair(true, 2), {true, 1}, {false, 2}}) {
+        JPSDefine::newPathing = newPathing;
+        JPSDefine::pathVersion = version;
+        Battlefield next(Yard());
+        const Ref<JPSAgent> agent = New<JPSAgent>();
+        agent->InitAgent(New<Puppet>(Spot(500, 500)));
+        agent->setSpeed(DetNumber(1, 10));
+        agent->setOriginRadius(DetNumber::half());
+        const Ref<JPSGrid> old = Yard();
+        agent->SetGrid(old, old->Clone(), DetNumber::half());
+        agent->setDest(Spot(900, 500));
+        old->UpdateFrame(1);
+        ASSERT_TRUE(agent->moving());
+
+        // As the path service does when the map's grids are replaced.
+        old->Destroy();
+        EXPECT_FALSE(agent->moving()) << "the driver of the walk may end it: " << newPathing << version;
+        EXPECT_FALSE(agent->agentMoving());
+        agent->SetGrid(next.grid, next.searchGrid, DetNumber::half());
+        for (int frame = 0; frame < 30; ++frame)
+            next.grid->UpdateFrame(frame);
+        EXPECT_FALSE(agent->moving()) << "nobody ordered a walk on the new grid: " << newPathing << version;
+
+        agent->setDest(Spot(900, 500));
+        EXPECT_TRUE(agent->moving()) << "the same order again is a new one";
+        for (int frame = 30; frame < 200 && agent->moving(); ++frame)
+            next.grid->UpdateFrame(frame);
+        EXPECT_LT(agent->DistanceToDest(), DetNumber(4, 10));
+        agent->Del();
+    }
+}
+
 } // namespace
 } // namespace Vesk::Testing

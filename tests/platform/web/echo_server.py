@@ -13,6 +13,14 @@ import threading
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
+        if self.path == "/short-range":
+            # A range answered with less than the whole file holds.
+            self.send_response(206)
+            self.send_header("Content-Range", "bytes 0-3/10")
+            self.send_header("Content-Length", "4")
+            self.end_headers()
+            self.wfile.write(b"some")
+            return
         if self.path not in ("/stall", "/cut"):
             return super().do_GET()
         self.send_response(200)

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <climits>
+
 namespace Vesk {
 namespace {
 
@@ -40,6 +42,41 @@ TEST(UIImageAnimationTest, TheSecondNameShowsFirstAndAtlasUsersAreCounted) {
     EXPECT_FALSE(second->bPlay) << "an empty list stops play";
     second->Dispose();
     EXPECT_EQ(UIImageAnimation::UsersOf("Icon_Walk"), 0);
+}
+
+TEST(UIImageAnimationTest, ReturnsAndStaysWithinItsNamesWhateverTheCountOrIndex) {
+    struct Case {
+        const char* what;
+        int count;
+        bool isLoop;
+        int index;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {"the largest count", INT_MAX, false, 0, {1, 2, 3}},
+        {"an index set past the last name", 3, true, INT_MAX, {0, 1, 2}},
+        {"an index set below the first name", 3, false, -5, {2, 2, 2}},
+        {"an index set just before the first name", 3, false, -1, {0, 1, 2}},
+        {"a count below 0", -4, true, 0, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        // The frame times that the flip-book reads are those of the frame before.
+        StepFrames(1, 0.15f);
+        TimeHelper::Update();
+        const Ref<UIImageAnimation> animation = SceneObject::Create()->AddComponent<UIImageAnimation>();
+        animation->SetSpritesInfo("Icon_Count", "frame{0}", c.count, 0.1f, c.isLoop);
+        animation->curIndex = c.index;
+        std::vector<int> shown;
+        for (int i = 0; i < 3; ++i) {
+            StepFrames(1, 0.15f);
+            TimeHelper::Update();
+            shown.push_back(animation->curIndex);
+        }
+        EXPECT_EQ(shown, c.shown) << c.what;
+        animation->Dispose();
+        EngineObject::DestroyImmediate(animation->sceneObject());
+    }
+    EXPECT_EQ(UIImageAnimation::UsersOf("Icon_Count"), 0);
 }
 
 } // namespace

@@ -100,6 +100,38 @@ TEST_F(TimelineHelperTest, ATemplatePlaysSkipsReversesAndResets) {
     EXPECT_FALSE(tracks[1]->children[0]->muted);
 }
 
+TEST_F(TimelineHelperTest, ReversePlayRefusesASpeedThatNeverReachesTheStart) {
+    const Ref<SceneObject> screen = MakeScreen();
+    const auto helper = TimelineDirectorHelper::Create(screen);
+    const LogCapture log;
+    int reversed = 0;
+    for (const float speed : {0.0f, -1.0f, NAN, INFINITY}) {
+        helper->OnPlay();
+        helper->SetTime(0.5f, false);
+        helper->speed = speed;
+        EXPECT_THROW(helper->SetReverse([&] { ++reversed; }), ArgumentError) << speed;
+        EXPECT_DOUBLE_EQ(helper->GetCurTime(), 0.5) << "nothing changed before the check: " << speed;
+        EXPECT_TRUE(helper->GetPlayState()) << speed;
+
+        // A script may change the speed while it plays backwards.
+        helper->speed = 1;
+        helper->SetReverse([&] { ++reversed; });
+        StepFrames(2, 0.25f);
+        helper->speed = speed;
+        StepFrames(20, 0.25f);
+        EXPECT_DOUBLE_EQ(helper->GetCurTime(), 1.5) << "the play ends where it was: " << speed;
+        helper->speed = 1;
+        StepFrames(20, 0.25f);
+        EXPECT_DOUBLE_EQ(helper->GetCurTime(), 1.5) << "and does not start again: " << speed;
+    }
+    EXPECT_EQ(reversed, 0);
+    EXPECT_EQ(log.Count("Reverse play needs a speed above 0"), 4);
+
+    helper->SetReverse([&] { ++reversed; });
+    StepFrames(20, 0.25f);
+    EXPECT_EQ(reversed, 1) << "a good speed plays to the start again";
+}
+
 TEST_F(TimelineHelperTest, DestroyingTheTemplateAtAnyFrameIsClean) {
     for (int frames = 0; frames < 12; ++frames) {
         const Ref<SceneObject> screen = MakeScreen();
