@@ -26,12 +26,13 @@ void UIImageAnimationFace::Update() {
     if (checkTime <= FPS_TIME)
         return;
     checkTime -= FPS_TIME;
-    int next = curIndex + 1;
-    if (next >= static_cast<int>(spriteList.size())) {
+    // Scripts may have set the index anywhere; one outside the frames counts as past the last.
+    int64_t next = int64_t{curIndex} + 1;
+    if (next < 0 || next >= std::ssize(spriteList)) {
         next = 0;
         bPlay = loop;
     }
-    Show(next);
+    Show(static_cast<int>(next));
 }
 
 void UIImageAnimationFace::Show(int index) {

@@ -169,6 +169,16 @@ TEST_F(UMultiImageTextTest, AFaceCyclesItsFramesAndCanStopAfterOne) {
     StepFrames(60, 0.02f);
     EXPECT_EQ(face->curIndex, 0);
     EXPECT_FALSE(face->bPlay);
+
+    // An index that a script set outside the frames goes back to the first, as after the last.
+    face->loop = true;
+    StepFrames(1, 0.26f);
+    for (const int index : {-5, 3, 2147483647}) {
+        face->Play();
+        face->curIndex = index;
+        StepFrames(1, 0.26f);
+        EXPECT_EQ(face->curIndex, 0) << index;
+    }
 }
 
 TEST_F(UMultiImageTextTest, ALineCapEndsInAnEllipsisAndHoldsAfterARefusedFace) {
