@@ -126,9 +126,11 @@ void ApmSystem::SendAP(int code, const std::string& message) {
     const std::string host = GetUrlAddress(message);
     if (host.empty())
         return Send(code, message);
-    ResolveThen(host, [code, message](const std::string& address) {
-        cdnIP = address;
-        _isCdnIPKnown = true;
+    ResolveThen(host, [code, message, switches = _cdnSwitches](const std::string& address) {
+        if (switches == _cdnSwitches) {
+            cdnIP = address;
+            _isCdnIPKnown = true;
+        }
         Send(code, Format("ip={0} {1}", address, message));
     });
 }

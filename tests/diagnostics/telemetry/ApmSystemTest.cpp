@@ -183,6 +183,32 @@ TEST_F(ApmSystemTest, AContentServerThatDoesNotResolveIsLookedUpOnce) {
     ApmSystem::ResetCDNIP();
 }
 
+/// The update code switches servers while the old one's name is still being looked up: that late answer goes into its
+/// own report only, and the next report looks up the new server.
+TEST_F(ApmSystemTest, AnAddressThatArrivesAfterASwitchIsNotKept) {
+    ApmSystem::ResetCDNIP();
+    std::mutex gate;
+    std::unique_lock held(gate);
+    Resolver::Replace([&](const std::string& host) {
+        ++lookUps;
+        if (host == "old.test") {
+            const std::scoped_lock wait(gate);
+            return std::vector{*IpAddress::Parse("10.0.0.1")};
+        }
+        return std::vector{*IpAddress::Parse("10.0.0.2")};
+    });
+    ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "url=http://old.test/a.ab");
+    RunUntil([&] { return lookUps == 1; });
+    ApmSystem::ResetCDNIP();
+    held.unlock();
+    Collected(1);
+    ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "url=http://new.test/b.ab");
+    EXPECT_THAT(Collected(2), UnorderedElementsAre("1001 ip=10.0.0.1 url=http://old.test/a.ab",
+                                                   "1001 ip=10.0.0.2 url=http://new.test/b.ab"));
+    EXPECT_EQ(ApmSystem::cdnIP, "10.0.0.2");
+    ApmSystem::ResetCDNIP();
+}
+
 /// A collector that never answers holds up neither the frames nor the quit, which would otherwise hang this test.
 TEST_F(ApmSystemTest, ADeadEndpointHoldsUpNothing) {
     server.SetFault("*", "silent");
