@@ -187,7 +187,7 @@ void InGameStats::OnPostRender() {
     mCheckTime_OnPostRender = reading;
     if (Time::frameCount() == mCreateRenderDatasFrame)
         mRenderTime_CreateRenderDatasFrame = drawing;
-    else if (Time::frameCount() == mCreateRenderDatasFrame + 1)
+    else if (Time::frameCount() == int64_t{mCreateRenderDatasFrame} + 1)
         mRenderTime_CreateRenderDatasNextFrame = drawing;
 }
 
@@ -436,9 +436,11 @@ void InGameStatsServer::UpdateCamera() {
     const int chosen = _prefIdx > 0 ? std::min(_prefIdx, n - 1) : _prefIdx == 0 ? 0 : std::max(0, n + _prefIdx);
     for (int k = 0; k < n; ++k) {
         const Ref<InGameStats> stats = cameras[k]->GetComponent<InGameStats>();
+        // At once, not at the frame's end: a script that takes the overlay away and puts it back in one frame would
+        // otherwise find the doomed one and keep nothing.
         if (k != chosen) {
             if (stats)
-                Destroy(stats);
+                DestroyImmediate(stats);
             continue;
         }
         const Ref<InGameStats> shown = stats ? stats : cameras[k]->sceneObject()->AddComponent<InGameStats>();
@@ -450,7 +452,7 @@ void InGameStatsServer::UpdateCamera() {
 void InGameStatsServer::RemoveCameraState() {
     for (const Ref<Camera>& camera : std::vector(Camera::allCameras()))
         if (const Ref<InGameStats> stats = camera->GetComponent<InGameStats>())
-            Destroy(stats);
+            DestroyImmediate(stats);
     _alwaysUpdate = false;
 }
 
