@@ -7,6 +7,7 @@
 #include "packer/TemporaryFolder.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/io/File.h"
+#include "platform/object/Error.h"
 
 #include <gmock/gmock.h>
 
@@ -63,6 +64,31 @@ TEST_F(FPSUtilTest, AveragesSixtyWindows) {
     FPSUtil::Update(36);
     EXPECT_NEAR(FPSUtil::AverageFps, 1 / 0.6f, 1e-3);
     EXPECT_TRUE(FPSUtil::IsLowFps);
+}
+
+/// Times and counts that scripts can hand the meter: none opens a window for good, gives a rate of NaN or overflows.
+TEST_F(FPSUtilTest, TimesThatAreNotFiniteMeasureNothing) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float t : {std::nanf(""), inf, -inf})
+        EXPECT_THROW(FPSUtil::Start(t), ArgumentError) << t;
+    FPSUtil::Start(0);
+    for (const float t : {std::nanf(""), inf, -inf}) {
+        FPSUtil::Update(t);
+        EXPECT_EQ(FPSUtil::Fps, 0) << t;
+    }
+    FPSUtil::LowFpsCounter = std::numeric_limits<int>::max();
+    FPSUtil::Update(1);
+    EXPECT_NEAR(FPSUtil::Fps, 4, 1e-4) << "the frames of the skipped times count";
+    EXPECT_EQ(FPSUtil::LowFpsCounter, std::numeric_limits<int>::min()) << "the count wraps";
+    FPSUtil::Update(2);
+    EXPECT_EQ(FPSUtil::Fps, 1);
+
+    const Ref timer = New<AutoCallbackTimer>();
+    int fired = 0;
+    timer->SetTimer([&] { ++fired; }, std::nanf(""), AutoCallbackTimer::TimerType::Linear);
+    for (const float t : {0.0f, 1e9f, inf})
+        timer->Update(t);
+    EXPECT_EQ(fired, 0) << "a timer armed at NaN never fires";
 }
 
 TEST(PingStaticManagerTest, AveragesAndResets) {
