@@ -67,3 +67,14 @@ for index, step in ipairs(steps) do
 end
 native.EngineObject.DestroyImmediate(server.sceneObject)
 native.EngineObject.DestroyImmediate(fps.sceneObject)
+
+-- A script may run the GPU timer's Init again, or on a destroyed timer: no camera callback outlives the timer.
+local timer = native.SceneObject("Timer"):AddComponent(native.RenderTiming)
+timer:Init()
+timer:Init()
+host.step(2)
+native.EngineObject.DestroyImmediate(timer.sceneObject)
+check.fails("The RenderTiming has been destroyed", timer.Init, timer)
+timer = nil
+collectgarbage()
+host.step(3)
