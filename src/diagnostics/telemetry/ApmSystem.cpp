@@ -2,6 +2,7 @@
 
 #include "core/device/DeviceInfo.h"
 #include "core/files/FileUtils.h"
+#include "core/logging/BaseLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "diagnostics/telemetry/ApmSystemHelper.h"
 #include "diagnostics/telemetry/LogRespondData.h"
@@ -192,7 +193,8 @@ void ApmSystem::ProcessLog(const std::string& message, LogLevel level) {
     try {
         filtered = ApmSystemHelper::MsgFilter(message);
     } catch (const std::exception& error) {
-        Console::LogWarning(Format("[ApmSystem] the filter failed: {0}", error.what()));
+        // Marked as the logger's own, so that the warning does not come back here through the same filter.
+        Console::LogWarning(Format("{0}[ApmSystem] the filter failed: {1}", BaseLogger::LOGGER_PREFIX, error.what()));
     }
     _isFiltering = false;
     if (filtered)

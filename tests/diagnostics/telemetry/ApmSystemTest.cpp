@@ -15,6 +15,7 @@
 #include "platform/tasks/Workers.h"
 #include "support/DevServer.h"
 #include "support/FreshState.h"
+#include "support/LogCapture.h"
 #include "support/Script.h"
 
 #include <gmock/gmock.h>
@@ -207,6 +208,17 @@ TEST_F(ApmSystemTest, AnAddressThatArrivesAfterASwitchIsNotKept) {
                                                    "1001 ip=10.0.0.2 url=http://new.test/b.ab"));
     EXPECT_EQ(ApmSystem::cdnIP, "10.0.0.2");
     ApmSystem::ResetCDNIP();
+}
+
+/// A script's filter that raises is reported once a line, and that report does not come back through the filter.
+TEST_F(ApmSystemTest, AFilterThatRaisesIsReportedOnce) {
+    const Testing::LogCapture log;
+    BaseLogger::RegisterLogMsgCallBack(ApmSystem::SendLog);
+    ApmSystemHelper::SetMsgFilterEx([](const std::string&) -> bool { throw Error("the filter broke"); });
+    ZLogger::Error("one line");
+    StepFrames(20);
+    EXPECT_EQ(log.Count("the filter failed: the filter broke"), 1);
+    BaseLogger::UnRegisterLogMsgCallBack(ApmSystem::SendLog);
 }
 
 /// A collector that never answers holds up neither the frames nor the quit, which would otherwise hang this test.
