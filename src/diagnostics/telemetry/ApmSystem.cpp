@@ -216,12 +216,24 @@ void ApmSystem::ProcessLog(const std::string& message, LogLevel level) {
                 _sendLogPool.pop_front();
             _sendLogPool.push_back({message, level});
         }
-        // A script may stop every task of the host, this one too: then the next pooled line starts it again.
-        if (!_curSendLogTask || !_curSendLogTask->isRunning())
-            _curSendLogTask = BaseCoroutineHelper::Instance()->StartCoroutine(SendLogPoolTask());
+        EnsurePoolTask();
         return;
     }
     ReportLog(message, level);
+    EnsurePoolTask();
+}
+
+void ApmSystem::EnsurePoolTask() {
+    // A script may stop every task of the host, this one too: then the next line that passes starts it again, so that
+    // what it left in the pool does not wait for the next burst.
+    if (_curSendLogTask && _curSendLogTask->isRunning())
+        return;
+    {
+        const std::scoped_lock lock(_poolMutex);
+        if (_sendLogPool.empty())
+            return;
+    }
+    _curSendLogTask = BaseCoroutineHelper::Instance()->StartCoroutine(SendLogPoolTask());
 }
 
 void ApmSystem::ReportLog(const std::string& message, LogLevel level) {

@@ -78,6 +78,8 @@ private:
 
     static void ProcessLog(const std::string& message, LogLevel level);
     static void ReportLog(const std::string& message, LogLevel level);
+    /// Starts the pool's task while the pool holds lines and no task runs.
+    static void EnsurePoolTask();
     static void DrainCrossThreadLines();
     static void ResolveThen(const std::string& host, Delegate<void(const std::string&)> answer);
     static Routine SendLogPoolTask();

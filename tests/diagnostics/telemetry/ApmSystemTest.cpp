@@ -154,6 +154,18 @@ TEST_F(ApmSystemTest, APoolTaskThatAScriptStoppedStartsAgain) {
     EXPECT_THAT(Collected(23), IsSupersetOf({"5000 s10", "5000 s11", "5000 t10"}));
 }
 
+/// Lines left in the pool by a stopped task leave with the next line that is sent, also when that one is not pooled.
+TEST_F(ApmSystemTest, APoolThatAStoppedTaskLeftDrainsAfterTheNextLine) {
+    for (int i = 0; i < 12; ++i)
+        ApmSystem::SendLog("p" + std::to_string(i), LogLevel::ERROR);
+    Collected(10);
+    CoroutineHelper::Instance()->StopAllCoroutines();
+    StepFrames(1, 1);
+    ApmSystem::SendLog("live", LogLevel::ERROR);
+    StepFrames(4, 1);
+    EXPECT_THAT(Collected(13), IsSupersetOf({"5000 p10", "5000 p11", "5000 live"}));
+}
+
 TEST_F(ApmSystemTest, PutsTheContentServersAddressInFrontOfDownloadReports) {
     ApmSystem::SendAP(LogRespondData::RES_WRITE_FAILED, "url=http://cdn.test/a.ab write");
     ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "filePath=a.ab");
