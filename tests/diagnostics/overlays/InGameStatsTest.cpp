@@ -139,6 +139,9 @@ protected:
 
 TEST_F(InGameStatsTest, TheDigitsInThePixelsAreTheAverages) {
     Settings::Set("graphics.gpuTiming", "unsupported");
+    // The timer of an earlier test would go on closing intervals, and a measurement that arrives late would change the
+    // shown figure between the drawing and the check.
+    DestroyImmediate(RenderTiming::instance()->sceneObject());
     const Ref stats = camera->sceneObject()->AddComponent<InGameStats>();
     // Half a second a frame, which the clock keeps exactly: every frame costs 500 ms, all of it between frames.
     StepFrames(12, 0.5f);
