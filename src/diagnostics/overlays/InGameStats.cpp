@@ -64,7 +64,9 @@ void InGameStats::ScreenUtil::Init() {
     _initialized = true;
     DefaultHeight = static_cast<float>(Screen::height());
     DefaultWidth = static_cast<float>(Screen::width());
-    DPIFactor = Application::isMobilePlatform() ? Screen::dpi() / 150 : 1;
+    // A device that does not know its density reports 0, which would shrink the panel to a point.
+    const float dpi = Screen::dpi();
+    DPIFactor = Application::isMobilePlatform() && dpi > 0 && std::isfinite(dpi) ? dpi / 150 : 1;
 }
 
 void InGameStats::ClearStatsDatas() {

@@ -276,11 +276,15 @@ TEST_F(InGameStatsTest, TheServerPicksACameraByDepth) {
 
 TEST_F(InGameStatsTest, APhoneScalesTheGridByItsDensity) {
     Settings::Set("application.platform", "android");
-    Settings::Set("screen.dpi", 450);
-    InGameStats::ScreenUtil::Init();
-    const Ref stats = camera->sceneObject()->AddComponent<InGameStats>();
-    StepFrames(1);
-    EXPECT_FLOAT_EQ(stats->panelScale(), 3);
+    // A phone that does not know its density keeps one pixel a unit, rather than a panel shrunk to a point.
+    for (const auto& [dpi, scale] : {std::pair{450.0f, 3.0f}, {300, 2}, {0, 1}, {-96, 1}}) {
+        Settings::Set("screen.dpi", dpi);
+        InGameStats::ScreenUtil::Init();
+        const Ref stats = camera->sceneObject()->AddComponent<InGameStats>();
+        StepFrames(1);
+        EXPECT_FLOAT_EQ(stats->panelScale(), scale) << dpi;
+        DestroyImmediate(stats);
+    }
 }
 
 } // namespace
