@@ -105,8 +105,8 @@ void InGameStats::OnApplicationFocus(bool) {
     ClearStatsDatas();
 }
 
-float InGameStats::Reading() const {
-    return static_cast<float>(std::floor((Clock::Seconds() - mStatsWatch) * 1000));
+double InGameStats::Reading() const {
+    return std::floor((Clock::Seconds() - mStatsWatch) * 1000);
 }
 
 void InGameStats::ClearDatas() {
@@ -149,9 +149,9 @@ void InGameStats::BeginOfFrame() {
     if (mStatsWatch < 0 || mLastFarmeCount == Time::frameCount())
         return;
     mLastFarmeCount = Time::frameCount();
-    const float reading = Reading();
-    mFrameCycleTimeAry[mCurFrameIndex] = reading - mCheckTime_EndOfFrame;
-    mTotalTimeAry[mCurFrameIndex] = reading - mCheckTime_FixedUpdate;
+    const double reading = Reading();
+    mFrameCycleTimeAry[mCurFrameIndex] = static_cast<float>(reading - mCheckTime_EndOfFrame);
+    mTotalTimeAry[mCurFrameIndex] = static_cast<float>(reading - mCheckTime_FixedUpdate);
     mCheckTime_FixedUpdate = reading;
     mCurFrameIndex = (mCurFrameIndex + 1) % StatsFrameNum;
 }
@@ -159,32 +159,32 @@ void InGameStats::BeginOfFrame() {
 void InGameStats::LateUpdate() {
     if (mStatsWatch < 0)
         return;
-    const float reading = Reading();
-    mUpdateTimeAry[mCurFrameIndex] = reading - mCheckTime_FixedUpdate;
+    const double reading = Reading();
+    mUpdateTimeAry[mCurFrameIndex] = static_cast<float>(reading - mCheckTime_FixedUpdate);
     mCheckTime_LateUpdate = reading;
 }
 
 void InGameStats::OnPreCull() {
     if (mStatsWatch < 0)
         return;
-    const float reading = Reading();
-    mBeforeRenderTimeAry[mCurFrameIndex] = reading - mCheckTime_LateUpdate;
+    const double reading = Reading();
+    mBeforeRenderTimeAry[mCurFrameIndex] = static_cast<float>(reading - mCheckTime_LateUpdate);
     mCheckTime_OnPreCull = reading;
 }
 
 void InGameStats::OnPreRender() {
     if (mStatsWatch < 0)
         return;
-    const float reading = Reading();
-    mCullingTimeAry[mCurFrameIndex] = reading - mCheckTime_OnPreCull;
+    const double reading = Reading();
+    mCullingTimeAry[mCurFrameIndex] = static_cast<float>(reading - mCheckTime_OnPreCull);
     mCheckTime_OnPreRender = reading;
 }
 
 void InGameStats::OnPostRender() {
     if (mStatsWatch < 0)
         return;
-    const float reading = Reading();
-    const float drawing = reading - mCheckTime_OnPreRender;
+    const double reading = Reading();
+    const float drawing = static_cast<float>(reading - mCheckTime_OnPreRender);
     mDrawingTimeAry[mCurFrameIndex] = drawing;
     mCheckTime_OnPostRender = reading;
     if (Time::frameCount() == mCreateRenderDatasFrame)
@@ -198,8 +198,8 @@ Routine InGameStats::EndOfFrames() {
         co_await EndOfFrame{};
         if (mStatsWatch < 0)
             continue;
-        const float reading = Reading();
-        mOnGUITimeAry[mCurFrameIndex] = reading - mCheckTime_OnPostRender;
+        const double reading = Reading();
+        mOnGUITimeAry[mCurFrameIndex] = static_cast<float>(reading - mCheckTime_OnPostRender);
         mCheckTime_EndOfFrame = reading;
         DrawCost();
     }

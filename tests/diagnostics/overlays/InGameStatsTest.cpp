@@ -274,6 +274,19 @@ TEST_F(InGameStatsTest, TheServerPicksACameraByDepth) {
     EXPECT_EQ(carrier(), "Main");
 }
 
+/// Five hours after the overlay started, a reading kept in a float would hold only every other millisecond.
+TEST_F(InGameStatsTest, AnOverlayOpenForHoursStillCountsEveryMillisecond) {
+    const Ref stats = camera->sceneObject()->AddComponent<InGameStats>();
+    StepFrames(2);
+    StepFrames(1, 5 * 3600);
+    StepFrames(4, 0.125f);
+    std::vector<float> totals;
+    for (int back = 3; back >= 1; --back)
+        totals.push_back(stats->totalTimes()[(stats->currentFrameIndex() + InGameStats::StatsFrameNum - back) %
+                                             InGameStats::StatsFrameNum]);
+    EXPECT_THAT(totals, Each(125));
+}
+
 TEST_F(InGameStatsTest, APhoneScalesTheGridByItsDensity) {
     Settings::Set("application.platform", "android");
     // A phone that does not know its density keeps one pixel a unit, rather than a panel shrunk to a point.
