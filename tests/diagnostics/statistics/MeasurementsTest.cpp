@@ -8,6 +8,7 @@
 #include "platform/device/AndroidActivity.h"
 #include "platform/io/File.h"
 #include "platform/object/Error.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -165,6 +166,16 @@ TEST(PlatformMiscTest, TemperatureComesFromTheBatteryBroadcast) {
 
     JavaStringUtils::ShowAsToast("加载完成");
     EXPECT_THAT(AndroidActivity::currentActivity->toasts, ElementsAre("加载完成"));
+
+    // A call that fails on the Java side leaves the temperature not available, and says why.
+    for (const std::string method : {"getApplication", "registerReceiver", "getIntExtra"}) {
+        const Testing::LogCapture log;
+        AndroidActivity::currentActivity = New<AndroidActivity>();
+        AndroidActivity::currentActivity->Define(
+            method, [method](const std::vector<Any>&) -> Any { throw Error("the Java side failed in " + method); });
+        EXPECT_EQ(New<AndroidPlatformMisc>()->GetDeviceTemperatureLevel(), -1) << method;
+        EXPECT_EQ(log.Count("The device temperature could not be read: the Java side failed in " + method), 1);
+    }
     AndroidActivity::currentActivity = nullptr;
 }
 
