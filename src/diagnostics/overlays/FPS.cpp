@@ -106,9 +106,8 @@ void FPS::RefreshInfo() {
 }
 
 void FPS::OneShot(int slot, const std::string& label, bool& flag, float& lastTime) {
-    const float h = static_cast<float>(fontSize + Value(3));
-    const Rect place(static_cast<float>(slot * Value(4)), static_cast<float>(Value(5)), static_cast<float>(Value(6)),
-                     h);
+    const float h = static_cast<float>(fontSize) + Value(3);
+    const Rect place(static_cast<float>(slot) * Value(4), Value(5), Value(6), h);
     if (Time::unscaledTime() - lastTime > 1) {
         if (GUI::Button(place, label))
             flag = true;
@@ -126,10 +125,8 @@ void FPS::OnGUI() {
     RunPressedActions();
 
     _guiStyle->textColor = _fpsNum >= 25 ? Color::green() : _fpsNum >= 10 ? Yellow : Color::red();
-    const float h = static_cast<float>(fontSize + Value(3));
-    _isShowInfo =
-        GUI::Toggle(Rect(static_cast<float>(Value(0)), static_cast<float>(Value(1)), static_cast<float>(Value(2)), h),
-                    _isShowInfo, Format("{0:F1}", _fpsNum), _guiStyle);
+    const float h = static_cast<float>(fontSize) + Value(3);
+    _isShowInfo = GUI::Toggle(Rect(Value(0), Value(1), Value(2), h), _isShowInfo, Format("{0:F1}", _fpsNum), _guiStyle);
     if (!_isShowInfo)
         return;
 
@@ -163,10 +160,10 @@ void FPS::RunPressedActions() {
 }
 
 void FPS::DrawButtonRow() {
-    const float h = static_cast<float>(fontSize + Value(3));
-    const float y = static_cast<float>(Value(5));
-    const float width = static_cast<float>(Value(6));
-    const auto at = [&](int slot) { return Rect(static_cast<float>(slot * Value(4)), y, width, h); };
+    const float h = static_cast<float>(fontSize) + Value(3);
+    const float y = Value(5);
+    const float width = Value(6);
+    const auto at = [&](int slot) { return Rect(static_cast<float>(slot) * Value(4), y, width, h); };
     OneShot(1, "HeapGC", _cgc, _t1);
     OneShot(2, "LuaGC", _lgc, _t2);
     OneShot(3, "ResUL", _rgc, _t3);
@@ -178,7 +175,7 @@ void FPS::DrawButtonRow() {
 }
 
 float FPS::LineHeight() const {
-    return static_cast<float>(fontSize + Value(9));
+    return static_cast<float>(fontSize) + Value(9);
 }
 
 void FPS::DrawLogView() {
@@ -187,8 +184,7 @@ void FPS::DrawLogView() {
     const float screenWidth = static_cast<float>(Screen::width());
     const float screenHeight = static_cast<float>(Screen::height());
     _guiStyle->textColor = Yellow;
-    const Rect view(static_cast<float>(Value(7)), static_cast<float>(Value(8)), screenWidth - Value(7),
-                    screenHeight - Value(8) - LineHeight() - Value(10));
+    const Rect view(Value(7), Value(8), screenWidth - Value(7), screenHeight - Value(8) - LineHeight() - Value(10));
     _scrollPos = GUI::BeginScrollView(view, _scrollPos, Rect(0, 0, 4 * screenWidth, 4 * screenHeight));
     GUI::TextArea(Rect(0, 0, 4 * screenWidth, 4 * screenHeight), logContent, _guiStyle);
     GUI::EndScrollView();
@@ -198,10 +194,10 @@ void FPS::DrawBottomLines() {
     const float screenWidth = static_cast<float>(Screen::width());
     const float line = LineHeight();
     const float y0 = static_cast<float>(Screen::height()) - 2 * line - Value(10);
-    const float x = static_cast<float>(Value(11));
+    const float x = Value(11);
     if (_isShowMore) {
         _guiStyle->textColor = Color::green();
-        const float block = 8 * static_cast<float>(fontSize + Value(12));
+        const float block = 8 * (static_cast<float>(fontSize) + Value(12));
         GUI::Label(Rect(x, y0 - block, screenWidth, block),
                    "OS:" + SystemInfo::operatingSystem() + "\nDN:" + SystemInfo::deviceName() +
                        "\nDM:" + SystemInfo::deviceModel() + "\nGDN:" + Graphics::deviceName() +

@@ -54,7 +54,8 @@ private:
     void DrawBottomLines();
     /// The height of a bottom line.
     float LineHeight() const;
-    int Value(size_t index) const { return index < uiValues.size() ? uiValues[index] : 0; }
+    /// In float, so that no sum or product of a script's values can overflow.
+    float Value(size_t index) const { return index < uiValues.size() ? static_cast<float>(uiValues[index]) : 0; }
     /// A button that hides for a second after its action.
     void OneShot(int slot, const std::string& label, bool& flag, float& lastTime);
 

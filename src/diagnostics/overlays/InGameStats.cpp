@@ -64,7 +64,9 @@ void InGameStats::ScreenUtil::Init() {
     _initialized = true;
     DefaultHeight = static_cast<float>(Screen::height());
     DefaultWidth = static_cast<float>(Screen::width());
-    DPIFactor = Application::isMobilePlatform() ? Screen::dpi() / 150 : 1;
+    // A device that does not know its density reports 0, which would shrink the panel to a point.
+    const float dpi = Screen::dpi();
+    DPIFactor = Application::isMobilePlatform() && dpi > 0 && std::isfinite(dpi) ? dpi / 150 : 1;
 }
 
 void InGameStats::ClearStatsDatas() {
@@ -103,8 +105,8 @@ void InGameStats::OnApplicationFocus(bool) {
     ClearStatsDatas();
 }
 
-float InGameStats::Reading() const {
-    return static_cast<float>(std::floor((Clock::Seconds() - mStatsWatch) * 1000));
+double InGameStats::Reading() const {
+    return std::floor((Clock::Seconds() - mStatsWatch) * 1000);
 }
 
 void InGameStats::ClearDatas() {
@@ -147,9 +149,9 @@ void InGameStats::BeginOfFrame() {
     if (mStatsWatch < 0 || mLastFarmeCount == Time::frameCount())
         return;
     mLastFarmeCount = Time::frameCount();
-    const float reading = Reading();
-    mFrameCycleTimeAry[mCurFrameIndex] = reading - mCheckTime_EndOfFrame;
-    mTotalTimeAry[mCurFrameIndex] = reading - mCheckTime_FixedUpdate;
+    const double reading = Reading();
+    mFrameCycleTimeAry[mCurFrameIndex] = static_cast<float>(reading - mCheckTime_EndOfFrame);
+    mTotalTimeAry[mCurFrameIndex] = static_cast<float>(reading - mCheckTime_FixedUpdate);
     mCheckTime_FixedUpdate = reading;
     mCurFrameIndex = (mCurFrameIndex + 1) % StatsFrameNum;
 }
@@ -157,37 +159,37 @@ void InGameStats::BeginOfFrame() {
 void InGameStats::LateUpdate() {
     if (mStatsWatch < 0)
         return;
-    const float reading = Reading();
-    mUpdateTimeAry[mCurFrameIndex] = reading - mCheckTime_FixedUpdate;
+    const double reading = Reading();
+    mUpdateTimeAry[mCurFrameIndex] = static_cast<float>(reading - mCheckTime_FixedUpdate);
     mCheckTime_LateUpdate = reading;
 }
 
 void InGameStats::OnPreCull() {
     if (mStatsWatch < 0)
         return;
-    const float reading = Reading();
-    mBeforeRenderTimeAry[mCurFrameIndex] = reading - mCheckTime_LateUpdate;
+    const double reading = Reading();
+    mBeforeRenderTimeAry[mCurFrameIndex] = static_cast<float>(reading - mCheckTime_LateUpdate);
     mCheckTime_OnPreCull = reading;
 }
 
 void InGameStats::OnPreRender() {
     if (mStatsWatch < 0)
         return;
-    const float reading = Reading();
-    mCullingTimeAry[mCurFrameIndex] = reading - mCheckTime_OnPreCull;
+    const double reading = Reading();
+    mCullingTimeAry[mCurFrameIndex] = static_cast<float>(reading - mCheckTime_OnPreCull);
     mCheckTime_OnPreRender = reading;
 }
 
 void InGameStats::OnPostRender() {
     if (mStatsWatch < 0)
         return;
-    const float reading = Reading();
-    const float drawing = reading - mCheckTime_OnPreRender;
+    const double reading = Reading();
+    const float drawing = static_cast<float>(reading - mCheckTime_OnPreRender);
     mDrawingTimeAry[mCurFrameIndex] = drawing;
     mCheckTime_OnPostRender = reading;
     if (Time::frameCount() == mCreateRenderDatasFrame)
         mRenderTime_CreateRenderDatasFrame = drawing;
-    else if (Time::frameCount() == mCreateRenderDatasFrame + 1)
+    else if (Time::frameCount() == int64_t{mCreateRenderDatasFrame} + 1)
         mRenderTime_CreateRenderDatasNextFrame = drawing;
 }
 
@@ -196,8 +198,8 @@ Routine InGameStats::EndOfFrames() {
         co_await EndOfFrame{};
         if (mStatsWatch < 0)
             continue;
-        const float reading = Reading();
-        mOnGUITimeAry[mCurFrameIndex] = reading - mCheckTime_OnPostRender;
+        const double reading = Reading();
+        mOnGUITimeAry[mCurFrameIndex] = static_cast<float>(reading - mCheckTime_OnPostRender);
         mCheckTime_EndOfFrame = reading;
         DrawCost();
     }
@@ -436,9 +438,11 @@ void InGameStatsServer::UpdateCamera() {
     const int chosen = _prefIdx > 0 ? std::min(_prefIdx, n - 1) : _prefIdx == 0 ? 0 : std::max(0, n + _prefIdx);
     for (int k = 0; k < n; ++k) {
         const Ref<InGameStats> stats = cameras[k]->GetComponent<InGameStats>();
+        // At once, not at the frame's end: a script that takes the overlay away and puts it back in one frame would
+        // otherwise find the doomed one and keep nothing.
         if (k != chosen) {
             if (stats)
-                Destroy(stats);
+                DestroyImmediate(stats);
             continue;
         }
         const Ref<InGameStats> shown = stats ? stats : cameras[k]->sceneObject()->AddComponent<InGameStats>();
@@ -450,7 +454,7 @@ void InGameStatsServer::UpdateCamera() {
 void InGameStatsServer::RemoveCameraState() {
     for (const Ref<Camera>& camera : std::vector(Camera::allCameras()))
         if (const Ref<InGameStats> stats = camera->GetComponent<InGameStats>())
-            Destroy(stats);
+            DestroyImmediate(stats);
     _alwaysUpdate = false;
 }
 

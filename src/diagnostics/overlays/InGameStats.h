@@ -90,7 +90,7 @@ private:
     void OnApplicationFocus(bool hasFocus) override;
 
     Routine EndOfFrames();
-    float Reading() const;
+    double Reading() const;
     void Quad(int localX, int localY, int x0, int y0, int x1, int y1);
     Vector2 Pixel(float localX, float localY) const;
 
@@ -111,12 +111,13 @@ private:
     float mMaxDrawingTime = 0;
     float mMaxOnGUITime = 0;
     float mMaxFrameCycleTime = 0;
-    float mCheckTime_FixedUpdate = 0;
-    float mCheckTime_LateUpdate = 0;
-    float mCheckTime_OnPreCull = 0;
-    float mCheckTime_OnPreRender = 0;
-    float mCheckTime_OnPostRender = 0;
-    float mCheckTime_EndOfFrame = 0;
+    /// Readings in milliseconds, kept in doubles: in a float they would lose whole milliseconds after about 4.7 hours.
+    double mCheckTime_FixedUpdate = 0;
+    double mCheckTime_LateUpdate = 0;
+    double mCheckTime_OnPreCull = 0;
+    double mCheckTime_OnPreRender = 0;
+    double mCheckTime_OnPostRender = 0;
+    double mCheckTime_EndOfFrame = 0;
     int mCreateRenderDatasFrame = 0;
     float mRenderTime_CreateRenderDatasFrame = 0;
     float mRenderTime_CreateRenderDatasNextFrame = 0;

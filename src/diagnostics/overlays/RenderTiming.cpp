@@ -49,8 +49,12 @@ void RenderTiming::OnEnable() {
 }
 
 void RenderTiming::Init() {
+    // A destroyed timer would never take its callbacks away again.
+    EnsureAlive();
     RenderTimingPlugin::SetDebugFunction(DebugCallback);
-    // The callbacks hold the component without a count; they are removed when it is destroyed.
+    // The callbacks hold the component without a count; they are removed when it is destroyed, and before a script's
+    // second Init adds them again.
+    RemoveCameraCallbacks();
     RenderTiming* const self = this;
     mPreCull = [self](const Ref<Camera>& camera) { self->onPreRender(camera); };
     mPostRender = [self](const Ref<Camera>& camera) { self->onPostRender(camera); };
@@ -92,11 +96,15 @@ void RenderTiming::OnDisable() {
     }
 }
 
-void RenderTiming::OnDestroy() {
+void RenderTiming::RemoveCameraCallbacks() {
     if (mPreCull)
-        Camera::onPreCull -= mPreCull;
+        Camera::onPreCull -= std::exchange(mPreCull, {});
     if (mPostRender)
-        Camera::onPostRender -= mPostRender;
+        Camera::onPostRender -= std::exchange(mPostRender, {});
+}
+
+void RenderTiming::OnDestroy() {
+    RemoveCameraCallbacks();
     if (sInstance.get() == this)
         sInstance = nullptr;
 }

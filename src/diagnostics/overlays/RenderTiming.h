@@ -18,6 +18,8 @@ public:
     /// In seconds. Throws when the plug-in is missing.
     PROPERTY float deltaTime() const;
 
+    /// Hands the plug-in its log callback and joins the cameras' callbacks, once however often it runs. Throws once
+    /// destroyed.
     void Init();
     NO_SCRIPT static void DebugCallback(const char* message);
     void onPreRender(const Ref<Camera>& camera);
@@ -34,6 +36,7 @@ private:
     void OnDisable() override;
     void OnDestroy() override;
     Routine LogTiming();
+    void RemoveCameraCallbacks();
 
     static inline Ref<RenderTiming> sInstance;
     bool isInitialized = false;

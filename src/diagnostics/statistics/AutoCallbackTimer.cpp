@@ -20,7 +20,8 @@ void AutoCallbackTimer::Reset(float t) {
 }
 
 void AutoCallbackTimer::Update(float t) {
-    if (t <= m_nextCallbackTime)
+    // A timer armed at NaN never fires, rather than at every update.
+    if (!(t > m_nextCallbackTime))
         return;
     if (m_timerType == TimerType::Exponential)
         m_nextIntervalTime = std::min(MAX_INTERVAL_TIME, 2 * m_nextIntervalTime);

@@ -1,8 +1,16 @@
 #include "diagnostics/statistics/FPSUtil.h"
 
+#include "platform/object/Error.h"
+#include "platform/object/Format.h"
+
+#include <cmath>
+
 namespace Vesk {
 
 void FPSUtil::Start(float t) {
+    // A window that opened at NaN or infinity would never close, and the meter would go quiet for good.
+    if (!std::isfinite(t))
+        throw ArgumentError(Format("FPSUtil.Start needs a finite time in seconds, not {0}", t));
     _lastInterval = t;
     _frames = 0;
 }
@@ -11,15 +19,18 @@ void FPSUtil::Update(float t) {
     if (_pause)
         return;
     ++_frames;
-    if (t <= _lastInterval + _updateInterval)
+    // A time that is not finite closes no window: NaN would give a rate of NaN, and infinity would keep every later
+    // window open.
+    if (!std::isfinite(t) || !(t > _lastInterval + _updateInterval))
         return;
     Fps = _frames / (t - _lastInterval);
     _frames = 0;
     _lastInterval = t;
     _statisticalAllFPS += Fps;
     ++_statisticalAllCount;
+    // A script may set the count to any int.
     if (Fps < LowFps)
-        ++LowFpsCounter;
+        LowFpsCounter = static_cast<int>(static_cast<unsigned>(LowFpsCounter) + 1u);
     if (_statisticalAllCount >= _statisticalTimes) {
         AverageFps = _statisticalAllFPS / _statisticalAllCount;
         IsLowFps = AverageFps < LowFps;

@@ -19,7 +19,7 @@ public:
     /// The last average was below `LowFps`.
     static inline bool IsLowFps = false;
 
-    /// `t` is the real time since start-up, in seconds.
+    /// `t` is the real time since start-up, in seconds; it must be finite.
     static void Start(float t);
     /// Once per measured frame. A window closes at the first frame more than half a second after it opened.
     static void Update(float t);

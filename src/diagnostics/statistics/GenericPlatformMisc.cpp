@@ -1,26 +1,34 @@
 #include "diagnostics/statistics/GenericPlatformMisc.h"
 
+#include "diagnostics/statistics/Logger.h"
 #include "platform/device/AndroidActivity.h"
+#include "platform/object/Format.h"
 
 namespace Vesk {
 
 float AndroidPlatformMisc::GetDeviceTemperatureLevel() {
-    if (!m_initialized) {
-        m_initialized = true;
-        m_currentActivity = AndroidActivity::currentActivity;
-        if (m_currentActivity) {
-            m_application = As<AndroidActivity>(m_currentActivity->Call("getApplication", {}).object());
-            const auto& fields = m_currentActivity->staticFields;
-            if (const auto action = fields.find("android.content.Intent.ACTION_BATTERY_CHANGED");
-                action != fields.end())
-                m_batteryFilter = action->second;
+    // The Java side may fail on any call; the temperature is then not available, and the report goes without it.
+    try {
+        if (!m_initialized) {
+            m_initialized = true;
+            m_currentActivity = AndroidActivity::currentActivity;
+            if (m_currentActivity) {
+                m_application = As<AndroidActivity>(m_currentActivity->Call("getApplication", {}).object());
+                const auto& fields = m_currentActivity->staticFields;
+                if (const auto action = fields.find("android.content.Intent.ACTION_BATTERY_CHANGED");
+                    action != fields.end())
+                    m_batteryFilter = action->second;
+            }
         }
-    }
-    if (!m_application)
+        if (!m_application)
+            return -1;
+        // Registering no receiver gives the last broadcast that matches the filter.
+        const Any intent = m_application->Call("registerReceiver", {Any(), m_batteryFilter});
+        return static_cast<float>(m_application->Call("getIntExtra", {intent, "temperature", 0}).Get<int>()) * 0.1f;
+    } catch (const std::exception& error) {
+        Logger::Warning(Format("The device temperature could not be read: {0}", error.what()));
         return -1;
-    // Registering no receiver gives the last broadcast that matches the filter.
-    const Any intent = m_application->Call("registerReceiver", {Any(), m_batteryFilter});
-    return static_cast<float>(m_application->Call("getIntExtra", {intent, "temperature", 0}).Get<int>()) * 0.1f;
+    }
 }
 
 } // namespace Vesk

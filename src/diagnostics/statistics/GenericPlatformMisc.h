@@ -13,7 +13,8 @@ public:
     virtual float GetDeviceTemperatureLevel() { return -1; }
 };
 
-/// The battery's temperature from the last battery broadcast. -1 while the client runs without an Android side.
+/// The battery's temperature from the last battery broadcast. -1 while the client runs without an Android side, and
+/// with a warning when the Android side fails.
 class SCRIPT_CLASS("PerformanceStatic") AndroidPlatformMisc final : public GenericPlatformMisc {
 public:
     float GetDeviceTemperatureLevel() override;

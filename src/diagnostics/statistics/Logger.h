@@ -6,7 +6,8 @@
 
 namespace Vesk {
 
-/// Where the statistics module logs: through a callback of each severity, or through the console when none is set.
+/// Where the statistics module logs: through a callback of each severity, or through the console when none is set or
+/// the callback raises.
 class SCRIPT_CLASS("PerformanceStatic") Logger {
 public:
     using LogAction = Delegate<void(const std::string& text)>;

@@ -2,6 +2,7 @@
 
 #include "core/device/DeviceInfo.h"
 #include "core/files/FileUtils.h"
+#include "core/logging/BaseLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "diagnostics/telemetry/ApmSystemHelper.h"
 #include "diagnostics/telemetry/LogRespondData.h"
@@ -126,9 +127,11 @@ void ApmSystem::SendAP(int code, const std::string& message) {
     const std::string host = GetUrlAddress(message);
     if (host.empty())
         return Send(code, message);
-    ResolveThen(host, [code, message](const std::string& address) {
-        cdnIP = address;
-        _isCdnIPKnown = true;
+    ResolveThen(host, [code, message, switches = _cdnSwitches](const std::string& address) {
+        if (switches == _cdnSwitches) {
+            cdnIP = address;
+            _isCdnIPKnown = true;
+        }
         Send(code, Format("ip={0} {1}", address, message));
     });
 }
@@ -190,7 +193,8 @@ void ApmSystem::ProcessLog(const std::string& message, LogLevel level) {
     try {
         filtered = ApmSystemHelper::MsgFilter(message);
     } catch (const std::exception& error) {
-        Console::LogWarning(Format("[ApmSystem] the filter failed: {0}", error.what()));
+        // Marked as the logger's own, so that the warning does not come back here through the same filter.
+        Console::LogWarning(Format("{0}[ApmSystem] the filter failed: {1}", BaseLogger::LOGGER_PREFIX, error.what()));
     }
     _isFiltering = false;
     if (filtered)
@@ -212,12 +216,24 @@ void ApmSystem::ProcessLog(const std::string& message, LogLevel level) {
                 _sendLogPool.pop_front();
             _sendLogPool.push_back({message, level});
         }
-        // A script may stop every task of the host, this one too: then the next pooled line starts it again.
-        if (!_curSendLogTask || !_curSendLogTask->isRunning())
-            _curSendLogTask = BaseCoroutineHelper::Instance()->StartCoroutine(SendLogPoolTask());
+        EnsurePoolTask();
         return;
     }
     ReportLog(message, level);
+    EnsurePoolTask();
+}
+
+void ApmSystem::EnsurePoolTask() {
+    // A script may stop every task of the host, this one too: then the next line that passes starts it again, so that
+    // what it left in the pool does not wait for the next burst.
+    if (_curSendLogTask && _curSendLogTask->isRunning())
+        return;
+    {
+        const std::scoped_lock lock(_poolMutex);
+        if (_sendLogPool.empty())
+            return;
+    }
+    _curSendLogTask = BaseCoroutineHelper::Instance()->StartCoroutine(SendLogPoolTask());
 }
 
 void ApmSystem::ReportLog(const std::string& message, LogLevel level) {

@@ -51,6 +51,7 @@ public:
     static void ResetCDNIP() {
         cdnIP.clear();
         _isCdnIPKnown = false;
+        ++_cdnSwitches;
     }
 
     static void SetSendLogLevel(LogLevel mask) { _sendLogLevels = static_cast<int>(mask); }
@@ -77,6 +78,8 @@ private:
 
     static void ProcessLog(const std::string& message, LogLevel level);
     static void ReportLog(const std::string& message, LogLevel level);
+    /// Starts the pool's task while the pool holds lines and no task runs.
+    static void EnsurePoolTask();
     static void DrainCrossThreadLines();
     static void ResolveThen(const std::string& host, Delegate<void(const std::string&)> answer);
     static Routine SendLogPoolTask();
@@ -84,6 +87,8 @@ private:
 
     /// The content server's name was looked up, whether or not it resolved.
     static inline bool _isCdnIPKnown = false;
+    /// Counts the switches, so that a look-up that answers after one is not kept for the new server.
+    static inline uint64_t _cdnSwitches = 0;
     static inline int _serverId = 0;
     static inline std::string _uid;
     static inline std::atomic<int> _sendLogLevels = 60;

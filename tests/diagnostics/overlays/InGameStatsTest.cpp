@@ -139,6 +139,9 @@ protected:
 
 TEST_F(InGameStatsTest, TheDigitsInThePixelsAreTheAverages) {
     Settings::Set("graphics.gpuTiming", "unsupported");
+    // The timer of an earlier test would go on closing intervals, and a measurement that arrives late would change the
+    // shown figure between the drawing and the check.
+    DestroyImmediate(RenderTiming::instance()->sceneObject());
     const Ref stats = camera->sceneObject()->AddComponent<InGameStats>();
     // Half a second a frame, which the clock keeps exactly: every frame costs 500 ms, all of it between frames.
     StepFrames(12, 0.5f);
@@ -271,13 +274,30 @@ TEST_F(InGameStatsTest, TheServerPicksACameraByDepth) {
     EXPECT_EQ(carrier(), "Main");
 }
 
+/// Five hours after the overlay started, a reading kept in a float would hold only every other millisecond.
+TEST_F(InGameStatsTest, AnOverlayOpenForHoursStillCountsEveryMillisecond) {
+    const Ref stats = camera->sceneObject()->AddComponent<InGameStats>();
+    StepFrames(2);
+    StepFrames(1, 5 * 3600);
+    StepFrames(4, 0.125f);
+    std::vector<float> totals;
+    for (int back = 3; back >= 1; --back)
+        totals.push_back(stats->totalTimes()[(stats->currentFrameIndex() + InGameStats::StatsFrameNum - back) %
+                                             InGameStats::StatsFrameNum]);
+    EXPECT_THAT(totals, Each(125));
+}
+
 TEST_F(InGameStatsTest, APhoneScalesTheGridByItsDensity) {
     Settings::Set("application.platform", "android");
-    Settings::Set("screen.dpi", 450);
-    InGameStats::ScreenUtil::Init();
-    const Ref stats = camera->sceneObject()->AddComponent<InGameStats>();
-    StepFrames(1);
-    EXPECT_FLOAT_EQ(stats->panelScale(), 3);
+    // A phone that does not know its density keeps one pixel a unit, rather than a panel shrunk to a point.
+    for (const auto& [dpi, scale] : {std::pair{450.0f, 3.0f}, {300, 2}, {0, 1}, {-96, 1}}) {
+        Settings::Set("screen.dpi", dpi);
+        InGameStats::ScreenUtil::Init();
+        const Ref stats = camera->sceneObject()->AddComponent<InGameStats>();
+        StepFrames(1);
+        EXPECT_FLOAT_EQ(stats->panelScale(), scale) << dpi;
+        DestroyImmediate(stats);
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "packer/TemporaryFolder.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/io/File.h"
+#include "platform/object/Error.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -63,6 +65,31 @@ TEST_F(FPSUtilTest, AveragesSixtyWindows) {
     FPSUtil::Update(36);
     EXPECT_NEAR(FPSUtil::AverageFps, 1 / 0.6f, 1e-3);
     EXPECT_TRUE(FPSUtil::IsLowFps);
+}
+
+/// Times and counts that scripts can hand the meter: none opens a window for good, gives a rate of NaN or overflows.
+TEST_F(FPSUtilTest, TimesThatAreNotFiniteMeasureNothing) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float t : {std::nanf(""), inf, -inf})
+        EXPECT_THROW(FPSUtil::Start(t), ArgumentError) << t;
+    FPSUtil::Start(0);
+    for (const float t : {std::nanf(""), inf, -inf}) {
+        FPSUtil::Update(t);
+        EXPECT_EQ(FPSUtil::Fps, 0) << t;
+    }
+    FPSUtil::LowFpsCounter = std::numeric_limits<int>::max();
+    FPSUtil::Update(1);
+    EXPECT_NEAR(FPSUtil::Fps, 4, 1e-4) << "the frames of the skipped times count";
+    EXPECT_EQ(FPSUtil::LowFpsCounter, std::numeric_limits<int>::min()) << "the count wraps";
+    FPSUtil::Update(2);
+    EXPECT_EQ(FPSUtil::Fps, 1);
+
+    const Ref timer = New<AutoCallbackTimer>();
+    int fired = 0;
+    timer->SetTimer([&] { ++fired; }, std::nanf(""), AutoCallbackTimer::TimerType::Linear);
+    for (const float t : {0.0f, 1e9f, inf})
+        timer->Update(t);
+    EXPECT_EQ(fired, 0) << "a timer armed at NaN never fires";
 }
 
 TEST(PingStaticManagerTest, AveragesAndResets) {
@@ -139,6 +166,16 @@ TEST(PlatformMiscTest, TemperatureComesFromTheBatteryBroadcast) {
 
     JavaStringUtils::ShowAsToast("加载完成");
     EXPECT_THAT(AndroidActivity::currentActivity->toasts, ElementsAre("加载完成"));
+
+    // A call that fails on the Java side leaves the temperature not available, and says why.
+    for (const std::string method : {"getApplication", "registerReceiver", "getIntExtra"}) {
+        const Testing::LogCapture log;
+        AndroidActivity::currentActivity = New<AndroidActivity>();
+        AndroidActivity::currentActivity->Define(
+            method, [method](const std::vector<Any>&) -> Any { throw Error("the Java side failed in " + method); });
+        EXPECT_EQ(New<AndroidPlatformMisc>()->GetDeviceTemperatureLevel(), -1) << method;
+        EXPECT_EQ(log.Count("The device temperature could not be read: the Java side failed in " + method), 1);
+    }
     AndroidActivity::currentActivity = nullptr;
 }
 

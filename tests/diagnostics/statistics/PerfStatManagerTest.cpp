@@ -177,6 +177,30 @@ TEST_F(StatisticsCollectorTest, AScriptLogsInAndSendsStatistics) {
                     .Get<bool>());
 }
 
+/// A script's log callback that raises stops neither a report nor the clearing after it; its text reaches the console.
+TEST_F(StatisticsCollectorTest, ALogCallbackThatRaisesStopsNoReport) {
+    for (const std::string hook : {"ActionDebug", "ActionError"}) {
+        server.ClearRequests();
+        script.Set("hook", hook);
+        script.Run(R"(
+            front = native.PerformanceManager()
+            front:Login("qmvt", "android_cn", "7", "1", "2", "k3y", "1.0")
+            native.Logger[hook] = function(text) error("the hook broke on " .. text:sub(1, 24)) end
+            front:SetPing(40)
+            front:SendInfoData()
+            front:RecordCustomInfo("k", "v")
+            front._perfStatManager:SetMessage(string.rep("x", 101))
+        )");
+        EXPECT_EQ(Reports(2).size(), 2u) << hook;
+        EXPECT_EQ(script.Run("return front._perfStatManager.PingStaticManager:GetMaxPing()").Get<int>(), 0) << hook;
+        EXPECT_TRUE(script.Run("return next(front._perfStatManager.EsData.Value.Cutom)").IsNone()) << hook;
+        const std::string logged = hook == "ActionDebug" ? "http://" : "SetMessage error, content longer than 100: ";
+        EXPECT_GE(log.Count(logged), 1) << hook;
+        EXPECT_GE(log.Count("the log callback failed: "), 1) << hook;
+        script.Run("native.Logger[hook] = nil");
+    }
+}
+
 TEST_F(StatisticsCollectorTest, AWrongKeyIsRefusedByTheCollector) {
     const Ref front = New<PerformanceManager>();
     front->Login("qmvt", "android_cn", "7", "1", "2", "not the key", "1.0");

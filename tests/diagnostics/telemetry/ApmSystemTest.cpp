@@ -15,6 +15,7 @@
 #include "platform/tasks/Workers.h"
 #include "support/DevServer.h"
 #include "support/FreshState.h"
+#include "support/LogCapture.h"
 #include "support/Script.h"
 
 #include <gmock/gmock.h>
@@ -153,6 +154,18 @@ TEST_F(ApmSystemTest, APoolTaskThatAScriptStoppedStartsAgain) {
     EXPECT_THAT(Collected(23), IsSupersetOf({"5000 s10", "5000 s11", "5000 t10"}));
 }
 
+/// Lines left in the pool by a stopped task leave with the next line that is sent, also when that one is not pooled.
+TEST_F(ApmSystemTest, APoolThatAStoppedTaskLeftDrainsAfterTheNextLine) {
+    for (int i = 0; i < 12; ++i)
+        ApmSystem::SendLog("p" + std::to_string(i), LogLevel::ERROR);
+    Collected(10);
+    CoroutineHelper::Instance()->StopAllCoroutines();
+    StepFrames(1, 1);
+    ApmSystem::SendLog("live", LogLevel::ERROR);
+    StepFrames(4, 1);
+    EXPECT_THAT(Collected(13), IsSupersetOf({"5000 p10", "5000 p11", "5000 live"}));
+}
+
 TEST_F(ApmSystemTest, PutsTheContentServersAddressInFrontOfDownloadReports) {
     ApmSystem::SendAP(LogRespondData::RES_WRITE_FAILED, "url=http://cdn.test/a.ab write");
     ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "filePath=a.ab");
@@ -181,6 +194,43 @@ TEST_F(ApmSystemTest, AContentServerThatDoesNotResolveIsLookedUpOnce) {
                 UnorderedElementsAre("1001 ip= url=http://gone.test/a.ab", "1003 ip= url=http://gone.test/b.ab"));
     EXPECT_EQ(lookUps, 1);
     ApmSystem::ResetCDNIP();
+}
+
+/// The update code switches servers while the old one's name is still being looked up: that late answer goes into its
+/// own report only, and the next report looks up the new server.
+TEST_F(ApmSystemTest, AnAddressThatArrivesAfterASwitchIsNotKept) {
+    ApmSystem::ResetCDNIP();
+    std::mutex gate;
+    std::unique_lock held(gate);
+    Resolver::Replace([&](const std::string& host) {
+        ++lookUps;
+        if (host == "old.test") {
+            const std::scoped_lock wait(gate);
+            return std::vector{*IpAddress::Parse("10.0.0.1")};
+        }
+        return std::vector{*IpAddress::Parse("10.0.0.2")};
+    });
+    ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "url=http://old.test/a.ab");
+    RunUntil([&] { return lookUps == 1; });
+    ApmSystem::ResetCDNIP();
+    held.unlock();
+    Collected(1);
+    ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "url=http://new.test/b.ab");
+    EXPECT_THAT(Collected(2), UnorderedElementsAre("1001 ip=10.0.0.1 url=http://old.test/a.ab",
+                                                   "1001 ip=10.0.0.2 url=http://new.test/b.ab"));
+    EXPECT_EQ(ApmSystem::cdnIP, "10.0.0.2");
+    ApmSystem::ResetCDNIP();
+}
+
+/// A script's filter that raises is reported once a line, and that report does not come back through the filter.
+TEST_F(ApmSystemTest, AFilterThatRaisesIsReportedOnce) {
+    const Testing::LogCapture log;
+    BaseLogger::RegisterLogMsgCallBack(ApmSystem::SendLog);
+    ApmSystemHelper::SetMsgFilterEx([](const std::string&) -> bool { throw Error("the filter broke"); });
+    ZLogger::Error("one line");
+    StepFrames(20);
+    EXPECT_EQ(log.Count("the filter failed: the filter broke"), 1);
+    BaseLogger::UnRegisterLogMsgCallBack(ApmSystem::SendLog);
 }
 
 /// A collector that never answers holds up neither the frames nor the quit, which would otherwise hang this test.
