@@ -12,6 +12,8 @@
 #include "platform/object/TakeFirst.h"
 #include "world/pool/DuckLoadMgr.h"
 
+#include <algorithm>
+
 namespace Vesk {
 
 namespace {
@@ -216,10 +218,16 @@ Ref<Material> MatUtil::ChangeMatReplaceMainTex(const Ref<SceneObject>& go, const
             const Ref copy = New<Material>(material);
             copy->SetTexture("_MainTex", current ? current->GetTexture("_MainTex") : nullptr);
             renderer->setSharedMaterial(copy);
+            // Copies that only this list still holds can never be handed back; they go with the next one.
+            std::erase_if(_partCopies, [](const Ref<Material>& made) { return made.identity()->HolderCount() == 1; });
+            _partCopies.push_back(copy);
             return current;
         }
         renderer->setSharedMaterial(material);
-        if (current && current != material) {
+        // Only a copy made here is destroyed: without a change first, the part wears a material that others share.
+        if (const auto made = std::ranges::find(_partCopies, current);
+            current != material && made != _partCopies.end()) {
+            _partCopies.erase(made);
             current->SetTexture("_MainTex", nullptr);
             DestroyImmediate(current);
         }

@@ -71,7 +71,7 @@ public:
 
     /// On the first skinned renderer whose object is named `partName`: with `change`, a copy of `material` with the
     /// part's texture, and the part's material is handed back; without, `material` goes back on and the copy is
-    /// destroyed. None when no part has the name.
+    /// destroyed, when the part wears one that this made. None when no part has the name.
     PATCHABLE static Ref<Material> ChangeMatReplaceMainTex(const Ref<SceneObject>& go, const std::string& partName,
                                                            const Ref<Material>& material, bool change);
 
@@ -108,6 +108,8 @@ private:
     static ExchangeMat& Exchange(int index);
 
     static inline OrderedMap<std::string, std::deque<Ref<Material>>> _originDict;
+    /// The part materials that `ChangeMatReplaceMainTex` made and has not yet destroyed.
+    static inline std::vector<Ref<Material>> _partCopies;
     static void Done();
 
     static inline int _loadCount = 0;

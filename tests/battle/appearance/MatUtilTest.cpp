@@ -173,6 +173,32 @@ TEST_F(MatUtilTest, APartMaterialIsReplacedAndPutBack) {
     EXPECT_FALSE(copy);
 }
 
+TEST_F(MatUtilTest, PuttingAPartBackDestroysOnlyTheCopyMadeForIt) {
+    const Ref<Material> skin = MakeMaterial("skin", plain);
+    const Ref<Material> glow = MakeMaterial("glow", plain);
+    struct Case {
+        const char* what;
+        /// The changes made before the part is put back with `glow`: true for a change, false for a way back to skin.
+        std::vector<bool> changes;
+    };
+    const Case cases[] = {
+        {"without a change", {}},
+        {"after a change and its way back", {true, false}},
+    };
+    for (const Case& test : cases) {
+        const Ref<SkinnedMeshRenderer> head = Part("head", {skin});
+        const Ref<SkinnedMeshRenderer> other = Part("other", {skin});
+        for (const bool change : test.changes)
+            MatUtil::ChangeMatReplaceMainTex(character, "head", change ? glow : skin, change);
+        EXPECT_FALSE(MatUtil::ChangeMatReplaceMainTex(character, "head", glow, false)) << test.what;
+        EXPECT_EQ(head->sharedMaterial(), glow) << test.what;
+        EXPECT_TRUE(skin) << test.what << ": the material that the parts share was destroyed";
+        EXPECT_EQ(other->sharedMaterial(), skin) << test.what;
+        DestroyImmediate(head->sceneObject());
+        DestroyImmediate(other->sceneObject());
+    }
+}
+
 TEST_F(MatUtilTest, AGroundGridIsMadeOnlyFromATemplateThatCanShowIt) {
     MatUtil::lineGridMesh = [](const std::vector<Vector3>&, float) { return New<Mesh>(); };
     const auto grid = [](const Ref<SceneObject>& tmpl) {
