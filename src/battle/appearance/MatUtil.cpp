@@ -48,10 +48,11 @@ void MatUtil::LoadSpecialMat() {
     for (const Ref<ExchangeMat>& exchange : exchangeList)
         if (exchange)
             exchange->Dispose();
-    _init = false;
     exchangeList.clear();
     _loadNum = static_cast<int>(matPath.size());
     _loadCount = 0;
+    // Without a look to load, every one has reported: no report would come to say so.
+    _init = _loadNum == 0;
     for (const std::string& path : std::vector(matPath))
         exchangeList.push_back(New<ExchangeMat>(path, Done));
     for (const Ref<ExchangeMat>& exchange : std::vector(exchangeList))

@@ -307,5 +307,23 @@ TEST(MatUtilLoadTest, EveryLookCountsOnceAndReleasingForgetsTheHeatMap) {
     EXPECT_FALSE(MatUtil::GenHeatMap(4, 4, {}));
 }
 
+TEST(MatUtilLoadTest, TheLooksAreReadyOnceEachHasReportedAlsoWhenThereAreNone) {
+    Testing::LogCapture log;
+    Testing::StartResourceManager({{"Heat.ab/Heat.asset", R"({"$type": "Material"})"}});
+    DuckLoadMgr::Init();
+    MatUtil::heatMatPath = "Heat";
+    const std::vector<std::string> lists[] = {{}, {"Missing"}, {"Missing", "Missing"}};
+    for (const std::vector<std::string>& paths : lists) {
+        MatUtil::matPath = paths;
+        MatUtil::LoadSpecialMat();
+        RunUntil([] {
+            DuckLoadMgr::Instance()->Update(Time::unscaledDeltaTime());
+            return MatUtil::loadCount() == MatUtil::loadNum() && MatUtil::GenHeatMap(4, 4, {});
+        });
+        EXPECT_TRUE(MatUtil::init()) << paths.size() << " looks";
+        MatUtil::ReleaseSpecialMat();
+    }
+}
+
 } // namespace
 } // namespace Vesk
