@@ -103,6 +103,8 @@ std::vector<Ref<SkinnedMeshRenderer>> MatUtil::ExChangeTo(int index, const Ref<S
             if (material)
                 ++wanted[material->name()];
     exchange.CheckServes(wanted);
+    // A clone that only this record holds can never be given back.
+    std::erase_if(_lookClones, [](const Ref<Material>& clone) { return clone.identity()->HolderCount() == 1; });
     for (const Ref<SkinnedMeshRenderer>& renderer : renderers) {
         std::vector<Ref<Material>> clones;
         for (const Ref<Material>& material : renderer->sharedMaterials()) {
@@ -112,6 +114,7 @@ std::vector<Ref<SkinnedMeshRenderer>> MatUtil::ExChangeTo(int index, const Ref<S
             }
             _originDict[material->name()].push_back(material);
             clones.push_back(exchange.GetExchangeMat(material->name(), material->GetTexture("_MainTex")));
+            _lookClones.insert(clones.back());
         }
         renderer->setSharedMaterials(clones);
     }
@@ -125,8 +128,10 @@ void MatUtil::ExChangeToOrigin(int index, const std::vector<Ref<SkinnedMeshRende
             continue;
         std::vector<Ref<Material>> originals;
         for (const Ref<Material>& clone : renderer->sharedMaterials()) {
-            if (!clone) {
-                originals.emplace_back();
+            // Only a look's clone goes back. Once the way back is made, a slot holds the character's own material,
+            // which would be pooled as a clone, later destroyed with the clones, and replaced here by nothing.
+            if (!clone || _lookClones.erase(clone) == 0) {
+                originals.push_back(clone);
                 continue;
             }
             exchange.RecycleMat(clone);

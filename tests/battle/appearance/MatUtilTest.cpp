@@ -116,6 +116,36 @@ TEST_F(MatUtilTest, AnExchangeThatFailsKeepsNothing) {
         << "restored with its own material, not one that a failed exchange kept";
 }
 
+TEST_F(MatUtilTest, AWayBackWithoutALookLeavesTheCharactersOwnMaterials) {
+    const Ref<Material> skin = MakeMaterial("skin", plain);
+    struct Case {
+        const char* what;
+        /// How many exchanges come before the two ways back.
+        int exchanges;
+    };
+    const Case cases[] = {{"a second way back", 1}, {"ways back without an exchange", 0}};
+    for (const Case& test : cases) {
+        const Ref<SkinnedMeshRenderer> body = Part("body", {skin, nullptr});
+        std::vector<Ref<SkinnedMeshRenderer>> changed = {body};
+        for (int i = 0; i < test.exchanges; ++i)
+            changed = MatUtil::ExChangeTo(0, character);
+        MatUtil::ExChangeToOrigin(0, changed);
+        MatUtil::ExChangeToOrigin(0, changed);
+        EXPECT_EQ(body->sharedMaterials(), (std::vector<Ref<Material>>{skin, nullptr})) << test.what;
+
+        // The character's own material was not taken for a clone: another character gets a clone of the look.
+        const Ref<SceneObject> other = SceneObject::Create("other");
+        const Ref<SkinnedMeshRenderer> worn = other->AddComponent<SkinnedMeshRenderer>();
+        worn->setSharedMaterials({skin});
+        const auto looks = MatUtil::ExChangeTo(0, other);
+        EXPECT_NE(worn->sharedMaterials()[0], skin) << test.what;
+        MatUtil::ExChangeToOrigin(0, looks);
+        MatUtil::Clear();
+        EXPECT_TRUE(skin) << test.what << ": destroyed with the clones";
+        DestroyImmediate(body->sceneObject());
+    }
+}
+
 TEST_F(MatUtilTest, ChangesComeBackInWalkingOrder) {
     const Ref<Material> a = MakeMaterial("a", stenciled);
     const Ref<Material> b = MakeMaterial("b", plain);
