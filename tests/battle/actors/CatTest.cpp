@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #define EXPECT_AT(actual, ...) EXPECT_LT(Vector3::Distance(actual, Vector3(__VA_ARGS__)), 1e-3f)
 
 namespace Vesk {
@@ -312,6 +314,39 @@ TEST_F(CatTest, ADestroyedFactoryRefusesASpawnBeforeTakingAnything) {
         }
         EXPECT_EQ(DuckLoadMgr::Instance()->emptyCount(), spares) << int(kind) << " took a spare object";
         EXPECT_EQ(factory->FreeCats(kind), 0u);
+    }
+}
+
+TEST_F(CatTest, AClearedViewHookIsNamedBeforeABoundActorMoves) {
+    const Ref<Transform> anchor = SceneObject::Create("anchor")->transform();
+    anchor->setPosition({5, 0, 5});
+    using Copy = void (Cat::*)(const Ref<Transform>&, DetVector3, int);
+    struct Case {
+        const char* what;
+        CatUtil::VecFunc* hook;
+        Copy copy;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"CopyTr", &CatUtil::posFunc, &Cat::CopyTr, "CatUtil.posFunc is none"},
+        {"CopyTr2", &CatUtil::posFunc, &Cat::CopyTr2, "CatUtil.posFunc is none"},
+        {"CopyTrWithoutRotation", &CatUtil::posFunc, &Cat::CopyTrWithoutRotation, "CatUtil.posFunc is none"},
+        {"CopyTr4", &CatUtil::posFunc, &Cat::CopyTr4, "CatUtil.posFunc is none"},
+        {"CopyTr", &CatUtil::dirFunc, &Cat::CopyTr, "CatUtil.dirFunc is none"},
+        {"CopyTr2", &CatUtil::dirFunc, &Cat::CopyTr2, "CatUtil.dirFunc is none"},
+        {"CopyTr4", &CatUtil::dirFunc, &Cat::CopyTr4, "CatUtil.dirFunc is none"},
+    };
+    for (const Case& test : cases) {
+        const CatUtil::VecFunc kept = std::exchange(*test.hook, {});
+        try {
+            ((*cat).*test.copy)(anchor, {1, 0, 1}, 90);
+            ADD_FAILURE() << test.what << " went through";
+        } catch (const Error& error) {
+            EXPECT_STREQ(std::string(error.what()).substr(0, std::strlen(test.error)).c_str(), test.error) << test.what;
+        }
+        *test.hook = kept;
+        EXPECT_EQ(cat->lpos(), DetVector3(0, 0, 0)) << test.what;
+        EXPECT_EQ(cat->ldir(), DetVector3(0, 0, -1)) << test.what;
     }
 }
 
