@@ -1,5 +1,6 @@
 -- The battle trace's sink may give back the walking actor whose step it hears, and spawn another that takes over its
--- drivers. The step that reported must then leave both alone: the new actor stays where it was placed, unordered.
+-- drivers. The step that reported must then leave both alone: the new actor stays where it was placed, unordered, on
+-- its own layer, and the old one leaves no footprint behind.
 local check = require "check"
 local native = require "native"
 local DetNumber, DetVector3, JPSDefine = native.DetNumber, native.DetVector3, native.JPSDefine
@@ -35,6 +36,9 @@ local cases = {
         actor:AgentTo(at(8, 8), function() end)
         for _ = 1, 5 do if heard == 0 then actor:Update() end end
     end},
+    -- Moving to another layer leaves the grids of the one and joins those of the other.
+    {tag = "RemoveJPSAgent ", newPathing = true, step = function(actor) actor.pathLayer = 1 end},
+    {tag = "AddJPSAgent ", newPathing = true, step = function(actor) actor.pathLayer = 1 end},
 }
 
 for _, case in ipairs(cases) do
@@ -43,7 +47,7 @@ for _, case in ipairs(cases) do
         JPSDefine.newPathing = case.newPathing
         native.DuckLoadMgr.Init()
         CatMgr.Init()
-        finder:SetGridMap {arena()}
+        finder:SetGridMap {arena(), arena()}
         local actor = CatMgr.Instance:GenCat(1)
         actor:PosTo(at(2, 2))
         actor.pathLayer = 0
@@ -68,8 +72,9 @@ for _, case in ipairs(cases) do
             error(what .. ": " .. tostring(message))
         end
         check.equal({what, heard}, {what, 1})
+        check.equal({what, finder:GetMap(1).dynamicCount}, {what, 0})
         if spawned then
-            check.equal({what, spawned.lpos, spawned.moving}, {what, at(3, 3), false})
+            check.equal({what, spawned.lpos, spawned.moving, spawned.pathLayer}, {what, at(3, 3), false, 0})
             spawned:Del()
         end
         CatMgr.Instance:Destroy()
