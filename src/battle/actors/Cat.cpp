@@ -39,6 +39,14 @@ void GiveBack(const Ref<SceneObject>& object) {
         DestroyImmediate(object);
 }
 
+/// Scripts may clear the mirror's hooks, which bound actors pass their view through: refused before anything moves.
+void CheckViewHooks(bool withDir) {
+    if (!CatUtil::posFunc)
+        throw Error("CatUtil.posFunc is none, and a bound actor's view goes through it");
+    if (withDir && !CatUtil::dirFunc)
+        throw Error("CatUtil.dirFunc is none, and a bound actor's view goes through it");
+}
+
 /// Plain digits for a whole number, whatever the locale, so that a ray's hit reads back as the same uid.
 std::string UidText(double uid) {
     char text[64];
@@ -292,6 +300,7 @@ void Cat::setClearRenderMaterial(bool clear) {
 }
 
 void Cat::CopyTr(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
+    CheckViewHooks(true);
     DetVector3 lpos, ldir;
     Vector3 pos, dir;
     CatUtil::BindTrOffsetPosAndDir(tr, Ref(this), posFix, dirFix, lpos, ldir, pos, dir);
@@ -302,6 +311,7 @@ void Cat::CopyTr(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
 }
 
 void Cat::CopyTr2(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
+    CheckViewHooks(true);
     DetVector3 lpos, ldir;
     Vector3 pos;
     Quaternion rotation;
@@ -315,6 +325,7 @@ void Cat::CopyTr2(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
 }
 
 void Cat::CopyTrWithoutRotation(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
+    CheckViewHooks(false);
     DetVector3 lpos, ldir;
     Vector3 pos;
     Quaternion rotation;
@@ -326,6 +337,7 @@ void Cat::CopyTrWithoutRotation(const Ref<Transform>& tr, DetVector3 posFix, int
 }
 
 void Cat::CopyTr4(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
+    CheckViewHooks(true);
     const DetVector3 lpos =
         _lpos + _ldir * posFix.z + DetVector3::up() * posFix.y + DetVector3(_ldir.z, DetNumber(), -_ldir.x) * posFix.x;
     const DetVector3 ldir = DetMath::AngleAxis(dirFix, DetVector3::up(), _ldir);

@@ -11,6 +11,7 @@
 #include "core/game/UMainData.h"
 #include "platform/object/Containers.h"
 #include "platform/scene/SceneObject.h"
+#include "world/pool/DuckLoadMgr.h"
 
 namespace Vesk {
 
@@ -54,11 +55,18 @@ void CatMgr::RecycleFish(const Ref<Fish>& fish) {
 }
 
 Ref<Cat> CatMgr::GenCat(uint8_t catType) {
-    Ref<Cat> cat = Take(At(_cats, catType));
+    std::deque<Ref<Cat>>& spares = At(_cats, catType);
+    // Checked before an actor is taken: one that failed half-way through its preparation would stay among the live.
+    if (!DuckLoadMgr::Instance())
+        throw Error("Actors need the instance pool");
+    if (!_catPool)
+        throw Error("The actor factory has been destroyed");
+    Ref<Cat> cat = Take(spares);
     if (!cat)
         cat = catType == 2 ? Ref<Cat>(New<Lynx>()) : catType == 1 ? Ref<Cat>(New<Lion>()) : New<Cat>();
+    cat->SetInfo();
     _live.insert(cat);
-    return cat->SetInfo();
+    return cat;
 }
 
 void CatMgr::RecycleCAT(const Ref<Cat>& cat) {
@@ -74,7 +82,7 @@ Ref<AvatarLeg> CatMgr::GenAvatarFlag(const Ref<ILen>& iLen, const Ref<ILoad>& iL
 }
 
 void CatMgr::RecycleAvatarFlag(const Ref<AvatarLeg>& leg) {
-    _avatarLegs.push_back(leg);
+    GiveBack(_avatarLegs, leg);
 }
 
 Ref<AnimLeg> CatMgr::GenAnimFlag(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad) {
@@ -83,7 +91,7 @@ Ref<AnimLeg> CatMgr::GenAnimFlag(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad)
 }
 
 void CatMgr::RecycleAnimFlag(const Ref<AnimLeg>& leg) {
-    _animLegs.push_back(leg);
+    GiveBack(_animLegs, leg);
 }
 
 Ref<MoveLeg> CatMgr::GenMoveLeg(const Ref<Lion>& cat) {
@@ -92,7 +100,7 @@ Ref<MoveLeg> CatMgr::GenMoveLeg(const Ref<Lion>& cat) {
 }
 
 void CatMgr::RecycleMoveLeg(const Ref<MoveLeg>& leg) {
-    _moveLegs.push_back(leg);
+    GiveBack(_moveLegs, leg);
 }
 
 Ref<JumpLeg> CatMgr::GenJumpLeg(const Ref<Cat>& cat) {
@@ -101,7 +109,7 @@ Ref<JumpLeg> CatMgr::GenJumpLeg(const Ref<Cat>& cat) {
 }
 
 void CatMgr::RecycleJumpLeg(const Ref<JumpLeg>& leg) {
-    _jumpLegs.push_back(leg);
+    GiveBack(_jumpLegs, leg);
 }
 
 } // namespace Vesk

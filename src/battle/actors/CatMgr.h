@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/object/Containers.h"
 #include "platform/object/Object.h"
 #include "platform/object/TakeFirst.h"
 
@@ -42,7 +43,8 @@ public:
     Ref<Fish> GenFish();
     /// Clears the callback and takes the descriptor back; one that is back already is left alone.
     void RecycleFish(const Ref<Fish>& fish);
-    /// 0 a plain actor, 1 a walking one, 2 a jumping one, each prepared by its `SetInfo`. Throws RangeError above 2.
+    /// 0 a plain actor, 1 a walking one, 2 a jumping one, each prepared by its `SetInfo`. Throws RangeError above 2,
+    /// and Error without the instance pool or after `Destroy`, before anything is taken.
     Ref<Cat> GenCat(uint8_t catType);
     /// Appends the actor to the list of the kind that it says it is, when it is out; one that is back already, or was
     /// never handed out, is left alone. Scripts give actors back with `Cat.Del`.
@@ -65,6 +67,12 @@ private:
     template <class T>
     static Ref<T> Take(std::deque<Ref<T>>& list) {
         return list.empty() ? nullptr : TakeFirst(list);
+    }
+    /// Queues a spare once: scripts may give one back twice, and it would then be handed out twice.
+    template <class T>
+    static void GiveBack(std::deque<Ref<T>>& list, const Ref<T>& spare) {
+        if (spare && !Contains(list, spare))
+            list.push_back(spare);
     }
 
     static inline Ref<CatMgr> _instance;

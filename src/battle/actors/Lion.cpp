@@ -89,9 +89,17 @@ DetNumber Lion::moveDistance() const {
 void Lion::setPathLayer(int layer) {
     if (layer == _pathLayer)
         return;
-    JPSAgent& agent = Agent();
+    const Ref self(this);
+    const uint32_t spawn = generation();
+    const Ref<JPSAgent> agent(&Agent());
     const Ref<PathFinder> finder = PathFinder::Instance();
-    agent.SetGrid(finder->GetMap(layer), finder->GetMap2(layer), radius());
+    agent->SetGrid(finder->GetMap(layer), finder->GetMap2(layer), radius());
+    // Leaving and joining grids report to the battle trace, whose sink may give the actor back. Its old agent then
+    // leaves what it joined meanwhile, so that no footprint stays behind, and a new spawn keeps its own layer.
+    if (isPooled() || spawn != generation()) {
+        agent->Del();
+        return;
+    }
     _pathLayer = layer;
 }
 

@@ -136,7 +136,12 @@ void MoveLeg::Shift(DetVector3 dest, int time, Action callback) {
 }
 
 bool MoveLeg::AgentTo(DetVector3 dest, Action callback) {
+    const Ref self(this);
+    const Holder caller = Hold();
     BattleTrace::Write("agentto", dest);
+    // The trace's sink may have given the actor back: no move is ordered then, least of all for a new spawn.
+    if (caller.cat && !HeldBy(caller))
+        throw Error("The walking actor has been given back");
     Lion& owner = Owner();
     JPSAgent& agent = Agent();
     if (!_move || _moveState != MoveState_AgentMove) {
@@ -151,9 +156,12 @@ bool MoveLeg::AgentTo(DetVector3 dest, Action callback) {
     _nowPos = _targetPos = owner.lpos();
     _delta = DetNumber::zero();
     _callback = std::move(callback);
-    agent.setDest(dest);
     _dest = dest;
-    return agent.directArrive();
+    // Planning reports to the trace as well, whose sink may give the actor back and drop the agent: from here on only
+    // the agent is read, and it is held.
+    const Ref<JPSAgent> planner(&agent);
+    planner->setDest(dest);
+    return planner->directArrive();
 }
 
 bool MoveLeg::NearestWalkablePositionExceptMe(DetVector3 center, DetVector3 refer, DetNumber range,
@@ -168,8 +176,9 @@ void MoveLeg::Update() {
         return;
     }
     if (Agent().realForce != DetVector3::zero()) {
+        const Holder owner = Hold();
         UpdateAgent();
-        if (!_cat)
+        if (!HeldBy(owner))
             return;
     }
     if (!JPSUtil::InSamePos(Agent().pos(), Owner().lpos()))
@@ -240,8 +249,11 @@ void MoveLeg::UpdateShift() {
 }
 
 void MoveLeg::UpdateAgent() {
+    const Holder holder = Hold();
     Lion& owner = Owner();
-    JPSAgent& agent = Agent();
+    // Held, since the trace's sink may give the actor back, which drops it.
+    const Ref<JPSAgent> heldAgent(&Agent());
+    JPSAgent& agent = *heldAgent;
     if (_recordMoveDistance)
         _moveDistance += DetVector3::Distance(agent.pos(), owner.lpos());
     if (JPSDefine::newPathing) {
@@ -259,6 +271,8 @@ void MoveLeg::UpdateAgent() {
     }
     if (agent.moving()) {
         BattleTrace::Write("_AgentMove 1", owner.lpos(), owner.ldir());
+        if (!HeldBy(holder))
+            return;
         owner.setLpos(agent.pos());
         owner.setPos(owner.lpos().value());
         _nowPos = agent.nowFrom();
@@ -346,6 +360,14 @@ void MoveLeg::Finish() {
     // so that the actor's tick still ends with its base step.
     if (const auto error = GuardedCall(std::exchange(_callback, {})))
         ZLogger::Error("The arrival callback of {0} failed: {1}", _cat ? _cat->name() : "", *error);
+}
+
+MoveLeg::Holder MoveLeg::Hold() const {
+    return {_cat, _cat ? _cat->generation() : 0};
+}
+
+bool MoveLeg::HeldBy(const Holder& holder) const {
+    return holder.cat && _cat == holder.cat && holder.cat->generation() == holder.spawn;
 }
 
 Lion& MoveLeg::Owner() const {

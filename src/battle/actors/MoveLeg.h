@@ -85,6 +85,15 @@ private:
     void Record(DetVector3 p);
     void Arrive(DetVector3 p);
     void Finish();
+    /// The actor that holds the driver, in its present spawn. The trace's sink and the arrival callback may give the
+    /// actor back, and a new spawn of the same actor take the driver again.
+    struct Holder {
+        Ref<Lion> cat;
+        uint32_t spawn = 0;
+    };
+    Holder Hold() const;
+    bool HeldBy(const Holder& holder) const;
+
     Lion& Owner() const;
     JPSAgent& Agent() const;
 

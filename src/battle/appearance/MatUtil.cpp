@@ -12,6 +12,8 @@
 #include "platform/object/TakeFirst.h"
 #include "world/pool/DuckLoadMgr.h"
 
+#include <algorithm>
+
 namespace Vesk {
 
 namespace {
@@ -46,10 +48,11 @@ void MatUtil::LoadSpecialMat() {
     for (const Ref<ExchangeMat>& exchange : exchangeList)
         if (exchange)
             exchange->Dispose();
-    _init = false;
     exchangeList.clear();
     _loadNum = static_cast<int>(matPath.size());
     _loadCount = 0;
+    // Without a look to load, every one has reported: no report would come to say so.
+    _init = _loadNum == 0;
     for (const std::string& path : std::vector(matPath))
         exchangeList.push_back(New<ExchangeMat>(path, Done));
     for (const Ref<ExchangeMat>& exchange : std::vector(exchangeList))
@@ -100,6 +103,8 @@ std::vector<Ref<SkinnedMeshRenderer>> MatUtil::ExChangeTo(int index, const Ref<S
             if (material)
                 ++wanted[material->name()];
     exchange.CheckServes(wanted);
+    // A clone that only this record holds can never be given back.
+    std::erase_if(_lookClones, [](const Ref<Material>& clone) { return clone.identity()->HolderCount() == 1; });
     for (const Ref<SkinnedMeshRenderer>& renderer : renderers) {
         std::vector<Ref<Material>> clones;
         for (const Ref<Material>& material : renderer->sharedMaterials()) {
@@ -109,6 +114,7 @@ std::vector<Ref<SkinnedMeshRenderer>> MatUtil::ExChangeTo(int index, const Ref<S
             }
             _originDict[material->name()].push_back(material);
             clones.push_back(exchange.GetExchangeMat(material->name(), material->GetTexture("_MainTex")));
+            _lookClones.insert(clones.back());
         }
         renderer->setSharedMaterials(clones);
     }
@@ -122,8 +128,10 @@ void MatUtil::ExChangeToOrigin(int index, const std::vector<Ref<SkinnedMeshRende
             continue;
         std::vector<Ref<Material>> originals;
         for (const Ref<Material>& clone : renderer->sharedMaterials()) {
-            if (!clone) {
-                originals.emplace_back();
+            // Only a look's clone goes back. Once the way back is made, a slot holds the character's own material,
+            // which would be pooled as a clone, later destroyed with the clones, and replaced here by nothing.
+            if (!clone || _lookClones.erase(clone) == 0) {
+                originals.push_back(clone);
                 continue;
             }
             exchange.RecycleMat(clone);
@@ -216,10 +224,16 @@ Ref<Material> MatUtil::ChangeMatReplaceMainTex(const Ref<SceneObject>& go, const
             const Ref copy = New<Material>(material);
             copy->SetTexture("_MainTex", current ? current->GetTexture("_MainTex") : nullptr);
             renderer->setSharedMaterial(copy);
+            // Copies that only this list still holds can never be handed back; they go with the next one.
+            std::erase_if(_partCopies, [](const Ref<Material>& made) { return made.identity()->HolderCount() == 1; });
+            _partCopies.push_back(copy);
             return current;
         }
         renderer->setSharedMaterial(material);
-        if (current && current != material) {
+        // Only a copy made here is destroyed: without a change first, the part wears a material that others share.
+        if (const auto made = std::ranges::find(_partCopies, current);
+            current != material && made != _partCopies.end()) {
+            _partCopies.erase(made);
             current->SetTexture("_MainTex", nullptr);
             DestroyImmediate(current);
         }

@@ -8,6 +8,7 @@
 #include "platform/object/Object.h"
 
 #include <deque>
+#include <unordered_set>
 
 namespace Vesk {
 
@@ -50,7 +51,8 @@ public:
     PATCHABLE static void Clear();
     /// Gives the character's skinned renderers clones of exchange material `index`, keeping what they had.
     PATCHABLE static std::vector<Ref<SkinnedMeshRenderer>> ExChangeTo(int index, const Ref<SceneObject>& go);
-    /// Puts back, per material name, what `ExChangeTo` kept, oldest first, and frees the clones.
+    /// Puts back, per material name, what `ExChangeTo` kept, oldest first, and frees the clones. A slot that wears no
+    /// clone of a look, as after a first way back, keeps what it wears.
     PATCHABLE static void ExChangeToOrigin(int index, const std::vector<Ref<SkinnedMeshRenderer>>& list);
 
     /// Through the one shared block, which carries every value set on it so far.
@@ -71,7 +73,7 @@ public:
 
     /// On the first skinned renderer whose object is named `partName`: with `change`, a copy of `material` with the
     /// part's texture, and the part's material is handed back; without, `material` goes back on and the copy is
-    /// destroyed. None when no part has the name.
+    /// destroyed, when the part wears one that this made. None when no part has the name.
     PATCHABLE static Ref<Material> ChangeMatReplaceMainTex(const Ref<SceneObject>& go, const std::string& partName,
                                                            const Ref<Material>& material, bool change);
 
@@ -108,6 +110,10 @@ private:
     static ExchangeMat& Exchange(int index);
 
     static inline OrderedMap<std::string, std::deque<Ref<Material>>> _originDict;
+    /// The clones of the looks that `ExChangeTo` handed out and `ExChangeToOrigin` has not yet had back.
+    static inline std::unordered_set<Ref<Material>> _lookClones;
+    /// The part materials that `ChangeMatReplaceMainTex` made and has not yet destroyed.
+    static inline std::vector<Ref<Material>> _partCopies;
     static void Done();
 
     static inline int _loadCount = 0;

@@ -73,6 +73,14 @@ void ApplyHeightRule(const Cat& cat, DetVector3 posFix, Vector3& viewFix, DetVec
     }
 }
 
+/// The rig whose cameras floating text is placed with.
+const GameCameraManager& TextRig() {
+    const Ref<GameCameraManager> rig = GameCameraManager::Instance();
+    if (!rig || !rig->GetMainCamera() || !rig->GetUICamera())
+        throw Error("Floating text needs the camera rig with its main and UI cameras");
+    return *rig;
+}
+
 } // namespace
 
 void CatUtil::TranslateDir(const Ref<Cat>& self, DetNumber delta) {
@@ -438,15 +446,15 @@ int CatUtil::ignoreLayer() {
 }
 
 Vector3 CatUtil::PosFunc(Vector3 pos, float height) {
+    const GameCameraManager& rig = TextRig();
     if (_isMirror)
         pos = MirrorPos(pos);
-    const Ref<GameCameraManager>& rig = GameCameraManager::Instance();
-    Vector3 screen = CameraExtensions::UltraWorldToScreenPoint(rig->GetMainCamera(), pos);
+    Vector3 screen = CameraExtensions::UltraWorldToScreenPoint(rig.GetMainCamera(), pos);
     const float top = screen.y + height / ScreenResizeHelper::resolutionScale();
     const auto screenHeight = static_cast<float>(ScreenResizeHelper::height());
     if (top > screenHeight)
         screen.y -= top - screenHeight;
-    return rig->GetUICamera()->ScreenToWorldPoint({screen.x, screen.y, rig->planeDistance});
+    return rig.GetUICamera()->ScreenToWorldPoint({screen.x, screen.y, rig.planeDistance});
 }
 
 void CatUtil::FlyHeadPosFunc(const Ref<Transform>& tr, const Ref<Cat>& cat) {
@@ -466,10 +474,10 @@ void CatUtil::FlyNumCachePosFunc(const Ref<Transform>& tr, Vector3 cachePos, Vec
 }
 
 Vector3 CatUtil::FlyDataPosFunc(Vector3 basePos, float x, float y, Vector2 shakeVec, float height) {
+    const GameCameraManager& rig = TextRig();
     if (_isMirror)
         basePos = MirrorPos(basePos);
-    const Ref<GameCameraManager>& rig = GameCameraManager::Instance();
-    const Vector3 screen = CameraExtensions::UltraWorldToScreenPoint(rig->GetMainCamera(), basePos);
+    const Vector3 screen = CameraExtensions::UltraWorldToScreenPoint(rig.GetMainCamera(), basePos);
     const float scale = ScreenResizeHelper::resolutionScale();
     const float sx = screen.x + (shakeVec.x + x) / scale;
     float sy = screen.y + (shakeVec.y + y) / scale;
@@ -477,7 +485,7 @@ Vector3 CatUtil::FlyDataPosFunc(Vector3 basePos, float x, float y, Vector2 shake
     const auto screenHeight = static_cast<float>(ScreenResizeHelper::height());
     if (top > screenHeight)
         sy -= top - screenHeight;
-    return rig->GetUICamera()->ScreenToWorldPoint({sx, sy, rig->planeDistance});
+    return rig.GetUICamera()->ScreenToWorldPoint({sx, sy, rig.planeDistance});
 }
 
 std::string CatUtil::FormatNum(double num) {
@@ -560,7 +568,13 @@ bool CatUtil::CatSetTrMaterialProperty(const Ref<Transform>& tr, const std::stri
 }
 
 std::vector<Ref<Material>> CatUtil::FindMats(const Ref<Cat>& cat, int shaderName) {
-    const std::string& part = StrForCS::GetStr(shaderName);
+    // Id 0 is the table's first text here, not "none", so it is read like any other.
+    std::string part;
+    try {
+        part = StrForCS::GetStr(shaderName);
+    } catch (const RangeError&) {
+        throw ArgumentError(Format("The shader name {0} is no id of the string table", shaderName));
+    }
     std::vector<Ref<Material>> found;
     for (const Ref<Renderer>& renderer : cat->sceneObject()->GetComponentsInChildren<Renderer>())
         for (const Ref<Material>& material : renderer->sharedMaterials())

@@ -178,6 +178,7 @@ public:
     /// Lift of floating numbers above their anchor, in units of the 1920 by 1080 layout.
     static inline float flyNumHeight = 100;
     /// The point on the UI plane above a world point, lifted by `height` layout units but never past the screen's top.
+    /// These placements throw without the camera rig and its main and UI cameras.
     PATCHABLE static Vector3 PosFunc(Vector3 pos, float height);
     PATCHABLE static void FlyHeadPosFunc(const Ref<Transform>& tr, const Ref<Cat>& cat);
     PATCHABLE static void FlyHeadPosFuncTr(const Ref<Transform>& tr, const Ref<Transform>& bindTr);
@@ -199,7 +200,7 @@ public:
                                                    const std::string& propertyType, Any newProperty,
                                                    OUT Any& oldProperty);
     /// The shared materials of the actor's active renderers whose shader name holds the text with that id, once for
-    /// each use.
+    /// each use. Throws ArgumentError for an id that is not in the string table.
     PATCHABLE static std::vector<Ref<Material>> FindMats(const Ref<Cat>& cat, int shaderName);
 
 private:

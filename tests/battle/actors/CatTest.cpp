@@ -7,6 +7,7 @@
 #include "battle/actors/JumpLeg.h"
 #include "battle/actors/Lion.h"
 #include "battle/actors/MoveLeg.h"
+#include "battle/appearance/AvatarLeg.h"
 #include "battle/combat/CatUtil.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Material.h"
@@ -16,6 +17,8 @@
 #include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #define EXPECT_AT(actual, ...) EXPECT_LT(Vector3::Distance(actual, Vector3(__VA_ARGS__)), 1e-3f)
 
@@ -199,6 +202,40 @@ TEST_F(CatTest, WhatIsGivenBackTwiceIsHandedOutOnce) {
         std::function<void(const Ref<Object>&)> giveBack;
     };
     const Case cases[] = {
+        // Scripts reach the factory's own returns as well. These come first, while the free lists are empty, so that
+        // the two takes meet a spare queued twice.
+        {"a model part given back by itself and by the factory",
+         [&]() -> std::array<Ref<Object>, 2> {
+             const Ref<AvatarLeg> part = factory->GenAvatarFlag(lion, lion);
+             part->Del();
+             factory->RecycleAvatarFlag(part);
+             return {factory->GenAvatarFlag(lion, lion), factory->GenAvatarFlag(lion, lion)};
+         },
+         [](const Ref<Object>& given) { As<AvatarLeg>(given)->Del(); }},
+        {"an animation driver given back twice by the factory",
+         [&]() -> std::array<Ref<Object>, 2> {
+             const Ref<AnimLeg> leg = factory->GenAnimFlag(lion, lion);
+             factory->RecycleAnimFlag(leg);
+             factory->RecycleAnimFlag(leg);
+             return {factory->GenAnimFlag(lion, lion), factory->GenAnimFlag(lion, lion)};
+         },
+         [](const Ref<Object>& given) { As<AnimLeg>(given)->Del(); }},
+        {"a movement driver given back twice by the factory",
+         [&]() -> std::array<Ref<Object>, 2> {
+             const Ref<MoveLeg> leg = factory->GenMoveLeg(lion);
+             factory->RecycleMoveLeg(leg);
+             factory->RecycleMoveLeg(leg);
+             return {factory->GenMoveLeg(lion), factory->GenMoveLeg(lion)};
+         },
+         [](const Ref<Object>& given) { As<MoveLeg>(given)->Del(); }},
+        {"a jump driver given back twice by the factory",
+         [&]() -> std::array<Ref<Object>, 2> {
+             const Ref<JumpLeg> leg = factory->GenJumpLeg(cat);
+             factory->RecycleJumpLeg(leg);
+             factory->RecycleJumpLeg(leg);
+             return {factory->GenJumpLeg(cat), factory->GenJumpLeg(cat)};
+         },
+         [](const Ref<Object>& given) { As<JumpLeg>(given)->Del(); }},
         {"a descriptor handed to two actors",
          [&]() -> std::array<Ref<Object>, 2> {
              const Ref<Fish> fish = factory->GenFish();
@@ -262,6 +299,54 @@ TEST_F(CatTest, AGivenBackActorRefusesWhatNeedsItsObject) {
         } catch (const Error& error) {
             EXPECT_STREQ(error.what(), "The actor has been given back") << int(kind);
         }
+    }
+}
+
+TEST_F(CatTest, ADestroyedFactoryRefusesASpawnBeforeTakingAnything) {
+    factory->Destroy();
+    for (const uint8_t kind : {0, 1, 2}) {
+        const int spares = DuckLoadMgr::Instance()->emptyCount();
+        try {
+            factory->GenCat(kind);
+            ADD_FAILURE() << int(kind) << " was made";
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(), "The actor factory has been destroyed") << int(kind);
+        }
+        EXPECT_EQ(DuckLoadMgr::Instance()->emptyCount(), spares) << int(kind) << " took a spare object";
+        EXPECT_EQ(factory->FreeCats(kind), 0u);
+    }
+}
+
+TEST_F(CatTest, AClearedViewHookIsNamedBeforeABoundActorMoves) {
+    const Ref<Transform> anchor = SceneObject::Create("anchor")->transform();
+    anchor->setPosition({5, 0, 5});
+    using Copy = void (Cat::*)(const Ref<Transform>&, DetVector3, int);
+    struct Case {
+        const char* what;
+        CatUtil::VecFunc* hook;
+        Copy copy;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"CopyTr", &CatUtil::posFunc, &Cat::CopyTr, "CatUtil.posFunc is none"},
+        {"CopyTr2", &CatUtil::posFunc, &Cat::CopyTr2, "CatUtil.posFunc is none"},
+        {"CopyTrWithoutRotation", &CatUtil::posFunc, &Cat::CopyTrWithoutRotation, "CatUtil.posFunc is none"},
+        {"CopyTr4", &CatUtil::posFunc, &Cat::CopyTr4, "CatUtil.posFunc is none"},
+        {"CopyTr", &CatUtil::dirFunc, &Cat::CopyTr, "CatUtil.dirFunc is none"},
+        {"CopyTr2", &CatUtil::dirFunc, &Cat::CopyTr2, "CatUtil.dirFunc is none"},
+        {"CopyTr4", &CatUtil::dirFunc, &Cat::CopyTr4, "CatUtil.dirFunc is none"},
+    };
+    for (const Case& test : cases) {
+        const CatUtil::VecFunc kept = std::exchange(*test.hook, {});
+        try {
+            ((*cat).*test.copy)(anchor, {1, 0, 1}, 90);
+            ADD_FAILURE() << test.what << " went through";
+        } catch (const Error& error) {
+            EXPECT_STREQ(std::string(error.what()).substr(0, std::strlen(test.error)).c_str(), test.error) << test.what;
+        }
+        *test.hook = kept;
+        EXPECT_EQ(cat->lpos(), DetVector3(0, 0, 0)) << test.what;
+        EXPECT_EQ(cat->ldir(), DetVector3(0, 0, -1)) << test.what;
     }
 }
 

@@ -116,6 +116,36 @@ TEST_F(MatUtilTest, AnExchangeThatFailsKeepsNothing) {
         << "restored with its own material, not one that a failed exchange kept";
 }
 
+TEST_F(MatUtilTest, AWayBackWithoutALookLeavesTheCharactersOwnMaterials) {
+    const Ref<Material> skin = MakeMaterial("skin", plain);
+    struct Case {
+        const char* what;
+        /// How many exchanges come before the two ways back.
+        int exchanges;
+    };
+    const Case cases[] = {{"a second way back", 1}, {"ways back without an exchange", 0}};
+    for (const Case& test : cases) {
+        const Ref<SkinnedMeshRenderer> body = Part("body", {skin, nullptr});
+        std::vector<Ref<SkinnedMeshRenderer>> changed = {body};
+        for (int i = 0; i < test.exchanges; ++i)
+            changed = MatUtil::ExChangeTo(0, character);
+        MatUtil::ExChangeToOrigin(0, changed);
+        MatUtil::ExChangeToOrigin(0, changed);
+        EXPECT_EQ(body->sharedMaterials(), (std::vector<Ref<Material>>{skin, nullptr})) << test.what;
+
+        // The character's own material was not taken for a clone: another character gets a clone of the look.
+        const Ref<SceneObject> other = SceneObject::Create("other");
+        const Ref<SkinnedMeshRenderer> worn = other->AddComponent<SkinnedMeshRenderer>();
+        worn->setSharedMaterials({skin});
+        const auto looks = MatUtil::ExChangeTo(0, other);
+        EXPECT_NE(worn->sharedMaterials()[0], skin) << test.what;
+        MatUtil::ExChangeToOrigin(0, looks);
+        MatUtil::Clear();
+        EXPECT_TRUE(skin) << test.what << ": destroyed with the clones";
+        DestroyImmediate(body->sceneObject());
+    }
+}
+
 TEST_F(MatUtilTest, ChangesComeBackInWalkingOrder) {
     const Ref<Material> a = MakeMaterial("a", stenciled);
     const Ref<Material> b = MakeMaterial("b", plain);
@@ -171,6 +201,32 @@ TEST_F(MatUtilTest, APartMaterialIsReplacedAndPutBack) {
     EXPECT_FALSE(MatUtil::ChangeMatReplaceMainTex(character, "head", skin, false));
     EXPECT_EQ(head->sharedMaterial(), skin);
     EXPECT_FALSE(copy);
+}
+
+TEST_F(MatUtilTest, PuttingAPartBackDestroysOnlyTheCopyMadeForIt) {
+    const Ref<Material> skin = MakeMaterial("skin", plain);
+    const Ref<Material> glow = MakeMaterial("glow", plain);
+    struct Case {
+        const char* what;
+        /// The changes made before the part is put back with `glow`: true for a change, false for a way back to skin.
+        std::vector<bool> changes;
+    };
+    const Case cases[] = {
+        {"without a change", {}},
+        {"after a change and its way back", {true, false}},
+    };
+    for (const Case& test : cases) {
+        const Ref<SkinnedMeshRenderer> head = Part("head", {skin});
+        const Ref<SkinnedMeshRenderer> other = Part("other", {skin});
+        for (const bool change : test.changes)
+            MatUtil::ChangeMatReplaceMainTex(character, "head", change ? glow : skin, change);
+        EXPECT_FALSE(MatUtil::ChangeMatReplaceMainTex(character, "head", glow, false)) << test.what;
+        EXPECT_EQ(head->sharedMaterial(), glow) << test.what;
+        EXPECT_TRUE(skin) << test.what << ": the material that the parts share was destroyed";
+        EXPECT_EQ(other->sharedMaterial(), skin) << test.what;
+        DestroyImmediate(head->sceneObject());
+        DestroyImmediate(other->sceneObject());
+    }
 }
 
 TEST_F(MatUtilTest, AGroundGridIsMadeOnlyFromATemplateThatCanShowIt) {
@@ -279,6 +335,24 @@ TEST(MatUtilLoadTest, EveryLookCountsOnceAndReleasingForgetsTheHeatMap) {
     MatUtil::ReleaseSpecialMat();
     EXPECT_FALSE(MatUtil::init());
     EXPECT_FALSE(MatUtil::GenHeatMap(4, 4, {}));
+}
+
+TEST(MatUtilLoadTest, TheLooksAreReadyOnceEachHasReportedAlsoWhenThereAreNone) {
+    Testing::LogCapture log;
+    Testing::StartResourceManager({{"Heat.ab/Heat.asset", R"({"$type": "Material"})"}});
+    DuckLoadMgr::Init();
+    MatUtil::heatMatPath = "Heat";
+    const std::vector<std::string> lists[] = {{}, {"Missing"}, {"Missing", "Missing"}};
+    for (const std::vector<std::string>& paths : lists) {
+        MatUtil::matPath = paths;
+        MatUtil::LoadSpecialMat();
+        RunUntil([] {
+            DuckLoadMgr::Instance()->Update(Time::unscaledDeltaTime());
+            return MatUtil::loadCount() == MatUtil::loadNum() && MatUtil::GenHeatMap(4, 4, {});
+        });
+        EXPECT_TRUE(MatUtil::init()) << paths.size() << " looks";
+        MatUtil::ReleaseSpecialMat();
+    }
 }
 
 } // namespace

@@ -257,6 +257,45 @@ TEST_F(CatUtilTest, AMaterialEditHandsBackWhatUndoesIt) {
     EXPECT_TRUE(CatUtil::FindMats(cat, StrForCS::AddStr("Glow")).empty());
 }
 
+TEST_F(CatUtilTest, ViewHelpersSayWhatTheyLack) {
+    const Ref<Cat> cat = ActorAt({0, 0, 0});
+    const Ref<Transform> label = SceneObject::Create("label")->transform();
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"materials by a shader id outside the table", [&] { CatUtil::FindMats(cat, 1 << 20); },
+         "The shader name 1048576 is no id of the string table"},
+        {"a point on the UI plane",
+         [] {
+             CatUtil::PosFunc({0, 0, 0}, 0);
+         },
+         "camera rig"},
+        {"a floating number",
+         [&] {
+             CatUtil::FlyNumCachePosFunc(label, {0, 0, 0}, {1, 1, 1});
+         },
+         "camera rig"},
+        {"a data label",
+         [] {
+             CatUtil::FlyDataPosFunc({0, 0, 0}, 1, 1, {0, 0}, 0);
+         },
+         "camera rig"},
+    };
+    for (const Case& test : cases) {
+        try {
+            test.call();
+            ADD_FAILURE() << test.what << " was made";
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(test.error), std::string::npos)
+                << test.what << ": " << error.what();
+        }
+    }
+    EXPECT_EQ(label->position(), Vector3::zero());
+}
+
 TEST_F(CatUtilTest, UIPositionLooksPastTheIgnoredLayer) {
     Vector2 position;
     EXPECT_FALSE(CatUtil::UIPosition({50, 50}, "Button", position)) << "without an event system";
