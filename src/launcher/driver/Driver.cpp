@@ -140,10 +140,17 @@ Routine Driver::OnStart() {
     StartCoroutine(ShowDriverConfirmUI());
     BaseNativeProxy::Init(sceneObject());
     co_await HandleDrive();
+    _isAppReadyAsked = true;
     CallAndroid("checkAppReady", {Any(Application::persistentDataPath()), Any(std::string("callback_checkAppReady"))});
 }
 
 void Driver::callback_checkAppReady(const std::string&) {
+    // An answer before the question would start the game before the launcher's files, its code among them, were
+    // brought up to date and checked.
+    if (!_isAppReadyAsked) {
+        ZLogger::Warning("[Driver] checkAppReady answered before it was asked; the answer is dropped");
+        return;
+    }
     // A second answer would start the game a second time.
     if (std::exchange(_isAppReadyAnswered, true)) {
         ZLogger::Warning("[Driver] checkAppReady answered again; the first answer stands");
