@@ -104,7 +104,7 @@ struct DriverFixture : Test {
     void TearDown() override { SimpleDownloader::RETRY_WAITTIME = retryWait; }
 
     /// Starts the launcher, which goes on as frames run.
-    static void Start() {
+    static void Start(bool isLoadDll = false) {
         const Ref root = SceneObject::Create("URoot");
         root->AddComponent<RectTransform>();
         root->AddComponent<CanvasScaler>();
@@ -112,6 +112,7 @@ struct DriverFixture : Test {
         object->SetActive(false);
         const Ref driver = object->AddComponent<Driver>();
         driver->uDriverRoot = root;
+        driver->isLoadDll = isLoadDll;
         driver->STARTGAME_NAME = "Brenn.Plugins.Utils.AssetList";
         object->SetActive(true);
     }
@@ -270,6 +271,33 @@ TEST_F(DriverFixture, AnAnswerBeforeTheQuestionStartsNothing) {
              [&] { return first.Requests(listPath).size() + backup.Requests(listPath).size() > 1 ? 0.0f : 0.05f; });
     EXPECT_EQ(StartScenes(), startScenes + 1);
     EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath("arbor.jar")), "jar v2");
+}
+
+// The code module was downloaded and checked before the Android side was asked, then loaded from the file as it stood
+// when the answer came. A copy that changed in between now gives way to the package's.
+TEST_F(DriverFixture, ACodeModuleReplacedAfterItsCheckDoesNotRun) {
+    const Bytes patch =
+        CodePatch::Stamp(ReadFile(BuildPath("patches/vesk-test-patch-good.so")), CodePatch::ProgramBuildId());
+    const PackedContent shipped = Pack({{"Arbor/Code/VeskGame.ab/VeskGame.bytes", std::string(AsText(patch))}});
+    const Bytes& module = shipped.files.at("Arbor/Code/VeskGame.ab");
+    for (DevServer* host : {&first, &backup}) {
+        ServeList(*host, Format("{0}\nArbor/Code/VeskGame.ab,{1},{2},5", list, Md5Of(module), module.size()));
+        host->Serve("v2/res/Arbor/Code/VeskGame_5.ab", module);
+    }
+    const std::string persistent = PathUtils::GetPDResRealFilePath("Arbor/Code/VeskGame.ab");
+    AndroidActivity::currentActivity->Define("checkAppReady", [&](const std::vector<Any>& arguments) {
+        const TemporaryFolder staging;
+        const PackedContent other =
+            Pack({{"Arbor/Code/VeskGame.ab/VeskGame.bytes", "not the module that was checked"}}, staging.path());
+        WriteFileAtomically(persistent, other.files.at("Arbor/Code/VeskGame.ab"));
+        AndroidActivity::currentActivity->Send(arguments.at(1).Get<std::string>(), "");
+        return Any();
+    });
+    Start(true);
+    WaitForTheHandOver();
+    EXPECT_FALSE(std::filesystem::exists(persistent));
+    EXPECT_EQ(log.Count("does not match the server's list"), 1);
+    EXPECT_EQ(PatchTarget(2), 6) << "the package's module is in effect";
 }
 
 // Only the first answer to "checkAppReady" counts; a second answer once started the game twice.

@@ -22,6 +22,7 @@
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 #include "platform/web/BundleCache.h"
+#include "resources/items/AssetBundleExtensions.h"
 #include "resources/simple/SimpleDownloader.h"
 #include "resources/simple/SimpleLoader.h"
 #include "ui/tools/UniBG.h"
@@ -300,6 +301,25 @@ Routine Driver::LoadDll() {
                 TPHelper::I18NGetContent("Prompt"), Format("{0}(530)", TPHelper::I18NGetContent("DLLLoadedFailedInfo")),
                 TPHelper::I18NGetContent("Retry"), loop->retry, DriverDownloadStatusUtil::RetryConfirmSeconds);
         };
+        // With update checks on, the copy in the persistent folder came from a content server: it runs only as bytes
+        // that match the server's list, read once, so that the file cannot change between the check and the load. A
+        // copy that does not match gives way to the package's.
+        const std::string persistent = PathUtils::GetPDResRealFilePath(path);
+        if (self->isCheckUpdate && FileUtils::IsFileExists(persistent)) {
+            const std::optional<Bytes> bytes = FileUtils::ReadBinFromFile(persistent);
+            if (bytes && DriverVersionMgr::Instance()->IsTheSameVersionWithServer(
+                             path, DriverVersionEntry::GenVersion(*bytes))) {
+                const Ref bundle = Bundle::LoadFromMemory(*bytes);
+                take(bundle ? Any(AssetBundleExtensions::GetMainAsset(bundle)) : Any());
+                if (bundle)
+                    bundle->Unload(false);
+                return;
+            }
+            ZLogger::Error("[Driver] {0} in the persistent folder does not match the server's list, so the package's "
+                           "code module is loaded instead",
+                           path);
+            FileUtils::DeleteFile(persistent);
+        }
         self->StartCoroutine(SimpleLoader::Load(path, take, nullptr, true));
     };
     loop->retry();
