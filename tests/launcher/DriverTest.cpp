@@ -347,8 +347,12 @@ TEST_F(DriverFixture, ADamagedAddressListInTheDataFolderGivesWayToThePackages) {
     EXPECT_NE(ReadTextFile(persistent), broken) << "the release check puts the package's copy back";
 }
 
-TEST_F(DriverFixture, AnAddressListThatIsNotJsonInThePackageEndsOnADialog) {
-    WriteFileAtomically(Application::packagePath() + "/UrlList_Android.txt", AsBytes(std::string_view("not json")));
+struct DriverAddressListTest : DriverFixture, WithParamInterface<std::string> {};
+
+// So does one whose configuration address has a placeholder that no download fills, which once failed every try
+// before it started, for ever.
+TEST_P(DriverAddressListTest, AnAddressListWithoutAUsableConfigurationAddressEndsOnADialog) {
+    WriteFileAtomically(Application::packagePath() + "/UrlList_Android.txt", AsBytes(GetParam()));
     Start();
     RunUntil([&] { return log.Count("DownloadFailedInfo(524)") > 0; }, 0.05f);
     StepFrames(200, 0.05f);
@@ -357,6 +361,9 @@ TEST_F(DriverFixture, AnAddressListThatIsNotJsonInThePackageEndsOnADialog) {
     EXPECT_EQ(log.Count("Is a directory"), 0);
     EXPECT_THAT(first.Requests(), IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(, DriverAddressListTest,
+                         Values("not json", R"({"configFileUrl": "http://localhost/config.txt?v={1}"})"));
 
 } // namespace
 } // namespace Vesk::Testing

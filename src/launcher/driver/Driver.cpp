@@ -58,6 +58,17 @@ void CallAndroid(const std::string& method, const std::vector<Any>& arguments) {
         ZLogger::Error("[Driver] no Android side for {0}", method);
 }
 
+/// Whether an address takes the one text that its downloads put in: a placeholder of another number makes every try
+/// fail before it starts.
+bool HoldsOnePlaceholder(const std::string& url) {
+    try {
+        Format(url, std::string());
+        return true;
+    } catch (const FormatError&) {
+        return false;
+    }
+}
+
 } // namespace
 
 float Driver::progress() const {
@@ -233,12 +244,18 @@ Routine Driver::LoadUrlList() {
         DriverConfig::urlList->LoadConfig("");
         co_return;
     }
-    if (DriverConfig::urlList->configFileUrl.empty()) {
-        // Without an address nothing can be fetched, and retrying would only ask an empty address for ever: the player
-        // is told, and can leave.
-        ZLogger::Error("[Driver] {0} names no configuration address (it is missing or not a JSON object with "
-                       "\"configFileUrl\"), so the launcher cannot update",
-                       DriverCommPaths::UrlListFilePath);
+    const std::string& configUrl = DriverConfig::urlList->configFileUrl;
+    std::string unusable;
+    if (configUrl.empty())
+        unusable = "it is missing or not a JSON object with \"configFileUrl\"";
+    else if (!HoldsOnePlaceholder(configUrl))
+        unusable = Format("\"{0}\" has a placeholder other than {{0}}", configUrl);
+    if (!unusable.empty()) {
+        // Without a usable address nothing can be fetched, and retrying would only ask that address for ever: the
+        // player is told, and can leave.
+        ZLogger::Error("[Driver] {0} names no configuration address that can be fetched ({1}), so the launcher cannot "
+                       "update",
+                       DriverCommPaths::UrlListFilePath, unusable);
         DriverDownloadStatusUtil::ShowDialog(TPHelper::I18NGetContent("Prompt"),
                                              Format("{0}({1})", TPHelper::I18NGetContent("DownloadFailedInfo"),
                                                     _downloadTypeDataAry[DOWNLOADTYPE_CONFIG].errorCode),
