@@ -50,7 +50,10 @@ TEST(DriverConfirmView, CountsDownAndConfirmsOnce) {
     EXPECT_TRUE(view->sceneObject()->activeSelf());
     std::vector<std::string> labels = {Label(view)};
     for (int second = 0; second < 5; ++second) {
+        // A thousandth over the second: the game time is a float, whose rounding at the clock that earlier tests
+        // left could otherwise keep a refresh to the next frame.
         StepFrames(10, 0.1f);
+        StepFrames(1, 0.001f);
         labels.push_back(Label(view));
     }
     EXPECT_THAT(labels, ElementsAre("Retry(5Second)", "Retry(4Second)", "Retry(3Second)", "Retry(2Second)",
