@@ -203,7 +203,8 @@ struct ListCase {
 struct DriverListTest : DriverFixture, WithParamInterface<ListCase> {};
 
 // A launcher list that left a critical file out once retried its download for ever, since no copy could pass a check
-// against an entry that is not there; one that named the data folder itself failed its write for ever; an error page
+// against an entry that is not there; so did one that spelt its digests in capitals, against which the received files
+// were compared letter for letter; one that named the data folder itself failed its write for ever; an error page
 // in its place was kept as an empty list; and sizes at the ends of their type drove the progress far past its mark.
 TEST_P(DriverListTest, AnOddLauncherListStillEndsInTheHandOver) {
     GetParam().spoil(*this);
@@ -245,6 +246,18 @@ INSTANTIATE_TEST_SUITE_P(
                         text.replace(start, size - start, ",2147483647");
                         for (DevServer* host : {&test.first, &test.backup})
                             test.ServeList(*host, text);
+                    },
+                    "jar v2"},
+           ListCase{"WithDigestsInCapitals",
+                    [](DriverFixture& test) {
+                        std::vector<std::string> lines = Split(test.list, '\n');
+                        for (std::string& line : lines) {
+                            std::vector<std::string> parts = Split(line, ',');
+                            parts[1] = ToUpper(parts[1]);
+                            line = Join(parts, ",");
+                        }
+                        for (DevServer* host : {&test.first, &test.backup})
+                            test.ServeList(*host, Join(lines, "\n"));
                     },
                     "jar v2"},
            ListCase{"AnErrorPageOnTheFirstServer",

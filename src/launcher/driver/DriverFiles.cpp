@@ -307,8 +307,7 @@ Routine Driver::LoadDll() {
         const std::string persistent = PathUtils::GetPDResRealFilePath(path);
         if (self->isCheckUpdate && FileUtils::IsFileExists(persistent)) {
             const std::optional<Bytes> bytes = FileUtils::ReadBinFromFile(persistent);
-            if (bytes && DriverVersionMgr::Instance()->IsTheSameVersionWithServer(
-                             path, DriverVersionEntry::GenVersion(*bytes))) {
+            if (bytes && DriverUpdater::IsServerVersion(path, *bytes)) {
                 const Ref bundle = Bundle::LoadFromMemory(*bytes);
                 take(bundle ? Any(AssetBundleExtensions::GetMainAsset(bundle)) : Any());
                 if (bundle)
@@ -336,8 +335,7 @@ Routine Driver::MendLoad(std::string path) {
 
     // The bundle is read from the bytes that were just checked, so that no other copy can slip in between.
     const std::optional<Bytes> bytes = FileUtils::ReadBinFromFile(PathUtils::GetPDResRealFilePath(path));
-    if (!bytes ||
-        !DriverVersionMgr::Instance()->IsTheSameVersionWithServer(path, DriverVersionEntry::GenVersion(*bytes)))
+    if (!bytes || !DriverUpdater::IsServerVersion(path, *bytes))
         co_return;
     const Ref bundle = Bundle::LoadFromMemory(*bytes);
     if (!bundle)
