@@ -347,18 +347,24 @@ TEST_F(DriverFixture, ADataFolderThatTakesNoFileEndsOnTheRetryDialogNotAStillScr
     std::filesystem::remove(PathUtils::resRoot());
 }
 
+struct DriverDamagedCopyTest : DriverFixture, WithParamInterface<std::string> {};
+
 // An address list that is not JSON once had the launcher ask an empty address for its configuration for ever. A damaged
-// copy in the persistent folder now gives way to the package's; a damaged package's ends on a dialog that says so.
-TEST_F(DriverFixture, ADamagedAddressListInTheDataFolderGivesWayToThePackages) {
+// copy in the persistent folder now gives way to the package's; a damaged package's ends on a dialog that says so. A
+// copy that is JSON but names no configuration address that can be fetched once ended on that dialog at every start,
+// though the package's was sound: it gives way too.
+TEST_P(DriverDamagedCopyTest, ADamagedAddressListInTheDataFolderGivesWayToThePackages) {
     const std::string persistent = PathUtils::GetPDResRealFilePath("UrlList_Android.txt");
-    const std::string broken = R"({"baseUrl": "http://)";
     std::filesystem::create_directories(PathUtils::resRoot());
-    WriteFileAtomically(persistent, AsBytes(broken));
+    WriteFileAtomically(persistent, AsBytes(GetParam()));
     Start();
     WaitForTheHandOver();
     EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath("arbor.jar")), "jar v2");
-    EXPECT_NE(ReadTextFile(persistent), broken) << "the release check puts the package's copy back";
+    EXPECT_NE(ReadTextFile(persistent), GetParam()) << "the release check puts the package's copy back";
 }
+
+INSTANTIATE_TEST_SUITE_P(, DriverDamagedCopyTest,
+                         Values(R"({"baseUrl": "http://)", "{}", R"({"configFileUrl": "http://localhost/c?v={1}"})"));
 
 struct DriverAddressListTest : DriverFixture, WithParamInterface<std::string> {};
 

@@ -58,14 +58,16 @@ void CallAndroid(const std::string& method, const std::vector<Any>& arguments) {
         ZLogger::Error("[Driver] no Android side for {0}", method);
 }
 
-/// Whether an address takes the one text that its downloads put in: a placeholder of another number makes every try
-/// fail before it starts.
-bool HoldsOnePlaceholder(const std::string& url) {
+/// What keeps an address list's configuration address from being fetched, or nothing when it can be.
+std::string ConfigAddressProblem(const Ref<UrlList>& list) {
+    if (!list || list->configFileUrl.empty())
+        return "it is missing or not a JSON object with \"configFileUrl\"";
+    // The downloads put one text into the address: a placeholder of another number fails every try before it starts.
     try {
-        Format(url, std::string());
-        return true;
+        Format(list->configFileUrl, std::string());
+        return {};
     } catch (const FormatError&) {
-        return false;
+        return Format("\"{0}\" has a placeholder other than {{0}}", list->configFileUrl);
     }
 }
 
@@ -219,11 +221,16 @@ Routine Driver::LoadUrlList() {
         const std::optional<Bytes> bytes = DriverLoads::BytesOf(value);
         return bytes ? UrlList::FromJson(AsText(*bytes)) : nullptr;
     };
-    // A damaged copy in the persistent folder gives way to the package's, which the release check then puts back.
-    if (!parse(loaded->value) &&
+    // A damaged copy in the persistent folder, or one without an address that update checks can fetch, gives way to
+    // the package's, which the release check then puts back.
+    const Ref persistentList = parse(loaded->value);
+    const std::string problem = !persistentList ? std::string("it is not a JSON object")
+                                : isCheckUpdate ? ConfigAddressProblem(persistentList)
+                                                : std::string();
+    if (!problem.empty() &&
         FileUtils::IsFileExists(PathUtils::GetPDResRealFilePath(DriverCommPaths::UrlListFilePath))) {
-        ZLogger::Error("[Driver] the persistent copy of {0} is not a JSON object; the package's is read instead",
-                       DriverCommPaths::UrlListFilePath);
+        ZLogger::Error("[Driver] the persistent copy of {0} cannot be used ({1}); the package's is read instead",
+                       DriverCommPaths::UrlListFilePath, problem);
         loaded = std::make_shared<Loaded>();
         co_await DriverLoads::LoadInto(DriverCommPaths::UrlListFilePath, loaded, false, SimpleLoader::UD_BYTES);
     }
@@ -244,13 +251,7 @@ Routine Driver::LoadUrlList() {
         DriverConfig::urlList->LoadConfig("");
         co_return;
     }
-    const std::string& configUrl = DriverConfig::urlList->configFileUrl;
-    std::string unusable;
-    if (configUrl.empty())
-        unusable = "it is missing or not a JSON object with \"configFileUrl\"";
-    else if (!HoldsOnePlaceholder(configUrl))
-        unusable = Format("\"{0}\" has a placeholder other than {{0}}", configUrl);
-    if (!unusable.empty()) {
+    if (const std::string unusable = ConfigAddressProblem(DriverConfig::urlList); !unusable.empty()) {
         // Without a usable address nothing can be fetched, and retrying would only ask that address for ever: the
         // player is told, and can leave.
         ZLogger::Error("[Driver] {0} names no configuration address that can be fetched ({1}), so the launcher cannot "
