@@ -45,9 +45,9 @@ void DriverDownloadStatusUtil::OnDownLoadFailed(Action retry, const Ref<WebReque
         ZLogger::Error(useData.errorInfo, filePath);
         ApmSystem::Send(LogRespondData::RES_DOWNLOAD_FAILED, Format("filePath={0}", filePath));
     }
-    // A switch to a backup retries at once, but only until every other server has had its try since the player was
-    // last asked: the switch that follows the pings can go back and forth between two backups and never come to the
-    // first server, which would retry for ever without a word to the player.
+    // A switch to a backup retries at once, but only as many times in a row as there are other servers: the switch
+    // that follows the pings can go back and forth between two backups and never come to the first server, which
+    // would retry for ever without a word to the player.
     if (SwitchCdnState() == DriverConfig::UL_SCS_TOBAKCDN &&
         ++_retriesAtOnce < static_cast<int>(DriverConfig::urlList->cdnList().size())) {
         retry();

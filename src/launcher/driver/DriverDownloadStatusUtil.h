@@ -24,8 +24,8 @@ public:
 
     static void SetDownloadConfigData(const DownLoadTypeData& data);
     static void OnDownLoadSuccess();
-    /// Retries at once after a switch to a backup server, as long as not every server has failed in a row; else shows
-    /// the retry dialog.
+    /// Retries at once after a switch to a backup server, at most as many times in a row as there are other servers;
+    /// else shows the retry dialog.
     PATCHABLE static void OnDownLoadFailed(Action retry, const Ref<WebRequest>& request, const std::string& filePath);
     /// The content-server switch, with its reports.
     PATCHABLE static int SwitchCdnState();
