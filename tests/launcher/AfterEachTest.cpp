@@ -1,3 +1,4 @@
+#include "core/tasks/BaseCoroutineHelper.h"
 #include "launcher/driver/Driver.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
 #include "platform/scene/SceneManager.h"
@@ -13,10 +14,12 @@ const ClearAfterEachTest clearAfterEachTest;
 const RestoreStaticFields restoreStaticFields{"DriverConfig", "DriverUpdater", "GameUpdater", "GameUpdateRun",
                                               "DLCUpdaterVIP"};
 // The launcher narrows the log to warnings and worse, and the package service keeps the newest download's report:
-// either would reach the next test. So would a launcher that a test leaves on its retry dialog: it outlives the scenes.
+// either would reach the next test. So would a launcher that a test leaves on its retry dialog: it outlives the scenes,
+// and without a confirm view the dialog's countdown runs on the shared task host, to retry on a launcher that is gone.
 const RunAfterEachTest tearDownLauncher([] {
     for (const Ref<Component>& driver : SceneManager::FindComponents(TypeRef(&TypeOf<Driver>())))
         EngineObject::DestroyImmediate(driver->sceneObject());
+    BaseCoroutineHelper::Instance()->StopAllCoroutines();
     RestartLogger();
     AndroidPkgDownloader::pkgDownloadInfo().reset();
 });

@@ -12,6 +12,7 @@
 #include "platform/io/File.h"
 #include "platform/object/CodePatch.h"
 #include "platform/object/Format.h"
+#include "platform/object/Text.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -89,9 +90,8 @@ struct DriverFixture : Test {
                                           staging.path());
         const Bytes& gameList = server.files.at(Variant + "GameVersion.ab");
         const Bytes& mend = server.files.at("Arbor/Code/Mend.ab");
-        const std::string list =
-            Format("{0}GameVersion.ab,{1},{2},12\narbor.jar,{3},6,3\nArbor/Code/Mend.ab,{4},{5},4", Variant,
-                   Md5Of(gameList), gameList.size(), Md5Of(AsBytes("jar v2")), Md5Of(mend), mend.size());
+        list = Format("{0}GameVersion.ab,{1},{2},12\narbor.jar,{3},6,3\nArbor/Code/Mend.ab,{4},{5},4", Variant,
+                      Md5Of(gameList), gameList.size(), Md5Of(AsBytes("jar v2")), Md5Of(mend), mend.size());
         for (DevServer* host : {&first, &backup}) {
             host->Serve("config.txt", "default v2\n");
             host->Serve("v2/res/" + Variant + "DriverVersion.txt", list);
@@ -104,7 +104,7 @@ struct DriverFixture : Test {
     void TearDown() override { SimpleDownloader::RETRY_WAITTIME = retryWait; }
 
     /// Starts the launcher, which goes on as frames run.
-    static void Start() {
+    static void Start(bool isLoadDll = false) {
         const Ref root = SceneObject::Create("URoot");
         root->AddComponent<RectTransform>();
         root->AddComponent<CanvasScaler>();
@@ -112,6 +112,7 @@ struct DriverFixture : Test {
         object->SetActive(false);
         const Ref driver = object->AddComponent<Driver>();
         driver->uDriverRoot = root;
+        driver->isLoadDll = isLoadDll;
         driver->STARTGAME_NAME = "Brenn.Plugins.Utils.AssetList";
         object->SetActive(true);
     }
@@ -119,6 +120,11 @@ struct DriverFixture : Test {
     /// Until the launcher has put the stand-in main component on the camera.
     static void WaitForTheHandOver() {
         RunUntil([] { return Camera::main() && Camera::main()->sceneObject()->GetComponent<AssetList>(); }, 0);
+    }
+
+    static size_t StartScenes() {
+        return std::ranges::count_if(SceneManager::GetScenes(),
+                                     [](const Ref<Scene>& scene) { return scene->name == "UGameStart"; });
     }
 
     bool UsesTheBackup() const {
@@ -132,7 +138,14 @@ struct DriverFixture : Test {
         return driver ? driver->progress() : -1;
     }
 
+    /// Serves a launcher list in place of the one that both servers give.
+    void ServeList(DevServer& host, std::string_view text) {
+        host.Serve("v2/res/" + Variant + "DriverVersion.txt", text);
+    }
+
     const float retryWait = SimpleDownloader::RETRY_WAITTIME;
+    /// The launcher list that both servers give.
+    std::string list;
     const LogCapture log;
     DevServer first;
     DevServer backup;
@@ -180,6 +193,126 @@ INSTANTIATE_TEST_SUITE_P(, DriverTest,
                                 Scenario{"FirstServerStalls", "stall", "/v2/res/" + Variant + "DriverVersion.txt"}),
                          [](const TestParamInfo<Scenario>& info) { return info.param.name; });
 
+struct ListCase {
+    std::string name;
+    /// What the servers give in place of the launcher list, from the list they give.
+    std::function<void(DriverFixture&)> spoil;
+    std::string archive;
+};
+
+struct DriverListTest : DriverFixture, WithParamInterface<ListCase> {};
+
+// A launcher list that left a critical file out once retried its download for ever, since no copy could pass a check
+// against an entry that is not there; so did one that spelt its digests in capitals, against which the received files
+// were compared letter for letter; one that named the data folder itself failed its write for ever; an error page
+// in its place was kept as an empty list; and sizes at the ends of their type drove the progress far past its mark.
+TEST_P(DriverListTest, AnOddLauncherListStillEndsInTheHandOver) {
+    GetParam().spoil(*this);
+    Start();
+    float highest = 0;
+    RunUntil(
+        [&] {
+            highest = std::max(highest, Progress());
+            return Camera::main() && Camera::main()->sceneObject()->GetComponent<AssetList>();
+        },
+        0);
+    EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath("arbor.jar")), GetParam().archive);
+    EXPECT_LE(highest, 100);
+    EXPECT_EQ(log.Count("UpdateFailedInfo1(538)"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DriverListTest,
+    Values(ListCase{"WithoutTheArchive",
+                    [](DriverFixture& test) {
+                        std::vector<std::string> lines = Split(test.list, '\n');
+                        std::erase_if(lines, [](const std::string& line) { return line.starts_with("arbor.jar,"); });
+                        for (DevServer* host : {&test.first, &test.backup})
+                            test.ServeList(*host, Join(lines, "\n"));
+                    },
+                    "jar v1"},
+           ListCase{"WithPathsThatNameNoFile",
+                    [](DriverFixture& test) {
+                        const std::string md5 = Md5Of({});
+                        for (DevServer* host : {&test.first, &test.backup})
+                            test.ServeList(*host, Format("{0}\n,{1},0,1\n.,{1},0,1\nArbor/,{1},0,1", test.list, md5));
+                    },
+                    "jar v2"},
+           ListCase{"WithSizesAtTheEndsOfTheirType",
+                    [](DriverFixture& test) {
+                        std::string text = Replace(test.list, ",6,3", ",-2147483648,3");
+                        const size_t size = text.find(",12\n");
+                        const size_t start = text.rfind(',', size - 1);
+                        text.replace(start, size - start, ",2147483647");
+                        for (DevServer* host : {&test.first, &test.backup})
+                            test.ServeList(*host, text);
+                    },
+                    "jar v2"},
+           ListCase{"WithDigestsInCapitals",
+                    [](DriverFixture& test) {
+                        std::vector<std::string> lines = Split(test.list, '\n');
+                        for (std::string& line : lines) {
+                            std::vector<std::string> parts = Split(line, ',');
+                            parts[1] = ToUpper(parts[1]);
+                            line = Join(parts, ",");
+                        }
+                        for (DevServer* host : {&test.first, &test.backup})
+                            test.ServeList(*host, Join(lines, "\n"));
+                    },
+                    "jar v2"},
+           ListCase{"AnErrorPageOnTheFirstServer",
+                    [](DriverFixture& test) { test.ServeList(test.first, "<html><body>Not here</body></html>"); },
+                    "jar v2"}),
+    [](const TestParamInfo<ListCase>& info) { return info.param.name; });
+
+// The game once started as soon as an answer to "checkAppReady" came, even one that came before the question, while
+// the launcher's files, its code among them, were still on their way.
+TEST_F(DriverFixture, AnAnswerBeforeTheQuestionStartsNothing) {
+    const std::string listPath = "/v2/res/" + Variant + "DriverVersion.txt";
+    first.SetFault(listPath, "stall");
+    const size_t startScenes = StartScenes();
+    Start();
+    RunUntil([&] { return !first.Requests(listPath).empty(); }, 0);
+    const Ref driver = As<Driver>(SceneManager::FindComponents(TypeRef(&TypeOf<Driver>())).at(0));
+    driver->callback_checkAppReady("");
+    StepFrames(30, 0);
+    EXPECT_EQ(StartScenes(), startScenes);
+    EXPECT_EQ(log.Count("answered before it was asked"), 1);
+    first.ClearFaults();
+    // The stalled try gives up on the clock, which stands still again once the next try is on its way.
+    RunUntil([] { return Camera::main() && Camera::main()->sceneObject()->GetComponent<AssetList>(); },
+             [&] { return first.Requests(listPath).size() + backup.Requests(listPath).size() > 1 ? 0.0f : 0.05f; });
+    EXPECT_EQ(StartScenes(), startScenes + 1);
+    EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath("arbor.jar")), "jar v2");
+}
+
+// The code module was downloaded and checked before the Android side was asked, then loaded from the file as it stood
+// when the answer came. A copy that changed in between now gives way to the package's.
+TEST_F(DriverFixture, ACodeModuleReplacedAfterItsCheckDoesNotRun) {
+    const Bytes patch =
+        CodePatch::Stamp(ReadFile(BuildPath("patches/vesk-test-patch-good.so")), CodePatch::ProgramBuildId());
+    const PackedContent shipped = Pack({{"Arbor/Code/VeskGame.ab/VeskGame.bytes", std::string(AsText(patch))}});
+    const Bytes& module = shipped.files.at("Arbor/Code/VeskGame.ab");
+    for (DevServer* host : {&first, &backup}) {
+        ServeList(*host, Format("{0}\nArbor/Code/VeskGame.ab,{1},{2},5", list, Md5Of(module), module.size()));
+        host->Serve("v2/res/Arbor/Code/VeskGame_5.ab", module);
+    }
+    const std::string persistent = PathUtils::GetPDResRealFilePath("Arbor/Code/VeskGame.ab");
+    AndroidActivity::currentActivity->Define("checkAppReady", [&](const std::vector<Any>& arguments) {
+        const TemporaryFolder staging;
+        const PackedContent other =
+            Pack({{"Arbor/Code/VeskGame.ab/VeskGame.bytes", "not the module that was checked"}}, staging.path());
+        WriteFileAtomically(persistent, other.files.at("Arbor/Code/VeskGame.ab"));
+        AndroidActivity::currentActivity->Send(arguments.at(1).Get<std::string>(), "");
+        return Any();
+    });
+    Start(true);
+    WaitForTheHandOver();
+    EXPECT_FALSE(std::filesystem::exists(persistent));
+    EXPECT_EQ(log.Count("does not match the server's list"), 1);
+    EXPECT_EQ(PatchTarget(2), 6) << "the package's module is in effect";
+}
+
 // Only the first answer to "checkAppReady" counts; a second answer once started the game twice.
 TEST_F(DriverFixture, ASecondAnswerOfTheAndroidSideStartsNothing) {
     AndroidActivity::currentActivity->Define("checkAppReady", [](const std::vector<Any>& arguments) {
@@ -188,13 +321,12 @@ TEST_F(DriverFixture, ASecondAnswerOfTheAndroidSideStartsNothing) {
         AndroidActivity::currentActivity->Send(callback, "");
         return Any();
     });
+    // The start scenes of earlier tests stay loaded, without their objects.
+    const size_t startScenes = StartScenes();
     Start();
     WaitForTheHandOver();
     StepFrames(30);
-    int startScenes = 0;
-    for (const Ref<Scene>& scene : SceneManager::GetScenes())
-        startScenes += scene->name == "UGameStart";
-    EXPECT_EQ(startScenes, 1);
+    EXPECT_EQ(StartScenes(), startScenes + 1);
     EXPECT_EQ(SceneManager::FindComponents(TypeRef(&TypeOf<AssetList>())).size(), 1u) << "one main component";
 }
 
@@ -215,21 +347,31 @@ TEST_F(DriverFixture, ADataFolderThatTakesNoFileEndsOnTheRetryDialogNotAStillScr
     std::filesystem::remove(PathUtils::resRoot());
 }
 
+struct DriverDamagedCopyTest : DriverFixture, WithParamInterface<std::string> {};
+
 // An address list that is not JSON once had the launcher ask an empty address for its configuration for ever. A damaged
-// copy in the persistent folder now gives way to the package's; a damaged package's ends on a dialog that says so.
-TEST_F(DriverFixture, ADamagedAddressListInTheDataFolderGivesWayToThePackages) {
+// copy in the persistent folder now gives way to the package's; a damaged package's ends on a dialog that says so. A
+// copy that is JSON but names no configuration address that can be fetched once ended on that dialog at every start,
+// though the package's was sound: it gives way too.
+TEST_P(DriverDamagedCopyTest, ADamagedAddressListInTheDataFolderGivesWayToThePackages) {
     const std::string persistent = PathUtils::GetPDResRealFilePath("UrlList_Android.txt");
-    const std::string broken = R"({"baseUrl": "http://)";
     std::filesystem::create_directories(PathUtils::resRoot());
-    WriteFileAtomically(persistent, AsBytes(broken));
+    WriteFileAtomically(persistent, AsBytes(GetParam()));
     Start();
     WaitForTheHandOver();
     EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath("arbor.jar")), "jar v2");
-    EXPECT_NE(ReadTextFile(persistent), broken) << "the release check puts the package's copy back";
+    EXPECT_NE(ReadTextFile(persistent), GetParam()) << "the release check puts the package's copy back";
 }
 
-TEST_F(DriverFixture, AnAddressListThatIsNotJsonInThePackageEndsOnADialog) {
-    WriteFileAtomically(Application::packagePath() + "/UrlList_Android.txt", AsBytes(std::string_view("not json")));
+INSTANTIATE_TEST_SUITE_P(, DriverDamagedCopyTest,
+                         Values(R"({"baseUrl": "http://)", "{}", R"({"configFileUrl": "http://localhost/c?v={1}"})"));
+
+struct DriverAddressListTest : DriverFixture, WithParamInterface<std::string> {};
+
+// So does one whose configuration address has a placeholder that no download fills, which once failed every try
+// before it started, for ever.
+TEST_P(DriverAddressListTest, AnAddressListWithoutAUsableConfigurationAddressEndsOnADialog) {
+    WriteFileAtomically(Application::packagePath() + "/UrlList_Android.txt", AsBytes(GetParam()));
     Start();
     RunUntil([&] { return log.Count("DownloadFailedInfo(524)") > 0; }, 0.05f);
     StepFrames(200, 0.05f);
@@ -238,6 +380,9 @@ TEST_F(DriverFixture, AnAddressListThatIsNotJsonInThePackageEndsOnADialog) {
     EXPECT_EQ(log.Count("Is a directory"), 0);
     EXPECT_THAT(first.Requests(), IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(, DriverAddressListTest,
+                         Values("not json", R"({"configFileUrl": "http://localhost/config.txt?v={1}"})"));
 
 } // namespace
 } // namespace Vesk::Testing

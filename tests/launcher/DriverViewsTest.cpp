@@ -5,6 +5,7 @@
 #include "platform/canvas/Button.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/canvas/Text.h"
+#include "platform/net/Resolver.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneObject.h"
 #include "support/LogCapture.h"
@@ -49,7 +50,10 @@ TEST(DriverConfirmView, CountsDownAndConfirmsOnce) {
     EXPECT_TRUE(view->sceneObject()->activeSelf());
     std::vector<std::string> labels = {Label(view)};
     for (int second = 0; second < 5; ++second) {
+        // A thousandth over the second: the game time is a float, whose rounding at the clock that earlier tests
+        // left could otherwise keep a refresh to the next frame.
         StepFrames(10, 0.1f);
+        StepFrames(1, 0.001f);
         labels.push_back(Label(view));
     }
     EXPECT_THAT(labels, ElementsAre("Retry(5Second)", "Retry(4Second)", "Retry(3Second)", "Retry(2Second)",
@@ -58,6 +62,23 @@ TEST(DriverConfirmView, CountsDownAndConfirmsOnce) {
     EXPECT_FALSE(view->isActive());
     StepFrames(100, 0.1f);
     EXPECT_EQ(calls, 1);
+}
+
+// A script's countdown of no number or of one past any whole number once turned into a count that no number held.
+TEST(DriverConfirmView, ShowsAnOddCountdownAsAWholeNumber) {
+    const Ref view = MakeView();
+    const std::vector<std::pair<float, std::string>> cases = {
+        {std::numeric_limits<float>::quiet_NaN(), "Retry(0Second)"},
+        {1e30f, "Retry(1000000000Second)"},
+        {-std::numeric_limits<float>::infinity(), "Retry(-1000000000Second)"},
+        {2.5f, "Retry(2Second)"},
+    };
+    for (const auto& [seconds, label] : cases) {
+        view->ShowConfirmView("t", "m", "Retry", nullptr, seconds);
+        EXPECT_EQ(Label(view), label) << seconds;
+        StepFrames(2, 1);
+        view->Hide();
+    }
 }
 
 TEST(DriverConfirmView, ShowsQueuedDialogsInOrder) {
@@ -109,6 +130,37 @@ TEST(DriverDownloadStatusUtil, RetriesOnTheBackupAndOtherwiseAsks) {
     EXPECT_EQ(view->current()->msg, "UpdateFailedInfo1(538)");
     StepFrames(60, 0.1f);
     EXPECT_EQ(retries, 2) << "the dialog confirms itself";
+}
+
+// The switch that follows the pings went back and forth between two backups when neither was the first server, and
+// each failure retried at once: the player never saw a dialog, and a failure that came at once recursed for ever.
+TEST(DriverDownloadStatusUtil, FailuresInARowOnEveryServerEndOnTheDialog) {
+    const Testing::LogCapture log;
+    // The pings that the switch starts look their hosts up on threads of their own; the test waits for every answer.
+    const auto asked = std::make_shared<std::atomic<int>>(0);
+    Resolver::Replace([asked](const std::string&) {
+        ++*asked;
+        return std::vector<IpAddress>{};
+    });
+    DriverConfig::urlList = UrlList::FromJson(R"({"baseUrl": "http://h2", "useBackup": "h1|h2|h3",
+        "switchCdnType": 2})");
+    DriverConfig::urlList->ProcUseBackup();
+    DriverConfig::urlList->SetSortedAddresses({"h2", "h3", "h1"});
+    const Ref view = MakeView();
+    DriverDownloadStatusUtil::SetDownloadConfigData({1, 538, 539, "UpdateFailedInfo1", "failed {0}"});
+    int retries = 0;
+    Action retry;
+    retry = [&] {
+        if (++retries < 10)
+            DriverDownloadStatusUtil::OnDownLoadFailed(retry, nullptr, "a.ab");
+    };
+    DriverDownloadStatusUtil::OnDownLoadFailed(retry, nullptr, "a.ab");
+    EXPECT_EQ(retries, 2) << "one try on each other server";
+    ASSERT_TRUE(view->isActive());
+    EXPECT_EQ(view->current()->msg, "UpdateFailedInfo1(538)");
+    RunUntil([&] { return *asked >= 3; });
+    DriverConfig::urlList->EndBGTask();
+    Resolver::Replace(nullptr);
 }
 
 TEST(DriverDownloadStatusUtil, WithoutAViewTheCountdownStillRetries) {

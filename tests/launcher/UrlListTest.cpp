@@ -31,6 +31,7 @@ TEST(UrlList, ChoosesTheUpdateValueByVersion) {
         {"1.5.0", "#1.2.3-2.0.0 b\n", "public"},
         {"", "9.0.0 nine\n", "nine"},
         {"3.0.0", "", "public"},
+        {"3.0.0", "default c\r\n", "c"}, // a file saved with CR LF ends
     };
     AndroidActivity::currentActivity = New<AndroidActivity>();
     for (const Case& test : cases) {

@@ -58,6 +58,19 @@ void CallAndroid(const std::string& method, const std::vector<Any>& arguments) {
         ZLogger::Error("[Driver] no Android side for {0}", method);
 }
 
+/// What keeps an address list's configuration address from being fetched, or nothing when it can be.
+std::string ConfigAddressProblem(const Ref<UrlList>& list) {
+    if (!list || list->configFileUrl.empty())
+        return "it is missing or not a JSON object with \"configFileUrl\"";
+    // The downloads put one text into the address: a placeholder of another number fails every try before it starts.
+    try {
+        Format(list->configFileUrl, std::string());
+        return {};
+    } catch (const FormatError&) {
+        return Format("\"{0}\" has a placeholder other than {{0}}", list->configFileUrl);
+    }
+}
+
 } // namespace
 
 float Driver::progress() const {
@@ -140,10 +153,17 @@ Routine Driver::OnStart() {
     StartCoroutine(ShowDriverConfirmUI());
     BaseNativeProxy::Init(sceneObject());
     co_await HandleDrive();
+    _isAppReadyAsked = true;
     CallAndroid("checkAppReady", {Any(Application::persistentDataPath()), Any(std::string("callback_checkAppReady"))});
 }
 
 void Driver::callback_checkAppReady(const std::string&) {
+    // An answer before the question would start the game before the launcher's files, its code among them, were
+    // brought up to date and checked.
+    if (!_isAppReadyAsked) {
+        ZLogger::Warning("[Driver] checkAppReady answered before it was asked; the answer is dropped");
+        return;
+    }
     // A second answer would start the game a second time.
     if (std::exchange(_isAppReadyAnswered, true)) {
         ZLogger::Warning("[Driver] checkAppReady answered again; the first answer stands");
@@ -201,11 +221,16 @@ Routine Driver::LoadUrlList() {
         const std::optional<Bytes> bytes = DriverLoads::BytesOf(value);
         return bytes ? UrlList::FromJson(AsText(*bytes)) : nullptr;
     };
-    // A damaged copy in the persistent folder gives way to the package's, which the release check then puts back.
-    if (!parse(loaded->value) &&
+    // A damaged copy in the persistent folder, or one without an address that update checks can fetch, gives way to
+    // the package's, which the release check then puts back.
+    const Ref persistentList = parse(loaded->value);
+    const std::string problem = !persistentList ? std::string("it is not a JSON object")
+                                : isCheckUpdate ? ConfigAddressProblem(persistentList)
+                                                : std::string();
+    if (!problem.empty() &&
         FileUtils::IsFileExists(PathUtils::GetPDResRealFilePath(DriverCommPaths::UrlListFilePath))) {
-        ZLogger::Error("[Driver] the persistent copy of {0} is not a JSON object; the package's is read instead",
-                       DriverCommPaths::UrlListFilePath);
+        ZLogger::Error("[Driver] the persistent copy of {0} cannot be used ({1}); the package's is read instead",
+                       DriverCommPaths::UrlListFilePath, problem);
         loaded = std::make_shared<Loaded>();
         co_await DriverLoads::LoadInto(DriverCommPaths::UrlListFilePath, loaded, false, SimpleLoader::UD_BYTES);
     }
@@ -226,12 +251,12 @@ Routine Driver::LoadUrlList() {
         DriverConfig::urlList->LoadConfig("");
         co_return;
     }
-    if (DriverConfig::urlList->configFileUrl.empty()) {
-        // Without an address nothing can be fetched, and retrying would only ask an empty address for ever: the player
-        // is told, and can leave.
-        ZLogger::Error("[Driver] {0} names no configuration address (it is missing or not a JSON object with "
-                       "\"configFileUrl\"), so the launcher cannot update",
-                       DriverCommPaths::UrlListFilePath);
+    if (const std::string unusable = ConfigAddressProblem(DriverConfig::urlList); !unusable.empty()) {
+        // Without a usable address nothing can be fetched, and retrying would only ask that address for ever: the
+        // player is told, and can leave.
+        ZLogger::Error("[Driver] {0} names no configuration address that can be fetched ({1}), so the launcher cannot "
+                       "update",
+                       DriverCommPaths::UrlListFilePath, unusable);
         DriverDownloadStatusUtil::ShowDialog(TPHelper::I18NGetContent("Prompt"),
                                              Format("{0}({1})", TPHelper::I18NGetContent("DownloadFailedInfo"),
                                                     _downloadTypeDataAry[DOWNLOADTYPE_CONFIG].errorCode),

@@ -33,7 +33,8 @@ public:
     /// The intro video holds the launcher back while it plays.
     void SetPlayingVPState(bool isPlaying) { _isPlayingVP = isPlaying; }
     void UpdateCanvasScale();
-    /// The Android side's answer to "checkAppReady"; the text is not read, and only the first answer counts.
+    /// The Android side's answer to "checkAppReady"; the text is not read, and only the first answer to the question
+    /// counts.
     void callback_checkAppReady(const std::string& text);
 
     /// The loading view's progress, in percent.
@@ -73,6 +74,7 @@ private:
     Ref<RectTransform> _preBGTrans;
     bool _hasRoot = false;
     bool _isCodeLoaded = false;
+    bool _isAppReadyAsked = false;
     bool _isAppReadyAnswered = false;
 };
 

@@ -9,6 +9,7 @@
 #include "resources/simple/GuardedCall.h"
 #include "ui_presentation/loading/UMainConfirmView.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vesk {
@@ -60,7 +61,11 @@ void DriverConfirmView::ShowNext() {
 }
 
 std::string DriverConfirmView::CountdownLabel(float remaining) const {
-    return UMainConfirmView::CountdownLabel(_confirmData->okLabel, static_cast<int64_t>(remaining));
+    // A script can give any time: one past a billion seconds, or none at all, is shown as the nearest count that a
+    // whole number holds.
+    constexpr float limit = 1e9f;
+    const float shown = std::isnan(remaining) ? 0.0f : std::clamp(remaining, -limit, limit);
+    return UMainConfirmView::CountdownLabel(_confirmData->okLabel, static_cast<int64_t>(shown));
 }
 
 std::string DriverConfirmView::buttonLabel() const {

@@ -24,6 +24,12 @@ Routine RunAfter(float seconds, Action callback) {
 void DriverDownloadStatusUtil::SetDownloadConfigData(const DownLoadTypeData& data) {
     useData = data;
     isInited = true;
+    _retriesAtOnce = 0;
+}
+
+void DriverDownloadStatusUtil::OnDownLoadSuccess() {
+    isInited = false;
+    _retriesAtOnce = 0;
 }
 
 void DriverDownloadStatusUtil::OnDownLoadFailed(Action retry, const Ref<WebRequest>& request,
@@ -39,10 +45,16 @@ void DriverDownloadStatusUtil::OnDownLoadFailed(Action retry, const Ref<WebReque
         ZLogger::Error(useData.errorInfo, filePath);
         ApmSystem::Send(LogRespondData::RES_DOWNLOAD_FAILED, Format("filePath={0}", filePath));
     }
-    if (SwitchCdnState() == DriverConfig::UL_SCS_TOBAKCDN)
+    // A switch to a backup retries at once, but only as many times in a row as there are other servers: the switch
+    // that follows the pings can go back and forth between two backups and never come to the first server, which
+    // would retry for ever without a word to the player.
+    if (SwitchCdnState() == DriverConfig::UL_SCS_TOBAKCDN &&
+        ++_retriesAtOnce < static_cast<int>(DriverConfig::urlList->cdnList().size())) {
         retry();
-    else
-        ShowConfirm(useData.errorContentKey, useData.errorCode, std::move(retry));
+        return;
+    }
+    _retriesAtOnce = 0;
+    ShowConfirm(useData.errorContentKey, useData.errorCode, std::move(retry));
 }
 
 int DriverDownloadStatusUtil::SwitchCdnState() {

@@ -23,7 +23,9 @@ public:
     static constexpr float RetryConfirmSeconds = 5;
 
     static void SetDownloadConfigData(const DownLoadTypeData& data);
-    static void OnDownLoadSuccess() { isInited = false; }
+    static void OnDownLoadSuccess();
+    /// Retries at once after a switch to a backup server, at most as many times in a row as there are other servers;
+    /// else shows the retry dialog.
     PATCHABLE static void OnDownLoadFailed(Action retry, const Ref<WebRequest>& request, const std::string& filePath);
     /// The content-server switch, with its reports.
     PATCHABLE static int SwitchCdnState();
@@ -34,6 +36,10 @@ public:
 
     static DownLoadTypeData useData;
     static inline bool isInited = false;
+
+private:
+    /// Retries made at once, without the dialog, since the last dialog or success.
+    static inline int _retriesAtOnce = 0;
 };
 
 } // namespace Vesk

@@ -20,10 +20,14 @@
 #include "platform/assets/TextAsset.h"
 #include "platform/object/CodePatch.h"
 #include "platform/object/Format.h"
+#include "platform/object/Text.h"
 #include "platform/web/BundleCache.h"
+#include "resources/items/AssetBundleExtensions.h"
 #include "resources/simple/SimpleDownloader.h"
 #include "resources/simple/SimpleLoader.h"
 #include "ui/tools/UniBG.h"
+
+#include <algorithm>
 
 namespace Vesk {
 namespace {
@@ -33,6 +37,17 @@ using Loaded = DriverLoads::Loaded;
 void DeleteInstalled(const std::string& path) {
     FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath(path));
     BundleCache::ClearAllCachedVersions(ToLower(path));
+}
+
+/// Whether downloaded bytes read as a launcher list: an empty one does, an error page served in its place does not.
+bool ReadsAsAList(ByteView bytes) {
+    const std::string text = Replace(std::string(AsText(bytes)), "\r", " ");
+    if (text.empty())
+        return true;
+    for (const std::string& line : Split(text, '\n'))
+        if (!line.empty() && DriverVersionEntry::StrToDriverVersionEntry(line))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -97,6 +112,12 @@ Routine Driver::DownloadDriverVersionFile() {
                 const auto loop = weak.lock();
                 if (!loop)
                     return;
+                if (ok && !ReadsAsAList(request->data())) {
+                    // Kept, it would leave every launcher file unlisted: the list is fetched again instead.
+                    ZLogger::Error("[Driver] {0} gave {1} bytes that hold no line of a launcher list", url,
+                                   request->data().size());
+                    ok = false;
+                }
                 if (!ok)
                     return DriverDownloadStatusUtil::OnDownLoadFailed(loop->retry, request, "");
                 DriverDownloadStatusUtil::OnDownLoadSuccess();
@@ -131,7 +152,10 @@ Routine Driver::UpdateDriverReses(float baseProg, float updateProg) {
     int64_t total = 0;
     versions->CollectNeedToUpdateFiles(list, total);
     const auto done = std::make_shared<double>(0);
-    const auto fraction = [total](double bytes) { return total > 0 ? bytes / static_cast<double>(total) : 0.0; };
+    // Sizes come from the server's list, negative ones too: the progress stays within its span whatever they say.
+    const auto fraction = [total](double bytes) {
+        return total > 0 ? std::clamp(bytes / static_cast<double>(total), 0.0, 1.0) : 0.0;
+    };
 
     for (const Ref<DriverVersionEntry>& entry : list) {
         DriverDownloadStatusUtil::SetDownloadConfigData(_downloadTypeDataAry[DOWNLOADTYPE_DRIVERRES]);
@@ -181,6 +205,11 @@ Routine Driver::VerifyCritFiles() {
 
 Routine Driver::VerifyFileVersion(std::string path) {
     const Ref versions = DriverVersionMgr::Instance();
+    // Without a server entry no copy could ever pass the check, and the forced download would be retried for ever.
+    if (!versions->GetServerVersionEntry(path)) {
+        ZLogger::Warning("[Driver] the server's launcher list does not name {0}, so it is left unchecked", path);
+        co_return;
+    }
     const auto loaded = std::make_shared<Loaded>();
     co_await DriverLoads::LoadInto(path, loaded, true, SimpleLoader::UD_BYTES);
     bool valid = false;
@@ -272,6 +301,24 @@ Routine Driver::LoadDll() {
                 TPHelper::I18NGetContent("Prompt"), Format("{0}(530)", TPHelper::I18NGetContent("DLLLoadedFailedInfo")),
                 TPHelper::I18NGetContent("Retry"), loop->retry, DriverDownloadStatusUtil::RetryConfirmSeconds);
         };
+        // With update checks on, the copy in the persistent folder came from a content server: it runs only as bytes
+        // that match the server's list, read once, so that the file cannot change between the check and the load. A
+        // copy that does not match gives way to the package's.
+        const std::string persistent = PathUtils::GetPDResRealFilePath(path);
+        if (self->isCheckUpdate && FileUtils::IsFileExists(persistent)) {
+            const std::optional<Bytes> bytes = FileUtils::ReadBinFromFile(persistent);
+            if (bytes && DriverUpdater::IsServerVersion(path, *bytes)) {
+                const Ref bundle = Bundle::LoadFromMemory(*bytes);
+                take(bundle ? Any(AssetBundleExtensions::GetMainAsset(bundle)) : Any());
+                if (bundle)
+                    bundle->Unload(false);
+                return;
+            }
+            ZLogger::Error("[Driver] {0} in the persistent folder does not match the server's list, so the package's "
+                           "code module is loaded instead",
+                           path);
+            FileUtils::DeleteFile(persistent);
+        }
         self->StartCoroutine(SimpleLoader::Load(path, take, nullptr, true));
     };
     loop->retry();
@@ -288,8 +335,7 @@ Routine Driver::MendLoad(std::string path) {
 
     // The bundle is read from the bytes that were just checked, so that no other copy can slip in between.
     const std::optional<Bytes> bytes = FileUtils::ReadBinFromFile(PathUtils::GetPDResRealFilePath(path));
-    if (!bytes ||
-        !DriverVersionMgr::Instance()->IsTheSameVersionWithServer(path, DriverVersionEntry::GenVersion(*bytes)))
+    if (!bytes || !DriverUpdater::IsServerVersion(path, *bytes))
         co_return;
     const Ref bundle = Bundle::LoadFromMemory(*bytes);
     if (!bundle)

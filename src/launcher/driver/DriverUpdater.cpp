@@ -1,5 +1,6 @@
 #include "launcher/driver/DriverUpdater.h"
 
+#include "core/files/MD5Hash.h"
 #include "core/files/PathUtils.h"
 #include "core/logging/ZLogger.h"
 #include "launcher/driver/DriverConfig.h"
@@ -30,6 +31,13 @@ struct Attempt {
 
 std::string DriverUpdater::GetResBaseUrl(const std::string& path) {
     return (DriverConfig::urlList ? DriverConfig::urlList->updateUrl : std::string()) + "/" + path;
+}
+
+bool DriverUpdater::IsServerVersion(const std::string& path, ByteView bytes) {
+    // A list may spell its digests in capitals: compared exactly, such a download could never pass, and its retry
+    // would come back for ever.
+    const Ref<DriverVersionEntry> server = DriverVersionMgr::Instance()->GetServerVersionEntry(path);
+    return server && MD5Hash::VerifyDigest(DriverVersionEntry::GenVersion(bytes), server->version());
 }
 
 Routine DriverUpdater::UpdateFile(std::string path, OnDownloaded onDownloaded, Action onDownloadFailed,
@@ -66,7 +74,7 @@ Routine DriverUpdater::UpdateFile(std::string path, OnDownloaded onDownloaded, A
         ZLogger::Error("[DriverUpdater] [{0}]: Download Failed ({1})", 1, attempt->url);
     } else {
         const std::string received = DriverVersionEntry::GenVersion(attempt->bytes);
-        if (versions->IsTheSameVersionWithServer(path, received)) {
+        if (IsServerVersion(path, attempt->bytes)) {
             const std::string local = PathUtils::GetPDResRealFilePath(path);
             try {
                 WriteFileAtomically(local, attempt->bytes, SWDownloadFile::TMP_DOWNLOAD_SUFFIX);

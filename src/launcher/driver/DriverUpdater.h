@@ -16,6 +16,9 @@ public:
     static inline LogRespondData::SimLogRespond simLogRespond;
 
     PATCHABLE static std::string GetResBaseUrl(const std::string& path);
+    /// Whether bytes are the server's version of a listed file: their MD5 is the one that the server's list gives,
+    /// spelt in either case. None for a file that the list lacks.
+    NO_SCRIPT static bool IsServerVersion(const std::string& path, ByteView bytes);
     /// Calls exactly one of the first two callbacks. A received file is written in one rename, so that a kill leaves
     /// the old file or the new, and is recorded only once it has been written.
     PATCHABLE static Routine UpdateFile(std::string path, OnDownloaded onDownloaded, Action onDownloadFailed,

@@ -21,8 +21,9 @@ public:
     /// Reads both lists, and the installed game version number.
     void Init();
 
-    /// A list in the persistent "res" folder: empty when the file is missing. Bad lines, and paths that are absolute or
-    /// climb out of the folder, are logged and skipped; a later line for a path replaces the earlier in its place.
+    /// A list in the persistent "res" folder: empty when the file is missing. Bad lines, and paths that are absolute,
+    /// climb out of the folder or name no file ("", "a/", "."), are logged and skipped; a later line for a path
+    /// replaces the earlier in its place.
     Table LoadVersionsInfoFromFile(const std::string& relativePath) const;
     static std::string GenVersionsContentByDict(const Table& table);
     /// Replaces the installed list's file in one step, so that a kill leaves the old list or the new. False, with an

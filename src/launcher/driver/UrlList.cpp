@@ -85,7 +85,10 @@ void UrlList::LoadConfig(const std::string& configContent) {
 
     OrderedMap<std::string, std::string> values;
     std::vector<ConfigVersionDataPair> ranges;
-    for (const std::string& line : Split(configContent, '\n')) {
+    for (std::string line : Split(configContent, '\n')) {
+        // A file saved with CR LF ends would otherwise carry the CR into every address made from its values.
+        if (line.ends_with('\r'))
+            line.pop_back();
         if (line.empty())
             continue;
         const std::vector<std::string> parts = Split(line, ' ');
