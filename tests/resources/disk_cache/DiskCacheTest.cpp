@@ -2,6 +2,7 @@
 #include "resources/Answers.h"
 #include "resources/disk_cache/ResFileHelper.h"
 #include "resources/disk_cache/ResNetFileHelper.h"
+#include "resources/manager/ResManagerConfig.h"
 #include "support/DevServer.h"
 #include "support/Served.h"
 
@@ -102,6 +103,33 @@ TEST(ResNetFileHelperTest, CallersShareAFetchAndCanWithdrawUntilTheirTurn) {
     });
     EXPECT_THAT(got, ElementsAre("1", "failed"));
     EXPECT_EQ(server.Requests("/f/").size(), 2);
+}
+
+TEST(ResNetFileHelperTest, AFetchWhoseTaskIsStoppedFailsAndTheNameIsFetchedAgain) {
+    DevServer server;
+    server.Serve("f/one", "1");
+    const auto fetcher = New<ResNetFileHelper>(server.Url("f/"), 1);
+    std::vector<std::string> got;
+    const ResNetFileHelper::OnResNetFileLoaded record = [&](const std::optional<Bytes>& content) {
+        got.emplace_back(content ? AsText(*content) : "failed");
+    };
+    const auto fetchAll = [&] {
+        RunUntilServed([&] {
+            fetcher->Update();
+            return fetcher->GetAllTaskNum() == 0;
+        });
+    };
+
+    fetcher->GetFileContent("one", record);
+    fetcher->Update();
+    CoroutineHelper::Instance()->StopAllCoroutines(ResManagerConfig::coroutineName);
+    fetcher->GetFileContent("one", record);
+    fetchAll();
+    Settle();
+    EXPECT_THAT(got, ElementsAre("failed", "failed"));
+    fetcher->GetFileContent("one", record);
+    fetchAll();
+    EXPECT_THAT(got, ElementsAre("failed", "failed", "1"));
 }
 
 } // namespace
