@@ -3,6 +3,7 @@
 #include "core/files/PathUtils.h"
 #include "core/logging/ZLogger.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/web/WebRequest.h"
 #include "resources/items/AssetBundleExtensions.h"
 #include "resources/simple/GuardedCall.h"
@@ -28,8 +29,25 @@ void Finish(const OnLoadFinished& onLoadFinished, const Any& obj, const std::str
         ZLogger::Error("SimpleLoader onLoadFinished call error ({0})({1})", source, *error);
 }
 
+/// For a routine that is stopped on its way, with its owner for one: nobody else would ever close the bundle.
+void CloseWhenOpened(const Ref<BundleRequest>& opening) {
+    const auto close = [](const Ref<AsyncOperation>& operation) {
+        if (const Ref<Bundle> bundle = As<BundleRequest>(operation)->bundle())
+            bundle->Unload(true);
+    };
+    if (opening->isDone())
+        close(opening);
+    else
+        opening->completed += close;
+}
+
 Routine LoadMainAsset(std::string path, OnLoadFinished onLoadFinished, OnProgress onProgress) {
     const Ref<BundleRequest> opening = Bundle::LoadFromFileAsync(path);
+    bool hasEnded = false;
+    const ScopeExit closeIfStopped([&] {
+        if (!hasEnded)
+            CloseWhenOpened(opening);
+    });
     co_await WaitWithProgress(opening, onProgress, path);
     ZLogger::Info("load successful ({0})", path);
 
@@ -41,6 +59,7 @@ Routine LoadMainAsset(std::string path, OnLoadFinished onLoadFinished, OnProgres
         co_await request;
         asset = request->asset();
     }
+    hasEnded = true;
     Finish(onLoadFinished, asset, path);
     if (bundle)
         bundle->Unload(false);

@@ -392,8 +392,14 @@ TEST(ResManagerTest, WhatNobodyCanUseIsNeitherServedNorKeptOpen) {
     answers.ReleaseAll();
 
     Script script;
-    script.Run(R"(native.ResManager.Instance:SimLoadAB("Base", nil))");
+    script.Run(R"(
+        local manager = native.ResManager.Instance
+        manager:SimLoadAB("Base", nil)
+        manager:SimLoadResSeq({"Left", "Right"}, nil)
+        manager:SimLoadResCon({"Top", "Base"}, nil)
+    )");
     Manager().SimLoadAB("Lone", nullptr);
+    Settle();
     ExpectNothingLeft();
 }
 
