@@ -29,24 +29,13 @@ void Finish(const OnLoadFinished& onLoadFinished, const Any& obj, const std::str
         ZLogger::Error("SimpleLoader onLoadFinished call error ({0})({1})", source, *error);
 }
 
-/// For a routine that is stopped on its way, with its owner for one: nobody else would ever close the bundle.
-void CloseWhenOpened(const Ref<BundleRequest>& opening) {
-    const auto close = [](const Ref<AsyncOperation>& operation) {
-        if (const Ref<Bundle> bundle = As<BundleRequest>(operation)->bundle())
-            bundle->Unload(true);
-    };
-    if (opening->isDone())
-        close(opening);
-    else
-        opening->completed += close;
-}
-
 Routine LoadMainAsset(std::string path, OnLoadFinished onLoadFinished, OnProgress onProgress) {
     const Ref<BundleRequest> opening = Bundle::LoadFromFileAsync(path);
+    // A routine that is stopped on its way, with its owner for one, still closes the bundle.
     bool hasEnded = false;
     const ScopeExit closeIfStopped([&] {
         if (!hasEnded)
-            CloseWhenOpened(opening);
+            AssetBundleExtensions::CloseWhenOpened(opening);
     });
     co_await WaitWithProgress(opening, onProgress, path);
     ZLogger::Info("load successful ({0})", path);

@@ -345,33 +345,40 @@ TEST(ResManagerTest, ALoadWhoseTaskIsStoppedAnswersOnceAndThePathLoadsAgain) {
     const std::pair<const char*, Action> stoppers[] = {
         {"stop", [] { CoroutineHelper::Instance()->StopAllCoroutines(ResManagerConfig::coroutineName); }},
         {"destroy", [] { CoroutineHelper::Instance()->DestroyCoroutineCore(ResManagerConfig::coroutineName); }}};
+    const auto request = [](Answers& answers, BaseResLoadType loader) {
+        const Ref<LoadParam> load = LoadParam::RessLoadParam("Lone", answers.callback);
+        load->brType = loader;
+        return load;
+    };
     for (const auto& [name, stop] : stoppers) {
-        // The bundle opens, and then its objects load, over the first few frames.
-        for (int frames = 0; frames < 4; ++frames) {
-            SCOPED_TRACE(Format("{0} after {1} frames", name, frames));
-            Answers answers;
-            Manager().LoadRes(LoadParam::RessLoadParam("Lone", answers.callback));
-            Manager().Update();
-            StepFrames(frames);
-            Ref<EngineObject> simple;
-            int simpleAnswers = 0;
-            Manager().SimLoadAB("Lone", [&](Ref<EngineObject> asset) {
-                simple = asset;
-                ++simpleAnswers;
-            });
-            stop();
-            Settle();
-            ASSERT_EQ(answers.items.size(), 1);
-            EXPECT_TRUE(!answers.items[0] || answers.items[0]->ress()->size() == 2);
-            EXPECT_EQ(simpleAnswers, 1);
-            if (const Ref<Bundle> bundle = As<Bundle>(simple))
-                bundle->Unload(true);
-            answers.ReleaseAll();
+        for (const BaseResLoadType loader : {BaseResLoadType::BRLT_ABCacheLoad, BaseResLoadType::BRLT_ABLoad}) {
+            // The bundle opens, and then its objects load, over the first few frames.
+            for (int frames = 0; frames < 4; ++frames) {
+                SCOPED_TRACE(Format("{0} after {1} frames, loader {2}", name, frames, loader));
+                Answers answers;
+                Manager().LoadRes(request(answers, loader));
+                Manager().Update();
+                StepFrames(frames);
+                Ref<EngineObject> simple;
+                int simpleAnswers = 0;
+                Manager().SimLoadAB("Lone", [&](Ref<EngineObject> asset) {
+                    simple = asset;
+                    ++simpleAnswers;
+                });
+                stop();
+                Settle();
+                ASSERT_EQ(answers.items.size(), 1);
+                EXPECT_TRUE(!answers.items[0] || answers.items[0]->ress()->size() == 2);
+                EXPECT_EQ(simpleAnswers, 1);
+                if (const Ref<Bundle> bundle = As<Bundle>(simple))
+                    bundle->Unload(true);
+                answers.ReleaseAll();
 
-            Manager().LoadRes(LoadParam::RessLoadParam("Lone", answers.callback));
-            EXPECT_EQ(answers.WaitFor(1)->ress()->size(), 2);
-            answers.ReleaseAll();
-            ExpectNothingLeft();
+                Manager().LoadRes(request(answers, loader));
+                EXPECT_EQ(answers.WaitFor(1)->ress()->size(), 2);
+                answers.ReleaseAll();
+                ExpectNothingLeft();
+            }
         }
     }
 }
