@@ -112,13 +112,19 @@ Routine SimpleLoader::LoadUWRData(std::string filePath, int wdType, OnLoadFinish
     const Ref<WebRequest> request = wdType == UD_AB ? WebRequest::GetBundle(uri) : WebRequest::Get(uri);
     co_await WaitWithProgress(request->Send(), onProgress, uri);
 
-    if (!request->hasFailed())
-        ZLogger::Info("load successful ({0})", uri);
-    else if (wdType == UD_DH)
+    Any result;
+    if (request->hasFailed() && wdType == UD_DH) {
         ZLogger::Error("[SimpleLoader] load failed ({0})-({1})", uri, request->error());
-    else
+    } else if (request->hasFailed()) {
         ZLogger::Error("[SimpleLoader] LoadUWRData load failed ({0})-({1})", uri, request->error());
-    Finish(onLoadFinished, request->hasFailed() ? Any() : ResultOf(request, wdType), uri);
+    } else if (result = ResultOf(request, wdType); result.IsNone()) {
+        // A file that was read but is no picture, or no bundle, fails as well, and the log says so.
+        ZLogger::Error("[SimpleLoader] LoadUWRData load failed ({0})-({1})", uri,
+                       wdType == UD_TEXTURE ? "the file is not a picture" : "the file is not a bundle");
+    } else {
+        ZLogger::Info("load successful ({0})", uri);
+    }
+    Finish(onLoadFinished, result, uri);
     request->Dispose();
 }
 

@@ -51,6 +51,19 @@ TEST(SimpleLoaderTest, ALoadWhoseOwnerGoesLeavesTheBundleClosedForTheNext) {
     EXPECT_EQ(text, "last");
 }
 
+TEST(SimpleLoaderTest, AFileOfTheWrongKindFailsAndTheLogSaysWhy) {
+    Pack({{"wrong-kind.txt", "no picture, no bundle"}});
+    const LogCapture log;
+    std::vector<bool> isNone;
+    const auto record = [&](Any obj) { isNone.push_back(obj.IsNone()); };
+    RunToEnd(SimpleLoader::LoadTexture2D("wrong-kind.txt", record, nullptr, false));
+    RunToEnd(SimpleLoader::LoadAB("wrong-kind.txt", record, nullptr, false));
+    RunToEnd(SimpleLoader::LoadBytes("wrong-kind.txt", record, nullptr, false));
+    EXPECT_THAT(isNone, testing::ElementsAre(true, true, false));
+    EXPECT_EQ(log.Count("the file is not a picture"), 1);
+    EXPECT_EQ(log.Count("the file is not a bundle"), 1);
+}
+
 TEST(SimpleDownloaderTest, NamesAndEscapesAddresses) {
     for (const auto& [url, expected] : {std::pair{"Arbor/UI/a.ab", "Arbor/UI/a_3.ab"},
                                         {"s://h.x/p/file", "s://h.x/p/file_3"},
