@@ -54,6 +54,14 @@ TEST_F(DiskCacheTest, EvictsTheLeastRecentlyUsedAndSavesOnlyWhenItsTimeHasCome) 
     EXPECT_FALSE(Has("x") || Has("z") || Has("w"));
 }
 
+TEST_F(DiskCacheTest, ACacheThatMayHoldNoFileDoesNotReportAnAddAsDone) {
+    for (const int maxCacheNum : {0, -1}) {
+        const auto cache = New<ResFileHelper>(folder, maxCacheNum, "info", "info.dat");
+        EXPECT_FALSE(cache->AddFileContent("x", AsBytes("1"))) << maxCacheNum;
+        EXPECT_FALSE(Has("x") || cache->GetFileContent("x")) << maxCacheNum;
+    }
+}
+
 TEST_F(DiskCacheTest, ReconcilesADamagedIndexWithTheFolder) {
     Write("info/info.dat", "\xff\xff\xff\x7f\1z\4gone\1y\xff\xff\xff\xff\7cut"s);
     for (const char* name : {"x", "y", "z"})
