@@ -26,8 +26,13 @@ void LoadHeadTextureItem::StartLoad() {
     const std::string cacheName = LoadHeadMgr::GetLocalPath(_key);
     if (const auto stored = cacheName.empty() ? std::nullopt : LoadHeadMgr::fileHelper->GetFileContent(cacheName)) {
         LoadImgData(*stored);
-        _loaded = true;
-        return LoadCallBack();
+        if (_go) {
+            _loaded = true;
+            return LoadCallBack();
+        }
+        // A copy that does not decode, from a write that was cut short, would stand for the picture for good: every
+        // use keeps it in the cache. It goes, and the picture is fetched again.
+        LoadHeadMgr::fileHelper->DelFileContent(cacheName);
     }
     _url = cacheName.empty() ? std::string(LoadHeadMgr::UPLOAD_IMAGE_EXFILENAME_JPG)
                              : Replace(_key, LoadHeadMgr::UPLOAD_IMAGE_URL_HEAD(), "");

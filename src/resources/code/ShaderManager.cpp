@@ -26,11 +26,16 @@ void ShaderManager::Init(Action onLoaded) {
 }
 
 void ShaderManager::OnShaderLoaded(Ref<EngineObject> asset) {
-    _allShaders = As<Bundle>(asset);
-    if (!_allShaders)
+    if (const Ref<Bundle> loaded = As<Bundle>(asset)) {
+        // The bundle of an earlier Init would otherwise stay open for good: only the last one is ever closed.
+        if (_allShaders && _allShaders != loaded)
+            _allShaders->Unload(false);
+        _allShaders = loaded;
+        if (const auto variants = _allShaders->LoadAsset<ShaderVariantCollection>(VariantsName))
+            variants->WarmUp();
+    } else {
         ZLogger::Error("Load AllShader Error!");
-    else if (const auto variants = _allShaders->LoadAsset<ShaderVariantCollection>(VariantsName))
-        variants->WarmUp();
+    }
     _shaderDict->Load(GameCommPaths::ShaderListFileResPath, {this, &ShaderManager::OnShaderListLoaded});
 }
 

@@ -29,7 +29,8 @@ bool ResFileHelper::AddFileContent(const std::string& resFileName, ByteView cont
     }
     _resFileInfo->RemoveFiles(false);
     _resFileInfoChanged = true;
-    return true;
+    // A cache that may hold no file at all has evicted this one at once.
+    return FileUtils::IsFileExists(*path);
 }
 
 void ResFileHelper::Update() {

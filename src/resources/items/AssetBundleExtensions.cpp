@@ -18,4 +18,15 @@ Ref<AssetRequest> AssetBundleExtensions::GetMainAssetAsync(const Ref<Bundle>& bu
     return names.empty() ? nullptr : bundle->LoadAssetAsync(names.back());
 }
 
+void AssetBundleExtensions::CloseWhenOpened(const Ref<BundleRequest>& opening) {
+    const auto close = [](const Ref<AsyncOperation>& operation) {
+        if (const Ref<Bundle> bundle = As<BundleRequest>(operation)->bundle())
+            bundle->Unload(true);
+    };
+    if (opening->isDone())
+        close(opening);
+    else
+        opening->completed += close;
+}
+
 } // namespace Vesk

@@ -11,6 +11,8 @@ public:
     static Ref<EngineObject> GetMainAsset(const Ref<Bundle>& bundle, const std::string& mainAssetName = {});
     /// Does not fall back. No request for a bundle without assets, when no name is given.
     static Ref<AssetRequest> GetMainAssetAsync(const Ref<Bundle>& bundle, const std::string& mainAssetName = {});
+    /// For the routine of a load that is stopped while a bundle opens: nobody else would ever close the bundle.
+    NO_SCRIPT static void CloseWhenOpened(const Ref<BundleRequest>& opening);
 };
 
 } // namespace Vesk

@@ -2,6 +2,8 @@
 
 #include "core/logging/ZLogger.h"
 #include "platform/canvas/SpriteAtlas.h"
+#include "platform/object/ScopeExit.h"
+#include "platform/tasks/Workers.h"
 #include "resources/items/AssetBundleExtensions.h"
 #include "resources/manager/ResManager.h"
 #include "resources/manager/ResManagerConfig.h"
@@ -44,13 +46,26 @@ void BundleContent::Await(Ref<AssetRequest> request, Action onArrived) {
 }
 
 Routine BundleContent::WaitForObjects(Ref<AssetRequest> request, Action onArrived) {
+    // A task that is stopped goes on early in the next frame as if the request had brought nothing, so that the
+    // content still ends and whoever waits for it hears.
+    const Ref self(this);
+    bool hasArrived = false;
+    const ScopeExit goOnIfStopped([&] {
+        if (hasArrived)
+            return;
+        ZLogger::Error("[RM.BC.WFO] the objects of bundle {0} were stopped on their way", _ab ? _ab->name() : "");
+        PostToMainThread([self, onArrived] { self->Arrive({}, onArrived); });
+    });
     co_await request;
+    hasArrived = true;
+    Arrive(request->allAssets(), onArrived);
+}
+
+void BundleContent::Arrive(Objects objs, const Action& onArrived) {
     _curCoroutine = nullptr;
-    _objs = request->allAssets();
-    if (!_curCoroutineInDestroy) {
-        onArrived();
-        co_return;
-    }
+    _objs = std::move(objs);
+    if (!_curCoroutineInDestroy)
+        return onArrived();
     // Whoever waits for the content, a loader slot among them, hears that it failed.
     Report(false);
     Destroy();

@@ -31,6 +31,7 @@ protected:
 
 private:
     Routine WaitForObjects(Ref<AssetRequest> request, Action onArrived);
+    void Arrive(Objects objs, const Action& onArrived);
 
     Ref<Task> _curCoroutine;
     bool _curCoroutineInDestroy = false;

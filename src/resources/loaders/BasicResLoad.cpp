@@ -1,10 +1,25 @@
 #include "resources/loaders/BasicResLoad.h"
 
 #include "core/logging/ZLogger.h"
+#include "platform/assets/Bundle.h"
 #include "platform/assets/Resources.h"
+#include "platform/object/ScopeExit.h"
+#include "platform/tasks/Workers.h"
 #include "resources/manager/ResManagerConfig.h"
 
 namespace Vesk {
+
+namespace {
+
+/// For a load that nobody waits for: a bundle that it opened would stay open for good.
+SimLoadFinished KeepNothing() {
+    return [](Ref<EngineObject> asset) {
+        if (const Ref<Bundle> bundle = As<Bundle>(asset))
+            bundle->Unload(true);
+    };
+}
+
+} // namespace
 
 Ref<Task> BasicResLoad::BeginLoad(std::string resPath, SimLoadFinished onLoaded) {
     ZLogger::Assert(!resPath.empty());
@@ -16,9 +31,21 @@ Ref<Task> BasicResLoad::BeginLoad(std::string resPath, SimLoadWithParamFinished 
 }
 
 Routine BasicResLoad::DoLoad(std::string resPath, SimLoadFinished onLoaded) {
-    if (!onLoaded)
-        onLoaded = [](Ref<EngineObject>) {};
-    return DoLoadInner(std::move(resPath), std::move(onLoaded));
+    // Whoever waits must hear of a load whose task was stopped, or that failed, before it answered: a loader slot of
+    // the manager would stay busy for good, and every later request of the path would join a load that never ends.
+    // It hears early in the next frame, since the call that stopped the task may still be walking the tasks of its
+    // core.
+    const auto owed = std::make_shared<SimLoadFinished>(onLoaded ? std::move(onLoaded) : KeepNothing());
+    const ScopeExit answerIfStopped([&] {
+        if (SimLoadFinished answer = std::exchange(*owed, nullptr)) {
+            ZLogger::Error("[BasicResLoad] {0} was stopped before it finished", resPath);
+            PostToMainThread([answer] { answer(nullptr); });
+        }
+    });
+    co_await DoLoadInner(resPath, [owed](Ref<EngineObject> asset) {
+        if (const SimLoadFinished answer = std::exchange(*owed, nullptr))
+            answer(std::move(asset));
+    });
 }
 
 Routine BasicResLoad::DoLoad(std::string resPath, SimLoadWithParamFinished onLoadedWithParam, Any param) {

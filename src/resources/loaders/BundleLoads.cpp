@@ -8,6 +8,7 @@
 #include "platform/object/Text.h"
 #include "platform/tasks/Workers.h"
 #include "platform/web/BundleCache.h"
+#include "resources/items/AssetBundleExtensions.h"
 #include "resources/loaders/ResDownloadHelper.h"
 #include "resources/manager/ResManager.h"
 #include "resources/manager/ResManagerConfig.h"
@@ -39,7 +40,13 @@ struct BundleLoad::Job {
     }
 
     Routine Open(Ref<BundleRequest> request) {
+        bool hasOpened = false;
+        const ScopeExit closeIfStopped([&] {
+            if (!hasOpened)
+                AssetBundleExtensions::CloseWhenOpened(request);
+        });
         co_await request;
+        hasOpened = true;
         bundle = request->bundle();
     }
 };

@@ -1,6 +1,7 @@
 #include "resources/loaders/ResMultiLoad.h"
 
 #include "core/logging/ZLogger.h"
+#include "platform/assets/Bundle.h"
 #include "resources/loaders/ResLoadConfig.h"
 
 namespace Vesk {
@@ -29,7 +30,11 @@ void ResMultiLoad::OnLoaded(size_t index, const Ref<EngineObject>& asset) {
     if (_isReported[index])
         return;
     _isReported[index] = true;
-    _assets[index] = asset;
+    // A bundle that nobody is told of would stay open for good.
+    if (const Ref<Bundle> bundle = As<Bundle>(asset); bundle && !_simMultiLoadFinished && !_simSingleLoadFinished)
+        bundle->Unload(true);
+    else
+        _assets[index] = asset;
     if (_simSingleLoadFinished)
         Guarded([&] { _simSingleLoadFinished(asset, _resPaths[index]); });
 

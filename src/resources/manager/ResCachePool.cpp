@@ -9,16 +9,23 @@ namespace Vesk {
 
 void ResCachePool::SetUpdateParam(float checkTime, int checkDelMaxNum, float checkStepTime, int checkStepNum,
                                   float clearTime) {
+    // A step that may destroy or examine no entry would never end its sweep, and no later sweep would start.
+    const auto atLeastOne = [](int count, std::string_view name) {
+        if (count < 1)
+            ZLogger::Error("[RM.RCP.SUP] {0} must be 1 or more, not {1}: 1 is used", name, count);
+        return std::max(count, 1);
+    };
     CHECK_TIME = checkTime;
-    CHECK_DEL_MAX_NUM = checkDelMaxNum;
+    CHECK_DEL_MAX_NUM = atLeastOne(checkDelMaxNum, "checkDelMaxNum");
     CHECK_STEP_TIME = checkStepTime;
-    CHECK_STEP_NUM = checkStepNum;
+    CHECK_STEP_NUM = atLeastOne(checkStepNum, "checkStepNum");
     CLEAR_TIME = clearTime;
 }
 
 Ref<ResItem> ResCachePool::OnlyGetResItem(const std::string& resPath) const {
     const Ref<ResItem>* item = FindValue(_pools, resPath);
-    return item ? *item : nullptr;
+    // An item that its holder destroyed has no content left to give: the path loads again, as if it were not cached.
+    return item && !(*item)->_isSpent ? *item : nullptr;
 }
 
 Ref<ResItem> ResCachePool::RequestResItem(const std::string& resPath) {
@@ -29,6 +36,8 @@ Ref<ResItem> ResCachePool::RequestResItem(const std::string& resPath) {
 }
 
 void ResCachePool::AddResItem(const std::string& resPath, const Ref<ResItem>& item) {
+    if (const Ref<ResItem>* cached = FindValue(_pools, resPath); cached && (*cached)->_isSpent)
+        RemoveResItem(*cached);
     if (_pools.contains(resPath))
         return ZLogger::Error("AddResItem({0}, {1}) already exsit, not cache", resPath, item);
     item->_isCached = true;

@@ -3,6 +3,7 @@
 #include "core/files/PathUtils.h"
 #include "core/logging/ZLogger.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/web/WebRequest.h"
 #include "resources/items/AssetBundleExtensions.h"
 #include "resources/simple/GuardedCall.h"
@@ -30,6 +31,12 @@ void Finish(const OnLoadFinished& onLoadFinished, const Any& obj, const std::str
 
 Routine LoadMainAsset(std::string path, OnLoadFinished onLoadFinished, OnProgress onProgress) {
     const Ref<BundleRequest> opening = Bundle::LoadFromFileAsync(path);
+    // A routine that is stopped on its way, with its owner for one, still closes the bundle.
+    bool hasEnded = false;
+    const ScopeExit closeIfStopped([&] {
+        if (!hasEnded)
+            AssetBundleExtensions::CloseWhenOpened(opening);
+    });
     co_await WaitWithProgress(opening, onProgress, path);
     ZLogger::Info("load successful ({0})", path);
 
@@ -41,6 +48,7 @@ Routine LoadMainAsset(std::string path, OnLoadFinished onLoadFinished, OnProgres
         co_await request;
         asset = request->asset();
     }
+    hasEnded = true;
     Finish(onLoadFinished, asset, path);
     if (bundle)
         bundle->Unload(false);
@@ -104,13 +112,19 @@ Routine SimpleLoader::LoadUWRData(std::string filePath, int wdType, OnLoadFinish
     const Ref<WebRequest> request = wdType == UD_AB ? WebRequest::GetBundle(uri) : WebRequest::Get(uri);
     co_await WaitWithProgress(request->Send(), onProgress, uri);
 
-    if (!request->hasFailed())
-        ZLogger::Info("load successful ({0})", uri);
-    else if (wdType == UD_DH)
+    Any result;
+    if (request->hasFailed() && wdType == UD_DH) {
         ZLogger::Error("[SimpleLoader] load failed ({0})-({1})", uri, request->error());
-    else
+    } else if (request->hasFailed()) {
         ZLogger::Error("[SimpleLoader] LoadUWRData load failed ({0})-({1})", uri, request->error());
-    Finish(onLoadFinished, request->hasFailed() ? Any() : ResultOf(request, wdType), uri);
+    } else if (result = ResultOf(request, wdType); result.IsNone()) {
+        // A file that was read but is no picture, or no bundle, fails as well, and the log says so.
+        ZLogger::Error("[SimpleLoader] LoadUWRData load failed ({0})-({1})", uri,
+                       wdType == UD_TEXTURE ? "the file is not a picture" : "the file is not a bundle");
+    } else {
+        ZLogger::Info("load successful ({0})", uri);
+    }
+    Finish(onLoadFinished, result, uri);
     request->Dispose();
 }
 

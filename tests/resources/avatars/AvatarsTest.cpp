@@ -93,6 +93,23 @@ TEST_F(AvatarsTest, ACancelledFetchStartsAgainAndFailuresStillAnswer) {
     EXPECT_EQ(FileUtils::ListFiles(LoadHeadMgr::LOCAL_IMAGE_DIR).size(), 0);
 }
 
+TEST_F(AvatarsTest, ADiskCopyThatDoesNotDecodeIsFetchedAgain) {
+    const std::string picture = Png(16), key = Upload(1, picture);
+    const std::string cacheName = LoadHeadMgr::GetLocalPath(key);
+    for (const std::string& damaged : {picture.substr(0, picture.size() / 2), std::string()}) {
+        LoadHeadMgr::fileHelper->AddFileContent(cacheName, AsBytes(damaged));
+        int width = 0;
+        heads->ReleaseHeadTexture(
+            heads->GetHeadTexture(key, [&](auto item) { width = item->GetGo() ? item->GetGo()->width() : 0; }),
+            nullptr);
+        FinishFetches();
+        EXPECT_EQ(width, 16);
+        EXPECT_EQ(LoadHeadMgr::fileHelper->GetFileContent(cacheName), ToBytes(picture));
+        heads->ClearCache();
+    }
+    EXPECT_EQ(server.Requests("/up").size(), 2);
+}
+
 TEST_F(AvatarsTest, MemoryIsTrimmedOnlyAboveItsLimit) {
     std::vector<Ref<LoadHeadTextureItem>> items;
     for (int i = 0; i < 16; ++i)

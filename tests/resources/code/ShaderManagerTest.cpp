@@ -48,4 +48,20 @@ void main() { outColor = vec4(1); }
     EXPECT_EQ(log.Count("找不到shader：Missing，默认的shader也找不到"), 1);
 }
 
+TEST(ShaderManagerTest, ASecondInitLeavesOneShaderBundleOpen) {
+    Testing::Pack({{"Arbor/Shaders/AllShader.ab/CurShaderVariants.asset",
+                    R"({"$type": "ShaderVariantCollection", "variants": []})"}});
+    GameVersionMgr::Instance()->InitLocalVersion("Arbor/Shaders/AllShader.ab,m,1,1");
+    GameVersionMgr::Instance()->InitServerVersion("Arbor/Shaders/AllShader.ab,m,1,1");
+    const Testing::LogCapture log;
+    int calls = 0;
+    for (int i = 0; i < 2; ++i) {
+        ShaderManager::Instance()->Init([&] { ++calls; });
+        RunUntil([&] { return ResManager::Instance()->Update(), calls > i; });
+    }
+    EXPECT_EQ(Bundle::GetAllLoadedBundles().size(), 1);
+    ShaderManager::Instance()->Destroy();
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
 } // namespace Vesk

@@ -2,6 +2,7 @@
 #include "resources/Answers.h"
 #include "resources/disk_cache/ResFileHelper.h"
 #include "resources/disk_cache/ResNetFileHelper.h"
+#include "resources/manager/ResManagerConfig.h"
 #include "support/DevServer.h"
 #include "support/Served.h"
 
@@ -53,6 +54,14 @@ TEST_F(DiskCacheTest, EvictsTheLeastRecentlyUsedAndSavesOnlyWhenItsTimeHasCome) 
     EXPECT_FALSE(Has("x") || Has("z") || Has("w"));
 }
 
+TEST_F(DiskCacheTest, ACacheThatMayHoldNoFileDoesNotReportAnAddAsDone) {
+    for (const int maxCacheNum : {0, -1}) {
+        const auto cache = New<ResFileHelper>(folder, maxCacheNum, "info", "info.dat");
+        EXPECT_FALSE(cache->AddFileContent("x", AsBytes("1"))) << maxCacheNum;
+        EXPECT_FALSE(Has("x") || cache->GetFileContent("x")) << maxCacheNum;
+    }
+}
+
 TEST_F(DiskCacheTest, ReconcilesADamagedIndexWithTheFolder) {
     Write("info/info.dat", "\xff\xff\xff\x7f\1z\4gone\1y\xff\xff\xff\xff\7cut"s);
     for (const char* name : {"x", "y", "z"})
@@ -102,6 +111,33 @@ TEST(ResNetFileHelperTest, CallersShareAFetchAndCanWithdrawUntilTheirTurn) {
     });
     EXPECT_THAT(got, ElementsAre("1", "failed"));
     EXPECT_EQ(server.Requests("/f/").size(), 2);
+}
+
+TEST(ResNetFileHelperTest, AFetchWhoseTaskIsStoppedFailsAndTheNameIsFetchedAgain) {
+    DevServer server;
+    server.Serve("f/one", "1");
+    const auto fetcher = New<ResNetFileHelper>(server.Url("f/"), 1);
+    std::vector<std::string> got;
+    const ResNetFileHelper::OnResNetFileLoaded record = [&](const std::optional<Bytes>& content) {
+        got.emplace_back(content ? AsText(*content) : "failed");
+    };
+    const auto fetchAll = [&] {
+        RunUntilServed([&] {
+            fetcher->Update();
+            return fetcher->GetAllTaskNum() == 0;
+        });
+    };
+
+    fetcher->GetFileContent("one", record);
+    fetcher->Update();
+    CoroutineHelper::Instance()->StopAllCoroutines(ResManagerConfig::coroutineName);
+    fetcher->GetFileContent("one", record);
+    fetchAll();
+    Settle();
+    EXPECT_THAT(got, ElementsAre("failed", "failed"));
+    fetcher->GetFileContent("one", record);
+    fetchAll();
+    EXPECT_THAT(got, ElementsAre("failed", "failed", "1"));
 }
 
 } // namespace

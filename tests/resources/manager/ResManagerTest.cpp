@@ -3,6 +3,7 @@
 #include "platform/device/Random.h"
 #include "platform/object/ScopeExit.h"
 #include "resources/Answers.h"
+#include "resources/manager/ResManagerConfig.h"
 #include "support/Allocations.h"
 
 using namespace Vesk;
@@ -321,6 +322,92 @@ TEST(ResManagerTest, TheSweepDestroysABoundedNumberInEachStep) {
         pool->RemoveResItem(std::to_string(i));
     EXPECT_EQ(tick(0.2), 10);
     EXPECT_EQ(tick(0.4), 1);
+}
+
+TEST(ResManagerTest, ASweepWithCountsBelowOneStillEvicts) {
+    const LogCapture log;
+    for (const auto& [checkDelMaxNum, checkStepNum] : {std::pair{0, 20}, {10, 0}, {-1, -5}}) {
+        ResCachePool::SetUpdateParam(1, checkDelMaxNum, 0.1f, checkStepNum, 1);
+        const auto pool = New<ResCachePool>();
+        for (int i = 0; i < 3; ++i)
+            pool->AddResItem(std::to_string(i), New<ResItem>());
+        RunUntil([&] {
+            TimeHelper::Update();
+            pool->Update();
+            return pool->LogPoolState().empty();
+        });
+    }
+    EXPECT_EQ(log.Count("must be 1 or more"), 4);
+}
+
+TEST(ResManagerTest, ALoadWhoseTaskIsStoppedAnswersOnceAndThePathLoadsAgain) {
+    StartOnDiamond();
+    const std::pair<const char*, Action> stoppers[] = {
+        {"stop", [] { CoroutineHelper::Instance()->StopAllCoroutines(ResManagerConfig::coroutineName); }},
+        {"destroy", [] { CoroutineHelper::Instance()->DestroyCoroutineCore(ResManagerConfig::coroutineName); }}};
+    const auto request = [](Answers& answers, BaseResLoadType loader) {
+        const Ref<LoadParam> load = LoadParam::RessLoadParam("Lone", answers.callback);
+        load->brType = loader;
+        return load;
+    };
+    for (const auto& [name, stop] : stoppers) {
+        for (const BaseResLoadType loader : {BaseResLoadType::BRLT_ABCacheLoad, BaseResLoadType::BRLT_ABLoad}) {
+            // The bundle opens, and then its objects load, over the first few frames.
+            for (int frames = 0; frames < 4; ++frames) {
+                SCOPED_TRACE(Format("{0} after {1} frames, loader {2}", name, frames, loader));
+                Answers answers;
+                Manager().LoadRes(request(answers, loader));
+                Manager().Update();
+                StepFrames(frames);
+                Ref<EngineObject> simple;
+                int simpleAnswers = 0;
+                Manager().SimLoadAB("Lone", [&](Ref<EngineObject> asset) {
+                    simple = asset;
+                    ++simpleAnswers;
+                });
+                stop();
+                Settle();
+                ASSERT_EQ(answers.items.size(), 1);
+                EXPECT_TRUE(!answers.items[0] || answers.items[0]->ress()->size() == 2);
+                EXPECT_EQ(simpleAnswers, 1);
+                if (const Ref<Bundle> bundle = As<Bundle>(simple))
+                    bundle->Unload(true);
+                answers.ReleaseAll();
+
+                Manager().LoadRes(request(answers, loader));
+                EXPECT_EQ(answers.WaitFor(1)->ress()->size(), 2);
+                answers.ReleaseAll();
+                ExpectNothingLeft();
+            }
+        }
+    }
+}
+
+TEST(ResManagerTest, WhatNobodyCanUseIsNeitherServedNorKeptOpen) {
+    StartOnDiamond();
+    Answers answers;
+    Manager().LoadRes("Lone", answers.callback);
+    const Ref<ResItem> destroyed = answers.WaitFor(1);
+    answers.ReleaseAll();
+    destroyed->Destroy();
+    Manager().LoadRes("Lone", answers.callback);
+    const Ref<ResItem> loadedAgain = answers.WaitFor(1);
+    EXPECT_NE(loadedAgain, destroyed);
+    EXPECT_EQ(TextOf(loadedAgain), "Lone");
+    EXPECT_EQ(Manager().GetRes("Lone"), loadedAgain);
+    loadedAgain->ReleaseRef();
+    answers.ReleaseAll();
+
+    Script script;
+    script.Run(R"(
+        local manager = native.ResManager.Instance
+        manager:SimLoadAB("Base", nil)
+        manager:SimLoadResSeq({"Left", "Right"}, nil)
+        manager:SimLoadResCon({"Top", "Base"}, nil)
+    )");
+    Manager().SimLoadAB("Lone", nullptr);
+    Settle();
+    ExpectNothingLeft();
 }
 
 TEST(ResManagerTest, VariantsFollowTheLevel) {

@@ -34,6 +34,36 @@ TEST(SimpleLoaderTest, LoadsTheLastAssetOfABundleOrTheRawFileAndPrefersThePersis
     EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
 }
 
+TEST(SimpleLoaderTest, ALoadWhoseOwnerGoesLeavesTheBundleClosedForTheNext) {
+    Pack({{"A.ab/A.txt", "first"}, {"A.ab/B.txt", "last"}});
+    // The bundle opens, and then its asset loads, over the first few frames.
+    for (int frames = 0; frames < 6; ++frames) {
+        const Ref<Transform> owner = SceneObject::Create()->transform();
+        owner->StartCoroutine(SimpleLoader::Load("A.ab", nullptr, nullptr, false));
+        StepFrames(frames);
+        DestroyImmediate(owner->sceneObject());
+        Settle();
+        EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty()) << frames;
+    }
+    std::string text;
+    RunToEnd(SimpleLoader::Load(
+        "A.ab", [&](Any asset) { text = *SimpleLoader::GetText(asset); }, nullptr, false));
+    EXPECT_EQ(text, "last");
+}
+
+TEST(SimpleLoaderTest, AFileOfTheWrongKindFailsAndTheLogSaysWhy) {
+    Pack({{"wrong-kind.txt", "no picture, no bundle"}});
+    const LogCapture log;
+    std::vector<bool> isNone;
+    const auto record = [&](Any obj) { isNone.push_back(obj.IsNone()); };
+    RunToEnd(SimpleLoader::LoadTexture2D("wrong-kind.txt", record, nullptr, false));
+    RunToEnd(SimpleLoader::LoadAB("wrong-kind.txt", record, nullptr, false));
+    RunToEnd(SimpleLoader::LoadBytes("wrong-kind.txt", record, nullptr, false));
+    EXPECT_THAT(isNone, testing::ElementsAre(true, true, false));
+    EXPECT_EQ(log.Count("the file is not a picture"), 1);
+    EXPECT_EQ(log.Count("the file is not a bundle"), 1);
+}
+
 TEST(SimpleDownloaderTest, NamesAndEscapesAddresses) {
     for (const auto& [url, expected] : {std::pair{"Arbor/UI/a.ab", "Arbor/UI/a_3.ab"},
                                         {"s://h.x/p/file", "s://h.x/p/file_3"},
