@@ -167,13 +167,21 @@ TEST_F(UMainHelperTest, VerifyGenFileMD5NeverShowsLessThanNothing) {
 }
 
 TEST_F(UMainHelperTest, VerifyGenFileMD5DeliversItsHashPastAFailingProgressCallback) {
-    WriteFileAtomically(Res("small.zip"), AsBytes(std::string_view("small")));
+    // Large enough that the hash is still running when the first progress is shown, which then fails.
+    const std::string content(16 << 20, 's');
+    WriteFileAtomically(Res("large.zip"), AsBytes(content));
     std::optional<std::optional<std::string>> result;
+    int calls = 0;
     CoroutineHelper::Instance()->StartCoroutine(UMainHelper::VerifyGenFileMD5(
-        Res("small.zip"), 5, [](float) { throw std::runtime_error("progress broke"); },
+        Res("large.zip"), std::ssize(content),
+        [&](float) {
+            ++calls;
+            throw std::runtime_error("progress broke");
+        },
         [&](std::optional<std::string> received) { result = std::move(received); }));
     RunUntil([&] { return result.has_value(); });
-    EXPECT_EQ(*result, Md5Of("small"));
+    EXPECT_EQ(*result, Md5Of(content));
+    ASSERT_GE(calls, 1);
     EXPECT_GE(log.Count("progress broke"), 1);
 }
 
