@@ -247,9 +247,14 @@ private:
         slot->StartLoad(_files[slot->index()]->filePath, slot->index());
     }
 
+    static int OtherServers() {
+        return DriverConfig::urlList ? static_cast<int>(DriverConfig::urlList->cdnList().size()) : 0;
+    }
+
     /// Gives the finished file's size.
     int64_t Finish(size_t j, UMainUpdateHelper& slot) {
         _retries[j] = Retry();
+        _switchesInARow = 0;
         const int64_t size = _files[slot.index()]->byteSize;
         _updatedByteSize += size;
         ++_index;
@@ -272,11 +277,15 @@ private:
         ++retry.failures;
         retry.isWaiting = true;
         retry.at = Time::unscaledTime() + pause;
-        // The switch of server comes first: a backup server takes the retry without a dialog.
-        if (slot->result() == SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED && !UMainHelper::SwitchCdn())
+        // The switch of server comes first: a backup server takes the retry without a dialog, but only as many times
+        // in a row as there are other servers. The switch that follows the pings can go back and forth between two
+        // backups and never come to the first server, and the player would wait for ever without a word.
+        if (slot->result() == SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED && !UMainHelper::SwitchCdn() &&
+            ++_switchesInARow < OtherServers())
             return;
         if (!GameUpdateRun::showConfirm || Time::unscaledTime() < _dialog->quietUntil)
             return;
+        _switchesInARow = 0;
         _dialog->isOpen = true;
         retry.isAsking = true;
         Ask(
@@ -296,6 +305,8 @@ private:
     /// The last file that a slot took.
     int _index = -1;
     int _loading = 0;
+    /// Failures taken by a switch to a backup server without a dialog, since the last dialog or finished file.
+    int _switchesInARow = 0;
     int64_t _updatedByteSize = 0;
     const std::shared_ptr<Dialog> _dialog = std::make_shared<Dialog>();
 };

@@ -9,6 +9,7 @@
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/driver/DriverConfig.h"
+#include "launcher/driver/UrlList.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
 #include "launcher/update/GameUpdater.h"
 #include "launcher/update/UMainUpdateHelper.h"
@@ -20,6 +21,7 @@
 #include "platform/device/Time.h"
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
+#include "platform/net/Resolver.h"
 #include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/CanvasFixture.h"
@@ -317,6 +319,35 @@ TEST_F(GameUpdateRunTest, AsksBeforeRetryingAFailedSingleFile) {
     EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
     ASSERT_THAT(asked, Not(IsEmpty()));
     EXPECT_EQ(asked[0], "UpdateFailedInfo2(531)");
+}
+
+// The switch that follows the pings can go back and forth between two backups without coming to the first server;
+// each failed single file then went to a backup without a dialog, and the player waited for ever without a word.
+TEST_F(GameUpdateRunTest, FailuresInARowOnEveryServerEndOnTheDialog) {
+    const auto asked = std::make_shared<std::atomic<int>>(0);
+    Resolver::Replace([asked](const std::string&) {
+        ++*asked;
+        return std::vector<IpAddress>{};
+    });
+    DriverConfig::urlList = UrlList::FromJson(R"({"baseUrl": "http://h2", "updateUrl": "http://h2/v2/res",
+        "updatePackageUrl": "http://h2/v2/pkg", "useBackup": "h1|h2|h3", "switchCdnType": 2})");
+    DriverConfig::urlList->ProcUseBackup();
+    // The pings rank the backups ahead of the first server, and are not taken again during the test.
+    DriverConfig::urlList->LoadConfig("scWaitTime 1000");
+    DriverConfig::urlList->SetSortedAddresses({"h2", "h3", "h1"});
+    GameVersionMgr::Instance()->InitServerVersion("#version,1,1,0\n" + Line("c.ab", std::string(100000, 'c'), 3));
+    int dialogs = 0;
+    GameUpdateRun::showConfirm = [&](std::string, std::string, std::string, Action, float) { ++dialogs; };
+    const Routine run = GameUpdateRun::UpdateGameReses(false);
+    BaseCoroutineHelper::Instance()->StartCoroutine(run);
+    const float start = Time::unscaledTime();
+    Testing::RunUntilServed([&] { return dialogs > 0 || Time::unscaledTime() >= start + 120; }, 0.05f);
+    EXPECT_EQ(dialogs, 1);
+    BaseCoroutineHelper::Instance()->StopCoroutine(run);
+    GameUpdateRun::showConfirm = nullptr;
+    DriverConfig::urlList->EndBGTask();
+    Testing::RunUntilServed([&] { return *asked >= 3; }, 0.05f);
+    Resolver::Replace(nullptr);
 }
 
 // A content server that serves a spoilt file: the client asks for it again after a second, then after two, four and
