@@ -80,7 +80,7 @@ void EventController::Trigger(const std::string& name, Signature signature, Argu
             if (fits && !(isUnbound && args.empty()))
                 fits = handler.call(args);
         } catch (const std::exception& error) {
-            ZLogger::Except("{0}", error);
+            ZLogger::Except("TriggerEvent {0} handler ({1}) error: {2}", name, handler.identity, error);
         }
         if (!fits)
             throw EventException(Format("TriggerEvent {0} error: types of parameters are not match.", name));

@@ -3,6 +3,7 @@
 #include "core/logging/LogWriter.h"
 #include "core/logging/ScriptSinks.h"
 #include "platform/device/Clock.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/object/StackTrace.h"
 
 namespace Vesk {
@@ -96,8 +97,15 @@ void BaseLogger::Write(LogLevel level, Message message, FormatArgs args, bool ma
 
 void BaseLogger::Log(const std::string& text, LogLevel level, bool mirror) {
     const auto [sinks, filter, writer] = TheState().CopyOutputs();
-    sinks.ForEach([&](const LogMsgCallback& sink) { CallSink(sink, text, level); });
-    if ((filter && filter(text)) || !writer)
+    // A sink may log while it handles a line, and the sinks hear that line too. One that logs whatever it hears would
+    // do so until the stack runs out, so lines that deep go to the file only.
+    static thread_local int sinkDepth = 0;
+    if (sinkDepth < MaxSinkDepth) {
+        ++sinkDepth;
+        const ScopeExit leave([] { --sinkDepth; });
+        sinks.ForEach([&](const LogMsgCallback& sink) { CallSink(sink, text, level); });
+    }
+    if ((filter && Swallows(filter, text)) || !writer)
         return;
     if (GetWriteState())
         writer->WriteLog(Clock::FormatLocal("yyyy-MM-dd HH:mm:ss,fff") + text, level, mirror);
@@ -163,6 +171,16 @@ void BaseLogger::CallSink(const LogMsgCallback& sink, const std::string& text, L
         sink(text, level);
     } catch (const std::exception& error) {
         Console::LogError(Format("{0}BaseLogger log sink ({1}) error ({2})", LOGGER_PREFIX, sink, error.what()));
+    }
+}
+
+bool BaseLogger::Swallows(const FilterMsgCallback& filter, const std::string& text) {
+    // A log call must not fail for its filter: the line is kept, and the report is marked as ours, like a sink's.
+    try {
+        return filter(text);
+    } catch (const std::exception& error) {
+        Console::LogError(Format("{0}BaseLogger log filter ({1}) error ({2})", LOGGER_PREFIX, filter, error.what()));
+        return false;
     }
 }
 

@@ -76,6 +76,12 @@ public:
 private:
     struct State;
 
+    /// How deep lines that sinks log while they handle one still reach the sinks.
+    static constexpr int MaxSinkDepth = 3;
+
+    /// Asks the filter. One that raises is reported on the console, and keeps the line.
+    static bool Swallows(const FilterMsgCallback& filter, const std::string& text);
+
     static State& TheState();
     static std::string GetStackInfo(const std::source_location& caller);
     static void ProcessExceptionReport(const std::string& message, const std::string& stack, LogType type);

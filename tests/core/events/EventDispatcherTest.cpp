@@ -25,6 +25,7 @@ TEST(EventDispatcherTest, AWrongTypeThrowsButAFailingHandlerDoesNot) {
     EventDispatcher::TriggerEvent("e", 1);
     EventDispatcher::TriggerEvent("e", 2);
     EXPECT_EQ(calls, "1");
+    EXPECT_EQ(log.Count("TriggerEvent e handler (Delegate("), 1) << "the report names the event and the handler";
     EXPECT_GE(log.Count("broken handler"), 1);
 
     EventDispatcher::RemoveEventListener("e", first);

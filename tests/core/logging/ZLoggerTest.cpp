@@ -128,6 +128,27 @@ TEST_F(ZLoggerTest, ASinkThatRaisesCostsNeitherTheLineNorTheCaller) {
     ZLogger::Release();
 }
 
+TEST_F(ZLoggerTest, ASinkThatLogsWhatItHearsEndsAndAFilterThatRaisesKeepsTheLine) {
+    const Testing::LogCapture log;
+    // Bounded by itself, so that a logger without a bound fails here instead of running out of stack.
+    const auto echo = +[](const std::string& text, LogLevel level) {
+        Collect(text, level);
+        if (Lines.size() < 50)
+            ZLogger::WarningNoStack("echo {0}", Lines.size());
+    };
+    ZLogger::RegisterLogMsgCallBack(echo);
+    ZLogger::WarningNoStack("outer");
+    ZLogger::UnRegisterLogMsgCallBack(echo);
+    EXPECT_THAT(Lines, ElementsAre(" [WARNING]: outer", " [WARNING]: echo 1", " [WARNING]: echo 2"));
+    EXPECT_EQ(CountInFile(*ZLogger::GetLogFilePath(), "echo 3"), 1) << "the deepest line still reaches the file";
+
+    BaseLogger::SetFilterMsgCallback([](const std::string&) -> bool { throw Error("broken filter"); });
+    EXPECT_NO_THROW(ZLogger::WarningNoStack("kept"));
+    EXPECT_EQ(CountInFile(*ZLogger::GetLogFilePath(), "kept"), 1);
+    EXPECT_EQ(log.Count("broken filter"), 1);
+    ZLogger::Release();
+}
+
 TEST_F(ZLoggerTest, ADuplicateSinkIsNamedByTheRegistration) {
     ZLogger::RegisterLogMsgCallBack(Collect);
     ZLogger::RegisterLogMsgCallBack(Collect);
