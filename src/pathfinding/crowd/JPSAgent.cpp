@@ -51,12 +51,28 @@ void JPSAgent::InitAgent(const Ref<IAgentOwner>& cat) {
 void JPSAgent::SetGrid(const Ref<JPSGrid>& grid, const Ref<JPSGrid>& grid2, DetNumber radius) {
     const Ref self(this);
     const Ref<JPSGrid> searchGrid = grid2;
+    const Ref<JPSFinder> crowd = _finder;
+    const Ref<JPSFinder> alone = _finder2;
+    // Leaving and joining grids report to the battle trace, whose sink may delete this agent or begin it anew. The
+    // finders that it had then give up what they were given meanwhile, and the agent stamps nothing.
+    const uint32_t ends = _ends;
+    const auto ended = [&] {
+        if (_ends == ends)
+            return false;
+        crowd->Del();
+        alone->Del();
+        return true;
+    };
     // A walk that ended with its grid must not start again by itself on the new one.
     if (OnDestroyedGrid())
         Stop();
     RemoveStacle();
-    _finder->SetGrid(grid, radius);
-    _finder2->SetGrid(searchGrid, radius);
+    crowd->SetGrid(grid, radius);
+    if (ended())
+        return;
+    alone->SetGrid(searchGrid, radius);
+    if (ended())
+        return;
     AddStacle();
     setRepath(true);
 }
@@ -68,6 +84,7 @@ void JPSAgent::SetFenceGrid(const Ref<JPSGrid>& gridRealMove, const Ref<JPSGrid>
 
 void JPSAgent::Del() {
     const Ref self(this);
+    ++_ends;
     RemoveStacle();
     CrowdFinder().Del();
     StaticFinder().Del();

@@ -247,6 +247,8 @@ private:
     /// The footprint's sides in cells, and where it was last placed.
     Cell _size;
     CellRect _cells;
+    /// How often `Del` has been called, so that a step can tell that a script ended the agent under it.
+    uint32_t _ends = 0;
 };
 
 } // namespace Vesk

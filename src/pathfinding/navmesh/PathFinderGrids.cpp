@@ -36,19 +36,28 @@ void PathFinder::SetGridMap(const std::optional<Grids>& grids) {
         searching.back()->usePrepare = true;
     }
 
-    _inited = grids.has_value();
-    for (Grids* installed : {&gridMaps, &gridMaps2})
-        for (const Ref<JPSGrid>& grid : std::exchange(*installed, {}))
-            grid->Destroy();
-    for (const Ref<JPSFinder>& finder : std::exchange(finders, {}))
-        finder->Del();
+    // A finder whose grid was dropped but not destroyed reports its release to the battle trace, whose sink may install
+    // grids meanwhile. Those go as well.
+    while (!gridMaps.empty() || !gridMaps2.empty() || !finders.empty()) {
+        for (Grids* installed : {&gridMaps, &gridMaps2})
+            for (const Ref<JPSGrid>& grid : std::exchange(*installed, {}))
+                grid->Destroy();
+        for (const Ref<JPSFinder>& finder : std::exchange(finders, {}))
+            finder->Del();
+    }
 
+    _inited = grids.has_value();
     JPSUtil::firstLayerGrid = []() -> const JPSGrid* { return Instance()->GetMap(0).get(); };
     gridMaps = std::move(moving);
-    gridMaps2 = std::move(searching);
-    for (const Ref<JPSGrid>& grid : gridMaps2) {
-        finders.push_back(New<JPSFinder>(New<JPSAgent>(), nullptr));
-        finders.back()->SetGrid(grid, DetNumber());
+    gridMaps2 = searching;
+    // Each finder's agent joining its grid reports to the battle trace, whose sink may install other grids or clear
+    // these. Those then stay, with the finders bound so far.
+    for (const Ref<JPSGrid>& grid : searching) {
+        if (gridMaps2 != searching)
+            break;
+        const Ref<JPSFinder> finder = New<JPSFinder>(New<JPSAgent>(), nullptr);
+        finders.push_back(finder);
+        finder->SetGrid(grid, DetNumber());
     }
 }
 

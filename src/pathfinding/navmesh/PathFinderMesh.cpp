@@ -86,14 +86,30 @@ uint32_t PathFinder::ChangeScenePosYToServer(float posy) const {
 }
 
 void PathFinder::AddNavMeshLink(ByteView bytes) {
-    BinaryReader reader(bytes);
-    for (auto count = reader.Read<int32_t>(); count > 0; --count) {
+    struct Placed {
+        NavMeshLinkData link;
         Vector3 position;
         Quaternion rotation;
-        const NavMeshLinkData link = NavMeshLinkJson::FromJson(reader.ReadString(), position, rotation);
+    };
+    // Read whole before any link is added, so that a damaged list adds none and can be given again once mended.
+    BinaryReader reader(bytes);
+    if (bytes.size() < sizeof(int32_t))
+        throw DataError(Format("A link list of {0} bytes is too short to hold its count of links", bytes.size()));
+    const auto count = reader.Read<int32_t>();
+    if (count < 0)
+        throw DataError(Format("A link list cannot hold {0} links", count));
+    std::vector<Placed> placed;
+    for (int32_t entry = 0; entry < count; ++entry) {
+        try {
+            Placed& next = placed.emplace_back();
+            next.link = NavMeshLinkJson::FromJson(reader.ReadString(), next.position, next.rotation);
+        } catch (const DataError& error) {
+            throw DataError(Format("Link {0} of the {1} in the link list is damaged: {2}", entry, count, error.what()));
+        }
+    }
+    for (const auto& [link, position, rotation] : placed)
         _links.push_back({NavMesh::AddLink(link, position, rotation), position + rotation * link.startPosition,
                           position + rotation * link.endPosition, link.bidirectional});
-    }
 }
 
 void PathFinder::AddNavMeshLink(Vector3 startPosition, Vector3 endPosition, int area, int width, int agentTypeID,

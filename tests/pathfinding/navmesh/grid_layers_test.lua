@@ -101,6 +101,32 @@ assert(finder.Inited and finder:GetMap(0) == nil)
 check.equal(finder:GetJPSNearestPos(west), west)
 finder:SetGridMap {grid(30)}
 
+-- The trace sink hears each layer's finder join its grid, and each finder whose grid was dropped but not destroyed
+-- leave it, and may change the layers then. What it installs while the finders join stays; what it installs while the
+-- old ones leave goes as well. Each case names the tag that the sink acts on, the layers that are left, and whether
+-- they are the sink's, which have no way round the wall.
+local clear, none = function() finder:ClearGraphData() end, function() finder:SetGridMap(nil) end
+for _, case in ipairs {
+    {tag = "AddJPSAgent ", change = clear, layers = 0},
+    {tag = "RemoveJPSAgent ", change = none, layers = 3, isOurs = true},
+    {tag = "AddJPSAgent ", change = none, layers = 0},
+    {tag = "AddJPSAgent ", change = function() finder:SetGridMap {grid(40), grid(40), grid(40)} end, layers = 3},
+} do
+    local heard = 0
+    native.BattleTrace.zhan_log_func = function(items)
+        heard = heard + (items[1] == case.tag and 1 or 0)
+        if heard == 1 and items[1] == case.tag then case.change() end
+    end
+    finder:SetGridMap {grid(30), grid(30), grid(30)}
+    native.BattleTrace.zhan_log_func = nil
+    check.equal({case.tag, heard > 0, finder.Inited, #finder.gridMaps, #finder.gridMaps2},
+        {case.tag, true, case.layers > 0, case.layers, case.layers})
+    for layer = 0, case.layers - 1 do
+        check.equal({case.tag, layer, finder:CanReach(west, east, layer)}, {case.tag, layer, case.isOurs or false})
+    end
+end
+finder:SetGridMap {grid(30)}
+
 local installed = finder:GetMap(0)
 finder:SetGridMap(nil)
 assert(not installed:IsOnGrid(west))

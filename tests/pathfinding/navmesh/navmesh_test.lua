@@ -57,6 +57,18 @@ finder:AddNavMeshLink(bundle:LoadAsset("Links").bytes)
 assert(select(2, path(start, island)) and not finder:Reachable(island, start))
 check.equal({finder:IsNavMeshLinkPos2(Vector3(33, 2, 2.5))}, {true, Vector3(39, 2, 2)})
 
+-- A damaged link list adds none of its links, even those before the damage, and says what is wrong.
+local link = bundle:LoadAsset("Links").bytes:sub(5)
+for _, case in ipairs {
+    {"", "A link list of 0 bytes is too short"},
+    {"\254\255\255\255", "cannot hold -2 links"},
+    {"\2\0\0\0" .. link .. "\9{}", "Link 1 of the 2 in the link list is damaged: "},
+    {"\2\0\0\0" .. link .. "\3[1]", "Link 1 of the 2 in the link list is damaged: expected an object"},
+} do
+    check.fails(case[2], finder.AddNavMeshLink, finder, case[1])
+    check.equal({case[2], #finder:GetNavMeshLinkPoints()}, {case[2], 2})
+end
+
 -- A link that costs more than its length is taken only where going round costs more still.
 local function crossesAt(z)
     local points = path(Vector3(32, 2, 8), Vector3(40, 2, 8))
