@@ -54,6 +54,10 @@ JPSFinder::JPSFinder(Ref<JPSAgent> agent, Ref<JPSFinder> overFinder)
 void JPSFinder::SetGrid(Ref<JPSGrid> grid, DetNumber radius) {
     const Ref self(this);
     LeaveGrid();
+    // Leaving reports to the battle trace, whose sink may have set another grid meanwhile: that later call stands, as
+    // this one would otherwise list the agent on both grids for good.
+    if (_grid)
+        return;
     _grid = _fenceGrid = grid;
     // The last search's open list, index, claims and path belong to the old grid. Its destination node stays readable.
     _tree.Close();

@@ -99,6 +99,42 @@ for _, byTable in ipairs {false, true} do
     for _, each in ipairs {mine, twin, third} do each:Del() end
 end
 
+-- A sink that moves a finder to a third grid while the finder leaves its first: that later move stands, and the agent
+-- is listed on no other grid, then on none once it goes.
+do
+    local function newGrid()
+        local made = native.JPSGrid()
+        made:InitGrid(heights, 6, 3, 2, native.DetVector3.zero)
+        return made
+    end
+    local first, second, third = newGrid(), newGrid(), newGrid()
+    -- How many agents a grid lists: a newcomer's join reports the count with itself.
+    local function listed(on)
+        local count
+        native.BattleTrace.zhan_log_func = function(items)
+            if items[1] == "AddJPSAgent " then count = tonumber(items[4]) end
+        end
+        local newcomer = native.JPSFinder(native.JPSAgent(), nil)
+        newcomer:SetGrid(on, N(0))
+        native.BattleTrace.zhan_log_func = nil
+        newcomer:Del()
+        return count - 1
+    end
+    local moved, isMoved = native.JPSFinder(native.JPSAgent(), nil), false
+    moved:SetGrid(first, N(0))
+    native.BattleTrace.zhan_log_func = function(items)
+        if items[1] == "RemoveJPSAgent " and not isMoved then
+            isMoved = true
+            moved:SetGrid(third, N(0))
+        end
+    end
+    moved:SetGrid(second, N(0))
+    native.BattleTrace.zhan_log_func = nil
+    check.equal({isMoved, listed(first), listed(second), listed(third)}, {true, 0, 0, 1})
+    moved:Del()
+    check.equal(listed(third), 0)
+end
+
 finder:Del()
 other:Del()
 check.equal({finder.Valid, finder:CanReach(stop, stop)}, {false, false})
