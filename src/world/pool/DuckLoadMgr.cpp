@@ -155,7 +155,9 @@ Ref<DuckItem> DuckLoadMgr::GetDuckItem() {
 }
 
 void DuckLoadMgr::RecycleDuckItem(const Ref<DuckItem>& duckItem) {
-    _duckItemList.push_back(duckItem);
+    // Queued twice, one record would go to two takers; the same holds for the handles below.
+    if (duckItem && !Contains(_duckItemList, duckItem))
+        _duckItemList.push_back(duckItem);
 }
 
 Ref<DuckResult> DuckLoadMgr::GetDuckResult() {
@@ -163,7 +165,8 @@ Ref<DuckResult> DuckLoadMgr::GetDuckResult() {
 }
 
 void DuckLoadMgr::RecycleDuckResult(const Ref<DuckResult>& duckResult) {
-    _duckResultList.push_back(duckResult);
+    if (duckResult && !Contains(_duckResultList, duckResult))
+        _duckResultList.push_back(duckResult);
 }
 
 Ref<SmallDuck> DuckLoadMgr::GetSmallDuck() {
@@ -171,7 +174,8 @@ Ref<SmallDuck> DuckLoadMgr::GetSmallDuck() {
 }
 
 void DuckLoadMgr::RecycleSmallDuck(const Ref<SmallDuck>& smallDuck) {
-    _smallList.push_back(smallDuck);
+    if (smallDuck && !Contains(_smallList, smallDuck))
+        _smallList.push_back(smallDuck);
 }
 
 Ref<Transform> DuckLoadMgr::CasterTransform() {

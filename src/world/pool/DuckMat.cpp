@@ -25,7 +25,13 @@ DuckMat::MatItem::MatItem(const Ref<Material>& mat) : _shaderName(ShaderNameOf(m
 }
 
 Ref<Material> DuckMat::MatItem::GetSingleMat() {
-    return _newMat.empty() ? New<Material>(_baseMat) : TakeFirst(_newMat);
+    if (_newMat.empty())
+        return New<Material>(_baseMat);
+    // The last user may have changed it (a burn, a fade to alpha 0): the next one gets the base as it stands now.
+    const Ref<Material> mat = TakeFirst(_newMat);
+    mat->shader = _baseMat->shader;
+    mat->CopyPropertiesFromMaterial(_baseMat);
+    return mat;
 }
 
 void DuckMat::MatItem::RestoreSingMat(const Ref<Material>& mat) {

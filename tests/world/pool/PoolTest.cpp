@@ -320,6 +320,35 @@ TEST_F(PoolTest, ShardsTakeTurnsAndSpareObjectsComeBack) {
     EXPECT_EQ(Pool().emptyCount(), 2);
 }
 
+TEST_F(PoolTest, RecordsAndHandlesGivenBackTwiceGoToOneTaker) {
+    struct Case {
+        const char* name;
+        std::function<Ref<Object>()> take;
+        std::function<void(const Ref<Object>&)> giveBack;
+    };
+    const std::vector<Case> cases = {
+        {"claim record", [] { return Ref<Object>(Pool().GetDuckItem()); },
+         [](const Ref<Object>& o) { Pool().RecycleDuckItem(As<DuckItem>(o)); }},
+        {"requester handle", [] { return Ref<Object>(Pool().GenDuckResult(nullptr, nullptr)); },
+         [](const Ref<Object>& o) { Pool().RecycleDuckResult(As<DuckResult>(o)); }},
+        {"one-shot handle", [] { return Ref<Object>(Pool().SimpleLoad(nullptr, nullptr)); },
+         [](const Ref<Object>& o) { Pool().RecycleSmallDuck(As<SmallDuck>(o)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ref<Object> taken = c.take();
+        c.giveBack(taken);
+        c.giveBack(taken);
+        // Nothing given back must not be handed out as a record.
+        c.giveBack(nullptr);
+        const Ref<Object> first = c.take();
+        const Ref<Object> second = c.take();
+        EXPECT_EQ(first, taken);
+        ASSERT_TRUE(second);
+        EXPECT_NE(second, first);
+    }
+}
+
 TEST_F(PoolTest, TeardownReportsClaimsAndLeavesHandlesUsable) {
     const Ref r = Requester::Asking(box);
     const Ref waiting = Requester::Asking(ball, 1, 100);
@@ -386,6 +415,22 @@ void main() {}
         mat->RestoreMaterial(copy);
     EXPECT_EQ(mat->matList()[0]->freeCount(), 6);
     EXPECT_FALSE(copies.back()) << "the seventh is destroyed";
+
+    // A copy comes back with what its user changed on it; the next user gets the base's values, keywords and queue.
+    const Ref<Material> dirty = mat->GetShaderMaterial("Other", false);
+    dirty->SetFloat("_Alpha", 0);
+    dirty->SetFloat(DuckDefine::FlashName, 9);
+    dirty->EnableKeyword("_BURN_ON");
+    dirty->setRenderQueue(3000);
+    mat->RestoreMaterial(dirty);
+    const Ref<Material> reused = mat->GetShaderMaterial("Other", false);
+    EXPECT_EQ(reused, dirty);
+    EXPECT_EQ(reused->shader, other);
+    EXPECT_FALSE(reused->values().Find(Shader::PropertyToID("_Alpha"))) << "left as the base has it";
+    EXPECT_EQ(reused->GetFloat(DuckDefine::FlashName), 0.5f);
+    EXPECT_FALSE(reused->IsKeywordEnabled("_BURN_ON"));
+    EXPECT_EQ(reused->renderQueue(), moved->renderQueue());
+    mat->RestoreMaterial(reused);
 
     mat->Dispose();
     EXPECT_TRUE(base) << "the loaded asset stays with the resource manager";
