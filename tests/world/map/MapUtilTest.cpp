@@ -6,6 +6,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/TrailRenderer.h"
+#include "platform/io/Binary.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneManager.h"
@@ -159,6 +160,30 @@ TEST(LightMapRenderInfoTest, RestoresACopyUnderAnyParent) {
     EXPECT_EQ(renderers[0]->lightmapIndex, -1);
     EXPECT_EQ(renderers[1]->lightmapIndex, 3);
     EXPECT_EQ(renderers[1]->lightmapScaleOffset, lit->lightmapScaleOffset);
+}
+
+TEST(LightMapRenderInfoTest, RefusesADamagedRecordWithoutChangingAnything) {
+    const Ref<SceneObject> root = SceneObject::Create();
+    const Ref<MeshRenderer> lit = Child(root, "Lit")->AddComponent<MeshRenderer>();
+    lit->lightmapIndex = 2;
+    const Ref<SceneObject> copy = Instantiate(root, SceneObject::Create()->transform());
+    const Ref<LightMapRenderInfo> info = New<LightMapRenderInfo>();
+    ASSERT_TRUE(info->SaveData(root));
+    info->Mode = LightmapsMode::CombinedDirectional;
+    const Ref<MeshRenderer> copied = copy->GetComponentInChildren<MeshRenderer>();
+    copied->lightmapIndex = 7;
+
+    for (const int length : {2, -1}) {
+        SCOPED_TRACE(length);
+        info->length = length;
+        EXPECT_THROW(info->RestoreSettings(copy->transform()), DataError);
+        EXPECT_EQ(copied->lightmapIndex, 7);
+        EXPECT_EQ(LightmapSettings::lightmapsMode, LightmapsMode::NonDirectional);
+    }
+    info->id.clear();
+    info->length = 1;
+    EXPECT_THROW(info->RestoreSettings(copy->transform()), DataError);
+    EXPECT_EQ(copied->lightmapIndex, 7);
 }
 
 } // namespace

@@ -325,14 +325,17 @@ TEST_F(PoolTest, RecordsAndHandlesGivenBackTwiceGoToOneTaker) {
         const char* name;
         std::function<Ref<Object>()> take;
         std::function<void(const Ref<Object>&)> giveBack;
+        std::function<void(const Ref<Object>&)> release = [](const Ref<Object>&) {};
     };
     const std::vector<Case> cases = {
         {"claim record", [] { return Ref<Object>(Pool().GetDuckItem()); },
          [](const Ref<Object>& o) { Pool().RecycleDuckItem(As<DuckItem>(o)); }},
         {"requester handle", [] { return Ref<Object>(Pool().GenDuckResult(nullptr, nullptr)); },
-         [](const Ref<Object>& o) { Pool().RecycleDuckResult(As<DuckResult>(o)); }},
+         [](const Ref<Object>& o) { Pool().RecycleDuckResult(As<DuckResult>(o)); },
+         [](const Ref<Object>& o) { As<DuckResult>(o)->Del(); }},
         {"one-shot handle", [] { return Ref<Object>(Pool().SimpleLoad(nullptr, nullptr)); },
-         [](const Ref<Object>& o) { Pool().RecycleSmallDuck(As<SmallDuck>(o)); }},
+         [](const Ref<Object>& o) { Pool().RecycleSmallDuck(As<SmallDuck>(o)); },
+         [](const Ref<Object>& o) { As<SmallDuck>(o)->Del(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,6 +349,8 @@ TEST_F(PoolTest, RecordsAndHandlesGivenBackTwiceGoToOneTaker) {
         EXPECT_EQ(first, taken);
         ASSERT_TRUE(second);
         EXPECT_NE(second, first);
+        c.release(first);
+        c.release(second);
     }
 }
 
