@@ -115,12 +115,17 @@ void DuckLoadMgr::Destroy() {
 }
 
 Ref<SceneObject> DuckLoadMgr::GetEmptyGo() {
-    if (_emptyList.empty())
-        return SceneObject::Create("DuckEmpty");
-    Ref<SceneObject> go = TakeFirst(_emptyList);
-    if (!go->activeSelf())
-        go->SetActive(true);
-    return go;
+    // A spare destroyed while parked (by a holder that gave it back and went on using it, or with the cache root) is
+    // dropped, not handed to the next view as its root.
+    while (!_emptyList.empty()) {
+        Ref<SceneObject> go = TakeFirst(_emptyList);
+        if (!go)
+            continue;
+        if (!go->activeSelf())
+            go->SetActive(true);
+        return go;
+    }
+    return SceneObject::Create("DuckEmpty");
 }
 
 void DuckLoadMgr::RecycleEmptyGo(const Ref<SceneObject>& go) {

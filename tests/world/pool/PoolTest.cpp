@@ -320,6 +320,15 @@ TEST_F(PoolTest, ShardsTakeTurnsAndSpareObjectsComeBack) {
     EXPECT_EQ(Pool().emptyCount(), 2);
 }
 
+TEST_F(PoolTest, ASpareDestroyedWhileParkedIsNeverHandedOut) {
+    DestroyImmediate(Pool().cachePool()->GetChild(0)->sceneObject());
+    EXPECT_TRUE(Pool().GetEmptyGo());
+    EXPECT_EQ(Pool().emptyCount(), DuckDefine::emptyCount - 2);
+    DestroyImmediate(Pool().cachePool()->sceneObject());
+    for (int i = 0; i < DuckDefine::emptyCount; ++i)
+        ASSERT_TRUE(Pool().GetEmptyGo()) << i;
+}
+
 TEST_F(PoolTest, RecordsAndHandlesGivenBackTwiceGoToOneTaker) {
     struct Case {
         const char* name;
