@@ -320,7 +320,19 @@ TEST_F(PoolTest, ShardsTakeTurnsAndSpareObjectsComeBack) {
     EXPECT_EQ(Pool().emptyCount(), 2);
 }
 
-TEST_F(PoolTest, ASpareDestroyedWhileParkedIsNeverHandedOut) {
+TEST_F(PoolTest, ACopyOrSpareDestroyedWhileParkedIsNeverHandedOut) {
+    const Ref first = Requester::Asking(box);
+    Until([&] { return bool(first->handle->ob()); });
+    const Ref<EngineObject> parked = first->handle->ob();
+    first->handle->Del();
+    ASSERT_EQ(Entry(box)->cacheCount(), 1);
+    DestroyImmediate(parked);
+    const Ref next = Requester::Asking(box);
+    Until([&] { return !next->events.empty(); });
+    EXPECT_TRUE(next->handle->ob()) << "a new copy, not the destroyed one";
+    EXPECT_EQ(DuckDefine::cacheCount, 0);
+    next->handle->Del();
+
     DestroyImmediate(Pool().cachePool()->GetChild(0)->sceneObject());
     EXPECT_TRUE(Pool().GetEmptyGo());
     EXPECT_EQ(Pool().emptyCount(), DuckDefine::emptyCount - 2);
