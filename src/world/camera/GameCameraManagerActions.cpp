@@ -250,6 +250,8 @@ void GameCameraManager::AdvanceMove() {
 
 void GameCameraManager::StartShake(float time, float xScale, const Ref<AnimationCurve>& xCurve, float yScale,
                                    const Ref<AnimationCurve>& yCurve, float zScale, const Ref<AnimationCurve>& zCurve) {
+    CheckFinite("shake's time", time);
+    CheckFinite("shake's scale", Vector3(xScale, yScale, zScale));
     EndShake();
     _shakeTimer = 0;
     _shake = New<ShakeAction>();
