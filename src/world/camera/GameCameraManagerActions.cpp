@@ -110,8 +110,10 @@ void GameCameraManager::MoveSlow(Vector3 offset, float x_angle, float y_angle, f
 }
 
 void GameCameraManager::ReSetToGameCamera(float time, float pow, Action callback) {
+    CameraAction action{.type = Kind::Spin, .toCs = CameraState::God, .toFraming = _default};
+    CheckAction(action, time, pow);
     SetCameraState(CameraState::God);
-    StartAction({.type = Kind::Spin, .toCs = CameraState::God, .toFraming = _default}, time, pow, std::move(callback));
+    StartAction(std::move(action), time, pow, std::move(callback));
 }
 
 CameraState GameCameraManager::StateForPath() const {

@@ -231,6 +231,7 @@ TEST_F(CameraRigTest, NumbersThatAreNotFiniteAreRefusedAndTheRunningActionGoesOn
          }},
         {"time", [&] { rig->MoveCamera(0, {}, 10, 0, 0, 5, 2, 0.5f, nan, 0.5f); }},
         {"change", [&] { rig->MoveCamera(1, {}, 10, inf, 0, 5, 2, 0.5f, 1, 0.5f); }},
+        {"power", [&] { rig->ReSetToGameCamera(0, nan); }},
         {"shake's time", [&] { rig->StartShake(nan, 1, nullptr, 1, nullptr, 1, nullptr); }},
         {"shake's scale", [&] { rig->StartShake(1, 1, nullptr, inf, nullptr, 1, nullptr); }},
     };
