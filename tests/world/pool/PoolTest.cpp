@@ -462,6 +462,16 @@ void main() {}
     EXPECT_TRUE(base) << "the loaded asset stays with the resource manager";
     EXPECT_FALSE(moved);
     EXPECT_FALSE(copies.front());
+    for (const std::function<void()>& late :
+         std::initializer_list<std::function<void()>>{[&] { mat->GetBaseMaterial(false); }, [&] { mat->GetFlash(); },
+                                                      [&] { mat->GetShaderMaterial("Other"); }}) {
+        try {
+            late();
+            ADD_FAILURE() << "served after its disposal";
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(), "The material pool was disposed with its resource");
+        }
+    }
 }
 
 } // namespace
