@@ -3,6 +3,7 @@
 #include "core/logging/ZLogger.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/Camera.h"
+#include "platform/object/Format.h"
 #include "resources/simple/GuardedCall.h"
 #include "world/camera/GameCameraManager.h"
 
@@ -12,6 +13,29 @@ namespace {
 using Kind = CameraAction::CameraActionType;
 
 enum MovePhase : uint8_t { NotStarted, In, Hold, Out };
+
+// A number that is not finite would leave the camera at no place, or an action or move that never ends, until the
+// script resets the rig: refused before anything changes.
+void CheckFinite(std::string_view what, float value) {
+    if (!std::isfinite(value))
+        throw ArgumentError(Format("A camera {0} is not finite: {1}", what, value));
+}
+
+void CheckFinite(std::string_view what, Vector3 value) {
+    if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z))
+        throw ArgumentError(Format("A camera {0} is not finite: {1}", what, ToText(value)));
+}
+
+void CheckAction(const CameraAction& action, float time, float pow) {
+    CheckFinite("action's time", time);
+    CheckFinite("action's power", pow);
+    CheckFinite("action's goal", action.to);
+    CheckFinite("action's centre", action.centerV);
+    CheckFinite("action's offset", action.toFraming.offset);
+    CheckFinite("action's angles", action.toFraming.angles);
+    CheckFinite("action's field of view", action.toFraming.fov);
+    CheckFinite("action's distance", action.toFraming.distance);
+}
 
 float Evaluate(const Ref<AnimationCurve>& curve, float time) {
     return curve ? curve->Evaluate(time) : 0;
@@ -77,16 +101,19 @@ void GameCameraManager::GlobalRotate_RotateSelfByVector3(Vector3 to, Vector3 off
 
 void GameCameraManager::MoveSlow(Vector3 offset, float x_angle, float y_angle, float z_angle, float fov, float len,
                                  float time, float pow, Action callback) {
+    CameraAction action{
+        .type = Kind::Spin, .toCs = CameraState::God, .toFraming = {offset, {x_angle, y_angle, z_angle}, fov, len}};
+    CheckAction(action, time, pow);
     _move = nullptr;
     SetCameraState(CameraState::God);
-    StartAction(
-        {.type = Kind::Spin, .toCs = CameraState::God, .toFraming = {offset, {x_angle, y_angle, z_angle}, fov, len}},
-        time, pow, std::move(callback));
+    StartAction(std::move(action), time, pow, std::move(callback));
 }
 
 void GameCameraManager::ReSetToGameCamera(float time, float pow, Action callback) {
+    CameraAction action{.type = Kind::Spin, .toCs = CameraState::God, .toFraming = _default};
+    CheckAction(action, time, pow);
     SetCameraState(CameraState::God);
-    StartAction({.type = Kind::Spin, .toCs = CameraState::God, .toFraming = _default}, time, pow, std::move(callback));
+    StartAction(std::move(action), time, pow, std::move(callback));
 }
 
 CameraState GameCameraManager::StateForPath() const {
@@ -94,11 +121,13 @@ CameraState GameCameraManager::StateForPath() const {
 }
 
 void GameCameraManager::StartCombined(CameraAction action, float time, float pow, Action callback) {
+    CheckAction(action, time, pow);
     StopGameCameraAction();
     StartAction(std::move(action), time, pow, std::move(callback));
 }
 
 void GameCameraManager::StartAction(CameraAction action, float time, float pow, Action callback) {
+    CheckAction(action, time, pow);
     action.startTime = Time::unscaledTime();
     action.time = time;
     action.pow = pow;
@@ -150,6 +179,11 @@ void GameCameraManager::AdvanceAction() {
 void GameCameraManager::MoveCamera(int controlType, Vector3 change_offset, float change_ver, float change_hor,
                                    float change_rot, float change_fov, float change_len, float in_time, float hold_time,
                                    float out_time) {
+    CheckFinite("move's offset", change_offset);
+    for (const float value : {change_ver, change_hor, change_rot, change_fov, change_len})
+        CheckFinite("move's change", value);
+    for (const float value : {in_time, hold_time, out_time})
+        CheckFinite("move's time", value);
     ReSetToGameCamera();
     _move = nullptr;
     const bool isAbsolute = controlType != 0;
@@ -218,6 +252,8 @@ void GameCameraManager::AdvanceMove() {
 
 void GameCameraManager::StartShake(float time, float xScale, const Ref<AnimationCurve>& xCurve, float yScale,
                                    const Ref<AnimationCurve>& yCurve, float zScale, const Ref<AnimationCurve>& zCurve) {
+    CheckFinite("shake's time", time);
+    CheckFinite("shake's scale", Vector3(xScale, yScale, zScale));
     EndShake();
     _shakeTimer = 0;
     _shake = New<ShakeAction>();

@@ -2,6 +2,7 @@
 
 #include "core/logging/ZLogger.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/io/Binary.h"
 
 namespace Vesk {
 
@@ -38,6 +39,11 @@ void LightMapRenderInfo::Init() {
         ZLogger::Warning("当前加载的LightMapRenderInfo没有被初始化！");
         return;
     }
+    // A damaged record is refused whole, before the table of the last good one is dropped.
+    if (length < 0 || size_t(length) > id.size() || size_t(length) > _relativePath.size() ||
+        size_t(length) > scale_offset.size())
+        throw DataError(Format("A lightmap record of {0} renderers holds {1} indices, {2} paths and {3} offsets",
+                               length, id.size(), _relativePath.size(), scale_offset.size()));
     info.clear();
     for (int i = 0; i < length; ++i)
         if (!info.emplace(At(_relativePath, i), RenderInfo{At(id, i), At(scale_offset, i)}).second)

@@ -429,7 +429,7 @@ void MapItem::_Combine() {
             else
                 _hasMinimap = false;
         } catch (const std::exception& error) {
-            ZLogger::Error("{0}", error.what());
+            ZLogger::Error("The minimap of map {0} cannot be read: {1}", _sceneName, error.what());
             _hasMinimap = false;
         }
     }

@@ -19,15 +19,26 @@ Json WriteMatrix(const Matrix4x4& matrix) {
     return json;
 }
 
-float ReadFloat(const Json& json) {
-    return json.IsNull() ? 0 : static_cast<float>(json.AsNumber());
+// A member that is missing reads as 0; one of another kind is an error that names it.
+float ReadFloat(const Json& json, std::string_view name) {
+    if (json.IsNull())
+        return 0;
+    if (!json.IsNumber())
+        throw DataError(Format("The minimap record's {0} is no number", name));
+    return static_cast<float>(json.AsNumber());
 }
 
-Matrix4x4 ReadMatrix(const Json& json) {
+Matrix4x4 ReadMatrix(const Json& json, std::string_view name) {
     Matrix4x4 matrix;
+    if (json.IsNull())
+        return matrix;
+    if (!json.IsObject())
+        throw DataError(Format("The minimap record's {0} is no matrix", name));
     for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            matrix.Set(row, column, ReadFloat(json[ElementName(row, column)]));
+        for (int column = 0; column < 4; ++column) {
+            const std::string element = ElementName(row, column);
+            matrix.Set(row, column, ReadFloat(json[element], Format("{0}.{1}", name, element)));
+        }
     return matrix;
 }
 
@@ -46,11 +57,14 @@ std::optional<std::string> MinimapJson::ToJson(const Ref<Camera>& cam) {
 
 Ref<MinimapJson> MinimapJson::FromJson(std::string_view jsonStr) {
     const Json json = Json::Parse(jsonStr);
+    // Read as zeros, anything else would pass for a record of a camera at the origin that sees nothing.
+    if (!json.IsObject())
+        throw DataError("A minimap record is a JSON object");
     Ref<MinimapJson> record = New<MinimapJson>();
-    record->worldToCamera = ReadMatrix(json["worldToCamera"]);
-    record->cameraToWorld = ReadMatrix(json["cameraToWorld"]);
-    record->projection = ReadMatrix(json["projection"]);
-    record->fov = ReadFloat(json["fov"]);
+    record->worldToCamera = ReadMatrix(json["worldToCamera"], "worldToCamera");
+    record->cameraToWorld = ReadMatrix(json["cameraToWorld"], "cameraToWorld");
+    record->projection = ReadMatrix(json["projection"], "projection");
+    record->fov = ReadFloat(json["fov"], "fov");
     return record;
 }
 

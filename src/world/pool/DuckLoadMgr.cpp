@@ -115,12 +115,17 @@ void DuckLoadMgr::Destroy() {
 }
 
 Ref<SceneObject> DuckLoadMgr::GetEmptyGo() {
-    if (_emptyList.empty())
-        return SceneObject::Create("DuckEmpty");
-    Ref<SceneObject> go = TakeFirst(_emptyList);
-    if (!go->activeSelf())
-        go->SetActive(true);
-    return go;
+    // A spare destroyed while parked (by a holder that gave it back and went on using it, or with the cache root) is
+    // dropped, not handed to the next view as its root.
+    while (!_emptyList.empty()) {
+        Ref<SceneObject> go = TakeFirst(_emptyList);
+        if (!go)
+            continue;
+        if (!go->activeSelf())
+            go->SetActive(true);
+        return go;
+    }
+    return SceneObject::Create("DuckEmpty");
 }
 
 void DuckLoadMgr::RecycleEmptyGo(const Ref<SceneObject>& go) {
@@ -155,7 +160,9 @@ Ref<DuckItem> DuckLoadMgr::GetDuckItem() {
 }
 
 void DuckLoadMgr::RecycleDuckItem(const Ref<DuckItem>& duckItem) {
-    _duckItemList.push_back(duckItem);
+    // Queued twice, one record would go to two takers; the same holds for the handles below.
+    if (duckItem && !Contains(_duckItemList, duckItem))
+        _duckItemList.push_back(duckItem);
 }
 
 Ref<DuckResult> DuckLoadMgr::GetDuckResult() {
@@ -163,7 +170,8 @@ Ref<DuckResult> DuckLoadMgr::GetDuckResult() {
 }
 
 void DuckLoadMgr::RecycleDuckResult(const Ref<DuckResult>& duckResult) {
-    _duckResultList.push_back(duckResult);
+    if (duckResult && !Contains(_duckResultList, duckResult))
+        _duckResultList.push_back(duckResult);
 }
 
 Ref<SmallDuck> DuckLoadMgr::GetSmallDuck() {
@@ -171,7 +179,8 @@ Ref<SmallDuck> DuckLoadMgr::GetSmallDuck() {
 }
 
 void DuckLoadMgr::RecycleSmallDuck(const Ref<SmallDuck>& smallDuck) {
-    _smallList.push_back(smallDuck);
+    if (smallDuck && !Contains(_smallList, smallDuck))
+        _smallList.push_back(smallDuck);
 }
 
 Ref<Transform> DuckLoadMgr::CasterTransform() {

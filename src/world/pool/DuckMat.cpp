@@ -15,6 +15,13 @@ std::string ShaderNameOf(const Ref<Material>& mat) {
     return mat && mat->shader ? mat->shader->name() : std::string();
 }
 
+const Ref<DuckMat::MatItem>& First(const std::vector<Ref<DuckMat::MatItem>>& list) {
+    // Held past the release of its resource: say so rather than report a bad index.
+    if (list.empty())
+        throw Error("The material pool was disposed with its resource");
+    return list.front();
+}
+
 } // namespace
 
 DuckMat::MatItem::MatItem(const Ref<Material>& mat) : _shaderName(ShaderNameOf(mat)), _baseMat(mat), _flashMat(mat) {
@@ -25,7 +32,13 @@ DuckMat::MatItem::MatItem(const Ref<Material>& mat) : _shaderName(ShaderNameOf(m
 }
 
 Ref<Material> DuckMat::MatItem::GetSingleMat() {
-    return _newMat.empty() ? New<Material>(_baseMat) : TakeFirst(_newMat);
+    if (_newMat.empty())
+        return New<Material>(_baseMat);
+    // The last user may have changed it (a burn, a fade to alpha 0): the next one gets the base as it stands now.
+    const Ref<Material> mat = TakeFirst(_newMat);
+    mat->shader = _baseMat->shader;
+    mat->CopyPropertiesFromMaterial(_baseMat);
+    return mat;
 }
 
 void DuckMat::MatItem::RestoreSingMat(const Ref<Material>& mat) {
@@ -55,12 +68,12 @@ DuckMat::DuckMat(const Ref<Material>& one) {
 }
 
 Ref<Material> DuckMat::GetBaseMaterial(bool shared) {
-    const Ref<MatItem>& first = At(_matList, 0);
+    const Ref<MatItem>& first = First(_matList);
     return shared ? first->baseMat() : first->GetSingleMat();
 }
 
 Ref<Material> DuckMat::GetFlash() {
-    return At(_matList, 0)->GetFlash();
+    return First(_matList)->GetFlash();
 }
 
 Ref<Material> DuckMat::GetShaderMaterial(const std::string& shader, bool shared) {
@@ -70,7 +83,7 @@ Ref<Material> DuckMat::GetShaderMaterial(const std::string& shader, bool shared)
     const Ref<Shader> found = ShaderUtils::Find(shader);
     if (!found)
         return GetBaseMaterial(shared);
-    const Ref<Material> mat = New<Material>(At(_matList, 0)->baseMat());
+    const Ref<Material> mat = New<Material>(First(_matList)->baseMat());
     mat->shader = found;
     const Ref<MatItem> item = New<MatItem>(mat);
     _matList.push_back(item);

@@ -76,6 +76,14 @@ void DuckRes::Dispose(const Ref<DuckItem>& item) {
 }
 
 bool DuckRes::CacheForNew() {
+    // A parked copy destroyed meanwhile (by a holder that went on using it after giving it back, or with the cache
+    // root) would reach its next requester as nothing, reported as loaded.
+    std::erase_if(_cacheList, [](const Ref<SceneObject>& go) {
+        if (go)
+            return false;
+        --DuckDefine::cacheCount;
+        return true;
+    });
     if (_waitList.empty() || _cacheList.empty())
         return false;
     const Ref<Transform> anchor = DuckLoadMgr::CasterTransform();

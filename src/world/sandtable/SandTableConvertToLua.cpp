@@ -2,6 +2,8 @@
 
 #include "platform/object/Format.h"
 
+#include <cmath>
+
 namespace Vesk {
 namespace {
 
@@ -13,6 +15,16 @@ std::string Quote(std::string_view text) {
         quoted += c == '\n' ? 'n' : c == '\r' ? 'r' : c;
     }
     return quoted + "'";
+}
+
+// Lua has no literal for these: written as they stand they would read back as nothing, or not load at all.
+template <class T>
+std::string Number(T value) {
+    if (std::isnan(value))
+        return "0/0";
+    if (std::isinf(value))
+        return value > 0 ? "1/0" : "-1/0";
+    return Format("{0:F3}", value);
 }
 
 template <class T>
@@ -33,7 +45,11 @@ std::string Literal(const Any& value) {
         return SandTableConvertToLua::GetLuaColor(*color);
     if (const auto* text = Exactly<std::string>(value))
         return Quote(*text);
-    return value.ToString(Exactly<float>(value) || Exactly<double>(value) ? "F3" : "");
+    if (const auto* number = Exactly<float>(value))
+        return Number(*number);
+    if (const auto* number = Exactly<double>(value))
+        return Number(*number);
+    return value.ToString();
 }
 
 } // namespace
@@ -46,19 +62,19 @@ std::string SandTableConvertToLua::GetLuaContent(const std::vector<Any>& values)
 }
 
 std::string SandTableConvertToLua::GetLuaVector2(Vector2 v) {
-    return Format("{{x ={0:F3},y={1:F3}", v.x, v.y) + "}";
+    return "{x =" + Number(v.x) + ",y=" + Number(v.y) + "}";
 }
 
 std::string SandTableConvertToLua::GetLuaVector3(Vector3 v) {
-    return Format("{{x={0:F3},y={1:F3},z={2:F3}", v.x, v.y, v.z) + "}";
+    return "{x=" + Number(v.x) + ",y=" + Number(v.y) + ",z=" + Number(v.z) + "}";
 }
 
 std::string SandTableConvertToLua::GetLuaVector4(Vector4 v) {
-    return Format("{{x={0:F3},y={1:F3},z={2:F3},w={3:F3}", v.x, v.y, v.z, v.w) + "}";
+    return "{x=" + Number(v.x) + ",y=" + Number(v.y) + ",z=" + Number(v.z) + ",w=" + Number(v.w) + "}";
 }
 
 std::string SandTableConvertToLua::GetLuaColor(Color c) {
-    return Format("{{r={0:F3},g={1:F3},b={2:F3},a={3:F3}", c.r, c.g, c.b, c.a) + "}";
+    return "{r=" + Number(c.r) + ",g=" + Number(c.g) + ",b=" + Number(c.b) + ",a=" + Number(c.a) + "}";
 }
 
 } // namespace Vesk

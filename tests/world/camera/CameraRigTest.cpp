@@ -199,6 +199,62 @@ TEST_F(CameraRigTest, AMoveGoesInHoldsAndReturnsWhateverItsTimes) {
     EXPECT_AT(rig->pos(), 0, 0, -10);
 }
 
+TEST_F(CameraRigTest, NumbersThatAreNotFiniteAreRefusedAndTheRunningActionGoesOn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Vector3 to(20, 0, 0);
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"goal",
+         [&] {
+             rig->Translate({nan, 0, 0}, 1);
+         }},
+        {"time", [&] { rig->Translate(to, inf); }},
+        {"time", [&] { rig->GlobalRotate(to, nan); }},
+        {"power", [&] { rig->Translate(to, 1, nan); }},
+        {"centre",
+         [&] {
+             rig->GlobalRotateByVector3(to, {0, inf, 0}, 1);
+         }},
+        {"field of view", [&] { rig->RotateSelf({}, 0, 0, 0, nan, 10, 1); }},
+        {"angles", [&] { rig->MoveSlow({}, 0, -inf, 0, 35, 10, 1); }},
+        {"distance", [&] { rig->MoveSlow({}, 0, 0, 0, 35, nan, 1); }},
+        {"offset",
+         [&] {
+             rig->Translate_RotateSelf({nan, 0, 0}, to, 0, 0, 0, 35, 10, 1);
+         }},
+        {"goal",
+         [&] {
+             rig->GlobalRotate_RotateSelfByVector3({0, 0, nan}, {}, {}, 0, 0, 0, 35, 10, 1);
+         }},
+        {"time", [&] { rig->MoveCamera(0, {}, 10, 0, 0, 5, 2, 0.5f, nan, 0.5f); }},
+        {"change", [&] { rig->MoveCamera(1, {}, 10, inf, 0, 5, 2, 0.5f, 1, 0.5f); }},
+        {"power", [&] { rig->ReSetToGameCamera(0, nan); }},
+        {"shake's time", [&] { rig->StartShake(nan, 1, nullptr, 1, nullptr, 1, nullptr); }},
+        {"shake's scale", [&] { rig->StartShake(1, 1, nullptr, inf, nullptr, 1, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Format("case {0}", &c - cases));
+        rig->ReSetToGameCamera();
+        rig->SetCameraState(CameraState::Lock);
+        calls = 0;
+        rig->Translate({0, 5, 0}, 1, 1, count);
+        Run(2);
+        try {
+            c.start();
+            ADD_FAILURE() << "started";
+        } catch (const ArgumentError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.what), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(rig->State, CameraState::Lock);
+        Run(8);
+        EXPECT_AT(rig->pos(), 0, 5, 0);
+        EXPECT_EQ(calls, 1);
+    }
+}
+
 TEST_F(CameraRigTest, AShakeFollowsItsCurvesInGameTime) {
     rig->SetCameraState(CameraState::God);
     const Ref<AnimationCurve> ramp = AnimationCurve::Linear(0, 0, 1, 1);

@@ -6,6 +6,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/TrailRenderer.h"
+#include "platform/io/Binary.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneManager.h"
@@ -13,6 +14,7 @@
 #include "world/map/LightMapRenderInfo.h"
 #include "world/map/MinimapJson.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace Vesk {
@@ -55,6 +57,34 @@ TEST(MapUtilTest, AMinimapPixelAndItsGroundPointLeadToEachOther) {
 
     const Quaternion turn = Quaternion::Euler(-20, 130, 45);
     EXPECT_EQ(MapUtil::QuaternionFromMatrix(Matrix4x4::TRS({1, 2, 3}, turn, Vector3::one())), turn);
+}
+
+TEST(MapUtilTest, AMinimapRecordOfTheWrongShapeSaysWhatIsWrong) {
+    const Ref<MinimapJson> sparse = MinimapJson::FromJson(R"({"fov": 40, "projection": {"e00": 2}})");
+    EXPECT_EQ(sparse->fov, 40);
+    EXPECT_EQ(sparse->projection.Get(0, 0), 2) << "what is missing reads as 0";
+    EXPECT_EQ(sparse->projection.Get(1, 1), 0);
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{"", "The document is empty"},
+             Case{"[1, 2]", "A minimap record is a JSON object"},
+             Case{"5", "A minimap record is a JSON object"},
+             Case{R"({"fov": "wide"})", "The minimap record's fov is no number"},
+             Case{R"({"worldToCamera": 5})", "The minimap record's worldToCamera is no matrix"},
+             Case{R"({"projection": [1, 2]})", "The minimap record's projection is no matrix"},
+             Case{R"({"cameraToWorld": {"e12": true}})", "The minimap record's cameraToWorld.e12 is no number"},
+         }) {
+        SCOPED_TRACE(c.text);
+        try {
+            MinimapJson::FromJson(c.text);
+            ADD_FAILURE() << "read";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(c.error));
+        }
+    }
 }
 
 TEST(MapUtilTest, FindsObjectsAndSwitchesWalls) {
@@ -130,6 +160,30 @@ TEST(LightMapRenderInfoTest, RestoresACopyUnderAnyParent) {
     EXPECT_EQ(renderers[0]->lightmapIndex, -1);
     EXPECT_EQ(renderers[1]->lightmapIndex, 3);
     EXPECT_EQ(renderers[1]->lightmapScaleOffset, lit->lightmapScaleOffset);
+}
+
+TEST(LightMapRenderInfoTest, RefusesADamagedRecordWithoutChangingAnything) {
+    const Ref<SceneObject> root = SceneObject::Create();
+    const Ref<MeshRenderer> lit = Child(root, "Lit")->AddComponent<MeshRenderer>();
+    lit->lightmapIndex = 2;
+    const Ref<SceneObject> copy = Instantiate(root, SceneObject::Create()->transform());
+    const Ref<LightMapRenderInfo> info = New<LightMapRenderInfo>();
+    ASSERT_TRUE(info->SaveData(root));
+    info->Mode = LightmapsMode::CombinedDirectional;
+    const Ref<MeshRenderer> copied = copy->GetComponentInChildren<MeshRenderer>();
+    copied->lightmapIndex = 7;
+
+    for (const int length : {2, -1}) {
+        SCOPED_TRACE(length);
+        info->length = length;
+        EXPECT_THROW(info->RestoreSettings(copy->transform()), DataError);
+        EXPECT_EQ(copied->lightmapIndex, 7);
+        EXPECT_EQ(LightmapSettings::lightmapsMode, LightmapsMode::NonDirectional);
+    }
+    info->id.clear();
+    info->length = 1;
+    EXPECT_THROW(info->RestoreSettings(copy->transform()), DataError);
+    EXPECT_EQ(copied->lightmapIndex, 7);
 }
 
 } // namespace

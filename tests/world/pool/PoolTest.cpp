@@ -320,6 +320,61 @@ TEST_F(PoolTest, ShardsTakeTurnsAndSpareObjectsComeBack) {
     EXPECT_EQ(Pool().emptyCount(), 2);
 }
 
+TEST_F(PoolTest, ACopyOrSpareDestroyedWhileParkedIsNeverHandedOut) {
+    const Ref first = Requester::Asking(box);
+    Until([&] { return bool(first->handle->ob()); });
+    const Ref<EngineObject> parked = first->handle->ob();
+    first->handle->Del();
+    ASSERT_EQ(Entry(box)->cacheCount(), 1);
+    DestroyImmediate(parked);
+    const Ref next = Requester::Asking(box);
+    Until([&] { return !next->events.empty(); });
+    EXPECT_TRUE(next->handle->ob()) << "a new copy, not the destroyed one";
+    EXPECT_EQ(DuckDefine::cacheCount, 0);
+    next->handle->Del();
+
+    DestroyImmediate(Pool().cachePool()->GetChild(0)->sceneObject());
+    EXPECT_TRUE(Pool().GetEmptyGo());
+    EXPECT_EQ(Pool().emptyCount(), DuckDefine::emptyCount - 2);
+    DestroyImmediate(Pool().cachePool()->sceneObject());
+    for (int i = 0; i < DuckDefine::emptyCount; ++i)
+        ASSERT_TRUE(Pool().GetEmptyGo()) << i;
+}
+
+TEST_F(PoolTest, RecordsAndHandlesGivenBackTwiceGoToOneTaker) {
+    struct Case {
+        const char* name;
+        std::function<Ref<Object>()> take;
+        std::function<void(const Ref<Object>&)> giveBack;
+        std::function<void(const Ref<Object>&)> release = [](const Ref<Object>&) {};
+    };
+    const std::vector<Case> cases = {
+        {"claim record", [] { return Ref<Object>(Pool().GetDuckItem()); },
+         [](const Ref<Object>& o) { Pool().RecycleDuckItem(As<DuckItem>(o)); }},
+        {"requester handle", [] { return Ref<Object>(Pool().GenDuckResult(nullptr, nullptr)); },
+         [](const Ref<Object>& o) { Pool().RecycleDuckResult(As<DuckResult>(o)); },
+         [](const Ref<Object>& o) { As<DuckResult>(o)->Del(); }},
+        {"one-shot handle", [] { return Ref<Object>(Pool().SimpleLoad(nullptr, nullptr)); },
+         [](const Ref<Object>& o) { Pool().RecycleSmallDuck(As<SmallDuck>(o)); },
+         [](const Ref<Object>& o) { As<SmallDuck>(o)->Del(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ref<Object> taken = c.take();
+        c.giveBack(taken);
+        c.giveBack(taken);
+        // Nothing given back must not be handed out as a record.
+        c.giveBack(nullptr);
+        const Ref<Object> first = c.take();
+        const Ref<Object> second = c.take();
+        EXPECT_EQ(first, taken);
+        ASSERT_TRUE(second);
+        EXPECT_NE(second, first);
+        c.release(first);
+        c.release(second);
+    }
+}
+
 TEST_F(PoolTest, TeardownReportsClaimsAndLeavesHandlesUsable) {
     const Ref r = Requester::Asking(box);
     const Ref waiting = Requester::Asking(ball, 1, 100);
@@ -387,10 +442,36 @@ void main() {}
     EXPECT_EQ(mat->matList()[0]->freeCount(), 6);
     EXPECT_FALSE(copies.back()) << "the seventh is destroyed";
 
+    // A copy comes back with what its user changed on it; the next user gets the base's values, keywords and queue.
+    const Ref<Material> dirty = mat->GetShaderMaterial("Other", false);
+    dirty->SetFloat("_Alpha", 0);
+    dirty->SetFloat(DuckDefine::FlashName, 9);
+    dirty->EnableKeyword("_BURN_ON");
+    dirty->setRenderQueue(3000);
+    mat->RestoreMaterial(dirty);
+    const Ref<Material> reused = mat->GetShaderMaterial("Other", false);
+    EXPECT_EQ(reused, dirty);
+    EXPECT_EQ(reused->shader, other);
+    EXPECT_FALSE(reused->values().Find(Shader::PropertyToID("_Alpha"))) << "left as the base has it";
+    EXPECT_EQ(reused->GetFloat(DuckDefine::FlashName), 0.5f);
+    EXPECT_FALSE(reused->IsKeywordEnabled("_BURN_ON"));
+    EXPECT_EQ(reused->renderQueue(), moved->renderQueue());
+    mat->RestoreMaterial(reused);
+
     mat->Dispose();
     EXPECT_TRUE(base) << "the loaded asset stays with the resource manager";
     EXPECT_FALSE(moved);
     EXPECT_FALSE(copies.front());
+    for (const std::function<void()>& late :
+         std::initializer_list<std::function<void()>>{[&] { mat->GetBaseMaterial(false); }, [&] { mat->GetFlash(); },
+                                                      [&] { mat->GetShaderMaterial("Other"); }}) {
+        try {
+            late();
+            ADD_FAILURE() << "served after its disposal";
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(), "The material pool was disposed with its resource");
+        }
+    }
 }
 
 } // namespace
