@@ -6,6 +6,9 @@
 #include "render/core/UltraCameraData.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Vesk {
 namespace {
 
@@ -40,10 +43,15 @@ void MutilLightsManager::RenderLightCulling() {
         if (taken == kVisiableLight)
             break;
         if (light->type != LightType::Point || !(light->cullingMask & Layers::Bit(layer)) ||
-            light->lightmapBakeType != LightmapBakeType::Realtime || !(light->intensity > 0))
+            light->lightmapBakeType != LightmapBakeType::Realtime || !(light->intensity > 0) ||
+            !std::isfinite(light->intensity))
             continue;
         const float r = light->range;
         const float r2 = r * r;
+        // A range of 0, NaN or one whose square overflows gives a falloff of NaN, which the shaders would spread over
+        // every lit pixel, whatever the other lights: such a light reaches nothing.
+        if (!(r2 > 0) || !std::isfinite(r2))
+            continue;
         const Vector3 position = light->transform()->localToWorldMatrix().columns[3].xyz();
         _visiableLightPositions[taken] = Vector4(position, r);
         const Color color = light->color;
@@ -55,6 +63,9 @@ void MutilLightsManager::RenderLightCulling() {
         ++taken;
     }
     _lightCount = taken;
+    // The shaders walk every entry: a light that was taken in an earlier frame and is now gone, dark or out of range
+    // must add nothing.
+    std::fill(_visiableLightColors.begin() + taken, _visiableLightColors.end(), Vector4());
     if (taken == 0) {
         Shader::DisableKeyword(mutilLightKeyword);
         return;

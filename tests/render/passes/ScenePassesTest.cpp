@@ -12,6 +12,9 @@
 #include "render/passes/ShadowRenderer.h"
 #include "support/LogCapture.h"
 
+#include <functional>
+#include <limits>
+
 namespace Vesk {
 namespace {
 
@@ -406,6 +409,46 @@ TEST_F(ScenePassesTest, AttenuationOnDesktopAndMobile) {
     Frame();
     EXPECT_EQ(MutilLightsManager::Instance()->lightCount(), 0);
     EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_MUTIL_LIGHT"));
+}
+
+// The forward shaders walk all 32 entries: a light taken in one frame and then gone, switched off or given numbers
+// with no falloff must neither keep lighting its side nor spoil the light of the others.
+TEST_F(ScenePassesTest, ALightGoneOrWithoutFalloffLightsNothing) {
+    StartOnCamera();
+    volume->mutilLight = true;
+    MakeToonSquare({0, 0, 0}, 4, {0.5f, 0.5f, 0.5f})->sharedMaterial()->SetColor("_ShadeColor", Color::black());
+    const auto point = [](float x, Color color) {
+        const Ref<SceneObject> object = SceneObject::Create("Point");
+        object->transform()->setPosition({x, 0, -0.5f});
+        const Ref<Light> light = object->AddComponent<Light>();
+        light->color = color;
+        light->range = 1;
+        return light;
+    };
+    const Ref<Light> red = point(-1.5f, Color::red());
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(Light&)> change;
+    };
+    for (const Case& test : {Case{"destroyed", [](Light& light) { DestroyImmediate(light.sceneObject()); }},
+                             Case{"disabled", [](Light& light) { light.setEnabled(false); }},
+                             Case{"range 0", [](Light& light) { light.range = 0; }},
+                             Case{"range NaN", [&](Light& light) { light.range = nan; }},
+                             Case{"range 1e30", [](Light& light) { light.range = 1e30f; }},
+                             Case{"range infinite", [&](Light& light) { light.range = infinity; }},
+                             Case{"intensity infinite", [&](Light& light) { light.intensity = infinity; }}}) {
+        const Ref<Light> green = point(1.5f, Color::green());
+        EXPECT_GT(Frame(2)->GetPixel(56, 16).g, 0.15f) << test.name;
+        test.change(*green);
+        const Ref<Texture2D> picture = Frame();
+        EXPECT_EQ(MutilLightsManager::Instance()->lightCount(), 1) << test.name;
+        EXPECT_GT(picture->GetPixel(6, 16).r, 0.2f) << test.name;
+        EXPECT_LT(picture->GetPixel(56, 16).g, 0.05f) << test.name;
+        if (green)
+            DestroyImmediate(green->sceneObject());
+    }
 }
 
 TEST_F(ScenePassesTest, OutlineDrawsRegisteredObjectsInItsColourUntilDeregistered) {
