@@ -1,6 +1,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/object/Format.h"
 #include "render/RenderFixture.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraRuntimeUtilities.h"
@@ -220,6 +221,57 @@ TEST_F(ScenePassesTest, WithoutTheBlurShaderTheReflectionAndTheFogWaitForIt) {
         Frame();
         ASSERT_TRUE(test.made());
         EXPECT_EQ(Shader::GetGlobalTexture(test.texture), test.made());
+        DestroyImmediate(camera->sceneObject());
+    }
+}
+
+// A pass whose shader is missing from the install is logged each frame and left out; the picture is still drawn.
+TEST_F(ScenePassesTest, APassWithoutItsShaderLeavesTheRestOfTheFrame) {
+    struct Case {
+        std::string_view shader;
+        Ref<UltraRendererSetting> (*enable)(const Ref<UltraRendererProfile>& profile);
+    };
+    const Case cases[] = {
+        {UltraRuntimeUtilities::blurShaderName,
+         [](const Ref<UltraRendererProfile>& profile) -> Ref<UltraRendererSetting> {
+             return profile->opaqueBlurSetting;
+         }},
+        {UltraRuntimeUtilities::extraDrawShaderName,
+         [](const Ref<UltraRendererProfile>& profile) -> Ref<UltraRendererSetting> {
+             return profile->drawOutlineSetting;
+         }},
+        {UltraRuntimeUtilities::calibrationShaderName,
+         [](const Ref<UltraRendererProfile>& profile) -> Ref<UltraRendererSetting> {
+             return profile->photoGraphySetting;
+         }},
+        {UltraRuntimeUtilities::lightCullingShaderName, nullptr},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.shader);
+        // Each pipeline has its own sheets, so the look-up of the shader comes again.
+        const Ref<Camera> camera = StartOnCamera(Color::blue());
+        const Ref<MeshRenderer> square = MakeSquare({-1, 0, 0}, 1, Color::red());
+        const Ref<Light> light = SceneObject::Create("Point")->AddComponent<Light>();
+        if (test.enable)
+            test.enable(profile)->setEnabled(true);
+        else
+            volume->mutilLight = true;
+        DrawOutlineRenderer::Instance()->OutlineRegister(square->sceneObject());
+        const std::string shader(test.shader);
+        ShaderUtils::SetShaderFind(
+            [shader](const std::string& name) { return name == shader ? nullptr : Shader::Find(name); });
+        {
+            const LogCapture log;
+            const Ref<Texture2D> picture = Frame();
+            EXPECT_EQ(log.Count(Format("Invalid shader ({0})", shader)), 1);
+            EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::red()));
+            EXPECT_TRUE(Shows(picture, {0.875f, 0.125f}, Color::blue()));
+        }
+        ShaderUtils::SetShaderFind({});
+        DrawOutlineRenderer::Instance()->OutlineDeregister(square->sceneObject());
+        volume->mutilLight = false;
+        DestroyImmediate(light->sceneObject());
+        DestroyImmediate(square->sceneObject());
         DestroyImmediate(camera->sceneObject());
     }
 }
