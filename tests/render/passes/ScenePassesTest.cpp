@@ -529,6 +529,17 @@ TEST_F(ScenePassesTest, OutlineDrawsRegisteredObjectsInItsColourUntilDeregistere
     Frame();
     outline.OutlineDeregister(object);
     EXPECT_EQ(outline.registeredCount(), 0u);
+    // Neither it nor none can be registered again, and the error tells the two apart.
+    for (const auto& [refused, message] : {std::pair{object, "An outline needs an object that is not destroyed"},
+                                           std::pair{Ref<SceneObject>(), "An outline needs an object"}}) {
+        try {
+            outline.OutlineRegister(refused);
+            ADD_FAILURE() << message;
+        } catch (const ArgumentError& error) {
+            EXPECT_STREQ(error.what(), message);
+        }
+    }
+    EXPECT_EQ(outline.registeredCount(), 0u);
     const Ref<MeshRenderer> other = MakeSquare({0, 0, 0}, 0.5f, Color::red());
     outline.OutlineRegister(other->sceneObject());
     profile->drawOutlineSetting->setEnabled(false);
