@@ -315,7 +315,9 @@ int PostEffectManager::RenderEffect(std::string_view typeName, bool useTempTarge
         return -1;
     PostEffectRenderer& renderer = _bundles[size_t(index)]->renderer();
     if (!useTempTarget) {
-        renderer.Render(_postContext);
+        // An effect drawn in place that raises, as one whose shader is missing does, is logged and left out of the
+        // frame; the other effects and the picture go on.
+        Guarded([&] { renderer.Render(_postContext); });
         return -1;
     }
     const RenderTargetId destination = _postContext.destination;
