@@ -43,20 +43,22 @@ void MutilLightsManager::RenderLightCulling() {
         if (taken == kVisiableLight)
             break;
         if (light->type != LightType::Point || !(light->cullingMask & Layers::Bit(layer)) ||
-            light->lightmapBakeType != LightmapBakeType::Realtime || !(light->intensity > 0) ||
-            !std::isfinite(light->intensity))
+            light->lightmapBakeType != LightmapBakeType::Realtime || !(light->intensity > 0))
             continue;
         const float r = light->range;
         const float r2 = r * r;
-        // A range of 0, NaN or one whose square overflows gives a falloff of NaN, which the shaders would spread over
-        // every lit pixel, whatever the other lights: such a light reaches nothing.
-        if (!(r2 > 0) || !std::isfinite(r2))
+        const Color color = light->color;
+        const Vector4 lit{color.r * light->intensity, color.g * light->intensity, color.b * light->intensity,
+                          color.a * light->intensity};
+        // A range of 0, NaN or one whose square overflows, or a colour that is not a number or overflows, gives the
+        // shaders NaN, which they would spread over every lit pixel, whatever the other lights: such a light is left
+        // out.
+        if (!(r2 > 0) || !std::isfinite(r2) ||
+            !(std::isfinite(lit.x) && std::isfinite(lit.y) && std::isfinite(lit.z) && std::isfinite(lit.w)))
             continue;
         const Vector3 position = light->transform()->localToWorldMatrix().columns[3].xyz();
         _visiableLightPositions[taken] = Vector4(position, r);
-        const Color color = light->color;
-        _visiableLightColors[taken] = {color.r * light->intensity, color.g * light->intensity,
-                                       color.b * light->intensity, color.a * light->intensity};
+        _visiableLightColors[taken] = lit;
         const float fade = 0.64f * r2 - r2;
         const float x = isMobile ? 1 / fade : 1 / std::max(0.0001f, r2);
         _visiableLightAttenuation[taken] = {x, -r2 / fade, 0, 0};

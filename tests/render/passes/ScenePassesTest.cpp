@@ -490,7 +490,13 @@ TEST_F(ScenePassesTest, ALightGoneOrWithoutFalloffLightsNothing) {
                              Case{"range NaN", [&](Light& light) { light.range = nan; }},
                              Case{"range 1e30", [](Light& light) { light.range = 1e30f; }},
                              Case{"range infinite", [&](Light& light) { light.range = infinity; }},
-                             Case{"intensity infinite", [&](Light& light) { light.intensity = infinity; }}}) {
+                             Case{"intensity infinite", [&](Light& light) { light.intensity = infinity; }},
+                             Case{"colour overflowing",
+                                  [](Light& light) {
+                                      light.color = Color(0, 2, 0, 1);
+                                      light.intensity = 3e38f;
+                                  }},
+                             Case{"colour NaN", [&](Light& light) { light.color = Color(nan, 1, 0, 1); }}}) {
         const Ref<Light> green = point(1.5f, Color::green());
         EXPECT_GT(Frame(2)->GetPixel(56, 16).g, 0.15f) << test.name;
         test.change(*green);
