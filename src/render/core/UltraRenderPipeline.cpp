@@ -2,6 +2,7 @@
 
 #include "platform/device/Screen.h"
 #include "platform/device/Time.h"
+#include "platform/object/Console.h"
 #include "platform/object/ScopeExit.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraRuntimeUtilities.h"
@@ -172,11 +173,13 @@ void UltraRenderPipeline::Render(UltraRenderPipelineContext& context) {
     if (const Ref<Camera> camera = main->renderCamera())
         main->legacyCommanderBeforeOpaque->SetGlobalMatrix(LumoUniforms::_ViewPortRay,
                                                            UltraRuntimeUtilities::GetViewPortRay(*camera));
+    // A pass that raises, as one whose shader is missing from the install does, is logged and left out of the frame;
+    // the others and the output are still recorded, so that the screen does not go black for the want of one pass.
     for (size_t i = 0; i < _ultraRenderers.size(); ++i)
         if (_ultraRenderers[i]->active())
-            _ultraRenderers[i]->ExcuteUpdate();
+            Guarded([&] { _ultraRenderers[i]->ExcuteUpdate(); });
     if (stages)
-        stages->RenderLightCulling();
+        Guarded([] { stages->RenderLightCulling(); });
     handle.ApplyResloveDepth(*main->legacyCommanderAfterOpaque);
     if (context.renderTargetMode == RenderTargetMode::MultiRenderTarget)
         main->ultraRPFinalBlit()->SetGlobalTexture(LumoUniforms::_MainTex_MRT, handle.GetMRTShaderResource());

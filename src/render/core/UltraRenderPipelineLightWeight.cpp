@@ -1,6 +1,7 @@
 #include "render/core/UltraRenderPipelineLightWeight.h"
 
 #include "platform/device/Screen.h"
+#include "platform/object/Console.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraRenderPipeline.h"
 #include "render/core/UltraRuntimeUtilities.h"
@@ -139,11 +140,12 @@ void UltraRenderPipelineLightWeight::Render(UltraRenderPipelineContext& context)
     ClearOwnBuffers(*_mainCameraData);
     Shader::SetGlobalMatrix(LumoUniforms::_ViewPortRay,
                             UltraRuntimeUtilities::GetViewPortRay(CameraOf(_mainCameraData)));
+    // As in the main pipeline, a pass that raises is logged and the rest of the frame is still recorded.
     for (size_t i = 0; i < _ultraRenderers.size(); ++i)
         if (_ultraRenderers[i]->active())
-            _ultraRenderers[i]->ExcuteUpdate();
+            Guarded([&] { _ultraRenderers[i]->ExcuteUpdate(); });
     if (UltraRenderPipeline::stages) {
-        UltraRenderPipeline::stages->RenderLightCulling();
+        Guarded([] { UltraRenderPipeline::stages->RenderLightCulling(); });
         UltraRenderPipeline::stages->RenderVFX();
         if (HasPostEffects(context))
             UltraRenderPipeline::stages->RenderPostEffect(false);

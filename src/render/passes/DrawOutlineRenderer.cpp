@@ -13,7 +13,8 @@ void DrawOutlineRenderer::OnDisable() {
 
 void DrawOutlineRenderer::OutlineRegister(const Ref<SceneObject>& object) {
     if (!object)
-        throw ArgumentError("An outline needs an object");
+        throw ArgumentError(object.identity() ? "An outline needs an object that is not destroyed"
+                                              : "An outline needs an object");
     if (_extraDrawOutlineRenderers.contains(object))
         throw ArgumentError(Format("{0} is already registered for an outline", object->name()));
     static const int zWrite = Shader::PropertyToID("_ZWrite");

@@ -20,7 +20,7 @@ public:
     PATCHABLE void ExcuteUpdate() override;
 
     /// Registers the object with its active renderers and those of its children, less those whose material does not
-    /// write depth. Throws ArgumentError for an object already registered, and for none.
+    /// write depth. Throws ArgumentError for an object already registered, for none and for a destroyed one.
     PATCHABLE void OutlineRegister(const Ref<SceneObject>& object);
     /// An object that is not registered is ignored; a destroyed one can still be removed.
     PATCHABLE void OutlineDeregister(const Ref<SceneObject>& object);

@@ -6,6 +6,9 @@
 #include "render/core/UltraCameraData.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Vesk {
 namespace {
 
@@ -44,17 +47,27 @@ void MutilLightsManager::RenderLightCulling() {
             continue;
         const float r = light->range;
         const float r2 = r * r;
+        const Color color = light->color;
+        const Vector4 lit{color.r * light->intensity, color.g * light->intensity, color.b * light->intensity,
+                          color.a * light->intensity};
+        // A range of 0, NaN or one whose square overflows, or a colour that is not a number or overflows, gives the
+        // shaders NaN, which they would spread over every lit pixel, whatever the other lights: such a light is left
+        // out.
+        if (!(r2 > 0) || !std::isfinite(r2) ||
+            !(std::isfinite(lit.x) && std::isfinite(lit.y) && std::isfinite(lit.z) && std::isfinite(lit.w)))
+            continue;
         const Vector3 position = light->transform()->localToWorldMatrix().columns[3].xyz();
         _visiableLightPositions[taken] = Vector4(position, r);
-        const Color color = light->color;
-        _visiableLightColors[taken] = {color.r * light->intensity, color.g * light->intensity,
-                                       color.b * light->intensity, color.a * light->intensity};
+        _visiableLightColors[taken] = lit;
         const float fade = 0.64f * r2 - r2;
         const float x = isMobile ? 1 / fade : 1 / std::max(0.0001f, r2);
         _visiableLightAttenuation[taken] = {x, -r2 / fade, 0, 0};
         ++taken;
     }
     _lightCount = taken;
+    // The shaders walk every entry: a light that was taken in an earlier frame and is now gone, dark or out of range
+    // must add nothing.
+    std::fill(_visiableLightColors.begin() + taken, _visiableLightColors.end(), Vector4());
     if (taken == 0) {
         Shader::DisableKeyword(mutilLightKeyword);
         return;

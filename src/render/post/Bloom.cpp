@@ -78,8 +78,9 @@ void BloomRenderer::Init() {
 void BloomRenderer::Render(PostEffectRenderContext& context) {
     const Bloom& values = *settings();
     CommandBuffer& command = *context.command;
-    command.BeginSample("BloomPyramid");
+    // Found before the sample begins: without the shader the buffer is left as it was.
     PropertySheet& sheet = *context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::bloomShaderName);
+    command.BeginSample("BloomPyramid");
     const Layout layout = LayoutFor(values, context.screenWidth, context.screenHeight);
     const bool v2 = values.bloomVersion.value == BloomVersion::V2;
     SetPrefilterValues(sheet, context, layout);

@@ -16,8 +16,9 @@ void BlurRenderer::Init() {
 void BlurRenderer::Render(PostEffectRenderContext& context) {
     const Blur& values = *settings();
     CommandBuffer& command = *context.command;
-    command.BeginSample("BlurPyramid");
+    // Found before the sample begins: without the shader the buffer is left as it was.
     PropertySheet& sheet = *context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName);
+    command.BeginSample("BlurPyramid");
     sheet.properties->SetFloat("_BlurRadius", values.radius.value);
 
     // A count outside the pyramid would index past it.

@@ -24,20 +24,23 @@ void HistogramMonitor::OnDisable() {
 }
 
 void HistogramMonitor::Render(PostEffectRenderContext& context) {
+    const Ref<ComputeShader>& compute = context.resources->computeShaders.gammaHistogram;
+    // Found before anything is recorded: a program without its kernels, or a missing shader, leaves the buffer as it
+    // was.
+    const int clear = compute->FindKernel("KHistogramClear");
+    const int gather = compute->FindKernel("KHistogramGather");
+    PropertySheet& sheet = *context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::histogramCollectShaderName);
     CheckOutput(width, height);
     if (!_data)
         _data = New<ComputeBuffer>(kNumBins, 4);
-    const Ref<ComputeShader>& compute = context.resources->computeShaders.gammaHistogram;
     CommandBuffer& command = *context.command;
     command.BeginSample("GammaHistogram");
 
-    const int clear = compute->FindKernel("KHistogramClear");
     command.SetComputeBufferParam(compute, LumoUniforms::_HistogramBuffer, _data);
     command.DispatchCompute(compute, clear, kNumBins / kThreadGroupSizeX, 1, 1);
 
     const int halfWidth = context.width / 2;
     const int halfHeight = context.height / 2;
-    const int gather = compute->FindKernel("KHistogramGather");
     command.SetComputeVectorParam(compute, LumoUniforms::_Params,
                                   {float(halfWidth), float(halfHeight),
                                    UltraRuntimeUtilities::isLinearColorSpace() ? 1.0f : 0.0f, LuminanceChannel});
@@ -46,7 +49,6 @@ void HistogramMonitor::Render(PostEffectRenderContext& context) {
     command.DispatchCompute(compute, gather, Mathf::CeilToInt(float(halfWidth) / kThreadGroupSizeX),
                             Mathf::CeilToInt(float(halfHeight) / kThreadGroupSizeY), 1);
 
-    PropertySheet& sheet = *context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::histogramCollectShaderName);
     sheet.properties->SetVector(LumoUniforms::_Params, {float(width), float(height), 0, 0});
     sheet.properties->values.SetObject(LumoUniforms::_HistogramBuffer, _data);
     UltraRuntimeUtilities::BlitFullscreenMesh(command, RenderTargetId(), output(), sheet, 0, FullScreenMesh::Triangle);

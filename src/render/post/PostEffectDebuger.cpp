@@ -1,5 +1,6 @@
 #include "render/post/PostEffectDebuger.h"
 
+#include "platform/object/Console.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraRuntimeUtilities.h"
 #include "render/post/PostEffectRenderContext.h"
@@ -57,10 +58,12 @@ void PostEffectDebuger::RenderMonitors(PostEffectRenderContext& context) {
         UltraRuntimeUtilities::BlitFullscreenTriangle(command, context.source, LumoUniforms::_HalfResFinalCopy, false,
                                                       std::nullopt);
     }
-    // Only a supported monitor draws: one that is not would read a copy or a histogram that nobody made.
+    // Only a supported monitor draws: one that is not would read a copy or a histogram that nobody made. One that
+    // raises, as with a compute program that lacks its kernels, is logged; the other still draws, and the copy and the
+    // sample are closed.
     for (size_t i = 0; i < _monitors.size(); ++i)
         if (active[i])
-            _monitors[i]->Render(context);
+            Guarded([&] { _monitors[i]->Render(context); });
     if (needsHalfRes)
         command.ReleaseTemporaryRT(LumoUniforms::_HalfResFinalCopy);
     command.EndSample("Monitors");

@@ -1,5 +1,6 @@
 #include "render/post/PostEffectManager.h"
 
+#include "platform/object/Console.h"
 #include "platform/object/Format.h"
 #include "platform/object/ScopeExit.h"
 #include "platform/physics/Collider.h"
@@ -314,7 +315,9 @@ int PostEffectManager::RenderEffect(std::string_view typeName, bool useTempTarge
         return -1;
     PostEffectRenderer& renderer = _bundles[size_t(index)]->renderer();
     if (!useTempTarget) {
-        renderer.Render(_postContext);
+        // An effect drawn in place that raises, as one whose shader is missing does, is logged and left out of the
+        // frame; the other effects and the picture go on.
+        Guarded([&] { renderer.Render(_postContext); });
         return -1;
     }
     const RenderTargetId destination = _postContext.destination;
@@ -463,8 +466,10 @@ void PostEffectManager::RenderBuiltins(bool isFinalPass, int releaseTargetAfterU
 
     CommandBuffer& command = *_postContext.command;
     command.BeginSample("BuiltinStack");
+    // The luminance count only feeds the light meter: a compute program that lacks its kernels is logged, and the
+    // effects and the picture go on without it.
     if (debugLayer->ShouldGenerateHistogram(_postContext))
-        _postContext.logHistogram->Generate(_postContext);
+        Guarded([&] { _postContext.logHistogram->Generate(_postContext); });
 
     for (const std::string_view name : BuiltinOrder)
         RenderEffect(name, false);

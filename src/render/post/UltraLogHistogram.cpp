@@ -14,18 +14,19 @@ const int sourceId = Shader::PropertyToID("_Source");
 
 void UltraLogHistogram::Generate(PostEffectRenderContext& context) {
     const Ref<ComputeShader>& compute = context.resources->computeShaders.exposureHistogram;
+    // Found before anything is recorded: a program without them leaves the buffer as it was.
+    const int clear = compute->FindKernel("KEyeHistogramClear");
+    const int count = compute->FindKernel("KEyeHistogram");
     CommandBuffer& command = *context.command;
     if (!data)
         data = New<ComputeBuffer>(BINS, 4);
     command.BeginSample("LogHistogram");
 
-    const int clear = compute->FindKernel("KEyeHistogramClear");
     command.SetComputeBufferParam(compute, LumoUniforms::_HistogramBuffer, data);
     command.DispatchCompute(compute, clear, Mathf::CeilToInt(float(BINS) / float(compute->kernel(clear).groupSize[0])),
                             1, 1);
 
     // The kernel reads a bilinear tap between four pixels, so it covers the frame at half resolution.
-    const int count = compute->FindKernel("KEyeHistogram");
     const auto& group = compute->kernel(count).groupSize;
     command.SetComputeBufferParam(compute, LumoUniforms::_HistogramBuffer, data);
     command.SetComputeTextureParam(compute, sourceId, context.source);

@@ -1,6 +1,8 @@
+#include "core/scene/ShaderUtils.h"
 #include "platform/graphics/Light.h"
 #include "render/RenderFixture.h"
 #include "render/core/UltraRenderPipelineLightWeight.h"
+#include "render/core/UltraRuntimeUtilities.h"
 #include "render/passes/DrawOutlineRenderer.h"
 #include "render/passes/MutilLightsManager.h"
 #include "support/LogCapture.h"
@@ -50,6 +52,29 @@ TEST_F(LightWeightPipelineTest, RunsTheScenePassesOnItsOwnCameraWithItsProfile) 
     EXPECT_TRUE(data->legacyCommanderAfterAlpha->commands().empty());
     EXPECT_FALSE(MutilLightsManager::Instance()->enabled());
     EXPECT_TRUE(Shows(Frame(), {0.25f, 0.5f}, Color::red()));
+}
+
+// A pass whose shader is missing is logged and left out; the light culling after it still runs.
+TEST_F(LightWeightPipelineTest, APassWithoutItsShaderLeavesTheRestOfTheFrame) {
+    const Ref<Camera> camera = MakeLightCamera(Color::blue());
+    const Ref<MeshRenderer> square = MakeSquare({-1, 0, 0}, 1, Color::red());
+    const Ref<UltraRenderPipelineLightWeight> pipelineLight =
+        camera->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+    pipelineLight->ultraRendererProfile = New<UltraRendererProfile>();
+    pipelineLight->ultraRendererProfile->drawOutlineSetting->setEnabled(true);
+    pipelineLight->mutilLight = true;
+    SceneObject::Create("Point")->AddComponent<Vesk::Light>();
+    DrawOutlineRenderer::Instance()->OutlineRegister(square->sceneObject());
+    // Keywords are global, and an earlier test of the same process may have left this one on.
+    Shader::DisableKeyword("Lumo_MUTIL_LIGHT");
+    ShaderUtils::SetShaderFind([](const std::string& name) {
+        return name == UltraRuntimeUtilities::extraDrawShaderName ? nullptr : Shader::Find(name);
+    });
+    const LogCapture log;
+    EXPECT_TRUE(Shows(Frame(), {0.25f, 0.5f}, Color::red()));
+    EXPECT_EQ(log.Count("Invalid shader (Hidden/Q5/Lumo-ToonURP/Lumo_ExtraDraw)"), 1);
+    EXPECT_TRUE(Shader::IsKeywordEnabled("Lumo_MUTIL_LIGHT"));
+    EXPECT_EQ(MutilLightsManager::Instance()->lightCount(), 1);
 }
 
 TEST_F(LightWeightPipelineTest, WithoutAProfileThePassesKeepTheirDefaults) {

@@ -1,6 +1,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/object/Format.h"
 #include "render/RenderFixture.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraRuntimeUtilities.h"
@@ -11,6 +12,9 @@
 #include "render/passes/ReflectionRenderer.h"
 #include "render/passes/ShadowRenderer.h"
 #include "support/LogCapture.h"
+
+#include <functional>
+#include <limits>
 
 namespace Vesk {
 namespace {
@@ -221,6 +225,57 @@ TEST_F(ScenePassesTest, WithoutTheBlurShaderTheReflectionAndTheFogWaitForIt) {
     }
 }
 
+// A pass whose shader is missing from the install is logged each frame and left out; the picture is still drawn.
+TEST_F(ScenePassesTest, APassWithoutItsShaderLeavesTheRestOfTheFrame) {
+    struct Case {
+        std::string_view shader;
+        Ref<UltraRendererSetting> (*enable)(const Ref<UltraRendererProfile>& profile);
+    };
+    const Case cases[] = {
+        {UltraRuntimeUtilities::blurShaderName,
+         [](const Ref<UltraRendererProfile>& profile) -> Ref<UltraRendererSetting> {
+             return profile->opaqueBlurSetting;
+         }},
+        {UltraRuntimeUtilities::extraDrawShaderName,
+         [](const Ref<UltraRendererProfile>& profile) -> Ref<UltraRendererSetting> {
+             return profile->drawOutlineSetting;
+         }},
+        {UltraRuntimeUtilities::calibrationShaderName,
+         [](const Ref<UltraRendererProfile>& profile) -> Ref<UltraRendererSetting> {
+             return profile->photoGraphySetting;
+         }},
+        {UltraRuntimeUtilities::lightCullingShaderName, nullptr},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.shader);
+        // Each pipeline has its own sheets, so the look-up of the shader comes again.
+        const Ref<Camera> camera = StartOnCamera(Color::blue());
+        const Ref<MeshRenderer> square = MakeSquare({-1, 0, 0}, 1, Color::red());
+        const Ref<Light> light = SceneObject::Create("Point")->AddComponent<Light>();
+        if (test.enable)
+            test.enable(profile)->setEnabled(true);
+        else
+            volume->mutilLight = true;
+        DrawOutlineRenderer::Instance()->OutlineRegister(square->sceneObject());
+        const std::string shader(test.shader);
+        ShaderUtils::SetShaderFind(
+            [shader](const std::string& name) { return name == shader ? nullptr : Shader::Find(name); });
+        {
+            const LogCapture log;
+            const Ref<Texture2D> picture = Frame();
+            EXPECT_EQ(log.Count(Format("Invalid shader ({0})", shader)), 1);
+            EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::red()));
+            EXPECT_TRUE(Shows(picture, {0.875f, 0.125f}, Color::blue()));
+        }
+        ShaderUtils::SetShaderFind({});
+        DrawOutlineRenderer::Instance()->OutlineDeregister(square->sceneObject());
+        volume->mutilLight = false;
+        DestroyImmediate(light->sceneObject());
+        DestroyImmediate(square->sceneObject());
+        DestroyImmediate(camera->sceneObject());
+    }
+}
+
 TEST_F(ScenePassesTest, ReflectMatrixMirrorsThroughAFlatPlane) {
     const Matrix4x4 m = ReflectionRenderer::GetReflectMatrix({0, 1, 0, -2});
     EXPECT_TRUE(Vector3::Distance(m.MultiplyPoint3x4({1, 5, 3}), {1, -1, 3}) < 1e-5f);
@@ -408,6 +463,52 @@ TEST_F(ScenePassesTest, AttenuationOnDesktopAndMobile) {
     EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_MUTIL_LIGHT"));
 }
 
+// The forward shaders walk all 32 entries: a light taken in one frame and then gone, switched off or given numbers
+// with no falloff must neither keep lighting its side nor spoil the light of the others.
+TEST_F(ScenePassesTest, ALightGoneOrWithoutFalloffLightsNothing) {
+    StartOnCamera();
+    volume->mutilLight = true;
+    MakeToonSquare({0, 0, 0}, 4, {0.5f, 0.5f, 0.5f})->sharedMaterial()->SetColor("_ShadeColor", Color::black());
+    const auto point = [](float x, Color color) {
+        const Ref<SceneObject> object = SceneObject::Create("Point");
+        object->transform()->setPosition({x, 0, -0.5f});
+        const Ref<Light> light = object->AddComponent<Light>();
+        light->color = color;
+        light->range = 1;
+        return light;
+    };
+    const Ref<Light> red = point(-1.5f, Color::red());
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(Light&)> change;
+    };
+    for (const Case& test : {Case{"destroyed", [](Light& light) { DestroyImmediate(light.sceneObject()); }},
+                             Case{"disabled", [](Light& light) { light.setEnabled(false); }},
+                             Case{"range 0", [](Light& light) { light.range = 0; }},
+                             Case{"range NaN", [&](Light& light) { light.range = nan; }},
+                             Case{"range 1e30", [](Light& light) { light.range = 1e30f; }},
+                             Case{"range infinite", [&](Light& light) { light.range = infinity; }},
+                             Case{"intensity infinite", [&](Light& light) { light.intensity = infinity; }},
+                             Case{"colour overflowing",
+                                  [](Light& light) {
+                                      light.color = Color(0, 2, 0, 1);
+                                      light.intensity = 3e38f;
+                                  }},
+                             Case{"colour NaN", [&](Light& light) { light.color = Color(nan, 1, 0, 1); }}}) {
+        const Ref<Light> green = point(1.5f, Color::green());
+        EXPECT_GT(Frame(2)->GetPixel(56, 16).g, 0.15f) << test.name;
+        test.change(*green);
+        const Ref<Texture2D> picture = Frame();
+        EXPECT_EQ(MutilLightsManager::Instance()->lightCount(), 1) << test.name;
+        EXPECT_GT(picture->GetPixel(6, 16).r, 0.2f) << test.name;
+        EXPECT_LT(picture->GetPixel(56, 16).g, 0.05f) << test.name;
+        if (green)
+            DestroyImmediate(green->sceneObject());
+    }
+}
+
 TEST_F(ScenePassesTest, OutlineDrawsRegisteredObjectsInItsColourUntilDeregistered) {
     StartOnCamera(Color::blue());
     const Ref<MeshRenderer> square = MakeSquare({-1, 0, 0}, 1, Color::red());
@@ -433,6 +534,17 @@ TEST_F(ScenePassesTest, OutlineDrawsRegisteredObjectsInItsColourUntilDeregistere
     DestroyImmediate(object);
     Frame();
     outline.OutlineDeregister(object);
+    EXPECT_EQ(outline.registeredCount(), 0u);
+    // Neither it nor none can be registered again, and the error tells the two apart.
+    for (const auto& [refused, message] : {std::pair{object, "An outline needs an object that is not destroyed"},
+                                           std::pair{Ref<SceneObject>(), "An outline needs an object"}}) {
+        try {
+            outline.OutlineRegister(refused);
+            ADD_FAILURE() << message;
+        } catch (const ArgumentError& error) {
+            EXPECT_STREQ(error.what(), message);
+        }
+    }
     EXPECT_EQ(outline.registeredCount(), 0u);
     const Ref<MeshRenderer> other = MakeSquare({0, 0, 0}, 0.5f, Color::red());
     outline.OutlineRegister(other->sceneObject());

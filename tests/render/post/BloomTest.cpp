@@ -1,8 +1,11 @@
 #include "render/post/Bloom.h"
 
+#include "core/scene/ShaderUtils.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "render/RenderFixture.h"
+#include "render/core/UltraRuntimeUtilities.h"
 #include "render/post/PostEffectManager.h"
+#include "support/LogCapture.h"
 
 namespace Vesk {
 namespace {
@@ -92,6 +95,38 @@ TEST_F(BloomTest, MovingIntoALocalVolumeFadesTheGlowIn) {
         last = glow;
     }
     EXPECT_GT(last, 0.05f);
+}
+
+// An effect without its shader is logged and left out; the picture still comes out, with no sample left open.
+TEST_F(BloomTest, AnEffectWithoutItsShaderIsLeftOutAndThePictureStays) {
+    struct Case {
+        std::string_view shader;
+        const char* effect;
+    };
+    for (const Case test :
+         {Case{UltraRuntimeUtilities::bloomShaderName, "Bloom"}, Case{UltraRuntimeUtilities::blurShaderName, "Blur"}}) {
+        SCOPED_TRACE(test.effect);
+        const Ref<PostEffectVolume> volume = SceneObject::Create("Volume")->AddComponent<PostEffectVolume>();
+        volume->isGlobal = true;
+        PostEffectSettings& settings = *volume->profile()->AddSettings(test.effect);
+        if (Bloom* bloom = dynamic_cast<Bloom*>(&settings))
+            bloom->intensity.Override(2);
+        const std::string shader(test.shader);
+        ShaderUtils::SetShaderFind(
+            [shader](const std::string& name) { return name == shader ? nullptr : Shader::Find(name); });
+        const LogCapture log;
+        const Ref<Texture2D> picture = Frame();
+        EXPECT_EQ(log.Count("Invalid shader (" + shader + ")"), 1);
+        EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color::white()));
+        EXPECT_LT(Glow(picture), 0.02f);
+        int open = 0;
+        for (const Command& command : pipeline->context()->mainRenderCameraData->ultraRPFinalBlit()->commands())
+            if (const auto* sample = std::get_if<Commands::Sample>(&command))
+                open += sample->begins ? 1 : -1;
+        EXPECT_EQ(open, 0);
+        ShaderUtils::SetShaderFind({});
+        DestroyImmediate(volume->sceneObject());
+    }
 }
 
 } // namespace

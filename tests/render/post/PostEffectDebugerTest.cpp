@@ -4,6 +4,7 @@
 #include "render/RenderFixture.h"
 #include "render/core/LumoUniforms.h"
 #include "render/post/PostEffectManager.h"
+#include "support/LogCapture.h"
 
 #include <fstream>
 
@@ -137,6 +138,42 @@ TEST_F(PostEffectDebugerTest, NothingIsDrawnOnAndroidsOpenGlOrWithoutTheComputeP
     EXPECT_FALSE(Debugger().lightMeter->output());
     EXPECT_FALSE(Debugger().histogram->output());
     EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::white()));
+}
+
+// Programs that lack the kernels asked for are logged each frame; the picture still comes out, and no buffer is left
+// with a sample begun and never ended.
+TEST_F(PostEffectDebugerTest, ProgramsWithoutTheirKernelsAreLoggedAndTheFramesGoOn) {
+    const Ref<UltraResources> loaded = pipeline->resources;
+    ASSERT_TRUE(loaded);
+    const Ref<UltraResources> swapped = New<UltraResources>();
+    swapped->computeShaders.exposureHistogram = loaded->computeShaders.gammaHistogram;
+    swapped->computeShaders.gammaHistogram = loaded->computeShaders.exposureHistogram;
+    pipeline->resources = swapped;
+    const auto balanced = [](const CommandBuffer& buffer) {
+        int open = 0;
+        for (const Command& command : buffer.commands())
+            if (const auto* sample = std::get_if<Commands::Sample>(&command))
+                open += sample->begins ? 1 : -1;
+        return open == 0;
+    };
+    struct Case {
+        bool lightMeter, histogram;
+        const char* missing;
+    };
+    for (const Case test : {Case{true, false, "gammaHistogram has no kernel \"KEyeHistogramClear\""},
+                            Case{false, true, "exposureHistogram has no kernel \"KHistogramClear\""}}) {
+        SCOPED_TRACE(test.missing);
+        pipeline->lightMeter = test.lightMeter;
+        pipeline->histogram = test.histogram;
+        const LogCapture log;
+        const Ref<Texture2D> picture = Frame();
+        EXPECT_EQ(log.Count(test.missing), 1);
+        EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::black()));
+        EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::white()));
+        UltraCameraData& main = *pipeline->context()->mainRenderCameraData;
+        EXPECT_TRUE(balanced(*main.ultraRPFinalBlit()));
+        EXPECT_TRUE(balanced(*main.ultraRPAfterAlpha()));
+    }
 }
 
 } // namespace
