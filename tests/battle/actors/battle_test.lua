@@ -3,22 +3,13 @@
 -- on the mirrored view.
 local check = require "check"
 local native = require "native"
-local DetNumber, DetVector3, JPSDefine = native.DetNumber, native.DetVector3, native.JPSDefine
+local rooms = require "rooms"
+local DetNumber, DetVector3 = native.DetNumber, native.DetVector3
 local CatMgr, CatUtil, finder = native.CatMgr, native.CatUtil, native.PathFinder.Instance
 
 -- An arena of twenty units square, walled, with a block in the middle.
 local function arena()
-    local heights = {}
-    for x = 0, 79 do
-        heights[x + 1] = {}
-        for y = 0, 79 do
-            local isWall = x % 79 == 0 or y % 79 == 0 or (x >= 36 and x < 44 and y >= 30 and y < 50)
-            heights[x + 1][y + 1] = isWall and JPSDefine.smallNum or DetNumber(0)
-        end
-    end
-    local grid = native.JPSGrid()
-    grid:InitGrid(heights, 79, 79, 2, DetVector3.zero)
-    return grid
+    return rooms.walled(79, function(x, y) return x >= 36 and x < 44 and y >= 30 and y < 50 end)
 end
 
 -- The same numbers on every run.

@@ -3,6 +3,7 @@
 -- its own layer, and the old one leaves no footprint behind.
 local check = require "check"
 local native = require "native"
+local rooms = require "rooms"
 local DetNumber, DetVector3, JPSDefine = native.DetNumber, native.DetVector3, native.JPSDefine
 local CatMgr, CatUtil, finder = native.CatMgr, native.CatUtil, native.PathFinder.Instance
 
@@ -11,16 +12,7 @@ local function at(x, z)
 end
 
 local function arena()
-    local heights = {}
-    for x = 0, 39 do
-        heights[x + 1] = {}
-        for y = 0, 39 do
-            heights[x + 1][y + 1] = (x % 39 == 0 or y % 39 == 0) and JPSDefine.smallNum or DetNumber(0)
-        end
-    end
-    local grid = native.JPSGrid()
-    grid:InitGrid(heights, 39, 39, 2, DetVector3.zero)
-    return grid
+    return rooms.walled(39)
 end
 
 -- How many lines of the case's tag the sink has heard.

@@ -3,21 +3,12 @@
 -- no footprint on a grid, no place in a grid's list and no grid in either finder.
 local check = require "check"
 local native = require "native"
-local DetNumber, DetVector3, JPSDefine, BattleTrace = native.DetNumber, native.DetVector3, native.JPSDefine,
-    native.BattleTrace
+local rooms = require "rooms"
+local DetNumber, DetVector3, BattleTrace = native.DetNumber, native.DetVector3, native.BattleTrace
 local finder = native.PathFinder.Instance
 
 local function room()
-    local heights = {}
-    for x = 0, 39 do
-        heights[x + 1] = {}
-        for y = 0, 39 do
-            heights[x + 1][y + 1] = (x % 39 == 0 or y % 39 == 0) and JPSDefine.smallNum or DetNumber(0)
-        end
-    end
-    local grid = native.JPSGrid()
-    grid:InitGrid(heights, 39, 39, 2, DetVector3.zero)
-    return grid
+    return rooms.walled(39)
 end
 
 local half, from, to = DetNumber(1, 2), DetVector3(2, 0, 2), DetVector3(8, 0, 2)

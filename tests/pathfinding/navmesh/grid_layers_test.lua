@@ -1,21 +1,12 @@
 local check = require "check"
 local native = require "native"
+local rooms = require "rooms"
 local DetNumber, DetVector3, JPSDefine = native.DetNumber, native.DetVector3, native.JPSDefine
 local finder = native.PathFinder.Instance
 
 -- A room of ten units square, with a wall from x = 5 to 6 that ends at `wallEnd` cells.
 local function grid(wallEnd)
-    local heights = {}
-    for x = 0, 39 do
-        heights[x + 1] = {}
-        for y = 0, 39 do
-            local isWall = x % 39 == 0 or y % 39 == 0 or x // 4 == 5 and y < wallEnd
-            heights[x + 1][y + 1] = isWall and JPSDefine.smallNum or DetNumber(0)
-        end
-    end
-    local made = native.JPSGrid()
-    made:InitGrid(heights, 39, 39, 2, DetVector3.zero)
-    return made
+    return rooms.walled(39, function(x, y) return x // 4 == 5 and y < wallEnd end)
 end
 
 local west, east, half = DetVector3(2, 0, 2), DetVector3(8, 0, 2), DetNumber(1, 2)
