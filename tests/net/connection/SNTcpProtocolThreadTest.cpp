@@ -99,6 +99,15 @@ protected:
         return state;
     }
 
+    /// A client that the listener has accepted, once it has heard that it is connected.
+    Ref<SNTCPClient> Connected(Listener& server) {
+        const auto client = New<SNTCPClient>();
+        client->Connect("127.0.0.1", server.port);
+        server.Accept();
+        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        return client;
+    }
+
     /// Until exactly this many threads run beside those there were at the start.
     void WaitForThreads(int count) {
         RunUntil([&] { return CountEntries("/proc/self/task") == threads + count; });
@@ -149,10 +158,7 @@ TEST_F(SNTcpProtocolThreadTest, AnOrderlyCloseAndAResetEachEndTheConnectionAtThe
 TEST_F(SNTcpProtocolThreadTest, APeerThatNeverReadsCannotHoldUpClosing) {
     {
         Listener server;
-        const auto client = New<SNTCPClient>();
-        client->Connect("127.0.0.1", server.port);
-        server.Accept();
-        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        const auto client = Connected(server);
         const Bytes body(SNPacketData::MaxBodySize, 7);
         for (int i = 0; i < 200; ++i)
             client->Send(body, 1, 1);
@@ -210,10 +216,7 @@ TEST_F(SNTcpProtocolThreadTest, ACallbackThatRaisesOnTheNetworkThreadIsLoggedAnd
 TEST_F(SNTcpProtocolThreadTest, ABadPortChangesNothingAndADestroyedClientConnectsAgain) {
     {
         Listener server;
-        const auto client = New<SNTCPClient>();
-        client->Connect("127.0.0.1", server.port);
-        server.Accept();
-        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        const auto client = Connected(server);
         const int lines = static_cast<int>(log.lines().size());
         // The socket would take the low 16 bits of these, and the first of them is the listener's own port.
         for (const int port : {server.port + 65536, 65536, -1, INT_MIN, INT_MAX}) {
@@ -239,10 +242,7 @@ TEST_F(SNTcpProtocolThreadTest, ABadPortChangesNothingAndADestroyedClientConnect
 TEST_F(SNTcpProtocolThreadTest, ADirectBufferPutsOnlyItsDataOnTheWire) {
     {
         Listener server;
-        const auto client = New<SNTCPClient>();
-        client->Connect("127.0.0.1", server.port);
-        server.Accept();
-        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        const auto client = Connected(server);
         EXPECT_EQ(server.Read(2).size(), 2) << "the marker";
         // Each buffer has held 300 bytes before, which stay in its storage behind what it holds now.
         const std::function<void(SNBuffer&)> cases[] = {
@@ -276,10 +276,7 @@ TEST_F(SNTcpProtocolThreadTest, ADirectBufferPutsOnlyItsDataOnTheWire) {
 TEST_F(SNTcpProtocolThreadTest, APacketMeetsARefusedTableAndWaitsForAGoodOne) {
     {
         Listener server;
-        const auto client = New<SNTCPClient>();
-        client->Connect("127.0.0.1", server.port);
-        server.Accept();
-        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        const auto client = Connected(server);
         // A frame of 3 bytes: section 1, method 2, not compressed, and no data.
         server.Write(Bytes{0, 3, 1, 2, 0});
         RunUntil([&] { return client->protocol().receivedCount() == 1; });
