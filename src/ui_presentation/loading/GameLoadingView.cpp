@@ -137,6 +137,11 @@ void GameLoadingView::SetTaskProgresses(const std::vector<GameLoadingTaskType>& 
     if (subProgList.size() < subTaskTypeList.size())
         throw ArgumentError(
             Format("{0} loading tasks have only {1} weights", subTaskTypeList.size(), subProgList.size()));
+    // A weight below 0 would take progress back, and one that is not a finite number would spoil every total.
+    for (size_t i = 0; i < subTaskTypeList.size(); ++i)
+        if (!(std::isfinite(subProgList[i]) && subProgList[i] >= 0))
+            throw ArgumentError(Format("The loading task {0} cannot weigh {1}: a weight is a number of 0 or more",
+                                       subTaskTypeList[i], subProgList[i]));
     _subProgDict.clear();
     _curSubProgDict.clear();
     for (size_t i = 0; i < subTaskTypeList.size(); ++i) {
@@ -176,7 +181,11 @@ void GameLoadingView::SetTaskProg(GameLoadingTaskType taskType, float progress) 
     float* stored = FindValue(_curSubProgDict, taskType);
     if (!stored)
         return;
-    *stored = progress;
+    // A task's share runs from 0 to 1: one that reports more would count as other tasks' work done.
+    if (std::isnan(progress))
+        return ZLogger::Error("【GameLoading】the task {0} reported a progress that is not a number; it stays at {1}",
+                              taskType, *stored);
+    *stored = std::clamp(progress, 0.0f, 1.0f);
     UpdateTotal(taskType);
 }
 
@@ -215,6 +224,9 @@ void GameLoadingView::SetProgress(const std::string& value) {
 }
 
 void GameLoadingView::SmoothLoading(GameLoadingTaskType taskType, float time, float speed, float waitTime) {
+    if (!(std::isfinite(speed) && speed >= 0))
+        throw ArgumentError(Format(
+            "The loading task {0} cannot advance by {1} a step: a speed is a number of 0 or more", taskType, speed));
     EndSmoothLoading();
     _loadingCor = BaseCoroutineHelper::Instance()->StartCoroutine(Smooth(Ref(this), taskType, time, speed, waitTime));
 }

@@ -186,7 +186,7 @@ TEST_F(LoadingViewTest, OnlyAProgressNearAHundredPerCentHidesAndAnOddListDeclare
     view->setIsAutoShowHide(true);
     view->SetTaskProgresses({Login}, {1});
     for (const auto& [progress, isHidden] : {Case{std::nanf(""), false}, Case{0.9995f, true},
-                                             Case{-std::numeric_limits<float>::infinity(), false}, Case{1.5f, false}}) {
+                                             Case{-std::numeric_limits<float>::infinity(), false}, Case{1.5f, true}}) {
         int hides = 0;
         view->SetProgress(0.5f, Login);
         view->SetAutoHideCallback([&] { ++hides; });
@@ -199,6 +199,38 @@ TEST_F(LoadingViewTest, OnlyAProgressNearAHundredPerCentHidesAndAnOddListDeclare
                  ArgumentError);
     view->SetTaskProg(Login, 0.5f);
     EXPECT_FLOAT_EQ(view->progress(), 0.5f) << "the phase stays";
+}
+
+TEST_F(LoadingViewTest, ATaskCountsFromNothingToItsWholeWeightAndBadWeightsAreRefused) {
+    struct Case {
+        float report;
+        float total;
+        std::string bar;
+    };
+    const float huge = std::numeric_limits<float>::infinity();
+    view->setIsAutoShowHide(true);
+    for (const auto& [report, total, bar] : {Case{std::nanf(""), 0.2f, "登录 20%"}, Case{-5, 0, "登录 0%"},
+                                             Case{huge, 0.5f, "登录 50%"}, Case{2, 0.5f, "登录 50%"}}) {
+        view->SetTaskProgresses({Login, ConnectToServer}, {0.5f, 0.5f});
+        view->SetTaskProg(Login, 0.4f);
+        const LogCapture log;
+        EventDispatcher::TriggerEvent(GameLoadingEvent::TaskProgUpdated, Login, report);
+        EXPECT_FLOAT_EQ(view->progress(), total) << report;
+        EXPECT_EQ(BarText(), bar) << report;
+        EXPECT_TRUE(bound->activeSelf()) << "the other half of the work is still to come, " << report;
+        EXPECT_EQ(log.Count("not a number"), std::isnan(report) ? 1 : 0) << report;
+    }
+
+    for (const float weight : {-0.5f, std::nanf(""), huge}) {
+        EXPECT_THROW(view->SetTaskProgresses({GameInit, Login}, {0.5f, weight}), ArgumentError) << weight;
+        EXPECT_THROW(view->SmoothLoading(Login, 1, weight, 0.1f), ArgumentError) << weight;
+        view->SetTaskProg(ConnectToServer, 1);
+        EXPECT_FLOAT_EQ(view->progress(), 1) << "the phase stays, " << weight;
+        view->SetTaskProg(ConnectToServer, 0);
+    }
+    view->SetTaskProgresses({GameInit, Login}, {0, 1});
+    view->SetTaskProg(Login, 1);
+    EXPECT_FLOAT_EQ(view->progress(), 1) << "a task may weigh nothing";
 }
 
 TEST_F(LoadingViewTest, ADelayedHideWaitsOnceAndAShowCancelsIt) {
