@@ -663,6 +663,8 @@ void GameLoadingView::PlayTimeline(const std::string& group) {
 void GameLoadingView::EvaluateTimeline(const std::string& group, float targetTime) {
     if (!_viewGO || !_playableDirector)
         return;
+    // Before the reset, which runs the finish callbacks.
+    TimelineDirectorHelper::CheckTime(targetTime);
     _playableDirector->OnReset(false);
     _playableDirector->OnMuteOtherGroups(group);
     _playableDirector->SetTime(targetTime, true);

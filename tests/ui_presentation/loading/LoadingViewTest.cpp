@@ -233,6 +233,17 @@ TEST_F(LoadingViewTest, ATaskCountsFromNothingToItsWholeWeightAndBadWeightsAreRe
     EXPECT_FLOAT_EQ(view->progress(), 1) << "a task may weigh nothing";
 }
 
+TEST_F(LoadingViewTest, AFadeToATimeThatIsNotFiniteIsRefusedBeforeItsReset) {
+    int finished = 0;
+    view->AddTimelineFinishEvents([&] { ++finished; });
+    view->PlayTimeline("BgFadeIn");
+    finished = 0;
+    EXPECT_THROW(view->EvaluateTimeline("BgFadeIn", NAN), ArgumentError);
+    EXPECT_EQ(finished, 0);
+    view->EvaluateTimeline("BgFadeIn", 0);
+    EXPECT_EQ(finished, 1);
+}
+
 TEST_F(LoadingViewTest, ADelayedHideWaitsOnceAndAShowCancelsIt) {
     view->setDelayDisapperTime(1.5f);
     view->SetActive(false, false);
