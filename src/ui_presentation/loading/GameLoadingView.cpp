@@ -126,8 +126,10 @@ void GameLoadingView::Init() {
 }
 
 void GameLoadingView::setIsAutoShowHide(bool isAuto) {
-    if (std::exchange(_isAutoShowHide, isAuto) != isAuto)
-        CheckAuto();
+    if (std::exchange(_isAutoShowHide, isAuto) == isAuto)
+        return;
+    _hasCompleted = false;
+    CheckAuto();
 }
 
 void GameLoadingView::SetTaskProgresses(const std::vector<GameLoadingTaskType>& subTaskTypeList,
@@ -144,6 +146,7 @@ void GameLoadingView::SetTaskProgresses(const std::vector<GameLoadingTaskType>& 
                                        subTaskTypeList[i], subProgList[i]));
     _subProgDict.clear();
     _curSubProgDict.clear();
+    _hasCompleted = false;
     for (size_t i = 0; i < subTaskTypeList.size(); ++i) {
         _subProgDict[subTaskTypeList[i]] = subProgList[i];
         _curSubProgDict[subTaskTypeList[i]] = 0;
@@ -273,11 +276,13 @@ void GameLoadingView::CheckAuto() {
     if (!_isAutoShowHide)
         return;
     // A progress that is not a number is not complete either.
-    if (!(std::abs(1 - _progress) < CompleteWithin))
+    if (!(std::abs(1 - _progress) < CompleteWithin)) {
+        _hasCompleted = false;
         return SetActive(true, false);
+    }
 
     // A callback that reports completion again would otherwise start the sequence inside itself, without end.
-    if (_isHiding)
+    if (_isHiding || std::exchange(_hasCompleted, true))
         return;
     // The callbacks are the scripts'. One that raises is logged, and the view still hides and calls the others.
     const Ref self(this);
@@ -295,6 +300,8 @@ void GameLoadingView::CheckAuto() {
 
 void GameLoadingView::SetActive(bool isActive, bool at_once) {
     _isActive = isActive;
+    if (isActive)
+        _hasCompleted = false;
     if (!_viewGO)
         return;
     // A show wins over a hide that is still waiting.

@@ -178,6 +178,45 @@ TEST_F(LoadingViewTest, AutomaticHidingRunsItsCallbacksAtAHundredPerCent) {
     EXPECT_FALSE(bound->activeSelf());
 }
 
+TEST_F(LoadingViewTest, ATaskThatReportsCompletionAgainCompletesThePhaseOnce) {
+    struct Case {
+        std::function<void()> between;
+        int held;
+    };
+    view->setIsAutoShowHide(true);
+    int held = 0;
+    view->AddAfterAutoHideCallback([&] { ++held; }, true);
+    for (const auto& [between, expected] : {
+             Case{[] {}, 1},
+             Case{[&] { view->SetTaskProg(GameInit, 0.5f); }, 2},
+             Case{[&] { view->SetActive(true, true); }, 2},
+             Case{[&] {
+                      view->SetTaskProgresses({Login, GameInit}, {0.5f, 0.5f});
+                  },
+                  2},
+         }) {
+        held = 0;
+        view->SetTaskProgresses({Login, GameInit}, {0.5f, 0.5f});
+        view->SetTaskProg(Login, 1);
+        view->SetTaskProg(GameInit, 1);
+        between();
+        view->SetTaskProg(Login, 1);
+        view->SetTaskProg(GameInit, 1);
+        EXPECT_EQ(held, expected);
+        EXPECT_FALSE(bound->activeSelf());
+    }
+
+    // Nor does a second report cut short a hide that waits.
+    view->setDelayDisapperTime(1);
+    view->SetTaskProgresses({Login}, {1});
+    view->SetTaskProg(Login, 0.5f);
+    view->SetTaskProg(Login, 1);
+    view->SetTaskProg(Login, 1);
+    EXPECT_TRUE(bound->activeSelf());
+    StepFrames(60, 0.02f);
+    EXPECT_FALSE(bound->activeSelf());
+}
+
 TEST_F(LoadingViewTest, OnlyAProgressNearAHundredPerCentHidesAndAnOddListDeclaresNothing) {
     struct Case {
         float progress;
