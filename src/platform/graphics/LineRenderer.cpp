@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/ScratchMesh.h"
+#include "platform/object/Format.h"
 
 namespace Vesk {
 namespace {
@@ -19,6 +20,14 @@ struct Ribbon : ScratchMesh {
 } ribbon;
 
 } // namespace
+
+void LineRenderer::setPositionCount(int count) {
+    try {
+        _positions.resize(size_t(std::max(count, 0)));
+    } catch (const std::bad_alloc&) {
+        throw Error(Format("A line cannot hold {0} points: there is not enough memory for them", count));
+    }
+}
 
 void LineRenderer::SetPositions(const std::vector<Vector3>& positions) {
     std::copy_n(positions.begin(), std::min(positions.size(), _positions.size()), _positions.begin());

@@ -10,7 +10,8 @@ public:
     LineRenderer() { SkipFrameCalls(); }
 
     PROPERTY int positionCount() const { return int(_positions.size()); }
-    PROPERTY void setPositionCount(int count) { _positions.resize(std::max(count, 0)); }
+    /// Throws Error, naming the count, when there is no memory for that many.
+    PROPERTY void setPositionCount(int count);
     Vector3 GetPosition(int index) const { return At(_positions, index); }
     void SetPosition(int index, Vector3 position) { At(_positions, index) = position; }
     /// Sets as many as there are room for.

@@ -4,6 +4,9 @@
 #include "platform/canvas/Toggle.h"
 #include "platform/device/Time.h"
 #include "platform/object/Console.h"
+#include "platform/object/Format.h"
+
+#include <cmath>
 
 namespace Vesk {
 namespace {
@@ -48,6 +51,13 @@ void UHorizontalPageScroll::Awake() {
     if (_group && _group->enabled())
         Console::LogError("UHorizontalPageScroll: the GridLayoutGroup on the content must be switched off");
     _cellX = _group ? _group->cellSize.x + _group->spacing.x : ChildRect(_screensContainer, 0)->rect().width;
+    // Without a width to swipe across, every drag event would count as a whole page turned.
+    if (!(std::isfinite(_cellX) && _cellX > 0)) {
+        Console::LogError(
+            Format("UHorizontalPageScroll: the page width plus spacing must be a positive number, not {0}", _cellX));
+        _screensContainer = nullptr;
+        return;
+    }
 
     // The middle page object is the one in view.
     Vector3 at = _screensContainer->localPosition();
@@ -248,7 +258,7 @@ float UHorizontalPageScroll::FindClosestFrom(float x, float start) const {
 
 void UHorizontalPageScroll::SwapPagesIfMoved() {
     const float x = ContentX();
-    if (std::abs(x - _startPos) < _cellX - 1)
+    if (x == _startPos || std::abs(x - _startPos) < _cellX - 1)
         return;
     const Vector3 shift(3 * _cellX, 0, 0);
     if (x > _startPos) {

@@ -126,8 +126,10 @@ void GameLoadingView::Init() {
 }
 
 void GameLoadingView::setIsAutoShowHide(bool isAuto) {
-    if (std::exchange(_isAutoShowHide, isAuto) != isAuto)
-        CheckAuto();
+    if (std::exchange(_isAutoShowHide, isAuto) == isAuto)
+        return;
+    _hasCompleted = false;
+    CheckAuto();
 }
 
 void GameLoadingView::SetTaskProgresses(const std::vector<GameLoadingTaskType>& subTaskTypeList,
@@ -137,8 +139,14 @@ void GameLoadingView::SetTaskProgresses(const std::vector<GameLoadingTaskType>& 
     if (subProgList.size() < subTaskTypeList.size())
         throw ArgumentError(
             Format("{0} loading tasks have only {1} weights", subTaskTypeList.size(), subProgList.size()));
+    // A weight below 0 would take progress back, and one that is not a finite number would spoil every total.
+    for (size_t i = 0; i < subTaskTypeList.size(); ++i)
+        if (!(std::isfinite(subProgList[i]) && subProgList[i] >= 0))
+            throw ArgumentError(Format("The loading task {0} cannot weigh {1}: a weight is a number of 0 or more",
+                                       subTaskTypeList[i], subProgList[i]));
     _subProgDict.clear();
     _curSubProgDict.clear();
+    _hasCompleted = false;
     for (size_t i = 0; i < subTaskTypeList.size(); ++i) {
         _subProgDict[subTaskTypeList[i]] = subProgList[i];
         _curSubProgDict[subTaskTypeList[i]] = 0;
@@ -176,7 +184,11 @@ void GameLoadingView::SetTaskProg(GameLoadingTaskType taskType, float progress) 
     float* stored = FindValue(_curSubProgDict, taskType);
     if (!stored)
         return;
-    *stored = progress;
+    // A task's share runs from 0 to 1: one that reports more would count as other tasks' work done.
+    if (std::isnan(progress))
+        return ZLogger::Error("【GameLoading】the task {0} reported a progress that is not a number; it stays at {1}",
+                              taskType, *stored);
+    *stored = std::clamp(progress, 0.0f, 1.0f);
     UpdateTotal(taskType);
 }
 
@@ -215,6 +227,9 @@ void GameLoadingView::SetProgress(const std::string& value) {
 }
 
 void GameLoadingView::SmoothLoading(GameLoadingTaskType taskType, float time, float speed, float waitTime) {
+    if (!(std::isfinite(speed) && speed >= 0))
+        throw ArgumentError(Format(
+            "The loading task {0} cannot advance by {1} a step: a speed is a number of 0 or more", taskType, speed));
     EndSmoothLoading();
     _loadingCor = BaseCoroutineHelper::Instance()->StartCoroutine(Smooth(Ref(this), taskType, time, speed, waitTime));
 }
@@ -261,11 +276,13 @@ void GameLoadingView::CheckAuto() {
     if (!_isAutoShowHide)
         return;
     // A progress that is not a number is not complete either.
-    if (!(std::abs(1 - _progress) < CompleteWithin))
+    if (!(std::abs(1 - _progress) < CompleteWithin)) {
+        _hasCompleted = false;
         return SetActive(true, false);
+    }
 
     // A callback that reports completion again would otherwise start the sequence inside itself, without end.
-    if (_isHiding)
+    if (_isHiding || std::exchange(_hasCompleted, true))
         return;
     // The callbacks are the scripts'. One that raises is logged, and the view still hides and calls the others.
     const Ref self(this);
@@ -283,6 +300,8 @@ void GameLoadingView::CheckAuto() {
 
 void GameLoadingView::SetActive(bool isActive, bool at_once) {
     _isActive = isActive;
+    if (isActive)
+        _hasCompleted = false;
     if (!_viewGO)
         return;
     // A show wins over a hide that is still waiting.
@@ -651,6 +670,8 @@ void GameLoadingView::PlayTimeline(const std::string& group) {
 void GameLoadingView::EvaluateTimeline(const std::string& group, float targetTime) {
     if (!_viewGO || !_playableDirector)
         return;
+    // Before the reset, which runs the finish callbacks.
+    TimelineDirectorHelper::CheckTime(targetTime);
     _playableDirector->OnReset(false);
     _playableDirector->OnMuteOtherGroups(group);
     _playableDirector->SetTime(targetTime, true);

@@ -202,6 +202,9 @@ private:
     bool _hasResizeCallbacks = false;
     /// The hide sequence runs, and its callbacks may report completion again.
     bool _isHiding = false;
+    /// The hide sequence has run for the progress now shown. Another report of completion, such as a task that
+    /// reports 1 again, is no new completion until the progress drops, a phase is declared or the view is shown.
+    bool _hasCompleted = false;
 
     Action _autoHideCallback;
     Multicast<void()> _afterAutoHideCallback;

@@ -6,6 +6,7 @@
 #include "platform/animation/timeline/EventTrack.h"
 #include "platform/device/Time.h"
 #include "platform/object/Console.h"
+#include "platform/object/Format.h"
 #include "resources/handles/LoadObjItem.h"
 #include "ui_presentation/motion/UIMGConfigPlayer.h"
 #include "ui_presentation/motion/UIMGItemListPreview.h"
@@ -107,16 +108,21 @@ void TimelineDirectorHelper::LoadTimelineAsset(std::string path, Action success,
             error();
         return;
     }
-    if (_lgo || _isLoading) {
+    if (_isLoaded) {
         if (success)
             success();
         return;
     }
+    // A caller that comes while the load is under way hears how it ends, as the first one does: told at once, it
+    // would bind its tracks to no asset yet, and never learn of a failure.
+    _waiting.push_back({std::move(success), std::move(error)});
+    if (_lgo || _isLoading)
+        return;
     _isLoading = true;
     const Ref self(this);
     const Ref<LoadObjItem> handle = LoadObjItem::Create(
-        std::move(path), [self, success](Ref<EngineObject> asset) { self->OnAssetLoaded(asset, success); },
-        [self, error] { self->OnAssetFailed(error); });
+        std::move(path), [self](Ref<EngineObject> asset) { self->OnAssetLoaded(asset); },
+        [self] { self->OnAssetFailed(); });
     _isLoading = false;
     // A cached asset answers inside the call, and its callback may already have dropped the last reference.
     if (_isTornDown)
@@ -124,20 +130,26 @@ void TimelineDirectorHelper::LoadTimelineAsset(std::string path, Action success,
     _lgo = handle;
 }
 
-void TimelineDirectorHelper::OnAssetLoaded(const Ref<EngineObject>& asset, const Action& success) {
+void TimelineDirectorHelper::OnAssetLoaded(const Ref<EngineObject>& asset) {
     if (_isTornDown)
         return;
     if (_pd)
         _pd->setTimeline(As<TimelineAsset>(asset));
     RecordBindings();
-    if (success)
-        success();
+    _isLoaded = true;
+    const Ref self(this);
+    // A caller may let go of the asset in its callback; those after it are then told nothing more.
+    for (const Caller& caller : std::exchange(_waiting, {}))
+        if (caller.success && _isLoaded && !_isTornDown)
+            Guarded(caller.success);
 }
 
-void TimelineDirectorHelper::OnAssetFailed(const Action& error) {
+void TimelineDirectorHelper::OnAssetFailed() {
     _hasFailed = true;
-    if (error)
-        error();
+    const Ref self(this);
+    for (const Caller& caller : std::exchange(_waiting, {}))
+        if (caller.error)
+            Guarded(caller.error);
 }
 
 void TimelineDirectorHelper::AddGameObjectBinding(const std::string& trackName, const Ref<SceneObject>& object) {
@@ -229,12 +241,19 @@ void TimelineDirectorHelper::OnSkipEventTrack(bool noCallback) {
 }
 
 void TimelineDirectorHelper::SetTime(float time, bool setPause) {
+    CheckTime(time);
     if (!_pd)
         return;
     _pd->setTime(time);
     _pd->Evaluate();
     if (setPause)
         _pd->Pause();
+}
+
+void TimelineDirectorHelper::CheckTime(float time) {
+    // The director would stand at that time for good, and every clip would be sampled there.
+    if (!std::isfinite(time))
+        throw ArgumentError(Format("A timeline cannot be set to the time {0}", time));
 }
 
 void TimelineDirectorHelper::SetTimeUpdateMode(DirectorUpdateMode mode) {
@@ -321,6 +340,8 @@ void TimelineDirectorHelper::OnDispose() {
 void TimelineDirectorHelper::OnClearAsset() {
     // A failure belongs to the asset that is let go: the next load tries again.
     _hasFailed = false;
+    _isLoaded = false;
+    _waiting.clear();
     const Ref<LoadObjItem> handle = std::exchange(_lgo, nullptr);
     if (!handle)
         return;

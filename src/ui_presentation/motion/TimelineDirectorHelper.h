@@ -24,7 +24,8 @@ public:
     void InitEvents(const Action& action);
     void AddEvents(const Action& action);
 
-    /// Counts a reference. The first call starts the load; later ones succeed at once, or fail again after a failure.
+    /// Counts a reference. The first call starts the load; later ones hear how it ends, and once it has ended succeed
+    /// at once, or fail again after a failure.
     void LoadTimelineAsset(std::string path, Action success, Action error);
     /// A track name without a binding, or no asset, is passed over.
     void AddGameObjectBinding(const std::string& trackName, const Ref<SceneObject>& object);
@@ -41,7 +42,9 @@ public:
     void OnReset(bool noCallback);
     /// Skips the motion-graphics players on the objects bound to event tracks.
     void OnSkipEventTrack(bool noCallback);
+    /// Throws ArgumentError for a time that is not finite.
     void SetTime(float time, bool setPause);
+    NO_SCRIPT static void CheckTime(float time);
     void SetTimeUpdateMode(DirectorUpdateMode mode);
     DirectorUpdateMode GetTimeUpdateMode() const;
     void SetWrapMode(DirectorWrapMode mode);
@@ -78,8 +81,8 @@ private:
     explicit TimelineDirectorHelper(Ref<Director> director) : _pd(std::move(director)) {}
 
     void RecordBindings();
-    void OnAssetLoaded(const Ref<EngineObject>& asset, const Action& success);
-    void OnAssetFailed(const Action& error);
+    void OnAssetLoaded(const Ref<EngineObject>& asset);
+    void OnAssetFailed();
     void Mute(const Ref<Track>& track, bool muted) const;
     void EndReverse();
     static Routine PlayBackwards(Ref<TimelineDirectorHelper> helper, Action action);
@@ -91,7 +94,13 @@ private:
     OrderedMap<std::string, Ref<Track>> _bindings;
     bool _isCtor = false;
     bool _isLoading = false;
+    bool _isLoaded = false;
     bool _hasFailed = false;
+    /// The callers of a load that is still under way.
+    struct Caller {
+        Action success, error;
+    };
+    std::vector<Caller> _waiting;
     /// Set when the last reference goes while the load handle is still being made.
     bool _isTornDown = false;
     Multicast<void()> _finishCB;

@@ -8,6 +8,21 @@ namespace Vesk {
 
 // Sampling can switch objects on and off, and their life-cycle calls may destroy the animation or this stepper.
 
+namespace {
+
+/// Content and scripts may hand in any number. Another one would scale the clips' speed by itself, and count as
+/// forward in one place and backward in another.
+bool IsDirection(Direction direction) {
+    if (direction == Direction::Reverse || direction == Direction::Toggle || direction == Direction::Forward)
+        return true;
+    Console::LogError(
+        Format("UIMGActiveAnimation => {0} is no direction: it is -1 (Reverse), 0 (Toggle) or 1 (Forward)",
+               static_cast<int>(direction)));
+    return false;
+}
+
+} // namespace
+
 float UIMGActiveAnimation::playbackTime() const {
     return m_Animator ? Mathf::Clamp01(m_Animator->GetCurrentAnimatorStateInfo().normalizedTime) : 0;
 }
@@ -23,6 +38,8 @@ bool UIMGActiveAnimation::isPlaying() const {
 }
 
 void UIMGActiveAnimation::Play(std::string clipName, Direction direction) {
+    if (!IsDirection(direction))
+        return;
     const Ref self(this);
     if (direction == Direction::Toggle)
         direction = m_LastDirection == Direction::Forward ? Direction::Reverse : Direction::Forward;
@@ -34,7 +51,7 @@ void UIMGActiveAnimation::Play(std::string clipName, Direction direction) {
 
 void UIMGActiveAnimation::Play(const Ref<ClipAnimation>& animation, std::string clipName, Direction direction,
                                EnableCondition condition, bool loop) {
-    if (!animation)
+    if (!animation || !IsDirection(direction))
         return;
     const Ref self(this);
     const Ref<ClipAnimation> target = animation;
@@ -118,12 +135,16 @@ void UIMGActiveAnimation::Finish() {
 
 void UIMGActiveAnimation::ResetStatus(const Ref<ClipAnimation>& animation, bool callOnFinish, std::string clipName,
                                       Direction direction) {
+    if (!IsDirection(direction))
+        return;
     m_Animation = animation;
     Settle(Edge::Start, callOnFinish, std::move(clipName), direction);
 }
 
 void UIMGActiveAnimation::SkipStatus(const Ref<ClipAnimation>& animation, bool callOnFinish, std::string clipName,
                                      Direction direction) {
+    if (!IsDirection(direction))
+        return;
     m_Animation = animation;
     Settle(Edge::End, callOnFinish, std::move(clipName), direction);
 }

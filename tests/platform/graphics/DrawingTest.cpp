@@ -7,6 +7,8 @@
 #include "support/LogCapture.h"
 #include "support/Pictures.h"
 
+#include <gmock/gmock.h>
+
 namespace Vesk {
 namespace {
 
@@ -56,6 +58,21 @@ TEST_F(DrawingTest, SortsBlendsAndCulls) {
     EXPECT_TRUE(Shows(picture, {0.75f, 0.25f}, Color::white()));
     EXPECT_TRUE(line->isVisible());
     EXPECT_FALSE(outside->isVisible());
+}
+
+TEST_F(DrawingTest, ALineWithMorePointsThanMemoryHoldsIsRefusedByItsCount) {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitizer's allocator may hand out the memory and then run out of it while it is filled";
+#endif
+    const Ref<LineRenderer> line = SceneObject::Create()->AddComponent<LineRenderer>();
+    line->setPositionCount(2);
+    try {
+        line->setPositionCount(std::numeric_limits<int>::max());
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("2147483647 points")) << error.what();
+    }
+    EXPECT_EQ(line->positionCount(), 2);
 }
 
 TEST_F(DrawingTest, NothingIsDrawnUntilPixelsAreAskedFor) {

@@ -131,6 +131,31 @@ TEST_F(UHorizontalPageScrollTest, FivePagesGoRoundAndEachIsFilledBeforeItComesIn
     EXPECT_EQ(currentPages.back(), 3);
 }
 
+TEST_F(UHorizontalPageScrollTest, APageWidthThatIsNoPositiveNumberIsReportedAndTurnsNoPages) {
+    for (const float width : {0.0f, -300.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        const LogCapture log;
+        const Ref<SceneObject> other = AddElement<Image>(root, "Other", {0, 0, 300, 200})->sceneObject();
+        const Ref<ScrollRect> scroll = other->AddComponent<ScrollRect>();
+        scroll->content = AddElement<RectTransform>(other, "Content", {0, 0, 900, 200});
+        const Ref<GridLayoutGroup> grid = scroll->content->sceneObject()->AddComponent<GridLayoutGroup>();
+        grid->setEnabled(false);
+        grid->cellSize = {width, 200};
+        for (int i = 0; i < 3; ++i)
+            AddElement<Image>(scroll->content->sceneObject(), "Page", {300.0f * i, 0, 300, 200});
+        view->SetActive(false);
+        const Ref<UHorizontalPageScroll> broken = other->AddComponent<UHorizontalPageScroll>();
+        std::vector<int> turns;
+        broken->SetCurrentPage = [&](int current, int count) { turns.push_back(current); };
+        broken->ResetPage(1, 5);
+        Swipe(250, 80, 0.2f);
+        EXPECT_EQ(log.Count("page width plus spacing must be a positive number"), 1) << width;
+        EXPECT_EQ(broken->curPage(), 1) << width;
+        EXPECT_THAT(turns, ElementsAre()) << width;
+        DestroyImmediate(other);
+        view->SetActive(true);
+    }
+}
+
 TEST_F(UHorizontalPageScrollTest, TheLastPageOfTheLargestCountGoesRoundToTheFirst) {
     constexpr int most = std::numeric_limits<int>::max();
     pager->ResetPage(most, most);

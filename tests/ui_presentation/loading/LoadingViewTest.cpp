@@ -178,6 +178,45 @@ TEST_F(LoadingViewTest, AutomaticHidingRunsItsCallbacksAtAHundredPerCent) {
     EXPECT_FALSE(bound->activeSelf());
 }
 
+TEST_F(LoadingViewTest, ATaskThatReportsCompletionAgainCompletesThePhaseOnce) {
+    struct Case {
+        std::function<void()> between;
+        int held;
+    };
+    view->setIsAutoShowHide(true);
+    int held = 0;
+    view->AddAfterAutoHideCallback([&] { ++held; }, true);
+    for (const auto& [between, expected] : {
+             Case{[] {}, 1},
+             Case{[&] { view->SetTaskProg(GameInit, 0.5f); }, 2},
+             Case{[&] { view->SetActive(true, true); }, 2},
+             Case{[&] {
+                      view->SetTaskProgresses({Login, GameInit}, {0.5f, 0.5f});
+                  },
+                  2},
+         }) {
+        held = 0;
+        view->SetTaskProgresses({Login, GameInit}, {0.5f, 0.5f});
+        view->SetTaskProg(Login, 1);
+        view->SetTaskProg(GameInit, 1);
+        between();
+        view->SetTaskProg(Login, 1);
+        view->SetTaskProg(GameInit, 1);
+        EXPECT_EQ(held, expected);
+        EXPECT_FALSE(bound->activeSelf());
+    }
+
+    // Nor does a second report cut short a hide that waits.
+    view->setDelayDisapperTime(1);
+    view->SetTaskProgresses({Login}, {1});
+    view->SetTaskProg(Login, 0.5f);
+    view->SetTaskProg(Login, 1);
+    view->SetTaskProg(Login, 1);
+    EXPECT_TRUE(bound->activeSelf());
+    StepFrames(60, 0.02f);
+    EXPECT_FALSE(bound->activeSelf());
+}
+
 TEST_F(LoadingViewTest, OnlyAProgressNearAHundredPerCentHidesAndAnOddListDeclaresNothing) {
     struct Case {
         float progress;
@@ -186,7 +225,7 @@ TEST_F(LoadingViewTest, OnlyAProgressNearAHundredPerCentHidesAndAnOddListDeclare
     view->setIsAutoShowHide(true);
     view->SetTaskProgresses({Login}, {1});
     for (const auto& [progress, isHidden] : {Case{std::nanf(""), false}, Case{0.9995f, true},
-                                             Case{-std::numeric_limits<float>::infinity(), false}, Case{1.5f, false}}) {
+                                             Case{-std::numeric_limits<float>::infinity(), false}, Case{1.5f, true}}) {
         int hides = 0;
         view->SetProgress(0.5f, Login);
         view->SetAutoHideCallback([&] { ++hides; });
@@ -199,6 +238,49 @@ TEST_F(LoadingViewTest, OnlyAProgressNearAHundredPerCentHidesAndAnOddListDeclare
                  ArgumentError);
     view->SetTaskProg(Login, 0.5f);
     EXPECT_FLOAT_EQ(view->progress(), 0.5f) << "the phase stays";
+}
+
+TEST_F(LoadingViewTest, ATaskCountsFromNothingToItsWholeWeightAndBadWeightsAreRefused) {
+    struct Case {
+        float report;
+        float total;
+        std::string bar;
+    };
+    const float huge = std::numeric_limits<float>::infinity();
+    view->setIsAutoShowHide(true);
+    for (const auto& [report, total, bar] : {Case{std::nanf(""), 0.2f, "登录 20%"}, Case{-5, 0, "登录 0%"},
+                                             Case{huge, 0.5f, "登录 50%"}, Case{2, 0.5f, "登录 50%"}}) {
+        view->SetTaskProgresses({Login, ConnectToServer}, {0.5f, 0.5f});
+        view->SetTaskProg(Login, 0.4f);
+        const LogCapture log;
+        EventDispatcher::TriggerEvent(GameLoadingEvent::TaskProgUpdated, Login, report);
+        EXPECT_FLOAT_EQ(view->progress(), total) << report;
+        EXPECT_EQ(BarText(), bar) << report;
+        EXPECT_TRUE(bound->activeSelf()) << "the other half of the work is still to come, " << report;
+        EXPECT_EQ(log.Count("not a number"), std::isnan(report) ? 1 : 0) << report;
+    }
+
+    for (const float weight : {-0.5f, std::nanf(""), huge}) {
+        EXPECT_THROW(view->SetTaskProgresses({GameInit, Login}, {0.5f, weight}), ArgumentError) << weight;
+        EXPECT_THROW(view->SmoothLoading(Login, 1, weight, 0.1f), ArgumentError) << weight;
+        view->SetTaskProg(ConnectToServer, 1);
+        EXPECT_FLOAT_EQ(view->progress(), 1) << "the phase stays, " << weight;
+        view->SetTaskProg(ConnectToServer, 0);
+    }
+    view->SetTaskProgresses({GameInit, Login}, {0, 1});
+    view->SetTaskProg(Login, 1);
+    EXPECT_FLOAT_EQ(view->progress(), 1) << "a task may weigh nothing";
+}
+
+TEST_F(LoadingViewTest, AFadeToATimeThatIsNotFiniteIsRefusedBeforeItsReset) {
+    int finished = 0;
+    view->AddTimelineFinishEvents([&] { ++finished; });
+    view->PlayTimeline("BgFadeIn");
+    finished = 0;
+    EXPECT_THROW(view->EvaluateTimeline("BgFadeIn", NAN), ArgumentError);
+    EXPECT_EQ(finished, 0);
+    view->EvaluateTimeline("BgFadeIn", 0);
+    EXPECT_EQ(finished, 1);
 }
 
 TEST_F(LoadingViewTest, ADelayedHideWaitsOnceAndAShowCancelsIt) {

@@ -206,6 +206,22 @@ TEST_F(MotionGraphics, ALoopNeverNotifiesAndAnInactiveTargetPlaysOnlyOnRequest) 
     clipPlayer->SkipAniStatus(true);
 }
 
+TEST_F(MotionGraphics, ANumberThatIsNoDirectionIsLoggedAndPlaysNothing) {
+    for (const int direction : {5, -3, 2}) {
+        const Testing::LogCapture log;
+        clipPlayer->playDirection = static_cast<Direction>(direction);
+        clipPlayer->Play();
+        Quarters(2);
+        EXPECT_EQ(arm->localPosition().x, 0) << direction;
+        clipPlayer->SkipAniStatus(true);
+        clipPlayer->ResetAniStatus(true);
+        Quarters(1);
+        EXPECT_EQ(arm->localPosition().x, 0) << direction;
+        EXPECT_EQ(finishes, 0) << direction;
+        EXPECT_EQ(log.Count("is no direction"), 3) << direction;
+    }
+}
+
 TEST_F(MotionGraphics, AListFinishesAfterItsLastGap) {
     const auto list = SceneObject::Create()->AddComponent<UIMGItemListPreview>();
     for (const int kind : {99, 1, 2, 0})

@@ -14,6 +14,7 @@ namespace Vesk {
 namespace {
 
 using namespace Testing;
+using testing::ElementsAre;
 
 constexpr const char* SlideClip = R"({"$type": "AnimationClip", "curves": [
     {"property": "localPosition.x", "keys": [[0, 0, 4, 4], [1, 4, 4, 4]]}]})";
@@ -132,6 +133,16 @@ TEST_F(TimelineHelperTest, ReversePlayRefusesASpeedThatNeverReachesTheStart) {
     EXPECT_EQ(reversed, 1) << "a good speed plays to the start again";
 }
 
+TEST_F(TimelineHelperTest, ATimeThatIsNotFiniteIsRefusedAndTheTimeStays) {
+    const Ref<SceneObject> screen = MakeScreen();
+    const auto helper = TimelineDirectorHelper::Create(screen);
+    for (const float time : {NAN, INFINITY, -INFINITY}) {
+        helper->SetTime(0.5f, true);
+        EXPECT_THROW(helper->SetTime(time, false), ArgumentError) << time;
+        EXPECT_DOUBLE_EQ(helper->GetCurTime(), 0.5) << time;
+    }
+}
+
 TEST_F(TimelineHelperTest, DestroyingTheTemplateAtAnyFrameIsClean) {
     for (int frames = 0; frames < 12; ++frames) {
         const Ref<SceneObject> screen = MakeScreen();
@@ -213,7 +224,7 @@ TEST_F(TimelineLoadTest, TheAssetIsCountedAndALoadFailsAgainForEveryCaller) {
         "Arbor/UI/Timeline/Show.ab", [&] { ++successes; }, [&] { ++errors; });
     helper->LoadTimelineAsset(
         "Arbor/UI/Timeline/Show.ab", [&] { ++successes; }, [&] { ++errors; });
-    EXPECT_EQ(successes, 1) << "the second succeeds at once";
+    EXPECT_EQ(successes, 0) << "the second hears how the first load ends";
     RunUntil([&] { return successes == 2; });
     EXPECT_NEAR(helper->GetDuration(), 2, 1e-9);
 
@@ -250,6 +261,32 @@ TEST_F(TimelineLoadTest, TheAssetIsCountedAndALoadFailsAgainForEveryCaller) {
     RunUntil([&] { return successes == 4; });
     EXPECT_FALSE(other->director()->timeline()) << "a clip is no timeline";
     other->AddGameObjectBinding("Panel", SceneObject::Create());
+}
+
+TEST_F(TimelineLoadTest, EveryCallerOfALoadUnderWayHearsOnceHowItEnds) {
+    const LogCapture log;
+    for (const auto& [path, isLoaded] :
+         {std::pair("Arbor/UI/Timeline/Show.ab", true), std::pair("Arbor/UI/Timeline/Missing.ab", false)}) {
+        const auto helper = TimelineDirectorHelper::Create(13);
+        const Ref<SceneObject> panel = SceneObject::Create("Panel");
+        std::vector<std::string> heard;
+        for (const char* caller : {"first", "second", "third"})
+            helper->LoadTimelineAsset(
+                path,
+                [&, caller] {
+                    heard.push_back(std::string(caller) + " loaded");
+                    helper->AddGameObjectBinding("Panel", panel);
+                },
+                [&, caller] { heard.push_back(std::string(caller) + " failed"); });
+        RunUntil([&] { return heard.size() >= 3; });
+        StepFrames(2);
+        const std::string outcome = isLoaded ? " loaded" : " failed";
+        EXPECT_THAT(heard, ElementsAre("first" + outcome, "second" + outcome, "third" + outcome)) << path;
+        if (isLoaded)
+            EXPECT_TRUE(panel->GetComponent<Animator>()) << "the callers bound the panel to its track";
+        for (int i = 0; i < 3; ++i)
+            helper->OnDestroy();
+    }
 }
 
 TEST_F(TimelineLoadTest, ClearingTheAssetForgetsAFailedLoad) {
