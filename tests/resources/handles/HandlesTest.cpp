@@ -176,6 +176,49 @@ TEST_F(LoadSceneItemTest, DisposingAtAnyPointReportsOnceAndLeavesNothing) {
     }
 }
 
+TEST_F(LoadSceneItemTest, AHandleWhoseTaskAScriptStopsGoesOn) {
+    const Ref<LoadSceneItem> loading = Load();
+    RunUntil([&] { return loading->GetRes() != nullptr; });
+    StopEveryTask();
+    RunUntil([&] { return !events.empty(); });
+    EXPECT_THAT(events, ElementsAre("loaded"));
+    DisposeAndWait(loading);
+
+    const Ref<LoadSceneItem> unloading = Load();
+    RunUntil([&] { return !events.empty(); });
+    events.clear();
+    unloading->Dispose([this](bool ok) { events.push_back(ok && !SceneObject::Find("Well") ? "gone" : "left"); });
+    StopEveryTask();
+    RunUntil([&] { return !events.empty(); });
+    EXPECT_THAT(events, ElementsAre("gone"));
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
+TEST_F(LoadSceneItemTest, TwoHandlesOfOneSceneEachKeepAndUnloadTheirOwn) {
+    for (const bool isFirstDisposedFirst : {true, false}) {
+        const Ref<LoadSceneItem> first = Load();
+        RunUntil([&] { return events.size() == 1; });
+        const Ref<LoadSceneItem> second = Load();
+        RunUntil([&] { return events.size() == 2; });
+        std::vector<Ref<Scene>> scenes;
+        std::ranges::copy_if(SceneManager::GetScenes(), std::back_inserter(scenes),
+                             [](const Ref<Scene>& scene) { return scene->name == "Town"; });
+        ASSERT_EQ(scenes.size(), 2u);
+
+        const auto& [gone, kept] = isFirstDisposedFirst ? std::pair(first, second) : std::pair(second, first);
+        const Ref<Scene> keptScene = scenes[isFirstDisposedFirst ? 1 : 0];
+        bool isGone = false;
+        gone->Dispose([&](bool ok) { isGone = ok; });
+        RunUntil([&] { return isGone; });
+        EXPECT_TRUE(keptScene->isLoaded());
+        kept->SetSceneActiveState(true);
+        EXPECT_EQ(SceneManager::GetActiveScene(), keptScene);
+        DisposeAndWait(kept);
+        events.clear();
+    }
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
 TEST_F(LoadSceneItemTest, AMissingBundleOrOneWithoutScenesFails) {
     Load("Missing");
     Load("Empty");
