@@ -99,6 +99,10 @@ TEST_F(HandlesTest, ABundleHandleAnswersEarlyRequestsInOrderAndOwnsWhatItRemembe
         local kinds = native.LoadABItem.LoadObjType
         check.equal({kinds.LOT_UObject, kinds.LOT_UGameObject, kinds.LOT_UTextAsset}, {0, 1, 2})
         assert(handle:GetGO("Note") == nil)
+        handle:GetO("Zed", function() error("a broken asset caller") end)
+    )");
+    RunUntil([&] { return log.Count("GetTObj(Tree.ab:Zed) callback error") == 1; });
+    script.Run(R"(
         local kept, owned = handle:GetTA("Note"), handle:GetO("Tree")
         handle:ReleaseO(kept)
         handle:GetO("Note", never)
@@ -106,6 +110,60 @@ TEST_F(HandlesTest, ABundleHandleAnswersEarlyRequestsInOrderAndOwnsWhatItRemembe
         assert(kept.text == "note" and native.isnone(owned))
     )");
     StepFrames(3);
+    ExpectNothingLeft();
+}
+
+TEST_F(HandlesTest, TwoBundleHandlesOfOnePathLeaveEachOtherTheAssetsThatTheyShare) {
+    for (const bool isRemembering : {true, false}) {
+        script.Set("isRemembering", isRemembering);
+        script.Run(R"(
+            got, count = {}, 0
+            first = native.LoadABItem("Tree", into "first", never, true)
+            second = native.LoadABItem("Tree", into "second", never, isRemembering)
+        )");
+        RunUntilTrue(script, "count == 2");
+        script.Run(R"(
+            local mine, theirs = first:GetTA("Note"), second:GetTA("Note")
+            assert(rawequal(mine, theirs))
+            first:Dispose()
+            assert(not native.isnone(theirs) and second:GetTA("Note") == theirs)
+            second:Dispose()
+        )");
+    }
+    ExpectNothingLeft();
+}
+
+TEST_F(HandlesTest, AHandleWhoseTaskAScriptStopsStillAnswersOnceUnlessItIsDisposedOf) {
+    DevServer server;
+    script.Set("url", server.Serve("face.png", Png(8)));
+    script.Run(R"(
+        bundle = native.LoadABItem("Tree", into "bundle", never, true)
+        quietBundle = native.LoadABItem("Tree", into "quietBundle", never, true)
+    )");
+    RunUntilTrue(script, "count == 2");
+    script.Run(R"(
+        count = 0
+        bundle:GetTA("Note", into "note")
+        quietBundle:GetTA("Note", never)
+        local Item = native.LoadUWRDataItem
+        file, quietFile = Item("plain.txt", 1, into "file", false, false), Item("plain.txt", 1, never, false, false)
+        online, quietOnline = Item(url, 6, into "online", false, false), Item(url, 6, never, false, false)
+    )");
+    StopEveryTask();
+    script.Run("quietBundle:Dispose(); quietFile:Dispose(); quietOnline:Dispose()");
+    RunUntilTrue(script, "count == 3");
+    script.Run(R"(
+        check.equal({got.note, got.file, got.online, file:GetText(), online:GetTexture2D()}, {"none", "none", "none"})
+        bundle:GetTA("Note", into "again")
+    )");
+    RunUntilTrue(script, "count == 4");
+    script.Run(R"(
+        check.equal(got.again.text, "note")
+        bundle:Dispose(); file:Dispose(); online:Dispose()
+    )");
+    Settle();
+    EXPECT_EQ(log.Count("[LoadABItem] GetTObj(Tree.ab:Note) was stopped before it finished"), 1);
+    EXPECT_EQ(log.Count("[LoadUWRDataItem] plain.txt was stopped before it finished"), 1);
     ExpectNothingLeft();
 }
 
@@ -118,6 +176,7 @@ TEST_F(HandlesTest, ARawHandleReadsAndDownloads) {
         online, missing = Item(url, 6, into(6), false, true), Item("missing.txt", 2, into(2), false, false)
         Item(url, 5, never, false, false):Dispose()
         check.fails("needs a callback", Item, url, 5, nil, false, false)
+        for _, kind in ipairs({0, 7}) do check.fails("has no kind " .. kind, Item, "plain.txt", kind, never, false, false) end
     )");
     RunUntilTrue(script, "count == 4");
     script.Run(R"(
