@@ -68,7 +68,8 @@ void LoadSceneItem::SceneABLoadOK(const LoadResult& result) {
         ZLogger::Warning("{0} sceneNames is empty!", _path);
         return Fail();
     }
-    ZLogger::Assert(scenes.size() == 1);
+    ZLogger::Assert(scenes.size() == 1, "{0} holds {1} scenes, of which only the first is loaded", _path,
+                    scenes.size());
     _sceneName = SceneNameOf(scenes.front());
     LoadScene();
 }

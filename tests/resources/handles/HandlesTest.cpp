@@ -1,6 +1,7 @@
 #include "platform/scene/SceneManager.h"
 #include "resources/Answers.h"
 #include "resources/handles/LoadSceneItem.h"
+#include "resources/manager/ResManagerConfig.h"
 #include "support/DevServer.h"
 
 using namespace Vesk;
@@ -191,8 +192,10 @@ TEST_F(HandlesTest, ARawHandleReadsAndDownloads) {
 class LoadSceneItemTest : public testing::Test {
 protected:
     LoadSceneItemTest() {
-        StartResourceManager(
-            {{"Town.ab/Maps/Town.scene", R"({"objects": [{"name": "Well"}]})"}, {"Empty.ab/a.txt", ""}});
+        StartResourceManager({{"Town.ab/Maps/Town.scene", R"({"objects": [{"name": "Well"}]})"},
+                              {"Empty.ab/a.txt", ""},
+                              {"Pair.ab/Maps/First.scene", R"({"objects": [{"name": "Inn"}]})"},
+                              {"Pair.ab/Maps/Second.scene", R"({"objects": [{"name": "Mill"}]})"}});
     }
 
     Ref<LoadSceneItem> Load(const std::string& path = "Town") {
@@ -276,6 +279,24 @@ TEST_F(LoadSceneItemTest, TwoHandlesOfOneSceneEachKeepAndUnloadTheirOwn) {
         events.clear();
     }
     EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
+TEST_F(LoadSceneItemTest, AnAssertionAboutAPathNamesThePath) {
+    const LogCapture log;
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[&] {
+             const Ref<LoadSceneItem> pair = Load("Pair");
+             RunUntil([&] { return !events.empty(); });
+             EXPECT_EQ(pair->GetSceneName(), "First");
+             DisposeAndWait(pair);
+         },
+         "Assert Pair holds 2 scenes, of which only the first is loaded #"},
+        {[] { ResManagerConfig::GetSAResRealFilePath("Town"); }, R"(Assert resource path "Town" has no extension #)"},
+    };
+    for (const auto& [act, assertion] : cases) {
+        act();
+        EXPECT_EQ(log.Count(assertion), 1);
+    }
 }
 
 TEST_F(LoadSceneItemTest, AMissingBundleOrOneWithoutScenesFails) {
