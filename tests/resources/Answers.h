@@ -70,6 +70,12 @@ inline Sources AtlasSources(const std::string& name, const std::string& first, c
                     name, first, second)}};
 }
 
+/// Stops every task, as a script may. The test's ticker of the manager is started again.
+inline void StopEveryTask() {
+    CoroutineHelper::Instance()->StopAllCoroutines();
+    CoroutineHelper::Instance()->StartCoroutine("TestTicker", TickResourceManager());
+}
+
 inline void ExpectNothingLeft() {
     RunUntil([] {
         Manager().Clearup();

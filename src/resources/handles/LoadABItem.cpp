@@ -2,7 +2,9 @@
 
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/object/StackTrace.h"
+#include "platform/tasks/Workers.h"
 
 namespace Vesk {
 
@@ -67,12 +69,37 @@ void LoadABItem::Get(GetTObjData request) {
 }
 
 Routine LoadABItem::LoadAsset(GetTObjData request) {
+    // A script may stop every task. The caller still hears, with nothing, early in the next frame, unless the handle
+    // has been disposed of meanwhile; nothing is remembered, so that the next request loads the asset again.
+    bool hasArrived = false;
+    const ScopeExit answerIfStopped([&] {
+        if (hasArrived || !_ab)
+            return;
+        ZLogger::Error("[LoadABItem] GetTObj({0}:{1}) was stopped before it finished", _path, request.name);
+        PostToMainThread([self = Ref(this), request] {
+            if (self->_ab)
+                self->Answer(request, nullptr);
+        });
+    });
     const Ref<AssetRequest> load = _ab->LoadAssetAsync(request.name, &TypeOfKind(request.ttype));
     co_await load;
+    hasArrived = true;
     if (_needDict)
         _abContents[request.name] = load->asset();
-    if (request.getFinished)
-        request.getFinished(load->asset());
+    Answer(request, load->asset());
+}
+
+void LoadABItem::Answer(const GetTObjData& request, Ref<EngineObject> asset) {
+    if (!request.getFinished)
+        return;
+    // The callback may dispose of the handle, which forgets the path.
+    const std::string path = _path;
+    try {
+        request.getFinished(std::move(asset));
+    } catch (const std::exception& error) {
+        ZLogger::Error("[LoadABItem] GetTObj({0}:{1}) callback error({2}\n{3}\n)", path, request.name, error,
+                       CaptureStackTrace());
+    }
 }
 
 void LoadABItem::ReleaseO(const Ref<EngineObject>& obj) {
@@ -84,15 +111,21 @@ void LoadABItem::ReleaseO(const Ref<EngineObject>& obj) {
 void LoadABItem::Dispose() {
     const Ref self(this);
     _getTObjDataTasks.clear();
+    // Whoever else holds the bundle gets the same objects from it, and may be using them: they then go when the bundle
+    // is unloaded.
+    const bool isLastHolder = _item && _item->refCount() <= 1;
+    const OrderedMap<std::string, Ref<EngineObject>> remembered = std::exchange(_abContents, {});
     LoadObjItem::Dispose();
+    if (isLastHolder)
+        for (const auto& [name, asset] : remembered)
+            DestroyImmediate(asset);
 }
 
 void LoadABItem::DisposeInner() {
+    // The asset loads see that they were stopped by the disposal, and so do not answer.
+    _ab = nullptr;
     for (const Ref<Task>& task : std::exchange(_assetLoads, {}))
         task->Stop();
-    for (const auto& [name, asset] : std::exchange(_abContents, {}))
-        DestroyImmediate(asset);
-    _ab = nullptr;
 }
 
 } // namespace Vesk

@@ -15,7 +15,8 @@ public:
     /// The kind of asset that a request asks for: any, a template or a text asset.
     enum class SCRIPT_CLASS() LoadObjType { LOT_UObject = 0, LOT_UGameObject = 1, LOT_UTextAsset = 2 };
 
-    /// With `needDict` the handle remembers the assets that it gave out, and destroys them when it is disposed.
+    /// With `needDict` the handle remembers the assets that it gave out, and destroys them when it is disposed, unless
+    /// the bundle has other holders.
     CONSTRUCTOR static Ref<LoadABItem> Create(std::string path, Success successCallback, Action failCallBack,
                                               bool needDict);
 
@@ -53,6 +54,8 @@ private:
     Ref<EngineObject> Get(const std::string& name, const Type& type);
     void Get(GetTObjData request);
     Routine LoadAsset(GetTObjData request);
+    /// Logs an error of the callback.
+    void Answer(const GetTObjData& request, Ref<EngineObject> asset);
 
     Ref<Bundle> _ab;
     bool _needDict;

@@ -5,6 +5,8 @@
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "platform/assets/Bundle.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/object/ScopeExit.h"
+#include "platform/tasks/Workers.h"
 #include "resources/manager/ResManager.h"
 
 namespace Vesk {
@@ -14,15 +16,6 @@ namespace {
 std::string SceneNameOf(const std::string& scenePath) {
     const std::string fileName = FileUtils_ex::GetFileName(scenePath);
     return fileName.substr(0, fileName.rfind(".scene"));
-}
-
-Ref<AsyncOperation> BeginLoading(const std::string& sceneName) {
-    try {
-        return SceneLoader::LoadSceneAsync(sceneName, LoadSceneMode::Additive);
-    } catch (const std::exception& error) {
-        ZLogger::Error("load {0} failed ({1})", sceneName, error);
-        return nullptr;
-    }
 }
 
 } // namespace
@@ -50,8 +43,8 @@ bool LoadSceneItem::PreloadSceneItem(const std::string& path) {
 void LoadSceneItem::SetSceneActiveState(bool) {
     if (!_sceneName)
         return;
-    if (const Ref<Scene> scene = SceneManager::GetSceneByName(*_sceneName))
-        SceneManager::SetActiveScene(scene);
+    if (_scene && _scene->isLoaded())
+        SceneManager::SetActiveScene(_scene);
     else
         ZLogger::Error("{0} is not valid", _sceneName);
 }
@@ -75,26 +68,51 @@ void LoadSceneItem::SceneABLoadOK(const LoadResult& result) {
         ZLogger::Warning("{0} sceneNames is empty!", _path);
         return Fail();
     }
-    ZLogger::Assert(scenes.size() == 1);
+    ZLogger::Assert(scenes.size() == 1, "{0} holds {1} scenes, of which only the first is loaded", _path,
+                    scenes.size());
     _sceneName = SceneNameOf(scenes.front());
-    CoroutineHelper::Instance()->StartCoroutine(LoadScene());
+    LoadScene();
 }
 
-Routine LoadSceneItem::LoadScene() {
+void LoadSceneItem::LoadScene() {
     _loadState = LoadSate::LS_LOADINGSCENE;
-    const Ref<AsyncOperation> loading = BeginLoading(*_sceneName);
+    Ref<AsyncOperation> loading;
+    try {
+        // The handle keeps the scene that it loaded, since another handle may load one of the same name. A scene that
+        // is not there is left to the scene loader, which logs it and gives no operation.
+        const std::string& name = *_sceneName;
+        if (SceneLoader::CanLoad(name))
+            loading = AsyncOperation::Defer(
+                [self = Ref(this), name] { self->_scene = SceneLoader::LoadScene(name, LoadSceneMode::Additive); });
+        else
+            loading = SceneLoader::LoadSceneAsync(name, LoadSceneMode::Additive);
+    } catch (const std::exception& error) {
+        ZLogger::Error("load {0} failed ({1})", _sceneName, error);
+    }
+    CoroutineHelper::Instance()->StartCoroutine(AwaitLoading(loading));
+}
+
+Routine LoadSceneItem::AwaitLoading(Ref<AsyncOperation> loading) {
+    // A script may stop every task. The scene still comes, and must still be handed out or unloaded, so the wait goes
+    // on in a new task.
+    bool hasWaited = false;
+    const ScopeExit goOnIfStopped([&] {
+        if (!hasWaited)
+            GoOnWaiting(&LoadSceneItem::AwaitLoading, loading);
+    });
     if (loading)
         co_await loading;
+    hasWaited = true;
     _loadState = LoadSate::LS_NOLOAD;
 
     // The operation also ends when the scene could not be built.
-    if (!loading || !SceneManager::GetSceneByName(*_sceneName)) {
+    if (!loading || !_scene) {
         ZLogger::Warning(loading ? "{0} LoadSceneAsync Failed, ao not done" : "{0} LoadSceneAsync Failed, ao is null",
                          _sceneName);
         Fail();
         ReportUnloaded(false);
     } else if (_isDispose) {
-        co_await UnloadScene();
+        UnloadScene();
     } else {
         _ok = true;
         _fail = nullptr;
@@ -103,11 +121,21 @@ Routine LoadSceneItem::LoadScene() {
     }
 }
 
-Routine LoadSceneItem::UnloadScene() {
+void LoadSceneItem::UnloadScene() {
     _loadState = LoadSate::LS_UNLOADINGSCENE;
-    const Ref<Scene> scene = SceneManager::GetSceneByName(*_sceneName);
-    const Ref<AsyncOperation> unloading = scene ? SceneManager::UnloadSceneAsync(scene) : nullptr;
+    const Ref<Scene> scene = std::exchange(_scene, nullptr);
+    CoroutineHelper::Instance()->StartCoroutine(
+        AwaitUnloading(scene ? SceneManager::UnloadSceneAsync(scene) : nullptr));
+}
+
+Routine LoadSceneItem::AwaitUnloading(Ref<AsyncOperation> unloading) {
+    bool hasWaited = false;
+    const ScopeExit goOnIfStopped([&] {
+        if (!hasWaited)
+            GoOnWaiting(&LoadSceneItem::AwaitUnloading, unloading);
+    });
     co_await unloading;
+    hasWaited = true;
 
     _loadState = LoadSate::LS_NOLOAD;
     if (!unloading)
@@ -115,6 +143,14 @@ Routine LoadSceneItem::UnloadScene() {
     _sceneName.reset();
     ReleaseBundle();
     ReportUnloaded(unloading != nullptr);
+}
+
+void LoadSceneItem::GoOnWaiting(Routine (LoadSceneItem::*wait)(Ref<AsyncOperation>), Ref<AsyncOperation> operation) {
+    ZLogger::Warning("the task of scene {0} was stopped while it waited: it goes on in the next frame", _sceneName);
+    // Not at once: the call that stopped the task may still be walking the tasks of its core.
+    PostToMainThread([self = Ref(this), wait, operation] {
+        CoroutineHelper::Instance()->StartCoroutine(((*self).*wait)(operation));
+    });
 }
 
 void LoadSceneItem::Fail() {
@@ -161,7 +197,7 @@ void LoadSceneItem::Dispose(Unloaded unloadCB) {
     if (_loadState != LoadSate::LS_NOLOAD)
         return;
     if (std::exchange(_ok, false))
-        CoroutineHelper::Instance()->StartCoroutine(UnloadScene());
+        UnloadScene();
     else
         ReportUnloaded(true);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/scene/SceneManager.h"
+#include "platform/tasks/AsyncOperation.h"
 #include "platform/tasks/Routine.h"
 #include "resources/items/LoadParam.h"
 
@@ -37,8 +39,12 @@ private:
     LoadSceneItem(std::string path, Success success, Action fail);
 
     void SceneABLoadOK(const LoadResult& result);
-    Routine LoadScene();
-    Routine UnloadScene();
+    void LoadScene();
+    Routine AwaitLoading(Ref<AsyncOperation> loading);
+    void UnloadScene();
+    Routine AwaitUnloading(Ref<AsyncOperation> unloading);
+    /// For a wait whose task was stopped.
+    void GoOnWaiting(Routine (LoadSceneItem::*wait)(Ref<AsyncOperation>), Ref<AsyncOperation> operation);
     void Fail();
     void ReleaseBundle();
     void ReportUnloaded(bool ok);
@@ -53,6 +59,8 @@ private:
     Unloaded _unloadScene;
     Ref<ResItem> _item;
     std::optional<std::string> _sceneName;
+    /// The one that this handle loaded, which it unloads.
+    Ref<Scene> _scene;
     LoadSate _loadState = LoadSate::LS_NONE;
     /// The scene was handed out, and so must be unloaded.
     bool _ok = false;

@@ -1,6 +1,9 @@
 #include "resources/handles/LoadUWRDataItem.h"
 
+#include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
+#include "platform/object/ScopeExit.h"
+#include "platform/tasks/Workers.h"
 #include "resources/simple/SimpleDownloader.h"
 #include "resources/simple/SimpleLoader.h"
 
@@ -10,13 +13,31 @@ Ref<LoadUWRDataItem> LoadUWRDataItem::Create(std::string path, int ludType, Acti
                                              bool appendRandomVer) {
     if (!onGetFinished)
         throw ArgumentError("LoadUWRDataItem needs a callback");
+    if (ludType < LUD_TEXT || ludType > LUD_ONLINE_TEXTURE)
+        throw ArgumentError(Format("LoadUWRDataItem has no kind {0}: 1 to 3 read a file, 4 to 6 download", ludType));
     auto handle = Ref<LoadUWRDataItem>::Adopt(new LoadUWRDataItem(ludType, std::move(onGetFinished)));
-    handle->_coroutine = CoroutineHelper::Instance()->StartCoroutine(
+    handle->_coroutine = CoroutineHelper::Instance()->StartCoroutine(handle->Run(
+        path,
         ludType < LUD_IS_ONLINE
             ? SimpleLoader::LoadUWRData(path, ludType, {handle, &LoadUWRDataItem::OnLoadFinished}, {}, isFindInPDPath)
             : SimpleDownloader::DownloadFile(path, appendRandomVer, {handle, &LoadUWRDataItem::OnDownloadFinished}, {},
-                                             nullptr, ludType == LUD_ONLINE_TEXTURE));
+                                             nullptr, ludType == LUD_ONLINE_TEXTURE)));
     return handle;
+}
+
+Routine LoadUWRDataItem::Run(std::string path, Routine load) {
+    // A script may stop every task. The callback still comes, with nothing, early in the next frame, unless the
+    // handle was disposed of, which forgets it.
+    const ScopeExit answerIfStopped([&] {
+        if (!_onGetFinished)
+            return;
+        ZLogger::Error("[LoadUWRDataItem] {0} was stopped before it finished", path);
+        PostToMainThread([self = Ref(this)] {
+            if (self->_onGetFinished)
+                self->Finish();
+        });
+    });
+    co_await load;
 }
 
 void LoadUWRDataItem::OnLoadFinished(Any obj) {
@@ -41,11 +62,13 @@ void LoadUWRDataItem::OnDownloadFinished(bool ok, Ref<WebRequest> request) {
 
 void LoadUWRDataItem::Finish() {
     _coroutine = nullptr;
-    std::exchange(_onGetFinished, {})();
+    if (const Action onGetFinished = std::exchange(_onGetFinished, {}))
+        onGetFinished();
 }
 
 void LoadUWRDataItem::Dispose() {
     const Ref self(this);
+    _onGetFinished = nullptr;
     if (const Ref<Task> task = std::exchange(_coroutine, nullptr))
         task->Stop();
     if (_ludType == LUD_TEXTURE)
@@ -53,7 +76,6 @@ void LoadUWRDataItem::Dispose() {
     _text.reset();
     _bytes.reset();
     _tex2d = nullptr;
-    _onGetFinished = nullptr;
 }
 
 } // namespace Vesk

@@ -16,7 +16,8 @@ public:
     static constexpr int LUD_ONLINE_BYTES = 5;
     static constexpr int LUD_ONLINE_TEXTURE = 6;
 
-    /// Starts at once. The callback is required, and runs once whether the load succeeds or fails.
+    /// Starts at once. The callback is required, and runs once whether the load succeeds, fails or has its task
+    /// stopped.
     CONSTRUCTOR static Ref<LoadUWRDataItem> Create(std::string path, int ludType, Action onGetFinished,
                                                    bool isFindInPDPath = false, bool appendRandomVer = false);
 
@@ -34,6 +35,7 @@ private:
 
     LoadUWRDataItem(int ludType, Action onGetFinished) : _ludType(ludType), _onGetFinished(std::move(onGetFinished)) {}
 
+    Routine Run(std::string path, Routine load);
     void OnLoadFinished(Any obj);
     void OnDownloadFinished(bool ok, Ref<WebRequest> request);
     void Finish();

@@ -152,10 +152,11 @@ int DoTaskDispatcher::CancelTask(const std::string& resPath, const LoadFinished&
 }
 
 DoTaskDispatcher::BasicResLoader* DoTaskDispatcher::GetIdleBasicRes() {
-    for (size_t i = 0; i < _setBRLoaderCount; ++i)
+    for (size_t i = 0; i < std::min(_setBRLoaderCount, _brLoaders.size()); ++i)
         if (!_brLoaders[i].isInLoad)
             return &_brLoaders[i];
-    return nullptr;
+    // Slots are made as loads need them, since a script may allow any number.
+    return _brLoaders.size() < _setBRLoaderCount ? &_brLoaders.emplace_back() : nullptr;
 }
 
 void DoTaskDispatcher::FreeSlot(const ResSetParam& rsParam) {
@@ -180,11 +181,10 @@ void DoTaskDispatcher::SetLoaderCount(int c) {
 }
 
 void DoTaskDispatcher::FitLoaderCount() {
-    if (_setBRLoaderCount < _brLoaders.size()) {
-        if (static_cast<size_t>(std::ranges::count_if(_brLoaders, &BasicResLoader::isInLoad)) > _setBRLoaderCount)
-            return;
-        std::ranges::stable_partition(_brLoaders, &BasicResLoader::isInLoad);
-    }
+    if (_setBRLoaderCount >= _brLoaders.size() ||
+        static_cast<size_t>(std::ranges::count_if(_brLoaders, &BasicResLoader::isInLoad)) > _setBRLoaderCount)
+        return;
+    std::ranges::stable_partition(_brLoaders, &BasicResLoader::isInLoad);
     _brLoaders.resize(_setBRLoaderCount);
 }
 

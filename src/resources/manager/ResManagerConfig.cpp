@@ -17,7 +17,7 @@ std::string ResManagerConfig::DLCDOWNLOAD_TMPEXT() {
 
 std::string ResManagerConfig::FilePathCheckConvert(const std::string& resPath) {
     const size_t point = resPath.rfind(ExtPoint);
-    ZLogger::Assert(point != std::string::npos && point > 0);
+    ZLogger::Assert(point != std::string::npos && point > 0, "resource path \"{0}\" has no extension", resPath);
     return resPath;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/scene/SceneManager.h"
 #include "resources/Answers.h"
 #include "resources/handles/LoadSceneItem.h"
+#include "resources/manager/ResManagerConfig.h"
 #include "support/DevServer.h"
 
 using namespace Vesk;
@@ -99,6 +100,10 @@ TEST_F(HandlesTest, ABundleHandleAnswersEarlyRequestsInOrderAndOwnsWhatItRemembe
         local kinds = native.LoadABItem.LoadObjType
         check.equal({kinds.LOT_UObject, kinds.LOT_UGameObject, kinds.LOT_UTextAsset}, {0, 1, 2})
         assert(handle:GetGO("Note") == nil)
+        handle:GetO("Zed", function() error("a broken asset caller") end)
+    )");
+    RunUntil([&] { return log.Count("GetTObj(Tree.ab:Zed) callback error") == 1; });
+    script.Run(R"(
         local kept, owned = handle:GetTA("Note"), handle:GetO("Tree")
         handle:ReleaseO(kept)
         handle:GetO("Note", never)
@@ -106,6 +111,60 @@ TEST_F(HandlesTest, ABundleHandleAnswersEarlyRequestsInOrderAndOwnsWhatItRemembe
         assert(kept.text == "note" and native.isnone(owned))
     )");
     StepFrames(3);
+    ExpectNothingLeft();
+}
+
+TEST_F(HandlesTest, TwoBundleHandlesOfOnePathLeaveEachOtherTheAssetsThatTheyShare) {
+    for (const bool isRemembering : {true, false}) {
+        script.Set("isRemembering", isRemembering);
+        script.Run(R"(
+            got, count = {}, 0
+            first = native.LoadABItem("Tree", into "first", never, true)
+            second = native.LoadABItem("Tree", into "second", never, isRemembering)
+        )");
+        RunUntilTrue(script, "count == 2");
+        script.Run(R"(
+            local mine, theirs = first:GetTA("Note"), second:GetTA("Note")
+            assert(rawequal(mine, theirs))
+            first:Dispose()
+            assert(not native.isnone(theirs) and second:GetTA("Note") == theirs)
+            second:Dispose()
+        )");
+    }
+    ExpectNothingLeft();
+}
+
+TEST_F(HandlesTest, AHandleWhoseTaskAScriptStopsStillAnswersOnceUnlessItIsDisposedOf) {
+    DevServer server;
+    script.Set("url", server.Serve("face.png", Png(8)));
+    script.Run(R"(
+        bundle = native.LoadABItem("Tree", into "bundle", never, true)
+        quietBundle = native.LoadABItem("Tree", into "quietBundle", never, true)
+    )");
+    RunUntilTrue(script, "count == 2");
+    script.Run(R"(
+        count = 0
+        bundle:GetTA("Note", into "note")
+        quietBundle:GetTA("Note", never)
+        local Item = native.LoadUWRDataItem
+        file, quietFile = Item("plain.txt", 1, into "file", false, false), Item("plain.txt", 1, never, false, false)
+        online, quietOnline = Item(url, 6, into "online", false, false), Item(url, 6, never, false, false)
+    )");
+    StopEveryTask();
+    script.Run("quietBundle:Dispose(); quietFile:Dispose(); quietOnline:Dispose()");
+    RunUntilTrue(script, "count == 3");
+    script.Run(R"(
+        check.equal({got.note, got.file, got.online, file:GetText(), online:GetTexture2D()}, {"none", "none", "none"})
+        bundle:GetTA("Note", into "again")
+    )");
+    RunUntilTrue(script, "count == 4");
+    script.Run(R"(
+        check.equal(got.again.text, "note")
+        bundle:Dispose(); file:Dispose(); online:Dispose()
+    )");
+    Settle();
+    EXPECT_EQ(log.Count("[LoadABItem] GetTObj(Tree.ab:Note) was stopped before it finished"), 1);
+    EXPECT_EQ(log.Count("[LoadUWRDataItem] plain.txt was stopped before it finished"), 1);
     ExpectNothingLeft();
 }
 
@@ -118,6 +177,7 @@ TEST_F(HandlesTest, ARawHandleReadsAndDownloads) {
         online, missing = Item(url, 6, into(6), false, true), Item("missing.txt", 2, into(2), false, false)
         Item(url, 5, never, false, false):Dispose()
         check.fails("needs a callback", Item, url, 5, nil, false, false)
+        for _, kind in ipairs({0, 7}) do check.fails("has no kind " .. kind, Item, "plain.txt", kind, never, false, false) end
     )");
     RunUntilTrue(script, "count == 4");
     script.Run(R"(
@@ -132,8 +192,10 @@ TEST_F(HandlesTest, ARawHandleReadsAndDownloads) {
 class LoadSceneItemTest : public testing::Test {
 protected:
     LoadSceneItemTest() {
-        StartResourceManager(
-            {{"Town.ab/Maps/Town.scene", R"({"objects": [{"name": "Well"}]})"}, {"Empty.ab/a.txt", ""}});
+        StartResourceManager({{"Town.ab/Maps/Town.scene", R"({"objects": [{"name": "Well"}]})"},
+                              {"Empty.ab/a.txt", ""},
+                              {"Pair.ab/Maps/First.scene", R"({"objects": [{"name": "Inn"}]})"},
+                              {"Pair.ab/Maps/Second.scene", R"({"objects": [{"name": "Mill"}]})"}});
     }
 
     Ref<LoadSceneItem> Load(const std::string& path = "Town") {
@@ -173,6 +235,67 @@ TEST_F(LoadSceneItemTest, DisposingAtAnyPointReportsOnceAndLeavesNothing) {
         reachPoint();
         DisposeAndWait(handle);
         EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+    }
+}
+
+TEST_F(LoadSceneItemTest, AHandleWhoseTaskAScriptStopsGoesOn) {
+    const Ref<LoadSceneItem> loading = Load();
+    RunUntil([&] { return loading->GetRes() != nullptr; });
+    StopEveryTask();
+    RunUntil([&] { return !events.empty(); });
+    EXPECT_THAT(events, ElementsAre("loaded"));
+    DisposeAndWait(loading);
+
+    const Ref<LoadSceneItem> unloading = Load();
+    RunUntil([&] { return !events.empty(); });
+    events.clear();
+    unloading->Dispose([this](bool ok) { events.push_back(ok && !SceneObject::Find("Well") ? "gone" : "left"); });
+    StopEveryTask();
+    RunUntil([&] { return !events.empty(); });
+    EXPECT_THAT(events, ElementsAre("gone"));
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
+TEST_F(LoadSceneItemTest, TwoHandlesOfOneSceneEachKeepAndUnloadTheirOwn) {
+    for (const bool isFirstDisposedFirst : {true, false}) {
+        const Ref<LoadSceneItem> first = Load();
+        RunUntil([&] { return events.size() == 1; });
+        const Ref<LoadSceneItem> second = Load();
+        RunUntil([&] { return events.size() == 2; });
+        std::vector<Ref<Scene>> scenes;
+        std::ranges::copy_if(SceneManager::GetScenes(), std::back_inserter(scenes),
+                             [](const Ref<Scene>& scene) { return scene->name == "Town"; });
+        ASSERT_EQ(scenes.size(), 2u);
+
+        const auto& [gone, kept] = isFirstDisposedFirst ? std::pair(first, second) : std::pair(second, first);
+        const Ref<Scene> keptScene = scenes[isFirstDisposedFirst ? 1 : 0];
+        bool isGone = false;
+        gone->Dispose([&](bool ok) { isGone = ok; });
+        RunUntil([&] { return isGone; });
+        EXPECT_TRUE(keptScene->isLoaded());
+        kept->SetSceneActiveState(true);
+        EXPECT_EQ(SceneManager::GetActiveScene(), keptScene);
+        DisposeAndWait(kept);
+        events.clear();
+    }
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
+TEST_F(LoadSceneItemTest, AnAssertionAboutAPathNamesThePath) {
+    const LogCapture log;
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[&] {
+             const Ref<LoadSceneItem> pair = Load("Pair");
+             RunUntil([&] { return !events.empty(); });
+             EXPECT_EQ(pair->GetSceneName(), "First");
+             DisposeAndWait(pair);
+         },
+         "Assert Pair holds 2 scenes, of which only the first is loaded #"},
+        {[] { ResManagerConfig::GetSAResRealFilePath("Town"); }, R"(Assert resource path "Town" has no extension #)"},
+    };
+    for (const auto& [act, assertion] : cases) {
+        act();
+        EXPECT_EQ(log.Count(assertion), 1);
     }
 }
 

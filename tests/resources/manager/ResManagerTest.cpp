@@ -109,6 +109,20 @@ TEST(ResManagerTest, AMissingOrCircularDependencyFailsTheLoadOnceAndLeavesNoCoun
     ExpectNothingLeft();
 }
 
+TEST(ResManagerTest, AnyLoaderCountThatAScriptSetsLetsTheLoadsThrough) {
+    StartOnDiamond();
+    for (const int count : {0, -1, INT_MIN, INT_MAX, 2}) {
+        Manager().SetLoaderCount(count);
+        Answers answers;
+        for (const char* path : {"Lone", "Base", "Top"})
+            Manager().LoadRes(path, answers.callback);
+        answers.WaitFor(3);
+        EXPECT_TRUE(std::ranges::all_of(answers.items, [](const auto& item) { return item != nullptr; })) << count;
+        answers.ReleaseAll();
+        Manager().Clearup();
+    }
+}
+
 TEST(ResManagerTest, OnlyABareBundleIsUpgradedAndCancellingThatKeepsTheItemAlive) {
     StartOnDiamond();
     Manager().SetLoaderCount(1);
