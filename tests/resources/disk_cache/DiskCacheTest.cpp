@@ -86,14 +86,20 @@ TEST_F(DiskCacheTest, NoNameLeadsOutOfTheFolder) {
     EXPECT_EQ(FileUtils::ReadTxtFromFile(folder + "../save"), "precious");
 }
 
-TEST(ResNetFileHelperTest, CallersShareAFetchAndCanWithdrawUntilTheirTurn) {
+/// A fetcher of one slot over a server that has the name "one", and a caller that records what it hears.
+class ResNetFileHelperTest : public testing::Test {
+protected:
+    ResNetFileHelperTest() { server.Serve("f/one", "1"); }
+
     DevServer server;
-    server.Serve("f/one", "1");
-    const auto fetcher = New<ResNetFileHelper>(server.Url("f/"), 1);
+    const Ref<ResNetFileHelper> fetcher = New<ResNetFileHelper>(server.Url("f/"), 1);
     std::vector<std::string> got;
-    const ResNetFileHelper::OnResNetFileLoaded record = [&](const std::optional<Bytes>& content) {
+    const ResNetFileHelper::OnResNetFileLoaded record = [this](const std::optional<Bytes>& content) {
         got.emplace_back(content ? AsText(*content) : "failed");
     };
+};
+
+TEST_F(ResNetFileHelperTest, CallersShareAFetchAndCanWithdrawUntilTheirTurn) {
     const ResNetFileHelper::OnResNetFileLoaded withdrawn = [&](const auto&) { got.push_back("withdrawn"); };
 
     fetcher->GetFileContent("one", [&](const auto&) {
@@ -113,14 +119,7 @@ TEST(ResNetFileHelperTest, CallersShareAFetchAndCanWithdrawUntilTheirTurn) {
     EXPECT_EQ(server.Requests("/f/").size(), 2);
 }
 
-TEST(ResNetFileHelperTest, AFetchWhoseTaskIsStoppedFailsAndTheNameIsFetchedAgain) {
-    DevServer server;
-    server.Serve("f/one", "1");
-    const auto fetcher = New<ResNetFileHelper>(server.Url("f/"), 1);
-    std::vector<std::string> got;
-    const ResNetFileHelper::OnResNetFileLoaded record = [&](const std::optional<Bytes>& content) {
-        got.emplace_back(content ? AsText(*content) : "failed");
-    };
+TEST_F(ResNetFileHelperTest, AFetchWhoseTaskIsStoppedFailsAndTheNameIsFetchedAgain) {
     const auto fetchAll = [&] {
         RunUntilServed([&] {
             fetcher->Update();
