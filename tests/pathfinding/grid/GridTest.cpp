@@ -356,6 +356,30 @@ TEST(GridTest, LinesStopBeforeTheFirstBlockedCell) {
     EXPECT_EQ(grid->FindJumpWalkable(centre(0, 0), centre(4, 0), thin, nullptr), centre(3, 0));
 }
 
+TEST(GridTest, AJumpTowardATargetFarOffTheGridLandsOnItsLastCellOnTheWay) {
+    // Row 0 is at the bottom.
+    const Ref<JPSGrid> grid = DrawnGrid({"......#.", "........", "......#."});
+    const DetNumber thin(1, 100);
+    const DetVector3 start = grid->GridToVec(1, 1);
+    // A cell is 2,500 raw.
+    const int64_t farthest = int64_t{INT32_MAX} * 2500, lowest = int64_t{INT32_MIN} * 2500;
+    for (const auto& [target, landing] : std::vector<std::pair<DetVector3, Cell>>{
+             {grid->GridToVec(5, 1) + RawPoint(2500 * 5, 0), {7, 1}},
+             {RawPoint(farthest, 3750), {7, 1}},
+             {RawPoint(farthest, 1250), {7, 0}},
+             {RawPoint(lowest, 3750), {0, 1}},
+             {RawPoint(3750, farthest), {1, 2}},
+             {RawPoint(farthest, farthest), {2, 2}},
+             {RawPoint(lowest, lowest), {0, 0}},
+             // The steps are cut to four decimals, so that one along x falls 214,748 cells short of the grid.
+             {RawPoint(farthest, lowest), {1, 1}},
+             // The target's cell wraps to (276447232, 0).
+             {RawPoint(INT64_MAX, INT64_MIN), {7, 0}}}) {
+        const DetVector3 reached = grid->FindJumpWalkable(start, target, thin, nullptr);
+        EXPECT_EQ(grid->CellOf(reached), landing) << target.ToString();
+    }
+}
+
 TEST(GridTest, TheNearestCellIsInTheFirstRingUnlessItsLastCandidateWins) {
     const Ref<JPSGrid> grid = OpenGrid({21, 21});
     grid->Stamp({{9, 9}, {11, 11}}, 20);
