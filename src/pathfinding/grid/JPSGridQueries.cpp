@@ -182,6 +182,12 @@ DetVector3 JPSGrid::WalkSegment(DetVector3 from, DetVector3 to, Test mayEnter) c
         const Cell cell = CellOf({from.x + span.x * at, DetNumber::zero(), from.z + span.z * at});
         if (!_extent.Contains(cell) || !mayEnter(cell, [&] { return sampleAt(at); }))
             return k == 1 ? from : sampleAt(passed);
+        // With more samples than ten-thousandths, runs of them share a fraction and so a sample, which passes again.
+        // A cell that does not fit an int can put billions of samples on the walk, so each run is passed in one.
+        if (samples > DetNumber::denom()) {
+            k = ((fraction + 1) * samples - 1) / DetNumber::denom();
+            rest = k * DetNumber::denom() % samples;
+        }
     }
     return to;
 }

@@ -380,6 +380,45 @@ TEST(GridTest, AJumpTowardATargetFarOffTheGridLandsOnItsLastCellOnTheWay) {
     }
 }
 
+TEST(GridTest, AWalkWithMoreSamplesThanTenThousandthsStopsWhereEachSampleWould) {
+    const ScopeExit restore([scale = JPSMgr::scale] { JPSMgr::scale = scale; });
+    const Ref<JPSGrid> grid = DrawnGrid({"..........#.........", "....................", "...................."});
+    // The walk as it is defined: sample k of n is the point k / n of the way.
+    const auto sampled = [&](DetVector3 from, DetVector3 to, bool isWallStop) {
+        const int64_t samples = Cell::Steps(grid->CellOf(from), grid->CellOf(to));
+        DetVector3 passed = from;
+        for (int64_t k = 1; k <= samples; ++k) {
+            const DetVector3 at = DetVector3::Lerp(from, to, DetNumber(k, samples));
+            if (const Cell cell = grid->CellOf(at);
+                !grid->IsInRange(cell.x, cell.y) || (isWallStop && grid->IsWall(cell.x, cell.y)))
+                return passed;
+            passed = at;
+        }
+        return to;
+    };
+    const DetVector3 start = grid->GridToVec(2, 2), low = grid->GridToVec(1, 0);
+    for (const auto& [from, to] :
+         std::vector<std::pair<DetVector3, DetVector3>>{{start, start + DetVector3(3000, 0, 0)},
+                                                        {start, start + DetVector3(3001, 0, -1)},
+                                                        {start, start + DetVector3(-7, 0, -4000)},
+                                                        {low, low + DetVector3(4000, 0, 1)},
+                                                        {low, low + DetVector3(2, 0, 0)}}) {
+        EXPECT_EQ(grid->GetLineWalkable(from, to, DetNumber(1, 100), nullptr), sampled(from, to, true))
+            << to.ToString();
+        EXPECT_EQ(grid->GetLineInGrid(from, to), sampled(from, to, false)) << to.ToString();
+    }
+
+    // With cells far smaller than a raw unit, a step of one raw unit crosses two billion cells whose numbers do not fit
+    // an int and come back onto the grid: every sample before the last is the start.
+    JPSMgr::scale = DetNumber::FromRaw(INT64_MAX);
+    const DetVector3 corner = grid->GridToVec(0, 0);
+    for (const DetVector3 to : {corner + DetVector3(1, 0, 0, true), corner + DetVector3(0, 0, 1, true)}) {
+        EXPECT_GT(Cell::Steps(grid->CellOf(corner), grid->CellOf(to)), 1'000'000'000);
+        EXPECT_EQ(grid->GetLineInGrid(corner, to), corner);
+        EXPECT_EQ(grid->GetLineWalkable(corner, to, {}, nullptr), corner);
+    }
+}
+
 TEST(GridTest, TheNearestCellIsInTheFirstRingUnlessItsLastCandidateWins) {
     const Ref<JPSGrid> grid = OpenGrid({21, 21});
     grid->Stamp({{9, 9}, {11, 11}}, 20);
