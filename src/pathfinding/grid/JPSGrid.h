@@ -47,10 +47,10 @@ public:
     // heights, the clearances and the nine jump-table slots; docs/content.md has the bytes.
 
     /// Reads the grid from the entry of that name in the grid container that `JPSMgr::LoadTotal` opened. A missing,
-    /// short or malformed entry leaves the grid as it was and `loadOK` as it was.
+    /// short or malformed entry leaves the grid as it was and `loadOK` as it was, and logs an error that says why.
     PATCHABLE void ReadFromFile(const std::string& name);
     /// Reads the grid from a text resource, later or at once. `loadOK` is false until then, and stays false when
-    /// there was nothing to read; `action` is called with the grid either way.
+    /// there was nothing to read, which is logged; `action` is called with the grid either way.
     PATCHABLE void LoadFromFile(std::string fileName, Delegate<void(Ref<JPSGrid> grid)> action = {});
     /// Cancels a `LoadFromFile` that has not finished, which then calls nothing, and gives `loadOK` back its value.
     PATCHABLE void CloseLoad();
@@ -257,6 +257,8 @@ private:
         CellBits cells;
     };
 
+    /// `_ReadFromFile`, which gives what is wrong with the entry, or nothing when it was read.
+    std::string ReadEntry(LuaReader& reader);
     void Install(CellExtent extent, DetVector3 corner, BakedTables tables);
     void ResetCells(CellExtent extent, BakedTables tables);
     /// Keeps the clearances as small multiples of one unit, when they all are.

@@ -1,3 +1,4 @@
+#include "pathfinding/fixed/DetLog.h"
 #include "pathfinding/grid/JPSGrid.h"
 #include "resources/data/LuaFile.h"
 
@@ -12,23 +13,35 @@ constexpr size_t BytesPerCell = 1 + 8 + 8 + 9 * 4;
 } // namespace
 
 void JPSGrid::ReadFromFile(const std::string& name) {
-    if (std::optional<Bytes> bytes = JPSMgr::GetJpsData(name))
-        _ReadFromFile(*LuaFile::ReadFromData(std::move(*bytes)));
+    // The map that needs the grid fails to load, and this says why.
+    std::optional<Bytes> bytes = JPSMgr::GetJpsData(name);
+    if (!bytes)
+        return DetLog::Error("The container of path grids has no entry " + name);
+    if (const std::string fault = ReadEntry(*LuaFile::ReadFromData(std::move(*bytes))); !fault.empty())
+        DetLog::Error("The path grid " + name + " cannot be read: " + fault);
 }
 
 bool JPSGrid::_ReadFromFile(LuaReader& reader) {
+    return ReadEntry(reader).empty();
+}
+
+std::string JPSGrid::ReadEntry(LuaReader& reader) {
     AdvanceVersion();
     if (reader.remaining() < HeaderBytes)
-        return false;
+        return "it has " + std::to_string(reader.remaining()) + " bytes, fewer than the " +
+               std::to_string(HeaderBytes) + " of its header";
     const DetVector3 corner = reader.ReadDetVector3();
     const int32_t width = reader.ReadInt();
     const int32_t height = reader.ReadInt();
+    const std::string extentText = std::to_string(width) + " by " + std::to_string(height);
     // The extent comes from outside, so it is checked against what the entry holds before anything is allocated.
     if (width < 0 || height < 0)
-        return false;
+        return "its largest cell indices, " + extentText + ", are negative";
     const uint64_t cells = (uint64_t{uint32_t(width)} + 1) * (uint64_t{uint32_t(height)} + 1);
     if (cells > reader.remaining() / BytesPerCell)
-        return false;
+        return "its cells, up to " + extentText + ", need " + std::to_string(cells) + " x " +
+               std::to_string(BytesPerCell) + " bytes after the header, and it has " +
+               std::to_string(reader.remaining());
 
     const CellExtent extent{width + 1, height + 1};
     BakedTables tables;
@@ -49,7 +62,7 @@ bool JPSGrid::_ReadFromFile(LuaReader& reader) {
 
     Install(extent, corner, std::move(tables));
     _line = {};
-    return true;
+    return {};
 }
 
 Bytes JPSGrid::EntryBytes() const {
@@ -86,13 +99,15 @@ void JPSGrid::LoadFromFile(std::string fileName, Delegate<void(Ref<JPSGrid> grid
     // The grid cancels the load when it goes, so the completion never outlives it.
     const auto hasEnded = std::make_shared<bool>(false);
     const Ref<LuaFile::FileParam> load =
-        LuaFile::LoadFromFile(std::move(fileName), [this, hasEnded, action = std::move(action)](Ref<LuaReader> reader) {
+        LuaFile::LoadFromFile(fileName, [this, fileName, hasEnded, action = std::move(action)](Ref<LuaReader> reader) {
             const Ref self(this);
             *hasEnded = true;
             _isLoading = false;
             _cancelLoad = {};
-            if (reader)
-                _ReadFromFile(*reader);
+            if (!reader)
+                DetLog::Error("The path grid " + fileName + " cannot be read: there is no such text resource");
+            else if (const std::string fault = ReadEntry(*reader); !fault.empty())
+                DetLog::Error("The path grid " + fileName + " cannot be read: " + fault);
             if (action)
                 action(self);
         });

@@ -182,6 +182,12 @@ DetVector3 JPSGrid::WalkSegment(DetVector3 from, DetVector3 to, Test mayEnter) c
         const Cell cell = CellOf({from.x + span.x * at, DetNumber::zero(), from.z + span.z * at});
         if (!_extent.Contains(cell) || !mayEnter(cell, [&] { return sampleAt(at); }))
             return k == 1 ? from : sampleAt(passed);
+        // With more samples than ten-thousandths, runs of them share a fraction and so a sample, which passes again.
+        // A cell that does not fit an int can put billions of samples on the walk, so each run is passed in one.
+        if (samples > DetNumber::denom()) {
+            k = ((fraction + 1) * samples - 1) / DetNumber::denom();
+            rest = k * DetNumber::denom() % samples;
+        }
     }
     return to;
 }
@@ -231,11 +237,26 @@ DetVector3 JPSGrid::FindJumpWalkable(DetVector3 from, DetVector3 to, DetNumber r
     const int64_t steps = Cell::Steps(start, target);
     const DetNumber stepX(int64_t{start.x} - target.x, steps), stepY(int64_t{start.y} - target.y, steps);
     const CellTest isWalkable = WalkableFinder(radius, finder.get());
-    for (int64_t i = 0; i < steps; ++i) {
-        const Cell cell{DetNumber::Floor(target.x + stepX * i), DetNumber::Floor(target.y + stepY * i)};
-        if (isWalkable(cell))
+    const auto cellAt = [&](int64_t i) {
+        return Cell{DetNumber::Floor(target.x + stepX * i), DetNumber::Floor(target.y + stepY * i)};
+    };
+    // A target far off the grid puts billions of cells before the first that any test can pass: one that lies on
+    // this grid or the finder's. The walk runs straight back toward the start, which lies on this grid, without
+    // passing it, so once a cell lies in the rectangle of both grids every later one does, and the first is found by
+    // halving.
+    CellExtent reach = _extent;
+    if (const JPSGrid* walkersGrid = finder ? finder->grid().get() : nullptr)
+        reach = {std::max(reach.columns, walkersGrid->_extent.columns),
+                 std::max(reach.rows, walkersGrid->_extent.rows)};
+    int64_t first = 0;
+    for (int64_t last = steps; first < last;)
+        if (const int64_t middle = first + (last - first) / 2; reach.Contains(cellAt(middle)))
+            last = middle;
+        else
+            first = middle + 1;
+    for (int64_t i = first; i < steps; ++i)
+        if (const Cell cell = cellAt(i); isWalkable(cell))
             return GridToVec(cell.x, cell.y);
-    }
     return from;
 }
 

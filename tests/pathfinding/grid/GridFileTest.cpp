@@ -197,6 +197,41 @@ TEST_F(GridContainerTest, BakedGridsComeBackFromTheContainerWithTheSamePaths) {
     EXPECT_TRUE(JPSMgr::HasName("cave"));
 }
 
+TEST_F(GridContainerTest, AnEntryThatCannotBeReadSaysWhy) {
+    const Bytes good = layer1->EntryBytes();
+    const auto damaged = [&](int32_t width, size_t keep) {
+        Bytes bytes = good;
+        std::memcpy(bytes.data() + 24, &width, 4);
+        bytes.resize(keep);
+        return bytes;
+    };
+    const std::vector<std::tuple<std::string, Bytes, std::string>> entries = {
+        {"jps_town_1", damaged(19, 31), "The path grid jps_town_1 cannot be read: it has 31 bytes, fewer than the 32"},
+        {"jps_cave_0", damaged(-2, good.size()),
+         "The path grid jps_cave_0 cannot be read: its largest cell indices, -2 by 59, are negative"},
+        {"jps_cave_1", damaged(19, good.size() - 1),
+         "The path grid jps_cave_1 cannot be read: its cells, up to 19 by 59, need 1200 x 53 bytes after the header, "
+         "and it has 63599"},
+    };
+    for (const auto& [name, bytes, _] : entries)
+        ASSERT_TRUE(FileUtils::CreateBinFile(folder + name, bytes));
+    PackContainer(AsSource(NameIndex({"town", "cave"})));
+    Load();
+
+    for (const auto& [name, _, complaint] : entries) {
+        const Ref<JPSGrid> grid = New<JPSGrid>();
+        grid->ReadFromFile(name);
+        EXPECT_FALSE(grid->loadOK()) << name;
+        EXPECT_EQ(log.Count(complaint), 1) << name;
+    }
+    New<JPSGrid>()->ReadFromFile("jps_moon_0");
+    EXPECT_EQ(log.Count("The container of path grids has no entry jps_moon_0"), 1);
+
+    const Ref<JPSGrid> absent = New<JPSGrid>();
+    absent->LoadFromFile("Maps/none");
+    RunUntil([&] { return log.Count("The path grid Maps/none cannot be read: there is no such text resource") == 1; });
+}
+
 TEST_F(GridContainerTest, ABrokenOrMissingIndexListsNoMapsAndStillCallsBack) {
     EXPECT_THROW(JPSMgr::HasName("town"), Error);
     std::string cut = AsSource(NameIndex({"town", "cave"}));

@@ -356,6 +356,69 @@ TEST(GridTest, LinesStopBeforeTheFirstBlockedCell) {
     EXPECT_EQ(grid->FindJumpWalkable(centre(0, 0), centre(4, 0), thin, nullptr), centre(3, 0));
 }
 
+TEST(GridTest, AJumpTowardATargetFarOffTheGridLandsOnItsLastCellOnTheWay) {
+    // Row 0 is at the bottom.
+    const Ref<JPSGrid> grid = DrawnGrid({"......#.", "........", "......#."});
+    const DetNumber thin(1, 100);
+    const DetVector3 start = grid->GridToVec(1, 1);
+    // A cell is 2,500 raw.
+    const int64_t farthest = int64_t{INT32_MAX} * 2500, lowest = int64_t{INT32_MIN} * 2500;
+    for (const auto& [target, landing] : std::vector<std::pair<DetVector3, Cell>>{
+             {grid->GridToVec(5, 1) + RawPoint(2500 * 5, 0), {7, 1}},
+             {RawPoint(farthest, 3750), {7, 1}},
+             {RawPoint(farthest, 1250), {7, 0}},
+             {RawPoint(lowest, 3750), {0, 1}},
+             {RawPoint(3750, farthest), {1, 2}},
+             {RawPoint(farthest, farthest), {2, 2}},
+             {RawPoint(lowest, lowest), {0, 0}},
+             // The steps are cut to four decimals, so that one along x falls 214,748 cells short of the grid.
+             {RawPoint(farthest, lowest), {1, 1}},
+             // The target's cell wraps to (276447232, 0).
+             {RawPoint(INT64_MAX, INT64_MIN), {7, 0}}}) {
+        const DetVector3 reached = grid->FindJumpWalkable(start, target, thin, nullptr);
+        EXPECT_EQ(grid->CellOf(reached), landing) << target.ToString();
+    }
+}
+
+TEST(GridTest, AWalkWithMoreSamplesThanTenThousandthsStopsWhereEachSampleWould) {
+    const ScopeExit restore([scale = JPSMgr::scale] { JPSMgr::scale = scale; });
+    const Ref<JPSGrid> grid = DrawnGrid({"..........#.........", "....................", "...................."});
+    // The walk as it is defined: sample k of n is the point k / n of the way.
+    const auto sampled = [&](DetVector3 from, DetVector3 to, bool isWallStop) {
+        const int64_t samples = Cell::Steps(grid->CellOf(from), grid->CellOf(to));
+        DetVector3 passed = from;
+        for (int64_t k = 1; k <= samples; ++k) {
+            const DetVector3 at = DetVector3::Lerp(from, to, DetNumber(k, samples));
+            if (const Cell cell = grid->CellOf(at);
+                !grid->IsInRange(cell.x, cell.y) || (isWallStop && grid->IsWall(cell.x, cell.y)))
+                return passed;
+            passed = at;
+        }
+        return to;
+    };
+    const DetVector3 start = grid->GridToVec(2, 2), low = grid->GridToVec(1, 0);
+    for (const auto& [from, to] :
+         std::vector<std::pair<DetVector3, DetVector3>>{{start, start + DetVector3(3000, 0, 0)},
+                                                        {start, start + DetVector3(3001, 0, -1)},
+                                                        {start, start + DetVector3(-7, 0, -4000)},
+                                                        {low, low + DetVector3(4000, 0, 1)},
+                                                        {low, low + DetVector3(2, 0, 0)}}) {
+        EXPECT_EQ(grid->GetLineWalkable(from, to, DetNumber(1, 100), nullptr), sampled(from, to, true))
+            << to.ToString();
+        EXPECT_EQ(grid->GetLineInGrid(from, to), sampled(from, to, false)) << to.ToString();
+    }
+
+    // With cells far smaller than a raw unit, a step of one raw unit crosses two billion cells whose numbers do not fit
+    // an int and come back onto the grid: every sample before the last is the start.
+    JPSMgr::scale = DetNumber::FromRaw(INT64_MAX);
+    const DetVector3 corner = grid->GridToVec(0, 0);
+    for (const DetVector3 to : {corner + DetVector3(1, 0, 0, true), corner + DetVector3(0, 0, 1, true)}) {
+        EXPECT_GT(Cell::Steps(grid->CellOf(corner), grid->CellOf(to)), 1'000'000'000);
+        EXPECT_EQ(grid->GetLineInGrid(corner, to), corner);
+        EXPECT_EQ(grid->GetLineWalkable(corner, to, {}, nullptr), corner);
+    }
+}
+
 TEST(GridTest, TheNearestCellIsInTheFirstRingUnlessItsLastCandidateWins) {
     const Ref<JPSGrid> grid = OpenGrid({21, 21});
     grid->Stamp({{9, 9}, {11, 11}}, 20);
