@@ -1,6 +1,7 @@
 """What a publisher's mistake does to vesk-pack: it stops with the file and the reason, and writes nothing."""
 
 import os
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -72,6 +73,26 @@ class PackTest(unittest.TestCase):
         accounts.write_text("root:x:0:0")
         os.symlink(accounts, self.source / "Arbor/Lua/lua.ab/passwd.lua")
         self.assert_refused(self.pack(), "Arbor/Lua/lua.ab/passwd.lua: a link to a file outside the source folder")
+
+    # A link to nothing, or to a folder, which the walk does not follow, once left files out of the release without a
+    # word; a mistake in a file's description was told of the file that it describes.
+    def test_names_what_would_be_left_out_or_is_wrong(self):
+        elsewhere = Path(self.enterContext(tempfile.TemporaryDirectory()))
+        (elsewhere / "a.txt").write_text("a")
+        cases = [
+            (lambda: os.symlink(elsewhere / "gone.txt", self.source / "Arbor/UI/gone.txt"),
+             "Arbor/UI/gone.txt: a link to nothing"),
+            (lambda: os.symlink(elsewhere, self.source / "Arbor/UI/linked"),
+             "Arbor/UI/linked: a link to a folder, whose files would not be packed"),
+            (lambda: self.write("Arbor/UI/u.ab/a.txt.meta", "{nope"), "Arbor/UI/u.ab/a.txt.meta: line 1"),
+        ]
+        for make, message in cases:
+            with self.subTest(message):
+                self.write("Arbor/UI/u.ab/a.txt", "a")
+                make()
+                result = self.pack()
+                shutil.rmtree(self.source / "Arbor/UI")
+                self.assert_refused(result, message)
 
     def test_refuses_an_output_inside_the_source(self):
         self.assert_refused(self.pack(output=self.source / "packed"), "lies inside the source folder")

@@ -63,6 +63,9 @@ private:
             file.entries.push_back({path, data, meta ? std::string(AsText(*meta)) : ""});
         } else if (!files.contains(path.substr(0, path.size() - MetaSuffix.size()))) {
             throw DataError("the file that it describes is missing");
+        } else {
+            // Read here, so that a mistake in it is told of this file and not of the one that it describes.
+            Json::Parse(AsText(data)).AsObject();
         }
     }
 
@@ -104,9 +107,15 @@ void PackedContent::WriteTo(const std::string& folder) const {
 void Packer::AddFolder(const std::string& folder) {
     const fs::path root = fs::canonical(folder);
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string path = entry.path().lexically_relative(folder);
+        // The walk does not follow a link to a folder, and a link to nothing is no file: either would leave files out
+        // of the release without a word.
+        if (entry.is_symlink() && !entry.exists())
+            throw ContentError(Format("{0}/{1}: a link to nothing", folder, path));
+        if (entry.is_symlink() && entry.is_directory())
+            throw ContentError(Format("{0}/{1}: a link to a folder, whose files would not be packed", folder, path));
         if (!entry.is_regular_file())
             continue;
-        const std::string path = entry.path().lexically_relative(folder);
         if (entry.is_symlink()) {
             const fs::path target = fs::canonical(entry.path());
             if (target.lexically_relative(root).begin()->string() == "..")

@@ -6,6 +6,7 @@
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/driver/ReportTo.h"
+#include "launcher/driver/WriteInPlace.h"
 #include "net/download/SWDownloadFile.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
@@ -76,11 +77,10 @@ Routine DriverUpdater::UpdateFile(std::string path, OnDownloaded onDownloaded, A
         const std::string received = DriverVersionEntry::GenVersion(attempt->bytes);
         if (IsServerVersion(path, attempt->bytes)) {
             const std::string local = PathUtils::GetPDResRealFilePath(path);
-            try {
-                WriteFileAtomically(local, attempt->bytes, SWDownloadFile::TMP_DOWNLOAD_SUFFIX);
+            if (WriteInPlace(local, attempt->bytes)) {
                 versions->MarkUpdated(path);
                 finished = true;
-            } catch (const std::exception& error) {
+            } else {
                 Report(LogRespondData::RES_WRITE_FAILED,
                        Format("url={0} localFilePath={1} 目标资源ip信息:{2} ", attempt->url, local, attempt->headers));
                 ZLogger::Error("DriverUpdater [{0}]: CreateBinFile Failed ({1}", 1, attempt->url);

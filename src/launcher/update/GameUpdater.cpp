@@ -7,6 +7,7 @@
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/ReportTo.h"
+#include "launcher/driver/WriteInPlace.h"
 #include "launcher/update/ZipHelper.h"
 #include "net/download/SWDownloadFile.h"
 #include "platform/io/File.h"
@@ -35,6 +36,7 @@ constexpr float RecordStep = 1.0f / 600;
 
 /// Moves a written resource over the installed one; a temporary file that cannot be moved is deleted.
 bool MoveIntoPlace(const std::string& temporary, const std::string& final, const std::string& package) {
+    ClearFolderInTheWay(final);
     std::error_code error;
     fs::rename(temporary, final, error);
     if (error) {
@@ -49,6 +51,7 @@ bool MoveIntoPlace(const std::string& temporary, const std::string& final, const
 /// Writes a resource under its temporary name and moves it over the installed one. No file is synced, since the
 /// installed list only ever names what was moved into place, and a kill before that leaves the old file.
 bool Install(const std::string& final, const std::string& temporary, ByteView bytes, const std::string& package) {
+    ClearFolderInTheWay(temporary);
     try {
         fs::create_directories(fs::path(temporary).parent_path());
         File(temporary, File::Mode::Overwrite).Write(bytes);
@@ -84,6 +87,9 @@ Ref<SWDownloadFile> GameUpdater::UpdateFile(const std::string& filePath, OnResul
     int svn = 0;
     GetResDownloadInfo(filePath, url, md5, svn);
     const std::string local = PathUtils::GetPDResRealFilePath(filePath);
+    // The download moves its file into place only once it is whole, and would find the way barred on every try.
+    ClearFolderInTheWay(local);
+    ClearFolderInTheWay(local + std::string(SWDownloadFile::TMP_DOWNLOAD_SUFFIX));
     Ref download = New<SWDownloadFile>(url, md5, local, supportBreakPointResume, 0);
     download->Start([filePath, url, md5, local, onDownload](int result, std::string info) {
         switch (result) {

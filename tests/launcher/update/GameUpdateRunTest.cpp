@@ -215,6 +215,20 @@ INSTANTIATE_TEST_SUITE_P(, GameUpdateRunTest,
                                 Fault{"SingleFile404Twice", "/v2/res/c_3.ab", "404", 0, 2}),
                          [](const TestParamInfo<Fault>& info) { return info.param.name; });
 
+// An empty folder where an installed file or its temporary copy goes, as a damaged install leaves, barred the move into
+// place for ever: the package's file was left out, and the single file's dialog came back every few seconds.
+TEST_F(GameUpdateRunTest, EmptyFoldersWhereTheFilesGoGiveWay) {
+    for (const std::string path : {"b.ab/x", "a.ab.dlt5", "c.ab", "c.ab.dlt3/y"})
+        fs::create_directories(PathUtils::GetPDResRealFilePath(path));
+    fs::remove(PathUtils::GetPDResRealFilePath("a.ab"));
+    fs::create_directories(PathUtils::GetPDResRealFilePath("a.ab"));
+    Run();
+    EXPECT_EQ(Installed("a.ab"), "new a");
+    EXPECT_EQ(Installed("b.ab"), "b");
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+    EXPECT_EQ(log.Count("UpdateFailedInfo2"), 0);
+}
+
 // Sizes that a server states, in its configuration or its package lines, once overflowed their sums: undefined, and
 // the end of a run under the checks.
 TEST_F(GameUpdateRunTest, SizesThatOverflowTheirSumsStillEndInTheServersFiles) {
