@@ -112,6 +112,23 @@ bool FileUtils::DeleteFile(const std::string& path) {
     });
 }
 
+bool FileUtils::ClearFolderInTheWay(const std::string& path) {
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(path, error)))
+        return true;
+    for (fs::recursive_directory_iterator at(path, error), end; !error && at != end; at.increment(error))
+        if (!at->is_directory(error))
+            return false;
+    if (!error)
+        fs::remove_all(path, error);
+    if (error) {
+        ZLogger::Error("A folder stands where the file {0} goes, and cannot be removed({1})", path, error.message());
+        return false;
+    }
+    ZLogger::Warning("An empty folder stood where the file {0} goes: removed", path);
+    return true;
+}
+
 bool FileUtils::DeleteDir(const std::string& dir, bool isSync) {
     if (!IsDirExists(dir)) {
         ZLogger::Warning("DeleteDir not exist dir, dir： {0}", dir);

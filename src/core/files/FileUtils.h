@@ -32,6 +32,10 @@ public:
     static bool ClearDir(const std::string& dir);
     /// Fails when the destination exists.
     static bool MoveFile(const std::string& source, const std::string& destination);
+    /// Takes away a folder that stands where the file `path` goes and holds no file, as a damaged install can leave:
+    /// the file could never be written or moved there, and every start would retry it for ever. A folder that holds
+    /// files stays, and the write then fails with its cause. Gives whether the way is clear.
+    NO_SCRIPT static bool ClearFolderInTheWay(const std::string& path);
 
     /// These create the file's folders.
     static bool CreateTxtFile(const std::string& path, std::string_view text);

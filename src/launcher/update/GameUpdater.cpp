@@ -36,7 +36,7 @@ constexpr float RecordStep = 1.0f / 600;
 
 /// Moves a written resource over the installed one; a temporary file that cannot be moved is deleted.
 bool MoveIntoPlace(const std::string& temporary, const std::string& final, const std::string& package) {
-    ClearFolderInTheWay(final);
+    FileUtils::ClearFolderInTheWay(final);
     std::error_code error;
     fs::rename(temporary, final, error);
     if (error) {
@@ -51,7 +51,7 @@ bool MoveIntoPlace(const std::string& temporary, const std::string& final, const
 /// Writes a resource under its temporary name and moves it over the installed one. No file is synced, since the
 /// installed list only ever names what was moved into place, and a kill before that leaves the old file.
 bool Install(const std::string& final, const std::string& temporary, ByteView bytes, const std::string& package) {
-    ClearFolderInTheWay(temporary);
+    FileUtils::ClearFolderInTheWay(temporary);
     try {
         fs::create_directories(fs::path(temporary).parent_path());
         File(temporary, File::Mode::Overwrite).Write(bytes);
@@ -88,8 +88,8 @@ Ref<SWDownloadFile> GameUpdater::UpdateFile(const std::string& filePath, OnResul
     GetResDownloadInfo(filePath, url, md5, svn);
     const std::string local = PathUtils::GetPDResRealFilePath(filePath);
     // The download moves its file into place only once it is whole, and would find the way barred on every try.
-    ClearFolderInTheWay(local);
-    ClearFolderInTheWay(local + std::string(SWDownloadFile::TMP_DOWNLOAD_SUFFIX));
+    FileUtils::ClearFolderInTheWay(local);
+    FileUtils::ClearFolderInTheWay(local + std::string(SWDownloadFile::TMP_DOWNLOAD_SUFFIX));
     Ref download = New<SWDownloadFile>(url, md5, local, supportBreakPointResume, 0);
     download->Start([filePath, url, md5, local, onDownload](int result, std::string info) {
         switch (result) {

@@ -177,6 +177,26 @@ TEST_F(GameVersionMgrTest, AFailedAppendRewritesTheWholeListRatherThanLoseIt) {
     EXPECT_EQ(saved.FindResource("b")->version, "n");
 }
 
+TEST_F(GameVersionMgrTest, AnEmptyFolderWhereTheListGoesGivesWay) {
+    versions->InitLocalVersion("a,m,1,1");
+    for (const std::string& path : {file, file + std::string(GameVersionMgr::LOCALGAMEVERSIONFILE_TMPEXT)}) {
+        SCOPED_TRACE(path);
+        FileUtils::DeleteFile(file);
+        std::filesystem::create_directories(path + "/empty");
+        versions->MarkConfig("k", "1");
+        EXPECT_FALSE(std::filesystem::is_directory(path));
+        EXPECT_EQ(Saved().FindResource("a")->version, "m");
+    }
+    // One that holds a file stays, and the list is not written.
+    FileUtils::DeleteFile(file);
+    std::filesystem::create_directories(file);
+    FileUtils::CreateTxtFile(file + "/kept", "x");
+    const Testing::LogCapture log;
+    versions->MarkConfig("k", "2");
+    EXPECT_TRUE(FileUtils::IsFileExists(file + "/kept"));
+    std::filesystem::remove_all(file);
+}
+
 TEST_F(GameVersionThreadTest, AWorkersAppendsSurviveRewrites) {
     std::jthread worker([&] {
         for (int i = 0; i < 200; ++i)
