@@ -278,18 +278,23 @@ TEST(CrowdTest, AnActorThatRaisesChangesNothingThatTheBattleDoes) {
     EXPECT_EQ(field.grid->dynamicCount(), stamped);
 }
 
-TEST(CrowdTest, AgentsOutliveTheirGridsAndDelFreesThem) {
-    Battlefield next(Yard());
+/// A walker on a grid of its own, sent east and given its first tick.
+Ref<JPSAgent> SentEast(const Ref<Puppet>& actor, const Ref<JPSGrid>& grid) {
     const Ref<JPSAgent> agent = New<JPSAgent>();
-    const Ref<Puppet> actor = New<Puppet>(Spot(500, 500));
     agent->InitAgent(actor);
     agent->setSpeed(DetNumber(1, 10));
     agent->setOriginRadius(DetNumber::half());
-
-    const Ref<JPSGrid> old = Yard();
-    agent->SetGrid(old, old->Clone(), DetNumber::half());
+    agent->SetGrid(grid, grid->Clone(), DetNumber::half());
     agent->setDest(Spot(900, 500));
-    old->UpdateFrame(1);
+    grid->UpdateFrame(1);
+    return agent;
+}
+
+TEST(CrowdTest, AgentsOutliveTheirGridsAndDelFreesThem) {
+    Battlefield next(Yard());
+    const Ref<Puppet> actor = New<Puppet>(Spot(500, 500));
+    const Ref<JPSGrid> old = Yard();
+    const Ref<JPSAgent> agent = SentEast(actor, old);
     EXPECT_EQ(actor->mix, 1);
     const int width = old->width(), version = old->version();
     old->Destroy();
@@ -310,14 +315,8 @@ TEST(CrowdTest, AWalkEndsWithItsGridAndDoesNotStartAgainOnTheNext) {
         JPSDefine::newPathing = newPathing;
         JPSDefine::pathVersion = version;
         Battlefield next(Yard());
-        const Ref<JPSAgent> agent = New<JPSAgent>();
-        agent->InitAgent(New<Puppet>(Spot(500, 500)));
-        agent->setSpeed(DetNumber(1, 10));
-        agent->setOriginRadius(DetNumber::half());
         const Ref<JPSGrid> old = Yard();
-        agent->SetGrid(old, old->Clone(), DetNumber::half());
-        agent->setDest(Spot(900, 500));
-        old->UpdateFrame(1);
+        const Ref<JPSAgent> agent = SentEast(New<Puppet>(Spot(500, 500)), old);
         ASSERT_TRUE(agent->moving());
 
         // As the path service does when the map's grids are replaced.
