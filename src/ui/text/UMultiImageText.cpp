@@ -505,6 +505,9 @@ SubContentItem* UMultiImageText::Show(std::string text, UMultContentType kind, s
     case UMultContentType::NewLine:
         ++showLineCounter;
         currentLine.clear();
+        // A break at the cap would open a line past it, empty but as high as any other.
+        if (IsAtLineCap())
+            return nullptr;
         return Append(std::move(text), kind);
     case UMultContentType::Image:
     case UMultContentType::Animation:

@@ -195,6 +195,24 @@ TEST_F(UMultiImageTextTest, ALineCapEndsInAnEllipsisAndHoldsAfterARefusedFace) {
     EXPECT_TRUE(chat->realShowContent.ends_with("...")) << chat->realShowContent;
 }
 
+TEST_F(UMultiImageTextTest, ABreakAtTheLineCapOpensNoLineBeyondIt) {
+    struct Case {
+        std::string message;
+        int cap;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"a\nb\nc", 1, "a"}, {"a\nb\nc", 2, "a\nb"}, {"a\nb\nc", 3, "a\nb\nc"},
+        {"a#rb", 1, "a"},    {"a\r\n", 1, "a"},      {"#Ra\nb#n", 1, "<color=#ff0000>a</color>"},
+    };
+    for (const Case& each : cases) {
+        behaviour->setDefindLineCount(each.cap);
+        behaviour->setMsg(each.message);
+        EXPECT_EQ(chat->realShowContent, each.shown) << each.message << " " << each.cap;
+        EXPECT_LE(behaviour->lineCount(), each.cap) << each.message << " " << each.cap;
+    }
+}
+
 TEST_F(UMultiImageTextTest, ALineCapBelowOneShowsTheWholeText) {
     const std::string message = std::string(200, 'w') + "#123" + std::string(100, 'w');
     behaviour->setMsg(message);
