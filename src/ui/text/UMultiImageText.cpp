@@ -319,6 +319,8 @@ void UMultiImageText::setMsg(const std::optional<std::string>& message) {
         content.clear();
         textComponent->setText("");
         SetHeightToText();
+        // The line count is read from the generator, which would still hold the last message.
+        _textGenerator->Populate("", Settings());
         return;
     }
     Measure();

@@ -286,13 +286,16 @@ TEST_F(UMultiImageTextTest, AWrappedLinkSplitsAtItsLineOnAScaledCanvas) {
     EXPECT_THAT(clicks, ElementsAre("x", "x"));
 }
 
-TEST_F(UMultiImageTextTest, AnEmptyMessageIsNotBroughtBackByAResize) {
-    behaviour->setMsg("#Rhello");
-    EXPECT_EQ(chat->content, "#Rhello");
-    behaviour->setMsg("");
-    chat->UpdateCanvasScale();
-    EXPECT_EQ(text->text(), "");
-    EXPECT_TRUE(chat->content.empty());
+TEST_F(UMultiImageTextTest, AnEmptyMessageIsNotBroughtBackByAResizeNorCountsTheLinesBeforeIt) {
+    for (const std::optional<std::string>& empty : {std::optional<std::string>(""), std::optional<std::string>()}) {
+        behaviour->setMsg("#Rhello\nthere\nand\nmore");
+        EXPECT_EQ(behaviour->lineCount(), 4);
+        behaviour->setMsg(empty);
+        chat->UpdateCanvasScale();
+        EXPECT_EQ(text->text(), "");
+        EXPECT_TRUE(chat->content.empty());
+        EXPECT_LE(behaviour->lineCount(), 1) << "the lines of the text shown, not of the one before";
+    }
 }
 
 TEST_F(UMultiImageTextTest, CalcSizeCountsSpacersAndMakesNoImages) {
