@@ -76,8 +76,8 @@ private:
     std::u32string _shown;
     std::vector<int32_t> _matIndexStack;
     std::vector<int32_t> _startIndexStack;
-    /// The shown characters of the open runs, innermost last, and where each open run's own begin among them. A run
-    /// that closes walks only its own characters, so that deeply nested runs stay linear.
+    /// The shown characters of the open runs, innermost last, and where the characters of each open run begin among
+    /// them. A run that closes walks only its own characters, so that deeply nested runs take linear time.
     std::vector<int32_t> _runCharacters;
     std::vector<size_t> _runCharactersFrom;
     /// How many characters the last parse gave.

@@ -60,7 +60,7 @@ int USmoothScrollView::GetIndex() const {
 }
 
 void USmoothScrollView::SetIndex(int index) {
-    // An endless item size, as one that is not positive, puts every position at the first item.
+    // An item size that is no number or endless puts every index at the first item, where GetIndex finds them.
     const float span = std::isfinite(itemSize) ? itemSize : 0;
     if (content)
         SetContentPos(span * static_cast<float>(int64_t{index} - 1) + _initAlong);
