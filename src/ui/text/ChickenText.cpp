@@ -112,6 +112,8 @@ std::string ChickenText::ParseOriginText(const std::string& input) {
     _shown.clear();
     _matIndexStack.clear();
     _startIndexStack.clear();
+    _runCharacters.clear();
+    _runCharactersFrom.clear();
     findMatIndex.clear();
     matList.clear();
     uv1Dic.clear();
@@ -151,6 +153,8 @@ std::string ChickenText::ParseOriginText(const std::string& input) {
 void ChickenText::AppendShown(std::u32string_view characters) {
     for (const char32_t c : characters) {
         charMatUse[_shown.size()] = _matIndexStack.empty() ? -1 : _matIndexStack.back();
+        if (!_matIndexStack.empty())
+            _runCharacters.push_back(static_cast<int32_t>(_shown.size()));
         _shown += c;
     }
 }
@@ -168,6 +172,7 @@ void ChickenText::ReadTag(std::u32string_view tag) {
         }
         _matIndexStack.push_back(found->second);
         _startIndexStack.push_back(static_cast<int32_t>(_shown.size()));
+        _runCharactersFrom.push_back(_runCharacters.size());
         return;
     }
     // Only the innermost open run may be closed; any other closing tag is shown as it stands.
@@ -183,9 +188,12 @@ void ChickenText::ReadTag(std::u32string_view tag) {
 void ChickenText::CloseRun(int material, int start) {
     const int length = static_cast<int>(_shown.size());
     const float d = static_cast<float>(length - 1 - start);
-    for (int p = start, i = 0; p < length; ++p, ++i) {
-        if (charMatUse[p] != material || uv1Dic.contains(4 * p) || uv1Dic.contains(4 * p + 1) ||
-            uv1Dic.contains(4 * p + 2) || uv1Dic.contains(4 * p + 3))
+    const size_t from = _runCharactersFrom.empty() ? _runCharacters.size() : _runCharactersFrom.back();
+    if (!_runCharactersFrom.empty())
+        _runCharactersFrom.pop_back();
+    for (size_t k = from; k < _runCharacters.size(); ++k) {
+        const int p = _runCharacters[k], i = p - start;
+        if (charMatUse[p] != material || uv1Dic.contains(4 * p))
             continue;
         // A run of one character spans the whole range.
         float u0 = 0, u1 = 1;
@@ -198,6 +206,7 @@ void ChickenText::CloseRun(int material, int start) {
         uv1Dic[4 * p + 2] = {u1, 0};
         uv1Dic[4 * p + 3] = {u0, 0};
     }
+    _runCharacters.resize(from);
 }
 
 void ChickenText::LoadMaterials() {

@@ -64,6 +64,8 @@ private:
     void AppendShown(std::u32string_view characters);
     /// "<name>" opens a run of that material, "</name>" closes it; "<>" is shown.
     void ReadTag(std::u32string_view tag);
+    /// Gives UV1 to the characters that the innermost open run holds itself, which are the last of
+    /// `_runCharacters`: those of the runs inside it, closed before it, have theirs already.
     void CloseRun(int material, int start);
     void LoadMaterials();
     void OnMaterialLoaded(const std::string& name, const Ref<EngineObject>& loaded);
@@ -74,6 +76,10 @@ private:
     std::u32string _shown;
     std::vector<int32_t> _matIndexStack;
     std::vector<int32_t> _startIndexStack;
+    /// The shown characters of the open runs, innermost last, and where the characters of each open run begin among
+    /// them. A run that closes walks only its own characters, so that deeply nested runs take linear time.
+    std::vector<int32_t> _runCharacters;
+    std::vector<size_t> _runCharactersFrom;
     /// How many characters the last parse gave.
     size_t _parsedLength = 0;
     /// Made again when the font or its atlas changes.

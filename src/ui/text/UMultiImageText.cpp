@@ -319,6 +319,8 @@ void UMultiImageText::setMsg(const std::optional<std::string>& message) {
         content.clear();
         textComponent->setText("");
         SetHeightToText();
+        // The line count is read from the generator, which would still hold the last message.
+        _textGenerator->Populate("", Settings());
         return;
     }
     Measure();
@@ -505,6 +507,9 @@ SubContentItem* UMultiImageText::Show(std::string text, UMultContentType kind, s
     case UMultContentType::NewLine:
         ++showLineCounter;
         currentLine.clear();
+        // A break at the cap would open a line past it, empty but as high as any other.
+        if (IsAtLineCap())
+            return nullptr;
         return Append(std::move(text), kind);
     case UMultContentType::Image:
     case UMultContentType::Animation:

@@ -18,6 +18,7 @@
 #include "platform/graphics/Light.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
+#include "platform/graphics/Texture.h"
 #include "platform/particles/ParticleSystem.h"
 #include "resources/manager/ResManager.h"
 #include "ui/tools/CanvasDepth.h"
@@ -563,6 +564,12 @@ void CanvasTools::setClipboard(std::string text) {
 }
 
 void CanvasTools::ScreenShot(Rect rect, Delegate<void(Ref<Texture2D>)> callback) {
+    // Checked here, where the caller hears of it: at the end of the frame the callback would just never come.
+    const int width = Mathf::ToInt(rect.width), height = Mathf::ToInt(rect.height);
+    if (width < 1 || height < 1 || width > Texture::MaxSize || height > Texture::MaxSize)
+        throw ArgumentError(
+            Format("ScreenShot cannot copy a rectangle of {0} by {1} pixels: each side must be 1 to {2}", rect.width,
+                   rect.height, Texture::MaxSize));
     BaseCoroutineHelper::Instance()->StartCoroutine(GetCapture(rect, std::move(callback)));
 }
 

@@ -165,7 +165,8 @@ public:
     static void VibrateTheMobile();
     PROPERTY static std::string clipboard();
     PROPERTY static void setClipboard(std::string text);
-    /// At the end of the frame, a copy of that rectangle of the screen, which the callback owns.
+    /// At the end of the frame, a copy of that rectangle of the screen, which the callback owns. Throws ArgumentError
+    /// for a side that rounds to less than 1 pixel or more than a texture may have.
     static void ScreenShot(Rect rect, Delegate<void(Ref<Texture2D>)> callback);
     static Routine GetCapture(Rect rect, Delegate<void(Ref<Texture2D>)> callback);
     static int PreloadCacheRes(const std::string& path);

@@ -103,6 +103,9 @@ void UniBG::Reload(std::string bgPath) {
 }
 
 Ref<SceneObject> UniBG::AddBG(const Ref<Transform>& parent) {
+    // Refused before the object is made, which would otherwise stay behind, outside the list, when placing it fails.
+    if (parent.identity() && !parent)
+        throw MissingObjectError("UniBG.AddBG: the parent has been destroyed");
     Ref<SceneObject> object = SceneObject::Create(std::string(ObjectName));
     object->AddComponent<RectTransform>();
     const Ref<UniBGComponet> background = object->AddComponent<UniBGComponet>();

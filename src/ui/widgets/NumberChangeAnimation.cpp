@@ -33,8 +33,9 @@ void NumberChangeAnimation::SetNum(int number, bool animated) {
     animTime = 0;
     isAnim = animated && !isFirst && onceTime > 0;
     deltaNum = static_cast<float>(int64_t(number) - int64_t(lastNum)) / onceTime;
-    delta2BigSize = toBigTime > 0 ? static_cast<float>(maxSize - minSize) / toBigTime : 0;
-    delta2SmallSize = toSmallTime > 0 ? static_cast<float>(minSize - maxSize) / toSmallTime : 0;
+    // Sizes from scripts may lie at the ends of an int, so their difference is taken wider.
+    delta2BigSize = toBigTime > 0 ? static_cast<float>(int64_t{maxSize} - minSize) / toBigTime : 0;
+    delta2SmallSize = toSmallTime > 0 ? static_cast<float>(int64_t{minSize} - maxSize) / toSmallTime : 0;
     if (!isAnim) {
         Show(number, minSize);
         lastNum = number;

@@ -1,5 +1,7 @@
 #include "ui/widgets/UGoodsButton.h"
 
+#include <limits>
+
 namespace Vesk {
 namespace {
 
@@ -12,6 +14,9 @@ struct CountReset {
 } // namespace
 
 void UGoodsButton::OnPointerClick(const Ref<PointerEvent>& event) {
+    // Scripts may write the count, also as high as an int goes.
+    if (intClickCount == std::numeric_limits<int>::max())
+        return;
     if (++intClickCount == 1)
         StartCoroutine(CountClicks(this));
 }

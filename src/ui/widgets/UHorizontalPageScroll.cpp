@@ -257,6 +257,9 @@ float UHorizontalPageScroll::FindClosestFrom(float x, float start) const {
 }
 
 void UHorizontalPageScroll::SwapPagesIfMoved() {
+    // A script that the drag called may have destroyed the pages; a content that is gone has not moved.
+    if (!_screensContainer)
+        return;
     const float x = ContentX();
     if (x == _startPos || std::abs(x - _startPos) < _cellX - 1)
         return;

@@ -60,8 +60,10 @@ int USmoothScrollView::GetIndex() const {
 }
 
 void USmoothScrollView::SetIndex(int index) {
+    // An item size that is no number or endless puts every index at the first item, where GetIndex finds them.
+    const float span = std::isfinite(itemSize) ? itemSize : 0;
     if (content)
-        SetContentPos(itemSize * static_cast<float>(int64_t{index} - 1) + _initAlong);
+        SetContentPos(span * static_cast<float>(int64_t{index} - 1) + _initAlong);
 }
 
 void USmoothScrollView::OnBeginDrag(const Ref<PointerEvent>& event) {
@@ -102,7 +104,7 @@ void USmoothScrollView::StartGlide(float start, float rate) {
     s = b * a;
     const float distance = distRate * (s + LogOf(accel, c) - LogOf(b, c));
     const float offset = start - _initAlong;
-    const float size = itemSize > 0 ? itemSize : 1;
+    const float size = itemSize > 0 && std::isfinite(itemSize) ? itemSize : 1;
     if (movingDirection) {
         const float q = Snap((distance + offset) / size);
         mDeltaPos = q * size - offset;

@@ -64,6 +64,34 @@ TEST_F(ChickenTextTest, SecondCoordinatesRunAcrossTheRun) {
     EXPECT_EQ(uv1(5), Vector2(1, 1));
 }
 
+TEST_F(ChickenTextTest, NestedRunsLeaveTheCharactersOfInnerRunsAlone) {
+    struct Case {
+        std::string source;
+        int character;
+        Vector2 left, right;
+    };
+    const std::vector<Case> cases = {
+        {"<a>x<a>y</a>z</a>", 0, {0, 1}, {0.5f, 1}}, {"<a>x<a>y</a>z</a>", 1, {0, 1}, {1, 1}},
+        {"<a>x<a>y</a>z</a>", 2, {1, 1}, {1.5f, 1}}, {"<a>x<b>y<a>z", 0, {0, 1}, {0.5f, 1}},
+        {"<a>x<b>y<a>z", 1, {0, 1}, {1, 1}},         {"<a>x<b>y<a>z", 2, {0, 1}, {1, 1}},
+    };
+    for (const Case& each : cases) {
+        text->ParseOriginText(each.source);
+        EXPECT_EQ(text->uv1Dic.at(4 * each.character), each.left) << each.source << " " << each.character;
+        EXPECT_EQ(text->uv1Dic.at(4 * each.character + 1), each.right) << each.source << " " << each.character;
+    }
+
+    // Each run closes once, at the end, innermost first. Walking every run's whole range took minutes here.
+    constexpr int depth = 200'000;
+    std::string deep;
+    for (int i = 0; i < depth; ++i)
+        deep += "<a>x";
+    EXPECT_EQ(text->ParseOriginText(deep), std::string(depth, 'x'));
+    EXPECT_EQ(text->uv1Dic.size(), size_t{4} * depth);
+    EXPECT_EQ(text->uv1Dic.at(1), Vector2(1.0f / (depth - 1), 1));
+    EXPECT_EQ(text->uv1Dic.at(4 * (depth - 1) + 1), Vector2(1, 1));
+}
+
 TEST_F(ChickenTextTest, RunCharactersMoveToTheirMaterialsGraphic) {
     text->SetOriginText("a<glow>bc</glow>d");
     StepFrames(2);

@@ -195,6 +195,24 @@ TEST_F(UMultiImageTextTest, ALineCapEndsInAnEllipsisAndHoldsAfterARefusedFace) {
     EXPECT_TRUE(chat->realShowContent.ends_with("...")) << chat->realShowContent;
 }
 
+TEST_F(UMultiImageTextTest, ABreakAtTheLineCapOpensNoLineBeyondIt) {
+    struct Case {
+        std::string message;
+        int cap;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"a\nb\nc", 1, "a"}, {"a\nb\nc", 2, "a\nb"}, {"a\nb\nc", 3, "a\nb\nc"},
+        {"a#rb", 1, "a"},    {"a\r\n", 1, "a"},      {"#Ra\nb#n", 1, "<color=#ff0000>a</color>"},
+    };
+    for (const Case& each : cases) {
+        behaviour->setDefindLineCount(each.cap);
+        behaviour->setMsg(each.message);
+        EXPECT_EQ(chat->realShowContent, each.shown) << each.message << " " << each.cap;
+        EXPECT_LE(behaviour->lineCount(), each.cap) << each.message << " " << each.cap;
+    }
+}
+
 TEST_F(UMultiImageTextTest, ALineCapBelowOneShowsTheWholeText) {
     const std::string message = std::string(200, 'w') + "#123" + std::string(100, 'w');
     behaviour->setMsg(message);
@@ -268,13 +286,16 @@ TEST_F(UMultiImageTextTest, AWrappedLinkSplitsAtItsLineOnAScaledCanvas) {
     EXPECT_THAT(clicks, ElementsAre("x", "x"));
 }
 
-TEST_F(UMultiImageTextTest, AnEmptyMessageIsNotBroughtBackByAResize) {
-    behaviour->setMsg("#Rhello");
-    EXPECT_EQ(chat->content, "#Rhello");
-    behaviour->setMsg("");
-    chat->UpdateCanvasScale();
-    EXPECT_EQ(text->text(), "");
-    EXPECT_TRUE(chat->content.empty());
+TEST_F(UMultiImageTextTest, AnEmptyMessageIsNotBroughtBackByAResizeNorCountsTheLinesBeforeIt) {
+    for (const std::optional<std::string>& empty : {std::optional<std::string>(""), std::optional<std::string>()}) {
+        behaviour->setMsg("#Rhello\nthere\nand\nmore");
+        EXPECT_EQ(behaviour->lineCount(), 4);
+        behaviour->setMsg(empty);
+        chat->UpdateCanvasScale();
+        EXPECT_EQ(text->text(), "");
+        EXPECT_TRUE(chat->content.empty());
+        EXPECT_LE(behaviour->lineCount(), 1) << "the lines of the text shown, not of the one before";
+    }
 }
 
 TEST_F(UMultiImageTextTest, CalcSizeCountsSpacersAndMakesNoImages) {

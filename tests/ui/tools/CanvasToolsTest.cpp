@@ -215,6 +215,17 @@ TEST(CanvasToolsTest, AScreenShotCopiesARectangleOfTheFrame) {
     EXPECT_EQ(shot->height(), 50);
     EXPECT_TRUE(Shows(shot, {0.25f, 0.5f}, Color::red()));
     EXPECT_TRUE(Shows(shot, {0.75f, 0.5f}, Color::black()));
+
+    // A rectangle that no texture can hold is refused at once: at the end of the frame no one would hear of it.
+    constexpr float nothing = std::numeric_limits<float>::quiet_NaN(), endless = std::numeric_limits<float>::infinity();
+    for (const auto& [width, height] :
+         {std::pair{0.0f, 10.0f}, {10.0f, -10.0f}, {nothing, nothing}, {endless, 10.0f}, {10.0f, 1e9f}}) {
+        int calls = 0;
+        EXPECT_THROW(CanvasTools::ScreenShot({0, 0, width, height}, [&](Ref<Texture2D>) { ++calls; }), ArgumentError)
+            << width << " by " << height;
+        StepFrames();
+        EXPECT_EQ(calls, 0);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/tools/UniBG.h"
 
 #include "core/game/ScreenResizeHelper.h"
+#include "platform/object/Format.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
 #include "support/ResourceManager.h"
@@ -121,6 +122,13 @@ TEST_F(UniBGTest, InitForgetsTheBackgroundsAndADestroyedOneIsDropped) {
     background->DestroyBG(gone);
     background->DestroyBG(gone);
     EXPECT_THAT(background->backgrounds(), testing::ElementsAre(kept));
+
+    // A parent that is gone leaves no background behind, in the list or out of it.
+    const Ref<Transform> closed = AddElement<RectTransform>(canvas, "Closed");
+    DestroyImmediate(closed->sceneObject());
+    EXPECT_THROW(background->AddBG(closed), MissingObjectError);
+    EXPECT_THAT(background->backgrounds(), testing::ElementsAre(kept));
+    EXPECT_FALSE(SceneObject::Find(Format("/{0}", UniBG::ObjectName)));
 }
 
 std::string Png(int width, int height) {

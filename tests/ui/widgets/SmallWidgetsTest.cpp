@@ -80,6 +80,14 @@ TEST(SmallWidgetsTest, NumbersFromAScriptBeyondTheirTypesAreRefusedOrWrap) {
     for (const auto& [value, size] : {std::pair{nan, 20.0f}, {infinity, 20.0f}, {1e30f, 20.0f}, {1, nan}, {1, 3e9f}})
         EXPECT_THROW(count->SetText(value, size), ArgumentError) << value << " " << size;
     EXPECT_EQ(std::pair(text->text(), text->fontSize()), std::pair(std::string("8"), 21));
+    // A big size at either end of an int is as far from the text's own size as it says.
+    int next = 0;
+    for (const int64_t big : {int64_t{std::numeric_limits<int>::min()}, int64_t{std::numeric_limits<int>::max()}}) {
+        count->SetTimeAndBigFont(0.5f, static_cast<int>(big));
+        count->SetNum(++next, true);
+        EXPECT_FLOAT_EQ(count->delta2BigSize, static_cast<float>(big - count->minSize) / count->toBigTime) << big;
+        EXPECT_FLOAT_EQ(count->delta2SmallSize, static_cast<float>(count->minSize - big) / count->toSmallTime) << big;
+    }
 
     const Ref<SceneObject> finger = SceneObject::Create();
     const Ref<GuidAnim> guide = finger->AddComponent<GuidAnim>();

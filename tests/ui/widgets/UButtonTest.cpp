@@ -148,6 +148,10 @@ TEST(UGoodsButtonTest, ClicksWithinAFifthOfASecondAreOneDoubleClickAndAStoppedCo
     Tap({50, 50});
     StepFrames(20);
     EXPECT_THAT(events, testing::ElementsAre("double 3", "click 1", "click 1"));
+
+    slot->intClickCount = std::numeric_limits<int>::max();
+    Tap({50, 50});
+    EXPECT_EQ(slot->intClickCount, std::numeric_limits<int>::max()) << "a count that a script set stops at the top";
 }
 
 } // namespace

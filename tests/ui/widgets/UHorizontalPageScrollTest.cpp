@@ -183,6 +183,18 @@ TEST_F(UHorizontalPageScrollTest, APagerHiddenInMidDragComesToRestWhenShownAgain
     EXPECT_EQ(pager->curPage(), 3) << "the buttons' turns work again";
 }
 
+TEST_F(UHorizontalPageScrollTest, AScriptMayCloseThePagerWhileADragBringsAPageIntoView) {
+    pager->ResetPage(1, 5);
+    // Two pages on, the content rests far enough from where a destroyed one would seem to be.
+    Swipe(250, 20, 0.2f);
+    Swipe(250, 20, 0.2f);
+    ASSERT_EQ(pager->curPage(), 3);
+    LogCapture log;
+    pager->SetNextPage = [&](int page, Ref<RectTransform> object) { DestroyImmediate(view); };
+    Swipe(250, 20, 0.2f);
+    EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
+}
+
 TEST_F(UHorizontalPageScrollTest, TwoPagesEndAtTheirEdgesOrGoRoundWithBothNeighboursFilled) {
     pager->InitProperties(false, 0);
     pager->ResetPage(1, 2);

@@ -84,5 +84,20 @@ TEST_F(USmoothScrollViewTest, AnIndexAsFarAsAnIntGoesComesBack) {
     }
 }
 
+TEST_F(USmoothScrollViewTest, AnItemSizeThatIsNoNumberLeavesTheListWhereItCanBeSeen) {
+    constexpr float endless = std::numeric_limits<float>::infinity();
+    for (const float size : {endless, -endless, std::numeric_limits<float>::quiet_NaN()}) {
+        list->itemSize = size;
+        list->SetIndex(1);
+        EXPECT_EQ(Offset(), 0) << size;
+        EXPECT_EQ(list->GetIndex(), 1) << size;
+        Drag(120, 4);
+        StepFrames(240);
+        EXPECT_TRUE(list->mFinished) << size;
+        EXPECT_TRUE(std::isfinite(Offset())) << size;
+        EXPECT_LE(Offset(), 700) << size;
+    }
+}
+
 } // namespace
 } // namespace Vesk
