@@ -463,6 +463,8 @@ void SWDownloadFile::Destroy() {
 }
 
 void SWDownloadFile::OPFileSaved(int res, const std::string& drInfo) {
+    // The callback may let go of this download, and still raise.
+    const Ref self(this);
     EndSWThread();
     if (const FileSaved saved = std::exchange(_saved, {}))
         if (const auto error = GuardedCall(saved, res, drInfo))

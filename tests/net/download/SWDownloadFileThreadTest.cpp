@@ -542,4 +542,25 @@ TEST_F(SWDownloadFileThreadTest, TwoDownloadsOfOneTargetTakeTurnsWithItsTemporar
     }
 }
 
+TEST_F(SWDownloadFileThreadTest, ACallbackThatLetsGoOfItsDownloadAndRaisesIsStillLogged) {
+    const std::pair<const char*, std::function<void(Ref<SWDownloadFile>&)>> ends[] = {
+        {"destroyed", [](Ref<SWDownloadFile>& download) { download->Destroy(); }},
+        {"polled",
+         [](Ref<SWDownloadFile>& download) {
+             RunUntil([&] { return !download || (download->Update(), !download); }, 0);
+         }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        Ref<SWDownloadFile> download = Make();
+        download->Start([&](int, std::string) {
+            download = nullptr;
+            throw Error(Format("{0}, and let go", name));
+        });
+        end(download);
+        EXPECT_EQ(download, nullptr);
+        EXPECT_EQ(log.Count(Format("op FileSaved error({0}, and let go)(http://127.0.0.1", name)), 1);
+    }
+}
+
 } // namespace
