@@ -4,6 +4,7 @@
 #include "platform/io/Binary.h"
 #include "platform/object/Format.h"
 
+#include <climits>
 #include <cstring>
 
 namespace Vesk {
@@ -172,6 +173,10 @@ void SNBuffer::BeginPacket() {
 }
 
 int SNBuffer::EndPacket() {
+    // A longer packet would get the low 16 bits of its length, and the reader would take its rest for further frames.
+    if (_writing && _position - PACKET_HEADSIZE_LEN > 0xFFFF)
+        throw ArgumentError(Format("A frame holds at most {0} bytes after its header, not {1}", 0xFFFF,
+                                   _position - PACKET_HEADSIZE_LEN));
     if (_writing) {
         _size = _position;
         _position = 0;
@@ -222,6 +227,10 @@ void SNBuffer::WriteByte(uint8_t value) {
 void SNBuffer::Write(ByteView bytes) {
     if (bytes.empty())
         return;
+    // Positions are ints, which must not wrap past the end.
+    if (bytes.size() > static_cast<size_t>(INT_MAX - _position))
+        throw ArgumentError(Format("A buffer holds at most {0} bytes; {1} more do not fit after position {2}", INT_MAX,
+                                   bytes.size(), _position));
     Reserve(static_cast<size_t>(_position) + bytes.size());
     std::memcpy(_data.data() + _position, bytes.data(), bytes.size());
     _position += static_cast<int>(bytes.size());

@@ -58,7 +58,8 @@ public:
 
     /// Writing mode after a placeholder for the header.
     void BeginPacket();
-    /// Writes the header and turns to reading mode at 0; gives the frame's length, header included.
+    /// Writes the header and turns to reading mode at 0; gives the frame's length, header included. A packet of more
+    /// than 65535 bytes throws ArgumentError and leaves the buffer as it was.
     int EndPacket();
     /// The big-endian length at an offset, or -1 when fewer than 2 bytes are there.
     int PeekPacketSize(int offset) const;
@@ -69,6 +70,7 @@ public:
     uint32_t ReadPacketUInt32();
 
     void WriteByte(uint8_t value);
+    /// Throws ArgumentError, writing nothing, for bytes that would take the position past the largest int.
     void Write(ByteView bytes);
     /// These throw DataError past the end of the data.
     uint8_t ReadByte();

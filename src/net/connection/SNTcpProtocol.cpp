@@ -90,14 +90,16 @@ struct SNTcpProtocol::Shared : std::enable_shared_from_this<Shared> {
         std::shared_ptr<TcpSocket> socket;
         std::thread thread;
         std::shared_ptr<ThreadEnd> end;
+        /// The generation that the taking began.
+        uint64_t generation = 0;
     };
     Taken TakeAttempt() {
         std::scoped_lock lock(attemptLock);
         return TakeLocked();
     }
     Taken TakeLocked() {
-        ++generation;
-        return {std::exchange(socket, nullptr), std::exchange(thread, {}), std::exchange(threadEnd, nullptr)};
+        const uint64_t next = ++generation;
+        return {std::exchange(socket, nullptr), std::exchange(thread, {}), std::exchange(threadEnd, nullptr), next};
     }
 
     /// Waits for a thread that was taken, unless it is the calling one, which cannot wait for itself.
@@ -118,8 +120,9 @@ struct SNTcpProtocol::Shared : std::enable_shared_from_this<Shared> {
         thread.detach();
     }
 
-    /// An attempt's own thread names its attempt, and closes nothing once a newer one has begun.
-    void Close(bool notify, std::optional<uint64_t> attempt = std::nullopt);
+    /// An attempt's own thread names its attempt, and closes nothing once a newer one has begun. Gives the generation
+    /// that the close began.
+    uint64_t Close(bool notify, std::optional<uint64_t> attempt = std::nullopt);
     void OnAnswer(uint64_t attempt, uint32_t index, const std::string& address, int port,
                   std::optional<IpEndPoint> answer);
     bool ConnectToTcpEndPoint(uint64_t attempt);
@@ -127,13 +130,13 @@ struct SNTcpProtocol::Shared : std::enable_shared_from_this<Shared> {
     void RunNetwork(TcpSocket& socket);
 };
 
-void SNTcpProtocol::Shared::Close(bool notify, std::optional<uint64_t> attempt) {
+uint64_t SNTcpProtocol::Shared::Close(bool notify, std::optional<uint64_t> attempt) {
     Taken taken;
     {
         // Checked and taken in one step, so that a newer attempt's packets, stage and socket stay its own.
         std::scoped_lock lock(attemptLock);
         if (attempt && IsStale(*attempt))
-            return;
+            return generation.load();
         RecycleAll(out);
         stage = Stage::NotConnected;
         taken = TakeLocked();
@@ -155,6 +158,7 @@ void SNTcpProtocol::Shared::Close(bool notify, std::optional<uint64_t> attempt) 
         }
     }
     Call(onClosed);
+    return taken.generation;
 }
 
 void SNTcpProtocol::Shared::OnAnswer(uint64_t attempt, uint32_t index, const std::string& address, int port,
@@ -365,7 +369,11 @@ void SNTcpProtocol::Rearm() {
 void SNTcpProtocol::Connect(const std::string& address, int port) {
     CheckPort(port);
     Rearm();
-    Disconnect(false);
+    const uint64_t attempt = Disconnected(false);
+    // A callback of the close, or of the attempt's start below, that connected, closed or destroyed again has the last
+    // word: this attempt is then stale, and two would otherwise share one generation.
+    if (_shared->IsStale(attempt))
+        return;
     Shared::RecycleAll(_shared->in);
     Shared::RecycleAll(_shared->out);
     {
@@ -375,8 +383,9 @@ void SNTcpProtocol::Connect(const std::string& address, int port) {
         _shared->endPoint.reset();
     }
     _shared->Call(_shared->onBeginConnect);
+    if (_shared->IsStale(attempt))
+        return;
 
-    const uint64_t attempt = _shared->generation.load();
     _shared->mSREPAIndex = SNTools::IMMEDIATELY_CALLBACK_IDX;
     const std::weak_ptr<Shared> shared = _shared;
     const uint32_t index = SNTools::SimResolveEndPointAsync(
@@ -392,7 +401,9 @@ void SNTcpProtocol::Connect(const std::string& address, int port) {
 void SNTcpProtocol::Connect(const IpEndPoint& endPoint) {
     CheckPort(endPoint.port);
     Rearm();
-    Disconnect(false);
+    const uint64_t attempt = Disconnected(false);
+    if (_shared->IsStale(attempt))
+        return;
     Shared::RecycleAll(_shared->in);
     Shared::RecycleAll(_shared->out);
     {
@@ -400,7 +411,7 @@ void SNTcpProtocol::Connect(const IpEndPoint& endPoint) {
         _shared->endPoint = endPoint;
     }
     _shared->Call(_shared->onBeginConnect);
-    _shared->ConnectToTcpEndPoint(_shared->generation.load());
+    _shared->ConnectToTcpEndPoint(attempt);
 }
 
 void SNTcpProtocol::RetryConnect() {
@@ -455,12 +466,16 @@ void SNTcpProtocol::UpdateState() {
 }
 
 void SNTcpProtocol::Disconnect(bool notify) {
+    Disconnected(notify);
+}
+
+uint64_t SNTcpProtocol::Disconnected(bool notify) {
     bool isOpen;
     {
         std::scoped_lock lock(_shared->attemptLock);
         isOpen = _shared->socket && _shared->socket->IsConnected();
     }
-    Close(isOpen || notify);
+    return _shared->Close(isOpen || notify);
 }
 
 void SNTcpProtocol::Close(bool notify) {

@@ -76,6 +76,8 @@ public:
 
 private:
     void Rearm();
+    /// `Disconnect`, giving the generation that the close began: that of an attempt that follows it.
+    uint64_t Disconnected(bool notify);
 
     struct Shared;
     std::shared_ptr<Shared> _shared;

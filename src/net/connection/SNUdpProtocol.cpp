@@ -96,12 +96,19 @@ bool SNUdpProtocol::ReceivePacket(Ref<SNBuffer>& buffer, std::optional<IpEndPoin
 }
 
 void SNUdpProtocol::Receive(std::stop_token stop) {
-    Bytes received(BUFFER_MAX_LEN);
+    // One byte more than a datagram may hold, so that a longer one shows itself rather than arrive cut as if whole.
+    Bytes received(BUFFER_MAX_LEN + 1);
     while (!stop.stop_requested()) {
         try {
             const auto datagram = _socket->ReceiveFrom(received, TcpSocket::Forever);
             if (!datagram || datagram->first < 3)
                 continue;
+            if (datagram->first > BUFFER_MAX_LEN) {
+                ReportError(Format("A datagram from {0} holds more than {1} bytes, and was dropped",
+                                   datagram->second.ToString(), BUFFER_MAX_LEN),
+                            IpEndPoint{defaultNetworkInterface.value_or(IpAddress::Any()), _port.load()});
+                continue;
+            }
             const Ref<SNBuffer> buffer = SNBuffer::Create();
             buffer->BeginWriting(false);
             buffer->Write(ByteView(received).first(datagram->first));

@@ -12,7 +12,8 @@ namespace Vesk {
 class UdpSocket;
 
 /// A datagram socket with broadcast or multicast and queued sends. Each datagram it receives holds a 2-byte header
-/// that is skipped; shorter ones are dropped. Sends leave one at a time, in the order queued.
+/// that is skipped; shorter ones are dropped, and one longer than `BUFFER_MAX_LEN` is reported as an error. Sends leave
+/// one at a time, in the order queued.
 class SNUdpProtocol final : public Object {
 public:
     static constexpr int BUFFER_MAX_LEN = 8192;

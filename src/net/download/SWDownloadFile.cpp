@@ -7,6 +7,7 @@
 #include "platform/crypto/Md5.h"
 #include "platform/io/File.h"
 #include "platform/net/Waiting.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/object/StackTrace.h"
 #include "platform/object/TakeFirst.h"
 #include "platform/object/Text.h"
@@ -15,9 +16,11 @@
 #include "resources/simple/GuardedCall.h"
 
 #include <climits>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <set>
 
 namespace Vesk {
 
@@ -50,6 +53,36 @@ std::optional<int64_t> RangeStart(const HttpStream& content) {
         return ParseInt64(text.substr(digits, dash - digits));
     }
     return std::nullopt;
+}
+
+/// The temporary files that workers are writing, each claimed by one worker at a time.
+class TemporaryFileClaims {
+public:
+    /// Waits while another worker has the file; false when told to stop first.
+    bool Claim(const std::string& path, std::stop_token stop) {
+        std::unique_lock lock(_lock);
+        if (!_released.wait(lock, stop, [&] { return !_paths.contains(path); }))
+            return false;
+        _paths.insert(path);
+        return true;
+    }
+    void Release(const std::string& path) {
+        {
+            std::scoped_lock lock(_lock);
+            _paths.erase(path);
+        }
+        _released.notify_all();
+    }
+
+private:
+    std::mutex _lock;
+    std::condition_variable_any _released;
+    std::set<std::string> _paths;
+};
+
+TemporaryFileClaims& TemporaryFiles() {
+    static TemporaryFileClaims claims;
+    return claims;
 }
 
 } // namespace
@@ -106,13 +139,13 @@ struct SWDownloadFile::Job {
         OnFiles([&] { std::filesystem::rename(tmpPath, filePath); });
     }
 
-    /// Whether the temporary file's digest is the expected one. Throws Abandoned when told to stop halfway.
-    bool HasExpectedMD5() {
+    /// Whether the temporary file's digest is the expected one; none when told to stop halfway.
+    std::optional<bool> HasExpectedMD5() {
         File file(tmpPath, File::Mode::Read);
         Md5 digest;
         while (const size_t size = file.Read(buffer)) {
             if (IsAborted())
-                throw Abandoned();
+                return std::nullopt;
             digest.Add({buffer.data(), size});
         }
         return MD5Hash::VerifyDigest(digest.Finish(), md5);
@@ -147,7 +180,11 @@ bool SWDownloadFile::Job::CheckDownloadTmpFile() {
         downloadSize = length;
         bool isComplete = false;
         if (!md5.empty()) {
-            isComplete = HasExpectedMD5();
+            const std::optional<bool> matches = HasExpectedMD5();
+            // A resumable file is kept for the next start, which checks it again.
+            if (!matches)
+                throw Abandoned();
+            isComplete = *matches;
         } else if (expectedSize > 0) {
             isComplete = length == expectedSize;
             if (length > expectedSize) {
@@ -269,7 +306,14 @@ bool SWDownloadFile::Job::CopyContent(std::stop_token stop, HttpStream& content,
 
 ThreadResData SWDownloadFile::Job::Finish(int64_t written) {
     if (!md5.empty()) {
-        if (!HasExpectedMD5()) {
+        const std::optional<bool> matches = HasExpectedMD5();
+        // Stopped while checking, it leaves what a stop during the copying leaves.
+        if (!matches) {
+            if (!isResumable)
+                DeleteTemporary();
+            return {SWDF_ABORT};
+        }
+        if (!*matches) {
             DeleteTemporary();
             return {SWDF_ERROR_MD5FAILED, Format("[SWDownloadFile] MD5 error({0})", tmpPath)};
         }
@@ -306,6 +350,17 @@ void SWDownloadFile::Start(FileSaved saved) {
 
 void SWDownloadFile::ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job> job) {
     Job& self = *job;
+    // Two workers on one temporary file would interleave their bytes into it, so a second download of a target waits
+    // for the first to end, and then goes on from what that one left.
+    const std::string claim = std::filesystem::path(self.tmpPath).lexically_normal().string();
+    if (TemporaryFiles().Claim(claim, stop)) {
+        const ScopeExit release([&] { TemporaryFiles().Release(claim); });
+        DownloadClaimed(stop, self);
+    }
+    self.end.Mark();
+}
+
+void SWDownloadFile::DownloadClaimed(std::stop_token stop, Job& self) {
     SWDownloader::SetLogRecord([&self](const std::string& msg) { self.Queue(SWDF_THREAD_DOWNLOADFAILED_ERROR, msg); });
     try {
         if (self.CheckDownloadTmpFile()) {
@@ -335,7 +390,6 @@ void SWDownloadFile::ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job>
         // Its download has let it go, and nobody reads its messages.
     }
     SWDownloader::SetLogRecord({});
-    self.end.Mark();
 }
 
 int64_t SWDownloadFile::Update() {
@@ -409,6 +463,8 @@ void SWDownloadFile::Destroy() {
 }
 
 void SWDownloadFile::OPFileSaved(int res, const std::string& drInfo) {
+    // The callback may let go of this download, and still raise.
+    const Ref self(this);
     EndSWThread();
     if (const FileSaved saved = std::exchange(_saved, {}))
         if (const auto error = GuardedCall(saved, res, drInfo))

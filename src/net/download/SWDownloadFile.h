@@ -16,7 +16,8 @@ class DownloaderResponseHelper;
 /// length, and renamed over the target in one step, so that the target is either the old file or the new one.
 ///
 /// The owner polls `Update` once a frame on the main thread; the completion callback runs from there, exactly once.
-/// A download is not restarted: a new one picks up the temporary file.
+/// A download is not restarted: a new one picks up the temporary file. Two downloads of one target take turns with it,
+/// the later one waiting for the earlier one's worker to end.
 class SCRIPT_CLASS("Brenn.Plugins.Net") SWDownloadFile : public Object {
 public:
     // What the completion callback receives.
@@ -73,6 +74,8 @@ private:
     static constexpr int _buffKSize = 8;
 
     static void ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job> job);
+    /// The worker's steps, once it has the temporary file to itself.
+    static void DownloadClaimed(std::stop_token stop, Job& self);
     void OPFileSaved(int res, const std::string& drInfo);
     /// Queues a record as the worker would, for a download that has started.
     void QueueRecord(int res, std::string msg);

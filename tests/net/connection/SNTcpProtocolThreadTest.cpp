@@ -363,4 +363,60 @@ TEST_F(SNTcpProtocolThreadTest, ALaterConnectOrADestroyMakesEarlierLookUpsStale)
     ExpectNothingLeft();
 }
 
+TEST_F(SNTcpProtocolThreadTest, ACallbackThatConnectsClosesOrDestroysDuringAConnectHasTheLastWord) {
+    struct Case {
+        const char* name;
+        /// What the callbacks of the first close and of the first start do.
+        std::function<void(SNTcpProtocol&, int port)> onFirstClose, onFirstBegin;
+        int begins, closes;
+        bool connects;
+    };
+    const auto connect = [](SNTcpProtocol& protocol, int port) { protocol.Connect("127.0.0.1", port); };
+    const Case cases[] = {
+        {"a close that connects", connect, {}, 1, 2, true},
+        {"a start that connects", {}, connect, 2, 2, true},
+        {"a start that connects to an end point",
+         {},
+         [](SNTcpProtocol& protocol, int port) {
+             protocol.Connect(IpEndPoint{IpAddress::Loopback(), port});
+         },
+         2,
+         2,
+         true},
+        {"a start that closes", {}, [](SNTcpProtocol& protocol, int) { protocol.Close(false); }, 1, 2, false},
+        {"a start that destroys", {}, [](SNTcpProtocol& protocol, int) { protocol.Destroy(); }, 1, 1, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        {
+            Listener server;
+            SNTcpProtocol protocol;
+            std::atomic<int> begins = 0, connects = 0, closes = 0;
+            protocol.SetCallbacks(
+                [&] {
+                    if (++begins == 1 && test.onFirstBegin)
+                        test.onFirstBegin(protocol, server.port);
+                },
+                [&] { ++connects; },
+                [&] {
+                    if (++closes == 1 && test.onFirstClose)
+                        test.onFirstClose(protocol, server.port);
+                });
+            protocol.Connect("127.0.0.1", server.port);
+            EXPECT_EQ(begins, test.begins);
+            EXPECT_EQ(closes, test.closes);
+            if (test.connects) {
+                server.Accept();
+                RunUntil([&] { return connects > 0; }, 0);
+                EXPECT_TRUE(protocol.isConnected());
+            } else {
+                EXPECT_EQ(protocol.stage(), SNTcpProtocol::Stage::NotConnected) << "no attempt began after the call";
+            }
+            protocol.Destroy();
+            EXPECT_EQ(connects, test.connects ? 1 : 0);
+        }
+        ExpectNothingLeft();
+    }
+}
+
 } // namespace

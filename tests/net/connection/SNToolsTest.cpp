@@ -157,3 +157,44 @@ TEST(SNToolsTest, ADatagramPortBeyondSixteenBitsIsRefusedRatherThanCut) {
 }
 
 } // namespace
+
+TEST(SNToolsTest, ADatagramLongerThanTheReceiveArrayIsReportedRatherThanCut) {
+    LogCapture log;
+    SNUdpProtocol::useMulticasting = false;
+    SNUdpProtocol listener;
+    int port;
+    {
+        UdpSocket probe;
+        probe.Bind({IpAddress::Loopback(), 0});
+        port = probe.localPort();
+    }
+    ASSERT_TRUE(listener.Start(port));
+    UdpSocket sender;
+    // Sizes on the wire, each followed by the size of the packet it gives, or none.
+    const std::pair<size_t, std::optional<int>> cases[] = {
+        {SNUdpProtocol::BUFFER_MAX_LEN, SNUdpProtocol::BUFFER_MAX_LEN - 2},
+        {SNUdpProtocol::BUFFER_MAX_LEN + 1, std::nullopt},
+        {65507, std::nullopt},
+        {3, 1},
+    };
+    std::vector<int> expected;
+    for (const auto& [size, packet] : cases) {
+        sender.SendTo(Bytes(size, 1), {IpAddress::Loopback(), port});
+        if (packet)
+            expected.push_back(*packet);
+    }
+    std::vector<int> received;
+    Ref<SNBuffer> buffer;
+    std::optional<IpEndPoint> source;
+    RunUntil([&] {
+        while (listener.ReceivePacket(buffer, source)) {
+            received.push_back(buffer->size());
+            buffer->Recycle();
+        }
+        // The last datagram comes after the others on loopback.
+        return !received.empty() && received.back() == 1;
+    });
+    EXPECT_EQ(received, expected);
+    EXPECT_GE(log.Count("holds more than 8192 bytes, and was dropped"), 1);
+    listener.Stop();
+}

@@ -35,3 +35,20 @@ for _, case in ipairs(copies) do
     source:CopyTo(copy)
     check.equal(copy:ReadBytes(copy.size), case[2])
 end
+
+-- A frame's header holds the length of the rest in 16 bits: one longer is refused, and the buffer is left as it was,
+-- rather than framed with the low bits of its length.
+local frames = {{65535, 65537}, {65536}, {70000}}
+for _, case in ipairs(frames) do
+    local frame = native.SNBuffer.Create()
+    frame:BeginPacket()
+    frame:Write(string.rep("f", case[1]))
+    if case[2] then
+        check.equal(frame:EndPacket(), case[2])
+        check.equal(frame:PeekPacketSize(0), case[1])
+    else
+        check.fails("at most 65535 bytes after its header, not " .. case[1], frame.EndPacket, frame)
+        check.equal(frame.size, case[1] + 2)
+        check.equal(frame:PeekPacketSize(0), 0)
+    end
+end

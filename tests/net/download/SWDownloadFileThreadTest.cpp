@@ -491,4 +491,76 @@ TEST_F(SWDownloadFileThreadTest, AProgressRecordIsACodeThePollDoesNotKnow) {
     EXPECT_EQ(log.Count("unknow thread res(4)(progress)"), 1);
 }
 
+TEST_F(SWDownloadFileThreadTest, AStopWhileTheWholeFileIsCheckedLeavesWhatAStopWhileCopyingLeaves) {
+    // Large enough that a stop made once every byte is in finds the worker still reading the file for its digest.
+    content = Pattern(32 << 20);
+    server.Serve("/a.bin", content);
+    const std::function<void(SWDownloadFile&)> stops[] = {
+        [](SWDownloadFile& download) { download.Cancel(); },
+        [](SWDownloadFile& download) { download.Destroy(); },
+    };
+    for (const auto& stop : stops) {
+        FileUtils::DeleteFile(target);
+        const Ref<SWDownloadFile> download = Make(false);
+        Outcome outcome;
+        Start(download, outcome);
+        RunFrames(download, outcome, 0, [&] { return download->GetDownloadSize() == std::ssize(content); });
+        stop(*download);
+        EXPECT_FALSE(FileUtils::IsFileExists(temporary)) << "a download that does not resume keeps no part";
+    }
+}
+
+TEST_F(SWDownloadFileThreadTest, TwoDownloadsOfOneTargetTakeTurnsWithItsTemporaryFile) {
+    content = Pattern(1 << 20);
+    server.Serve("/a.bin", content);
+    struct Case {
+        std::string md5;
+        int64_t size;
+    };
+    const Case cases[] = {{"", 0}, {MD5Hash::Get(ByteView(content)), 0}, {"", std::ssize(content)}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.md5 + " " + std::to_string(test.size));
+        FileUtils::DeleteFile(target);
+        // Both would resume from this part, and append the rest to it twice over.
+        FileUtils::CreateBinFile(temporary, ByteView(content).first(1000));
+        const Ref<SWDownloadFile> downloads[] = {
+            New<SWDownloadFile>(server.Url("/a.bin"), test.md5, target, true, test.size),
+            New<SWDownloadFile>(server.Url("/a.bin"), test.md5, target, true, test.size)};
+        std::vector<int> results;
+        for (const auto& download : downloads)
+            download->Start([&](int res, std::string) { results.push_back(res); });
+        RunUntil(
+            [&] {
+                for (const auto& download : downloads)
+                    download->Update();
+                return results.size() == 2;
+            },
+            0);
+        EXPECT_THAT(results, testing::Each(SWDownloadFile::SWDF_SUCCESS));
+        EXPECT_TRUE(FileUtils::ReadBinFromFile(target) == content) << "the target is the file, once";
+        EXPECT_FALSE(FileUtils::IsFileExists(temporary));
+    }
+}
+
+TEST_F(SWDownloadFileThreadTest, ACallbackThatLetsGoOfItsDownloadAndRaisesIsStillLogged) {
+    const std::pair<const char*, std::function<void(Ref<SWDownloadFile>&)>> ends[] = {
+        {"destroyed", [](Ref<SWDownloadFile>& download) { download->Destroy(); }},
+        {"polled",
+         [](Ref<SWDownloadFile>& download) {
+             RunUntil([&] { return !download || (download->Update(), !download); }, 0);
+         }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        Ref<SWDownloadFile> download = Make();
+        download->Start([&](int, std::string) {
+            download = nullptr;
+            throw Error(Format("{0}, and let go", name));
+        });
+        end(download);
+        EXPECT_EQ(download, nullptr);
+        EXPECT_EQ(log.Count(Format("op FileSaved error({0}, and let go)(http://127.0.0.1", name)), 1);
+    }
+}
+
 } // namespace
