@@ -119,37 +119,50 @@ void TimelineDirectorHelper::LoadTimelineAsset(std::string path, Action success,
     if (_lgo || _isLoading)
         return;
     _isLoading = true;
+    const uint64_t load = ++_loads;
     const Ref self(this);
     const Ref<LoadObjItem> handle = LoadObjItem::Create(
-        std::move(path), [self](Ref<EngineObject> asset) { self->OnAssetLoaded(asset); },
-        [self] { self->OnAssetFailed(); });
+        std::move(path), [self, load](Ref<EngineObject> asset) { self->OnAssetLoaded(load, asset); },
+        [self, load] { self->OnAssetFailed(load); });
     _isLoading = false;
-    // A cached asset answers inside the call, and its callback may already have dropped the last reference.
-    if (_isTornDown)
+    // A cached asset answers inside the call, and its callback may already have let go of it.
+    if (load != _loads)
         return handle->Dispose();
     _lgo = handle;
 }
 
-void TimelineDirectorHelper::OnAssetLoaded(const Ref<EngineObject>& asset) {
-    if (_isTornDown)
+void TimelineDirectorHelper::OnAssetLoaded(uint64_t load, const Ref<EngineObject>& asset) {
+    if (load != _loads)
         return;
     if (_pd)
         _pd->setTimeline(As<TimelineAsset>(asset));
     RecordBindings();
     _isLoaded = true;
     const Ref self(this);
-    // A caller may let go of the asset in its callback; those after it are then told nothing more.
-    for (const Caller& caller : std::exchange(_waiting, {}))
-        if (caller.success && _isLoaded && !_isTornDown)
-            Guarded(caller.success);
+    // A caller may let go of the asset in its callback: those after it then hear that it is not there.
+    for (const Caller& caller : std::exchange(_waiting, {})) {
+        if (_refCount <= 0)
+            break;
+        if (const Action& callback = load == _loads ? caller.success : caller.error)
+            Guarded(callback);
+    }
 }
 
-void TimelineDirectorHelper::OnAssetFailed() {
+void TimelineDirectorHelper::OnAssetFailed(uint64_t load) {
+    if (load != _loads)
+        return;
     _hasFailed = true;
+    TellWaitingOfFailure();
+}
+
+void TimelineDirectorHelper::TellWaitingOfFailure() {
     const Ref self(this);
-    for (const Caller& caller : std::exchange(_waiting, {}))
+    for (const Caller& caller : std::exchange(_waiting, {})) {
+        if (_refCount <= 0)
+            break;
         if (caller.error)
             Guarded(caller.error);
+    }
 }
 
 void TimelineDirectorHelper::AddGameObjectBinding(const std::string& trackName, const Ref<SceneObject>& object) {
@@ -341,20 +354,24 @@ void TimelineDirectorHelper::OnClearAsset() {
     // A failure belongs to the asset that is let go: the next load tries again.
     _hasFailed = false;
     _isLoaded = false;
-    _waiting.clear();
+    // Whatever answer the load would still give is for the asset that is let go.
+    ++_loads;
+    // A cached asset arrives while its handle is still being made, which is disposed once it is.
     const Ref<LoadObjItem> handle = std::exchange(_lgo, nullptr);
-    if (!handle)
-        return;
-    if (_pd)
+    if ((handle || _isLoading) && _pd)
         _pd->setTimeline(nullptr);
-    handle->Dispose();
+    if (handle)
+        handle->Dispose();
+    // The callers of a load under way would otherwise wait for good.
+    TellWaitingOfFailure();
 }
 
 void TimelineDirectorHelper::OnDestroy() {
     if (--_refCount > 0)
         return;
     const Ref self(this);
-    _isTornDown = true;
+    // Every caller has let go, and hears nothing more.
+    _waiting.clear();
     OnDispose();
     OnClearAsset();
     if (_isCtor && _pd)

@@ -62,6 +62,7 @@ public:
     bool GetPlayState() const;
     /// Stops with the callbacks, then forgets them and the bindings.
     void OnDispose();
+    /// Lets go of the asset. The callers of a load still under way hear that it failed.
     void OnClearAsset();
     /// Drops a reference; the last one disposes, unloads and destroys a director object that this made.
     void OnDestroy();
@@ -81,8 +82,10 @@ private:
     explicit TimelineDirectorHelper(Ref<Director> director) : _pd(std::move(director)) {}
 
     void RecordBindings();
-    void OnAssetLoaded(const Ref<EngineObject>& asset);
-    void OnAssetFailed();
+    void OnAssetLoaded(uint64_t load, const Ref<EngineObject>& asset);
+    void OnAssetFailed(uint64_t load);
+    /// Gives each caller of the load under way its error callback.
+    void TellWaitingOfFailure();
     void Mute(const Ref<Track>& track, bool muted) const;
     void EndReverse();
     static Routine PlayBackwards(Ref<TimelineDirectorHelper> helper, Action action);
@@ -101,8 +104,8 @@ private:
         Action success, error;
     };
     std::vector<Caller> _waiting;
-    /// Set when the last reference goes while the load handle is still being made.
-    bool _isTornDown = false;
+    /// Counts the loads started, and each letting go of the asset, so that an answer for an asset let go is known.
+    uint64_t _loads = 0;
     Multicast<void()> _finishCB;
     bool _isListening = false;
     Ref<Task> _backPlay;
