@@ -243,13 +243,16 @@ void TimelineDirectorHelper::OnSkipEventTrack(bool noCallback) {
         const Ref<SceneObject> target = bound ? As<SceneObject>(_pd->GetBinding(*bound)) : nullptr;
         if (!target)
             continue;
-        // Kept as the scripts know it: the flag reaches the players as it is.
-        if (const Ref<UIMGConfigPlayer> player = target->GetComponent<UIMGConfigPlayer>())
-            player->SkipContentStatus();
-        else if (const Ref<UIMGPlayAnimation> animation = target->GetComponent<UIMGPlayAnimation>())
-            animation->SkipAniStatus(noCallback);
-        else if (const Ref<UIMGItemListPreview> list = target->GetComponent<UIMGItemListPreview>())
-            list->SkipListStatus(noCallback);
+        // Kept as the scripts know it: the flag reaches the players as it is. A player's finish callback that raises
+        // is logged, so that the players of the later tracks are still skipped.
+        Guarded([&] {
+            if (const Ref<UIMGConfigPlayer> player = target->GetComponent<UIMGConfigPlayer>())
+                player->SkipContentStatus();
+            else if (const Ref<UIMGPlayAnimation> animation = target->GetComponent<UIMGPlayAnimation>())
+                animation->SkipAniStatus(noCallback);
+            else if (const Ref<UIMGItemListPreview> list = target->GetComponent<UIMGItemListPreview>())
+                list->SkipListStatus(noCallback);
+        });
     }
 }
 

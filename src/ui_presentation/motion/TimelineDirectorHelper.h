@@ -40,7 +40,8 @@ public:
     void OnStop(bool noCallback);
     /// Shows the end, then stops.
     void OnReset(bool noCallback);
-    /// Skips the motion-graphics players on the objects bound to event tracks.
+    /// Skips the motion-graphics players on the objects bound to event tracks. A finish callback that raises is
+    /// logged, and the other players are still skipped.
     void OnSkipEventTrack(bool noCallback);
     /// Throws ArgumentError for a time that is not finite.
     void SetTime(float time, bool setPause);

@@ -7,6 +7,7 @@
 #include "support/ResourceManager.h"
 #include "support/Script.h"
 #include "ui_presentation/motion/TimelineDirectorHelper.h"
+#include "ui_presentation/motion/UIMGItemListPreview.h"
 #include "ui_presentation/motion/UIMGPlayAnimation.h"
 
 #include <gmock/gmock.h>
@@ -100,6 +101,34 @@ TEST_F(TimelineHelperTest, ATemplatePlaysSkipsReversesAndResets) {
     EXPECT_FALSE(tracks[1]->muted) << "a group passes the flag to its tracks";
     helper->OnMuteGroup("FadeOut", true);
     EXPECT_FALSE(tracks[1]->children[0]->muted);
+}
+
+TEST_F(TimelineHelperTest, AFinishCallbackThatRaisesDuringASkipLeavesNoPlayerUnskipped) {
+    using Skip = void (*)(const Ref<SceneObject>& screen);
+    const Skip byTimeline = [](const Ref<SceneObject>& screen) {
+        TimelineDirectorHelper::Create(screen)->OnSkipEventTrack(true);
+    };
+    const Skip byList = [](const Ref<SceneObject>& screen) {
+        const auto list = screen->AddComponent<UIMGItemListPreview>();
+        list->AddToPlayList(screen->transform()->Find("Card")->sceneObject(), 1);
+        list->AddToPlayList(screen->transform()->Find("Badge")->sceneObject(), 0);
+        list->SkipListStatus(true);
+    };
+    for (const auto& [name, skip] : {std::pair("timeline", byTimeline), std::pair("list", byList)}) {
+        const Ref<SceneObject> screen = MakeScreen();
+        const auto card = screen->transform()->Find("Card")->GetComponent<UIMGPlayAnimation>();
+        card->AddFinishCallback([] { throw Error("a script's error"); });
+        StepFrames(1, 0.1f);
+        card->Play();
+        StepFrames(1, 0.1f);
+        const LogCapture log;
+        skip(screen);
+        EXPECT_EQ(log.Count("a script's error"), 1) << name;
+        EXPECT_FLOAT_EQ(X(screen, "Card/Arm"), 4) << name;
+        EXPECT_EQ(screen->transform()->Find("Badge")->localScale(), Vector3(3, 3, 3))
+            << "the player after the one that raised is skipped too, by the " << name;
+        DestroyImmediate(screen);
+    }
 }
 
 TEST_F(TimelineHelperTest, ReversePlayRefusesASpeedThatNeverReachesTheStart) {
