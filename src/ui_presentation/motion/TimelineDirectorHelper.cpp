@@ -29,10 +29,6 @@ void RequireReverseSpeed(float speed) {
         throw ArgumentError(Format("Reverse play needs a speed above 0, not {0}", speed));
 }
 
-Delegate<void(const Ref<Director>&)> Listener(TimelineDirectorHelper* helper, void (*call)(TimelineDirectorHelper&)) {
-    return [helper = Ref(helper), call](const Ref<Director>&) { call(*helper); };
-}
-
 } // namespace
 
 Ref<TimelineDirectorHelper> TimelineDirectorHelper::Create(const Ref<SceneObject>& object) {
@@ -79,6 +75,14 @@ void TimelineDirectorHelper::RecordBindings() {
         _bindings.try_emplace(track->name, track);
 }
 
+Delegate<void(const Ref<Director>&)> TimelineDirectorHelper::StoppedListener() {
+    return {this, &TimelineDirectorHelper::OnDirectorStopped};
+}
+
+void TimelineDirectorHelper::OnDirectorStopped(const Ref<Director>&) {
+    RaiseFinish();
+}
+
 void TimelineDirectorHelper::RaiseFinish() {
     // The callbacks are the scripts'. One that raises is logged, so that the others run and the stop that raised them,
     // a reset or a teardown among them, goes on.
@@ -96,7 +100,7 @@ void TimelineDirectorHelper::AddEvents(const Action& action) {
         return;
     _finishCB += action;
     if (_pd && !_isListening) {
-        _pd->stopped += Listener(this, [](TimelineDirectorHelper& helper) { helper.RaiseFinish(); });
+        _pd->stopped += StoppedListener();
         _isListening = true;
     }
 }
@@ -346,7 +350,9 @@ void TimelineDirectorHelper::OnDispose() {
     EndReverse();
     if (_pd) {
         _pd->Stop();
-        _pd->stopped.Clear();
+        // Only this helper's listener: other helpers of the same director still hear its stops.
+        if (_isListening)
+            _pd->stopped -= StoppedListener();
     }
     _isListening = false;
     _finishCB.Clear();

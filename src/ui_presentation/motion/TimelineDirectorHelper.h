@@ -90,6 +90,9 @@ private:
     void Mute(const Ref<Track>& track, bool muted) const;
     void EndReverse();
     static Routine PlayBackwards(Ref<TimelineDirectorHelper> helper, Action action);
+    /// The director's stopped event reaches this helper through the one listener, which compares equal to itself.
+    Delegate<void(const Ref<Director>&)> StoppedListener();
+    void OnDirectorStopped(const Ref<Director>& director);
     void RaiseFinish();
 
     Ref<Director> _pd;

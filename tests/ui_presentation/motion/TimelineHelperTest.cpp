@@ -207,6 +207,24 @@ TEST_F(TimelineHelperTest, AFinishCallbackThatRaisesLetsTheOthersRunAndTheTeardo
     EXPECT_FALSE(created) << "the object that the helper made went with its last reference";
 }
 
+TEST_F(TimelineHelperTest, AHelperLetGoOfLeavesTheOtherHelpersOfItsDirectorTheirFinishCallbacks) {
+    for (const bool isDestroyed : {false, true}) {
+        const Ref<SceneObject> screen = MakeScreen();
+        const auto kept = TimelineDirectorHelper::Create(screen);
+        const auto gone = TimelineDirectorHelper::Create(screen);
+        int finishes = 0;
+        kept->AddEvents([&] { ++finishes; });
+        gone->AddEvents([&] { finishes += 10; });
+        isDestroyed ? gone->OnDestroy() : gone->OnDispose();
+        EXPECT_EQ(finishes, 11) << "letting go stops the director once, " << isDestroyed;
+        kept->OnStop(false);
+        EXPECT_EQ(finishes, 12) << isDestroyed;
+        kept->AddEvents([&] { finishes += 100; });
+        kept->OnStop(false);
+        EXPECT_EQ(finishes, 113) << isDestroyed;
+    }
+}
+
 TEST_F(TimelineHelperTest, TracksAreMutedByTheIndexesOfATable) {
     const auto helper = TimelineDirectorHelper::Create(MakeScreen());
     Script script;
