@@ -200,8 +200,21 @@ void GameLoadingView::UpdateTotal(GameLoadingTaskType taskType) {
     SetProgress(total, taskType);
 }
 
+bool GameLoadingView::TakeProgress(float progress) {
+    // The bar and its per-cent text cannot show one; it would hide what was shown, or show the view again at 100 %.
+    if (!std::isfinite(progress)) {
+        ZLogger::Error("【GameLoading】a progress of {0} cannot be shown; it stays at {1}", progress, _progress);
+        return false;
+    }
+    // Beyond the bar's ends the text would say more than 100 % or less than 0, and a phase past 100 % never hide.
+    _progress = std::clamp(progress, 0.0f, 1.0f);
+    return true;
+}
+
 void GameLoadingView::SetProgress(float progress, GameLoadingTaskType taskType) {
-    _progress = progress;
+    if (!TakeProgress(progress))
+        return;
+    progress = _progress;
     SetSliderAndCircle(progress, false);
     const std::string phase = PhaseText(taskType);
     const std::string whole = Format("{0} {1:F0}%", phase, Mathf::RoundToInt(progress * 100));
@@ -214,10 +227,12 @@ void GameLoadingView::SetProgress(float progress, GameLoadingTaskType taskType) 
 }
 
 void GameLoadingView::SetProgress(float progress, const std::string& value) {
-    _progress = progress;
-    SetSliderAndCircle(progress, false);
+    const bool isTaken = TakeProgress(progress);
+    if (isTaken)
+        SetSliderAndCircle(_progress, false);
     SetProgress(value);
-    CheckAuto();
+    if (isTaken)
+        CheckAuto();
 }
 
 void GameLoadingView::SetProgress(const std::string& value) {

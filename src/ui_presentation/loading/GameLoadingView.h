@@ -60,9 +60,10 @@ public:
     SCRIPT_NAME("SetTaskProgresses") void SetTaskProgressesFromList(const std::optional<std::vector<Any>>& list);
     /// A task outside the phase is ignored.
     void SetTaskProg(GameLoadingTaskType taskType, float progress);
-    /// Shows a total with the phase's text of the task.
+    /// Shows a total, kept within 0 to 1, with the phase's text of the task. A total that is not a finite number is
+    /// logged, and the last one stays.
     void SetProgress(float progress, GameLoadingTaskType taskType);
-    /// Shows a total with a text of the caller's.
+    /// The same with a text of the caller's, which is shown in either case.
     void SetProgress(float progress, const std::string& value);
     /// Only the text.
     void SetProgress(const std::string& value);
@@ -143,6 +144,8 @@ private:
     void ReapplyRemembered();
     void SortAndLayOut();
     void UpdateTotal(GameLoadingTaskType taskType);
+    /// Stores a total that can be shown, or gives false.
+    bool TakeProgress(float progress);
     void CheckAuto();
     void SetSliderAndCircle(float progress, bool isDirect);
     void ShowDungeonParts();

@@ -25,9 +25,14 @@ void UMainConfirmView::Awake() {
     _confirmMsg = Part<Text>(owner(), "ConfirmPanel/Msg");
     _confirmBtnOkText = Part<Text>(owner(), "ConfirmPanel/Btns/OkBtn/Text");
     _confirmBtnOk = Part<Button>(owner(), "ConfirmPanel/Btns/OkBtn");
-    owner().SetActive(false);
-    _isActive = false;
     owner().GetOrAddComponent<CanvasDepth>()->SetLayerAndOrder("TopLayer", 10, true);
+    // This runs when the object is first active, which for a dialog made under a hidden parent is after its first
+    // request was shown: that request shows now, and its countdown starts now, rather than being lost.
+    if (_isActive) {
+        _checkTime = _startTime = Time::time();
+        return Display();
+    }
+    owner().SetActive(false);
 }
 
 void UMainConfirmView::ShowConfirmView(std::string title, std::string msg, std::string okLabel, Action okCb,
@@ -44,11 +49,16 @@ void UMainConfirmView::HideConfirmView() {
 void UMainConfirmView::ShowNext() {
     if (_isActive || _confirmQueue.empty())
         return;
-    owner().SetActive(true);
     _isActive = true;
     _checkTime = _startTime = Time::time();
     ++_shownCount;
     _confirmData = TakeFirst(_confirmQueue);
+    // The first activation runs Awake, which shows the request as well; showing it again changes nothing.
+    owner().SetActive(true);
+    Display();
+}
+
+void UMainConfirmView::Display() {
     if (_confirmTitle)
         _confirmTitle->setText(_confirmData.title);
     if (_confirmMsg)
@@ -58,8 +68,10 @@ void UMainConfirmView::ShowNext() {
         Label(Mathf::FloorToInt(_confirmData.okTime));
     else if (_confirmBtnOkText)
         _confirmBtnOkText->setText(_confirmData.okLabel);
-    if (_confirmBtnOk)
+    if (_confirmBtnOk) {
+        _confirmBtnOk->onClick -= Action(this, &UMainConfirmView::Confirm);
         _confirmBtnOk->onClick += Action(this, &UMainConfirmView::Confirm);
+    }
 }
 
 std::string UMainConfirmView::CountdownLabel(std::string_view okLabel, int64_t seconds) {

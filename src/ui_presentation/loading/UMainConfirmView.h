@@ -37,6 +37,8 @@ private:
     void Update() override;
 
     void ShowNext();
+    /// Writes the request on screen into the template, and listens to its button once.
+    void Display();
     void Confirm();
     void Hide();
     void Label(int seconds);

@@ -88,10 +88,16 @@ Ref<UIVideoPlayerHelper> UIVideoPlayerHelper::Create(const Ref<VideoPlayer>& vp,
     vp->playOnAwake = false;
     vp->waitForFirstFrame = false;
     vp->aspectRatio = VideoAspectRatio::FitInside;
-    UIVideoPlayerHelper* const self = helper.get();
+    // A player calls the handlers of an event as they stood when it began. The callback of another helper on the
+    // same player may let go of this one within that round, so its handlers reach it through a cell that its
+    // destructor empties.
+    const auto self = std::make_shared<UIVideoPlayerHelper*>(helper.get());
+    helper->_self = self;
     const auto call = [self](Callback UIVideoPlayerHelper::*member) {
-        const Ref<UIVideoPlayerHelper> held(self);
-        if (const Callback callback = self->*member)
+        if (!*self)
+            return;
+        const Ref<UIVideoPlayerHelper> held(*self);
+        if (const Callback callback = held.get()->*member)
             callback();
     };
     helper->_onPrepared = [call](const Ref<VideoPlayer>&) { call(&UIVideoPlayerHelper::_successCb); };
@@ -102,8 +108,10 @@ Ref<UIVideoPlayerHelper> UIVideoPlayerHelper::Create(const Ref<VideoPlayer>& vp,
         call(&UIVideoPlayerHelper::_errorCb);
     };
     helper->_onFrame = [self](const Ref<VideoPlayer>&, int64_t frame) {
-        const Ref<UIVideoPlayerHelper> held(self);
-        if (const FrameReady callback = self->_frameReady)
+        if (!*self)
+            return;
+        const Ref<UIVideoPlayerHelper> held(*self);
+        if (const FrameReady callback = held->_frameReady)
             callback(frame);
     };
     vp->prepareCompleted += helper->_onPrepared;
@@ -116,6 +124,8 @@ Ref<UIVideoPlayerHelper> UIVideoPlayerHelper::Create(const Ref<VideoPlayer>& vp,
 
 UIVideoPlayerHelper::~UIVideoPlayerHelper() {
     // A helper that the scripts have let go of hears nothing more from its player.
+    if (_self)
+        *_self = nullptr;
     if (IsValid())
         Detach();
 }

@@ -4,6 +4,8 @@
 #include "platform/canvas/RectTransform.h"
 #include "platform/media/VideoPlayer.h"
 
+#include <memory>
+
 namespace Vesk {
 
 /// A raw image that shows a video's texture, on an object of its own that is made again when a scene change has
@@ -65,6 +67,8 @@ private:
     FrameReady _frameReady;
     bool _attached = false;
     bool _frameAttached = false;
+    /// What the handlers reach this helper through; none once it is gone.
+    std::shared_ptr<UIVideoPlayerHelper*> _self;
     Delegate<void(const Ref<VideoPlayer>&)> _onPrepared, _onStarted, _onFinished;
     Delegate<void(const Ref<VideoPlayer>&, const std::string&)> _onError;
     Delegate<void(const Ref<VideoPlayer>&, int64_t)> _onFrame;

@@ -1,8 +1,11 @@
 #include "ui_presentation/motion/TimelineControl.h"
 
+#include "core/logging/ZLogger.h"
 #include "platform/animation/timeline/EventTrack.h"
 #include "platform/device/Time.h"
 #include "ui_presentation/motion/UIMGComBase.h"
+
+#include <cmath>
 
 namespace Vesk {
 
@@ -47,6 +50,15 @@ void TimelineControl::Awake() {
 }
 
 void TimelineControl::Update() {
+    // The game's clock would stop, or run at its fastest, with no word of why. Said once until a good scale is set.
+    if (!(std::isfinite(timeScale) && timeScale >= 0)) {
+        if (!std::exchange(_isScaleRefused, true))
+            ZLogger::Error(
+                "[TimelineControl] {0} cannot set the time scale to {1}: a time scale is a number of 0 or more",
+                owner().name(), timeScale);
+        return;
+    }
+    _isScaleRefused = false;
     Time::setTimeScale(timeScale);
 }
 

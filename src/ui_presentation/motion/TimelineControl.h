@@ -11,7 +11,7 @@ public:
 };
 
 /// Sits beside a director: controls it, jumps between marked points, and forces the game's time scale in every frame.
-/// It never restores that scale; the scripts do.
+/// It never restores that scale; the scripts do. A scale that is not a number of 0 or more is logged and not applied.
 class SCRIPT_CLASS("Brenn.BrennEngine.UI") TimelineControl final : public Component {
 public:
     Ref<Director> m_director;
@@ -34,6 +34,7 @@ private:
     std::vector<Ref<Track>> OutputTracks() const;
 
     std::vector<Ref<TimelineClip>> _jumpPointList;
+    bool _isScaleRefused = false;
 };
 
 } // namespace Vesk

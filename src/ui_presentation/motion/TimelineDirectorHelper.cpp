@@ -29,10 +29,6 @@ void RequireReverseSpeed(float speed) {
         throw ArgumentError(Format("Reverse play needs a speed above 0, not {0}", speed));
 }
 
-Delegate<void(const Ref<Director>&)> Listener(TimelineDirectorHelper* helper, void (*call)(TimelineDirectorHelper&)) {
-    return [helper = Ref(helper), call](const Ref<Director>&) { call(*helper); };
-}
-
 } // namespace
 
 Ref<TimelineDirectorHelper> TimelineDirectorHelper::Create(const Ref<SceneObject>& object) {
@@ -79,6 +75,14 @@ void TimelineDirectorHelper::RecordBindings() {
         _bindings.try_emplace(track->name, track);
 }
 
+Delegate<void(const Ref<Director>&)> TimelineDirectorHelper::StoppedListener() {
+    return {this, &TimelineDirectorHelper::OnDirectorStopped};
+}
+
+void TimelineDirectorHelper::OnDirectorStopped(const Ref<Director>&) {
+    RaiseFinish();
+}
+
 void TimelineDirectorHelper::RaiseFinish() {
     // The callbacks are the scripts'. One that raises is logged, so that the others run and the stop that raised them,
     // a reset or a teardown among them, goes on.
@@ -96,7 +100,7 @@ void TimelineDirectorHelper::AddEvents(const Action& action) {
         return;
     _finishCB += action;
     if (_pd && !_isListening) {
-        _pd->stopped += Listener(this, [](TimelineDirectorHelper& helper) { helper.RaiseFinish(); });
+        _pd->stopped += StoppedListener();
         _isListening = true;
     }
 }
@@ -119,37 +123,50 @@ void TimelineDirectorHelper::LoadTimelineAsset(std::string path, Action success,
     if (_lgo || _isLoading)
         return;
     _isLoading = true;
+    const uint64_t load = ++_loads;
     const Ref self(this);
     const Ref<LoadObjItem> handle = LoadObjItem::Create(
-        std::move(path), [self](Ref<EngineObject> asset) { self->OnAssetLoaded(asset); },
-        [self] { self->OnAssetFailed(); });
+        std::move(path), [self, load](Ref<EngineObject> asset) { self->OnAssetLoaded(load, asset); },
+        [self, load] { self->OnAssetFailed(load); });
     _isLoading = false;
-    // A cached asset answers inside the call, and its callback may already have dropped the last reference.
-    if (_isTornDown)
+    // A cached asset answers inside the call, and its callback may already have let go of it.
+    if (load != _loads)
         return handle->Dispose();
     _lgo = handle;
 }
 
-void TimelineDirectorHelper::OnAssetLoaded(const Ref<EngineObject>& asset) {
-    if (_isTornDown)
+void TimelineDirectorHelper::OnAssetLoaded(uint64_t load, const Ref<EngineObject>& asset) {
+    if (load != _loads)
         return;
     if (_pd)
         _pd->setTimeline(As<TimelineAsset>(asset));
     RecordBindings();
     _isLoaded = true;
     const Ref self(this);
-    // A caller may let go of the asset in its callback; those after it are then told nothing more.
-    for (const Caller& caller : std::exchange(_waiting, {}))
-        if (caller.success && _isLoaded && !_isTornDown)
-            Guarded(caller.success);
+    // A caller may let go of the asset in its callback: those after it then hear that it is not there.
+    for (const Caller& caller : std::exchange(_waiting, {})) {
+        if (_refCount <= 0)
+            break;
+        if (const Action& callback = load == _loads ? caller.success : caller.error)
+            Guarded(callback);
+    }
 }
 
-void TimelineDirectorHelper::OnAssetFailed() {
+void TimelineDirectorHelper::OnAssetFailed(uint64_t load) {
+    if (load != _loads)
+        return;
     _hasFailed = true;
+    TellWaitingOfFailure();
+}
+
+void TimelineDirectorHelper::TellWaitingOfFailure() {
     const Ref self(this);
-    for (const Caller& caller : std::exchange(_waiting, {}))
+    for (const Caller& caller : std::exchange(_waiting, {})) {
+        if (_refCount <= 0)
+            break;
         if (caller.error)
             Guarded(caller.error);
+    }
 }
 
 void TimelineDirectorHelper::AddGameObjectBinding(const std::string& trackName, const Ref<SceneObject>& object) {
@@ -230,13 +247,16 @@ void TimelineDirectorHelper::OnSkipEventTrack(bool noCallback) {
         const Ref<SceneObject> target = bound ? As<SceneObject>(_pd->GetBinding(*bound)) : nullptr;
         if (!target)
             continue;
-        // Kept as the scripts know it: the flag reaches the players as it is.
-        if (const Ref<UIMGConfigPlayer> player = target->GetComponent<UIMGConfigPlayer>())
-            player->SkipContentStatus();
-        else if (const Ref<UIMGPlayAnimation> animation = target->GetComponent<UIMGPlayAnimation>())
-            animation->SkipAniStatus(noCallback);
-        else if (const Ref<UIMGItemListPreview> list = target->GetComponent<UIMGItemListPreview>())
-            list->SkipListStatus(noCallback);
+        // Kept as the scripts know it: the flag reaches the players as it is. A player's finish callback that raises
+        // is logged, so that the players of the later tracks are still skipped.
+        Guarded([&] {
+            if (const Ref<UIMGConfigPlayer> player = target->GetComponent<UIMGConfigPlayer>())
+                player->SkipContentStatus();
+            else if (const Ref<UIMGPlayAnimation> animation = target->GetComponent<UIMGPlayAnimation>())
+                animation->SkipAniStatus(noCallback);
+            else if (const Ref<UIMGItemListPreview> list = target->GetComponent<UIMGItemListPreview>())
+                list->SkipListStatus(noCallback);
+        });
     }
 }
 
@@ -330,7 +350,9 @@ void TimelineDirectorHelper::OnDispose() {
     EndReverse();
     if (_pd) {
         _pd->Stop();
-        _pd->stopped.Clear();
+        // Only this helper's listener: other helpers of the same director still hear its stops.
+        if (_isListening)
+            _pd->stopped -= StoppedListener();
     }
     _isListening = false;
     _finishCB.Clear();
@@ -341,20 +363,24 @@ void TimelineDirectorHelper::OnClearAsset() {
     // A failure belongs to the asset that is let go: the next load tries again.
     _hasFailed = false;
     _isLoaded = false;
-    _waiting.clear();
+    // Whatever answer the load would still give is for the asset that is let go.
+    ++_loads;
+    // A cached asset arrives while its handle is still being made, which is disposed once it is.
     const Ref<LoadObjItem> handle = std::exchange(_lgo, nullptr);
-    if (!handle)
-        return;
-    if (_pd)
+    if ((handle || _isLoading) && _pd)
         _pd->setTimeline(nullptr);
-    handle->Dispose();
+    if (handle)
+        handle->Dispose();
+    // The callers of a load under way would otherwise wait for good.
+    TellWaitingOfFailure();
 }
 
 void TimelineDirectorHelper::OnDestroy() {
     if (--_refCount > 0)
         return;
     const Ref self(this);
-    _isTornDown = true;
+    // Every caller has let go, and hears nothing more.
+    _waiting.clear();
     OnDispose();
     OnClearAsset();
     if (_isCtor && _pd)

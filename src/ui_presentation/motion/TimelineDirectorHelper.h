@@ -40,7 +40,8 @@ public:
     void OnStop(bool noCallback);
     /// Shows the end, then stops.
     void OnReset(bool noCallback);
-    /// Skips the motion-graphics players on the objects bound to event tracks.
+    /// Skips the motion-graphics players on the objects bound to event tracks. A finish callback that raises is
+    /// logged, and the other players are still skipped.
     void OnSkipEventTrack(bool noCallback);
     /// Throws ArgumentError for a time that is not finite.
     void SetTime(float time, bool setPause);
@@ -62,6 +63,7 @@ public:
     bool GetPlayState() const;
     /// Stops with the callbacks, then forgets them and the bindings.
     void OnDispose();
+    /// Lets go of the asset. The callers of a load still under way hear that it failed.
     void OnClearAsset();
     /// Drops a reference; the last one disposes, unloads and destroys a director object that this made.
     void OnDestroy();
@@ -81,11 +83,16 @@ private:
     explicit TimelineDirectorHelper(Ref<Director> director) : _pd(std::move(director)) {}
 
     void RecordBindings();
-    void OnAssetLoaded(const Ref<EngineObject>& asset);
-    void OnAssetFailed();
+    void OnAssetLoaded(uint64_t load, const Ref<EngineObject>& asset);
+    void OnAssetFailed(uint64_t load);
+    /// Gives each caller of the load under way its error callback.
+    void TellWaitingOfFailure();
     void Mute(const Ref<Track>& track, bool muted) const;
     void EndReverse();
     static Routine PlayBackwards(Ref<TimelineDirectorHelper> helper, Action action);
+    /// The director's stopped event reaches this helper through the one listener, which compares equal to itself.
+    Delegate<void(const Ref<Director>&)> StoppedListener();
+    void OnDirectorStopped(const Ref<Director>& director);
     void RaiseFinish();
 
     Ref<Director> _pd;
@@ -101,8 +108,8 @@ private:
         Action success, error;
     };
     std::vector<Caller> _waiting;
-    /// Set when the last reference goes while the load handle is still being made.
-    bool _isTornDown = false;
+    /// Counts the loads started, and each letting go of the asset, so that an answer for an asset let go is known.
+    uint64_t _loads = 0;
     Multicast<void()> _finishCB;
     bool _isListening = false;
     Ref<Task> _backPlay;

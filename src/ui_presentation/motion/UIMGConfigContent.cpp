@@ -38,7 +38,10 @@ void UIMGConfigContent::Play() {
         else
             Console::LogError(Format("UIMGConfigContent => Play(), index: {0} no in targetDict", i));
     }
-    onPlay(m_CONFIGKEYWORD);
+    // The listeners are the scripts'. One that raises is logged, so that the others hear, and a player that plays
+    // several contents goes on to the next.
+    const std::string keyword = m_CONFIGKEYWORD;
+    onPlay.ForEach([&](const VoidDelegate& listener) { Guarded([&] { listener(keyword); }); });
 }
 
 void UIMGConfigContent::Play(int index) {

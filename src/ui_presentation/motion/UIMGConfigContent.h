@@ -38,7 +38,8 @@ public:
     void RemoveOnPlayListener(const VoidDelegate& listener) { onPlay -= listener; }
     void RemoveAllListeners() { onPlay.Clear(); }
 
-    /// Restarts every delay, and tells the listeners before any config has started.
+    /// Restarts every delay, and tells the listeners before any config has started. A listener that raises is
+    /// logged, and the others still hear.
     void Play();
     /// Starts one config without its delay.
     void Play(int index);

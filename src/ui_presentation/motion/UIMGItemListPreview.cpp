@@ -1,5 +1,6 @@
 #include "ui_presentation/motion/UIMGItemListPreview.h"
 
+#include "platform/object/Console.h"
 #include "ui_presentation/motion/UIMGConfigPlayer.h"
 
 namespace Vesk {
@@ -21,7 +22,9 @@ void Dispatch(UIMGComBase& item, OnConfigs onConfigs, OnClip onClip) {
 template <class OnConfigs, class OnClip>
 void UIMGItemListPreview::ForEachPlayer(OnConfigs onConfigs, OnClip onClip) {
     const Ref self(this);
-    ForEachLive(m_playList, [&](UIMGComBase& item) { Dispatch(item, onConfigs, onClip); });
+    // A skip or reset may call an item's finish callback, a script's: one that raises is logged, so that the items
+    // after it are not left where they stood.
+    ForEachLive(m_playList, [&](UIMGComBase& item) { Guarded([&] { Dispatch(item, onConfigs, onClip); }); });
 }
 
 void UIMGItemListPreview::AddToPlayList(const Ref<SceneObject>& object, int animType) {

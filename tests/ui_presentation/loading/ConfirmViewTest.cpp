@@ -13,17 +13,22 @@ namespace {
 using namespace Testing;
 using testing::ElementsAre;
 
+/// The dialog's parts under `root`; gives the button's label.
+Ref<Text> AddDialogParts(const Ref<SceneObject>& root) {
+    const Ref<SceneObject> panel = AddElement<RectTransform>(root, "ConfirmPanel", {0, 0, 400, 300})->sceneObject();
+    AddElement<Text>(panel, "Title");
+    AddElement<Text>(panel, "Msg");
+    const Ref<SceneObject> buttons = AddElement<RectTransform>(panel, "Btns", {0, 0, 400, 100})->sceneObject();
+    const Ref<SceneObject> ok = AddElement<Image>(buttons, "OkBtn", {100, 0, 200, 100})->sceneObject();
+    ok->AddComponent<Button>();
+    return AddElement<Text>(ok, "Text");
+}
+
 class ConfirmViewTest : public testing::Test {
 protected:
     ConfirmViewTest() {
         EXPECT_TRUE(TPHelper::SetI18NContent(R"({"Second": "s"})"));
-        const Ref<SceneObject> panel = AddElement<RectTransform>(root, "ConfirmPanel", {0, 0, 400, 300})->sceneObject();
-        AddElement<Text>(panel, "Title");
-        AddElement<Text>(panel, "Msg");
-        const Ref<SceneObject> buttons = AddElement<RectTransform>(panel, "Btns", {0, 0, 400, 100})->sceneObject();
-        const Ref<SceneObject> ok = AddElement<Image>(buttons, "OkBtn", {100, 0, 200, 100})->sceneObject();
-        ok->AddComponent<Button>();
-        label = AddElement<Text>(ok, "Text");
+        label = AddDialogParts(root);
         confirm = root->AddComponent<UMainConfirmView>();
     }
 
@@ -122,6 +127,36 @@ TEST_F(ConfirmViewTest, ACallbackMayShowTheNextRequestOrDestroyTheDialog) {
         "last", "", "OK", [this] { DestroyImmediate(root); }, 0);
     Tap({200, 50});
     EXPECT_FALSE(root);
+}
+
+TEST(ConfirmViewBeforeItsFirstActivationTest, ARequestShownBeforeTheDialogWasEverActiveShowsOnceItIs) {
+    EXPECT_TRUE(TPHelper::SetI18NContent(R"({"Second": "s"})"));
+    for (const bool isParentHidden : {false, true}) {
+        const Ref<SceneObject> layer = MakeCanvas("Layer");
+        const Ref<SceneObject> dialog = AddElement<RectTransform>(layer, "Dialog", {0, 0, 400, 300})->sceneObject();
+        const Ref<Text> label = AddDialogParts(dialog);
+        (isParentHidden ? layer : dialog)->SetActive(false);
+        const Ref<UMainConfirmView> confirm = dialog->AddComponent<UMainConfirmView>();
+        std::vector<std::string> confirmed;
+        confirm->ShowConfirmView(
+            "first", "", "OK", [&] { confirmed.push_back("first"); }, 2);
+        confirm->ShowConfirmView(
+            "second", "", "OK", [&] { confirmed.push_back("second"); }, 0);
+        if (isParentHidden) {
+            StepFrames(12, 0.25f);
+            layer->SetActive(true);
+        }
+        StepFrames(1, 0.25f);
+        EXPECT_TRUE(dialog->activeInHierarchy()) << isParentHidden;
+        EXPECT_EQ(label->text(), "OK(2s)") << "the countdown starts when it can be seen, " << isParentHidden;
+        StepFrames(12, 0.25f);
+        EXPECT_THAT(confirmed, ElementsAre("first")) << isParentHidden;
+        EXPECT_EQ(label->text(), "OK") << isParentHidden;
+        Tap({200, 50});
+        EXPECT_THAT(confirmed, ElementsAre("first", "second")) << "one tap, one confirmation, " << isParentHidden;
+        EXPECT_FALSE(dialog->activeSelf()) << isParentHidden;
+        DestroyImmediate(layer);
+    }
 }
 
 } // namespace

@@ -272,6 +272,34 @@ TEST_F(LoadingViewTest, ATaskCountsFromNothingToItsWholeWeightAndBadWeightsAreRe
     EXPECT_FLOAT_EQ(view->progress(), 1) << "a task may weigh nothing";
 }
 
+TEST_F(LoadingViewTest, ATotalBeyondTheBarIsKeptWithinItAndOneThatIsNotFiniteIsRefused) {
+    struct Case {
+        float progress;
+        float shown;
+        std::string bar;
+        bool isHidden;
+    };
+    const float huge = std::numeric_limits<float>::infinity();
+    view->setIsAutoShowHide(true);
+    for (const auto& [progress, shown, bar, isHidden] :
+         {Case{std::nanf(""), 0.5f, "登录 50%", false}, Case{huge, 0.5f, "登录 50%", false},
+          Case{-huge, 0.5f, "登录 50%", false}, Case{-0.5f, 0, "登录 0%", false}, Case{1.5f, 1, "登录 100%", true}}) {
+        view->SetProgress(0.5f, Login);
+        const LogCapture log;
+        view->SetProgress(progress, Login);
+        EXPECT_FLOAT_EQ(view->progress(), shown) << progress;
+        EXPECT_FLOAT_EQ(PartOf<Slider>(bound, "SldLoading")->value(), shown) << progress;
+        EXPECT_EQ(BarText(), bar) << progress;
+        EXPECT_EQ(!bound->activeSelf(), isHidden) << progress;
+        EXPECT_EQ(log.Count("cannot be shown"), std::isfinite(progress) ? 0 : 1) << progress;
+
+        view->SetProgress(0.5f, "");
+        view->SetProgress(progress, "下载");
+        EXPECT_EQ(BarText(), "下载") << "the caller's text shows in any case, " << progress;
+        EXPECT_FLOAT_EQ(view->progress(), shown) << progress;
+    }
+}
+
 TEST_F(LoadingViewTest, AFadeToATimeThatIsNotFiniteIsRefusedBeforeItsReset) {
     int finished = 0;
     view->AddTimelineFinishEvents([&] { ++finished; });

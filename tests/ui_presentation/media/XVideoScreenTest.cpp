@@ -74,6 +74,35 @@ TEST(UIVideoPlayerHelperTest, ReportsToItsCallbacksAndNeverPlaysByItself) {
     EXPECT_EQ(heard.size(), 4u) << "a disposed helper hears nothing";
 }
 
+TEST(UIVideoPlayerHelperTest, AHelperLetGoOfByAnothersCallbackOnItsPlayerHearsNothingMore) {
+    const TemporaryFolder folder;
+    std::string clip = "YUV4MPEG2 W8 H8 F10:1 Ip A1:1 C444\n";
+    clip += "FRAME\n" + std::string(8 * 8 * 3, char(128));
+    WriteFileAtomically(folder.path() + "/clip.y4m", AsBytes(clip));
+    const Testing::LogCapture log;
+    for (const auto& [file, event] : {std::pair("clip.y4m", "ready"), std::pair("missing.mp4", "error")}) {
+        const Ref<VideoPlayer> vp = SceneObject::Create("Template")->AddComponent<VideoPlayer>();
+        std::vector<std::string> heard;
+        Ref<UIVideoPlayerHelper> second;
+        const auto record = [&](std::string name) {
+            return UIVideoPlayerHelper::Callback([&heard, name] { heard.push_back(name); });
+        };
+        const auto letGo = [&] {
+            heard.push_back(std::string("first ") + event);
+            second = nullptr;
+        };
+        const Ref first = UIVideoPlayerHelper::Create(vp, letGo, nullptr, letGo, nullptr);
+        second = UIVideoPlayerHelper::Create(vp, record("second ready"), nullptr, record("second error"), nullptr);
+        second->SetFrameReadyCallback([&](int64_t) { heard.push_back("second frame"); });
+        first->ChangeUrl(folder.path() + "/" + file);
+        RunUntil([&] { return !heard.empty(); });
+        vp->Play();
+        StepFrames(5, 0.1f);
+        EXPECT_THAT(heard, ElementsAre(std::string("first ") + event)) << file;
+        DestroyImmediate(vp->sceneObject());
+    }
+}
+
 TEST(UIVideoPlayerHelperTest, PlaysTheVariantsOfNames) {
     VideoVariants::filePathOrUrl = [](std::string name) { return "/installed/" + name; };
     VideoVariants::url = [](std::string name) { return "/server/" + name; };

@@ -81,6 +81,25 @@ TEST_F(MotionGraphics, ConfigsStartAfterTheirDelaysAndDisablingDropsOnlyThosePen
     EXPECT_EQ(Tint(), Color::white());
 }
 
+TEST_F(MotionGraphics, AListenerThatRaisesKeepsNeitherTheOtherListenersNorTheNextContentFromPlaying) {
+    const Ref<UIMGConfigContent> second = card->AddComponent<UIMGConfigContent>();
+    second->m_configs = {Resources::Load<UIMGConfig>("Fade")};
+    second->delayParamList = {0};
+    second->targetsDict[0] = {{"face", face}};
+    std::vector<std::string> heard;
+    content->AddOnPlayListener([](const std::string&) { throw Error("a script's error"); });
+    content->AddOnPlayListener([&](const std::string& keyword) { heard.push_back(keyword); });
+    second->AddOnPlayListener([&](const std::string&) { heard.push_back("second"); });
+    const auto player = card->GetComponent<UIMGConfigPlayer>();
+    player->RefreshContentList();
+    const Testing::LogCapture log;
+    player->Play();
+    EXPECT_EQ(log.Count("a script's error"), 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"open", "second"}));
+    Quarters(1);
+    EXPECT_EQ(second->tweenList.size(), 1u) << "the second content plays";
+}
+
 TEST_F(MotionGraphics, StopKillsTweensButNotDelaysAndScriptsResetAndSkip) {
     content->Play();
     Quarters(1);

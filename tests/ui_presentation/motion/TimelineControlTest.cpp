@@ -2,8 +2,10 @@
 
 #include "platform/assets/Resources.h"
 #include "platform/device/Time.h"
+#include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Content.h"
+#include "support/LogCapture.h"
 #include "ui_presentation/motion/UIMGConfigPlayer.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,24 @@ TEST_F(TimelineControlTest, ForcesTheTimeScaleInEveryFrame) {
     Time::setTimeScale(2);
     StepFrames();
     EXPECT_FLOAT_EQ(Time::timeScale(), 2) << "nobody restores it, nor forces it any longer";
+}
+
+TEST_F(TimelineControlTest, AScaleThatIsNoNumberOfZeroOrMoreIsSaidOnceAndLeavesTheClockAlone) {
+    const Testing::LogCapture log;
+    for (const float scale : {std::nanf(""), -1.0f, std::numeric_limits<float>::infinity()}) {
+        control->timeScale = 0.5f;
+        StepFrames();
+        control->timeScale = scale;
+        Time::setTimeScale(2);
+        StepFrames(3);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 2) << scale;
+        EXPECT_EQ(log.Count(Format("[TimelineControl] Intro(Clone) cannot set the time scale to {0}", scale)), 1)
+            << scale;
+    }
+    control->timeScale = 0;
+    StepFrames();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0) << "a pause is a scale like any other";
+    Time::setTimeScale(1);
 }
 
 } // namespace

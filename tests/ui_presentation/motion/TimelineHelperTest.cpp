@@ -1,11 +1,13 @@
 #include "platform/animation/ClipAnimation.h"
 #include "platform/assets/Resources.h"
+#include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Content.h"
 #include "support/LogCapture.h"
 #include "support/ResourceManager.h"
 #include "support/Script.h"
 #include "ui_presentation/motion/TimelineDirectorHelper.h"
+#include "ui_presentation/motion/UIMGItemListPreview.h"
 #include "ui_presentation/motion/UIMGPlayAnimation.h"
 
 #include <gmock/gmock.h>
@@ -101,6 +103,34 @@ TEST_F(TimelineHelperTest, ATemplatePlaysSkipsReversesAndResets) {
     EXPECT_FALSE(tracks[1]->children[0]->muted);
 }
 
+TEST_F(TimelineHelperTest, AFinishCallbackThatRaisesDuringASkipLeavesNoPlayerUnskipped) {
+    using Skip = void (*)(const Ref<SceneObject>& screen);
+    const Skip byTimeline = [](const Ref<SceneObject>& screen) {
+        TimelineDirectorHelper::Create(screen)->OnSkipEventTrack(true);
+    };
+    const Skip byList = [](const Ref<SceneObject>& screen) {
+        const auto list = screen->AddComponent<UIMGItemListPreview>();
+        list->AddToPlayList(screen->transform()->Find("Card")->sceneObject(), 1);
+        list->AddToPlayList(screen->transform()->Find("Badge")->sceneObject(), 0);
+        list->SkipListStatus(true);
+    };
+    for (const auto& [name, skip] : {std::pair("timeline", byTimeline), std::pair("list", byList)}) {
+        const Ref<SceneObject> screen = MakeScreen();
+        const auto card = screen->transform()->Find("Card")->GetComponent<UIMGPlayAnimation>();
+        card->AddFinishCallback([] { throw Error("a script's error"); });
+        StepFrames(1, 0.1f);
+        card->Play();
+        StepFrames(1, 0.1f);
+        const LogCapture log;
+        skip(screen);
+        EXPECT_EQ(log.Count("a script's error"), 1) << name;
+        EXPECT_FLOAT_EQ(X(screen, "Card/Arm"), 4) << name;
+        EXPECT_EQ(screen->transform()->Find("Badge")->localScale(), Vector3(3, 3, 3))
+            << "the player after the one that raised is skipped too, by the " << name;
+        DestroyImmediate(screen);
+    }
+}
+
 TEST_F(TimelineHelperTest, ReversePlayRefusesASpeedThatNeverReachesTheStart) {
     const Ref<SceneObject> screen = MakeScreen();
     const auto helper = TimelineDirectorHelper::Create(screen);
@@ -175,6 +205,24 @@ TEST_F(TimelineHelperTest, AFinishCallbackThatRaisesLetsTheOthersRunAndTheTeardo
     EXPECT_EQ(finishes, 2);
     EXPECT_EQ(log.Count("a script's error"), 2);
     EXPECT_FALSE(created) << "the object that the helper made went with its last reference";
+}
+
+TEST_F(TimelineHelperTest, AHelperLetGoOfLeavesTheOtherHelpersOfItsDirectorTheirFinishCallbacks) {
+    for (const bool isDestroyed : {false, true}) {
+        const Ref<SceneObject> screen = MakeScreen();
+        const auto kept = TimelineDirectorHelper::Create(screen);
+        const auto gone = TimelineDirectorHelper::Create(screen);
+        int finishes = 0;
+        kept->AddEvents([&] { ++finishes; });
+        gone->AddEvents([&] { finishes += 10; });
+        isDestroyed ? gone->OnDestroy() : gone->OnDispose();
+        EXPECT_EQ(finishes, 11) << "letting go stops the director once, " << isDestroyed;
+        kept->OnStop(false);
+        EXPECT_EQ(finishes, 12) << isDestroyed;
+        kept->AddEvents([&] { finishes += 100; });
+        kept->OnStop(false);
+        EXPECT_EQ(finishes, 113) << isDestroyed;
+    }
 }
 
 TEST_F(TimelineHelperTest, TracksAreMutedByTheIndexesOfATable) {
@@ -286,6 +334,83 @@ TEST_F(TimelineLoadTest, EveryCallerOfALoadUnderWayHearsOnceHowItEnds) {
             EXPECT_TRUE(panel->GetComponent<Animator>()) << "the callers bound the panel to its track";
         for (int i = 0; i < 3; ++i)
             helper->OnDestroy();
+    }
+}
+
+/// A timeline in bundles of their own, so that each load is the first of its bundle, and one more that stays cached.
+class TimelineLetGoTest : public testing::Test {
+protected:
+    TimelineLetGoTest() {
+        Sources sources;
+        for (const char* bundle : {"A", "B", "C", "D", "Kept"}) {
+            sources.emplace_back(Format("Arbor/UI/Timeline/{0}.ab/Slide.asset", bundle), SlideClip);
+            sources.emplace_back(Format("Arbor/UI/Timeline/{0}.ab/{0}.asset", bundle), ShowTimeline);
+        }
+        StartResourceManager(sources);
+    }
+};
+
+TEST_F(TimelineLetGoTest, LettingGoOfALoadUnderWayTellsItsCallersAndTheNextLoadWorks) {
+    const auto keeper = TimelineDirectorHelper::Create(14);
+    int kept = 0;
+    keeper->LoadTimelineAsset(
+        "Arbor/UI/Timeline/Kept.ab", [&] { ++kept; }, nullptr);
+    RunUntil([&] { return kept == 1; });
+
+    using LetGo = void (*)(TimelineDirectorHelper&);
+    const LetGo clear = [](TimelineDirectorHelper& helper) { helper.OnClearAsset(); };
+    const LetGo destroy = [](TimelineDirectorHelper& helper) {
+        helper.OnDestroy();
+        helper.OnDestroy();
+    };
+    struct Case {
+        std::string bundle;
+        /// Done by the first caller in its callback when set, else at once after both calls.
+        LetGo letGo;
+        bool isInCallback;
+        std::vector<std::string> heard;
+        bool isLoaded;
+    };
+    const LogCapture log;
+    for (const auto& [bundle, letGo, isInCallback, heard, isLoaded] : {
+             Case{"A", clear, false, {"1 failed", "2 failed"}, false},
+             Case{"B", clear, true, {"1 loaded", "2 failed"}, false},
+             // Cached, the first caller hears inside its call, so that the second asks anew.
+             Case{"Kept", clear, true, {"1 loaded", "2 loaded"}, true},
+             Case{"C", destroy, false, {}, false},
+         }) {
+        const Ref<SceneObject> screen = SceneObject::Create("Screen");
+        const Ref<Director> director = screen->AddComponent<Director>();
+        const auto helper = TimelineDirectorHelper::Create(screen);
+        const std::string path = Format("Arbor/UI/Timeline/{0}.ab", bundle);
+        std::vector<std::string> told;
+        for (const char* caller : {"1", "2"})
+            helper->LoadTimelineAsset(
+                path,
+                [&, caller] {
+                    told.push_back(std::string(caller) + " loaded");
+                    if (isInCallback && told.size() == 1)
+                        letGo(*helper);
+                },
+                [&, caller] { told.push_back(std::string(caller) + " failed"); });
+        if (!isInCallback) {
+            ASSERT_TRUE(told.empty()) << bundle << " is still loading";
+            letGo(*helper);
+        }
+        // Nothing more comes once the load is let go of.
+        RunUntil([&] { return told.size() >= heard.size(); });
+        StepFrames(30);
+        EXPECT_EQ(told, heard) << bundle;
+        EXPECT_EQ(bool(director->timeline()), isLoaded) << bundle;
+
+        told.clear();
+        helper->LoadTimelineAsset(
+            "Arbor/UI/Timeline/D.ab", [&] { told.push_back("again loaded"); }, [&] { told.push_back("again failed"); });
+        RunUntil([&] { return !told.empty(); });
+        EXPECT_EQ(told, std::vector<std::string>{"again loaded"}) << bundle;
+        EXPECT_TRUE(director->timeline()) << bundle;
+        helper->OnDestroy();
+        DestroyImmediate(screen);
     }
 }
 
