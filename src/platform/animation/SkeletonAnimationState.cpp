@@ -9,9 +9,7 @@ namespace Vesk {
 Ref<TrackEntry> SkeletonAnimationState::Put(int trackIndex, Ref<TrackEntry> entry) {
     if (trackIndex < 0)
         throw ArgumentError("A skeleton has no track " + std::to_string(trackIndex));
-    if (size_t(trackIndex) >= _tracks.size())
-        _tracks.resize(size_t(trackIndex) + 1);
-    _tracks[size_t(trackIndex)] = entry;
+    _tracks[trackIndex] = entry;
     return entry;
 }
 
@@ -26,24 +24,20 @@ Ref<TrackEntry> SkeletonAnimationState::SetEmptyAnimation(int trackIndex, float 
 }
 
 Ref<TrackEntry> SkeletonAnimationState::GetCurrent(int trackIndex) const {
-    if (trackIndex < 0 || size_t(trackIndex) >= _tracks.size())
-        return nullptr;
-    return _tracks[size_t(trackIndex)];
+    const auto found = _tracks.find(trackIndex);
+    return found == _tracks.end() ? nullptr : found->second;
 }
 
 void SkeletonAnimationState::ClearTrack(int trackIndex) {
-    if (trackIndex >= 0 && size_t(trackIndex) < _tracks.size())
-        _tracks[size_t(trackIndex)] = nullptr;
+    _tracks.erase(trackIndex);
 }
 
 void SkeletonAnimationState::Update(float deltaTime) {
-    for (Ref<TrackEntry>& entry : _tracks) {
-        if (!entry)
-            continue;
-        entry->_trackTime += deltaTime;
-        if (entry->_animationName == EmptyAnimationName && entry->_trackTime >= entry->_mixDuration)
-            entry = nullptr;
-    }
+    std::erase_if(_tracks, [deltaTime](const auto& track) {
+        TrackEntry& entry = *track.second;
+        entry._trackTime += deltaTime;
+        return entry._animationName == EmptyAnimationName && entry._trackTime >= entry._mixDuration;
+    });
 }
 
 } // namespace Vesk

@@ -2,6 +2,7 @@
 
 #include "platform/object/Object.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,8 @@ private:
     Ref<TrackEntry> Put(int trackIndex, Ref<TrackEntry> entry);
 
     std::vector<std::string> _animationNames;
-    std::vector<Ref<TrackEntry>> _tracks;
+    /// By track, in order; a script may name any track, so only those that play take room.
+    std::map<int, Ref<TrackEntry>> _tracks;
 };
 
 } // namespace Vesk
