@@ -3,8 +3,10 @@
 #include "platform/device/Random.h"
 #include "platform/device/Time.h"
 #include "platform/math/Mathf.h"
+#include "platform/object/Format.h"
 
 #include <cmath>
+#include <new>
 
 namespace Vesk {
 
@@ -14,8 +16,18 @@ void LineRendererWave::Start() {
     // A line without points has no first point to start from.
     if (count < 1 || !_lineR)
         return;
-    _linePos.assign(size_t(count), Vector3::zero());
-    _lineR->setPositionCount(count);
+    try {
+        _linePos.assign(size_t(count), Vector3::zero());
+    } catch (const std::bad_alloc&) {
+        throw Error(Format("A wave line cannot hold {0} points: there is not enough memory for them", count));
+    }
+    try {
+        _lineR->setPositionCount(count);
+    } catch (...) {
+        // Points that the line cannot show are not driven.
+        _linePos.clear();
+        throw;
+    }
     _linePos[0] = transform()->position();
     const Vector3 step = count > 1 ? headPoint / float(count - 1) : Vector3::zero();
     for (int i = 1; i < count; ++i)

@@ -5,6 +5,7 @@
 #include "render/vfx/LineLaser.h"
 #include "render/vfx/LineRendererWave.h"
 #include "render/vfx/WaveDelayPoint.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,19 @@ TEST(LineRendererWaveTest, PointsEaseOntoTheLineAndBadCountsAreSkipped) {
     empty->AddComponent<LineRenderer>();
     empty->AddComponent<LineRendererWave>()->lengthOfLineRenderer = 0;
     StepFrames(2);
+}
+
+TEST(LineRendererWaveTest, AWaveOfMorePointsThanMemoryHoldsIsRefusedByItsCount) {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitizer's allocator ends the process where an allocation that is too large fails";
+#endif
+    const Testing::LogCapture log;
+    const Ref<SceneObject> object = SceneObject::Create("Wave");
+    const Ref<LineRenderer> line = object->AddComponent<LineRenderer>();
+    object->AddComponent<LineRendererWave>()->lengthOfLineRenderer = std::numeric_limits<int>::max();
+    StepFrames(2);
+    EXPECT_EQ(log.Count("A wave line cannot hold 2147483647 points"), 1);
+    EXPECT_EQ(line->positionCount(), 0);
 }
 
 TEST(WaveDelayPointTest, TheDelayedPointCatchesUpAndAMissingObjectIsSkipped) {
