@@ -174,6 +174,28 @@ TEST_F(UltraUITrailRendererTest, SmoothingAndCornerCountsBeyondTheLimitAreTakenA
     EXPECT_EQ(vertices(limit, 0), 2u * (2 * limit + 1));
     EXPECT_EQ(vertices(1, INT32_MAX), 3u * (2 + limit + 1));
     EXPECT_EQ(vertices(1, limit), 3u * (2 + limit + 1));
+    // Every sample has a corner of its own, so a corner's steps stop where samples times steps would pass the limit.
+    EXPECT_EQ(vertices(1024, 1024), (2u * 1024 + 1) * (2 + limit / 1024 + 1));
+    EXPECT_EQ(vertices(INT32_MAX, INT32_MAX), (2u * limit + 1) * (2 + 1 + 1));
+}
+
+TEST_F(UltraUITrailRendererTest, AWarmupTooLongToCountDownInItsStepsIsRefused) {
+    trail->enablePhysics = true;
+    struct Case {
+        float seconds;
+        bool refused;
+        bool emits;
+    };
+    for (const Case test :
+         {Case{1e30f, true, false}, Case{INFINITY, true, false}, Case{NAN, false, false}, Case{0.5f, false, true}}) {
+        trail->points.clear();
+        trail->warmup = test.seconds;
+        if (test.refused)
+            EXPECT_THROW(trail->Warmup(), ArgumentError) << test.seconds;
+        else
+            EXPECT_NO_THROW(trail->Warmup()) << test.seconds;
+        EXPECT_EQ(!trail->points.empty(), test.emits) << test.seconds;
+    }
 }
 
 TEST_F(UltraUITrailRendererTest, RoundCornersAddAFanAtEveryPoint) {
