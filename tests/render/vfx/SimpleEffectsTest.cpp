@@ -86,6 +86,49 @@ TEST(EffectDelayTest, ChildrenWaitForTheDelayAfterEveryEnable) {
     EXPECT_TRUE(child->activeSelf());
 }
 
+/// Runs a call whenever it is enabled.
+class CallOnEnable final : public Component {
+public:
+    std::function<void()> call;
+
+private:
+    void OnEnable() override {
+        if (call)
+            call();
+    }
+};
+
+TEST(EffectDelayTest, AChildThatDestroysOthersAsItWakesLeavesTheRestToWake) {
+    struct Case {
+        const char* what;
+        bool destroysRoot;
+    };
+    for (const Case test : {Case{"a sibling", false}, Case{"the delay's object", true}}) {
+        SCOPED_TRACE(test.what);
+        const Ref<SceneObject> root = SceneObject::Create("Delay");
+        std::vector<Ref<SceneObject>> children;
+        for (const char* name : {"Waker", "Sibling", "Last"}) {
+            children.push_back(SceneObject::Create(name));
+            children.back()->transform()->SetParent(root->transform());
+        }
+        const Ref<CallOnEnable> waker = children[0]->AddComponent<CallOnEnable>();
+        root->SetActive(false);
+        root->AddComponent<EffectDelay>()->delayTime = 0.1f;
+        root->SetActive(true);
+        StepFrames();
+        ASSERT_FALSE(children[2]->activeSelf());
+        waker->call = [&] { DestroyImmediate(test.destroysRoot ? root : children[1]); };
+        const LogCapture log;
+        StepFrames(1, 0.2f);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        EXPECT_FALSE(children[1]);
+        EXPECT_EQ(bool(root), !test.destroysRoot);
+        EXPECT_EQ(children[2] && children[2]->activeSelf(), !test.destroysRoot);
+        if (root)
+            DestroyImmediate(root);
+    }
+}
+
 TEST(AnimationEventCallBackTest, EventsReachTheCallbacksThatAreSet) {
     const Ref<AnimationEventCallBack> events = SceneObject::Create("Events")->AddComponent<AnimationEventCallBack>();
     events->VoidCallBackFun();
