@@ -60,6 +60,10 @@ void LineRendererWave::Update() {
         const float y = Random::Range(-randomRange.y, randomRange.y);
         const float z = Random::Range(-randomRange.z, randomRange.z);
         point += turn * Vector3(x, y, z);
+        // A point that a frame of bad values left not a number would stay so for ever, as each frame eases from it:
+        // it starts again from its straight place, and the wave comes back once the values are good.
+        if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+            point = straight;
         _lineR->SetPosition(i, point);
     }
 }

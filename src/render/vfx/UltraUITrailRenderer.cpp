@@ -119,6 +119,10 @@ void UltraUITrailRenderer::UpdateVelocity() {
     if (step > 0) {
         const Vector3 moved = (position - _prevPosition) / step;
         _velocity = moved + (_velocity - moved) * Mathf::Clamp01(velocitySmoothing);
+        // An estimate that a frame of bad values left not a number would stay so, and pass it to every new point:
+        // it starts again from this frame's velocity.
+        if (!std::isfinite(_velocity.x) || !std::isfinite(_velocity.y) || !std::isfinite(_velocity.z))
+            _velocity = moved;
     }
     _prevPosition = position;
 }

@@ -179,6 +179,27 @@ TEST_F(UltraUITrailRendererTest, SmoothingAndCornerCountsBeyondTheLimitAreTakenA
     EXPECT_EQ(vertices(INT32_MAX, INT32_MAX), (2u * limit + 1) * (2 + 1 + 1));
 }
 
+TEST_F(UltraUITrailRendererTest, AFrameOfValuesThatAreNotANumberLeavesTheVelocityEstimateWhole) {
+    trail->inertia = 1;
+    struct Case {
+        const char* what;
+        float smoothing;
+        float x;
+    };
+    for (const Case test : {Case{"smoothing", NAN, 1}, Case{"place", 0.75f, NAN}}) {
+        SCOPED_TRACE(test.what);
+        Step({0, 0, 0});
+        trail->velocitySmoothing = test.smoothing;
+        Step({test.x, 0, 0});
+        trail->velocitySmoothing = 0.75f;
+        for (int i = 1; i <= 3; ++i)
+            Step({float(i), 0, 0});
+        EXPECT_TRUE(std::isfinite(trail->velocity().x));
+        trail->EmitPoint({});
+        EXPECT_TRUE(std::isfinite(trail->points.back().velocity.x));
+    }
+}
+
 TEST_F(UltraUITrailRendererTest, AWarmupTooLongToCountDownInItsStepsIsRefused) {
     trail->enablePhysics = true;
     struct Case {
