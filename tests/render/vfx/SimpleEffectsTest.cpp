@@ -196,6 +196,36 @@ TEST_F(SmallEffectsTest, SkeletonBlockSendsOnlyChangesAndSkipsUnnamedSlots) {
     EXPECT_FLOAT_EQ(image->material()->GetFloat("_AlphaInside"), 1);
 }
 
+TEST_F(SmallEffectsTest, ASkeletonBlockWhoseGraphicIsGoneSendsNothingAndHoldsUpNoOther) {
+    StartPipeline();
+    volume->visualEffect = true;
+    MakePipelineCamera("Main", 0, Color::black());
+    const Ref<SceneObject> canvas = MakeCanvas();
+    std::vector<Ref<Image>> images;
+    std::vector<Ref<VFXSkeletonMatBlock>> blocks;
+    for (const char* name : {"Gone", "Kept"}) {
+        images.push_back(AddElement<Image>(canvas, name));
+        images.back()->setMaterial(New<Material>(Shader::Find("Q5/VolumerticLights/VolumetricLightBeam")));
+        blocks.push_back(images.back()->sceneObject()->AddComponent<VFXSkeletonMatBlock>());
+        blocks.back()->floatParamNames = {"_AlphaInside"};
+        blocks.back()->vectorParamNames = {"_NoiseParam"};
+        blocks.back()->floatParam0 = 3;
+        blocks.back()->vectorParam0 = {1, 1, 1, 1};
+    }
+    StepFrames();
+    // The names' states are recorded; the first graphic goes, and both blocks change.
+    DestroyImmediate(images[0]);
+    for (const Ref<VFXSkeletonMatBlock>& block : blocks) {
+        block->floatParam0 = 4;
+        block->vectorParam0 = {2, 0, 0, 0};
+    }
+    const LogCapture log;
+    StepFrames();
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_FLOAT_EQ(images[1]->material()->GetFloat("_AlphaInside"), 4);
+    EXPECT_FLOAT_EQ(images[1]->material()->GetVector("_NoiseParam").x, 2);
+}
+
 TEST(BatchingHelperTest, SwitchesInstancingAndLogsNone) {
     LogCapture log;
     const Ref<Material> material = New<Material>();
