@@ -355,8 +355,10 @@ void PostEffectManager::RenderList(std::vector<SerializedBundleRef>& list, std::
             _activeEffects.push_back(&entry.bundle->renderer());
     if (_activeEffects.empty())
         return;
+    // An effect that raises, as one whose shader is missing does, is logged and left out, as in the built-in chain:
+    // the picture still reaches its output.
     if (_activeEffects.size() == 1) {
-        _activeEffects[0]->Render(_postContext);
+        Guarded([&] { _activeEffects[0]->Render(_postContext); });
         return;
     }
     const RenderTargetId first = _postContext.source;
@@ -372,7 +374,7 @@ void PostEffectManager::RenderList(std::vector<SerializedBundleRef>& list, std::
     for (size_t j = 0; j < count; ++j) {
         _postContext.source = _targets[j];
         _postContext.destination = _targets[j + 1];
-        _activeEffects[j]->Render(_postContext);
+        Guarded([&] { _activeEffects[j]->Render(_postContext); });
     }
     command.ReleaseTemporaryRT(t0);
     if (t1 >= 0)

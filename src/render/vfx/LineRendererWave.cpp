@@ -3,8 +3,10 @@
 #include "platform/device/Random.h"
 #include "platform/device/Time.h"
 #include "platform/math/Mathf.h"
+#include "platform/object/Format.h"
 
 #include <cmath>
+#include <new>
 
 namespace Vesk {
 
@@ -14,8 +16,18 @@ void LineRendererWave::Start() {
     // A line without points has no first point to start from.
     if (count < 1 || !_lineR)
         return;
-    _linePos.assign(size_t(count), Vector3::zero());
-    _lineR->setPositionCount(count);
+    try {
+        _linePos.assign(size_t(count), Vector3::zero());
+    } catch (const std::bad_alloc&) {
+        throw Error(Format("A wave line cannot hold {0} points: there is not enough memory for them", count));
+    }
+    try {
+        _lineR->setPositionCount(count);
+    } catch (...) {
+        // Points that the line cannot show are not driven.
+        _linePos.clear();
+        throw;
+    }
     _linePos[0] = transform()->position();
     const Vector3 step = count > 1 ? headPoint / float(count - 1) : Vector3::zero();
     for (int i = 1; i < count; ++i)
@@ -48,6 +60,10 @@ void LineRendererWave::Update() {
         const float y = Random::Range(-randomRange.y, randomRange.y);
         const float z = Random::Range(-randomRange.z, randomRange.z);
         point += turn * Vector3(x, y, z);
+        // A point that a frame of bad values left not a number would stay so for ever, as each frame eases from it:
+        // it starts again from its straight place, and the wave comes back once the values are good.
+        if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+            point = straight;
         _lineR->SetPosition(i, point);
     }
 }

@@ -74,8 +74,10 @@ void SimpleTwinkle::Update() {
 }
 
 void EffectDelay::ShowChildren(bool shown) {
+    // A child that wakes may destroy another child, or this object and all its children, before their turn.
     for (const Ref<SceneObject>& child : std::vector(sceneObject()->children()))
-        child->SetActive(shown);
+        if (child)
+            child->SetActive(shown);
 }
 
 void EffectDelay::OnEnable() {

@@ -5,8 +5,10 @@
 #include "platform/device/Time.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/math/Mathf.h"
+#include "platform/object/Format.h"
 
 #include <cmath>
+#include <new>
 
 namespace Vesk {
 
@@ -48,6 +50,9 @@ void UltraUIParticle::SetMaterialDirty() {
 }
 
 void UltraUIParticle::ExcuteUpdate() {
+    // A system destroyed under the graphic counts as none from now on, and the particles it showed go.
+    if (!_particleSystem && _particleSystem.identity())
+        setUiParticleSystem(nullptr);
     if (_ignoreTimescale && _particleSystem) {
         // Simulating by hand pauses the system's own advance, so it does not also run on the game clock.
         _particleSystem->Simulate(Time::unscaledDeltaTime(), true, false);
@@ -69,9 +74,15 @@ void UltraUIParticle::OnPopulateMesh(UIMesh& mesh) {
 }
 
 void UltraUIParticle::GenerateParticlesBillboards(UIMesh& mesh) {
-    const size_t most = size_t(std::max(_particleSystem->main->maxParticles, 0));
-    if (_particles.size() < most)
-        _particles.resize(most);
+    const int most = std::max(_particleSystem->main->maxParticles, 0);
+    if (_particles.size() < size_t(most)) {
+        try {
+            _particles.resize(size_t(most));
+        } catch (const std::bad_alloc&) {
+            throw Error(
+                Format("A UI particle effect cannot hold {0} particles: there is not enough memory for them", most));
+        }
+    }
     const std::vector<Particle>& live = _particleSystem->particles();
     const size_t count = std::min(live.size(), _particles.size());
     std::copy_n(live.begin(), count, _particles.begin());

@@ -5,6 +5,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
+#include "platform/object/Format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,6 +119,10 @@ void UltraUITrailRenderer::UpdateVelocity() {
     if (step > 0) {
         const Vector3 moved = (position - _prevPosition) / step;
         _velocity = moved + (_velocity - moved) * Mathf::Clamp01(velocitySmoothing);
+        // An estimate that a frame of bad values left not a number would stay so, and pass it to every new point:
+        // it starts again from this frame's velocity.
+        if (!std::isfinite(_velocity.x) || !std::isfinite(_velocity.y) || !std::isfinite(_velocity.z))
+            _velocity = moved;
     }
     _prevPosition = position;
 }
@@ -187,6 +192,10 @@ void UltraUITrailRenderer::Warmup() {
     // A step of zero or less would never bring the time down.
     if (!(step > 0))
         return;
+    // So long a warm-up that taking a step off leaves it as it was would never end.
+    if (warmup > step && warmup - step == warmup)
+        throw ArgumentError(Format(
+            "A trail's warm-up of {0} seconds is too long to count down in fixed steps of {1} seconds", warmup, step));
     for (float left = warmup; left > step; left -= step) {
         PhysicsStep(step);
         EmissionStep(step);
@@ -201,7 +210,7 @@ const std::vector<Point>& UltraUITrailRenderer::GetRenderablePoints(int start, i
         _renderablePoints.insert(_renderablePoints.end(), points.begin() + start, points.begin() + end + 1);
         return _renderablePoints;
     }
-    const int samples = std::min(smoothness, kMaxSteps);
+    const int samples = Samples();
     const float step = 1 / float(samples);
     for (int i = start; i < end; ++i) {
         const Point first = i == start ? points[size_t(start)] + (points[size_t(start)] - points[size_t(start) + 1])
@@ -354,13 +363,20 @@ UltraUITrailRenderer::Corner UltraUITrailRenderer::CornerAt(const PointFrame& at
         corner.sign = i == 0 || i == last ? 1 : Mathf::Sign(Vector3::Dot(at.dn, -corner.bp));
         const float angle =
             i == 0 || i == last ? Mathf::PI : std::acos(Mathf::Clamp(Vector3::Dot(bn, corner.bp), -1.0f, 1.0f));
-        corner.turn = Quaternion::AngleAxis(angle * 57.29578f / float(std::min(cornerRoundness, kMaxSteps)),
-                                            at.normal * corner.sign);
+        corner.turn = Quaternion::AngleAxis(angle * 57.29578f / float(CornerSteps()), at.normal * corner.sign);
         corner.offset = corner.bp * width * corner.sign;
     }
     if (bn.sqrMagnitude() > 0.1f)
         corner.mitred = width / std::max(Vector3::Dot(at.bitangent, bn), 0.15f);
     return corner;
+}
+
+int UltraUITrailRenderer::Samples() const {
+    return smoothness <= 1 ? 1 : std::min(smoothness, kMaxSteps);
+}
+
+int UltraUITrailRenderer::CornerSteps() const {
+    return std::min(cornerRoundness, std::max(kMaxSteps / Samples(), 1));
 }
 
 void UltraUITrailRenderer::AddEdge(const Point& p, const PointFrame& at, const Corner* corner, Color color, float width,
@@ -394,7 +410,7 @@ void UltraUITrailRenderer::AddEdge(const Point& p, const PointFrame& at, const C
 
 void UltraUITrailRenderer::AddCornerFan(const Point& p, const PointFrame& at, Corner corner, Color color, float u0,
                                         int& a, int& b) {
-    for (int step = 0, steps = std::min(cornerRoundness, kMaxSteps); step <= steps; ++step) {
+    for (int step = 0, steps = CornerSteps(); step <= steps; ++step) {
         AddVertex(p.position + corner.offset, at.normal, at.tangent, color, {u0, corner.sign > 0 ? 0.0f : 1.0f, 0, 1});
         const int m = int(_vertices.size()) - 1;
         _tris.insert(_tris.end(), {m, a, b});

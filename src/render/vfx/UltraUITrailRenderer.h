@@ -57,7 +57,8 @@ public:
     };
 
     /// Smoothing samples and corner steps above this count as this: each point costs that many vertices, and a count
-    /// without a bound would fill memory, or never end for the largest.
+    /// without a bound would fill memory, or never end for the largest. Every sample has a corner of its own, so the
+    /// steps of a corner also stop where samples times steps would pass it.
     static constexpr int kMaxSteps = 1 << 14;
 
     Space space = Space::World;
@@ -155,6 +156,9 @@ private:
     void UpdateSegmentMesh(int start, int end, Vector3 cameraPosition);
     PointFrame FrameAt(const std::vector<Point>& trail, int i, CurveFrame& frame, Vector3 cameraPosition) const;
     Corner CornerAt(const PointFrame& at, int i, int last, float width) const;
+    /// The smoothing samples of an interval, and the steps of a corner's fan, within their bounds.
+    int Samples() const;
+    int CornerSteps() const;
     /// The two vertices across the ribbon at a point.
     void AddEdge(const Point& p, const PointFrame& at, const Corner* corner, Color color, float width, float u0);
     /// Fills a mitred corner with a fan of triangles from the strip's open indices, which it moves on.

@@ -39,14 +39,17 @@ bool VFXSkeletonMatBlock::HasParam(const std::string& name) {
     return has;
 }
 
+// The graphic, and with it the material, may go after the name's state was recorded: there is then nothing to set.
 void VFXSkeletonMatBlock::SetFloatShaderParam(const std::string& name, float value) {
     if (HasParam(name))
-        renderMaterial()->SetFloat(name, value);
+        if (const Ref<Material> material = renderMaterial())
+            material->SetFloat(name, value);
 }
 
 void VFXSkeletonMatBlock::SetVectorShaderParam(const std::string& name, Vector4 value) {
     if (HasParam(name))
-        renderMaterial()->SetVector(name, value);
+        if (const Ref<Material> material = renderMaterial())
+            material->SetVector(name, value);
     if (const Ref<Graphic> graphic = curGraphic())
         graphic->SetMaterialDirty();
 }

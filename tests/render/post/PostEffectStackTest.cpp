@@ -1,3 +1,4 @@
+#include "core/scene/ShaderUtils.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "render/RenderFixture.h"
 #include "render/core/UltraRenderPipelineLightWeight.h"
@@ -10,6 +11,7 @@
 #include "render/post/PostEffectManager.h"
 #include "render/post/ToonAnimePostVolume.h"
 #include "render/post/Vignette.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -273,6 +275,21 @@ TEST_F(PostEffectStackTest, ToonOverlayLightsTheTopAndDarkensTheBottomAfterTrans
 
     toon.bottomDarkenEffectIntensity.Override(0);
     EXPECT_TRUE(Shows(Frame(2), {0.5f, 0.01f}, Color(0.5f, 0.5f, 0.5f), 0.05f));
+}
+
+TEST_F(PostEffectStackTest, AToonOverlayWithoutItsShaderIsLeftOutAndThePictureStays) {
+    MakeSquare({0, 0, 0}, 8, Color(0.5f, 0.5f, 0.5f));
+    const Ref<PostEffectVolume> global = VignetteVolume(0);
+    static_cast<ToonAnimePostVolume&>(*global->profile()->AddSettings("ToonAnimePostVolume")).intensity.Override(1);
+    const std::string shader(UltraRuntimeUtilities::toonAnimPostVolumeShaderName);
+    ShaderUtils::SetShaderFind(
+        [shader](const std::string& name) { return name == shader ? nullptr : Shader::Find(name); });
+    const LogCapture log;
+    const Ref<Texture2D> picture = Frame();
+    ShaderUtils::SetShaderFind({});
+    EXPECT_EQ(log.Count("Invalid shader (" + shader + ")"), 1);
+    for (const Vector2 at : {Vector2(0.5f, 0.99f), Vector2(0.5f, 0.5f), Vector2(0.5f, 0.01f)})
+        EXPECT_TRUE(Shows(picture, at, Color(0.5f, 0.5f, 0.5f), 0.05f)) << at.y;
 }
 
 TEST_F(PostEffectStackTest, BlurSoftensAnEdgeWhateverItsIterationCount) {

@@ -5,6 +5,7 @@
 #include "render/vfx/LineLaser.h"
 #include "render/vfx/LineRendererWave.h"
 #include "render/vfx/WaveDelayPoint.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,49 @@ TEST(LineRendererWaveTest, PointsEaseOntoTheLineAndBadCountsAreSkipped) {
     empty->AddComponent<LineRenderer>();
     empty->AddComponent<LineRendererWave>()->lengthOfLineRenderer = 0;
     StepFrames(2);
+}
+
+TEST(LineRendererWaveTest, AFrameOfValuesThatAreNotANumberLeavesNoLastingMark) {
+    const Ref<SceneObject> object = SceneObject::Create("Wave");
+    const Ref<LineRenderer> line = object->AddComponent<LineRenderer>();
+    const Ref<LineRendererWave> wave = object->AddComponent<LineRendererWave>();
+    wave->lengthOfLineRenderer = 4;
+    wave->headPoint = {0, 0, 3};
+    StepFrames();
+    const auto restore = [&] {
+        wave->followSpeed = 3;
+        wave->waveSpeed = 0.1f;
+        wave->waveEnhance = 0.5f;
+        wave->headPoint = {0, 0, 3};
+        wave->randomRange = {};
+        wave->pingPong = {};
+    };
+    const std::function<void(LineRendererWave&)> spoilers[] = {
+        [](LineRendererWave& w) { w.followSpeed = NAN; },   [](LineRendererWave& w) { w.waveSpeed = NAN; },
+        [](LineRendererWave& w) { w.waveEnhance = NAN; },   [](LineRendererWave& w) { w.headPoint.x = NAN; },
+        [](LineRendererWave& w) { w.randomRange.y = NAN; }, [](LineRendererWave& w) { w.pingPong.z = INFINITY; },
+    };
+    for (size_t k = 0; k < std::size(spoilers); ++k) {
+        spoilers[k](*wave);
+        StepFrames();
+        restore();
+        StepFrames(2);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(line->GetPosition(i).z, float(i), 1e-3f) << "case " << k << ", point " << i;
+    }
+}
+
+TEST(LineRendererWaveTest, AWaveOfMorePointsThanMemoryHoldsIsRefusedByItsCount) {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitizer's allocator ends the process where an allocation that is too large fails";
+#endif
+    const Testing::LogCapture log;
+    const Ref<SceneObject> object = SceneObject::Create("Wave");
+    const Ref<LineRenderer> line = object->AddComponent<LineRenderer>();
+    object->AddComponent<LineRendererWave>()->lengthOfLineRenderer = std::numeric_limits<int>::max();
+    StepFrames(2);
+    EXPECT_EQ(log.Count("A wave line cannot hold 2147483647 points"), 1);
+    EXPECT_EQ(line->positionCount(), 0);
 }
 
 TEST(WaveDelayPointTest, TheDelayedPointCatchesUpAndAMissingObjectIsSkipped) {

@@ -86,6 +86,49 @@ TEST(EffectDelayTest, ChildrenWaitForTheDelayAfterEveryEnable) {
     EXPECT_TRUE(child->activeSelf());
 }
 
+/// Runs a call whenever it is enabled.
+class CallOnEnable final : public Component {
+public:
+    std::function<void()> call;
+
+private:
+    void OnEnable() override {
+        if (call)
+            call();
+    }
+};
+
+TEST(EffectDelayTest, AChildThatDestroysOthersAsItWakesLeavesTheRestToWake) {
+    struct Case {
+        const char* what;
+        bool destroysRoot;
+    };
+    for (const Case test : {Case{"a sibling", false}, Case{"the delay's object", true}}) {
+        SCOPED_TRACE(test.what);
+        const Ref<SceneObject> root = SceneObject::Create("Delay");
+        std::vector<Ref<SceneObject>> children;
+        for (const char* name : {"Waker", "Sibling", "Last"}) {
+            children.push_back(SceneObject::Create(name));
+            children.back()->transform()->SetParent(root->transform());
+        }
+        const Ref<CallOnEnable> waker = children[0]->AddComponent<CallOnEnable>();
+        root->SetActive(false);
+        root->AddComponent<EffectDelay>()->delayTime = 0.1f;
+        root->SetActive(true);
+        StepFrames();
+        ASSERT_FALSE(children[2]->activeSelf());
+        waker->call = [&] { DestroyImmediate(test.destroysRoot ? root : children[1]); };
+        const LogCapture log;
+        StepFrames(1, 0.2f);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        EXPECT_FALSE(children[1]);
+        EXPECT_EQ(bool(root), !test.destroysRoot);
+        EXPECT_EQ(children[2] && children[2]->activeSelf(), !test.destroysRoot);
+        if (root)
+            DestroyImmediate(root);
+    }
+}
+
 TEST(AnimationEventCallBackTest, EventsReachTheCallbacksThatAreSet) {
     const Ref<AnimationEventCallBack> events = SceneObject::Create("Events")->AddComponent<AnimationEventCallBack>();
     events->VoidCallBackFun();
@@ -151,6 +194,36 @@ TEST_F(SmallEffectsTest, SkeletonBlockSendsOnlyChangesAndSkipsUnnamedSlots) {
     image->material()->SetFloat("_AlphaInside", 1);
     StepFrames();
     EXPECT_FLOAT_EQ(image->material()->GetFloat("_AlphaInside"), 1);
+}
+
+TEST_F(SmallEffectsTest, ASkeletonBlockWhoseGraphicIsGoneSendsNothingAndHoldsUpNoOther) {
+    StartPipeline();
+    volume->visualEffect = true;
+    MakePipelineCamera("Main", 0, Color::black());
+    const Ref<SceneObject> canvas = MakeCanvas();
+    std::vector<Ref<Image>> images;
+    std::vector<Ref<VFXSkeletonMatBlock>> blocks;
+    for (const char* name : {"Gone", "Kept"}) {
+        images.push_back(AddElement<Image>(canvas, name));
+        images.back()->setMaterial(New<Material>(Shader::Find("Q5/VolumerticLights/VolumetricLightBeam")));
+        blocks.push_back(images.back()->sceneObject()->AddComponent<VFXSkeletonMatBlock>());
+        blocks.back()->floatParamNames = {"_AlphaInside"};
+        blocks.back()->vectorParamNames = {"_NoiseParam"};
+        blocks.back()->floatParam0 = 3;
+        blocks.back()->vectorParam0 = {1, 1, 1, 1};
+    }
+    StepFrames();
+    // The names' states are recorded; the first graphic goes, and both blocks change.
+    DestroyImmediate(images[0]);
+    for (const Ref<VFXSkeletonMatBlock>& block : blocks) {
+        block->floatParam0 = 4;
+        block->vectorParam0 = {2, 0, 0, 0};
+    }
+    const LogCapture log;
+    StepFrames();
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_FLOAT_EQ(images[1]->material()->GetFloat("_AlphaInside"), 4);
+    EXPECT_FLOAT_EQ(images[1]->material()->GetVector("_NoiseParam").x, 2);
 }
 
 TEST(BatchingHelperTest, SwitchesInstancingAndLogsNone) {

@@ -7,6 +7,7 @@
 #include "platform/graphics/Graphics.h"
 #include "support/Allocations.h"
 #include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
 #include "support/Pictures.h"
 
 #include <cstdlib>
@@ -230,6 +231,29 @@ TEST_F(UltraUIParticleTest, AnObjectWithoutASystemShowsTheDefaultQuad) {
     lone->ExcuteUpdate();
     StepFrames();
     EXPECT_EQ(lone->mesh().vertices.size(), 4u);
+}
+
+TEST_F(UltraUIParticleTest, ASystemDestroyedUnderTheGraphicLeavesTheDefaultQuadAndAnOversizedOneIsRefused) {
+    const Ref<UltraUIParticle> effect = MakeEffect(canvas, {70, 35, 20, 20}, 2);
+    Frame(effect);
+    Frame(effect);
+    // The rebuild that the last update asked for, so that only the graphic itself can ask for the next.
+    StepFrames();
+    ASSERT_EQ(effect->mesh().vertices.size(), 12u);
+    DestroyImmediate(effect->GetComponent<ParticleSystem>());
+    Frame(effect);
+    StepFrames();
+    EXPECT_EQ(effect->mesh().vertices.size(), 4u);
+
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitizer's allocator ends the process where an allocation that is too large fails";
+#endif
+    const LogCapture log;
+    const Ref<UltraUIParticle> huge = MakeEffect(canvas, {70, 35, 20, 20}, 2);
+    huge->uiParticleSystem()->main->maxParticles = std::numeric_limits<int>::max();
+    Frame(huge);
+    Frame(huge);
+    EXPECT_GE(log.Count("A UI particle effect cannot hold 2147483647 particles"), 1);
 }
 
 TEST_F(UltraUIParticleTest, SheetParticlesDrawInCanvasOrderInsideTheirMask) {

@@ -174,6 +174,49 @@ TEST_F(UltraUITrailRendererTest, SmoothingAndCornerCountsBeyondTheLimitAreTakenA
     EXPECT_EQ(vertices(limit, 0), 2u * (2 * limit + 1));
     EXPECT_EQ(vertices(1, INT32_MAX), 3u * (2 + limit + 1));
     EXPECT_EQ(vertices(1, limit), 3u * (2 + limit + 1));
+    // Every sample has a corner of its own, so a corner's steps stop where samples times steps would pass the limit.
+    EXPECT_EQ(vertices(1024, 1024), (2u * 1024 + 1) * (2 + limit / 1024 + 1));
+    EXPECT_EQ(vertices(INT32_MAX, INT32_MAX), (2u * limit + 1) * (2 + 1 + 1));
+}
+
+TEST_F(UltraUITrailRendererTest, AFrameOfValuesThatAreNotANumberLeavesTheVelocityEstimateWhole) {
+    trail->inertia = 1;
+    struct Case {
+        const char* what;
+        float smoothing;
+        float x;
+    };
+    for (const Case test : {Case{"smoothing", NAN, 1}, Case{"place", 0.75f, NAN}}) {
+        SCOPED_TRACE(test.what);
+        Step({0, 0, 0});
+        trail->velocitySmoothing = test.smoothing;
+        Step({test.x, 0, 0});
+        trail->velocitySmoothing = 0.75f;
+        for (int i = 1; i <= 3; ++i)
+            Step({float(i), 0, 0});
+        EXPECT_TRUE(std::isfinite(trail->velocity().x));
+        trail->EmitPoint({});
+        EXPECT_TRUE(std::isfinite(trail->points.back().velocity.x));
+    }
+}
+
+TEST_F(UltraUITrailRendererTest, AWarmupTooLongToCountDownInItsStepsIsRefused) {
+    trail->enablePhysics = true;
+    struct Case {
+        float seconds;
+        bool refused;
+        bool emits;
+    };
+    for (const Case test :
+         {Case{1e30f, true, false}, Case{INFINITY, true, false}, Case{NAN, false, false}, Case{0.5f, false, true}}) {
+        trail->points.clear();
+        trail->warmup = test.seconds;
+        if (test.refused)
+            EXPECT_THROW(trail->Warmup(), ArgumentError) << test.seconds;
+        else
+            EXPECT_NO_THROW(trail->Warmup()) << test.seconds;
+        EXPECT_EQ(!trail->points.empty(), test.emits) << test.seconds;
+    }
 }
 
 TEST_F(UltraUITrailRendererTest, RoundCornersAddAFanAtEveryPoint) {
