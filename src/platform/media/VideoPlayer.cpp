@@ -223,6 +223,11 @@ private:
         // URLs need the network layer, which is set up once for every player.
         static const int network = avformat_network_init();
         (void)network;
+        // A player prepared before its url was set hears why, as for any other url that does not open.
+        if (_url.empty()) {
+            Fail("Cannot open a video: the player's url is empty");
+            return false;
+        }
         context.format = avformat_alloc_context();
         context.format->interrupt_callback = {Interrupt, &stop};
         if (const int code = avformat_open_input(&context.format, _url.c_str(), nullptr, nullptr); code < 0) {
@@ -452,7 +457,7 @@ void VideoPlayer::setPlaybackSpeed(float speed) {
 }
 
 void VideoPlayer::Prepare() {
-    if (_decoder || _url.empty())
+    if (_decoder)
         return;
     _decoder = std::make_shared<Decoder>(_url);
 }

@@ -64,7 +64,7 @@ public:
     Multicast<void(const Ref<VideoPlayer>& source, const std::string& message)> errorReceived;
     Multicast<void(const Ref<VideoPlayer>& source)> seekCompleted;
 
-    /// Opens the video on the worker, unless that is under way or done.
+    /// Opens the video on the worker, unless that is under way or done. Without a url, `errorReceived` says so.
     void Prepare();
     /// Prepares first where needed.
     void Play();

@@ -246,13 +246,16 @@ TEST_F(VideoPlayerThreadTest, SeeksByFrameAndLoops) {
 }
 
 TEST_F(VideoPlayerThreadTest, AFileThatCannotBeOpenedIsReportedAndDestroyingInFlightIsQuiet) {
-    player->setUrl(Application::persistentDataPath() + "/missing.mp4");
-    player->Play();
-    RunUntil([&] { return !events.empty(); });
-    EXPECT_THAT(events, ElementsAre("error"));
-    EXPECT_FALSE(player->isPlaying());
+    // A url never set would otherwise leave its caller waiting for an event that never comes.
+    for (const std::string& url : {Application::persistentDataPath() + "/missing.mp4", std::string()}) {
+        player->setUrl(url);
+        player->Play();
+        RunUntil([&] { return !events.empty(); });
+        EXPECT_THAT(events, ElementsAre("error")) << url;
+        EXPECT_FALSE(player->isPlaying()) << url;
+        events.clear();
+    }
 
-    events.clear();
     player->setUrl(WriteClip());
     player->Play();
     DestroyImmediate(player->sceneObject());
