@@ -6,6 +6,8 @@
 #include "resources/manager/ResManagerConfig.h"
 #include "support/Allocations.h"
 
+#include <limits>
+
 using namespace Vesk;
 using namespace Vesk::Testing;
 using testing::ElementsAre;
@@ -338,10 +340,25 @@ TEST(ResManagerTest, TheSweepDestroysABoundedNumberInEachStep) {
     EXPECT_EQ(tick(0.4), 1);
 }
 
-TEST(ResManagerTest, ASweepWithCountsBelowOneStillEvicts) {
+// A time that was NaN once kept every sweep from starting, stepping or evicting.
+TEST(ResManagerTest, ASweepWithCountsBelowOneOrTimesThatAreNoNumberStillEvicts) {
     const LogCapture log;
-    for (const auto& [checkDelMaxNum, checkStepNum] : {std::pair{0, 20}, {10, 0}, {-1, -5}}) {
-        ResCachePool::SetUpdateParam(1, checkDelMaxNum, 0.1f, checkStepNum, 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float checkTime;
+        int checkDelMaxNum;
+        float checkStepTime;
+        int checkStepNum;
+        float clearTime;
+    };
+    for (const Case& c : std::vector<Case>{{1, 0, 0.1f, 20, 1},
+                                           {1, 10, 0.1f, 0, 1},
+                                           {1, -1, 0.1f, -5, 1},
+                                           {nan, 10, 0.1f, 20, 1},
+                                           {1, 10, nan, 20, 1},
+                                           {1, 10, 0.1f, 20, nan}}) {
+        ResCachePool::SetUpdateParam(1, 10, 0.1f, 20, 1);
+        ResCachePool::SetUpdateParam(c.checkTime, c.checkDelMaxNum, c.checkStepTime, c.checkStepNum, c.clearTime);
         const auto pool = New<ResCachePool>();
         for (int i = 0; i < 3; ++i)
             pool->AddResItem(std::to_string(i), New<ResItem>());
@@ -352,6 +369,7 @@ TEST(ResManagerTest, ASweepWithCountsBelowOneStillEvicts) {
         });
     }
     EXPECT_EQ(log.Count("must be 1 or more"), 4);
+    EXPECT_EQ(log.Count("must be a number, not NaN"), 3);
 }
 
 TEST(ResManagerTest, ALoadWhoseTaskIsStoppedAnswersOnceAndThePathLoadsAgain) {
