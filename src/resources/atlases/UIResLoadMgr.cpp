@@ -22,7 +22,10 @@ void UIResLoadMgr::OnFontLoaded(Any asset) {
     const Ref<Bundle> bundle = As<Bundle>(asset.object());
     if (!bundle)
         return ZLogger::Error("Font load error, all text will not display");
-    _fontAB = bundle;
+    // The bundle of an earlier font would stay open for good, since only the last one is closed. Its font stays, for
+    // the texts that show it.
+    if (const Ref<Bundle> earlier = std::exchange(_fontAB, bundle); earlier && earlier != bundle)
+        earlier->Unload(false);
     _font = bundle->LoadAsset<Font>(GameCommPaths::MainFontName);
 }
 
