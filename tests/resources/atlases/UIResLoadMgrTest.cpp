@@ -210,6 +210,15 @@ TEST_F(UIResLoadMgrTest, TheFontAndTheLoadingViewLoadAndGoAtShutdown) {
     EXPECT_FALSE(font);
     EXPECT_EQ(layer->childCount(), 0);
     EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+
+    // A font or a view on its way at the release once came all the same, and stayed.
+    const Ref<Task> fontLoad = ui->PrepareFont("UFont.ab");
+    const Ref<Task> viewLoad = ui->PrepareLoadView("Bag.ab");
+    ui->ReleaseAllRes();
+    RunUntil([&] { return !fontLoad->isRunning() && !viewLoad->isRunning(); });
+    EXPECT_FALSE(ui->font());
+    EXPECT_EQ(layer->childCount(), 0);
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
 }
 
 } // namespace
