@@ -111,6 +111,26 @@ TEST(ResManagerTest, AMissingOrCircularDependencyFailsTheLoadOnceAndLeavesNoCoun
     ExpectNothingLeft();
 }
 
+// A request for a content type above the richest one once had a cached bundle rebuilt toward it, which unloaded the
+// bundle under its holders and left the path an item without content, and failed every load that it joined.
+TEST(ResManagerTest, ARequestForAContentTypeThatDoesNotExistIsRefused) {
+    StartOnDiamond();
+    Answers answers;
+    Manager().LoadRes(Request("Lone.ab", answers.callback, RIContentType::RICT_AB));
+    const Ref<ResItem> held = answers.WaitFor(1);
+    Manager().LoadRes("Base", answers.callback);
+    for (const int type : {8, 99, INT_MAX})
+        for (const char* path : {"Lone.ab", "Base.ab"})
+            EXPECT_THROW(Manager().LoadRes(Request(path, answers.callback, static_cast<RIContentType>(type))),
+                         ArgumentError)
+                << path << " " << type;
+    answers.WaitFor(2);
+    Settle();
+    EXPECT_TRUE(As<Bundle>(held->res()));
+    EXPECT_EQ(TextOf(answers.items[1]), "Base");
+    EXPECT_EQ(answers.items.size(), 2u);
+}
+
 TEST(ResManagerTest, AnyLoaderCountThatAScriptSetsLetsTheLoadsThrough) {
     StartOnDiamond();
     for (const int count : {0, -1, INT_MIN, INT_MAX, 2}) {
