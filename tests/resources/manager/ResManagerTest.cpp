@@ -501,6 +501,28 @@ TEST(ResManagerTest, ScriptsLoadThroughTheQueuesAndPastThem) {
     )");
 }
 
+// A callback of a load past the queues that raised once went to the frame loop, as did one of a script bundle's Init.
+TEST(ResManagerTest, ARaisingCallbackOfALoadPastTheQueuesIsLoggedWithItsPath) {
+    StartOnDiamond();
+    const LogCapture log;
+    int heard = 0;
+    const auto raise = [&](const char* form) {
+        ++heard;
+        throw Error(form);
+    };
+    Manager().SimLoadRes("Lone", [&](Ref<EngineObject>) { raise("asset"); });
+    Manager().SimLoadRes(
+        "Lone", [&](Ref<EngineObject>, Any) { raise("asset and param"); }, 1);
+    Manager().SimLoadAB("Lone", [&](Ref<EngineObject> bundle) {
+        As<Bundle>(bundle)->Unload(true);
+        raise("bundle");
+    });
+    RunUntil([&] { return heard == 3; });
+    for (const char* form : {"asset", "asset and param", "bundle"})
+        EXPECT_EQ(log.Count(Format("[BasicResLoad] Lone.ab callback error({0})", form)), 1) << form;
+    ExpectNothingLeft();
+}
+
 TEST(ResManagerTest, AScriptCanReportTheBundlesOfAMultiLoadItself) {
     const LogCapture log;
     Script script;
