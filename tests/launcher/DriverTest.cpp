@@ -357,6 +357,19 @@ TEST_F(DriverFixture, ADataFolderThatTakesNoFileEndsOnTheRetryDialogNotAStillScr
     std::filesystem::remove(PathUtils::resRoot());
 }
 
+// A retry dialog that counted down after the launcher had gone once retried on the launcher that was no longer there.
+TEST_F(DriverFixture, ARetryDialogThatOutlivesTheLauncherRetriesNothing) {
+    for (DevServer* host : {&first, &backup})
+        host->SetFault("*", "404");
+    Start();
+    RunUntil([&] { return log.Count("DownloadFailedInfo(524)") > 0; }, 0.05f);
+    const size_t asked = first.Requests("config.txt").size() + backup.Requests("config.txt").size();
+    EngineObject::Destroy(SceneObject::Find("Driver"));
+    StepFrames(200, 0.05f);
+    EXPECT_EQ(first.Requests("config.txt").size() + backup.Requests("config.txt").size(), asked);
+    EXPECT_EQ(log.Count("has been destroyed"), 0);
+}
+
 struct DriverDamagedCopyTest : DriverFixture, WithParamInterface<std::string> {};
 
 // An address list that is not JSON once had the launcher ask an empty address for its configuration for ever. A damaged

@@ -39,9 +39,11 @@ std::string Res(std::string_view path) {
 TEST(SplitHoldFiles, WritesMissingFilesOnlyAndSkipsBadRecords) {
     const Testing::LogCapture log;
     WriteFileAtomically(Res("kept.txt"), AsBytes(std::string_view("old")));
+    std::filesystem::create_directories(Res("empty/folder"));
     PlaceRecords({Record("Vesk_SHA", "UrlList_Android.txt", "{}"), Record("Vesk_SHA", "kept.txt", "new"),
                   Record("Other", "other.txt", "x"), Record("Vesk_SHA", "../escape.txt", "x"),
-                  Record("Vesk_SHA", "long.txt", "abc", 1000)});
+                  Record("Vesk_SHA", "long.txt", "abc", 1000), Record("Vesk_SHA", "", "x"),
+                  Record("Vesk_SHA", ".", "x"), Record("Vesk_SHA", "empty/", "x")});
     SplitHoldFiles::Decide(std::nullopt);
 
     EXPECT_EQ(ReadTextFile(Res("UrlList_Android.txt")), "{}");
@@ -49,6 +51,8 @@ TEST(SplitHoldFiles, WritesMissingFilesOnlyAndSkipsBadRecords) {
     EXPECT_FALSE(std::filesystem::exists(Res("other.txt")));
     EXPECT_FALSE(std::filesystem::exists(Res("../escape.txt")));
     EXPECT_FALSE(std::filesystem::exists(Res("long.txt")));
+    EXPECT_TRUE(std::filesystem::is_directory(Res("empty/folder"))) << "a path that names a folder is skipped";
+    EXPECT_EQ(log.Count("[SHA_APP_SPLIT] unsafe path skipped"), 4);
     EXPECT_FALSE(SceneObject::Find("SplitHoldAssets"));
     EXPECT_FALSE(std::filesystem::exists(Res("SHASD_local.txt")));
 }

@@ -24,6 +24,7 @@ check.equal({UMainUpdateHelper.umainUpdateThreadNum, UMainUpdateHelper.dontConfi
 -- A level with nothing left to fetch ends on its first step, and each of a careless script's callbacks, raising or
 -- not, is heard once: the size, the progress at the start and at the end, then the result, after the run is gone.
 local DLCUpdaterVIP, DLCItem = native.DLCUpdaterVIP, native.DLCItem
+native.GameVersionMgr.Instance:InitLocalVersion("#version,1,0,0\n#config,dlcMaxVersion:1\n")
 local heard = {}
 DLCUpdaterVIP.DownloadDLC(1, function(size) heard[#heard + 1] = "size " .. size; error("size") end,
                           function(result)

@@ -270,6 +270,8 @@ Routine Driver::LoadUrlList() {
     const auto text = std::make_shared<std::optional<std::string>>();
     const auto loop = std::make_shared<RetryLoop>();
     loop->retry = [self = Ref(this), text, weak = std::weak_ptr<RetryLoop>(loop)] {
+        if (!self)
+            return;
         std::optional<Routine> download = SimpleDownloader::DownloadURFile(
             DriverConfig::urlList->configFileUrl, std::nullopt, [text, weak](bool ok, Ref<WebRequest> request) {
                 if (ok) {

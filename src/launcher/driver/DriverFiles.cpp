@@ -106,6 +106,8 @@ Routine Driver::DownloadDriverVersionFile() {
     DriverDownloadStatusUtil::SetDownloadConfigData(_downloadTypeDataAry[DOWNLOADTYPE_DRIVERVERSION]);
     const auto loop = std::make_shared<RetryLoop>();
     loop->retry = [self = Ref(this), path, local, weak = std::weak_ptr<RetryLoop>(loop)] {
+        if (!self)
+            return;
         const std::string url = DriverUpdater::GetResBaseUrl(path);
         std::optional<Routine> download =
             SimpleDownloader::DownloadURFile(url, std::nullopt, [url, local, weak](bool ok, Ref<WebRequest> request) {
@@ -162,6 +164,8 @@ Routine Driver::UpdateDriverReses(float baseProg, float updateProg) {
         const auto loop = std::make_shared<RetryLoop>();
         loop->retry = [self = Ref(this), entry, done, baseProg, updateProg, fraction,
                        weak = std::weak_ptr<RetryLoop>(loop)] {
+            if (!self)
+                return;
             const auto onDownloaded = [self, entry, done, baseProg, updateProg, fraction, weak](const Bytes& bytes) {
                 DriverDownloadStatusUtil::OnDownLoadSuccess();
                 if (const auto loop = weak.lock())
@@ -232,6 +236,8 @@ Routine Driver::VerifyFileVersion(std::string path) {
     DriverDownloadStatusUtil::SetDownloadConfigData(_downloadTypeDataAry[DOWNLOADTYPE_DRIVERRES]);
     const auto loop = std::make_shared<RetryLoop>();
     loop->retry = [self = Ref(this), path, weak = std::weak_ptr<RetryLoop>(loop)] {
+        if (!self)
+            return;
         self->StartCoroutine(DriverUpdater::UpdateFile(
             path,
             [weak](const Bytes&) {
@@ -271,6 +277,8 @@ Routine Driver::LoadDll() {
     const std::string path = DriverCommPaths::DllFilePath;
     const auto loop = std::make_shared<RetryLoop>();
     loop->retry = [self = Ref(this), path, weak = std::weak_ptr<RetryLoop>(loop)] {
+        if (!self)
+            return;
         const auto take = [path, weak](Any value) {
             const auto loop = weak.lock();
             if (!loop)

@@ -8,6 +8,7 @@
 #include "launcher/update/GameUpdater.h"
 #include "launcher/update/GameVersionMgrHelper.h"
 #include "net/download/SWDownloadFile.h"
+#include "platform/object/Error.h"
 #include "platform/object/Format.h"
 #include "resources/simple/GuardedCall.h"
 
@@ -250,6 +251,11 @@ void DLCUpdaterVIP::setMinLastTime(float seconds) {
 
 void DLCUpdaterVIP::DownloadDLC(int dlc, DLCItem::OnSize onSize, DLCItem::OnDownloaded onDownloaded,
                                 DLCItem::OnProgress onDownloadProgress) {
+    // A run of a level that does not exist would end at once as a success, and record that level as the one reached.
+    if (const int last = GetMaxDLC(); dlc < 1 || dlc > last)
+        throw ArgumentError(Format("DLCUpdaterVIP.DownloadDLC: {0} is no level of the optional content, whose levels "
+                                   "run from 1 to {1}",
+                                   dlc, last));
     if (_item && _item->dlc() == dlc && _item->alive())
         return _item->ReSet(std::move(onSize), std::move(onDownloaded), std::move(onDownloadProgress));
     KillDLC();

@@ -93,7 +93,8 @@ public:
     PROPERTY static void setMinLastTime(float seconds);
     PROPERTY static bool loading() { return _item != nullptr; }
 
-    /// A request for the running level only takes over its callbacks; any other replaces the run.
+    /// A request for the running level only takes over its callbacks; any other replaces the run. Throws for a level
+    /// outside 1 to `GetMaxDLC`.
     PATCHABLE static void DownloadDLC(int dlc, DLCItem::OnSize onSize, DLCItem::OnDownloaded onDownloaded,
                                       DLCItem::OnProgress onDownloadProgress);
     static void Stop();

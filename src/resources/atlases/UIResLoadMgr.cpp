@@ -10,8 +10,15 @@
 namespace Vesk {
 
 Ref<Task> UIResLoadMgr::PrepareFont(std::string fontPath) {
+    const auto onLoaded = [self = Ref(this), releases = _releases](Any asset) {
+        if (releases == self->_releases)
+            return self->OnFontLoaded(std::move(asset));
+        // Nobody would close a bundle that comes after the release.
+        if (const Ref<Bundle> late = As<Bundle>(asset.object()))
+            late->Unload(true);
+    };
     return CoroutineHelper::Instance()->StartCoroutine(
-        SimpleLoader::LoadAB(std::move(fontPath), {this, &UIResLoadMgr::OnFontLoaded}, nullptr, true));
+        SimpleLoader::LoadAB(std::move(fontPath), onLoaded, nullptr, true));
 }
 
 Routine UIResLoadMgr::IEPrepareFont(std::string fontPath) {
@@ -22,13 +29,18 @@ void UIResLoadMgr::OnFontLoaded(Any asset) {
     const Ref<Bundle> bundle = As<Bundle>(asset.object());
     if (!bundle)
         return ZLogger::Error("Font load error, all text will not display");
-    _fontAB = bundle;
+    // The bundle of an earlier font would stay open for good, since only the last one is closed. Its font stays, for
+    // the texts that show it.
+    if (const Ref<Bundle> earlier = std::exchange(_fontAB, bundle); earlier && earlier != bundle)
+        earlier->Unload(false);
     _font = bundle->LoadAsset<Font>(GameCommPaths::MainFontName);
 }
 
 Ref<Task> UIResLoadMgr::PrepareLoadView(std::string loadViewPath, Action onLoadViewSucceed) {
-    const auto onLoaded = [self = Ref(this), onLoadViewSucceed](Any asset) {
-        self->OnLoadViewLoaded(As<SceneObject>(asset.object()), onLoadViewSucceed);
+    const auto onLoaded = [self = Ref(this), onLoadViewSucceed, releases = _releases](Any asset) {
+        // A view that comes after the release would stay on the screen for good.
+        if (releases == self->_releases)
+            self->OnLoadViewLoaded(As<SceneObject>(asset.object()), onLoadViewSucceed);
     };
     return CoroutineHelper::Instance()->StartCoroutine(
         SimpleLoader::Load(std::move(loadViewPath), onLoaded, nullptr, true));
@@ -82,6 +94,7 @@ Ref<LoadUIItem> UIResLoadMgr::Load(const std::string& path, LoadUIItem::Success 
 }
 
 void UIResLoadMgr::ReleaseAllRes() {
+    ++_releases;
     UISALoadHelper::SetSAParam(nullptr, nullptr);
     _uiSARefs->counts.clear();
     _uSpriteMgr->Destroy();

@@ -66,7 +66,8 @@ public:
     void DestroyAtlas(const std::string& atlasName) { _uSpriteMgr->DestroyAtlas(atlasName); }
     void UnRegAtlasRequestOP() { _uSpriteMgr->UnRegAtlasRequestOP(); }
 
-    /// At shutdown: destroys the atlases, the loading view and the font.
+    /// At shutdown: destroys the atlases, the loading view and the font. A font or a view still on its way is dropped
+    /// when it comes.
     void ReleaseAllRes();
 
     /// Runs an action unless it is none, and logs its error.
@@ -78,6 +79,8 @@ private:
 
     Ref<Bundle> _fontAB;
     Ref<Font> _font;
+    /// Counts the releases, which the loads started before them are not for.
+    int _releases = 0;
     Ref<SceneObject> _loadViewGO;
     const Ref<USpriteMgr> _uSpriteMgr = New<USpriteMgr>();
     AtlasDepends _uiSADepends;

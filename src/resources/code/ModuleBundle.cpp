@@ -27,12 +27,19 @@ const BundleOption scrambleOption("scramble", Scramble);
 
 void ModuleBundle::Open(const std::string& resPath, Action onLoaded) {
     _onLoaded = std::move(onLoaded);
+    _isReleased = false;
     if (!std::exchange(_isOpening, true))
         ResManager::Instance()->SimLoadAB(resPath, {this, &ModuleBundle::OnOpened});
 }
 
 void ModuleBundle::OnOpened(Ref<EngineObject> asset) {
     _isOpening = false;
+    // Released while it opened, and not asked for again: nobody would close it before the next release.
+    if (std::exchange(_isReleased, false)) {
+        if (const Ref<Bundle> late = As<Bundle>(asset))
+            late->Unload(true);
+        return;
+    }
     if (const auto previous = std::exchange(_bundle, As<Bundle>(asset)))
         previous->Unload(false);
     _isScrambled = _bundle && _bundle->Contains(ScrambleMarker);
@@ -64,6 +71,7 @@ void ModuleBundle::ReleaseUsed() {
 
 void ModuleBundle::ReleaseAll() {
     _onLoaded = nullptr;
+    _isReleased = _isOpening;
     ReleaseUsed();
     if (const auto bundle = std::exchange(_bundle, nullptr))
         bundle->Unload(true);

@@ -13,7 +13,8 @@ public:
 
     std::optional<Bytes> GetBytes(const std::string& module);
 
-    /// These unload what was handed out. The last also closes the bundle, and forgets a pending callback.
+    /// These unload what was handed out. The last also closes the bundle, and forgets a pending callback and
+    /// the bundle that it waited for.
     void Release(const std::string& module);
     void ReleaseUsed();
     void ReleaseAll();
@@ -23,6 +24,8 @@ private:
 
     Action _onLoaded;
     bool _isOpening = false;
+    /// All was released while the bundle was opening.
+    bool _isReleased = false;
     bool _isScrambled = false;
     Ref<Bundle> _bundle;
     std::vector<Ref<TextAsset>> _used;

@@ -22,7 +22,15 @@ ShaderManager::ShaderManager() {
 
 void ShaderManager::Init(Action onLoaded) {
     _onLoaded = std::move(onLoaded);
-    ResManager::Instance()->SimLoadAB(AllShaderPath, {this, &ShaderManager::OnShaderLoaded});
+    ResManager::Instance()->SimLoadAB(AllShaderPath,
+                                      [self = Ref(this), generation = _generation](Ref<EngineObject> asset) {
+                                          // A bundle that opens after Destroy would stay open for good, and load the
+                                          // shader list again.
+                                          if (generation == self->_generation)
+                                              self->OnShaderLoaded(std::move(asset));
+                                          else if (const Ref<Bundle> late = As<Bundle>(asset))
+                                              late->Unload(true);
+                                      });
 }
 
 void ShaderManager::OnShaderLoaded(Ref<EngineObject> asset) {
@@ -49,6 +57,7 @@ void ShaderManager::OnShaderListLoaded(bool, Any) {
 }
 
 void ShaderManager::Destroy() {
+    ++_generation;
     _onLoaded = nullptr;
     _shaderDict->Destroy();
     if (_allShaders)

@@ -32,6 +32,8 @@ private:
     const Ref<AssetLoadDict> _shaderDict = New<AssetLoadDict>();
     Action _onLoaded;
     Ref<Bundle> _allShaders;
+    /// Counts the calls of Destroy, which the bundles of earlier Inits are not for.
+    int _generation = 0;
     mutable std::unordered_set<std::string> _reportedMisses;
 };
 

@@ -13,8 +13,7 @@ Ref<LoadABItem> LoadABItem::Create(std::string path, Success successCallback, Ac
 }
 
 void LoadABItem::OnLoadedSuccess() {
-    if (!_success)
-        return;
+    // A handle made only to fetch assets has no success callback, and its requests still wait for the bundle.
     const std::string path = _path;
     _ab = As<Bundle>(_item->res());
     try {

@@ -8,8 +8,7 @@
 
 namespace Vesk {
 
-/// Hands over the bundle itself, and loads single assets from it. Without a success callback it never takes the bundle,
-/// and so has no assets to give.
+/// Hands over the bundle itself, and loads single assets from it.
 class SCRIPT_CLASS("Brenn.BrennEngine.Utils") LoadABItem final : public LoadObjItem {
 public:
     /// The kind of asset that a request asks for: any, a template or a text asset.

@@ -8,6 +8,7 @@
 #include "platform/object/ScopeExit.h"
 #include "platform/tasks/Workers.h"
 #include "resources/manager/ResManager.h"
+#include "resources/simple/GuardedCall.h"
 
 namespace Vesk {
 
@@ -16,6 +17,14 @@ namespace {
 std::string SceneNameOf(const std::string& scenePath) {
     const std::string fileName = FileUtils_ex::GetFileName(scenePath);
     return fileName.substr(0, fileName.rfind(".scene"));
+}
+
+/// The tasks of the handle are the callers of most of its callbacks: one that raises is logged here, and the handle's
+/// state is whole already.
+template <class Callback, class... Args>
+void Tell(const std::string& path, std::string_view which, const Callback& callback, const Args&... args) {
+    if (const auto error = GuardedCall(callback, args...))
+        ZLogger::Error("[LoadSceneItem] {0} {1} callback error({2})", path, which, *error);
 }
 
 } // namespace
@@ -116,8 +125,7 @@ Routine LoadSceneItem::AwaitLoading(Ref<AsyncOperation> loading) {
     } else {
         _ok = true;
         _fail = nullptr;
-        if (const Success success = std::exchange(_success, {}))
-            success(_item->res());
+        Tell(_bundlePath, "success", std::exchange(_success, {}), _item->res());
     }
 }
 
@@ -157,8 +165,7 @@ void LoadSceneItem::Fail() {
     ReleaseBundle();
     _sceneName.reset();
     _success = nullptr;
-    if (const Action fail = std::exchange(_fail, {}))
-        fail();
+    Tell(_bundlePath, "failure", std::exchange(_fail, {}));
 }
 
 void LoadSceneItem::ReleaseBundle() {
@@ -175,17 +182,13 @@ void LoadSceneItem::ReleaseBundle() {
 }
 
 void LoadSceneItem::ReportUnloaded(bool ok) {
-    if (const Unloaded callback = std::exchange(_unloadScene, {}))
-        callback(ok);
+    Tell(_bundlePath, "unload", std::exchange(_unloadScene, {}), ok);
 }
 
 void LoadSceneItem::Dispose(Unloaded unloadCB) {
     const Ref self(this);
-    if (std::exchange(_isDispose, true)) {
-        if (unloadCB)
-            unloadCB(true);
-        return;
-    }
+    if (std::exchange(_isDispose, true))
+        return Tell(_bundlePath, "unload", unloadCB, true);
     _unloadScene = std::move(unloadCB);
     _success = nullptr;
     _fail = nullptr;

@@ -3,6 +3,9 @@
 #include "core/game/TimeHelper.h"
 #include "core/logging/ZLogger.h"
 #include "platform/assets/Resources.h"
+#include "platform/object/Error.h"
+
+#include <algorithm>
 
 namespace Vesk {
 
@@ -34,7 +37,21 @@ void ResItem::UpdateRequestTime() {
         dependency->UpdateRequestTime();
 }
 
+bool ResItem::DependsOn(const ResItem& other) const {
+    return std::ranges::any_of(_dependedResItems, [&](const Ref<ResItem>& dependency) {
+        return dependency.get() == &other || dependency->DependsOn(other);
+    });
+}
+
 void ResItem::SetDependedResItems(std::vector<Ref<ResItem>> items) {
+    // Every count walks the dependencies: round a cycle it would never end, and at a missing one it would stop
+    // half-way.
+    for (const Ref<ResItem>& item : items) {
+        if (!item)
+            throw ArgumentError("A ResItem cannot depend on none");
+        if (item.get() == this || item->DependsOn(*this))
+            throw ArgumentError("A ResItem cannot depend on itself, nor on an item that depends on it");
+    }
     _dependedResItems = std::move(items);
     for (const Ref<ResItem>& dependency : _dependedResItems)
         dependency->AddRef();

@@ -47,6 +47,7 @@ public:
     void RequestUse();
     void UpdateRequestTime();
 
+    /// Throws for a missing item, and for one that would close a cycle.
     void SetDependedResItems(std::vector<Ref<ResItem>> items);
     NO_SCRIPT bool HasDependencies() const { return !_dependedResItems.empty(); }
 
@@ -64,6 +65,7 @@ private:
     friend class ResCachePool;
 
     void AddToTree(int count);
+    bool DependsOn(const ResItem& other) const;
     void ContentSetFinished(bool setResult);
 
     int _refCount = 0;

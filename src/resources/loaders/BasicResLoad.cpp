@@ -6,10 +6,17 @@
 #include "platform/object/ScopeExit.h"
 #include "platform/tasks/Workers.h"
 #include "resources/manager/ResManagerConfig.h"
+#include "resources/simple/GuardedCall.h"
 
 namespace Vesk {
 
 namespace {
+
+/// A caller's callback that raises is logged with the path: the load has ended whole, and its task goes on.
+void Answer(const SimLoadFinished& answer, Ref<EngineObject> asset, const std::string& resPath) {
+    if (const auto error = GuardedCall(answer, std::move(asset)))
+        ZLogger::Error("[BasicResLoad] {0} callback error({1})", resPath, *error);
+}
 
 /// For a load that nobody waits for: a bundle that it opened would stay open for good.
 SimLoadFinished KeepNothing() {
@@ -39,12 +46,12 @@ Routine BasicResLoad::DoLoad(std::string resPath, SimLoadFinished onLoaded) {
     const ScopeExit answerIfStopped([&] {
         if (SimLoadFinished answer = std::exchange(*owed, nullptr)) {
             ZLogger::Error("[BasicResLoad] {0} was stopped before it finished", resPath);
-            PostToMainThread([answer] { answer(nullptr); });
+            PostToMainThread([answer, resPath] { Answer(answer, nullptr, resPath); });
         }
     });
-    co_await DoLoadInner(resPath, [owed](Ref<EngineObject> asset) {
+    co_await DoLoadInner(resPath, [owed, resPath](Ref<EngineObject> asset) {
         if (const SimLoadFinished answer = std::exchange(*owed, nullptr))
-            answer(std::move(asset));
+            Answer(answer, std::move(asset), resPath);
     });
 }
 

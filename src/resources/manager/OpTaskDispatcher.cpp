@@ -49,6 +49,10 @@ OpTaskDispatcher::OpTaskDispatcher(const ResVarianter& varianter, const ResDepen
 void OpTaskDispatcher::AddTask(const Ref<LoadParam>& loadParam) {
     if (loadParam->loadPrior < LoadPriority::BeginIdx || loadParam->loadPrior >= LoadPriority::TotalNum)
         throw ArgumentError(Format("{0} is no load priority", static_cast<int>(loadParam->loadPrior)));
+    // A type above the richest one raises the type of whatever it meets: the content of a cached bundle would be
+    // rebuilt toward it, which fails and unloads the bundle under its holders, and a load that it joins fails for all.
+    if (loadParam->ricType > RIContentType::RICT_AB_ASYNC_RESOBJLIST)
+        throw ArgumentError(Format("{0} is no content type", static_cast<int>(loadParam->ricType)));
     ZLogger::Assert(loadParam->ricType != RIContentType::RICT_UNDEFINE);
 
     if (const Ref<ResItem> item = _cachePool.OnlyGetResItem(loadParam->resPath))

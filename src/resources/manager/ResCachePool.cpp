@@ -4,6 +4,7 @@
 #include "core/logging/ZLogger.h"
 
 #include <climits>
+#include <cmath>
 
 namespace Vesk {
 
@@ -15,11 +16,18 @@ void ResCachePool::SetUpdateParam(float checkTime, int checkDelMaxNum, float che
             ZLogger::Error("[RM.RCP.SUP] {0} must be 1 or more, not {1}: 1 is used", name, count);
         return std::max(count, 1);
     };
-    CHECK_TIME = checkTime;
+    // A time that is no number compares false with every clock: no sweep would start, step or evict again.
+    const auto aNumber = [](float seconds, float current, std::string_view name) {
+        if (!std::isnan(seconds))
+            return seconds;
+        ZLogger::Error("[RM.RCP.SUP] {0} must be a number, not NaN: {1} is kept", name, current);
+        return current;
+    };
+    CHECK_TIME = aNumber(checkTime, CHECK_TIME, "checkTime");
     CHECK_DEL_MAX_NUM = atLeastOne(checkDelMaxNum, "checkDelMaxNum");
-    CHECK_STEP_TIME = checkStepTime;
+    CHECK_STEP_TIME = aNumber(checkStepTime, CHECK_STEP_TIME, "checkStepTime");
     CHECK_STEP_NUM = atLeastOne(checkStepNum, "checkStepNum");
-    CLEAR_TIME = clearTime;
+    CLEAR_TIME = aNumber(clearTime, CLEAR_TIME, "clearTime");
 }
 
 Ref<ResItem> ResCachePool::OnlyGetResItem(const std::string& resPath) const {

@@ -19,6 +19,7 @@
 
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <filesystem>
 
 namespace Vesk {
@@ -146,6 +147,27 @@ TEST_F(OptionalContentTest, ALevelWithNothingToFetchIsRecordedAtOnce) {
     EXPECT_THAT(seen, ElementsAre("size 0", "0/0B", "0/0B", "result 0"));
     EXPECT_EQ(DLCUpdaterVIP::GetCurrentDLC(), 1);
     EXPECT_FALSE(DLCUpdaterVIP::loading());
+}
+
+// A level outside those that exist once ended at once as a success and overwrote the level reached.
+TEST_F(OptionalContentTest, ALevelThatDoesNotExistIsRefusedAndTheRunningOneGoesOn) {
+    Serve("#version,7,0,0\n" + Line("two.ab", "level", 2, 22), {{"two_2.ab", "level"}});
+    server.SetFault("res/two_2.ab", "stall");
+    versions->MarkConfig("dlcVersion", "1");
+    int result = 99;
+    DLCUpdaterVIP::DownloadDLC(
+        2, nullptr, [&](int r) { result = r; }, nullptr);
+    for (const int level : {0, -1, 3, INT_MIN, INT_MAX}) {
+        EXPECT_THROW(DLCUpdaterVIP::DownloadDLC(
+                         level, nullptr, [&](int r) { result = r; }, nullptr),
+                     ArgumentError)
+            << level;
+        StepFrames(2);
+        EXPECT_EQ(DLCUpdaterVIP::GetCurrentDLC(), 1) << level;
+        EXPECT_TRUE(DLCUpdaterVIP::loading()) << level;
+    }
+    EXPECT_EQ(result, 99);
+    DLCUpdaterVIP::KillDLC();
 }
 
 TEST_F(OptionalContentTest, DownloadsALevelFileByFileAndHandsOverToALaterRequest) {

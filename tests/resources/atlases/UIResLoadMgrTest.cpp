@@ -192,7 +192,12 @@ TEST_F(UIResLoadMgrTest, TheFontAndTheLoadingViewLoadAndGoAtShutdown) {
         const Ref<Transform> child = SceneObject::Create(name)->transform();
         child->SetParent(std::exchange(layer, child));
     }
+    // A second font once left the first one's bundle open for good. The first font stays, for the texts that show it.
     run(ui->IEPrepareFont("UFont.ab"));
+    const Ref<Font> first = ui->font();
+    run(ui->IEPrepareFont("UFont.ab"));
+    EXPECT_TRUE(first);
+    EXPECT_EQ(Bundle::GetAllLoadedBundles().size(), 1u);
     for (const char* path : {"Bag.ab", "Bare.ab", "Missing.ab"})
         run(ui->IEPrepareLoadView(path));
     EXPECT_THAT(events,
@@ -203,6 +208,15 @@ TEST_F(UIResLoadMgrTest, TheFontAndTheLoadingViewLoadAndGoAtShutdown) {
     ASSERT_TRUE(font);
     ui->ReleaseAllRes();
     EXPECT_FALSE(font);
+    EXPECT_EQ(layer->childCount(), 0);
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+
+    // A font or a view on its way at the release once came all the same, and stayed.
+    const Ref<Task> fontLoad = ui->PrepareFont("UFont.ab");
+    const Ref<Task> viewLoad = ui->PrepareLoadView("Bag.ab");
+    ui->ReleaseAllRes();
+    RunUntil([&] { return !fontLoad->isRunning() && !viewLoad->isRunning(); });
+    EXPECT_FALSE(ui->font());
     EXPECT_EQ(layer->childCount(), 0);
     EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
 }

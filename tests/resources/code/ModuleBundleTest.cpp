@@ -1,5 +1,6 @@
 #include "core/versions/GameVersionMgr.h"
 #include "platform/scene/ManualFrames.h"
+#include "resources/Answers.h"
 #include "resources/code/LuaFileManager.h"
 #include "support/Content.h"
 
@@ -30,6 +31,29 @@ TEST(ModuleBundleTest, APlainBundleMayFollowAScrambledOne) {
         EXPECT_EQ(scripts->GetLuaBytes("x.B"), std::nullopt);
         scripts->RemoveAllLuaBytes();
         EXPECT_EQ(scripts->GetLuaBytes("x.A"), std::nullopt);
+    }
+}
+
+// A release of everything while the bundle opened once left the late bundle open until the next release.
+TEST(ModuleBundleTest, ABundleReleasedWhileItOpensIsClosedUnlessItIsAskedForAgain) {
+    GameVersionMgr::Instance()->InitLocalVersion("Arbor/Lua/lua.ab,m,1,1");
+    GameVersionMgr::Instance()->InitServerVersion("Arbor/Lua/lua.ab,m,1,1");
+    Testing::Pack({{"Arbor/Lua/lua.ab/x.A.lua", "return 1"}});
+    const auto scripts = LuaFileManager::Instance();
+    for (const bool isAskedAgain : {false, true}) {
+        SCOPED_TRACE(isAskedAgain);
+        bool isOpen = false;
+        scripts->Init([] { FAIL() << "A release forgets the callback"; });
+        scripts->RemoveAllLuaBytes();
+        if (isAskedAgain) {
+            scripts->Init([&] { isOpen = true; });
+            RunUntil([&] { return isOpen; });
+        } else {
+            Testing::Settle();
+        }
+        EXPECT_EQ(scripts->GetLuaBytes("x.A").has_value(), isAskedAgain);
+        EXPECT_EQ(Bundle::GetAllLoadedBundles().size(), isAskedAgain ? 1u : 0u);
+        scripts->RemoveAllLuaBytes();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "core/versions/GameVersionMgr.h"
 #include "platform/scene/ManualFrames.h"
+#include "resources/Answers.h"
 #include "resources/manager/ResManager.h"
 #include "support/Content.h"
 #include "support/LogCapture.h"
@@ -62,6 +63,29 @@ TEST(ShaderManagerTest, ASecondInitLeavesOneShaderBundleOpen) {
     EXPECT_EQ(Bundle::GetAllLoadedBundles().size(), 1);
     ShaderManager::Instance()->Destroy();
     EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
+// A Destroy while the bundle opened once left the late bundle open for good.
+TEST(ShaderManagerTest, ABundleThatOpensAfterDestroyIsClosedAndALaterInitStillLoads) {
+    Testing::Pack({{"Arbor/Shaders/AllShader.ab/CurShaderVariants.asset",
+                    R"({"$type": "ShaderVariantCollection", "variants": []})"}});
+    GameVersionMgr::Instance()->InitLocalVersion("Arbor/Shaders/AllShader.ab,m,1,1");
+    GameVersionMgr::Instance()->InitServerVersion("Arbor/Shaders/AllShader.ab,m,1,1");
+    const Testing::LogCapture log;
+    for (const bool isInitAgain : {false, true}) {
+        SCOPED_TRACE(isInitAgain);
+        bool isLoaded = false;
+        ShaderManager::Instance()->Init([] { FAIL() << "Destroy forgets the callback"; });
+        ShaderManager::Instance()->Destroy();
+        if (isInitAgain) {
+            ShaderManager::Instance()->Init([&] { isLoaded = true; });
+            RunUntil([&] { return ResManager::Instance()->Update(), isLoaded; });
+        } else {
+            Testing::Settle();
+        }
+        EXPECT_EQ(Bundle::GetAllLoadedBundles().size(), isInitAgain ? 1u : 0u);
+        ShaderManager::Instance()->Destroy();
+    }
 }
 
 } // namespace Vesk

@@ -114,6 +114,20 @@ TEST_F(HandlesTest, ABundleHandleAnswersEarlyRequestsInOrderAndOwnsWhatItRemembe
     ExpectNothingLeft();
 }
 
+// A bundle handle made without a success callback once never took its bundle, and left its requests waiting for good.
+TEST_F(HandlesTest, ABundleHandleWithoutASuccessCallbackStillServesItsAssets) {
+    script.Run(R"(
+        quiet = native.LoadABItem("Tree", nil, never, false)
+        quiet:GetTA("Note", into "note")
+    )");
+    RunUntilTrue(script, "count == 1");
+    script.Run(R"(
+        check.equal({got.note.text, quiet:GetTA("Note").text}, {"note", "note"})
+        quiet:Dispose()
+    )");
+    ExpectNothingLeft();
+}
+
 TEST_F(HandlesTest, TwoBundleHandlesOfOnePathLeaveEachOtherTheAssetsThatTheyShare) {
     for (const bool isRemembering : {true, false}) {
         script.Set("isRemembering", isRemembering);
@@ -253,6 +267,26 @@ TEST_F(LoadSceneItemTest, AHandleWhoseTaskAScriptStopsGoesOn) {
     StopEveryTask();
     RunUntil([&] { return !events.empty(); });
     EXPECT_THAT(events, ElementsAre("gone"));
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
+// A success or unload callback that raised once went from the handle's tasks to the frame loop.
+TEST_F(LoadSceneItemTest, ACallbackThatRaisesIsLoggedWithItsBundle) {
+    const LogCapture log;
+    const Ref<LoadSceneItem> loaded =
+        LoadSceneItem::Create("Town", [](Ref<EngineObject>) { throw Error("at the scene"); });
+    const Ref<LoadSceneItem> missing = LoadSceneItem::Create("Missing", nullptr, [] { throw Error("at the failure"); });
+    RunUntil([&] { return log.Count("[LoadSceneItem] Town.ab success callback error(at the scene)") == 1; });
+    bool isUnloaded = false;
+    loaded->Dispose([&](bool) {
+        isUnloaded = true;
+        throw Error("at the unload");
+    });
+    RunUntil([&] { return isUnloaded; });
+    loaded->Dispose([](bool) { throw Error("at once"); });
+    RunUntil([&] { return log.Count("[LoadSceneItem] Missing.ab failure callback error(at the failure)") == 1; });
+    for (const char* what : {"at the unload", "at once"})
+        EXPECT_EQ(log.Count(Format("[LoadSceneItem] Town.ab unload callback error({0})", what)), 1) << what;
     EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
 }
 

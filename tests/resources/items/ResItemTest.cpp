@@ -47,4 +47,17 @@ TEST(ResItemTest, ReleaseDestroyGivesBackEveryReferenceAndThenTheHold) {
     EXPECT_EQ(tree.Counts(), (std::vector{0, 0, 1, 2}));
 }
 
+// A cycle once had the next count recurse until the stack ran out, and a missing item left the counts half-made.
+TEST(ResItemTest, AnItemThatWouldCloseACycleOrIsMissingIsRefusedAndNothingChanges) {
+    Diamond tree;
+    const std::vector<std::pair<Ref<ResItem>, std::vector<Ref<ResItem>>>> cases = {
+        {tree.base, {tree.base}}, {tree.base, {tree.top}}, {tree.left, {tree.right, tree.top}}, {tree.base, {nullptr}}};
+    for (const auto& [item, dependencies] : cases) {
+        EXPECT_THROW(item->SetDependedResItems(dependencies), ArgumentError);
+        EXPECT_EQ(tree.Counts(), (std::vector{0, 1, 1, 4}));
+    }
+    tree.top->AddRef();
+    EXPECT_EQ(tree.Counts(), (std::vector{1, 2, 2, 6}));
+}
+
 } // namespace

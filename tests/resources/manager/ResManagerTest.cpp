@@ -6,6 +6,8 @@
 #include "resources/manager/ResManagerConfig.h"
 #include "support/Allocations.h"
 
+#include <limits>
+
 using namespace Vesk;
 using namespace Vesk::Testing;
 using testing::ElementsAre;
@@ -107,6 +109,26 @@ TEST(ResManagerTest, AMissingOrCircularDependencyFailsTheLoadOnceAndLeavesNoCoun
     RunUntil([] { return Bundle::GetAllLoadedBundles().size() == 2; });
     EXPECT_THAT(answers.items, ElementsAre(nullptr, nullptr));
     ExpectNothingLeft();
+}
+
+// A request for a content type above the richest one once had a cached bundle rebuilt toward it, which unloaded the
+// bundle under its holders and left the path an item without content, and failed every load that it joined.
+TEST(ResManagerTest, ARequestForAContentTypeThatDoesNotExistIsRefused) {
+    StartOnDiamond();
+    Answers answers;
+    Manager().LoadRes(Request("Lone.ab", answers.callback, RIContentType::RICT_AB));
+    const Ref<ResItem> held = answers.WaitFor(1);
+    Manager().LoadRes("Base", answers.callback);
+    for (const int type : {8, 99, INT_MAX})
+        for (const char* path : {"Lone.ab", "Base.ab"})
+            EXPECT_THROW(Manager().LoadRes(Request(path, answers.callback, static_cast<RIContentType>(type))),
+                         ArgumentError)
+                << path << " " << type;
+    answers.WaitFor(2);
+    Settle();
+    EXPECT_TRUE(As<Bundle>(held->res()));
+    EXPECT_EQ(TextOf(answers.items[1]), "Base");
+    EXPECT_EQ(answers.items.size(), 2u);
 }
 
 TEST(ResManagerTest, AnyLoaderCountThatAScriptSetsLetsTheLoadsThrough) {
@@ -338,10 +360,25 @@ TEST(ResManagerTest, TheSweepDestroysABoundedNumberInEachStep) {
     EXPECT_EQ(tick(0.4), 1);
 }
 
-TEST(ResManagerTest, ASweepWithCountsBelowOneStillEvicts) {
+// A time that was NaN once kept every sweep from starting, stepping or evicting.
+TEST(ResManagerTest, ASweepWithCountsBelowOneOrTimesThatAreNoNumberStillEvicts) {
     const LogCapture log;
-    for (const auto& [checkDelMaxNum, checkStepNum] : {std::pair{0, 20}, {10, 0}, {-1, -5}}) {
-        ResCachePool::SetUpdateParam(1, checkDelMaxNum, 0.1f, checkStepNum, 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float checkTime;
+        int checkDelMaxNum;
+        float checkStepTime;
+        int checkStepNum;
+        float clearTime;
+    };
+    for (const Case& c : std::vector<Case>{{1, 0, 0.1f, 20, 1},
+                                           {1, 10, 0.1f, 0, 1},
+                                           {1, -1, 0.1f, -5, 1},
+                                           {nan, 10, 0.1f, 20, 1},
+                                           {1, 10, nan, 20, 1},
+                                           {1, 10, 0.1f, 20, nan}}) {
+        ResCachePool::SetUpdateParam(1, 10, 0.1f, 20, 1);
+        ResCachePool::SetUpdateParam(c.checkTime, c.checkDelMaxNum, c.checkStepTime, c.checkStepNum, c.clearTime);
         const auto pool = New<ResCachePool>();
         for (int i = 0; i < 3; ++i)
             pool->AddResItem(std::to_string(i), New<ResItem>());
@@ -352,6 +389,7 @@ TEST(ResManagerTest, ASweepWithCountsBelowOneStillEvicts) {
         });
     }
     EXPECT_EQ(log.Count("must be 1 or more"), 4);
+    EXPECT_EQ(log.Count("must be a number, not NaN"), 3);
 }
 
 TEST(ResManagerTest, ALoadWhoseTaskIsStoppedAnswersOnceAndThePathLoadsAgain) {
@@ -461,6 +499,28 @@ TEST(ResManagerTest, ScriptsLoadThroughTheQueuesAndPastThem) {
         assert(answers.inTurn[1]:Contains("Lone") and not answers.inTurn[2] and answers.inTurn[3]:Contains("Base"))
         assert(answers.atOnce[1]:Contains("Right") and answers.atOnce[2]:Contains("Lone"))
     )");
+}
+
+// A callback of a load past the queues that raised once went to the frame loop, as did one of a script bundle's Init.
+TEST(ResManagerTest, ARaisingCallbackOfALoadPastTheQueuesIsLoggedWithItsPath) {
+    StartOnDiamond();
+    const LogCapture log;
+    int heard = 0;
+    const auto raise = [&](const char* form) {
+        ++heard;
+        throw Error(form);
+    };
+    Manager().SimLoadRes("Lone", [&](Ref<EngineObject>) { raise("asset"); });
+    Manager().SimLoadRes(
+        "Lone", [&](Ref<EngineObject>, Any) { raise("asset and param"); }, 1);
+    Manager().SimLoadAB("Lone", [&](Ref<EngineObject> bundle) {
+        As<Bundle>(bundle)->Unload(true);
+        raise("bundle");
+    });
+    RunUntil([&] { return heard == 3; });
+    for (const char* form : {"asset", "asset and param", "bundle"})
+        EXPECT_EQ(log.Count(Format("[BasicResLoad] Lone.ab callback error({0})", form)), 1) << form;
+    ExpectNothingLeft();
 }
 
 TEST(ResManagerTest, AScriptCanReportTheBundlesOfAMultiLoadItself) {
