@@ -107,8 +107,8 @@ void RenderCameraManager::SetCaptureTexConfig(float captureScale, CaptureCallbac
     _ovrriedCaptureCameraIndex = ovrriedCaptureCameraIndex;
     _needUpdateCaptureTex = _captureScale != scale || _needUpdateCaptureTex;
     _captureScale = std::max(scale, 0.1f);
-    // The pyramid has no more levels than this.
-    _blurTimes = std::min(blurTimes, UltraRuntimeUtilities::kMaxPyramidSize);
+    // The pyramid has no more levels than this, and a count below 0 takes none, as 0 does.
+    _blurTimes = std::clamp(blurTimes, 0, UltraRuntimeUtilities::kMaxPyramidSize);
     _blurRadius = blurRadius;
     _useBlur = useBlur;
     // A request that has not started yet gives way to this one; its caller still hears, with the next answers, that

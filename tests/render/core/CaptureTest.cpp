@@ -36,7 +36,9 @@ TEST_F(CaptureTest, PlainAndBlurredCapturesCallBackOnceAndRestoreTheTarget) {
         int blendedAtLeast;
         int blendedAtMost;
     };
-    for (const Case& one : {Case{false, 2, 0, 0}, Case{true, 2, 3, 32}, Case{true, 0, 0, 32}}) {
+    // A count below 0, down to the least int, takes no level, as 0 does.
+    for (const Case& one : {Case{false, 2, 0, 0}, Case{true, 2, 3, 32}, Case{true, 0, 0, 32},
+                            Case{true, std::numeric_limits<int>::min(), 0, 32}}) {
         SCOPED_TRACE(testing::Message() << one.useBlur << " " << one.blurTimes);
         results.clear();
         Manager()->SetCaptureTexConfig(0.5f, Count(), one.useBlur, one.blurTimes, 1, -1);
