@@ -276,6 +276,34 @@ TEST_F(ScenePassesTest, APassWithoutItsShaderLeavesTheRestOfTheFrame) {
     }
 }
 
+// A mirror through the camera's eye, lying flat or across the view, gives no near plane, and its oblique projection is
+// not finite; as each frame builds on the last, that would spoil every later one.
+TEST_F(ScenePassesTest, AMirrorThroughTheEyeSpoilsNoLaterFrame) {
+    const Ref<Camera> camera = StartOnCamera();
+    camera->orthographic = false;
+    camera->nearClipPlane = 0.3f;
+    camera->transform()->setPosition({0, 0, -5});
+    const Ref<Transform> mirror = SceneObject::Create("reflectionplane")->transform();
+    profile->reflectionSetting->setEnabled(true);
+    const auto isFinite = [] {
+        const Matrix4x4 m = ReflectionRenderer::Instance()->reflectionCamera()->projectionMatrix();
+        for (int i = 0; i < 16; ++i)
+            if (!std::isfinite(m.Get(i / 4, i % 4)))
+                return false;
+        return true;
+    };
+    mirror->setPosition({0, 0, -5});
+    for (const Vector3 angles : {Vector3(0, 0, 0), Vector3(90, 0, 0)}) {
+        mirror->setEulerAngles(angles);
+        Frame();
+        EXPECT_TRUE(isFinite()) << angles.ToString();
+    }
+    mirror->setPosition({0, -1, 0});
+    mirror->setEulerAngles({0, 0, 0});
+    Frame(2);
+    EXPECT_TRUE(isFinite());
+}
+
 TEST_F(ScenePassesTest, ReflectMatrixMirrorsThroughAFlatPlane) {
     const Matrix4x4 m = ReflectionRenderer::GetReflectMatrix({0, 1, 0, -2});
     EXPECT_TRUE(Vector3::Distance(m.MultiplyPoint3x4({1, 5, 3}), {1, -1, 3}) < 1e-5f);
