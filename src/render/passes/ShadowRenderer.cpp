@@ -173,9 +173,9 @@ void ShadowRenderer::UpdateScreenSpace(const ShadowSetting::Settings& settings) 
                                   std::max(settings.penumbraReduceNear + 0.1f, settings.penumbraReduceFar)});
     if (context.ultraRenderTargetDescChange || !_screenspaceShadowMap) {
         UltraRuntimeUtilities::Destroy(_screenspaceShadowMap);
-        // A render scale of 0 would ask for an empty map.
-        const int width = std::max(1, Mathf::ToInt(context.width * context.renderScale));
-        const int height = std::max(1, Mathf::ToInt(context.height * context.renderScale));
+        // As the shared target that it covers, at least one texel and at most the largest texture, whatever the scale.
+        const int width = std::clamp(Mathf::ToInt(context.width * context.renderScale), 1, Texture::MaxSize);
+        const int height = std::clamp(Mathf::ToInt(context.height * context.renderScale), 1, Texture::MaxSize);
         const RenderTextureFormat format =
             UltraTextureFormatUtilities::Preferred(RenderTextureFormat::RHalf, RenderTextureFormat::Default);
         _screenspaceShadowMap = New<RenderTexture>(width, height, 0, format, RenderTextureReadWrite::Linear);

@@ -125,17 +125,30 @@ TEST_F(ScenePassesTest, ADestroyedShadowLightDropsItsCapture) {
     EXPECT_FALSE(ShadowRenderer::Instance()->isCapturePending());
 }
 
-TEST_F(ScenePassesTest, ARenderScaleOfZeroStillMakesAScreenSpaceMap) {
+// The map covers the shared target, which keeps each side between 1 and the largest texture, whatever the scale.
+TEST_F(ScenePassesTest, AnyRenderScaleStillMakesAScreenSpaceMap) {
     StartOnCamera();
     volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
-    volume->renderScale = 0;
     profile->shadowSetting->setEnabled(true);
     profile->shadowSetting->SetShadowMode(UltraShadowMode::CacheScreenSpaceShadow);
-    Frame(2);
-    const Ref<RenderTexture> map = ShadowRenderer::Instance()->screenSpaceShadowMap();
-    ASSERT_TRUE(map);
-    EXPECT_GE(map->width(), 1);
-    EXPECT_GE(map->height(), 1);
+    struct Case {
+        float scale;
+        int width, height;
+    };
+    // On a screen one line high, so that the widest target stays small.
+    Screen::SetSize(64, 1);
+    for (const Case& c : {Case{0, 1, 1}, Case{200, Texture::MaxSize, 200}, Case{0.5f, 32, 1}}) {
+        SCOPED_TRACE(c.scale);
+        volume->renderScale = c.scale;
+        const LogCapture log;
+        Frame(2);
+        EXPECT_TRUE(log.lines().empty());
+        const Ref<RenderTexture> map = ShadowRenderer::Instance()->screenSpaceShadowMap();
+        ASSERT_TRUE(map);
+        EXPECT_EQ(map->width(), c.width);
+        EXPECT_EQ(map->height(), c.height);
+        EXPECT_EQ(map->width(), SharedTarget()->colorHandle->width());
+    }
 }
 
 TEST_F(ScenePassesTest, MirrorShowsTheObjectAboveIt) {
