@@ -247,13 +247,16 @@ void ShadowRenderer::ExcutePostRender() {
         _needUpdateCacheShadow = false;
         return;
     }
+    // The request ends here also when the shadow shader is missing and the look-up below raises, so that the light is
+    // put back the next frame rather than captured again each frame; nothing is made before that look-up.
+    _needUpdateCacheShadow = false;
+    const Ref<PropertySheet>& sheet =
+        _ultraRPContext->ultraPropertySheetFactory->Get(UltraRuntimeUtilities::shadowShaderName);
     const RenderTextureFormat format = *found;
     const Ref<RenderTexture> bake = New<RenderTexture>(2, 2, 0, format, RenderTextureReadWrite::Linear);
     bake->setName("Cache Shadow Matrix");
     bake->filterMode = FilterMode::Bilinear;
     bake->Create();
-    const Ref<PropertySheet>& sheet =
-        _ultraRPContext->ultraPropertySheetFactory->Get(UltraRuntimeUtilities::shadowShaderName);
     const Ref<CommandBuffer> buffer = New<CommandBuffer>("BakeWorldToShadowMatrix");
     UltraRuntimeUtilities::BlitFullscreenMesh(*buffer, RenderTargetId(), bake, *sheet, 0, FullScreenMesh::Quad);
     Graphics::ExecuteCommandBuffer(*buffer);
@@ -270,7 +273,6 @@ void ShadowRenderer::ExcutePostRender() {
     _cacheWorldToShadowMatrix.SetRow(3, texel(1, 0));
     UltraRuntimeUtilities::Destroy(bake);
     UltraRuntimeUtilities::Destroy(readBack);
-    _needUpdateCacheShadow = false;
 }
 
 void ShadowRenderer::EnsureCachedShadowMapExist() {

@@ -125,6 +125,28 @@ TEST_F(ScenePassesTest, ADestroyedShadowLightDropsItsCapture) {
     EXPECT_FALSE(ShadowRenderer::Instance()->isCapturePending());
 }
 
+// Without the shadow shader a capture cannot be baked: it ends, as one without float targets does, and the light is put
+// back the frame after, rather than staying captured and asking for the bake again every frame.
+TEST_F(ScenePassesTest, ACaptureWithoutTheShadowShaderEndsAndPutsTheLightBack) {
+    StartOnCamera();
+    const Ref<Light> light = MakeShadowLight();
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    profile->shadowSetting->setEnabled(true);
+    profile->shadowSetting->SetShadowMode(UltraShadowMode::Mix);
+    ShaderUtils::SetShaderFind([](const std::string& name) {
+        return name == UltraRuntimeUtilities::shadowShaderName ? nullptr : Shader::Find(name);
+    });
+    const LogCapture log;
+    Frame();
+    ShadowRenderer::Instance()->CacheShadowMap(light);
+    Frame(3);
+    EXPECT_GE(log.Count("Invalid shader (Hidden/Q5/Lumo-ToonURP/Lumo_Shadow)"), 1);
+    EXPECT_FALSE(ShadowRenderer::Instance()->isCapturePending());
+    EXPECT_EQ(light->shadowStrength, 1);
+    EXPECT_EQ(light->shadows, LightShadows::None);
+    EXPECT_TRUE(light->commandBuffers.entries().empty());
+}
+
 // The map covers the shared target, which keeps each side between 1 and the largest texture, whatever the scale.
 TEST_F(ScenePassesTest, AnyRenderScaleStillMakesAScreenSpaceMap) {
     StartOnCamera();
