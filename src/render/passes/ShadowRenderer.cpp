@@ -134,6 +134,11 @@ void ShadowRenderer::UpdateProjector(const ShadowSetting::Settings& settings) {
     _shadowProjectorCamera->depth = context.currentCameraMinDepth - 1;
     _shadowProjectorCamera->cullingMask = settings.shadowCasterLayerMask;
     if (settings.shadowQuality != _shadowQuality || !_shadowProjectTexture->valid || context.resolutionChange) {
+        // Found before anything changes: without the blur shader the texture stays due, and is made once it is there.
+        const Ref<PropertySheet> blur =
+            settings.shadowQuality == CameraTextureQulity::Height && context.ultraPropertySheetFactory
+                ? context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName)
+                : nullptr;
         _shadowProjectTexture->CleanUp();
         _shadowQuality = settings.shadowQuality;
         _shadowProjectTexture->SetCameraTexture(
@@ -141,9 +146,7 @@ void ShadowRenderer::UpdateProjector(const ShadowSetting::Settings& settings) {
             UltraRPTextureFormat::ShadowTexture, _shadowQuality == CameraTextureQulity::Middle);
         _shadowProjectImageEffectBuffer->Clear();
         const Ref<RenderTexture> texture = _shadowProjectTexture->GetRenderTexture();
-        if (_shadowQuality == CameraTextureQulity::Height && context.ultraPropertySheetFactory) {
-            const Ref<PropertySheet>& blur =
-                context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName);
+        if (blur) {
             blur->properties->SetFloat(LumoUniforms::_BlurRadius, 0.1f);
             CommandBuffer& buffer = *_shadowProjectImageEffectBuffer;
             buffer.GetTemporaryRT(LumoUniforms::_Lumo_Shadow_BlurTex, texture->width(), texture->height(), 0,

@@ -217,7 +217,7 @@ TEST_F(ScenePassesTest, AReflectionCameraDestroyedWithItsHolderIsMadeAgain) {
     EXPECT_TRUE(ReflectionRenderer::Instance()->reflectionTexture());
 }
 
-TEST_F(ScenePassesTest, WithoutTheBlurShaderTheReflectionAndTheFogWaitForIt) {
+TEST_F(ScenePassesTest, WithoutTheBlurShaderTheReflectionTheFogAndTheShadowWaitForIt) {
     struct Case {
         std::string_view name;
         int texture;
@@ -238,6 +238,16 @@ TEST_F(ScenePassesTest, WithoutTheBlurShaderTheReflectionAndTheFogWaitForIt) {
              return profile->fogSetting;
          },
          [] { return FogRenderer::Instance()->warFogTexture(); }},
+        // The projector blurs its texture at the highest quality only.
+        {"shadow", LumoUniforms::_Lumo_Shadow_Tex,
+         [](const Ref<UltraRendererProfile>& profile) -> Ref<UltraRendererSetting> {
+             ShadowSetting::Settings settings;
+             settings.shadowMode = UltraShadowMode::CastShadow;
+             settings.shadowQuality = CameraTextureQulity::Height;
+             profile->shadowSetting->setSettings(settings);
+             return profile->shadowSetting;
+         },
+         [] { return ShadowRenderer::Instance()->projectorCamera()->targetTexture(); }},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
