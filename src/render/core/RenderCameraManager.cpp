@@ -1,5 +1,6 @@
 #include "render/core/RenderCameraManager.h"
 
+#include "platform/device/Time.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/math/Mathf.h"
 #include "platform/object/Console.h"
@@ -145,8 +146,13 @@ int RenderCameraManager::GetCameraIndexDataIndex(const Ref<Camera>& camera) {
 
 Ref<UltraCameraData> RenderCameraManager::RenderCameraStack() {
     const Ref self(this);
-    if (_onCapture)
-        FinishCapture();
+    // Each enabled pipeline lays the stack out, so a frame may do it twice. The capture moves on once a frame, and a
+    // capture finished in this frame restores the targets for every pipeline of it.
+    if (std::exchange(_stackFrame, Time::frameCount()) != Time::frameCount()) {
+        _lastActiveIsCapture = false;
+        if (_onCapture)
+            FinishCapture();
+    }
     for (const CaptureCallback& superseded : std::exchange(_supersededCallBacks, {}))
         Guarded([&] { superseded(false); });
     // The callback may have disabled the pipeline, which takes its context back.
@@ -160,7 +166,6 @@ Ref<UltraCameraData> RenderCameraManager::RenderCameraStack() {
     UpdateSharedTarget(*context, survey.anyInPipeline);
     RefreshCameras(*context);
     Publish3DView();
-    _lastActiveIsCapture = false;
     if (survey.mainIndex < 0)
         return nullptr;
 

@@ -69,6 +69,30 @@ TEST_F(CaptureTest, PlainAndBlurredCapturesCallBackOnceAndRestoreTheTarget) {
     EXPECT_TRUE(Shows(Graphics::Capture(Manager()->GetCaptureTex()), {0.1f, 0.5f}, {0.5f, 0, 0.5f}));
 }
 
+// With a second pipeline, the stack is laid out twice a frame; a capture, plain or blurred, is still answered only once
+// it has been taken, and the picture comes back at its own size after it.
+TEST_F(CaptureTest, TwoPipelinesAnswerACaptureOnlyOnceItIsTaken) {
+    SceneObject::Create("Second")->AddComponent<UltraRenderPipeline>();
+    StepFrames();
+    for (const bool useBlur : {false, true}) {
+        SCOPED_TRACE(useBlur);
+        results.clear();
+        Manager()->SetCaptureTexConfig(0.5f, Count(), useBlur, 0, 1, -1);
+        StepFrames();
+        EXPECT_TRUE(results.empty());
+        StepFrames();
+        EXPECT_EQ(results, std::vector{true});
+        const Ref<Texture2D> capture = Graphics::Capture(Manager()->GetCaptureTex());
+        EXPECT_TRUE(Shows(capture, {0.1f, 0.5f}, Color::red()));
+        EXPECT_TRUE(Shows(capture, {0.9f, 0.5f}, Color::blue()));
+        StepFrames();
+        EXPECT_EQ(camera->targetTexture()->width(), 32);
+        const Ref<Texture2D> picture = Graphics::Capture();
+        EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::red()));
+        EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::blue()));
+    }
+}
+
 TEST_F(CaptureTest, ACallbackThatIsMissingOrRaisesStopsNoLaterFrame) {
     const LogCapture log;
     Manager()->SetCaptureTexConfig(1, nullptr, false, 0, 1, -1);
