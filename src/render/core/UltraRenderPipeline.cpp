@@ -42,7 +42,7 @@ void UltraRenderPipeline::OnDisable() {
         manager->Detach(*context);
     for (const auto& [renderer, isOn] : std::exchange(_ultraRendererStates, {})) {
         if (isOn)
-            renderer->OnDisable();
+            renderer->SwitchOff();
         renderer->Detach(*context);
     }
     _ultraRenderers.clear();
@@ -157,11 +157,11 @@ void UltraRenderPipeline::SwitchRenderers() {
     };
     for (UltraRendererBase* renderer : _rendererToDisable) {
         record(renderer, false);
-        renderer->OnDisable();
+        renderer->SwitchOff();
     }
     for (UltraRendererBase* renderer : _rendererToEnable) {
         record(renderer, true);
-        renderer->OnEnable();
+        renderer->SwitchOn();
     }
 }
 

@@ -81,7 +81,7 @@ void UltraRenderPipelineLightWeight::OnDisable() {
         manager->Detach(*context);
     for (const auto& [renderer, isOn] : std::exchange(_ultraRendererStates, {})) {
         if (isOn)
-            renderer->OnDisable();
+            renderer->SwitchOff();
         renderer->Detach(*context);
     }
     _ultraRenderers.clear();
@@ -132,7 +132,7 @@ void UltraRenderPipelineLightWeight::SwitchRenderers() {
             if (wanted == isOn || wanted != turningOn)
                 continue;
             isOn = wanted;
-            wanted ? renderer->OnEnable() : renderer->OnDisable();
+            wanted ? renderer->SwitchOn() : renderer->SwitchOff();
         }
 }
 
