@@ -120,7 +120,11 @@ void RenderCameraManager::SetCaptureTexConfig(float captureScale, CaptureCallbac
 }
 
 void RenderCameraManager::CleanCapture() {
-    // A capture recorded this frame is gone with its texture, so its callback is told that nothing was captured.
+    // A capture recorded this frame is gone with its texture, so its callback is told that nothing was captured; so is
+    // the caller of a request that had not started, at the next layout of the stack, as one that another replaced.
+    if (_needCapture && _afterCaptureCallBack)
+        _supersededCallBacks.push_back(std::move(_afterCaptureCallBack));
+    _afterCaptureCallBack = nullptr;
     _needCapture = _needUpdateCaptureTex = _lastActiveIsCapture = _captureRecorded = false;
     _ovrriedCaptureCameraIndex = -1;
     UltraRuntimeUtilities::Destroy(std::exchange(_captureTexture, nullptr));

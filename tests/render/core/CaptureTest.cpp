@@ -147,7 +147,8 @@ TEST_F(CaptureTest, ACallbackThatCleansUpOrDisablesThePipelineStillRestoresTheTa
 }
 
 TEST_F(CaptureTest, ACaptureCleanedUpBeforeItsAnswerIsReportedAsNotTaken) {
-    // Cleaned up, or the pipeline switched off, after the capturing frame and before the frame that answers.
+    // Cleaned up, or the pipeline switched off, before the capturing frame or after it and before the frame that
+    // answers.
     const std::function<void()> cases[] = {
         [] { Manager()->CleanCapture(); },
         [this] {
@@ -155,16 +156,18 @@ TEST_F(CaptureTest, ACaptureCleanedUpBeforeItsAnswerIsReportedAsNotTaken) {
             pipeline->setEnabled(true);
         },
     };
-    for (const auto& interrupt : cases) {
-        results.clear();
-        Manager()->SetCaptureTexConfig(0.5f, Count(), false, 0, 1, -1);
-        StepFrames(1);
-        interrupt();
-        StepFrames(2);
-        EXPECT_EQ(results, std::vector{false});
-        EXPECT_FALSE(Manager()->GetCaptureTex());
-        EXPECT_EQ(camera->targetTexture()->width(), 32);
-    }
+    for (const int framesBefore : {0, 1})
+        for (const auto& interrupt : cases) {
+            SCOPED_TRACE(framesBefore);
+            results.clear();
+            Manager()->SetCaptureTexConfig(0.5f, Count(), false, 0, 1, -1);
+            StepFrames(framesBefore);
+            interrupt();
+            StepFrames(2);
+            EXPECT_EQ(results, std::vector{false});
+            EXPECT_FALSE(Manager()->GetCaptureTex());
+            EXPECT_EQ(camera->targetTexture()->width(), 32);
+        }
 }
 
 TEST_F(CaptureTest, EveryRequestIsAnsweredOnceAsTwoRequestsOverlap) {
