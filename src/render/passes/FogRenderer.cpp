@@ -61,9 +61,14 @@ void FogRenderer::ExcuteUpdate() {
         _fogMode = settings.fogMode;
     }
     Shader::SetGlobalColor(LumoUniforms::_Lumo_FogColor, settings.fogColor);
-    if (_fogMode == UltraFogMode::WarFog)
+    if (_fogMode == UltraFogMode::WarFog) {
         UpdateWarFog(settings);
-    else if (_fogMode == UltraFogMode::Default)
+        return;
+    }
+    // Nothing draws the places outside the war fog: they go, as after an update of it that draws nothing, rather than
+    // piling up from scripts that queue them every frame.
+    _drawMeshMartixList.clear();
+    if (_fogMode == UltraFogMode::Default)
         Shader::SetGlobalVector(LumoUniforms::_Lumo_CustomCameraPosition,
                                 Vector4(settings.fogCamerPostion, settings.useFixedFogCamera ? 1.0f : 0.0f));
 }

@@ -437,6 +437,25 @@ TEST_F(FogTest, DefaultFogPublishesTheFixedCameraPosition) {
     EXPECT_EQ(Shader::GetGlobalVector(LumoUniforms::_Lumo_CustomCameraPosition), Vector4());
 }
 
+// Outside the war fog nothing draws the places that scripts queue each frame; they go at each update, as after an
+// update of the war fog that draws nothing, instead of piling up.
+TEST_F(FogTest, PlacementsDoNotPileUpOutsideTheWarFog) {
+    StartOnCamera();
+    const Ref<Transform> eye = SceneObject::Create("Eye")->transform();
+    for (const UltraFogMode mode : {UltraFogMode::None, UltraFogMode::Default}) {
+        SCOPED_TRACE(int(mode));
+        FogSetting::Settings settings;
+        settings.fogMode = mode;
+        profile->fogSetting->setSettings(settings);
+        profile->fogSetting->setEnabled(true);
+        for (int frame = 0; frame < 3; ++frame) {
+            FogRenderer::Instance()->PrepareWarFogInstanceDraw(eye);
+            Frame();
+        }
+        EXPECT_EQ(FogRenderer::Instance()->queuedPlacements(), 0);
+    }
+}
+
 TEST_F(FogTest, TargetSizeFollowsSquareSizeAndAspect) {
     StartOnCamera();
     FogSetting::Settings settings = WarFog(false);
