@@ -437,22 +437,34 @@ TEST_F(FogTest, DefaultFogPublishesTheFixedCameraPosition) {
     EXPECT_EQ(Shader::GetGlobalVector(LumoUniforms::_Lumo_CustomCameraPosition), Vector4());
 }
 
-// Outside the war fog nothing draws the places that scripts queue each frame; they go at each update, as after an
-// update of the war fog that draws nothing, instead of piling up.
-TEST_F(FogTest, PlacementsDoNotPileUpOutsideTheWarFog) {
+// Outside the war fog, or without the reveal shader, nothing draws the places that scripts queue each frame; they go at
+// each update, as after an update of the war fog that draws nothing, instead of piling up.
+TEST_F(FogTest, PlacementsThatNothingDrawsDoNotPileUp) {
     StartOnCamera();
     const Ref<Transform> eye = SceneObject::Create("Eye")->transform();
-    for (const UltraFogMode mode : {UltraFogMode::None, UltraFogMode::Default}) {
-        SCOPED_TRACE(int(mode));
+    struct Case {
+        UltraFogMode mode;
+        bool hasRevealShader;
+    };
+    for (const Case& c :
+         {Case{UltraFogMode::None, true}, Case{UltraFogMode::Default, true}, Case{UltraFogMode::WarFog, false}}) {
+        SCOPED_TRACE(int(c.mode));
         FogSetting::Settings settings;
-        settings.fogMode = mode;
+        settings.fogMode = c.mode;
         profile->fogSetting->setSettings(settings);
         profile->fogSetting->setEnabled(true);
+        ShaderUtils::SetShaderFind([&](const std::string& name) {
+            return !c.hasRevealShader && name == UltraRuntimeUtilities::warFogEyeShaderName ? nullptr
+                                                                                            : Shader::Find(name);
+        });
+        const LogCapture log;
         for (int frame = 0; frame < 3; ++frame) {
             FogRenderer::Instance()->PrepareWarFogInstanceDraw(eye);
+            FogRenderer::Instance()->ExcuteWarFogInstanceDraw(Mesh::quad());
             Frame();
         }
         EXPECT_EQ(FogRenderer::Instance()->queuedPlacements(), 0);
+        EXPECT_EQ(log.Count("Invalid shader"), c.hasRevealShader ? 0 : 3);
     }
 }
 
