@@ -4,6 +4,7 @@
 #include "platform/object/ScopeExit.h"
 #include "render/RenderFixture.h"
 #include "render/core/LumoUniforms.h"
+#include "render/core/UltraRenderPipelineLightWeight.h"
 #include "render/core/UltraRuntimeUtilities.h"
 #include "support/LogCapture.h"
 
@@ -50,6 +51,7 @@ public:
         _installed.PreparePostEffectSystem(needsDepth, volumeTrigger);
     }
     void RenderPostEffect(bool setTargetBuffer) override {
+        ++postEffects;
         Raise(FailingStep::PostEffects);
         _installed.RenderPostEffect(setTargetBuffer);
     }
@@ -68,6 +70,9 @@ public:
     void ExcuteUIUpdate() override { _installed.ExcuteUIUpdate(); }
     void ExcuteUILateUpate() override { _installed.ExcuteUILateUpate(); }
     void ExcuteUIFixedUpdate() override { _installed.ExcuteUIFixedUpdate(); }
+
+    /// How often the post effects were asked for.
+    int postEffects = 0;
 
 private:
     void Raise(FailingStep step) const {
@@ -290,6 +295,30 @@ TEST_F(PipelineTest, AStepThatRaisesLeavesTheRestOfTheFrame) {
             EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::blue()));
         }
         DestroyImmediate(square->sceneObject());
+        DestroyImmediate(camera->sceneObject());
+    }
+}
+
+// In the light pipelines too, a distortion step that raises leaves the post effects after it in the frame.
+TEST_F(PipelineTest, TheLightPipelinesKeepThePostEffectsWhenTheDistortionRaises) {
+    UltraPipelineStages& installed = *UltraRenderPipeline::stages;
+    for (const bool veryLight : {false, true}) {
+        SCOPED_TRACE(veryLight);
+        RaisingStages stages(installed, FailingStep::Distortion);
+        UltraRenderPipeline::stages = &stages;
+        const ScopeExit restore([&] { UltraRenderPipeline::stages = &installed; });
+        const Ref<Camera> camera = MakeCamera("Light", Color::blue());
+        camera->sceneObject()->AddComponent<UltraCameraData>();
+        if (veryLight)
+            camera->sceneObject()->AddComponent<UltraRenderPipelineVeryLightWeight>()->postEffectWeight = 1;
+        else
+            camera->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>()->postEffectWeight = 1;
+        {
+            const LogCapture log;
+            Frame(2);
+            EXPECT_EQ(log.Count("The step raised"), 2);
+            EXPECT_EQ(stages.postEffects, 2);
+        }
         DestroyImmediate(camera->sceneObject());
     }
 }
