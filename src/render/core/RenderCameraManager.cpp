@@ -1,5 +1,6 @@
 #include "render/core/RenderCameraManager.h"
 
+#include "platform/device/Time.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/math/Mathf.h"
 #include "platform/object/Console.h"
@@ -107,8 +108,8 @@ void RenderCameraManager::SetCaptureTexConfig(float captureScale, CaptureCallbac
     _ovrriedCaptureCameraIndex = ovrriedCaptureCameraIndex;
     _needUpdateCaptureTex = _captureScale != scale || _needUpdateCaptureTex;
     _captureScale = std::max(scale, 0.1f);
-    // The pyramid has no more levels than this.
-    _blurTimes = std::min(blurTimes, UltraRuntimeUtilities::kMaxPyramidSize);
+    // The pyramid has no more levels than this, and a count below 0 takes none, as 0 does.
+    _blurTimes = std::clamp(blurTimes, 0, UltraRuntimeUtilities::kMaxPyramidSize);
     _blurRadius = blurRadius;
     _useBlur = useBlur;
     // A request that has not started yet gives way to this one; its caller still hears, with the next answers, that
@@ -119,7 +120,11 @@ void RenderCameraManager::SetCaptureTexConfig(float captureScale, CaptureCallbac
 }
 
 void RenderCameraManager::CleanCapture() {
-    // A capture recorded this frame is gone with its texture, so its callback is told that nothing was captured.
+    // A capture recorded this frame is gone with its texture, so its callback is told that nothing was captured; so is
+    // the caller of a request that had not started, at the next layout of the stack, as one that another replaced.
+    if (_needCapture && _afterCaptureCallBack)
+        _supersededCallBacks.push_back(std::move(_afterCaptureCallBack));
+    _afterCaptureCallBack = nullptr;
     _needCapture = _needUpdateCaptureTex = _lastActiveIsCapture = _captureRecorded = false;
     _ovrriedCaptureCameraIndex = -1;
     UltraRuntimeUtilities::Destroy(std::exchange(_captureTexture, nullptr));
@@ -145,8 +150,13 @@ int RenderCameraManager::GetCameraIndexDataIndex(const Ref<Camera>& camera) {
 
 Ref<UltraCameraData> RenderCameraManager::RenderCameraStack() {
     const Ref self(this);
-    if (_onCapture)
-        FinishCapture();
+    // Each enabled pipeline lays the stack out, so a frame may do it twice. The capture moves on once a frame, and a
+    // capture finished in this frame restores the targets for every pipeline of it.
+    if (std::exchange(_stackFrame, Time::frameCount()) != Time::frameCount()) {
+        _lastActiveIsCapture = false;
+        if (_onCapture)
+            FinishCapture();
+    }
     for (const CaptureCallback& superseded : std::exchange(_supersededCallBacks, {}))
         Guarded([&] { superseded(false); });
     // The callback may have disabled the pipeline, which takes its context back.
@@ -160,7 +170,6 @@ Ref<UltraCameraData> RenderCameraManager::RenderCameraStack() {
     UpdateSharedTarget(*context, survey.anyInPipeline);
     RefreshCameras(*context);
     Publish3DView();
-    _lastActiveIsCapture = false;
     if (survey.mainIndex < 0)
         return nullptr;
 

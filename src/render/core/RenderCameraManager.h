@@ -92,6 +92,8 @@ private:
     bool _lastActiveIsCapture = false;
     /// Whether the capturing frame had a camera to capture.
     bool _captureRecorded = false;
+    /// The frame of the last layout of the stack.
+    int _stackFrame = -1;
     std::array<CaptureBlurLevel, 16> _pyramid{};
     int _ovrriedCaptureCameraIndex = -1;
     float _captureScale = 1;

@@ -42,7 +42,7 @@ void UltraRenderPipeline::OnDisable() {
         manager->Detach(*context);
     for (const auto& [renderer, isOn] : std::exchange(_ultraRendererStates, {})) {
         if (isOn)
-            renderer->OnDisable();
+            renderer->SwitchOff();
         renderer->Detach(*context);
     }
     _ultraRenderers.clear();
@@ -74,7 +74,8 @@ void UltraRenderPipeline::Update() {
     ChooseDepthMode(context);
     if (stages) {
         stages->ExcuteUIUpdate();
-        stages->ExcuteVFXUpdate();
+        // An effect's updater that raises is logged, and the frame is still recorded.
+        Guarded([] { stages->ExcuteVFXUpdate(); });
     }
     ChooseAntialiasing(context);
 
@@ -156,11 +157,11 @@ void UltraRenderPipeline::SwitchRenderers() {
     };
     for (UltraRendererBase* renderer : _rendererToDisable) {
         record(renderer, false);
-        renderer->OnDisable();
+        renderer->SwitchOff();
     }
     for (UltraRendererBase* renderer : _rendererToEnable) {
         record(renderer, true);
-        renderer->OnEnable();
+        renderer->SwitchOn();
     }
 }
 
@@ -184,12 +185,15 @@ void UltraRenderPipeline::Render(UltraRenderPipelineContext& context) {
     if (context.renderTargetMode == RenderTargetMode::MultiRenderTarget)
         main->ultraRPFinalBlit()->SetGlobalTexture(LumoUniforms::_MainTex_MRT, handle.GetMRTShaderResource());
     if (stages)
-        stages->RenderVFX();
+        Guarded([] { stages->RenderVFX(); });
 
-    if (postEffectWeight > 0.01f && stages && stages->hasPostEffects()) {
-        stages->RequestMonitors(lightMeter, histogram);
-        stages->RenderPostEffect(true);
-    } else {
+    // Post effects that raise, as one whose shader is missing does, leave the picture to the plain output, which
+    // still takes it to the screen.
+    const bool posted = postEffectWeight > 0.01f && stages && stages->hasPostEffects() && Guarded([&] {
+                            stages->RequestMonitors(lightMeter, histogram);
+                            stages->RenderPostEffect(true);
+                        });
+    if (!posted) {
         handle.ApplyResloveAA(*main->ultraRPAfterAlpha());
         context.uberSheet->properties->SetVector(LumoUniforms::_UVTransform, {1, 1, 0, 0});
         UltraRuntimeUtilities::ApplyAntialiasing(*main->ultraRPFinalBlit(), context.antialiasing,
@@ -206,9 +210,10 @@ void UltraRenderPipeline::RunActive(const Ref<UltraRenderPipelineContext>& conte
                                     void (UltraRendererBase::*step)()) {
     if (!context || !context->IsValid())
         return;
+    // As in the frame's update, a pass that raises is logged and the passes after it still run.
     for (size_t i = 0; i < renderers.size(); ++i)
         if (renderers[i]->active())
-            ((*renderers[i]).*step)();
+            Guarded([&] { ((*renderers[i]).*step)(); });
 }
 
 void UltraRenderPipeline::OnPreRender() {

@@ -56,6 +56,14 @@ bool HasPostEffects(const UltraRenderPipelineContext& context) {
            UltraRenderPipeline::stages->hasPostEffects();
 }
 
+/// The distortion, then the post effects. Either that raises is logged and left out, as in the main pipeline, and the
+/// frame's temporary targets are still released after them.
+void RecordEffects(const UltraRenderPipelineContext& context) {
+    Guarded([] { UltraRenderPipeline::stages->RenderVFX(); });
+    if (HasPostEffects(context))
+        Guarded([] { UltraRenderPipeline::stages->RenderPostEffect(false); });
+}
+
 } // namespace
 
 void UltraRenderPipelineLightWeight::OnEnable() {
@@ -81,7 +89,7 @@ void UltraRenderPipelineLightWeight::OnDisable() {
         manager->Detach(*context);
     for (const auto& [renderer, isOn] : std::exchange(_ultraRendererStates, {})) {
         if (isOn)
-            renderer->OnDisable();
+            renderer->SwitchOff();
         renderer->Detach(*context);
     }
     _ultraRenderers.clear();
@@ -132,7 +140,7 @@ void UltraRenderPipelineLightWeight::SwitchRenderers() {
             if (wanted == isOn || wanted != turningOn)
                 continue;
             isOn = wanted;
-            wanted ? renderer->OnEnable() : renderer->OnDisable();
+            wanted ? renderer->SwitchOn() : renderer->SwitchOff();
         }
 }
 
@@ -146,9 +154,7 @@ void UltraRenderPipelineLightWeight::Render(UltraRenderPipelineContext& context)
             Guarded([&] { _ultraRenderers[i]->ExcuteUpdate(); });
     if (UltraRenderPipeline::stages) {
         Guarded([] { UltraRenderPipeline::stages->RenderLightCulling(); });
-        UltraRenderPipeline::stages->RenderVFX();
-        if (HasPostEffects(context))
-            UltraRenderPipeline::stages->RenderPostEffect(false);
+        RecordEffects(context);
     }
     ReleaseTemporaries(context, *_mainCameraData);
 }
@@ -208,11 +214,8 @@ void UltraRenderPipelineVeryLightWeight::OnPreRender() {
         UltraRenderPipeline::stages->PreparePostEffectSystem(needsDepth, postEffectVolumeTrigger);
     SetDepthNeed(CameraOf(_mainCameraData), needsDepth);
     ClearOwnBuffers(*_mainCameraData);
-    if (UltraRenderPipeline::stages) {
-        UltraRenderPipeline::stages->RenderVFX();
-        if (HasPostEffects(context))
-            UltraRenderPipeline::stages->RenderPostEffect(false);
-    }
+    if (UltraRenderPipeline::stages)
+        RecordEffects(context);
     ReleaseTemporaries(context, *_mainCameraData);
 }
 

@@ -118,8 +118,9 @@ void UltraRenderPipelineUtils::SetGlobalUltraRPAAEnable(bool on) {
 void UltraRenderPipelineUtils::SetGlobalUltraRPDistortionLevel(int level) {
     RenderSettingManager& manager = *RenderSettingManager::Instance();
     manager.visualEffect = level > 0;
-    // The effects shift their target's size right by this, so level 3 gives half size.
-    manager.distortionDownScaleFactor = 4 - level;
+    // The effects shift their target's size right by this, so level 3 gives half size. A level near the least int
+    // asks for more than an int holds, and gets the most.
+    manager.distortionDownScaleFactor = int(std::min<int64_t>(4 - int64_t(level), std::numeric_limits<int>::max()));
 }
 
 void UltraRenderPipelineUtils::SetGlobalUltraRPRenderScale(float scale) {

@@ -32,8 +32,25 @@ public:
             _ultraRPContext = nullptr;
     }
 
+    /// Switches the pass on or off for one pipeline. The pipelines that are enabled together share it: it is set up
+    /// when the first of them switches it on and torn down when the last switches it off, so that a second one neither
+    /// makes its cameras and buffers again beside the first's nor takes them from a pipeline that still draws with
+    /// them.
+    NO_SCRIPT void SwitchOn() {
+        if (_switchedOn++ == 0)
+            OnEnable();
+    }
+    NO_SCRIPT void SwitchOff() {
+        if (_switchedOn > 0 && --_switchedOn == 0)
+            OnDisable();
+    }
+
 protected:
     Ref<UltraRenderPipelineContext> _ultraRPContext;
+
+private:
+    /// How many pipelines have it switched on.
+    int _switchedOn = 0;
 };
 
 /// A scene pass over its settings class.

@@ -1,6 +1,7 @@
 #include "render/passes/FogRenderer.h"
 
 #include "platform/math/Mathf.h"
+#include "platform/object/ScopeExit.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
@@ -61,9 +62,14 @@ void FogRenderer::ExcuteUpdate() {
         _fogMode = settings.fogMode;
     }
     Shader::SetGlobalColor(LumoUniforms::_Lumo_FogColor, settings.fogColor);
-    if (_fogMode == UltraFogMode::WarFog)
+    if (_fogMode == UltraFogMode::WarFog) {
         UpdateWarFog(settings);
-    else if (_fogMode == UltraFogMode::Default)
+        return;
+    }
+    // Nothing draws the places outside the war fog: they go, as after an update of it that draws nothing, rather than
+    // piling up from scripts that queue them every frame.
+    _drawMeshMartixList.clear();
+    if (_fogMode == UltraFogMode::Default)
         Shader::SetGlobalVector(LumoUniforms::_Lumo_CustomCameraPosition,
                                 Vector4(settings.fogCamerPostion, settings.useFixedFogCamera ? 1.0f : 0.0f));
 }
@@ -157,11 +163,19 @@ void FogRenderer::RecordReveals() {
     CommandBuffer& reveal = *_warFogBeforForwardOpaque;
     if (_needInitedDraw && _initedDrawMesh && !_drawMeshMartixList.empty() &&
         _ultraRPContext->ultraPropertySheetFactory) {
+        // Found before anything is recorded. Without the reveal shader the look-up raises, and the places go as after
+        // an update that draws nothing; the request waits for the shader.
+        const ScopeExit dropOnFailure([&] {
+            if (_needInitedDraw) {
+                _drawMeshMartixList.clear();
+                reveal.Clear();
+            }
+        });
+        const Ref<Material> material =
+            _ultraRPContext->ultraPropertySheetFactory->Get(UltraRuntimeUtilities::warFogEyeShaderName)->material;
         reveal.Clear();
         UltraRuntimeUtilities::SetRenderTargetWithLoadStoreAction(reveal, _warFogCameraRenderTarget->GetRenderTexture(),
                                                                   LoadAction::DontCare, StoreAction::Store);
-        const Ref<Material>& material =
-            _ultraRPContext->ultraPropertySheetFactory->Get(UltraRuntimeUtilities::warFogEyeShaderName)->material;
         for (const Matrix4x4& matrix : _drawMeshMartixList)
             reveal.DrawMesh(_initedDrawMesh, matrix, material, 0, 0);
         _needInitedDraw = false;

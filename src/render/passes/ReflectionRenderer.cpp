@@ -5,6 +5,8 @@
 #include "render/core/UltraCameraData.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
+#include <cmath>
+
 namespace Vesk {
 namespace {
 
@@ -24,6 +26,14 @@ float ReflectionScale(CameraTextureQulity quality) {
 
 float SignOf(float value) {
     return value >= 0 ? 1.0f : -1.0f;
+}
+
+bool IsFinite(const Matrix4x4& m) {
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (!std::isfinite(m.Get(row, column)))
+                return false;
+    return true;
 }
 
 } // namespace
@@ -140,7 +150,13 @@ void ReflectionRenderer::Mirror(const Camera& render) {
     const Vector3 normal = mirror.up();
     const Vector4 plane(normal, -Vector3::Dot(normal, mirror.position()));
     camera.setWorldToCameraMatrix(render.worldToCameraMatrix() * GetReflectMatrix(plane));
-    camera.setProjectionMatrix(CalculateObliqueMatrix(plane, camera));
+    // A mirror through the eye leaves no near plane to move, and the oblique projection is then not finite. Each frame
+    // builds on the last one's projection, so that frame takes the camera's own, from which the next starts afresh.
+    const Matrix4x4 oblique = CalculateObliqueMatrix(plane, camera);
+    if (IsFinite(oblique))
+        camera.setProjectionMatrix(oblique);
+    else
+        camera.ResetProjectionMatrix();
 }
 
 Matrix4x4 ReflectionRenderer::GetReflectMatrix(Vector4 plane) {

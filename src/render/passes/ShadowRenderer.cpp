@@ -134,6 +134,11 @@ void ShadowRenderer::UpdateProjector(const ShadowSetting::Settings& settings) {
     _shadowProjectorCamera->depth = context.currentCameraMinDepth - 1;
     _shadowProjectorCamera->cullingMask = settings.shadowCasterLayerMask;
     if (settings.shadowQuality != _shadowQuality || !_shadowProjectTexture->valid || context.resolutionChange) {
+        // Found before anything changes: without the blur shader the texture stays due, and is made once it is there.
+        const Ref<PropertySheet> blur =
+            settings.shadowQuality == CameraTextureQulity::Height && context.ultraPropertySheetFactory
+                ? context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName)
+                : nullptr;
         _shadowProjectTexture->CleanUp();
         _shadowQuality = settings.shadowQuality;
         _shadowProjectTexture->SetCameraTexture(
@@ -141,9 +146,7 @@ void ShadowRenderer::UpdateProjector(const ShadowSetting::Settings& settings) {
             UltraRPTextureFormat::ShadowTexture, _shadowQuality == CameraTextureQulity::Middle);
         _shadowProjectImageEffectBuffer->Clear();
         const Ref<RenderTexture> texture = _shadowProjectTexture->GetRenderTexture();
-        if (_shadowQuality == CameraTextureQulity::Height && context.ultraPropertySheetFactory) {
-            const Ref<PropertySheet>& blur =
-                context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName);
+        if (blur) {
             blur->properties->SetFloat(LumoUniforms::_BlurRadius, 0.1f);
             CommandBuffer& buffer = *_shadowProjectImageEffectBuffer;
             buffer.GetTemporaryRT(LumoUniforms::_Lumo_Shadow_BlurTex, texture->width(), texture->height(), 0,
@@ -173,9 +176,9 @@ void ShadowRenderer::UpdateScreenSpace(const ShadowSetting::Settings& settings) 
                                   std::max(settings.penumbraReduceNear + 0.1f, settings.penumbraReduceFar)});
     if (context.ultraRenderTargetDescChange || !_screenspaceShadowMap) {
         UltraRuntimeUtilities::Destroy(_screenspaceShadowMap);
-        // A render scale of 0 would ask for an empty map.
-        const int width = std::max(1, Mathf::ToInt(context.width * context.renderScale));
-        const int height = std::max(1, Mathf::ToInt(context.height * context.renderScale));
+        // As the shared target that it covers, at least one texel and at most the largest texture, whatever the scale.
+        const int width = std::clamp(Mathf::ToInt(context.width * context.renderScale), 1, Texture::MaxSize);
+        const int height = std::clamp(Mathf::ToInt(context.height * context.renderScale), 1, Texture::MaxSize);
         const RenderTextureFormat format =
             UltraTextureFormatUtilities::Preferred(RenderTextureFormat::RHalf, RenderTextureFormat::Default);
         _screenspaceShadowMap = New<RenderTexture>(width, height, 0, format, RenderTextureReadWrite::Linear);
@@ -247,13 +250,16 @@ void ShadowRenderer::ExcutePostRender() {
         _needUpdateCacheShadow = false;
         return;
     }
+    // The request ends here also when the shadow shader is missing and the look-up below raises, so that the light is
+    // put back the next frame rather than captured again each frame; nothing is made before that look-up.
+    _needUpdateCacheShadow = false;
+    const Ref<PropertySheet>& sheet =
+        _ultraRPContext->ultraPropertySheetFactory->Get(UltraRuntimeUtilities::shadowShaderName);
     const RenderTextureFormat format = *found;
     const Ref<RenderTexture> bake = New<RenderTexture>(2, 2, 0, format, RenderTextureReadWrite::Linear);
     bake->setName("Cache Shadow Matrix");
     bake->filterMode = FilterMode::Bilinear;
     bake->Create();
-    const Ref<PropertySheet>& sheet =
-        _ultraRPContext->ultraPropertySheetFactory->Get(UltraRuntimeUtilities::shadowShaderName);
     const Ref<CommandBuffer> buffer = New<CommandBuffer>("BakeWorldToShadowMatrix");
     UltraRuntimeUtilities::BlitFullscreenMesh(*buffer, RenderTargetId(), bake, *sheet, 0, FullScreenMesh::Quad);
     Graphics::ExecuteCommandBuffer(*buffer);
@@ -270,7 +276,6 @@ void ShadowRenderer::ExcutePostRender() {
     _cacheWorldToShadowMatrix.SetRow(3, texel(1, 0));
     UltraRuntimeUtilities::Destroy(bake);
     UltraRuntimeUtilities::Destroy(readBack);
-    _needUpdateCacheShadow = false;
 }
 
 void ShadowRenderer::EnsureCachedShadowMapExist() {

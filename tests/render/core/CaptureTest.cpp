@@ -36,7 +36,9 @@ TEST_F(CaptureTest, PlainAndBlurredCapturesCallBackOnceAndRestoreTheTarget) {
         int blendedAtLeast;
         int blendedAtMost;
     };
-    for (const Case& one : {Case{false, 2, 0, 0}, Case{true, 2, 3, 32}, Case{true, 0, 0, 32}}) {
+    // A count below 0, down to the least int, takes no level, as 0 does.
+    for (const Case& one : {Case{false, 2, 0, 0}, Case{true, 2, 3, 32}, Case{true, 0, 0, 32},
+                            Case{true, std::numeric_limits<int>::min(), 0, 32}}) {
         SCOPED_TRACE(testing::Message() << one.useBlur << " " << one.blurTimes);
         results.clear();
         Manager()->SetCaptureTexConfig(0.5f, Count(), one.useBlur, one.blurTimes, 1, -1);
@@ -65,6 +67,30 @@ TEST_F(CaptureTest, PlainAndBlurredCapturesCallBackOnceAndRestoreTheTarget) {
     StepFrames(3);
     EXPECT_EQ(results, std::vector{true});
     EXPECT_TRUE(Shows(Graphics::Capture(Manager()->GetCaptureTex()), {0.1f, 0.5f}, {0.5f, 0, 0.5f}));
+}
+
+// With a second pipeline, the stack is laid out twice a frame; a capture, plain or blurred, is still answered only once
+// it has been taken, and the picture comes back at its own size after it.
+TEST_F(CaptureTest, TwoPipelinesAnswerACaptureOnlyOnceItIsTaken) {
+    SceneObject::Create("Second")->AddComponent<UltraRenderPipeline>();
+    StepFrames();
+    for (const bool useBlur : {false, true}) {
+        SCOPED_TRACE(useBlur);
+        results.clear();
+        Manager()->SetCaptureTexConfig(0.5f, Count(), useBlur, 0, 1, -1);
+        StepFrames();
+        EXPECT_TRUE(results.empty());
+        StepFrames();
+        EXPECT_EQ(results, std::vector{true});
+        const Ref<Texture2D> capture = Graphics::Capture(Manager()->GetCaptureTex());
+        EXPECT_TRUE(Shows(capture, {0.1f, 0.5f}, Color::red()));
+        EXPECT_TRUE(Shows(capture, {0.9f, 0.5f}, Color::blue()));
+        StepFrames();
+        EXPECT_EQ(camera->targetTexture()->width(), 32);
+        const Ref<Texture2D> picture = Graphics::Capture();
+        EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::red()));
+        EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::blue()));
+    }
 }
 
 TEST_F(CaptureTest, ACallbackThatIsMissingOrRaisesStopsNoLaterFrame) {
@@ -121,7 +147,8 @@ TEST_F(CaptureTest, ACallbackThatCleansUpOrDisablesThePipelineStillRestoresTheTa
 }
 
 TEST_F(CaptureTest, ACaptureCleanedUpBeforeItsAnswerIsReportedAsNotTaken) {
-    // Cleaned up, or the pipeline switched off, after the capturing frame and before the frame that answers.
+    // Cleaned up, or the pipeline switched off, before the capturing frame or after it and before the frame that
+    // answers.
     const std::function<void()> cases[] = {
         [] { Manager()->CleanCapture(); },
         [this] {
@@ -129,16 +156,18 @@ TEST_F(CaptureTest, ACaptureCleanedUpBeforeItsAnswerIsReportedAsNotTaken) {
             pipeline->setEnabled(true);
         },
     };
-    for (const auto& interrupt : cases) {
-        results.clear();
-        Manager()->SetCaptureTexConfig(0.5f, Count(), false, 0, 1, -1);
-        StepFrames(1);
-        interrupt();
-        StepFrames(2);
-        EXPECT_EQ(results, std::vector{false});
-        EXPECT_FALSE(Manager()->GetCaptureTex());
-        EXPECT_EQ(camera->targetTexture()->width(), 32);
-    }
+    for (const int framesBefore : {0, 1})
+        for (const auto& interrupt : cases) {
+            SCOPED_TRACE(framesBefore);
+            results.clear();
+            Manager()->SetCaptureTexConfig(0.5f, Count(), false, 0, 1, -1);
+            StepFrames(framesBefore);
+            interrupt();
+            StepFrames(2);
+            EXPECT_EQ(results, std::vector{false});
+            EXPECT_FALSE(Manager()->GetCaptureTex());
+            EXPECT_EQ(camera->targetTexture()->width(), 32);
+        }
 }
 
 TEST_F(CaptureTest, EveryRequestIsAnsweredOnceAsTwoRequestsOverlap) {

@@ -108,5 +108,45 @@ TEST_F(LightWeightPipelineTest, ACameraWithoutDataFailsItsFramesAndTheLoopGoesOn
     EXPECT_EQ(log.Count("A light pipeline needs the camera data of a camera on its object"), 2);
 }
 
+// The main and a light pipeline share the scene passes: each pass makes its camera once, keeps it while either still
+// has it on, and lets it go with the last.
+TEST_F(LightWeightPipelineTest, APassSharedWithTheMainPipelineMakesItsCameraOnce) {
+    const Ref<UltraRendererProfile> profile = New<UltraRendererProfile>();
+    profile->reflectionSetting->setEnabled(true);
+    FogSetting::Settings fog;
+    fog.fogMode = UltraFogMode::WarFog;
+    profile->fogSetting->setSettings(fog);
+    profile->fogSetting->setEnabled(true);
+    profile->shadowSetting->SetShadowMode(UltraShadowMode::CastShadow);
+    profile->shadowSetting->setEnabled(true);
+    volume->sharedProfile = profile;
+    StartPipeline();
+    MakePipelineCamera("Main", 0, Color::blue());
+    const Ref<UltraRenderPipelineLightWeight> pipelineLight =
+        MakeLightCamera(Color::blue())->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+    pipelineLight->ultraRendererProfile = profile;
+    const auto count = [](std::string_view name) {
+        return std::ranges::count_if(Camera::allCameras(),
+                                     [&](const Ref<Camera>& camera) { return camera->sceneObject()->name() == name; });
+    };
+    const std::string_view holders[] = {"UltraRP-GlobalReflectionManager", "UltraRP-WarFogManager",
+                                        "UltraRP-GlobalShadowProjectorManager"};
+    Frame(2);
+    for (const std::string_view holder : holders)
+        EXPECT_EQ(count(holder), 1) << holder;
+
+    pipelineLight->setEnabled(false);
+    Frame(2);
+    for (const std::string_view holder : holders)
+        EXPECT_EQ(count(holder), 1) << holder;
+    EXPECT_TRUE(Shader::IsKeywordEnabled("Lumo_FORWARD_REFLECTION"));
+
+    pipeline->setEnabled(false);
+    StepFrames();
+    for (const std::string_view holder : holders)
+        EXPECT_EQ(count(holder), 0) << holder;
+    EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_FORWARD_REFLECTION"));
+}
+
 } // namespace
 } // namespace Vesk

@@ -1,8 +1,12 @@
 #include "platform/device/Time.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/gles/Device.h"
+#include "platform/object/ScopeExit.h"
 #include "render/RenderFixture.h"
 #include "render/core/LumoUniforms.h"
+#include "render/core/UltraRenderPipelineLightWeight.h"
 #include "render/core/UltraRuntimeUtilities.h"
+#include "support/LogCapture.h"
 
 namespace Vesk {
 namespace {
@@ -16,6 +20,69 @@ int BlendedPixels(const Ref<Texture2D>& picture, int row) {
         count += picture->GetPixel(x, row).r > 0.1f && picture->GetPixel(x, row).r < 0.9f;
     return count;
 }
+
+/// Where a frame can fail: a pass's call around the camera's render, or one of the frame's stages.
+enum class FailingStep { PreRender, PostRender, EffectUpdate, Distortion, PostEffects };
+
+/// A pass that raises in the call around the camera's render that it is told to.
+class RaisingPass final : public UltraRenderer<ShadowSetting> {
+public:
+    explicit RaisingPass(FailingStep step) : _step(step) {}
+    bool active() const override { return _rendererSetting && _rendererSetting->enabled(); }
+    bool isCameraDepthTextureEnable() const override { return false; }
+    void ExcutePreRender() override { Raise(FailingStep::PreRender); }
+    void ExcutePostRender() override { Raise(FailingStep::PostRender); }
+
+private:
+    void Raise(FailingStep step) const {
+        if (step == _step)
+            throw Error("The step raised");
+    }
+
+    FailingStep _step;
+};
+
+/// The installed stages, of which the one it is told to raises instead.
+class RaisingStages final : public UltraPipelineStages {
+public:
+    RaisingStages(UltraPipelineStages& installed, FailingStep step) : _installed(installed), _step(step) {}
+    bool hasPostEffects() const override { return _installed.hasPostEffects(); }
+    void PreparePostEffectSystem(bool& needsDepth, const Ref<Transform>& volumeTrigger) override {
+        _installed.PreparePostEffectSystem(needsDepth, volumeTrigger);
+    }
+    void RenderPostEffect(bool setTargetBuffer) override {
+        ++postEffects;
+        Raise(FailingStep::PostEffects);
+        _installed.RenderPostEffect(setTargetBuffer);
+    }
+    void RequestMonitors(bool lightMeter, bool histogram) override {
+        _installed.RequestMonitors(lightMeter, histogram);
+    }
+    void RenderLightCulling() override { _installed.RenderLightCulling(); }
+    void ExcuteVFXUpdate() override {
+        Raise(FailingStep::EffectUpdate);
+        _installed.ExcuteVFXUpdate();
+    }
+    void RenderVFX() override {
+        Raise(FailingStep::Distortion);
+        _installed.RenderVFX();
+    }
+    void ExcuteUIUpdate() override { _installed.ExcuteUIUpdate(); }
+    void ExcuteUILateUpate() override { _installed.ExcuteUILateUpate(); }
+    void ExcuteUIFixedUpdate() override { _installed.ExcuteUIFixedUpdate(); }
+
+    /// How often the post effects were asked for.
+    int postEffects = 0;
+
+private:
+    void Raise(FailingStep step) const {
+        if (step == _step)
+            throw Error("The step raised");
+    }
+
+    UltraPipelineStages& _installed;
+    FailingStep _step;
+};
 
 class PipelineTest : public RenderFixture {
 protected:
@@ -195,6 +262,65 @@ TEST_F(PipelineTest, AResizeRebuildsTheSharedTarget) {
     EXPECT_TRUE(Shows(picture, {0.75f, 0.75f}, Color::green()));
     EXPECT_TRUE(Shows(picture, {63.5f / 128, 0.25f}, Color::red()));
     EXPECT_TRUE(Shows(picture, {64.5f / 128, 0.25f}, Color::blue()));
+}
+
+// A step that raises is logged and left out of the frame: the passes after it still run, and the picture still reaches
+// the screen.
+TEST_F(PipelineTest, AStepThatRaisesLeavesTheRestOfTheFrame) {
+    UltraPipelineStages& installed = *UltraRenderPipeline::stages;
+    volume->sharedProfile = New<UltraRendererProfile>();
+    volume->sharedProfile->shadowSetting->setEnabled(true);
+    for (const FailingStep step : {FailingStep::PreRender, FailingStep::PostRender, FailingStep::EffectUpdate,
+                                   FailingStep::Distortion, FailingStep::PostEffects}) {
+        SCOPED_TRACE(int(step));
+        RaisingStages stages(installed, step);
+        UltraRenderPipeline::stages = &stages;
+        const ScopeExit restore([&] { UltraRenderPipeline::stages = &installed; });
+        // The calls around the render run for the camera on the pipeline's object.
+        const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::blue());
+        const Ref<MeshRenderer> square = MakeSquare({-1, 0, 0}, 2, Color::red());
+        pipeline = camera->sceneObject()->AddComponent<UltraRenderPipeline>();
+        pipeline->postEffectWeight = 1;
+        pipeline->AddUltraRenderer(New<RaisingPass>(step));
+        const Ref<DepthAskingPass> after = New<DepthAskingPass>();
+        pipeline->AddUltraRenderer(after);
+        {
+            const LogCapture log;
+            const Ref<Texture2D> picture = Frame(2);
+            EXPECT_EQ(log.Count("The step raised"), 2);
+            EXPECT_EQ(after->updates, 2);
+            EXPECT_EQ(after->preRenders, 2);
+            EXPECT_EQ(after->postRenders, 2);
+            EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::red()));
+            EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::blue()));
+        }
+        DestroyImmediate(square->sceneObject());
+        DestroyImmediate(camera->sceneObject());
+    }
+}
+
+// In the light pipelines too, a distortion step that raises leaves the post effects after it in the frame.
+TEST_F(PipelineTest, TheLightPipelinesKeepThePostEffectsWhenTheDistortionRaises) {
+    UltraPipelineStages& installed = *UltraRenderPipeline::stages;
+    for (const bool veryLight : {false, true}) {
+        SCOPED_TRACE(veryLight);
+        RaisingStages stages(installed, FailingStep::Distortion);
+        UltraRenderPipeline::stages = &stages;
+        const ScopeExit restore([&] { UltraRenderPipeline::stages = &installed; });
+        const Ref<Camera> camera = MakeCamera("Light", Color::blue());
+        camera->sceneObject()->AddComponent<UltraCameraData>();
+        if (veryLight)
+            camera->sceneObject()->AddComponent<UltraRenderPipelineVeryLightWeight>()->postEffectWeight = 1;
+        else
+            camera->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>()->postEffectWeight = 1;
+        {
+            const LogCapture log;
+            Frame(2);
+            EXPECT_EQ(log.Count("The step raised"), 2);
+            EXPECT_EQ(stages.postEffects, 2);
+        }
+        DestroyImmediate(camera->sceneObject());
+    }
 }
 
 class LinearPipelineTest : public PipelineTest {

@@ -52,6 +52,25 @@ TEST_F(PipelineUtilsTest, ScriptsSetTheGlobalLimits) {
     EXPECT_EQ(UltraRenderPipeline::instance()->context()->antialiasing, Antialiasing::None);
 }
 
+// Levels at the ends of the int range give the divisor that the level asks for, as far as an int holds it.
+TEST_F(PipelineUtilsTest, DistortionLevelsAtTheEndsOfTheIntRange) {
+    struct Case {
+        int level;
+        bool visualEffect;
+        int divisor;
+    };
+    constexpr int least = std::numeric_limits<int>::min();
+    constexpr int most = std::numeric_limits<int>::max();
+    UltraRenderPipelineUtils utils(SceneObject::Create("Pipeline"));
+    for (const Case& c : {Case{3, true, 1}, Case{-1, false, 5}, Case{most, true, 4 - most}, Case{least, false, most},
+                          Case{least + 3, false, most}}) {
+        SCOPED_TRACE(c.level);
+        utils.SetGlobalUltraRPDistortionLevel(c.level);
+        EXPECT_EQ(RenderSettingManager::Instance()->visualEffect, c.visualEffect);
+        EXPECT_EQ(RenderSettingManager::Instance()->distortionDownScaleFactor, c.divisor);
+    }
+}
+
 TEST_F(PipelineUtilsTest, AMissingProfileIsLoggedAndGivesNone) {
     const UltraRenderPipelineUtils utils(SceneObject::Create("Pipeline"));
     LogCapture log;

@@ -125,17 +125,52 @@ TEST_F(ScenePassesTest, ADestroyedShadowLightDropsItsCapture) {
     EXPECT_FALSE(ShadowRenderer::Instance()->isCapturePending());
 }
 
-TEST_F(ScenePassesTest, ARenderScaleOfZeroStillMakesAScreenSpaceMap) {
+// Without the shadow shader a capture cannot be baked: it ends, as one without float targets does, and the light is put
+// back the frame after, rather than staying captured and asking for the bake again every frame.
+TEST_F(ScenePassesTest, ACaptureWithoutTheShadowShaderEndsAndPutsTheLightBack) {
+    StartOnCamera();
+    const Ref<Light> light = MakeShadowLight();
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    profile->shadowSetting->setEnabled(true);
+    profile->shadowSetting->SetShadowMode(UltraShadowMode::Mix);
+    ShaderUtils::SetShaderFind([](const std::string& name) {
+        return name == UltraRuntimeUtilities::shadowShaderName ? nullptr : Shader::Find(name);
+    });
+    const LogCapture log;
+    Frame();
+    ShadowRenderer::Instance()->CacheShadowMap(light);
+    Frame(3);
+    EXPECT_GE(log.Count("Invalid shader (Hidden/Q5/Lumo-ToonURP/Lumo_Shadow)"), 1);
+    EXPECT_FALSE(ShadowRenderer::Instance()->isCapturePending());
+    EXPECT_EQ(light->shadowStrength, 1);
+    EXPECT_EQ(light->shadows, LightShadows::None);
+    EXPECT_TRUE(light->commandBuffers.entries().empty());
+}
+
+// The map covers the shared target, which keeps each side between 1 and the largest texture, whatever the scale.
+TEST_F(ScenePassesTest, AnyRenderScaleStillMakesAScreenSpaceMap) {
     StartOnCamera();
     volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
-    volume->renderScale = 0;
     profile->shadowSetting->setEnabled(true);
     profile->shadowSetting->SetShadowMode(UltraShadowMode::CacheScreenSpaceShadow);
-    Frame(2);
-    const Ref<RenderTexture> map = ShadowRenderer::Instance()->screenSpaceShadowMap();
-    ASSERT_TRUE(map);
-    EXPECT_GE(map->width(), 1);
-    EXPECT_GE(map->height(), 1);
+    struct Case {
+        float scale;
+        int width, height;
+    };
+    // On a screen one line high, so that the widest target stays small.
+    Screen::SetSize(64, 1);
+    for (const Case& c : {Case{0, 1, 1}, Case{200, Texture::MaxSize, 200}, Case{0.5f, 32, 1}}) {
+        SCOPED_TRACE(c.scale);
+        volume->renderScale = c.scale;
+        const LogCapture log;
+        Frame(2);
+        EXPECT_TRUE(log.lines().empty());
+        const Ref<RenderTexture> map = ShadowRenderer::Instance()->screenSpaceShadowMap();
+        ASSERT_TRUE(map);
+        EXPECT_EQ(map->width(), c.width);
+        EXPECT_EQ(map->height(), c.height);
+        EXPECT_EQ(map->width(), SharedTarget()->colorHandle->width());
+    }
 }
 
 TEST_F(ScenePassesTest, MirrorShowsTheObjectAboveIt) {
@@ -182,7 +217,7 @@ TEST_F(ScenePassesTest, AReflectionCameraDestroyedWithItsHolderIsMadeAgain) {
     EXPECT_TRUE(ReflectionRenderer::Instance()->reflectionTexture());
 }
 
-TEST_F(ScenePassesTest, WithoutTheBlurShaderTheReflectionAndTheFogWaitForIt) {
+TEST_F(ScenePassesTest, WithoutTheBlurShaderTheReflectionTheFogAndTheShadowWaitForIt) {
     struct Case {
         std::string_view name;
         int texture;
@@ -203,6 +238,16 @@ TEST_F(ScenePassesTest, WithoutTheBlurShaderTheReflectionAndTheFogWaitForIt) {
              return profile->fogSetting;
          },
          [] { return FogRenderer::Instance()->warFogTexture(); }},
+        // The projector blurs its texture at the highest quality only.
+        {"shadow", LumoUniforms::_Lumo_Shadow_Tex,
+         [](const Ref<UltraRendererProfile>& profile) -> Ref<UltraRendererSetting> {
+             ShadowSetting::Settings settings;
+             settings.shadowMode = UltraShadowMode::CastShadow;
+             settings.shadowQuality = CameraTextureQulity::Height;
+             profile->shadowSetting->setSettings(settings);
+             return profile->shadowSetting;
+         },
+         [] { return ShadowRenderer::Instance()->projectorCamera()->targetTexture(); }},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -274,6 +319,34 @@ TEST_F(ScenePassesTest, APassWithoutItsShaderLeavesTheRestOfTheFrame) {
         DestroyImmediate(square->sceneObject());
         DestroyImmediate(camera->sceneObject());
     }
+}
+
+// A mirror through the camera's eye, lying flat or across the view, gives no near plane, and its oblique projection is
+// not finite; as each frame builds on the last, that would spoil every later one.
+TEST_F(ScenePassesTest, AMirrorThroughTheEyeSpoilsNoLaterFrame) {
+    const Ref<Camera> camera = StartOnCamera();
+    camera->orthographic = false;
+    camera->nearClipPlane = 0.3f;
+    camera->transform()->setPosition({0, 0, -5});
+    const Ref<Transform> mirror = SceneObject::Create("reflectionplane")->transform();
+    profile->reflectionSetting->setEnabled(true);
+    const auto isFinite = [] {
+        const Matrix4x4 m = ReflectionRenderer::Instance()->reflectionCamera()->projectionMatrix();
+        for (int i = 0; i < 16; ++i)
+            if (!std::isfinite(m.Get(i / 4, i % 4)))
+                return false;
+        return true;
+    };
+    mirror->setPosition({0, 0, -5});
+    for (const Vector3 angles : {Vector3(0, 0, 0), Vector3(90, 0, 0)}) {
+        mirror->setEulerAngles(angles);
+        Frame();
+        EXPECT_TRUE(isFinite()) << angles.ToString();
+    }
+    mirror->setPosition({0, -1, 0});
+    mirror->setEulerAngles({0, 0, 0});
+    Frame(2);
+    EXPECT_TRUE(isFinite());
 }
 
 TEST_F(ScenePassesTest, ReflectMatrixMirrorsThroughAFlatPlane) {
@@ -362,6 +435,37 @@ TEST_F(FogTest, DefaultFogPublishesTheFixedCameraPosition) {
     profile->fogSetting->setEnabled(false);
     Frame();
     EXPECT_EQ(Shader::GetGlobalVector(LumoUniforms::_Lumo_CustomCameraPosition), Vector4());
+}
+
+// Outside the war fog, or without the reveal shader, nothing draws the places that scripts queue each frame; they go at
+// each update, as after an update of the war fog that draws nothing, instead of piling up.
+TEST_F(FogTest, PlacementsThatNothingDrawsDoNotPileUp) {
+    StartOnCamera();
+    const Ref<Transform> eye = SceneObject::Create("Eye")->transform();
+    struct Case {
+        UltraFogMode mode;
+        bool hasRevealShader;
+    };
+    for (const Case& c :
+         {Case{UltraFogMode::None, true}, Case{UltraFogMode::Default, true}, Case{UltraFogMode::WarFog, false}}) {
+        SCOPED_TRACE(int(c.mode));
+        FogSetting::Settings settings;
+        settings.fogMode = c.mode;
+        profile->fogSetting->setSettings(settings);
+        profile->fogSetting->setEnabled(true);
+        ShaderUtils::SetShaderFind([&](const std::string& name) {
+            return !c.hasRevealShader && name == UltraRuntimeUtilities::warFogEyeShaderName ? nullptr
+                                                                                            : Shader::Find(name);
+        });
+        const LogCapture log;
+        for (int frame = 0; frame < 3; ++frame) {
+            FogRenderer::Instance()->PrepareWarFogInstanceDraw(eye);
+            FogRenderer::Instance()->ExcuteWarFogInstanceDraw(Mesh::quad());
+            Frame();
+        }
+        EXPECT_EQ(FogRenderer::Instance()->queuedPlacements(), 0);
+        EXPECT_EQ(log.Count("Invalid shader"), c.hasRevealShader ? 0 : 3);
+    }
 }
 
 TEST_F(FogTest, TargetSizeFollowsSquareSizeAndAspect) {
