@@ -1,6 +1,7 @@
 #include "world/camera/CameraTarget.h"
 
 #include "platform/device/Time.h"
+#include "world/camera/CameraFraming.h"
 
 namespace Vesk {
 namespace {
@@ -15,6 +16,7 @@ CameraTarget::CameraTarget(std::string name, const Ref<Transform>& parent)
 }
 
 void CameraTarget::setOffSet(Vector3 offset) {
+    CheckFinite("anchor's offset", offset);
     _offset = offset;
     if (_target)
         SetPosImm(_target->position());

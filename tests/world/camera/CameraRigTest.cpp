@@ -232,8 +232,41 @@ TEST_F(CameraRigTest, NumbersThatAreNotFiniteAreRefusedAndTheRunningActionGoesOn
         {"time", [&] { rig->MoveCamera(0, {}, 10, 0, 0, 5, 2, 0.5f, nan, 0.5f); }},
         {"change", [&] { rig->MoveCamera(1, {}, 10, inf, 0, 5, 2, 0.5f, 1, 0.5f); }},
         {"power", [&] { rig->ReSetToGameCamera(0, nan); }},
+        {"power is negative", [&] { rig->GlobalRotate_RotateSelf(to, {}, 0, 0, 0, 35, 10, 1, -1); }},
         {"shake's time", [&] { rig->StartShake(nan, 1, nullptr, 1, nullptr, 1, nullptr); }},
         {"shake's scale", [&] { rig->StartShake(1, 1, nullptr, inf, nullptr, 1, nullptr); }},
+        {"parameter's distance",
+         [&] {
+             rig->SetParam({0, 0, -1}, nan, 0, 0, 0, 35);
+         }},
+        {"parameter's angles",
+         [&] {
+             rig->SetParam({0, 0, -1}, 10, 0, inf, 0, 35);
+         }},
+        {"size",
+         [&] {
+             rig->SetParam({0, 0, -1}, 10, 0, 0, 0, 35, nan);
+         }},
+        {"default offset",
+         [&] {
+             rig->SetDefault({nan, 0, -1}, 10, 0, 0, 0, 35);
+         }},
+        {"default field of view",
+         [&] {
+             rig->SetDefault({0, 0, -1}, 10, 0, 0, 0, -inf);
+         }},
+        {"size", [&] { rig->SetSize(inf); }},
+        {"distance", [&] { rig->setDistance(nan); }},
+        {"anchor's delay", [&] { rig->SetDelayAndPow(inf, 1); }},
+        {"anchor's power", [&] { rig->SetDelayAndPow(0.5f, nan); }},
+        {"anchor's offset",
+         [&] {
+             rig->setCasterOffset({0, nan, 0});
+         }},
+        {"anchor's offset",
+         [&] {
+             rig->setTargetOffset({inf, 0, 0});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Format("case {0}", &c - cases));
@@ -252,7 +285,13 @@ TEST_F(CameraRigTest, NumbersThatAreNotFiniteAreRefusedAndTheRunningActionGoesOn
         Run(8);
         EXPECT_AT(rig->pos(), 0, 5, 0);
         EXPECT_EQ(calls, 1);
+        EXPECT_EQ(std::tuple(rig->distance(), rig->fov(), rig->size()), std::tuple(10, 35, 5));
+        EXPECT_EQ(rig->CasterOffset() + rig->TargetOffset(), Vector3::zero());
     }
+    rig->SetCameraState(CameraState::God);
+    caster->setPosition({3, 0, 0});
+    Run(6);
+    EXPECT_AT(rig->pos(), 3, 0, -10) << "the defaults and the caster anchor's following are as they were";
 }
 
 TEST_F(CameraRigTest, AShakeFollowsItsCurvesInGameTime) {
