@@ -346,17 +346,58 @@ TEST_F(CameraRigTest, FindsTheUIWhenThereIsOneAndServesScripts) {
 }
 
 TEST(DragOffsetLimitTest, DragsWithinItsLimitsWhileThePointerIsDown) {
-    const Ref<DragOffsetLimit> dragger = SceneObject::Create()->AddComponent<DragOffsetLimit>();
-    dragger->transform()->setPosition({1, 2, 3});
-    dragger->Init();
-    dragger->EditActive = true;
-    InputFeed::Move(0, {50, 50});
-    StepFrames();
-    InputFeed::Press(0, {100, 100});
-    StepFrames();
-    InputFeed::Move(0, {400, 60});
-    StepFrames(2);
-    EXPECT_AT(dragger->transform()->position(), 11, 2, -1);
+    Testing::LogCapture log;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(DragOffsetLimit&)> set;
+        Vector3 position;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"limits of 10 each way", [](DragOffsetLimit&) {}, {11, 2, -1}, nullptr},
+        {"limits the wrong way round",
+         [](DragOffsetLimit& dragger) { std::swap(dragger.xMin, dragger.xMax); },
+         {11, 2, -1},
+         nullptr},
+        {"no limits", [&](DragOffsetLimit& dragger) { dragger.xMax = inf; }, {31, 2, -1}, nullptr},
+        {"a limit that is no number", [&](DragOffsetLimit& dragger) { dragger.yMax = nan; }, {1, 2, 3}, "not a number"},
+        {"an offset that is no number",
+         [&](DragOffsetLimit& dragger) { dragger.xOffset = nan; },
+         {1, 2, 3},
+         "not finite"},
+        {"an endless offset",
+         [&](DragOffsetLimit& dragger) {
+             dragger.xMax = inf;
+             dragger.xOffset = inf;
+         },
+         {1, 2, 3},
+         "not finite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ref<DragOffsetLimit> dragger = SceneObject::Create()->AddComponent<DragOffsetLimit>();
+        dragger->transform()->setPosition({1, 2, 3});
+        dragger->Init();
+        c.set(*dragger);
+        dragger->EditActive = true;
+        InputFeed::Move(0, {50, 50});
+        StepFrames();
+        InputFeed::Press(0, {100, 100});
+        StepFrames();
+        InputFeed::Move(0, {400, 60});
+        // Held still for the last frames, the object stays where the drag took it.
+        for (int frame = 0; frame < 3; ++frame) {
+            StepFrames();
+            if (frame > 0)
+                EXPECT_AT(dragger->transform()->position(), c.position);
+        }
+        if (c.logged)
+            EXPECT_GT(log.Count(c.logged), 0);
+        InputFeed::Release(0);
+        StepFrames();
+        DestroyImmediate(dragger->sceneObject());
+    }
 }
 
 } // namespace
