@@ -53,20 +53,24 @@ Ref<SmallDuck> DuckLoadMgr::SimpleLoad(const Ref<Transform>& transform, SmallDuc
     return GetSmallDuck()->SetInfo(transform, std::move(callback), resType);
 }
 
-Ref<DuckItem> DuckLoadMgr::ReadyToWork(int index, const Ref<DuckResult>& duckResult) {
+void DuckLoadMgr::CheckId(int index) const {
+    // Requesters take id 0 for no resource and never ask for it; an entry of it would only load the empty path.
+    if (index == 0)
+        throw ArgumentError("Resource id 0 stands for no resource");
     if (index < 0)
         throw ArgumentError("A resource id is never negative: " + std::to_string(index));
     if (_dicts.empty())
         throw Error("The instance pool was destroyed");
+}
+
+Ref<DuckItem> DuckLoadMgr::ReadyToWork(int index, const Ref<DuckResult>& duckResult) {
+    CheckId(index);
     const Ref<DuckRes> res = _dicts[size_t(GetKey(index))]->ReadyToWork(index, duckResult->resType());
     return GetDuckItem()->SetInfo(res, duckResult);
 }
 
 void DuckLoadMgr::SetPrepare(int index, int resType, int prepare) {
-    if (index < 0)
-        throw ArgumentError("A resource id is never negative: " + std::to_string(index));
-    if (_dicts.empty())
-        throw Error("The instance pool was destroyed");
+    CheckId(index);
     const Ref<DuckRes> res = _dicts[size_t(GetKey(index))]->ReadyToWork(index, resType);
     if (res->cantPrepare())
         return;

@@ -32,10 +32,11 @@ public:
     /// A one-off request for `callback`, ranked by the distance of `transform`.
     PATCHABLE Ref<SmallDuck> SimpleLoad(const Ref<Transform>& transform, SmallDuck::Callback callback, int resType = 1);
     /// A fresh claim of `duckResult` on the entry of `index`, whose load is queued when it needs one. The entry's type
-    /// is set by its first request. Throws for a negative id, or after `Destroy`.
+    /// is set by its first request. Throws for id 0, which stands for no resource, for a negative id, or after
+    /// `Destroy`.
     PATCHABLE Ref<DuckItem> ReadyToWork(int index, const Ref<DuckResult>& duckResult);
 
-    /// Keeps `prepare` copies of a template ready; the count of open preparations follows.
+    /// Keeps `prepare` copies of a template ready; the count of open preparations follows. Throws as `ReadyToWork`.
     PATCHABLE void SetPrepare(int index, int resType, int prepare);
     /// Raise and lower the count of open preparations; the last to close calls the preparation callback.
     PATCHABLE void AddPrepare(const Ref<DuckRes>& res);
@@ -79,6 +80,7 @@ public:
 private:
     template <class T>
     static Ref<T> TakeFree(std::deque<Ref<T>>& list);
+    void CheckId(int index) const;
 
     static inline Ref<DuckLoadMgr> _instance;
 

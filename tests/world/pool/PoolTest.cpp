@@ -216,6 +216,32 @@ TEST_F(PoolTest, EffectsSwitchOffTheirLaterChildren) {
     b->handle->Del();
 }
 
+TEST_F(PoolTest, IdsThatNameNoResourceAreRefusedBeforeAnEntryIsMade) {
+    const Ref<Requester> r = New<Requester>();
+    r->handle = Pool().GenDuckResult(r, r);
+    struct Case {
+        int id;
+        bool isPrepared;
+        const char* message;
+    };
+    for (const Case& c : {Case{0, true, "id 0 stands for no resource"}, Case{0, false, "id 0 stands for no resource"},
+                          Case{-3, true, "never negative: -3"}, Case{-3, false, "never negative: -3"}}) {
+        SCOPED_TRACE(Format("id {0}, {1}", c.id, c.isPrepared ? "prepared" : "asked for"));
+        try {
+            if (c.isPrepared)
+                Pool().SetPrepare(c.id, 1, 2);
+            else
+                Pool().ReadyToWork(c.id, r->handle);
+            ADD_FAILURE() << "taken";
+        } catch (const ArgumentError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(c.message));
+        }
+        EXPECT_TRUE(Pool().dicts()[0]->dict().empty()) << "no entry of the empty path, and no load of it";
+        EXPECT_EQ(Pool().prepareCount(), 0);
+    }
+    r->handle->Del();
+}
+
 TEST_F(PoolTest, PreparationClosesOnceForEachEntry) {
     int closed = 0;
     Pool().SetPrepareOKFunc([&] { ++closed; });
