@@ -16,7 +16,7 @@ bool CameraAction::SetUpMove(Vector3 position) {
 bool CameraAction::SetUpOrbit(Vector3 position, CameraTarget& centerAnchor) {
     const Vector3 center = centerT ? centerT->position() : centerV;
     centerAnchor.SetTarget(centerT);
-    centerAnchor.sceneObject->transform()->setPosition(center);
+    centerAnchor.anchor().setPosition(center);
     if (center == position || to == position || center == to)
         return false;
 

@@ -167,8 +167,8 @@ public:
 private:
     void OnDestroy() override { StopCat(); }
 
-    Transform& Caster() const { return *_casterAnchor->sceneObject->transform(); }
-    Transform& Target() const { return *_targetAnchor->sceneObject->transform(); }
+    Transform& Caster() const { return _casterAnchor->anchor(); }
+    Transform& Target() const { return _targetAnchor->anchor(); }
     /// The frame in which a state takes the offset.
     Quaternion OffsetFrame(CameraState state) const;
     void SwitchState(CameraState cs, bool keep);

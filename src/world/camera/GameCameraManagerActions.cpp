@@ -148,7 +148,7 @@ void GameCameraManager::AdvanceAction() {
     if (action.Moves())
         setPos(action.MovePosition(progress));
     if (action.Orbits())
-        setPos(action.OrbitPosition(progress, _centerAnchor->sceneObject->transform()->position()));
+        setPos(action.OrbitPosition(progress, _centerAnchor->anchor().position()));
     if (action.Spins()) {
         _live = CameraFraming::Blend(action.fromFraming, action.toFraming, progress);
         setDir(Quaternion::Euler(_live.angles));

@@ -10,6 +10,7 @@
 #include "world/camera/DragOffsetLimit.h"
 #include "world/camera/GameCameraManager.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #define EXPECT_AT(actual, ...) EXPECT_LT(Vector3::Distance(actual, Vector3(__VA_ARGS__)), 1e-3f) << ToText(actual, "F3")
@@ -292,6 +293,33 @@ TEST_F(CameraRigTest, NumbersThatAreNotFiniteAreRefusedAndTheRunningActionGoesOn
     caster->setPosition({3, 0, 0});
     Run(6);
     EXPECT_AT(rig->pos(), 3, 0, -10) << "the defaults and the caster anchor's following are as they were";
+}
+
+TEST_F(CameraRigTest, AnAnchorThatAScriptDestroysIsNamedUntilTheRigStartsAgain) {
+    // Each start makes the anchors anew, under an object of their own.
+    const auto anchors = [&] { return rig->cameraCasterGo()->transform()->parent()->sceneObject(); };
+    struct Case {
+        std::function<Ref<SceneObject>()> object;
+        const char* named;
+    };
+    for (const Case& c :
+         {Case{[&] { return rig->cameraCasterGo(); }, "CameraCaster"},
+          Case{[&] { return anchors()->FindChild("CameraTarget"); }, "CameraTarget"}, Case{anchors, "CameraCaster"}}) {
+        SCOPED_TRACE(c.named);
+        rig->SetCameraState(CameraState::Focus);
+        DestroyImmediate(c.object());
+        try {
+            Run(1);
+            ADD_FAILURE() << "updated";
+        } catch (const MissingObjectError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(Format("camera anchor {0} has been destroyed", c.named)));
+        }
+        rig->AwakeProc();
+        rig->SetCaster(caster, true);
+        rig->SetTarget(target, true);
+        rig->SetCameraState(CameraState::God);
+        EXPECT_AT(rig->pos(), 0, 0, -10);
+    }
 }
 
 TEST_F(CameraRigTest, AShakeFollowsItsCurvesInGameTime) {
