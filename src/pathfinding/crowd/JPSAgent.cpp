@@ -244,17 +244,20 @@ void JPSAgent::Stop() {
     CalcStacle();
 }
 
-void JPSAgent::ShowWalking(bool isWalking) {
+bool JPSAgent::ShowWalking(bool isWalking) {
     _agentMoving = isWalking;
     if (!_owner)
-        return;
+        return true;
     // The blend is only for the eye. An actor that fails at it must not leave a step half taken, nor keep the agents
     // after this one from moving in this tick.
+    const uint32_t ends = _ends;
     try {
         _owner->SetMixValue(isWalking ? 1 : 0, AnimationBlendSeconds);
     } catch (const std::exception& error) {
         BattleTrace::LogFailure("[JPSAgent] SetMixValue", error);
     }
+    // An actor may also stop, end or begin its agent anew on hearing it, and the step of a walk then ends with it.
+    return _moving == isWalking && _ends == ends;
 }
 
 void JPSAgent::UpdateAgentPos(int frame) {
@@ -264,7 +267,8 @@ void JPSAgent::UpdateAgentPos(int frame) {
 void JPSAgent::_UpdateAgentPos(DetNumber frame) {
     const Ref self(this);
     while (_moving) {
-        ShowWalking(true);
+        if (!ShowWalking(true))
+            return;
         const DetVector3 waypoint = At(_path, _index);
         _nowFrame += frame;
 

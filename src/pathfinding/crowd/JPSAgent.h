@@ -206,7 +206,8 @@ private:
     bool AcceptPath();
     bool StepAside(const JPSFinder& finder, DetVector3& spot);
     void BeginSegment();
-    void ShowWalking(bool isWalking);
+    /// False when the actor, on hearing it, stopped the walk, started one, or ended the agent.
+    bool ShowWalking(bool isWalking);
 
     void AddWallForce();
     void SlideAlongWalls(DetVector3 target);
