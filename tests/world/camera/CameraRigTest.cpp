@@ -161,8 +161,17 @@ TEST_F(CameraRigTest, ACallbackThatRaisesIsLoggedAndTheFrameIsStillPlaced) {
 }
 
 TEST_F(CameraRigTest, DroppedActionsNeverCallBackAndACallbackMayStartTheNext) {
+    Testing::LogCapture log;
+    const Vector3 before = rig->pos(), far(3e38f, 3e38f, 3e38f);
     rig->Translate(rig->pos(), 0, 1, count);
     rig->GlobalRotateByVector3({1, 0, 0}, {1, 0, 0}, 0, 1, count);
+    // Paths whose lengths overflow lead nowhere that can be told either.
+    rig->Translate(far, 0, 1, count);
+    rig->GlobalRotateByVector3(far, -far, 0, 1, count);
+    rig->Translate_RotateSelf({}, far, 0, 0, 0, 35, 10, 1, 1, count);
+    Run(1);
+    EXPECT_AT(rig->pos(), before);
+    EXPECT_EQ(log.Count("too long to measure"), 3);
     rig->Translate({1, 0, 0}, 0.25f, 1, count);
     rig->LookAt({0, -5, 0});
     EXPECT_AT(rig->forward(), 0, -1, 0);
