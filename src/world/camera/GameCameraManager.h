@@ -12,8 +12,9 @@ class Camera;
 
 /// The camera rig. It sits on the main camera's object and places it at each `GCMUpdate`, which scripts call once a
 /// frame, relative to two anchors: the caster and the target. At most one timed action, one in/hold/out move and one
-/// shake run at a time. Angles are in degrees, and times in unscaled seconds but for the shake's. A number that is not
-/// finite is refused with an ArgumentError, before anything changes.
+/// shake run at a time. Angles are in degrees, and times in unscaled seconds but for the shake's. The numbers of the
+/// framing, the anchors, the actions and the shake must be finite: others are refused with an ArgumentError, before
+/// anything changes.
 class SCRIPT_CLASS("Brenn.BrennEngine.Game") GameCameraManager final : public Component {
 public:
     /// An in/hold/out move: the camera is re-framed, stays so for a while, and returns.
