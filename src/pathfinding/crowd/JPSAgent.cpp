@@ -48,7 +48,13 @@ void JPSAgent::InitAgent(const Ref<IAgentOwner>& cat) {
     _path.clear();
 }
 
+void JPSAgent::CheckFinders() const {
+    if (!_finder || !_finder2)
+        throw MissingObjectError("A crowd agent has no finders, and so takes no grids, until InitAgent");
+}
+
 void JPSAgent::SetGrid(const Ref<JPSGrid>& grid, const Ref<JPSGrid>& grid2, DetNumber radius) {
+    CheckFinders();
     const Ref self(this);
     const Ref<JPSGrid> searchGrid = grid2;
     const Ref<JPSFinder> crowd = _finder;
@@ -78,6 +84,7 @@ void JPSAgent::SetGrid(const Ref<JPSGrid>& grid, const Ref<JPSGrid>& grid2, DetN
 }
 
 void JPSAgent::SetFenceGrid(const Ref<JPSGrid>& gridRealMove, const Ref<JPSGrid>& grid2RealMove) {
+    CheckFinders();
     _finder->SetFenceGrid(gridRealMove);
     _finder2->SetFenceGrid(grid2RealMove);
 }

@@ -151,6 +151,22 @@ TEST(CrowdTest, ASweepOfAListWithAMissingAgentChangesNoAgent) {
     EXPECT_EQ(agent.pushForce, DetVector3(2, 0, 0));
 }
 
+TEST(CrowdTest, AnAgentThatWasNeverSetUpSaysSoWhenGivenGrids) {
+    const Ref<JPSGrid> grid = Yard();
+    for (const auto& give : std::initializer_list<std::function<void(JPSAgent&)>>{
+             [&](JPSAgent& agent) { agent.SetGrid(grid, grid, DetNumber::half()); },
+             [&](JPSAgent& agent) { agent.SetFenceGrid(grid, grid); }}) {
+        const Ref<JPSAgent> agent = New<JPSAgent>();
+        try {
+            give(*agent);
+            ADD_FAILURE() << "taken";
+        } catch (const MissingObjectError& error) {
+            EXPECT_NE(std::string(error.what()).find("until InitAgent"), std::string::npos) << error.what();
+        }
+        EXPECT_TRUE(grid->agents().empty());
+    }
+}
+
 TEST(CrowdTest, APairWhoseKeyIsTakenIsSkippedUnlessTheOtherAxisMeetsItReversed) {
     JPSDefine::nearWallDis = DetNumber(0);
     for (const int dz : {10, -10}) {
