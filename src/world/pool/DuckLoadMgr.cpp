@@ -4,6 +4,7 @@
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
 #include "platform/object/Containers.h"
+#include "platform/object/Format.h"
 #include "platform/object/TakeFirst.h"
 #include "resources/simple/GuardedCall.h"
 #include "world/camera/GameCameraManager.h"
@@ -38,6 +39,9 @@ void DuckLoadMgr::Update(float deltaTime) {
     const Ref self(this);
     if (_dicts.empty())
         throw Error("The instance pool was destroyed");
+    // Time that runs backwards would wind a shard's recycling period up for as long as it pleased, for good.
+    if (!(deltaTime >= 0))
+        throw ArgumentError(Format("A frame of the instance pool cannot take {0} seconds", deltaTime));
     _nowLoop = (_nowLoop + 1) % DuckDefine::loopCount;
     const Ref<DuckLoadDict> dict = _dicts[size_t(_nowLoop)];
     dict->Update(deltaTime);

@@ -24,7 +24,8 @@ public:
     PROPERTY static const Ref<DuckLoadMgr>& Instance() { return _instance; }
     PROPERTY const Ref<Transform>& cachePool() const { return _cachePool; }
 
-    /// One frame: the next shard's tick with the unscaled delta, and one spare empty object when some are out.
+    /// One frame: the next shard's tick with the unscaled delta, and one spare empty object when some are out. Throws
+    /// for a delta that is negative or not a number.
     PATCHABLE void Update(float deltaTime);
 
     PATCHABLE Ref<DuckResult> GenDuckResult(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad, int resType = 1,

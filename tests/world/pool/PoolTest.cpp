@@ -319,6 +319,30 @@ TEST_F(PoolTest, AResourceThatIsNotCachedIsGivenBackWhenTheLastClaimGoes) {
     keeper->handle->Del();
 }
 
+TEST_F(PoolTest, AFrameOfTimeThatRunsBackIsRefusedAndRecyclingGoesOn) {
+    for (const float delta : {-1e30f, -std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        SCOPED_TRACE(delta);
+        std::vector<Ref<Requester>> requesters;
+        for (int i = 0; i < 4; ++i)
+            requesters.push_back(Requester::Asking(box));
+        Until([&] { return bool(requesters.back()->handle->ob()); });
+        for (const Ref<Requester>& r : requesters)
+            r->handle->Del();
+        ASSERT_EQ(Entry(box)->cacheCount(), 4);
+
+        const int shard = Pool().nowLoop();
+        for (int frame = 0; frame < DuckDefine::loopCount; ++frame)
+            EXPECT_THROW(Pool().Update(delta), ArgumentError);
+        EXPECT_EQ(Pool().nowLoop(), shard);
+        // Each shard's period of a second runs out every 500 of these frames.
+        for (int frame = 0; frame < 4000; ++frame) {
+            StepFrames(1, 0.01f);
+            Pool().Update(0.01f);
+        }
+        EXPECT_EQ(Entry(box)->cacheCount(), 0) << "the parked copies that nobody needs are destroyed";
+    }
+}
+
 TEST_F(PoolTest, ShardsTakeTurnsAndSpareObjectsComeBack) {
     std::vector<int> served;
     for (int i = 0; i < 6; ++i) {
