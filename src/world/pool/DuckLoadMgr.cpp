@@ -139,6 +139,11 @@ Ref<SceneObject> DuckLoadMgr::GetEmptyGo() {
 void DuckLoadMgr::RecycleEmptyGo(const Ref<SceneObject>& go) {
     if (!go)
         return;
+    // Destroyed for its children, the cache root would take every parked copy and spare with it, and the pool could
+    // never park or hand out another.
+    if (_cachePool && _cachePool->IsChildOf(go->transform()))
+        throw ArgumentError(
+            Format("{0} holds the instance pool's cache root, and is no empty object to give back", go->name()));
     if (!go->children().empty()) {
         ZLogger::Error("{0}", DuckUtils::Detail(go->transform()));
         DestroyImmediate(go);

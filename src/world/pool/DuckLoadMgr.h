@@ -61,7 +61,7 @@ public:
     /// A spare empty object for a view's root; a new one when all are out.
     PATCHABLE Ref<SceneObject> GetEmptyGo();
     /// Takes an empty object back; one that still has children is logged and destroyed, one that is spare already is
-    /// left alone.
+    /// left alone. Throws for the cache root and the objects that hold it.
     PATCHABLE void RecycleEmptyGo(const Ref<SceneObject>& go);
 
     PATCHABLE NO_SCRIPT Ref<DuckItem> GetDuckItem();

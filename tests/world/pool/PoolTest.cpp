@@ -391,6 +391,28 @@ TEST_F(PoolTest, ACopyOrSpareDestroyedWhileParkedIsNeverHandedOut) {
         ASSERT_TRUE(Pool().GetEmptyGo()) << i;
 }
 
+TEST_F(PoolTest, TheCacheRootAndWhatHoldsItAreNoEmptyObjectsToGiveBack) {
+    // As the persistent root holds it in the game.
+    const Ref<SceneObject> holder = SceneObject::Create("keepme");
+    Pool().cachePool()->SetParent(holder->transform());
+    for (const Ref<SceneObject>& given : {Pool().cachePool()->sceneObject(), holder}) {
+        SCOPED_TRACE(given->name());
+        const Ref first = Requester::Asking(box);
+        Until([&] { return bool(first->handle->ob()); });
+        first->handle->Del();
+        EXPECT_THROW(Pool().RecycleEmptyGo(given), ArgumentError);
+        ASSERT_TRUE(Pool().cachePool());
+        EXPECT_EQ(Entry(box)->cacheCount(), 1);
+        const Ref next = Requester::Asking(box);
+        Until([&] { return !next->events.empty(); });
+        EXPECT_TRUE(next->handle->ob());
+        EXPECT_EQ(Pool().GetEmptyGo()->transform()->parent(), Pool().cachePool());
+        next->handle->Del();
+    }
+    Pool().cachePool()->SetParent(nullptr);
+    DestroyImmediate(holder);
+}
+
 TEST_F(PoolTest, RecordsAndHandlesGivenBackTwiceGoToOneTaker) {
     struct Case {
         const char* name;
