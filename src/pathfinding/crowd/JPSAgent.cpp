@@ -48,7 +48,13 @@ void JPSAgent::InitAgent(const Ref<IAgentOwner>& cat) {
     _path.clear();
 }
 
+void JPSAgent::CheckFinders() const {
+    if (!_finder || !_finder2)
+        throw MissingObjectError("A crowd agent has no finders, and so takes no grids, until InitAgent");
+}
+
 void JPSAgent::SetGrid(const Ref<JPSGrid>& grid, const Ref<JPSGrid>& grid2, DetNumber radius) {
+    CheckFinders();
     const Ref self(this);
     const Ref<JPSGrid> searchGrid = grid2;
     const Ref<JPSFinder> crowd = _finder;
@@ -78,6 +84,7 @@ void JPSAgent::SetGrid(const Ref<JPSGrid>& grid, const Ref<JPSGrid>& grid2, DetN
 }
 
 void JPSAgent::SetFenceGrid(const Ref<JPSGrid>& gridRealMove, const Ref<JPSGrid>& grid2RealMove) {
+    CheckFinders();
     _finder->SetFenceGrid(gridRealMove);
     _finder2->SetFenceGrid(grid2RealMove);
 }
@@ -244,17 +251,20 @@ void JPSAgent::Stop() {
     CalcStacle();
 }
 
-void JPSAgent::ShowWalking(bool isWalking) {
+bool JPSAgent::ShowWalking(bool isWalking) {
     _agentMoving = isWalking;
     if (!_owner)
-        return;
+        return true;
     // The blend is only for the eye. An actor that fails at it must not leave a step half taken, nor keep the agents
     // after this one from moving in this tick.
+    const uint32_t ends = _ends;
     try {
         _owner->SetMixValue(isWalking ? 1 : 0, AnimationBlendSeconds);
     } catch (const std::exception& error) {
         BattleTrace::LogFailure("[JPSAgent] SetMixValue", error);
     }
+    // An actor may also stop, end or begin its agent anew on hearing it, and the step of a walk then ends with it.
+    return _moving == isWalking && _ends == ends;
 }
 
 void JPSAgent::UpdateAgentPos(int frame) {
@@ -264,7 +274,8 @@ void JPSAgent::UpdateAgentPos(int frame) {
 void JPSAgent::_UpdateAgentPos(DetNumber frame) {
     const Ref self(this);
     while (_moving) {
-        ShowWalking(true);
+        if (!ShowWalking(true))
+            return;
         const DetVector3 waypoint = At(_path, _index);
         _nowFrame += frame;
 

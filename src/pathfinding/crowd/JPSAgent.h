@@ -29,6 +29,7 @@ public:
 
     PATCHABLE void InitAgent(const Ref<IAgentOwner>& cat);
     /// Moves to another movement grid and search grid. The finders keep this radius until the agent's next changes.
+    /// This and `SetFenceGrid` throw before `InitAgent`.
     PATCHABLE void SetGrid(const Ref<JPSGrid>& grid, const Ref<JPSGrid>& grid2, DetNumber radius);
     /// Takes the walls from other grids.
     PATCHABLE void SetFenceGrid(const Ref<JPSGrid>& gridRealMove, const Ref<JPSGrid>& grid2RealMove);
@@ -190,6 +191,8 @@ public:
 private:
     /// A placeholder gets a finder without grids.
     JPSFinder& CrowdFinder() const;
+    /// Throws for an agent that has not had `InitAgent`.
+    void CheckFinders() const;
     JPSFinder& StaticFinder() const;
     bool PlansAlone() const;
     bool OnDestroyedGrid() const;
@@ -206,7 +209,8 @@ private:
     bool AcceptPath();
     bool StepAside(const JPSFinder& finder, DetVector3& spot);
     void BeginSegment();
-    void ShowWalking(bool isWalking);
+    /// False when the actor, on hearing it, stopped the walk, started one, or ended the agent.
+    bool ShowWalking(bool isWalking);
 
     void AddWallForce();
     void SlideAlongWalls(DetVector3 target);

@@ -96,7 +96,8 @@ void JPSAgent::SlideAlongWalls(DetVector3 target) {
 }
 
 void JPSAgent::AdvancePath(DetVector3 moveVec) {
-    ShowWalking(true);
+    if (!ShowWalking(true))
+        return;
     const DetVector3 waypoint = At(_path, _index);
     setDir(waypoint - _pos);
     const DetNumber distance = JPSUtil::Distance(_pos, waypoint);

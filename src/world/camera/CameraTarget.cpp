@@ -1,6 +1,8 @@
 #include "world/camera/CameraTarget.h"
 
 #include "platform/device/Time.h"
+#include "platform/object/Format.h"
+#include "world/camera/CameraFraming.h"
 
 namespace Vesk {
 namespace {
@@ -14,7 +16,14 @@ CameraTarget::CameraTarget(std::string name, const Ref<Transform>& parent)
     sceneObject->transform()->SetParent(parent);
 }
 
+Transform& CameraTarget::anchor() const {
+    if (!sceneObject)
+        throw MissingObjectError(Format("The camera anchor {0} has been destroyed", sceneObject->name()));
+    return *sceneObject->transform();
+}
+
 void CameraTarget::setOffSet(Vector3 offset) {
+    CheckFinite("anchor's offset", offset);
     _offset = offset;
     if (_target)
         SetPosImm(_target->position());
@@ -25,7 +34,7 @@ void CameraTarget::SetTarget(const Ref<Transform>& target, bool imm) {
     if (!_target)
         return;
     _SetPos(_target->position(), imm ? 0 : DelayTime);
-    sceneObject->transform()->setRotation(_target->rotation());
+    anchor().setRotation(_target->rotation());
 }
 
 void CameraTarget::_SetPos(Vector3 pos, float delaytime) {
@@ -40,14 +49,14 @@ void CameraTarget::Awkae() {
     if (!_target)
         return;
     _to = _target->position();
-    sceneObject->transform()->setPosition(_to + _offset);
-    sceneObject->transform()->setRotation(_target->rotation());
+    anchor().setPosition(_to + _offset);
+    anchor().setRotation(_target->rotation());
 }
 
 void CameraTarget::Update() {
-    Transform& anchor = *sceneObject->transform();
+    Transform& object = anchor();
     if (_target) {
-        anchor.setRotation(_target->rotation());
+        object.setRotation(_target->rotation());
         if (_target->position() != _to)
             SetPos(_target->position());
     }
@@ -57,7 +66,7 @@ void CameraTarget::Update() {
     const float now = Time::unscaledTime();
     _isMoving = now < _startTime + _duration;
     const float progress = _isMoving ? std::pow((now - _startTime) / _duration, _movePow) : 1;
-    anchor.setPosition(Vector3::Lerp(_from, _to, progress) + _offset);
+    object.setPosition(Vector3::Lerp(_from, _to, progress) + _offset);
 }
 
 } // namespace Vesk

@@ -12,6 +12,8 @@ public:
     CameraTarget(std::string name, const Ref<Transform>& parent);
 
     const Ref<SceneObject> sceneObject;
+    /// The transform of the anchor's object. Throws, naming the anchor, once a script has destroyed that object.
+    NO_SCRIPT Transform& anchor() const;
     /// The easing power and the length in seconds of the moves that start from now on.
     float Pow = 1;
     float DelayTime = 0;

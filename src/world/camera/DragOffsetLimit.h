@@ -4,7 +4,8 @@
 
 namespace Vesk {
 
-/// Lets the mouse drag its object over the ground, within limits around the place where it started.
+/// Lets the mouse drag its object over the ground, within limits around the place where it started. Limits the wrong
+/// way round bound the offset between them; while a limit is not a number, the object stays where it is.
 class SCRIPT_CLASS("Brenn.BrennEngine.Game") DragOffsetLimit final : public Component {
 public:
     /// Sets the limits to 10 units each way.

@@ -118,13 +118,19 @@ void GameCameraManager::SwitchState(CameraState cs, bool keep) {
 }
 
 void GameCameraManager::SetDelayAndPow(float delayTime, float pow) {
+    // An endless delay would keep the caster anchor from ever reaching what it follows.
+    CheckFinite("anchor's delay", delayTime);
+    CheckFinite("anchor's power", pow);
     _casterAnchor->DelayTime = delayTime;
     _casterAnchor->Pow = pow;
 }
 
 void GameCameraManager::SetDefault(Vector3 offsetDir, float distance, float ver, float hor, float rot, float fov,
                                    float size) {
-    _default = {offsetDir, {ver, hor, rot}, fov, distance};
+    const CameraFraming framing{offsetDir, {ver, hor, rot}, fov, distance};
+    CheckFraming("default", framing);
+    CheckFinite("default size", size);
+    _default = framing;
     _defaultSize = size;
 }
 
@@ -135,8 +141,11 @@ void GameCameraManager::ResetDefault() {
 
 void GameCameraManager::SetParam(Vector3 offsetDir, float distance, float ver, float hor, float rot, float fov,
                                  float size) {
+    const CameraFraming framing{offsetDir, {ver, hor, rot}, fov, distance};
+    CheckFraming("parameter's", framing);
+    CheckFinite("size", size);
     DropActionAndMove();
-    _live = {offsetDir, {ver, hor, rot}, fov, distance};
+    _live = framing;
     _size = size;
 }
 
@@ -154,6 +163,16 @@ void GameCameraManager::LookAt(Vector3 pos) {
     DropActionAndMove();
     SetCameraState(CameraState::Default);
     transform()->LookAt(pos);
+}
+
+void GameCameraManager::SetSize(float size) {
+    CheckFinite("size", size);
+    _size = size;
+}
+
+void GameCameraManager::setDistance(float distance) {
+    CheckFinite("distance", distance);
+    _live.distance = distance;
 }
 
 void GameCameraManager::SetOrthographic(bool orthographic) {

@@ -12,7 +12,9 @@ class Camera;
 
 /// The camera rig. It sits on the main camera's object and places it at each `GCMUpdate`, which scripts call once a
 /// frame, relative to two anchors: the caster and the target. At most one timed action, one in/hold/out move and one
-/// shake run at a time. Angles are in degrees, and times in unscaled seconds but for the shake's.
+/// shake run at a time. Angles are in degrees, and times in unscaled seconds but for the shake's. The numbers of the
+/// framing, the anchors, the actions and the shake must be finite: others are refused with an ArgumentError, before
+/// anything changes.
 class SCRIPT_CLASS("Brenn.BrennEngine.Game") GameCameraManager final : public Component {
 public:
     /// An in/hold/out move: the camera is re-framed, stays so for a while, and returns.
@@ -85,7 +87,7 @@ public:
     void ResetDefault();
     /// Sets the live parameters, and drops the timed action and the move without their callbacks.
     void SetParam(Vector3 offsetDir, float distance, float ver, float hor, float rot, float fov, float size = 5);
-    void SetSize(float size) { _size = size; }
+    void SetSize(float size);
 
     PROPERTY Vector3 offsetDir() const { return _live.offset; }
     PROPERTY float ver() const { return _live.angles.x; }
@@ -94,7 +96,7 @@ public:
     PROPERTY float fov() const { return _live.fov; }
     PROPERTY float size() const { return _size; }
     PROPERTY float distance() const { return _live.distance; }
-    PROPERTY void setDistance(float distance) { _live.distance = distance; }
+    PROPERTY void setDistance(float distance);
 
     NO_SCRIPT Vector3 pos() const { return transform()->position(); }
     NO_SCRIPT void setPos(Vector3 position) { transform()->setPosition(position); }
@@ -118,8 +120,8 @@ public:
     void SetUIModelOrthogonalVP(float size, float aspect);
 
     // Timed actions. Each replaces the one that runs, whose callback is lost, and eases by its progress to the power
-    // `pow`. One without a time completes inside the call. One whose path leads nowhere is dropped and never calls
-    // back.
+    // `pow`, which is not negative. One without a time completes inside the call. One whose path leads nowhere is
+    // dropped and never calls back.
 
     /// Moves in a straight line.
     void Translate(Vector3 to, float time = 0, float pow = 1, Action callback = {});
@@ -166,8 +168,8 @@ public:
 private:
     void OnDestroy() override { StopCat(); }
 
-    Transform& Caster() const { return *_casterAnchor->sceneObject->transform(); }
-    Transform& Target() const { return *_targetAnchor->sceneObject->transform(); }
+    Transform& Caster() const { return _casterAnchor->anchor(); }
+    Transform& Target() const { return _targetAnchor->anchor(); }
     /// The frame in which a state takes the offset.
     Quaternion OffsetFrame(CameraState state) const;
     void SwitchState(CameraState cs, bool keep);

@@ -14,27 +14,15 @@ using Kind = CameraAction::CameraActionType;
 
 enum MovePhase : uint8_t { NotStarted, In, Hold, Out };
 
-// A number that is not finite would leave the camera at no place, or an action or move that never ends, until the
-// script resets the rig: refused before anything changes.
-void CheckFinite(std::string_view what, float value) {
-    if (!std::isfinite(value))
-        throw ArgumentError(Format("A camera {0} is not finite: {1}", what, value));
-}
-
-void CheckFinite(std::string_view what, Vector3 value) {
-    if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z))
-        throw ArgumentError(Format("A camera {0} is not finite: {1}", what, ToText(value)));
-}
-
 void CheckAction(const CameraAction& action, float time, float pow) {
     CheckFinite("action's time", time);
     CheckFinite("action's power", pow);
+    // Raised to a negative power, the progress at the start is infinite, and the camera is thrown out of the world.
+    if (pow < 0)
+        throw ArgumentError(Format("A camera action's power is negative: {0}", pow));
     CheckFinite("action's goal", action.to);
     CheckFinite("action's centre", action.centerV);
-    CheckFinite("action's offset", action.toFraming.offset);
-    CheckFinite("action's angles", action.toFraming.angles);
-    CheckFinite("action's field of view", action.toFraming.fov);
-    CheckFinite("action's distance", action.toFraming.distance);
+    CheckFraming("action's", action.toFraming);
 }
 
 float Evaluate(const Ref<AnimationCurve>& curve, float time) {
@@ -160,7 +148,7 @@ void GameCameraManager::AdvanceAction() {
     if (action.Moves())
         setPos(action.MovePosition(progress));
     if (action.Orbits())
-        setPos(action.OrbitPosition(progress, _centerAnchor->sceneObject->transform()->position()));
+        setPos(action.OrbitPosition(progress, _centerAnchor->anchor().position()));
     if (action.Spins()) {
         _live = CameraFraming::Blend(action.fromFraming, action.toFraming, progress);
         setDir(Quaternion::Euler(_live.angles));

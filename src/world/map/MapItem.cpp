@@ -67,12 +67,8 @@ MapItem::~MapItem() {
     _relay->owner = nullptr;
     _unloadSceneCallBack = nullptr;
     _action.Clear();
-    const Ref<ResManager>& resources = ResManager::Instance();
-    if (_loading) {
-        resources->CancelLoadRes(_navMeshPath, _onNavMesh);
-        resources->CancelLoadRes(_navMeshLinkPath, _onLink);
-        resources->CancelLoadRes(_minimapPath, _onMinimap);
-    }
+    if (_loading)
+        CancelPendingParts();
     for (const Ref<LoadSceneItem>& scene : {_mapItem, _cacheMapItem})
         if (scene)
             scene->Dispose();
@@ -143,14 +139,8 @@ void MapItem::DisposeStep(bool disposeMap, Action unloadSceneCallBack) {
         // Held, since a callback may replace the request meanwhile.
         const Ref<MapData> request = _md;
         const MapData& md = RequestOf(request);
-        const Ref<ResManager>& resources = ResManager::Instance();
-        if (_loading) {
-            _loading = false;
-            resources->CancelLoadRes(_navMeshPath, _onNavMesh);
-            resources->CancelLoadRes(_navMeshLinkPath, _onLink);
-            resources->CancelLoadRes(_minimapPath, _onMinimap);
-        }
-        _loading = false;
+        if (std::exchange(_loading, false))
+            CancelPendingParts();
         _done = false;
         _unloadSceneCallBack = std::move(unloadSceneCallBack);
         ClearAllOB();
@@ -189,6 +179,18 @@ void MapItem::DisposeStep(bool disposeMap, Action unloadSceneCallBack) {
         UnLoadSceneCallBack();
     if (std::exchange(_loadAfterDisposed, false))
         DoLoad();
+}
+
+void MapItem::CancelPendingParts() {
+    // Only what has not answered yet: withdrawing a part that was never asked for, or that has come, is reported by the
+    // resource manager as a fault of its own.
+    const Ref<ResManager>& resources = ResManager::Instance();
+    if (!_navMeshOK && !_navMeshPath.empty())
+        resources->CancelLoadRes(_navMeshPath, _onNavMesh);
+    if (!_navMeshLinkOK && !_navMeshLinkPath.empty())
+        resources->CancelLoadRes(_navMeshLinkPath, _onLink);
+    if (!_minimapOK && !_minimapPath.empty())
+        resources->CancelLoadRes(_minimapPath, _onMinimap);
 }
 
 void MapItem::ReleaseParts() {
@@ -358,6 +360,8 @@ void MapItem::OnSceneFailed(unsigned sceneSerial) {
 void MapItem::OnNavMeshLoaded(const LoadResult& result) {
     const Ref self(this);
     if (!result.item) {
+        // It has answered: the crash has nothing of it to withdraw.
+        _navMeshPath.clear();
         _Crash();
         return;
     }

@@ -132,6 +132,8 @@ private:
     void OnLinkLoaded(const LoadResult& result);
     void OnMinimapLoaded(const LoadResult& result);
     void InitMatrix4x4(ByteView bytes);
+    /// Withdraws the requests of the parts that have not answered.
+    void CancelPendingParts();
     void ReleaseParts();
     void StampBox(const std::string& id, const Box& box, bool isAdd);
     bool GridsReady() const;

@@ -4,6 +4,7 @@
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
 #include "platform/object/Containers.h"
+#include "platform/object/Format.h"
 #include "platform/object/TakeFirst.h"
 #include "resources/simple/GuardedCall.h"
 #include "world/camera/GameCameraManager.h"
@@ -38,6 +39,9 @@ void DuckLoadMgr::Update(float deltaTime) {
     const Ref self(this);
     if (_dicts.empty())
         throw Error("The instance pool was destroyed");
+    // Time that runs backwards would wind a shard's recycling period up for as long as it pleased, for good.
+    if (!(deltaTime >= 0))
+        throw ArgumentError(Format("A frame of the instance pool cannot take {0} seconds", deltaTime));
     _nowLoop = (_nowLoop + 1) % DuckDefine::loopCount;
     const Ref<DuckLoadDict> dict = _dicts[size_t(_nowLoop)];
     dict->Update(deltaTime);
@@ -53,20 +57,24 @@ Ref<SmallDuck> DuckLoadMgr::SimpleLoad(const Ref<Transform>& transform, SmallDuc
     return GetSmallDuck()->SetInfo(transform, std::move(callback), resType);
 }
 
-Ref<DuckItem> DuckLoadMgr::ReadyToWork(int index, const Ref<DuckResult>& duckResult) {
+void DuckLoadMgr::CheckId(int index) const {
+    // Requesters take id 0 for no resource and never ask for it; an entry of it would only load the empty path.
+    if (index == 0)
+        throw ArgumentError("Resource id 0 stands for no resource");
     if (index < 0)
         throw ArgumentError("A resource id is never negative: " + std::to_string(index));
     if (_dicts.empty())
         throw Error("The instance pool was destroyed");
+}
+
+Ref<DuckItem> DuckLoadMgr::ReadyToWork(int index, const Ref<DuckResult>& duckResult) {
+    CheckId(index);
     const Ref<DuckRes> res = _dicts[size_t(GetKey(index))]->ReadyToWork(index, duckResult->resType());
     return GetDuckItem()->SetInfo(res, duckResult);
 }
 
 void DuckLoadMgr::SetPrepare(int index, int resType, int prepare) {
-    if (index < 0)
-        throw ArgumentError("A resource id is never negative: " + std::to_string(index));
-    if (_dicts.empty())
-        throw Error("The instance pool was destroyed");
+    CheckId(index);
     const Ref<DuckRes> res = _dicts[size_t(GetKey(index))]->ReadyToWork(index, resType);
     if (res->cantPrepare())
         return;
@@ -131,6 +139,11 @@ Ref<SceneObject> DuckLoadMgr::GetEmptyGo() {
 void DuckLoadMgr::RecycleEmptyGo(const Ref<SceneObject>& go) {
     if (!go)
         return;
+    // Destroyed for its children, the cache root would take every parked copy and spare with it, and the pool could
+    // never park or hand out another.
+    if (_cachePool && _cachePool->IsChildOf(go->transform()))
+        throw ArgumentError(
+            Format("{0} holds the instance pool's cache root, and is no empty object to give back", go->name()));
     if (!go->children().empty()) {
         ZLogger::Error("{0}", DuckUtils::Detail(go->transform()));
         DestroyImmediate(go);

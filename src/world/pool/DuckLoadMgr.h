@@ -24,7 +24,8 @@ public:
     PROPERTY static const Ref<DuckLoadMgr>& Instance() { return _instance; }
     PROPERTY const Ref<Transform>& cachePool() const { return _cachePool; }
 
-    /// One frame: the next shard's tick with the unscaled delta, and one spare empty object when some are out.
+    /// One frame: the next shard's tick with the unscaled delta, and one spare empty object when some are out. Throws
+    /// for a delta that is negative or not a number.
     PATCHABLE void Update(float deltaTime);
 
     PATCHABLE Ref<DuckResult> GenDuckResult(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad, int resType = 1,
@@ -32,10 +33,11 @@ public:
     /// A one-off request for `callback`, ranked by the distance of `transform`.
     PATCHABLE Ref<SmallDuck> SimpleLoad(const Ref<Transform>& transform, SmallDuck::Callback callback, int resType = 1);
     /// A fresh claim of `duckResult` on the entry of `index`, whose load is queued when it needs one. The entry's type
-    /// is set by its first request. Throws for a negative id, or after `Destroy`.
+    /// is set by its first request. Throws for id 0, which stands for no resource, for a negative id, or after
+    /// `Destroy`.
     PATCHABLE Ref<DuckItem> ReadyToWork(int index, const Ref<DuckResult>& duckResult);
 
-    /// Keeps `prepare` copies of a template ready; the count of open preparations follows.
+    /// Keeps `prepare` copies of a template ready; the count of open preparations follows. Throws as `ReadyToWork`.
     PATCHABLE void SetPrepare(int index, int resType, int prepare);
     /// Raise and lower the count of open preparations; the last to close calls the preparation callback.
     PATCHABLE void AddPrepare(const Ref<DuckRes>& res);
@@ -59,7 +61,7 @@ public:
     /// A spare empty object for a view's root; a new one when all are out.
     PATCHABLE Ref<SceneObject> GetEmptyGo();
     /// Takes an empty object back; one that still has children is logged and destroyed, one that is spare already is
-    /// left alone.
+    /// left alone. Throws for the cache root and the objects that hold it.
     PATCHABLE void RecycleEmptyGo(const Ref<SceneObject>& go);
 
     PATCHABLE NO_SCRIPT Ref<DuckItem> GetDuckItem();
@@ -79,6 +81,7 @@ public:
 private:
     template <class T>
     static Ref<T> TakeFree(std::deque<Ref<T>>& list);
+    void CheckId(int index) const;
 
     static inline Ref<DuckLoadMgr> _instance;
 

@@ -2,6 +2,7 @@
 #include "pathfinding/StateHash.h"
 #include "pathfinding/crowd/BattleTrace.h"
 #include "pathfinding/crowd/JPSLine.h"
+#include "platform/object/Format.h"
 #include "platform/object/ScopeExit.h"
 #include "support/LogCapture.h"
 
@@ -150,6 +151,22 @@ TEST(CrowdTest, ASweepOfAListWithAMissingAgentChangesNoAgent) {
     EXPECT_EQ(agent.pushForce, DetVector3(2, 0, 0));
 }
 
+TEST(CrowdTest, AnAgentThatWasNeverSetUpSaysSoWhenGivenGrids) {
+    const Ref<JPSGrid> grid = Yard();
+    for (const auto& give : std::initializer_list<std::function<void(JPSAgent&)>>{
+             [&](JPSAgent& agent) { agent.SetGrid(grid, grid, DetNumber::half()); },
+             [&](JPSAgent& agent) { agent.SetFenceGrid(grid, grid); }}) {
+        const Ref<JPSAgent> agent = New<JPSAgent>();
+        try {
+            give(*agent);
+            ADD_FAILURE() << "taken";
+        } catch (const MissingObjectError& error) {
+            EXPECT_NE(std::string(error.what()).find("until InitAgent"), std::string::npos) << error.what();
+        }
+        EXPECT_TRUE(grid->agents().empty());
+    }
+}
+
 TEST(CrowdTest, APairWhoseKeyIsTakenIsSkippedUnlessTheOtherAxisMeetsItReversed) {
     JPSDefine::nearWallDis = DetNumber(0);
     for (const int dz : {10, -10}) {
@@ -276,6 +293,67 @@ TEST(CrowdTest, AnActorThatRaisesChangesNothingThatTheBattleDoes) {
     EXPECT_TRUE(agent.GridMapValid());
     EXPECT_EQ(std::pair(agent.footprint().low, agent.footprint().high), std::pair(footprint.low, footprint.high));
     EXPECT_EQ(field.grid->dynamicCount(), stamped);
+}
+
+/// An actor that acts on its agent the first time that it hears it walk.
+class Meddler final : public Puppet {
+public:
+    Meddler(DetVector3 pos, std::function<void(JPSAgent&)> act) : Puppet(pos), _act(std::move(act)) {}
+    void SetMixValue(float value, float seconds) override {
+        Puppet::SetMixValue(value, seconds);
+        if (value == 1 && agent)
+            if (const auto act = std::exchange(_act, {}))
+                act(*agent);
+    }
+    JPSAgent* agent = nullptr;
+
+private:
+    std::function<void(JPSAgent&)> _act;
+};
+
+TEST(CrowdTest, AnActorThatEndsOrRestartsItsAgentOnHearingItWalkEndsOnlyThatWalk) {
+    struct Case {
+        const char* what;
+        std::function<void(JPSAgent&)> act;
+        bool isOnGrid;
+        /// Ending an agent leaves its walk as it was, for an actor that is going.
+        bool isMoving;
+    };
+    const Case cases[] = {
+        {"begins it anew", [](JPSAgent& agent) { agent.InitAgent(New<Puppet>(Spot(500, 500))); }, false, false},
+        {"ends it", [](JPSAgent& agent) { agent.Del(); }, false, true},
+        {"stops it", [](JPSAgent& agent) { agent.Stop(); }, true, false},
+        {"plans it from off the grid",
+         [](JPSAgent& agent) {
+             agent.setPos(Spot(-500, -500));
+             agent.CalculatePath2();
+         },
+         true, false},
+    };
+    for (const bool newPathing : {true, false}) {
+        JPSDefine::newPathing = newPathing;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Format("{0}, {1}", c.what, newPathing ? "by forces" : "by ticks"));
+            Battlefield field(Yard());
+            JPSAgent& other = field.Spawn(Spot(500, 300));
+            other.setDest(Spot(900, 300));
+            const Ref<Meddler> actor = New<Meddler>(Spot(500, 500), c.act);
+            JPSAgent& meddled = *field.agents.emplace_back(New<JPSAgent>());
+            actor->agent = &meddled;
+            meddled.InitAgent(actor);
+            meddled.setSpeed(DetNumber(2, 10));
+            meddled.SetGrid(field.grid, field.searchGrid, DetNumber::half());
+            meddled.setOriginRadius(DetNumber::half());
+            meddled.setDest(Spot(900, 500));
+            // The other agent comes after it, and still takes its step in the same tick.
+            std::ranges::swap(field.agents[0], field.agents[1]);
+            EXPECT_NO_THROW(field.Tick(3));
+            EXPECT_EQ(meddled.moving(), c.isMoving);
+            EXPECT_EQ(meddled.InitedGridMap(), c.isOnGrid);
+            EXPECT_GT(other.pos().x, Spot(550, 0).x);
+        }
+    }
+    JPSDefine::newPathing = true;
 }
 
 /// A walker on a grid of its own, sent east and given its first tick.

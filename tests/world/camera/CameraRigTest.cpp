@@ -10,6 +10,7 @@
 #include "world/camera/DragOffsetLimit.h"
 #include "world/camera/GameCameraManager.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #define EXPECT_AT(actual, ...) EXPECT_LT(Vector3::Distance(actual, Vector3(__VA_ARGS__)), 1e-3f) << ToText(actual, "F3")
@@ -160,8 +161,17 @@ TEST_F(CameraRigTest, ACallbackThatRaisesIsLoggedAndTheFrameIsStillPlaced) {
 }
 
 TEST_F(CameraRigTest, DroppedActionsNeverCallBackAndACallbackMayStartTheNext) {
+    Testing::LogCapture log;
+    const Vector3 before = rig->pos(), far(3e38f, 3e38f, 3e38f);
     rig->Translate(rig->pos(), 0, 1, count);
     rig->GlobalRotateByVector3({1, 0, 0}, {1, 0, 0}, 0, 1, count);
+    // Paths whose lengths overflow lead nowhere that can be told either.
+    rig->Translate(far, 0, 1, count);
+    rig->GlobalRotateByVector3(far, -far, 0, 1, count);
+    rig->Translate_RotateSelf({}, far, 0, 0, 0, 35, 10, 1, 1, count);
+    Run(1);
+    EXPECT_AT(rig->pos(), before);
+    EXPECT_EQ(log.Count("too long to measure"), 3);
     rig->Translate({1, 0, 0}, 0.25f, 1, count);
     rig->LookAt({0, -5, 0});
     EXPECT_AT(rig->forward(), 0, -1, 0);
@@ -232,8 +242,41 @@ TEST_F(CameraRigTest, NumbersThatAreNotFiniteAreRefusedAndTheRunningActionGoesOn
         {"time", [&] { rig->MoveCamera(0, {}, 10, 0, 0, 5, 2, 0.5f, nan, 0.5f); }},
         {"change", [&] { rig->MoveCamera(1, {}, 10, inf, 0, 5, 2, 0.5f, 1, 0.5f); }},
         {"power", [&] { rig->ReSetToGameCamera(0, nan); }},
+        {"power is negative", [&] { rig->GlobalRotate_RotateSelf(to, {}, 0, 0, 0, 35, 10, 1, -1); }},
         {"shake's time", [&] { rig->StartShake(nan, 1, nullptr, 1, nullptr, 1, nullptr); }},
         {"shake's scale", [&] { rig->StartShake(1, 1, nullptr, inf, nullptr, 1, nullptr); }},
+        {"parameter's distance",
+         [&] {
+             rig->SetParam({0, 0, -1}, nan, 0, 0, 0, 35);
+         }},
+        {"parameter's angles",
+         [&] {
+             rig->SetParam({0, 0, -1}, 10, 0, inf, 0, 35);
+         }},
+        {"size",
+         [&] {
+             rig->SetParam({0, 0, -1}, 10, 0, 0, 0, 35, nan);
+         }},
+        {"default offset",
+         [&] {
+             rig->SetDefault({nan, 0, -1}, 10, 0, 0, 0, 35);
+         }},
+        {"default field of view",
+         [&] {
+             rig->SetDefault({0, 0, -1}, 10, 0, 0, 0, -inf);
+         }},
+        {"size", [&] { rig->SetSize(inf); }},
+        {"distance", [&] { rig->setDistance(nan); }},
+        {"anchor's delay", [&] { rig->SetDelayAndPow(inf, 1); }},
+        {"anchor's power", [&] { rig->SetDelayAndPow(0.5f, nan); }},
+        {"anchor's offset",
+         [&] {
+             rig->setCasterOffset({0, nan, 0});
+         }},
+        {"anchor's offset",
+         [&] {
+             rig->setTargetOffset({inf, 0, 0});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Format("case {0}", &c - cases));
@@ -252,6 +295,39 @@ TEST_F(CameraRigTest, NumbersThatAreNotFiniteAreRefusedAndTheRunningActionGoesOn
         Run(8);
         EXPECT_AT(rig->pos(), 0, 5, 0);
         EXPECT_EQ(calls, 1);
+        EXPECT_EQ(std::tuple(rig->distance(), rig->fov(), rig->size()), std::tuple(10, 35, 5));
+        EXPECT_EQ(rig->CasterOffset() + rig->TargetOffset(), Vector3::zero());
+    }
+    rig->SetCameraState(CameraState::God);
+    caster->setPosition({3, 0, 0});
+    Run(6);
+    EXPECT_AT(rig->pos(), 3, 0, -10) << "the defaults and the caster anchor's following are as they were";
+}
+
+TEST_F(CameraRigTest, AnAnchorThatAScriptDestroysIsNamedUntilTheRigStartsAgain) {
+    // Each start makes the anchors anew, under an object of their own.
+    const auto anchors = [&] { return rig->cameraCasterGo()->transform()->parent()->sceneObject(); };
+    struct Case {
+        std::function<Ref<SceneObject>()> object;
+        const char* named;
+    };
+    for (const Case& c :
+         {Case{[&] { return rig->cameraCasterGo(); }, "CameraCaster"},
+          Case{[&] { return anchors()->FindChild("CameraTarget"); }, "CameraTarget"}, Case{anchors, "CameraCaster"}}) {
+        SCOPED_TRACE(c.named);
+        rig->SetCameraState(CameraState::Focus);
+        DestroyImmediate(c.object());
+        try {
+            Run(1);
+            ADD_FAILURE() << "updated";
+        } catch (const MissingObjectError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(Format("camera anchor {0} has been destroyed", c.named)));
+        }
+        rig->AwakeProc();
+        rig->SetCaster(caster, true);
+        rig->SetTarget(target, true);
+        rig->SetCameraState(CameraState::God);
+        EXPECT_AT(rig->pos(), 0, 0, -10);
     }
 }
 
@@ -307,17 +383,58 @@ TEST_F(CameraRigTest, FindsTheUIWhenThereIsOneAndServesScripts) {
 }
 
 TEST(DragOffsetLimitTest, DragsWithinItsLimitsWhileThePointerIsDown) {
-    const Ref<DragOffsetLimit> dragger = SceneObject::Create()->AddComponent<DragOffsetLimit>();
-    dragger->transform()->setPosition({1, 2, 3});
-    dragger->Init();
-    dragger->EditActive = true;
-    InputFeed::Move(0, {50, 50});
-    StepFrames();
-    InputFeed::Press(0, {100, 100});
-    StepFrames();
-    InputFeed::Move(0, {400, 60});
-    StepFrames(2);
-    EXPECT_AT(dragger->transform()->position(), 11, 2, -1);
+    Testing::LogCapture log;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(DragOffsetLimit&)> set;
+        Vector3 position;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"limits of 10 each way", [](DragOffsetLimit&) {}, {11, 2, -1}, nullptr},
+        {"limits the wrong way round",
+         [](DragOffsetLimit& dragger) { std::swap(dragger.xMin, dragger.xMax); },
+         {11, 2, -1},
+         nullptr},
+        {"no limits", [&](DragOffsetLimit& dragger) { dragger.xMax = inf; }, {31, 2, -1}, nullptr},
+        {"a limit that is no number", [&](DragOffsetLimit& dragger) { dragger.yMax = nan; }, {1, 2, 3}, "not a number"},
+        {"an offset that is no number",
+         [&](DragOffsetLimit& dragger) { dragger.xOffset = nan; },
+         {1, 2, 3},
+         "not finite"},
+        {"an endless offset",
+         [&](DragOffsetLimit& dragger) {
+             dragger.xMax = inf;
+             dragger.xOffset = inf;
+         },
+         {1, 2, 3},
+         "not finite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ref<DragOffsetLimit> dragger = SceneObject::Create()->AddComponent<DragOffsetLimit>();
+        dragger->transform()->setPosition({1, 2, 3});
+        dragger->Init();
+        c.set(*dragger);
+        dragger->EditActive = true;
+        InputFeed::Move(0, {50, 50});
+        StepFrames();
+        InputFeed::Press(0, {100, 100});
+        StepFrames();
+        InputFeed::Move(0, {400, 60});
+        // Held still for the last frames, the object stays where the drag took it.
+        for (int frame = 0; frame < 3; ++frame) {
+            StepFrames();
+            if (frame > 0)
+                EXPECT_AT(dragger->transform()->position(), c.position);
+        }
+        if (c.logged)
+            EXPECT_GT(log.Count(c.logged), 0);
+        InputFeed::Release(0);
+        StepFrames();
+        DestroyImmediate(dragger->sceneObject());
+    }
 }
 
 } // namespace

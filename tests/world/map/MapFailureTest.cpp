@@ -70,6 +70,7 @@ TEST_F(MapTest, EachPartFailsIntoOneCallbackThatMayLoadAgain) {
     script.Run("item = nil; collectgarbage()");
     JPSMgr::CloseLoad();
     ExpectNothingLeft();
+    EXPECT_EQ(log.Count("CancelTask not in taskSets"), 0) << "only the parts that had not answered are withdrawn";
 }
 
 TEST_F(MapTest, CallbacksThatRaiseAreLoggedAndTheRestStillRuns) {

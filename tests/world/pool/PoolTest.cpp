@@ -216,6 +216,32 @@ TEST_F(PoolTest, EffectsSwitchOffTheirLaterChildren) {
     b->handle->Del();
 }
 
+TEST_F(PoolTest, IdsThatNameNoResourceAreRefusedBeforeAnEntryIsMade) {
+    const Ref<Requester> r = New<Requester>();
+    r->handle = Pool().GenDuckResult(r, r);
+    struct Case {
+        int id;
+        bool isPrepared;
+        const char* message;
+    };
+    for (const Case& c : {Case{0, true, "id 0 stands for no resource"}, Case{0, false, "id 0 stands for no resource"},
+                          Case{-3, true, "never negative: -3"}, Case{-3, false, "never negative: -3"}}) {
+        SCOPED_TRACE(Format("id {0}, {1}", c.id, c.isPrepared ? "prepared" : "asked for"));
+        try {
+            if (c.isPrepared)
+                Pool().SetPrepare(c.id, 1, 2);
+            else
+                Pool().ReadyToWork(c.id, r->handle);
+            ADD_FAILURE() << "taken";
+        } catch (const ArgumentError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(c.message));
+        }
+        EXPECT_TRUE(Pool().dicts()[0]->dict().empty()) << "no entry of the empty path, and no load of it";
+        EXPECT_EQ(Pool().prepareCount(), 0);
+    }
+    r->handle->Del();
+}
+
 TEST_F(PoolTest, PreparationClosesOnceForEachEntry) {
     int closed = 0;
     Pool().SetPrepareOKFunc([&] { ++closed; });
@@ -293,6 +319,30 @@ TEST_F(PoolTest, AResourceThatIsNotCachedIsGivenBackWhenTheLastClaimGoes) {
     keeper->handle->Del();
 }
 
+TEST_F(PoolTest, AFrameOfTimeThatRunsBackIsRefusedAndRecyclingGoesOn) {
+    for (const float delta : {-1e30f, -std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        SCOPED_TRACE(delta);
+        std::vector<Ref<Requester>> requesters;
+        for (int i = 0; i < 4; ++i)
+            requesters.push_back(Requester::Asking(box));
+        Until([&] { return bool(requesters.back()->handle->ob()); });
+        for (const Ref<Requester>& r : requesters)
+            r->handle->Del();
+        ASSERT_EQ(Entry(box)->cacheCount(), 4);
+
+        const int shard = Pool().nowLoop();
+        for (int frame = 0; frame < DuckDefine::loopCount; ++frame)
+            EXPECT_THROW(Pool().Update(delta), ArgumentError);
+        EXPECT_EQ(Pool().nowLoop(), shard);
+        // Each shard's period of a second runs out every 500 of these frames.
+        for (int frame = 0; frame < 4000; ++frame) {
+            StepFrames(1, 0.01f);
+            Pool().Update(0.01f);
+        }
+        EXPECT_EQ(Entry(box)->cacheCount(), 0) << "the parked copies that nobody needs are destroyed";
+    }
+}
+
 TEST_F(PoolTest, ShardsTakeTurnsAndSpareObjectsComeBack) {
     std::vector<int> served;
     for (int i = 0; i < 6; ++i) {
@@ -339,6 +389,28 @@ TEST_F(PoolTest, ACopyOrSpareDestroyedWhileParkedIsNeverHandedOut) {
     DestroyImmediate(Pool().cachePool()->sceneObject());
     for (int i = 0; i < DuckDefine::emptyCount; ++i)
         ASSERT_TRUE(Pool().GetEmptyGo()) << i;
+}
+
+TEST_F(PoolTest, TheCacheRootAndWhatHoldsItAreNoEmptyObjectsToGiveBack) {
+    // As the persistent root holds it in the game.
+    const Ref<SceneObject> holder = SceneObject::Create("keepme");
+    Pool().cachePool()->SetParent(holder->transform());
+    for (const Ref<SceneObject>& given : {Pool().cachePool()->sceneObject(), holder}) {
+        SCOPED_TRACE(given->name());
+        const Ref first = Requester::Asking(box);
+        Until([&] { return bool(first->handle->ob()); });
+        first->handle->Del();
+        EXPECT_THROW(Pool().RecycleEmptyGo(given), ArgumentError);
+        ASSERT_TRUE(Pool().cachePool());
+        EXPECT_EQ(Entry(box)->cacheCount(), 1);
+        const Ref next = Requester::Asking(box);
+        Until([&] { return !next->events.empty(); });
+        EXPECT_TRUE(next->handle->ob());
+        EXPECT_EQ(Pool().GetEmptyGo()->transform()->parent(), Pool().cachePool());
+        next->handle->Del();
+    }
+    Pool().cachePool()->SetParent(nullptr);
+    DestroyImmediate(holder);
 }
 
 TEST_F(PoolTest, RecordsAndHandlesGivenBackTwiceGoToOneTaker) {
