@@ -297,7 +297,18 @@ INSTANTIATE_TEST_SUITE_P(
               "function StepInit() destroyMain() return 1 end",
               "GameVersion: 9.0.0.0",
               {"DestroyGame"}},
-        Fault{"DestroyedInUpdate", "Update = destroyMain", "GameVersion: 9.0.0.0", {"StartGame", "DestroyGame"}}),
+        Fault{"DestroyedInUpdate", "Update = destroyMain", "GameVersion: 9.0.0.0", {"StartGame", "DestroyGame"}},
+        // Stopping every task stops the start's as well, which once left the game waiting for ever without a word.
+        Fault{"StopsEveryTask",
+              "function StepInit() native.CoroutineHelper.Instance:StopAllCoroutines() return 0.5 end",
+              "The task that runs StepInit was stopped",
+              {"DestroyGame"}},
+        Fault{
+            "DestroysTheTaskCore",
+            "function StepInit(i) if i == 2 then native.CoroutineHelper.Instance:DestroyCoroutineCore('MainCoroutine') "
+            "end return 0.5 end",
+            "The task that runs StepInit was stopped",
+            {"DestroyGame"}}),
     NameOf);
 
 TEST_P(FileFaultTest, TheChainGoesOn) {
