@@ -385,7 +385,14 @@ TEST_P(ConfirmWithoutViewTest, EachRequestStillEndsInItsCallback) {
 
     std::vector<std::string> confirmed;
     const auto note = [&](std::string name) { return [&, name] { confirmed.push_back(name); }; };
-    main->ShowConfirmView("Prompt", "No Wi-Fi", "Continue", note("continue"), 0);
+    // A callback that raises once stranded every request after it.
+    main->ShowConfirmView(
+        "Prompt", "No Wi-Fi", "Continue",
+        [&] {
+            confirmed.push_back("continue");
+            throw Error("the confirm raised");
+        },
+        0);
     main->ShowConfirmView("Prompt", "Download failed", "Retry", note("retry"), 5);
     RunUntil([&] { return log.Count("MainConfirmView文件数据获取错误") > 0; }, 0.05f);
     EXPECT_THAT(confirmed, ElementsAre("continue"));
@@ -400,6 +407,7 @@ TEST_P(ConfirmWithoutViewTest, EachRequestStillEndsInItsCallback) {
     EXPECT_THAT(confirmed, ElementsAre("continue", "retry", "later"));
     EXPECT_EQ(log.Count("MainConfirmView文件数据获取错误"), 1);
     EXPECT_EQ(log.Count("without the dialog, confirmed by its countdown"), 4);
+    EXPECT_EQ(log.Count("the confirm raised"), 1);
 
     // The start's end destroys the dialog with what it still holds.
     main->ShowConfirmView("Prompt", "Left over", "Retry", note("destroyed"), 1);
