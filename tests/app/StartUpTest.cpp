@@ -33,7 +33,9 @@
 #include "ui_presentation/media/VideoVariants.h"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 
 namespace Vesk {
@@ -365,6 +367,28 @@ TEST_P(InstalledListTest, ADamagedOneIsLoggedAndReplacedOnlyAfterAnApplicationCh
     EXPECT_EQ(FileUtils::ReadTxtFromFile(installed)->find("Arbor/Lua/lua.ab") != std::string::npos,
               hasApplicationChanged)
         << "the shipped list is merged in only when the application has changed";
+}
+
+// A device that fills up while the first start copies the shipped list once kept a part of it, which the next start
+// took for what is installed: every other file of the game was then downloaded again.
+TEST_F(StartUpTest, AFirstCopyOfTheShippedListThatCannotBeWrittenWholeLeavesNone) {
+    PackGame();
+    const std::string installed =
+        PathUtils::GetPDResRealFilePath(TPHelper::GetTPPath(GameCommPaths::GameVersionFilePath_local));
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
+    const ScopeExit restore([limit, previousSignal] {
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, previousSignal);
+    });
+    // Files grow to 64 bytes at most, far less than the list.
+    rlimit full = limit;
+    full.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    Launch();
+    EXPECT_FALSE(FileUtils::IsFileExists(installed)) << FileUtils::ReadTxtFromFile(installed).value_or("");
+    EXPECT_FALSE(FileUtils::IsFileExists(installed + ".dlt4"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, InstalledListTest, testing::Bool(), [](const auto& info) {
