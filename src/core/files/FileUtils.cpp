@@ -31,11 +31,16 @@ auto Attempt(std::string_view failure, const std::string& path, F operation) -> 
 }
 
 bool Write(std::string_view failure, const std::string& path, File::Mode mode, ByteView bytes) {
-    // A reader that has the old file open keeps its old content.
-    if (mode == File::Mode::Overwrite && !FileUtils::DeleteFile(path))
-        return false;
     return Attempt(failure, path, [&] {
-        File(path, mode).Write(bytes);
+        // A new file goes in under a temporary name, so that a write which fails half-way, on a full device for one,
+        // leaves the old file and no part of the new; a reader that has the old one open keeps its content. A device
+        // or a pipe is written as it stands.
+        std::error_code unknown;
+        const fs::file_status status = fs::status(path, unknown);
+        if (mode == File::Mode::Overwrite && (!fs::exists(status) || fs::is_regular_file(status)))
+            WriteFileAtomically(path, bytes);
+        else
+            File(path, mode).Write(bytes);
         return true;
     });
 }
