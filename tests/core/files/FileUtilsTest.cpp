@@ -78,6 +78,10 @@ TEST(FileUtilsTest, AWriteThatFailsHalfWayKeepsTheOldFile) {
     }
     ASSERT_TRUE(FileUtils::CreateBinFile(file, AsBytes(big)));
     EXPECT_EQ(FileUtils::ReadTxtFromFile(file), big);
+    // The temporary name must fit as well.
+    const std::string longest = folder + "/" + std::string(255, 'l');
+    EXPECT_TRUE(FileUtils::CreateTxtFile(longest, "x") && FileUtils::CreateTxtFile(longest, "y"));
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(longest), "y");
     EXPECT_TRUE(FileUtils::DeleteDir(folder));
 }
 
