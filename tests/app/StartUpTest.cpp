@@ -33,7 +33,9 @@
 #include "ui_presentation/media/VideoVariants.h"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 
 namespace Vesk {
@@ -297,7 +299,18 @@ INSTANTIATE_TEST_SUITE_P(
               "function StepInit() destroyMain() return 1 end",
               "GameVersion: 9.0.0.0",
               {"DestroyGame"}},
-        Fault{"DestroyedInUpdate", "Update = destroyMain", "GameVersion: 9.0.0.0", {"StartGame", "DestroyGame"}}),
+        Fault{"DestroyedInUpdate", "Update = destroyMain", "GameVersion: 9.0.0.0", {"StartGame", "DestroyGame"}},
+        // Stopping every task stops the start's as well, which once left the game waiting for ever without a word.
+        Fault{"StopsEveryTask",
+              "function StepInit() native.CoroutineHelper.Instance:StopAllCoroutines() return 0.5 end",
+              "The task that runs StepInit was stopped",
+              {"DestroyGame"}},
+        Fault{
+            "DestroysTheTaskCore",
+            "function StepInit(i) if i == 2 then native.CoroutineHelper.Instance:DestroyCoroutineCore('MainCoroutine') "
+            "end return 0.5 end",
+            "The task that runs StepInit was stopped",
+            {"DestroyGame"}}),
     NameOf);
 
 TEST_P(FileFaultTest, TheChainGoesOn) {
@@ -356,6 +369,28 @@ TEST_P(InstalledListTest, ADamagedOneIsLoggedAndReplacedOnlyAfterAnApplicationCh
         << "the shipped list is merged in only when the application has changed";
 }
 
+// A device that fills up while the first start copies the shipped list once kept a part of it, which the next start
+// took for what is installed: every other file of the game was then downloaded again.
+TEST_F(StartUpTest, AFirstCopyOfTheShippedListThatCannotBeWrittenWholeLeavesNone) {
+    PackGame();
+    const std::string installed =
+        PathUtils::GetPDResRealFilePath(TPHelper::GetTPPath(GameCommPaths::GameVersionFilePath_local));
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
+    const ScopeExit restore([limit, previousSignal] {
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, previousSignal);
+    });
+    // Files grow to 64 bytes at most, far less than the list.
+    rlimit full = limit;
+    full.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    Launch();
+    EXPECT_FALSE(FileUtils::IsFileExists(installed)) << FileUtils::ReadTxtFromFile(installed).value_or("");
+    EXPECT_FALSE(FileUtils::IsFileExists(installed + ".dlt4"));
+}
+
 INSTANTIATE_TEST_SUITE_P(, InstalledListTest, testing::Bool(), [](const auto& info) {
     return std::string(info.param ? "AfterAnApplicationChange" : "Alone");
 });
@@ -374,7 +409,14 @@ TEST_P(ConfirmWithoutViewTest, EachRequestStillEndsInItsCallback) {
 
     std::vector<std::string> confirmed;
     const auto note = [&](std::string name) { return [&, name] { confirmed.push_back(name); }; };
-    main->ShowConfirmView("Prompt", "No Wi-Fi", "Continue", note("continue"), 0);
+    // A callback that raises once stranded every request after it.
+    main->ShowConfirmView(
+        "Prompt", "No Wi-Fi", "Continue",
+        [&] {
+            confirmed.push_back("continue");
+            throw Error("the confirm raised");
+        },
+        0);
     main->ShowConfirmView("Prompt", "Download failed", "Retry", note("retry"), 5);
     RunUntil([&] { return log.Count("MainConfirmView文件数据获取错误") > 0; }, 0.05f);
     EXPECT_THAT(confirmed, ElementsAre("continue"));
@@ -389,6 +431,7 @@ TEST_P(ConfirmWithoutViewTest, EachRequestStillEndsInItsCallback) {
     EXPECT_THAT(confirmed, ElementsAre("continue", "retry", "later"));
     EXPECT_EQ(log.Count("MainConfirmView文件数据获取错误"), 1);
     EXPECT_EQ(log.Count("without the dialog, confirmed by its countdown"), 4);
+    EXPECT_EQ(log.Count("the confirm raised"), 1);
 
     // The start's end destroys the dialog with what it still holds.
     main->ShowConfirmView("Prompt", "Left over", "Retry", note("destroyed"), 1);

@@ -191,8 +191,9 @@ Routine UMain::ConfirmFirstWithoutView(Ref<UMain> self, uint64_t turn) {
         co_return;
     const Action okCb = std::move(self->_confirmsWithoutView.front().okCb);
     self->_confirmsWithoutView.pop_front();
+    // As on the dialog, an error in it is logged and the next request still comes.
     if (okCb)
-        okCb();
+        Guarded(okCb);
     // The callback may have asked again or hidden the next request, and that started its own turn.
     if (turn == self->_confirmWithoutViewTurn)
         self->StartNextWithoutView();

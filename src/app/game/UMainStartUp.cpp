@@ -21,6 +21,7 @@
 #include "launcher/update/GameVersionMgrHelper.h"
 #include "launcher/update/UMainHelper.h"
 #include "pathfinding/grid/JPSMgr.h"
+#include "platform/io/File.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "resources/code/LuaFileManager.h"
 #include "resources/code/PBFileManager.h"
@@ -102,6 +103,16 @@ std::string PublishVersion(int gameVersion) {
     ZLogger::WarningNoStack("GameVersion: {0}", GameDefine::GAME_VERSION);
     ApmSystem::gameVersion = GameDefine::GAME_VERSION;
     return GameDefine::GAME_VERSION;
+}
+
+/// The first copy of the shipped list goes in whole or not at all: a part of it would pass for what is installed on the
+/// next start, and every other file would be downloaded again.
+void CopyShippedList(const std::string& path, std::string_view text) {
+    try {
+        WriteFileAtomically(path, AsBytes(text), GameVersionMgr::LOCALGAMEVERSIONFILE_TMPEXT);
+    } catch (const std::exception& error) {
+        ZLogger::Error("CreateTxtFile Failed, file: {0}({1})", path, error);
+    }
 }
 
 /// The launcher's background is still on screen when the game takes over, and from then on the resource manager
@@ -186,7 +197,7 @@ Routine UMain::InitGameVersionMgr() {
     } else {
         co_await LoadVersionList(false, shipped);
         if (!shipped->empty())
-            FileUtils::CreateTxtFile(listPath, *shipped);
+            CopyShippedList(listPath, *shipped);
         versions->InitLocalVersion(*shipped);
     }
 

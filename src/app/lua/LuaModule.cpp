@@ -72,7 +72,11 @@ void LuaModule::Init(Action onInitFinished, ProgressHandler processBarUpdate) {
     if (vm != _luaEnv)
         return;
     if (hasRun) {
-        CoroutineHelper::Instance()->StartCoroutine(StepInitCoroutine(vm, onInitFinished, processBarUpdate));
+        _onInitFinished = std::move(onInitFinished);
+        // The first step runs at once, and its completion may start the scripts anew.
+        const Ref<Task> task = CoroutineHelper::Instance()->StartCoroutine(StepInitCoroutine(vm, processBarUpdate));
+        if (vm == _luaEnv)
+            _initTask = task;
         return;
     }
     if (!LuaLoader(EntryModule)) {
@@ -96,7 +100,7 @@ void LuaModule::RegisterLuaDll(LuaVm& vm) {
     vm.AddModule("ffi", Lua::OpenFfi);
 }
 
-Routine LuaModule::StepInitCoroutine(Ref<LuaVm> vm, Action onInitFinished, ProgressHandler processBarUpdate) {
+Routine LuaModule::StepInitCoroutine(Ref<LuaVm> vm, ProgressHandler processBarUpdate) {
     // This runs on the shared host and so can outlive its VM, which any call and any frame may tear down.
     StepInitD stepInit;
     float progress = 0;
@@ -118,6 +122,7 @@ Routine LuaModule::StepInitCoroutine(Ref<LuaVm> vm, Action onInitFinished, Progr
     if (vm != _luaEnv)
         co_return;
 
+    const Action onInitFinished = std::exchange(_onInitFinished, {});
     if (progress >= 1 && TryScript([&] { BindGlobals(); })) {
         LuaFileManager::Instance()->RemoveUsedLuaBytes();
         PBFileManager::Instance()->RemoveUsedPBBytes();
@@ -127,6 +132,15 @@ Routine LuaModule::StepInitCoroutine(Ref<LuaVm> vm, Action onInitFinished, Progr
     }
     if (onInitFinished)
         onInitFinished();
+}
+
+void LuaModule::FailIfInitStopped() {
+    if (!_onInitFinished || (_initTask && _initTask->isRunning()))
+        return;
+    const Action onInitFinished = std::exchange(_onInitFinished, {});
+    ZLogger::Error("[LuaModule] The task that runs StepInit was stopped before the scripts had started");
+    Fail("StepInitCoroutine failed");
+    onInitFinished();
 }
 
 void LuaModule::BindGlobals() {
@@ -151,6 +165,8 @@ void LuaModule::Fail(std::string_view reason) {
 
 void LuaModule::Destroy() {
     _prepared = false;
+    _initTask = nullptr;
+    _onInitFinished = nullptr;
     // The VM leaves its field first, since "DestroyGame" may come back here.
     if (const Ref<LuaVm> vm = std::exchange(_luaEnv, nullptr)) {
         _globals = {};
@@ -180,7 +196,7 @@ void LuaModule::CallWithTimes(const UpdateD& function) {
 
 void LuaModule::Update() {
     if (!_prepared)
-        return;
+        return FailIfInitStopped();
     CallWithTimes(_globals.update);
     if (_prepared && ++_stepCount >= TICK_COUNT) {
         _stepCount = 0;

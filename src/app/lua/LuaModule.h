@@ -2,7 +2,7 @@
 
 #include "app/modules/CAppModule.h"
 #include "platform/script/LuaVm.h"
-#include "platform/tasks/Routine.h"
+#include "platform/tasks/Task.h"
 
 namespace Vesk {
 
@@ -58,13 +58,18 @@ private:
     static void CallGlobal(Ref<LuaVm> vm, const char* name, std::string_view failure);
     static void CallWithTimes(const UpdateD& function);
 
-    Routine StepInitCoroutine(Ref<LuaVm> vm, Action onInitFinished, ProgressHandler processBarUpdate);
+    Routine StepInitCoroutine(Ref<LuaVm> vm, ProgressHandler processBarUpdate);
     void BindGlobals();
     void Fail(std::string_view reason);
+    /// Fails the start when its task has ended without finishing it, as a script that stops every task does.
+    void FailIfInitStopped();
 
     static inline Ref<LuaVm> _curLuaEnv;
 
     Ref<LuaVm> _luaEnv;
+    /// The task of the step-wise start, and its completion until that has run.
+    Ref<Task> _initTask;
+    Action _onInitFinished;
     BoundGlobals _globals;
     bool _prepared = false;
     int _stepCount = 0;

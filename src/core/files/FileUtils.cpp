@@ -30,12 +30,41 @@ auto Attempt(std::string_view failure, const std::string& path, F operation) -> 
     }
 }
 
+/// Beside the file, and cut to the length that a name may have.
+std::string TemporaryPathFor(const std::string& path) {
+    constexpr size_t LongestName = 255;
+    constexpr std::string_view Suffix = ".tmp";
+    const size_t slash = path.rfind('/');
+    const size_t nameLength = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    const size_t cut = nameLength + Suffix.size() > LongestName ? nameLength + Suffix.size() - LongestName : 0;
+    return path.substr(0, path.size() - std::min(cut, nameLength)) + std::string(Suffix);
+}
+
+void Replace(const std::string& path, ByteView bytes) {
+    const std::string temporary = TemporaryPathFor(path);
+    try {
+        File file(temporary, File::Mode::Overwrite);
+        file.Write(bytes);
+        file.Sync();
+        if (rename(temporary.c_str(), path.c_str()) != 0)
+            throw FileError("replace", path);
+    } catch (...) {
+        unlink(temporary.c_str());
+        throw;
+    }
+}
+
 bool Write(std::string_view failure, const std::string& path, File::Mode mode, ByteView bytes) {
-    // A reader that has the old file open keeps its old content.
-    if (mode == File::Mode::Overwrite && !FileUtils::DeleteFile(path))
-        return false;
     return Attempt(failure, path, [&] {
-        File(path, mode).Write(bytes);
+        // A new file goes in under a temporary name, so that a write which fails half-way, on a full device for one,
+        // leaves the old file and no part of the new; a reader that has the old one open keeps its content. A device
+        // or a pipe is written as it stands.
+        std::error_code unknown;
+        const fs::file_status status = fs::status(path, unknown);
+        if (mode == File::Mode::Overwrite && (!fs::exists(status) || fs::is_regular_file(status)))
+            Replace(path, bytes);
+        else
+            File(path, mode).Write(bytes);
         return true;
     });
 }

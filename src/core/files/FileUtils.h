@@ -37,7 +37,7 @@ public:
     /// files stays, and the write then fails with its cause. Gives whether the way is clear.
     NO_SCRIPT static bool ClearFolderInTheWay(const std::string& path);
 
-    /// These create the file's folders.
+    /// These create the file's folders. The first two replace a file whole or not at all: one that fails keeps the old.
     static bool CreateTxtFile(const std::string& path, std::string_view text);
     static bool CreateBinFile(const std::string& path, ByteView bytes);
     static bool AppendTextFile(const std::string& path, std::string_view text);

@@ -34,7 +34,7 @@ void CoroutineFlow::RunConTask() {
     while (_tasks.size() < _stepFlowConNum)
         _tasks.push_back(New<Task>());
 
-    // A delegate runs as its task starts, and may give this flow other steps.
+    // A delegate runs as its task starts, and may give this flow other steps, which end this one.
     const Ref self(this);
     const std::vector<CoroutineDelegate> step = (*_flow)[_curFlowSeqNum];
     const std::vector<Ref<Task>> tasks = _tasks;
@@ -42,7 +42,7 @@ void CoroutineFlow::RunConTask() {
         if (run == self->_run)
             self->ConCoroutineFinished(std::move(coroutine));
     };
-    for (size_t i = 0; i < step.size(); ++i)
+    for (size_t i = 0, run = _run; i < step.size() && run == _run; ++i)
         tasks[i]->Start(step[i], finished);
 }
 

@@ -459,6 +459,8 @@ void GameVersionMgr::UpdateMajorVersion() {
 }
 
 void GameVersionMgr::UpdateResVersByList(const Resources& entries) {
+    for (const auto& entry : entries)
+        RefuseUnwritable(*entry);
     const Lock lock(_mutex);
     for (const auto& entry : entries)
         _local.resources[entry->filePath] = entry;

@@ -1,6 +1,7 @@
 #include "platform/script/LuaBox.h"
 
 #include "platform/script/LuaValue.h"
+#include "platform/script/LuaVm.h"
 #include "platform/script/Metatables.h"
 
 namespace Vesk::Lua {
@@ -10,6 +11,9 @@ namespace {
 char objectsKey;
 
 Box& PushBox(lua_State* state, Box::Holds holds, const Type& type, size_t size) {
+    // A box that a finalizer got at the close would never release what it holds.
+    if (LuaVm::Of(state).IsClosing())
+        throw LuaError("The Lua VM is closing, and hands its finalizers no native value");
     void* memory = lua_newuserdatauv(state, sizeof(Box) + size, holds == Box::Holds::View ? 1 : 0);
     return *new (memory) Box{&Box::Tags[static_cast<int>(holds)], &type, nullptr};
 }

@@ -2,6 +2,7 @@
 
 #include "platform/script/LuaStack.h"
 #include "platform/script/LuaVm.h"
+#include "platform/tasks/Routine.h"
 
 namespace Vesk {
 
@@ -47,9 +48,11 @@ void LuaValue::Call(std::string_view method, std::span<const TypedValue> argumen
             Lua::Push(state, *type, address);
         lua_call(state, lua_gettop(state) - 1, 1);
 
-        // Returning nothing means false, as everywhere in Lua.
-        if (resultType && !(resultType->kind == TypeKind::Bool && lua_isnil(state, 1)))
-            Lua::Read(state, 1, *resultType, result);
+        // Returning nothing means false, as everywhere in Lua, and no routine for a step-wise task.
+        if (!resultType ||
+            (lua_isnil(state, 1) && (resultType->kind == TypeKind::Bool || resultType == &TypeOf<Routine>())))
+            return;
+        Lua::Read(state, 1, *resultType, result);
     };
     // Passed by reference, so that a per-frame callback allocates nothing.
     _vm->Protected(std::cref(call));

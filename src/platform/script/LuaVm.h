@@ -29,6 +29,9 @@ public:
     /// use throws. Scripts and native objects hold one another, so a VM that is never disposed is never freed.
     void Dispose();
     bool IsDisposed() const { return _isDisposed; }
+    /// True from the moment the state begins to close. Its scripts' finalizers still run then, but what they make is
+    /// freed without running its own.
+    bool IsClosing() const { return _isDisposed && !_state; }
 
     /// Runs a chunk and gives its results. Throws LuaError.
     std::vector<Any> DoString(std::string_view code, const std::string& chunkName = "chunk");

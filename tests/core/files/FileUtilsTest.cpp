@@ -9,7 +9,10 @@
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <functional>
 #include <thread>
 
 namespace Vesk {
@@ -43,6 +46,43 @@ TEST(FileUtilsTest, FailuresAreLoggedAndLoseNothing) {
     EXPECT_EQ(FileUtils::ReadBinFromShareRWFile(b), std::nullopt);
     EXPECT_FALSE(FileUtils::CreateTxtFile(a + "/below", "x"));
     EXPECT_EQ(FileUtils::ReadTxtFromFile(a), "first");
+}
+
+// A device that fills up half-way through a write once left the old file deleted and a part of the new one in its
+// place: a script's saved data was lost, and a cut resource passed for an installed one.
+TEST(FileUtilsTest, AWriteThatFailsHalfWayKeepsTheOldFile) {
+    const Testing::LogCapture log;
+    const std::string folder = PathUtils::root() + "/saved";
+    const std::string file = folder + "/data";
+    const std::string big(4096, 'n');
+    const std::vector<std::pair<const char*, std::function<bool()>>> writes = {
+        {"CreateTxtFile", [&] { return FileUtils::CreateTxtFile(file, big); }},
+        {"CreateBinFile", [&] { return FileUtils::CreateBinFile(file, AsBytes(big)); }},
+    };
+    for (const auto& [name, write] : writes) {
+        ASSERT_TRUE(FileUtils::CreateTxtFile(file, "old"));
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
+        rlimit full = limit;
+        full.rlim_cur = 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+        const bool written = write();
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, previousSignal);
+
+        EXPECT_FALSE(written) << name;
+        EXPECT_EQ(FileUtils::ReadTxtFromFile(file), "old") << name;
+        EXPECT_EQ(FileUtils::ListFiles(folder), std::vector{file}) << name << ": no part is left beside it";
+        EXPECT_EQ(log.Count(std::string(name) + " Failed, file: " + file), 1) << name;
+    }
+    ASSERT_TRUE(FileUtils::CreateBinFile(file, AsBytes(big)));
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(file), big);
+    // The temporary name must fit as well.
+    const std::string longest = folder + "/" + std::string(255, 'l');
+    EXPECT_TRUE(FileUtils::CreateTxtFile(longest, "x") && FileUtils::CreateTxtFile(longest, "y"));
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(longest), "y");
+    EXPECT_TRUE(FileUtils::DeleteDir(folder));
 }
 
 TEST(FileUtilsTest, ListsByPattern) {

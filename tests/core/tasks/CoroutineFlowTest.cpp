@@ -5,6 +5,7 @@
 #include "platform/object/Error.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/LogCapture.h"
+#include "support/Script.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,32 @@ TEST_F(CoroutineFlowTest, ATaskThatRaisesEndsAndTheFlowGoesOn) {
     EXPECT_EQ(events, "next3 done3 ");
     EXPECT_EQ(log.Count("CoroutineFlow task error (no routine)"), 1);
     EXPECT_EQ(log.Count("CoroutineFlow task error (half-way)"), 1);
+}
+
+// A delegate that gives its flow other steps has ended the step that it belonged to: the rest of that step no longer
+// starts, as a task of it once did after the flow had moved on.
+TEST_F(CoroutineFlowTest, ADelegateThatStartsItsFlowAgainEndsTheRestOfItsStep) {
+    const auto flow = New<CoroutineFlow>();
+    const CoroutineFlow::CoroutineDelegate restart = [flow] {
+        flow->Start({{{Lasting(0, "new")}}}, [] { Note("done"); });
+        return Last(0, "restarting");
+    };
+    flow->Start({{{restart, Lasting(0, "stale")}}}, [] { Note("never"); });
+    StepFrames(4);
+    EXPECT_EQ(events, "restarting1 new1 done1 ");
+}
+
+// A script's step that returns nothing has no routine, as a native one that returns none: it ends without an error.
+TEST_F(CoroutineFlowTest, AScriptsStepWithoutARoutineEndsQuietly) {
+    const Testing::LogCapture log;
+    Testing::Script script;
+    script.Set("flow", New<CoroutineFlow>());
+    script.Set("after", Lasting(0, "after"));
+    script.Run("flow:Start({{function() end}, {after}}, function() done = true end)");
+    StepFrames(3);
+    EXPECT_EQ(events, "after2 ");
+    EXPECT_TRUE(script.vm->Globals()->Get<bool>("done"));
+    EXPECT_EQ(log.Count("CoroutineFlow task error"), 0);
 }
 
 TEST_F(CoroutineFlowTest, AssertsOnEmptySteps) {

@@ -155,7 +155,10 @@ TEST_F(GameVersionMgrTest, AnEntryThatWouldSplitItsLineIsRefusedAndTheListKept) 
         const auto entry = New<GameResVerEntry>(path, md5, 1, 1, 1);
         EXPECT_THROW(versions->MarkAppendUpdatedResEntry(entry), ArgumentError) << path << " " << md5;
         EXPECT_THROW(versions->AddLoadResVer(entry), ArgumentError) << path << " " << md5;
+        EXPECT_THROW(versions->UpdateResVersByList({New<GameResVerEntry>("c", "m", 1, 1, 1), entry}), ArgumentError)
+            << path << " " << md5;
     }
+    EXPECT_FALSE(versions->GetLocalResVerEntry("c")) << "nothing of a refused list is taken";
     EXPECT_FALSE(versions->GetServerVersionEntry("b"));
     versions->MarkAppendUpdatedResEntry(New<GameResVerEntry>("b", "m", 1, 1, 1));
     EXPECT_EQ(FileUtils::ReadTxtFromFile(file), "b,m,1,1\n");

@@ -1,4 +1,5 @@
 #include "platform/Samples.h"
+#include "platform/object/Format.h"
 #include "support/Script.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,31 @@ TEST(Binding, AScriptMayDisposeItsOwnVm) {
     EXPECT_EQ(gadget->HolderCount(), 1);
     EXPECT_EQ(gadget->Fire(0), 0);
     EXPECT_THROW(script.Run(""), LuaError);
+}
+
+// The scripts' finalizers run while the state closes, and Lua frees what they make then without running its own
+// finalizer: a native value handed to them kept its object alive for good.
+TEST(Binding, FinalizersAtTheCloseAreHandedNoNativeValue) {
+    for (const char* reach : {"gadget.listener", "native.Gadget()", "native.Vector3(1, 2, 3)"}) {
+        const auto gadget = New<Gadget>();
+        const auto listener = New<Gadget>();
+        gadget->listener = listener;
+        Gadget::total = 0;
+        {
+            Script script;
+            script.Set("gadget", gadget);
+            script.Run(Format(R"lua(
+                local Gadget = native.Gadget
+                kept = setmetatable({{}}, {{__gc = function()
+                    local made, error = pcall(function() return {0} end)
+                    Gadget.total = not made and tostring(error):find("closing") and 1 or 2
+                end}})
+            )lua",
+                              reach));
+        }
+        EXPECT_EQ(Gadget::total, 1) << reach;
+        EXPECT_EQ(listener->HolderCount(), 2) << reach;
+    }
 }
 
 } // namespace
