@@ -20,6 +20,12 @@ bool VolumetricLightGeometry::valid() const {
     return _valid && _coneMesh;
 }
 
+bool VolumetricLightGeometry::objectsDestroyed() const {
+    const auto destroyed = [](const auto& made) { return made.identity() && !made; };
+    return destroyed(_volumetricRootObejct) || destroyed(_volumetricShowObejct) || destroyed(_meshRenderer) ||
+           destroyed(_meshFilter);
+}
+
 const VolumetricLightSettings& VolumetricLightGeometry::settings() const {
     static const VolumetricLightSettings defaults;
     if (!_master || !_master->data) {

@@ -26,9 +26,9 @@ void VolumetricLightCom::OnDrawVolumetricLight(const Ref<SceneObject>& root, con
     try {
         Draw(root, config);
     } catch (const std::exception&) {
-        // A log listener may dispose of the beam while it refreshes, which leaves the rest of the refresh nothing to
-        // work on.
-        if (_disposals == disposals)
+        // A log listener may dispose of the beam while it refreshes, or destroy the objects it is making, which
+        // leaves the rest of the refresh nothing to work on; the objects are made again on the next frame.
+        if (_disposals == disposals && !(_beamGeom && _beamGeom->objectsDestroyed()))
             throw;
     }
 }
@@ -108,10 +108,13 @@ void VolumetricLightManager::InitProfileAndComponents() {
 }
 
 void VolumetricLightManager::Update() {
-    if (!volumetricLightPorfile || !volumetricLightConfig)
+    // Held for the frame: a log listener may take the config away while a beam refreshes, and the beams after it are
+    // still refreshed with the one that the frame began with.
+    const Ref<VolumetricLightConfig> config = volumetricLightConfig;
+    if (!volumetricLightPorfile || !config)
         return;
     ProfileDataCheckObservers();
-    ExcuteVolumetricLightCom(volumetricLightConfig);
+    ExcuteVolumetricLightCom(config);
 }
 
 void VolumetricLightManager::ProfileDataCheckObservers() {

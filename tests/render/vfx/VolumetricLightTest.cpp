@@ -10,6 +10,7 @@
 #include "support/LogCapture.h"
 
 #include <fstream>
+#include <functional>
 
 namespace Vesk {
 namespace {
@@ -471,6 +472,64 @@ TEST_F(VolumetricLightTest, ALogListenerMaySwitchTheManagerOffWhileABeamRefreshe
     // The rest of the refresh finds the beam disposed of and raises nothing.
     for (const std::string& line : log.lines())
         EXPECT_NE(line.find("Invalid Volumetric Light Beam Shader"), line.npos) << line;
+}
+
+/// Runs an action at the first line that says a beam's sorting layer is invalid, which a beam logs while it makes its
+/// objects.
+struct ActOnInvalidLayer {
+    explicit ActOnInvalidLayer(std::function<void()> act) {
+        action() = std::move(act);
+        BaseLogger::RegisterLogMsgCallBack(&Take);
+    }
+    ~ActOnInvalidLayer() {
+        BaseLogger::UnRegisterLogMsgCallBack(&Take);
+        action() = nullptr;
+    }
+    static std::function<void()>& action() {
+        static std::function<void()> held;
+        return held;
+    }
+    static void Take(const std::string& text, LogLevel) {
+        if (text.find("invalid sortingLayerID") != text.npos)
+            if (const std::function<void()> act = std::exchange(action(), nullptr))
+                act();
+    }
+};
+
+TEST_F(VolumetricLightTest, ALogListenerMayTakeWhatABeamIsMakingAway) {
+    struct Case {
+        const char* name;
+        std::function<void(VolumetricLightManager&)> act;
+    };
+    const Case cases[] = {
+        {"its root", [](VolumetricLightManager& beams) { DestroyImmediate(beams.sceneObject()->children().back()); }},
+        {"its inner object",
+         [](VolumetricLightManager& beams) {
+             DestroyImmediate(beams.sceneObject()->children().back()->transform()->GetChild(0)->sceneObject());
+         }},
+        {"the config", [](VolumetricLightManager& beams) { beams.volumetricLightConfig = nullptr; }},
+    };
+    const auto shown = [&](const Ref<VolumetricLightData>& beam) {
+        const Ref<VolumetricLightGeometry>& geometry = GeometryOf(beam);
+        return geometry && geometry->valid() && geometry->visible();
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        profile->volumetricLightDatas = New<VolumetricLightDataList>();
+        const Ref<VolumetricLightData> first = AddUpBeam();
+        first->settings().sortingLayerID = 12345;
+        const Ref<VolumetricLightData> second = AddUpBeam();
+        {
+            const ActOnInvalidLayer listener([&] { test.act(*manager); });
+            // No error leaves the frame, and the beam after it is still shown.
+            StepFrames();
+        }
+        EXPECT_TRUE(shown(second));
+        // The first is made again on the next frame.
+        manager->volumetricLightConfig = config;
+        StepFrames();
+        EXPECT_TRUE(shown(first));
+    }
 }
 
 TEST_F(VolumetricLightTest, ChurnLeavesNoObjectMeshOrMaterial) {
