@@ -35,6 +35,8 @@ void VolumetricLightCom::OnDrawVolumetricLight(const Ref<SceneObject>& root, con
 
 void VolumetricLightCom::Draw(const Ref<SceneObject>& root, const Ref<VolumetricLightConfig>& config) {
     data->ClampProperties();
+    // Asked for before any object is made, which a missing config would otherwise leave in the scene.
+    const VolumetricLightConfig& shared = *config;
     // Something else may have destroyed the beam's objects; they are made again rather than failing every frame,
     // which would also leave the beams after this one undrawn.
     if (_beamGeom && !(_beamGeom->rootObject() && _beamGeom->meshRenderer() && _beamGeom->meshFilter())) {
@@ -61,7 +63,7 @@ void VolumetricLightCom::Draw(const Ref<SceneObject>& root, const Ref<Volumetric
     geometry->setVisible(true);
     if (!geometry->valid())
         return;
-    geometry->AjustGeometryLayer(config->geometryOverrideLayer ? config->geometryLayerID : root->layer());
+    geometry->AjustGeometryLayer(shared.geometryOverrideLayer ? shared.geometryLayerID : root->layer());
     geometry->UpdateMaterialAndBounds(config);
     geometry->UpdateCameraRelatedProperties();
 }

@@ -409,12 +409,17 @@ TEST_F(VolumetricLightTest, BeamsMakeAgainTheObjectsThatSomethingElseDestroyed) 
         second->settings().color = Color::white();
     }
 
-    // Drawn by a script without a root, a beam refuses before it makes an object.
+    // Drawn by a script without a root or a config, a beam refuses before it makes an object.
+    const Ref<SceneObject> root = SceneObject::Create("Loose");
     const size_t roots = SceneManager::AllRoots().size();
-    const Ref<VolumetricLightCom> loose = New<VolumetricLightCom>();
-    loose->Init(MakeBeam());
-    EXPECT_THROW(loose->OnDrawVolumetricLight(nullptr, config), MissingObjectError);
-    EXPECT_EQ(SceneManager::AllRoots().size(), roots);
+    for (const bool hasRoot : {false, true}) {
+        const Ref<VolumetricLightCom> loose = New<VolumetricLightCom>();
+        loose->Init(MakeBeam());
+        EXPECT_THROW(loose->OnDrawVolumetricLight(hasRoot ? root : nullptr, hasRoot ? nullptr : config),
+                     MissingObjectError);
+        EXPECT_EQ(SceneManager::AllRoots().size(), roots);
+        EXPECT_TRUE(root->children().empty());
+    }
 }
 
 /// Switches its manager off at the first line that says the beam shader is missing, as a listener of the log may.
