@@ -9,6 +9,10 @@
 #include "support/Allocations.h"
 #include "support/LogCapture.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <functional>
 
@@ -199,6 +203,53 @@ TEST(VolumetricLightMeshTest, BadCountsGiveAnEmptyMesh) {
     const Ref<Mesh> shared = VolumetricLightGlobalMesh::Get(config);
     EXPECT_EQ(shared->vertexCount(), VolumetricLightMeshGenerator::GetVertexCount(256, 0, true, true));
     VolumetricLightGlobalMesh::Destroy();
+}
+
+TEST(VolumetricLightMeshTest, ACountThatFitsAMeshButNotMemoryGivesAnEmptyMesh) {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitizer's allocator ends the process where an allocation that is too large fails";
+#endif
+    // In a child whose address space is capped a gigabyte above what it has, so that the cone's 8 GB of indices
+    // cannot be had; the child says what it logged and what it made.
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe[0]);
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+        const rlimit capped{limit, limit};
+        std::string said;
+        if (pages > 0 && ::setrlimit(RLIMIT_AS, &capped) == 0) {
+            LogCapture log;
+            try {
+                // 3 sides and 59652322 segments: just under 2^31 indices, which a mesh counts.
+                const Ref<Mesh> mesh =
+                    VolumetricLightMeshGenerator::GenerateConeZ_Radius(1, 1, 1, 3, 59652322, true, true);
+                said = std::to_string(mesh->vertexCount()) + " " +
+                       std::to_string(log.Count("A cone of 3 sides and 59652322 segments needs more memory"));
+            } catch (const std::exception& error) {
+                said = error.what();
+            }
+        }
+        (void)!::write(pipe[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string heard;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        heard.append(buffer, size_t(got));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(heard, "0 1");
 }
 
 TEST(VolumetricLightUtilTest, PathsPackingAndMatrices) {
