@@ -397,6 +397,21 @@ TEST_F(VolumetricLightTest, BeamsDrawTheirConeWithAndWithoutNoise) {
     EXPECT_LT(noisySum, plainSum);
 }
 
+TEST_F(VolumetricLightTest, BeamsTakeTheShaderOfASecondLoad) {
+    AddUpBeam();
+    for (const RenderingMode mode : {RenderingMode::SinglePass, RenderingMode::GPUInstancing}) {
+        SCOPED_TRACE(int(mode));
+        config->setRenderingMode(mode);
+        EXPECT_GT(Frame()->GetPixel(32, 4).r, 0.3f);
+        // The shaders go and come again: the one found now is another.
+        const Ref<Shader> gone = VolumetricLightMaterialManager::beamShader();
+        ASSERT_TRUE(gone);
+        DestroyImmediate(gone);
+        ASSERT_NE(ShaderUtils::Find(VolumetricLightMaterialManager::kBeamShaderName), gone);
+        EXPECT_GT(Frame()->GetPixel(32, 4).r, 0.3f);
+    }
+}
+
 TEST_F(VolumetricLightTest, FollowsTheProfile) {
     const Ref<VolumetricLightData> shown = AddUpBeam();
     const Ref<VolumetricLightData> hidden = MakeBeam(false);
