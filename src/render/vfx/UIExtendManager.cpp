@@ -2,6 +2,7 @@
 
 #include "core/logging/BaseLogger.h"
 #include "platform/graphics/Texture2D.h"
+#include "platform/object/ScopeExit.h"
 #include "render/vfx/UltraCanvasGraphic.h"
 
 namespace Vesk {
@@ -14,9 +15,11 @@ Ref<UIExtendManager> UIExtendManager::Instance() {
 
 template <class Call>
 void UIExtendManager::ForEach(Call call) {
-    for (size_t i = 0; i < _ultraUIGraphiese.size(); ++i) {
-        // The graphic may deregister or destroy itself in its call.
-        const Ref<UltraCanvasGraphic> graphic(_ultraUIGraphiese[i]);
+    const size_t outer = std::exchange(_next, 0);
+    const ScopeExit restore([&] { _next = outer; });
+    while (_next < _ultraUIGraphiese.size()) {
+        // The graphic may deregister or destroy itself, or others, in its call.
+        const Ref<UltraCanvasGraphic> graphic(_ultraUIGraphiese[_next++]);
         try {
             call(*graphic);
         } catch (const std::exception& error) {
@@ -42,7 +45,14 @@ void UIExtendManager::Register(UltraCanvasGraphic& graphic) {
 }
 
 void UIExtendManager::Deregister(UltraCanvasGraphic& graphic) {
-    RemoveFirst(_ultraUIGraphiese, &graphic);
+    const auto found = std::ranges::find(_ultraUIGraphiese, &graphic);
+    if (found == _ultraUIGraphiese.end())
+        return;
+    // One that leaves from before the walk's place moves the graphics after it up, and the walk with them, so that
+    // none of them is passed over.
+    if (size_t(found - _ultraUIGraphiese.begin()) < _next)
+        --_next;
+    _ultraUIGraphiese.erase(found);
 }
 
 void UltraCanvasGraphic::OnEnable() {

@@ -15,7 +15,7 @@ public:
     PATCHABLE static Ref<UIExtendManager> Instance();
 
     // Each walks the graphics in order, reading their count anew at each step, so one added in the loop runs in the
-    // same pass. A graphic's error is logged and the next one runs.
+    // same pass, and one that leaves passes over none of the others. A graphic's error is logged and the next one runs.
     PATCHABLE void ExcuteUpdate();
     PATCHABLE void ExcuteLateUpate();
     PATCHABLE void ExcuteFixedUpdate();
@@ -34,6 +34,8 @@ private:
     static inline Ref<UIExtendManager> _instance;
 
     std::vector<UltraCanvasGraphic*> _ultraUIGraphiese;
+    /// Where the running walk goes on: the index of the next graphic it calls.
+    size_t _next = 0;
 };
 
 } // namespace Vesk

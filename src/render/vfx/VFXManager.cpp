@@ -1,5 +1,6 @@
 #include "render/vfx/VFXManager.h"
 
+#include "platform/object/ScopeExit.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/PropertySheet.h"
 #include "render/core/UltraCameraData.h"
@@ -24,9 +25,11 @@ void VFXManager::OnDisable() {
 }
 
 void VFXManager::ExcuteUpdate() {
-    for (size_t i = 0; i < _vfxSingletons.size(); ++i) {
-        // The updater may deregister or destroy itself in its call.
-        const Ref<VFXSingleton> updater(_vfxSingletons[i]);
+    const size_t outer = std::exchange(_nextUpdater, 0);
+    const ScopeExit restore([&] { _nextUpdater = outer; });
+    while (_nextUpdater < _vfxSingletons.size()) {
+        // The updater may deregister or destroy itself, or others, in its call.
+        const Ref<VFXSingleton> updater(_vfxSingletons[_nextUpdater++]);
         updater->ExcuteUpdate();
     }
 }
@@ -78,7 +81,13 @@ void VFXManager::Register(VFXSingleton& updater) {
 }
 
 void VFXManager::Deregister(VFXSingleton& updater) {
-    RemoveFirst(_vfxSingletons, &updater);
+    const auto found = std::ranges::find(_vfxSingletons, &updater);
+    if (found == _vfxSingletons.end())
+        return;
+    // One that leaves from before the walk's place moves the updaters after it up, and the walk with them.
+    if (size_t(found - _vfxSingletons.begin()) < _nextUpdater)
+        --_nextUpdater;
+    _vfxSingletons.erase(found);
 }
 
 } // namespace Vesk

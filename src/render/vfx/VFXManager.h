@@ -20,7 +20,8 @@ public:
     /// Hands the distortion target back.
     PATCHABLE void OnDisable() override;
 
-    /// Ticks the updaters in order, reading their count anew at each step; an updater's error ends the loop.
+    /// Ticks the updaters in order, reading their count anew at each step, and passing over none when one leaves; an
+    /// updater's error ends the loop.
     PATCHABLE void ExcuteUpdate();
     /// Records the distortion pass into the main camera's last buffer.
     PATCHABLE void RenderVFX();
@@ -39,6 +40,8 @@ private:
     Ref<RenderTexture> _distortionTexture;
     int _distortionDownScaleFactor = 0;
     std::vector<VFXSingleton*> _vfxSingletons;
+    /// Where the running walk of the updaters goes on: the index of the next one it calls.
+    size_t _nextUpdater = 0;
 };
 
 } // namespace Vesk

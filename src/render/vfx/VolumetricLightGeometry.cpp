@@ -13,11 +13,18 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace Vesk {
 
 bool VolumetricLightGeometry::valid() const {
     return _valid && _coneMesh;
+}
+
+bool VolumetricLightGeometry::objectsDestroyed() const {
+    const auto destroyed = [](const auto& made) { return made.identity() && !made; };
+    return destroyed(_volumetricRootObejct) || destroyed(_volumetricShowObejct) || destroyed(_meshRenderer) ||
+           destroyed(_meshFilter);
 }
 
 const VolumetricLightSettings& VolumetricLightGeometry::settings() const {
@@ -220,12 +227,21 @@ Ref<Mesh> VolumetricLightMeshGenerator::GenerateConeZ_Radius(float lengthZ, floa
     radiusStart = std::max(radiusStart, kMinTruncatedRadius);
     std::vector<Vector3> vertices;
     std::vector<Vector2> uv;
-    ConeVertices(lengthZ, radiusStart, radiusEnd, numSides, numSegments, capped, doubleSided, vertices, uv);
-    const std::vector<int> indices = ConeIndices(numSides, numSegments, capped, doubleSided);
-
-    mesh->setVertices(vertices);
-    mesh->setUv(uv);
-    mesh->setTriangles(indices);
+    std::vector<int> indices;
+    try {
+        ConeVertices(lengthZ, radiusStart, radiusEnd, numSides, numSegments, capped, doubleSided, vertices, uv);
+        indices = ConeIndices(numSides, numSegments, capped, doubleSided);
+        mesh->setVertices(vertices);
+        mesh->setUv(uv);
+        mesh->setTriangles(indices);
+    } catch (const std::bad_alloc&) {
+        // A script's counts may fit a mesh and still not fit in memory; the mesh then stays empty, as past a
+        // mesh's counts.
+        ZLogger::Error("A cone of {0} sides and {1} segments needs more memory than there is", numSides, numSegments);
+        Ref<Mesh> empty = New<Mesh>();
+        empty->setName("Cone");
+        return empty;
+    }
     const float widest = std::max(radiusStart, radiusEnd);
     mesh->setBounds(Bounds({0, 0, lengthZ / 2}, {widest * 2, widest * 2, lengthZ}));
     ZLogger::Assert(mesh->vertexCount() == GetVertexCount(numSides, numSegments, capped, doubleSided),

@@ -42,6 +42,8 @@ public:
     PATCHABLE void ComputeLocalMatrix();
 
     NO_SCRIPT const Ref<SceneObject>& rootObject() const { return _volumetricRootObejct; }
+    /// Whether something else destroyed an object, renderer or filter that the geometry made.
+    NO_SCRIPT bool objectsDestroyed() const;
     NO_SCRIPT const Ref<Material>& customMaterial() const { return _customMaterial; }
 
 private:

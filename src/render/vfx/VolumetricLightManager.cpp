@@ -26,15 +26,17 @@ void VolumetricLightCom::OnDrawVolumetricLight(const Ref<SceneObject>& root, con
     try {
         Draw(root, config);
     } catch (const std::exception&) {
-        // A log listener may dispose of the beam while it refreshes, which leaves the rest of the refresh nothing to
-        // work on.
-        if (_disposals == disposals)
+        // A log listener may dispose of the beam while it refreshes, or destroy the objects it is making, which
+        // leaves the rest of the refresh nothing to work on; the objects are made again on the next frame.
+        if (_disposals == disposals && !(_beamGeom && _beamGeom->objectsDestroyed()))
             throw;
     }
 }
 
 void VolumetricLightCom::Draw(const Ref<SceneObject>& root, const Ref<VolumetricLightConfig>& config) {
     data->ClampProperties();
+    // Asked for before any object is made, which a missing config would otherwise leave in the scene.
+    const VolumetricLightConfig& shared = *config;
     // Something else may have destroyed the beam's objects; they are made again rather than failing every frame,
     // which would also leave the beams after this one undrawn.
     if (_beamGeom && !(_beamGeom->rootObject() && _beamGeom->meshRenderer() && _beamGeom->meshFilter())) {
@@ -61,7 +63,7 @@ void VolumetricLightCom::Draw(const Ref<SceneObject>& root, const Ref<Volumetric
     geometry->setVisible(true);
     if (!geometry->valid())
         return;
-    geometry->AjustGeometryLayer(config->geometryOverrideLayer ? config->geometryLayerID : root->layer());
+    geometry->AjustGeometryLayer(shared.geometryOverrideLayer ? shared.geometryLayerID : root->layer());
     geometry->UpdateMaterialAndBounds(config);
     geometry->UpdateCameraRelatedProperties();
 }
@@ -108,10 +110,13 @@ void VolumetricLightManager::InitProfileAndComponents() {
 }
 
 void VolumetricLightManager::Update() {
-    if (!volumetricLightPorfile || !volumetricLightConfig)
+    // Held for the frame: a log listener may take the config away while a beam refreshes, and the beams after it are
+    // still refreshed with the one that the frame began with.
+    const Ref<VolumetricLightConfig> config = volumetricLightConfig;
+    if (!volumetricLightPorfile || !config)
         return;
     ProfileDataCheckObservers();
-    ExcuteVolumetricLightCom(volumetricLightConfig);
+    ExcuteVolumetricLightCom(config);
 }
 
 void VolumetricLightManager::ProfileDataCheckObservers() {

@@ -50,8 +50,12 @@ Ref<Material> VolumetricLightMaterialManager::GetInstancedMaterial(uint32_t grou
     if (!inRange)
         return nullptr;
     Ref<Material>& slot = group.materials[size_t(materialId)];
-    if (!slot)
+    // A material whose shader went, as when the shaders are loaded again, is made anew with the shader found now.
+    if (!slot || !slot->shader) {
+        if (slot)
+            DestroyImmediate(slot);
         slot = NewMaterialTransient(true, config);
+    }
     return slot;
 }
 
@@ -136,8 +140,11 @@ bool VolumetricLightGeometry::ApplyMaterial() {
         const int id = stencil + 2 * zTest + 4 * (noise ? 1 : 0) + 8 * blending;
         material = Manager::GetInstancedMaterial(_master->_instancedMaterialGroupID, id, config);
     } else {
-        if (!_customMaterial)
+        if (!_customMaterial || !_customMaterial->shader) {
+            if (_customMaterial)
+                DestroyImmediate(_customMaterial);
             _customMaterial = Manager::NewMaterialTransient(false, config);
+        }
         material = _customMaterial;
     }
 

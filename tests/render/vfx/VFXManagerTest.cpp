@@ -9,6 +9,9 @@
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace Vesk {
 namespace {
 
@@ -98,8 +101,8 @@ TEST_F(VFXManagerTest, AnUpdaterThatDestroysItselfLeavesTheOthersTicking) {
     second->ticks = 5;
     StepFrames(3);
     EXPECT_EQ(first->ticks, 2);
-    // The second moved up into the first's place in the frame it went, and missed that pass only.
-    EXPECT_EQ(second->ticks, 7);
+    // The second moved up into the first's place in the frame it went, and was still ticked in that pass.
+    EXPECT_EQ(second->ticks, 8);
 }
 
 /// Counts its ticks, and throws in its update when told to.
@@ -143,6 +146,62 @@ TEST_F(VFXManagerTest, UIGraphicsAreTickedInOrderAndOneErrorDoesNotStopTheOthers
     pipeline->setEnabled(false);
     StepFrames();
     EXPECT_EQ(after->updates, 2);
+}
+
+/// Counts its ticks, and runs an action at its next one when given one.
+class ActingUpdater final : public VFXSingleton {
+public:
+    int ticks = 0;
+    std::function<void()> onUpdate;
+
+private:
+    void OnEnable() override { Init(); }
+    void OnDisable() override { OnDispose(); }
+    void ExcuteUpdate() override {
+        ++ticks;
+        if (onUpdate)
+            std::exchange(onUpdate, {})();
+    }
+};
+
+TEST_F(VFXManagerTest, OnesThatLeaveDuringAPassMakeNoOtherMissIt) {
+    StartScene();
+    const Ref<SceneObject> canvas = MakeCanvas();
+    struct Case {
+        const char* name;
+        // Which of the four the second destroys at its tick.
+        std::vector<size_t> leaving;
+    };
+    const Case cases[] = {
+        {"itself", {1}}, {"one before it", {0}}, {"one after it", {2}}, {"itself and one before it", {1, 0}}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<Ref<TickingGraphic>> graphics;
+        std::vector<Ref<ActingUpdater>> updaters;
+        for (int i = 0; i < 4; ++i) {
+            graphics.push_back(AddElement<TickingGraphic>(canvas, "Graphic"));
+            updaters.push_back(SceneObject::Create("Updater")->AddComponent<ActingUpdater>());
+        }
+        graphics[1]->onUpdate = [&] {
+            for (const size_t i : test.leaving)
+                DestroyImmediate(graphics[i]->sceneObject());
+        };
+        updaters[1]->onUpdate = [&] {
+            for (const size_t i : test.leaving)
+                DestroyImmediate(updaters[i]->sceneObject());
+        };
+        StepFrames();
+        for (size_t i = 0; i < 4; ++i)
+            if (std::ranges::find(test.leaving, i) == test.leaving.end()) {
+                EXPECT_EQ(graphics[i]->updates, 1) << i;
+                EXPECT_EQ(updaters[i]->ticks, 1) << i;
+            }
+        for (size_t i = 0; i < 4; ++i)
+            if (graphics[i]) {
+                DestroyImmediate(graphics[i]->sceneObject());
+                DestroyImmediate(updaters[i]->sceneObject());
+            }
+    }
 }
 
 TEST_F(VFXManagerTest, ACanvasMeshShowsTheMeshAtAHundredTimesItsSize) {

@@ -9,7 +9,12 @@
 #include "support/Allocations.h"
 #include "support/LogCapture.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 
 namespace Vesk {
 namespace {
@@ -200,6 +205,53 @@ TEST(VolumetricLightMeshTest, BadCountsGiveAnEmptyMesh) {
     VolumetricLightGlobalMesh::Destroy();
 }
 
+TEST(VolumetricLightMeshTest, ACountThatFitsAMeshButNotMemoryGivesAnEmptyMesh) {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitizer's allocator ends the process where an allocation that is too large fails";
+#endif
+    // In a child whose address space is capped a gigabyte above what it has, so that the cone's 8 GB of indices
+    // cannot be had; the child says what it logged and what it made.
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe[0]);
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+        const rlimit capped{limit, limit};
+        std::string said;
+        if (pages > 0 && ::setrlimit(RLIMIT_AS, &capped) == 0) {
+            LogCapture log;
+            try {
+                // 3 sides and 59652322 segments: just under 2^31 indices, which a mesh counts.
+                const Ref<Mesh> mesh =
+                    VolumetricLightMeshGenerator::GenerateConeZ_Radius(1, 1, 1, 3, 59652322, true, true);
+                said = std::to_string(mesh->vertexCount()) + " " +
+                       std::to_string(log.Count("A cone of 3 sides and 59652322 segments needs more memory"));
+            } catch (const std::exception& error) {
+                said = error.what();
+            }
+        }
+        (void)!::write(pipe[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string heard;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        heard.append(buffer, size_t(got));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(heard, "0 1");
+}
+
 TEST(VolumetricLightUtilTest, PathsPackingAndMatrices) {
     const Ref<SceneObject> root = SceneObject::Create("A");
     const Ref<SceneObject> child = SceneObject::Create("B");
@@ -345,6 +397,21 @@ TEST_F(VolumetricLightTest, BeamsDrawTheirConeWithAndWithoutNoise) {
     EXPECT_LT(noisySum, plainSum);
 }
 
+TEST_F(VolumetricLightTest, BeamsTakeTheShaderOfASecondLoad) {
+    AddUpBeam();
+    for (const RenderingMode mode : {RenderingMode::SinglePass, RenderingMode::GPUInstancing}) {
+        SCOPED_TRACE(int(mode));
+        config->setRenderingMode(mode);
+        EXPECT_GT(Frame()->GetPixel(32, 4).r, 0.3f);
+        // The shaders go and come again: the one found now is another.
+        const Ref<Shader> gone = VolumetricLightMaterialManager::beamShader();
+        ASSERT_TRUE(gone);
+        DestroyImmediate(gone);
+        ASSERT_NE(ShaderUtils::Find(VolumetricLightMaterialManager::kBeamShaderName), gone);
+        EXPECT_GT(Frame()->GetPixel(32, 4).r, 0.3f);
+    }
+}
+
 TEST_F(VolumetricLightTest, FollowsTheProfile) {
     const Ref<VolumetricLightData> shown = AddUpBeam();
     const Ref<VolumetricLightData> hidden = MakeBeam(false);
@@ -408,12 +475,17 @@ TEST_F(VolumetricLightTest, BeamsMakeAgainTheObjectsThatSomethingElseDestroyed) 
         second->settings().color = Color::white();
     }
 
-    // Drawn by a script without a root, a beam refuses before it makes an object.
+    // Drawn by a script without a root or a config, a beam refuses before it makes an object.
+    const Ref<SceneObject> root = SceneObject::Create("Loose");
     const size_t roots = SceneManager::AllRoots().size();
-    const Ref<VolumetricLightCom> loose = New<VolumetricLightCom>();
-    loose->Init(MakeBeam());
-    EXPECT_THROW(loose->OnDrawVolumetricLight(nullptr, config), MissingObjectError);
-    EXPECT_EQ(SceneManager::AllRoots().size(), roots);
+    for (const bool hasRoot : {false, true}) {
+        const Ref<VolumetricLightCom> loose = New<VolumetricLightCom>();
+        loose->Init(MakeBeam());
+        EXPECT_THROW(loose->OnDrawVolumetricLight(hasRoot ? root : nullptr, hasRoot ? nullptr : config),
+                     MissingObjectError);
+        EXPECT_EQ(SceneManager::AllRoots().size(), roots);
+        EXPECT_TRUE(root->children().empty());
+    }
 }
 
 /// Switches its manager off at the first line that says the beam shader is missing, as a listener of the log may.
@@ -471,6 +543,64 @@ TEST_F(VolumetricLightTest, ALogListenerMaySwitchTheManagerOffWhileABeamRefreshe
     // The rest of the refresh finds the beam disposed of and raises nothing.
     for (const std::string& line : log.lines())
         EXPECT_NE(line.find("Invalid Volumetric Light Beam Shader"), line.npos) << line;
+}
+
+/// Runs an action at the first line that says a beam's sorting layer is invalid, which a beam logs while it makes its
+/// objects.
+struct ActOnInvalidLayer {
+    explicit ActOnInvalidLayer(std::function<void()> act) {
+        action() = std::move(act);
+        BaseLogger::RegisterLogMsgCallBack(&Take);
+    }
+    ~ActOnInvalidLayer() {
+        BaseLogger::UnRegisterLogMsgCallBack(&Take);
+        action() = nullptr;
+    }
+    static std::function<void()>& action() {
+        static std::function<void()> held;
+        return held;
+    }
+    static void Take(const std::string& text, LogLevel) {
+        if (text.find("invalid sortingLayerID") != text.npos)
+            if (const std::function<void()> act = std::exchange(action(), nullptr))
+                act();
+    }
+};
+
+TEST_F(VolumetricLightTest, ALogListenerMayTakeWhatABeamIsMakingAway) {
+    struct Case {
+        const char* name;
+        std::function<void(VolumetricLightManager&)> act;
+    };
+    const Case cases[] = {
+        {"its root", [](VolumetricLightManager& beams) { DestroyImmediate(beams.sceneObject()->children().back()); }},
+        {"its inner object",
+         [](VolumetricLightManager& beams) {
+             DestroyImmediate(beams.sceneObject()->children().back()->transform()->GetChild(0)->sceneObject());
+         }},
+        {"the config", [](VolumetricLightManager& beams) { beams.volumetricLightConfig = nullptr; }},
+    };
+    const auto shown = [&](const Ref<VolumetricLightData>& beam) {
+        const Ref<VolumetricLightGeometry>& geometry = GeometryOf(beam);
+        return geometry && geometry->valid() && geometry->visible();
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        profile->volumetricLightDatas = New<VolumetricLightDataList>();
+        const Ref<VolumetricLightData> first = AddUpBeam();
+        first->settings().sortingLayerID = 12345;
+        const Ref<VolumetricLightData> second = AddUpBeam();
+        {
+            const ActOnInvalidLayer listener([&] { test.act(*manager); });
+            // No error leaves the frame, and the beam after it is still shown.
+            StepFrames();
+        }
+        EXPECT_TRUE(shown(second));
+        // The first is made again on the next frame.
+        manager->volumetricLightConfig = config;
+        StepFrames();
+        EXPECT_TRUE(shown(first));
+    }
 }
 
 TEST_F(VolumetricLightTest, ChurnLeavesNoObjectMeshOrMaterial) {
