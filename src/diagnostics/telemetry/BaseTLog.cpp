@@ -2,7 +2,7 @@
 
 #include "core/device/DeviceInfo.h"
 #include "core/files/MD5Hash.h"
-#include "net/download/HttpRequest.h"
+#include "diagnostics/telemetry/ReportPost.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Settings.h"
@@ -53,7 +53,7 @@ void BaseTLog::BaseTLogCallBack(const std::string& msg, LogLevel level) {
     form->AddField("Screen", Format("{0}*{1}", Screen::width(), Screen::height()));
     form->AddField("Mno", DeviceInfo::mno);
     form->AddField("Nm", DeviceInfo::nm);
-    BaseHttpRequest::Post(url, form);
+    ReportPost::Send(url, form);
 }
 
 } // namespace Vesk

@@ -1,11 +1,16 @@
 #include "diagnostics/telemetry/BaseTLog.h"
 
+#include "diagnostics/telemetry/ApmSystem.h"
+#include "diagnostics/telemetry/ReportPost.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Settings.h"
 #include "platform/scene/ManualFrames.h"
+#include "platform/web/HttpTransfer.h"
 #include "support/DevServer.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
 
 namespace Vesk {
 namespace {
@@ -41,6 +46,37 @@ TEST(BaseTLogTest, PostsErrorLinesAsSignedForms) {
         EXPECT_THAT(fields.at("Screen"), MatchesRegex("[0-9]+\\*[0-9]+"));
     }
     EXPECT_THAT(texts, UnorderedElementsAre("%E8%83%8C%E5%8C%85%20%E5%B7%B2%E6%BB%A1%20%26%20more", "second"));
+}
+
+// A collector that takes the post and never answers holds no report past the reports' time limit, whichever sink sent
+// it: the frames that poll them stay cheap, and nothing is left under way for the quit.
+TEST(BaseTLogTest, ReportsToACollectorThatNeverAnswersEndAtTheTimeLimit) {
+    DevServer server;
+    server.SetFault("*", "silent");
+    std::string host = server.Url();
+    host = host.substr(7, host.size() - 8);
+    const struct {
+        const char* name;
+        std::function<void()> send;
+    } senders[] = {
+        {"error log", [] { BaseTLog::BaseTLogCallBack("nobody answers", LogLevel::ERROR); }},
+        {"monitoring", [] { ApmSystem::Send(1002, "nobody answers"); }},
+    };
+    Settings::Set("telemetry.errorLogHost", host);
+    Settings::Set("telemetry.apmHost", host);
+    Settings::Set("telemetry.apmKey", "0123456789abcdef0");
+    for (const auto& sender : senders) {
+        sender.send();
+        RunUntil([&] { return server.Requests().size() == 1; });
+        EXPECT_EQ(HttpTransfer::WaitingCount(), 1) << sender.name;
+        StepFrames(1, ReportPost::TimeLimit + 1);
+        StepFrames(1);
+        EXPECT_EQ(HttpTransfer::WaitingCount(), 0) << sender.name;
+        EXPECT_EQ(ReportPost::PendingCount(), 0u) << sender.name;
+        server.ClearRequests();
+    }
+    Settings::Set("telemetry.errorLogHost", "");
+    Settings::Set("telemetry.apmKey", "");
 }
 
 } // namespace
