@@ -215,6 +215,29 @@ TEST_F(StatisticsCollectorTest, AWrongKeyIsRefusedByTheCollector) {
     EXPECT_EQ(HttpUtils::PendingCount(), 0u);
 }
 
+/// A log callback that drops the front's reporter while it sends leaves the report to finish, and the front refusing.
+TEST_F(StatisticsCollectorTest, ALogCallbackThatDropsTheReporterLetsItsReportFinish) {
+    const char* const sends[] = {"front:SendInfoData()", "front:RecordCustomInfo('k', 'v')",
+                                 "front:RecordRuntimeQuality('m', '1', '0')", "front:RecordLightTestData('2')"};
+    for (const char* send : sends) {
+        server.ClearRequests();
+        script.Run(R"(
+            front = native.PerformanceManager()
+            front:Login("qmvt", "android_cn", "7", "1", "2", "k3y", "1.0")
+            native.Logger.ActionDebug = function()
+                front._perfStatManager = nil
+                collectgarbage()
+                collectgarbage()
+            end
+        )");
+        script.Run(send);
+        script.Run("native.Logger.ActionDebug = nil");
+        EXPECT_EQ(Reports(1).size(), 1u) << send;
+        EXPECT_EQ(log.Count("CommitData failure"), 0) << send;
+        script.Run(std::string("check.fails('A reference to PerfStatManager is none', function() ") + send + " end)");
+    }
+}
+
 /// Each answer reaches one of its request's callbacks once, also when another's raises; the quit, which aborts what is
 /// still under way, reaches none and logs no failure for it.
 TEST_F(StatisticsCollectorTest, EachAnswerReachesItsCallbackOnceAndTheQuitNone) {
