@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Vesk {
 namespace {
@@ -104,12 +105,23 @@ void ApmSystem::SendAP(int code, const std::string& message) {
     const std::string host = GetUrlAddress(message);
     if (host.empty())
         return Send(code, message);
-    ResolveThen(host, [code, message, switches = _cdnSwitches](const std::string& address) {
-        if (switches == _cdnSwitches) {
+    // Reports that come while the name is being looked up wait for that answer, so that a burst of failures looks
+    // it up once and not once a report.
+    if (_cdnLookUp) {
+        _cdnLookUp->emplace_back(code, message);
+        return;
+    }
+    const auto waiting = std::make_shared<std::vector<std::pair<int, std::string>>>();
+    waiting->emplace_back(code, message);
+    _cdnLookUp = waiting;
+    ResolveThen(host, [waiting](const std::string& address) {
+        if (_cdnLookUp == waiting) {
             cdnIP = address;
             _isCdnIPKnown = true;
+            _cdnLookUp = nullptr;
         }
-        Send(code, Format("ip={0} {1}", address, message));
+        for (const auto& [code, message] : std::exchange(*waiting, {}))
+            Send(code, Format("ip={0} {1}", address, message));
     });
 }
 
