@@ -4,6 +4,7 @@
 #include "diagnostics/telemetry/ReportPost.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Settings.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/web/HttpTransfer.h"
 #include "support/DevServer.h"
@@ -77,6 +78,34 @@ TEST(BaseTLogTest, ReportsToACollectorThatNeverAnswersEndAtTheTimeLimit) {
     }
     Settings::Set("telemetry.errorLogHost", "");
     Settings::Set("telemetry.apmKey", "");
+}
+
+/// However many error lines come, at most a few posts are under way at once: the rest wait their turn, and reach a
+/// collector that answers, or one that never does once the earlier posts have ended at the time limit.
+TEST(BaseTLogTest, ManyReportsTakeTurnsForAFewConnections) {
+    for (const bool answers : {true, false}) {
+        DevServer server;
+        if (!answers)
+            server.SetFault("*", "silent");
+        std::string host = server.Url();
+        Settings::Set("telemetry.errorLogHost", host.substr(7, host.size() - 8));
+        const size_t count = 2 * ReportPost::MostUnderWay + 5;
+        for (size_t i = 0; i < count; ++i)
+            BaseTLog::BaseTLogCallBack("line " + std::to_string(i), LogLevel::ERROR);
+        StepFrames(2);
+        EXPECT_LE(HttpTransfer::WaitingCount(), static_cast<int>(ReportPost::MostUnderWay)) << answers;
+        if (answers) {
+            RunUntil([&] { return server.Requests("/error_log").size() == count && ReportPost::PendingCount() == 0; });
+            continue;
+        }
+        RunUntil([&] { return server.Requests("/error_log").size() == ReportPost::MostUnderWay; });
+        StepFrames(1, ReportPost::TimeLimit + 1);
+        RunUntil([&] { return server.Requests("/error_log").size() == 2 * ReportPost::MostUnderWay; });
+        EXPECT_EQ(ReportPost::PendingCount(), count - ReportPost::MostUnderWay);
+        FrameLoop::Quit();
+        EXPECT_EQ(ReportPost::PendingCount(), 0u);
+    }
+    Settings::Set("telemetry.errorLogHost", "");
 }
 
 } // namespace
