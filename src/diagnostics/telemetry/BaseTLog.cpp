@@ -8,6 +8,7 @@
 #include "platform/device/Settings.h"
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
+#include "platform/tasks/Workers.h"
 
 #include <cmath>
 
@@ -29,10 +30,17 @@ std::string BaseTLog::GenFlag(int64_t time, const std::string& version, const st
 void BaseTLog::BaseTLogCallBack(const std::string& msg, LogLevel level) {
     if (level != LogLevel::ERROR && level != LogLevel::CRITICAL)
         return;
+    const int64_t time = std::llround(Clock::UnixMilliseconds() / 1000.0);
+    // The logger calls its sinks on whatever thread logged, and a post is made on the main thread only.
+    if (!IsMainThread())
+        return PostToMainThread([msg, time] { Post(msg, time); });
+    Post(msg, time);
+}
+
+void BaseTLog::Post(const std::string& msg, int64_t time) {
     const std::string url = GetConfiguredURL();
     if (url.empty())
         return;
-    const int64_t time = std::llround(Clock::UnixMilliseconds() / 1000.0);
     const std::string now = std::to_string(time);
 
     const Ref form = New<WebForm>();

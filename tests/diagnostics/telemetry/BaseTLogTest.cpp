@@ -1,5 +1,7 @@
 #include "diagnostics/telemetry/BaseTLog.h"
 
+#include "core/logging/BaseLogger.h"
+#include "core/logging/ZLogger.h"
 #include "diagnostics/telemetry/ApmSystem.h"
 #include "diagnostics/telemetry/ReportPost.h"
 #include "platform/device/Clock.h"
@@ -12,6 +14,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <thread>
 
 namespace Vesk {
 namespace {
@@ -105,6 +108,29 @@ TEST(BaseTLogTest, ManyReportsTakeTurnsForAFewConnections) {
         FrameLoop::Quit();
         EXPECT_EQ(ReportPost::PendingCount(), 0u);
     }
+    Settings::Set("telemetry.errorLogHost", "");
+}
+
+/// Registered as a log sink, the error-log report hears workers' lines too: they are posted from the main thread.
+TEST(BaseTLogThreadTest, WorkersLinesArePostedFromTheMainThread) {
+    DevServer server;
+    std::string host = server.Url();
+    Settings::Set("telemetry.errorLogHost", host.substr(7, host.size() - 8));
+    BaseLogger::RegisterLogMsgCallBack(BaseTLog::BaseTLogCallBack);
+    constexpr int Threads = 4, Lines = 50;
+    {
+        std::vector<std::jthread> workers;
+        for (int t = 0; t < Threads; ++t)
+            workers.emplace_back([t] {
+                for (int i = 0; i < Lines; ++i)
+                    ZLogger::Error("worker {0} line {1}", t, i);
+            });
+        for (int frame = 0; frame < 20; ++frame)
+            StepFrames(1);
+    }
+    BaseLogger::UnRegisterLogMsgCallBack(BaseTLog::BaseTLogCallBack);
+    RunUntil(
+        [&] { return server.Requests("/error_log").size() == Threads * Lines && ReportPost::PendingCount() == 0; });
     Settings::Set("telemetry.errorLogHost", "");
 }
 
