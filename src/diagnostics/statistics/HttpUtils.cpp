@@ -1,24 +1,66 @@
 #include "diagnostics/statistics/HttpUtils.h"
 
 #include "diagnostics/statistics/Logger.h"
+#include "platform/object/Console.h"
 #include "platform/object/Format.h"
 #include "platform/tasks/FrameHook.h"
 #include "platform/web/WebRequest.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace Vesk {
 namespace {
 
-std::vector<Ref<WebRequest>> pending;
+struct Pending {
+    Ref<WebRequest> request;
+    std::string url;
+    HttpUtils::OnDone onDone;
+    HttpUtils::OnFail onFail;
+};
 
-// Dropping a request aborts it, so nothing calls back into a logger that is gone.
-const FrameHook abortAtQuit(FramePhase::Quit, [] { pending.clear(); });
+std::vector<Pending> pending;
 
 void LogError(const std::string& url, const std::string& message) {
     Logger::Error(Logger::DebugMode ? Format("Http Error: {0}\n{1}", url, message) : message);
 }
+
+void Deliver(const Pending& entry) {
+    const WebRequest& done = *entry.request;
+    if (done.isNetworkError())
+        return LogError(entry.url, done.error());
+    if (done.responseCode() != 200) {
+        if (entry.onFail)
+            entry.onFail(done.responseCode());
+        return;
+    }
+    if (entry.onDone)
+        entry.onDone(done.text());
+}
+
+// Answers are handed on early in the frame after they came, and never from the quit: the abort of what is still under
+// way then is the game ending, not a failed report, and calls back nothing.
+void DeliverAnswers() {
+    std::vector<Pending> answered;
+    for (auto entry = pending.begin(); entry != pending.end();) {
+        if (entry->request->AsyncOperation::isDone()) {
+            answered.push_back(std::move(*entry));
+            entry = pending.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    // A callback may start further requests, and one that raises holds back none of the others.
+    for (const Pending& entry : answered) {
+        try {
+            Deliver(entry);
+        } catch (const std::exception& error) {
+            Console::LogError(Format("[HttpUtils] the callback of {0} failed: {1}", entry.url, error.what()));
+        }
+    }
+}
+
+const FrameHook deliverAnswers(FramePhase::Operations, DeliverAnswers);
+const FrameHook abortAtQuit(FramePhase::Quit, [] { pending.clear(); });
 
 } // namespace
 
@@ -40,21 +82,7 @@ void HttpUtils::Get(const std::string& url, OnDone onDone, OnFail onFail) {
             onFail(NotAcceptable);
         return;
     }
-    WebRequest* const raw = request.get();
-    request->completed += [raw, url, onDone, onFail](const Ref<AsyncOperation>&) {
-        const Ref<WebRequest> done(raw);
-        std::erase(pending, done);
-        if (done->isNetworkError())
-            return LogError(url, done->error());
-        if (done->responseCode() != 200) {
-            if (onFail)
-                onFail(done->responseCode());
-            return;
-        }
-        if (onDone)
-            onDone(done->text());
-    };
-    pending.push_back(request);
+    pending.push_back({request, url, std::move(onDone), std::move(onFail)});
     request->Send();
 }
 

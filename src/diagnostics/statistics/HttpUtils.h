@@ -6,8 +6,8 @@
 
 namespace Vesk {
 
-/// A GET whose answer goes to a callback, on the main thread. The transfer itself runs off it; one that is still under
-/// way at the quit is aborted and calls back nothing.
+/// A GET whose answer goes to a callback, on the main thread, early in the frame after it came. The transfer itself
+/// runs off it; one that is still under way at the quit is aborted and calls back nothing.
 class SCRIPT_CLASS("PerformanceStatic") HttpUtils {
 public:
     /// In milliseconds, for the whole request and for a time without traffic.

@@ -96,6 +96,8 @@ void PerfStatManager::SendInfo(const std::string& timeNow) {
 }
 
 void PerfStatManager::SendUpdateInfo(const std::string& timeNow) {
+    // The log callbacks are a script's, which may drop the last reference to this reporter while it sends.
+    const Ref self(this);
     GetDefaultFpsData();
     GetDeviceTemperatureData();
     GetMemData();
@@ -109,6 +111,7 @@ void PerfStatManager::AddEventData(const std::string& type, const std::string& k
 }
 
 void PerfStatManager::SendEvent(const std::string& type, const std::string& timeNow) {
+    const Ref self(this);
     CommitData(m_eventHost, EsData->ToQuery(type), timeNow);
     if (auto found = EsData->Value.find(type); found != EsData->Value.end())
         found.value().clear();

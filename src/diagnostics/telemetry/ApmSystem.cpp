@@ -6,36 +6,22 @@
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "diagnostics/telemetry/ApmSystemHelper.h"
 #include "diagnostics/telemetry/LogRespondData.h"
+#include "diagnostics/telemetry/ReportPost.h"
 #include "net/dns/NetUtils.h"
-#include "net/download/HttpRequest.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Time.h"
-#include "platform/object/CodePatch.h"
 #include "platform/object/Console.h"
 #include "platform/object/Format.h"
 #include "platform/tasks/FrameHook.h"
 #include "platform/tasks/Workers.h"
-#include "platform/web/WebRequest.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Vesk {
 namespace {
-
-/// A report that nobody answers must not hold up a frame or the quit: posts run on their own, and whatever is still
-/// under way at the quit is aborted.
-constexpr float postTimeout = 20;
-std::vector<Ref<WebRequest>> posts;
-
-void DropFinishedPosts() {
-    std::erase_if(posts, [](const Ref<WebRequest>& post) { return post->isDone(); });
-}
-
-const FrameHook abortPostsAtQuit(FramePhase::Quit, [] { posts.clear(); });
-/// Once a patch has replaced the plain post, reports go through it.
-const RedirectionWatch plainPostWatch = {CodePatch::CodeOf(&BaseHttpRequest::Post)};
 
 /// A worker's lines are reported early in the next frame, through the same steps as the main thread's.
 const FrameHook drainLines(FramePhase::Operations, [] {
@@ -100,15 +86,7 @@ void ApmSystem::Send(int serverId, const std::string& uid, int code, const std::
     form->AddField("Mno", DeviceInfo::mno);
     form->AddField("Nm", DeviceInfo::nm);
 
-    // A report is the plain fire-and-forget post, with a time limit and an end at the quit of its own, unless a patch
-    // has replaced the plain post.
-    if (plainPostWatch.IsAnyRedirected())
-        return BaseHttpRequest::Post(url, form);
-    DropFinishedPosts();
-    const Ref post = WebRequest::Post(std::move(url), form);
-    post->timeout = postTimeout;
-    post->stallLimit = postTimeout;
-    posts.push_back(post->Send());
+    ReportPost::Send(std::move(url), form);
 }
 
 void ApmSystem::Send(const std::string& url, int code, const std::string& message) {
@@ -127,12 +105,23 @@ void ApmSystem::SendAP(int code, const std::string& message) {
     const std::string host = GetUrlAddress(message);
     if (host.empty())
         return Send(code, message);
-    ResolveThen(host, [code, message, switches = _cdnSwitches](const std::string& address) {
-        if (switches == _cdnSwitches) {
+    // Reports that come while the name is being looked up wait for that answer, so that a burst of failures looks
+    // it up once and not once a report.
+    if (_cdnLookUp) {
+        _cdnLookUp->emplace_back(code, message);
+        return;
+    }
+    const auto waiting = std::make_shared<std::vector<std::pair<int, std::string>>>();
+    waiting->emplace_back(code, message);
+    _cdnLookUp = waiting;
+    ResolveThen(host, [waiting](const std::string& address) {
+        if (_cdnLookUp == waiting) {
             cdnIP = address;
             _isCdnIPKnown = true;
+            _cdnLookUp = nullptr;
         }
-        Send(code, Format("ip={0} {1}", address, message));
+        for (const auto& [code, message] : std::exchange(*waiting, {}))
+            Send(code, Format("ip={0} {1}", address, message));
     });
 }
 

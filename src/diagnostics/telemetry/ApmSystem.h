@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Vesk {
 
@@ -51,7 +53,7 @@ public:
     static void ResetCDNIP() {
         cdnIP.clear();
         _isCdnIPKnown = false;
-        ++_cdnSwitches;
+        _cdnLookUp = nullptr;
     }
 
     static void SetSendLogLevel(LogLevel mask) { _sendLogLevels = static_cast<int>(mask); }
@@ -87,8 +89,9 @@ private:
 
     /// The content server's name was looked up, whether or not it resolved.
     static inline bool _isCdnIPKnown = false;
-    /// Counts the switches, so that a look-up that answers after one is not kept for the new server.
-    static inline uint64_t _cdnSwitches = 0;
+    /// The download reports that wait for the look-up of the content server's name under way, if one is. A switch of
+    /// servers forgets it, so that its late answer goes into those reports only and is not kept for the new server.
+    static inline std::shared_ptr<std::vector<std::pair<int, std::string>>> _cdnLookUp;
     static inline int _serverId = 0;
     static inline std::string _uid;
     static inline std::atomic<int> _sendLogLevels = 60;

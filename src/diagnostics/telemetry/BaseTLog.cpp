@@ -2,12 +2,13 @@
 
 #include "core/device/DeviceInfo.h"
 #include "core/files/MD5Hash.h"
-#include "net/download/HttpRequest.h"
+#include "diagnostics/telemetry/ReportPost.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Settings.h"
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
+#include "platform/tasks/Workers.h"
 
 #include <cmath>
 
@@ -29,10 +30,17 @@ std::string BaseTLog::GenFlag(int64_t time, const std::string& version, const st
 void BaseTLog::BaseTLogCallBack(const std::string& msg, LogLevel level) {
     if (level != LogLevel::ERROR && level != LogLevel::CRITICAL)
         return;
+    const int64_t time = std::llround(Clock::UnixMilliseconds() / 1000.0);
+    // The logger calls its sinks on whatever thread logged, and a post is made on the main thread only.
+    if (!IsMainThread())
+        return PostToMainThread([msg, time] { Post(msg, time); });
+    Post(msg, time);
+}
+
+void BaseTLog::Post(const std::string& msg, int64_t time) {
     const std::string url = GetConfiguredURL();
     if (url.empty())
         return;
-    const int64_t time = std::llround(Clock::UnixMilliseconds() / 1000.0);
     const std::string now = std::to_string(time);
 
     const Ref form = New<WebForm>();
@@ -53,7 +61,7 @@ void BaseTLog::BaseTLogCallBack(const std::string& msg, LogLevel level) {
     form->AddField("Screen", Format("{0}*{1}", Screen::width(), Screen::height()));
     form->AddField("Mno", DeviceInfo::mno);
     form->AddField("Nm", DeviceInfo::nm);
-    BaseHttpRequest::Post(url, form);
+    ReportPost::Send(url, form);
 }
 
 } // namespace Vesk

@@ -3,12 +3,14 @@
 #include "core/logging/LogLevel.h"
 #include "platform/object/Marks.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Vesk {
 
 /// A second log sink, for the maker's error-log endpoint: every ERROR and CRITICAL line is posted as a signed form,
-/// sent and forgotten. It has the shape of a logger callback; nothing registers it by itself. Main thread only.
+/// sent and forgotten. It has the shape of a logger callback; nothing registers it by itself. Lines of other threads
+/// are posted from the main thread in a later frame.
 ///
 /// The endpoint is "http://" + the setting "telemetry.errorLogHost" + "/error_log?", signed with the setting
 /// "telemetry.errorLogKey". While the host is empty nothing is posted.
@@ -26,6 +28,10 @@ public:
 
     /// The configured endpoint, or "" without a host.
     NO_SCRIPT static std::string GetConfiguredURL();
+
+private:
+    /// On the main thread: the form of a line logged at `time`, in seconds since 1970.
+    static void Post(const std::string& msg, int64_t time);
 };
 
 } // namespace Vesk

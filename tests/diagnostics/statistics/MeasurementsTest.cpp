@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace Vesk {
 namespace {
 
@@ -175,6 +177,34 @@ TEST(PlatformMiscTest, TemperatureComesFromTheBatteryBroadcast) {
             method, [method](const std::vector<Any>&) -> Any { throw Error("the Java side failed in " + method); });
         EXPECT_EQ(New<AndroidPlatformMisc>()->GetDeviceTemperatureLevel(), -1) << method;
         EXPECT_EQ(log.Count("The device temperature could not be read: the Java side failed in " + method), 1);
+    }
+    AndroidActivity::currentActivity = nullptr;
+}
+
+/// A probe asked before the Android side is up, or whose first call fails there, reads the temperature once the
+/// Android side answers: the statistics reporter keeps one probe for its life.
+TEST(PlatformMiscTest, AProbeThatFailedFirstReadsTheTemperatureLater) {
+    const std::function<void()> firstTries[] = {
+        [] { AndroidActivity::currentActivity = nullptr; },
+        [] {
+            AndroidActivity::currentActivity = New<AndroidActivity>();
+            AndroidActivity::currentActivity->Define("getApplication",
+                                                     [](const std::vector<Any>&) -> Any { throw Error("not yet"); });
+        },
+        [] {
+            AndroidActivity::currentActivity = New<AndroidActivity>();
+            AndroidActivity::currentActivity->Define("getApplication", [](const std::vector<Any>&) { return Any(); });
+        },
+    };
+    int index = 0;
+    for (const auto& firstTry : firstTries) {
+        const Testing::LogCapture log;
+        const Ref misc = New<AndroidPlatformMisc>();
+        firstTry();
+        EXPECT_EQ(misc->GetDeviceTemperatureLevel(), -1) << index;
+        AndroidActivity::currentActivity = New<AndroidActivity>();
+        AndroidActivity::currentActivity->batteryTemperature = 287;
+        EXPECT_FLOAT_EQ(misc->GetDeviceTemperatureLevel(), 28.7f) << index++;
     }
     AndroidActivity::currentActivity = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "platform/io/Json.h"
 #include "platform/object/Error.h"
 #include "platform/object/Text.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
@@ -212,6 +213,65 @@ TEST_F(StatisticsCollectorTest, AWrongKeyIsRefusedByTheCollector) {
     const Ref offline = New<PerformanceManager>();
     offline->SendInfoData();
     EXPECT_EQ(HttpUtils::PendingCount(), 0u);
+}
+
+/// A log callback that drops the front's reporter while it sends leaves the report to finish, and the front refusing.
+TEST_F(StatisticsCollectorTest, ALogCallbackThatDropsTheReporterLetsItsReportFinish) {
+    const char* const sends[] = {"front:SendInfoData()", "front:RecordCustomInfo('k', 'v')",
+                                 "front:RecordRuntimeQuality('m', '1', '0')", "front:RecordLightTestData('2')"};
+    for (const char* send : sends) {
+        server.ClearRequests();
+        script.Run(R"(
+            front = native.PerformanceManager()
+            front:Login("qmvt", "android_cn", "7", "1", "2", "k3y", "1.0")
+            native.Logger.ActionDebug = function()
+                front._perfStatManager = nil
+                collectgarbage()
+                collectgarbage()
+            end
+        )");
+        script.Run(send);
+        script.Run("native.Logger.ActionDebug = nil");
+        EXPECT_EQ(Reports(1).size(), 1u) << send;
+        EXPECT_EQ(log.Count("CommitData failure"), 0) << send;
+        script.Run(std::string("check.fails('A reference to PerfStatManager is none', function() ") + send + " end)");
+    }
+}
+
+/// Each answer reaches one of its request's callbacks once, also when another's raises; the quit, which aborts what is
+/// still under way, reaches none and logs no failure for it.
+TEST_F(StatisticsCollectorTest, EachAnswerReachesItsCallbackOnceAndTheQuitNone) {
+    server.SetFault("/missing", "404");
+    server.SetFault("/never", "silent");
+    std::vector<std::string> calls;
+    const auto get = [&](const std::string& path, bool raises) {
+        HttpUtils::Get(
+            server.Url(path),
+            [&calls, path, raises](const std::string& body) {
+                calls.push_back(path + " " + body);
+                if (raises)
+                    throw Error("the callback broke");
+            },
+            [&calls, path, raises](int status) {
+                calls.push_back(path + " " + std::to_string(status));
+                if (raises)
+                    throw Error("the callback broke");
+            });
+    };
+    const std::pair<std::string, bool> requests[] = {
+        {"missing", true}, {"missing", false}, {"telemetry/a", true}, {"telemetry/b", false}, {"never", false}};
+    for (const auto& [path, raises] : requests)
+        get(path, raises);
+    RunUntil([&] { return calls.size() >= 4 && HttpUtils::PendingCount() == 1; });
+    StepFrames(2);
+    EXPECT_THAT(calls, UnorderedElementsAre("missing 404", "missing 404", "telemetry/a ok", "telemetry/b ok"));
+    EXPECT_EQ(log.Count("the callback broke"), 2);
+
+    FrameLoop::Quit();
+    EXPECT_EQ(calls.size(), 4u);
+    EXPECT_EQ(HttpUtils::PendingCount(), 0u);
+    EXPECT_EQ(log.Count("Http Error"), 0);
+    EXPECT_EQ(log.Count("Request aborted"), 0);
 }
 
 } // namespace

@@ -222,6 +222,38 @@ TEST_F(ApmSystemTest, AnAddressThatArrivesAfterASwitchIsNotKept) {
     ApmSystem::ResetCDNIP();
 }
 
+/// A burst of download failures while the content server's name is being looked up looks it up once: the reports wait
+/// for that answer, and a switch of servers in between leaves them the old server's address.
+TEST_F(ApmSystemTest, ReportsThatComeDuringTheLookUpWaitForIt) {
+    for (const bool switches : {false, true}) {
+        ApmSystem::ResetCDNIP();
+        server.ClearRequests();
+        lookUps = 0;
+        std::mutex gate;
+        std::unique_lock held(gate);
+        Resolver::Replace([&](const std::string& host) {
+            ++lookUps;
+            const std::scoped_lock wait(gate);
+            return std::vector{*IpAddress::Parse(host == "cdn.test" ? "10.0.0.7" : "10.0.0.8")};
+        });
+        for (int i = 0; i < 20; ++i)
+            ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, Format("url=http://cdn.test/{0}.ab", i));
+        RunUntil([&] { return lookUps >= 1; });
+        if (switches)
+            ApmSystem::ResetCDNIP();
+        held.unlock();
+        const std::vector<std::string> reports = Collected(20);
+        EXPECT_EQ(reports.size(), 20u) << switches;
+        EXPECT_EQ(std::ranges::count_if(reports,
+                                        [](const std::string& text) { return text.find("ip=10.0.0.7 ") != text.npos; }),
+                  20)
+            << switches;
+        EXPECT_EQ(lookUps, 1) << switches;
+        EXPECT_EQ(ApmSystem::cdnIP, switches ? "" : "10.0.0.7");
+    }
+    ApmSystem::ResetCDNIP();
+}
+
 /// A script's filter that raises is reported once a line, and that report does not come back through the filter.
 TEST_F(ApmSystemTest, AFilterThatRaisesIsReportedOnce) {
     const Testing::LogCapture log;

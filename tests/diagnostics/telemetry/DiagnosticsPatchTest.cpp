@@ -12,8 +12,8 @@ extern "C" int vesk_diagnostics_patch_posts = 0;
 namespace Vesk::Testing {
 namespace {
 
-// A telemetry report makes a post of its own, with a time limit, beside the plain fire-and-forget post that the
-// error-log reports use. Once a patch has replaced that post, every report must reach the replacement. A patch stays
+// A telemetry report makes a post of its own, with a time limit, in place of the plain fire-and-forget post. Once a
+// patch has replaced that post, every report must reach the replacement. A patch stays
 // for the life of the process, so this runs in a child of its own.
 TEST(DiagnosticsPatchTest, APatchReachesTheCallsThatTheReportsShortCutsStandIn) {
     const auto patchedReports = [] {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/web/WebForm.h"
+
+#include <string>
+
+namespace Vesk {
+
+/// The post that every telemetry report goes out by: sent and forgotten, like `BaseHttpRequest::Post`, but ended after
+/// `TimeLimit` seconds and aborted at the quit, so that a collector that never answers holds up neither the frames nor
+/// the quit. At most `MostUnderWay` posts are under way at once, each a connection of its own; later reports wait
+/// their turn, at most `MostWaiting` of them, the oldest dropped first. Once a patch has replaced the plain post,
+/// reports go through that instead. Main thread only.
+class ReportPost {
+public:
+    /// In real seconds, for the whole post and for a time without traffic.
+    static constexpr float TimeLimit = 20;
+    static constexpr size_t MostUnderWay = 32;
+    static constexpr size_t MostWaiting = 1000;
+
+    static void Send(std::string url, const Ref<WebForm>& form);
+    /// Posts that have not ended yet, under way or waiting.
+    static size_t PendingCount();
+};
+
+} // namespace Vesk
