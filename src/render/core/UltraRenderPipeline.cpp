@@ -73,9 +73,14 @@ void UltraRenderPipeline::Update() {
     SwitchRenderers();
     ChooseDepthMode(context);
     if (stages) {
+        // A graphic or an updater may switch this pipeline off, or destroy it, which ends its frame.
         stages->ExcuteUIUpdate();
+        if (_ultraRPContext != keep)
+            return;
         // An effect's updater that raises is logged, and the frame is still recorded.
         Guarded([] { stages->ExcuteVFXUpdate(); });
+        if (_ultraRPContext != keep)
+            return;
     }
     ChooseAntialiasing(context);
 

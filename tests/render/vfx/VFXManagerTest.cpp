@@ -204,6 +204,43 @@ TEST_F(VFXManagerTest, OnesThatLeaveDuringAPassMakeNoOtherMissIt) {
     }
 }
 
+TEST_F(VFXManagerTest, AGraphicOrUpdaterThatTakesThePipelineAwayEndsItsFrameQuietly) {
+    // The frame loop fails the test on any error it catches.
+    struct Case {
+        const char* name;
+        bool byGraphic, destroys;
+    };
+    for (const Case& test : {Case{"a graphic switches it off", true, false},
+                             {"a graphic destroys it", true, true},
+                             {"an updater switches it off", false, false},
+                             {"an updater destroys it", false, true}}) {
+        SCOPED_TRACE(test.name);
+        if (!pipeline)
+            StartScene();
+        const Ref<SceneObject> canvas = MakeCanvas();
+        const Ref<TickingGraphic> graphic = AddElement<TickingGraphic>(canvas, "Graphic");
+        const Ref<ActingUpdater> updater = SceneObject::Create("Updater")->AddComponent<ActingUpdater>();
+        const auto takeAway = [&] {
+            if (test.destroys)
+                DestroyImmediate(pipeline->sceneObject());
+            else
+                pipeline->setEnabled(false);
+        };
+        (test.byGraphic ? graphic->onUpdate : updater->onUpdate) = takeAway;
+        StepFrames();
+        EXPECT_EQ(graphic->updates, 1);
+        // Switched on again, it goes on with its frames.
+        if (!test.destroys) {
+            pipeline->setEnabled(true);
+            StepFrames();
+            EXPECT_EQ(graphic->updates, 2);
+            EXPECT_EQ(updater->ticks, test.byGraphic ? 1 : 2);
+        }
+        DestroyImmediate(canvas);
+        DestroyImmediate(updater->sceneObject());
+    }
+}
+
 TEST_F(VFXManagerTest, ACanvasMeshShowsTheMeshAtAHundredTimesItsSize) {
     const Ref<SceneObject> canvas = MakeCanvas();
     const Ref<UltraCanvaseMesh> graphic = AddElement<UltraCanvaseMesh>(canvas, "Mesh");
