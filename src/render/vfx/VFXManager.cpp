@@ -47,10 +47,12 @@ void VFXManager::RenderVFX() {
         RenderTexture::ReleaseTemporary(_distortionTexture);
         const RenderTextureFormat format =
             UltraTextureFormatUtilities::Preferred(RenderTextureFormat::RGHalf, RenderTextureFormat::Default);
-        _distortionTexture = RenderTexture::GetTemporary({.width = std::max(1, int(context.width) >> shift),
-                                                          .height = std::max(1, int(context.height) >> shift),
-                                                          .colorFormat = format,
-                                                          .sRGB = false});
+        // No side beyond what a texture may have, as the shared target's: a wider screen would fail every frame.
+        _distortionTexture =
+            RenderTexture::GetTemporary({.width = std::clamp(int(context.width) >> shift, 1, Texture::MaxSize),
+                                         .height = std::clamp(int(context.height) >> shift, 1, Texture::MaxSize),
+                                         .colorFormat = format,
+                                         .sRGB = false});
         _distortionTexture->setName("UltraRP-DistortionTex");
     }
     buffer.BeginSample("URP-DistorStack");

@@ -204,6 +204,16 @@ TEST_F(VFXManagerTest, OnesThatLeaveDuringAPassMakeNoOtherMissIt) {
     }
 }
 
+TEST_F(VFXManagerTest, TheDistortionTargetOfAScreenWiderThanATextureStopsAtTheWidest) {
+    StartScene();
+    MakeDistortion();
+    volume->distortionDownScaleFactor = 0;
+    Screen::SetSize(Texture::MaxSize + 808, 8);
+    StepFrames();
+    EXPECT_EQ(VFXManager::Instance()->distortionTexture()->width(), Texture::MaxSize);
+    EXPECT_EQ(VFXManager::Instance()->distortionTexture()->height(), 8);
+}
+
 TEST_F(VFXManagerTest, AGraphicOrUpdaterThatTakesThePipelineAwayEndsItsFrameQuietly) {
     // The frame loop fails the test on any error it catches.
     struct Case {
