@@ -151,6 +151,8 @@ void AnimLeg::_Knock() {
         _mixTime = 0;
     }
     _animReady = false;
+    // Read from the animator at each tick: without one no state loops, and the next owner must not hear of the last.
+    _currentLoops = false;
 }
 
 void AnimLeg::Dispose() {

@@ -80,6 +80,8 @@ Ref<Cat> Cat::SetInfo() {
     _visible = true;
     _visibleFactor = 1;
     fixPos = true;
+    // A script that took its actor out of the mirror did so for that actor, not for whoever spawns next.
+    useMirror = true;
     forceLoad = false;
     _faceCamera = nullptr;
     _cameraAngle = _bodyHeight = 0;

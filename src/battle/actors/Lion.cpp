@@ -39,6 +39,7 @@ Ref<Cat> Lion::SetInfo() {
     _agentScale = DetNumber(5, 4);
     _agent->setOriginRadius(radius() * _agentScale);
     _num = 4;
+    updateMoveShow = true;
     return Cat::SetInfo();
 }
 

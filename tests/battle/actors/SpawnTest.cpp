@@ -50,9 +50,12 @@ protected:
             {"Statue.ab/Statue.template", Model(Bones, false)},
             {"Sword.ab/Sword.template", R"({"children": [{"name": "blade"}]})"},
             {"Skin.ab/Skin.asset", R"({"$type": "Material"})"},
+            {"Brain.ab/Spin.asset", R"({"$type": "AnimationClip", "wrapMode": "Loop", "curves": [
+                {"path": "body", "property": "localPosition.x", "keys": [[0, 0], [1, 0]]}]})"},
             {"Brain.ab/Brain.asset", R"({"$type": "AnimatorController",
                 "parameters": [{"name": "trigger", "value": -1}, {"name": "speed"}],
-                "states": [{"name": "stand", "blendParameter": "speed"}, {"name": "attack"}],
+                "states": [{"name": "stand", "blendParameter": "speed"}, {"name": "attack"},
+                           {"name": "spin", "clip": "Spin"}],
                 "anyStateTransitions": [{"to": "attack", "parameter": "trigger", "equals": 1}]})"},
         });
         DuckLoadMgr::Init();
@@ -69,6 +72,7 @@ protected:
         StateLegUtil::Clear();
         StateLegUtil::StandID = StateLegUtil::Add("stand", 0);
         attack = StateLegUtil::Add("attack", 1);
+        spin = StateLegUtil::Add("spin", 2);
     }
     ~SpawnTest() override { CatMgr::Instance()->Destroy(); }
 
@@ -101,7 +105,7 @@ protected:
     }
 
     Testing::LogCapture log;
-    int hero = 0, knight = 0, imp = 0, statue = 0, sword = 0, skin = 0, brain = 0, missing = 0, attack = 0;
+    int hero = 0, knight = 0, imp = 0, statue = 0, sword = 0, skin = 0, brain = 0, missing = 0, attack = 0, spin = 0;
 };
 
 TEST_F(SpawnTest, AWalkingActorIsAssembledSwappedAndPicked) {
@@ -458,6 +462,55 @@ TEST_F(SpawnTest, ChurnLevelsOffAndARecycledActorLooksFresh) {
     EXPECT_TRUE(fresh->visible() && fresh->fixPos && !fresh->forceLoad && !fresh->moving());
     EXPECT_EQ(fresh->animLeg()->hash(), 0);
     EXPECT_FALSE(fresh->animLeg()->animReady());
+}
+
+TEST_F(SpawnTest, AGivenBackActorIsHandedOutAsIfNew) {
+    // Each case leaves something on a walking actor before it is given back, and reads it from the next spawn, which
+    // takes that actor and its drivers again, and from a spawn that is made new.
+    struct Case {
+        const char* what;
+        std::function<void(Lion&)> use;
+        std::function<std::string(Lion&)> read;
+    };
+    const Case cases[] = {
+        {"a looping state",
+         [&](Lion& lion) {
+             int loaded = 0;
+             Spawn(Ref(&lion), hero, 0, brain, [&] { ++loaded; });
+             Until([&] { return loaded == 1; });
+             lion.PlayAnim(spin, 0, -1);
+             Frames(1);
+             lion.Update();
+             ASSERT_TRUE(lion.loopAnim());
+         },
+         [](Lion& lion) { return Format("{0}", lion.loopAnim()); }},
+        {"a recorded walk",
+         [](Lion& lion) {
+             lion.RecordMoveDistance(true);
+             lion.Shift({5, 0, 0}, 2, {});
+             for (int tick = 0; tick < 3; ++tick)
+                 lion.Update();
+         },
+         [](Lion& lion) { return Format("{0} {1}", lion.recordMove(), lion.moveDistance().ToString()); }},
+        {"no mirror", [](Lion& lion) { lion.useMirror = false; },
+         [](Lion& lion) { return Format("{0}", lion.useMirror); }},
+        {"no view between ticks", [](Lion& lion) { lion.updateMoveShow = false; },
+         [](Lion& lion) { return Format("{0}", lion.updateMoveShow); }},
+    };
+    for (const Case& c : cases) {
+        // Empty pools, so that the second spawn takes what the first gave back and the third makes everything anew.
+        Factory().Destroy();
+        CatMgr::Init();
+        const Ref<Lion> used = As<Lion>(Factory().GenCat(1));
+        c.use(*used);
+        used->Del();
+        const Ref<Lion> again = As<Lion>(Factory().GenCat(1));
+        ASSERT_EQ(again, used);
+        const Ref<Lion> fresh = As<Lion>(Factory().GenCat(1));
+        EXPECT_EQ(c.read(*again), c.read(*fresh)) << c.what;
+        again->Del();
+        fresh->Del();
+    }
 }
 
 } // namespace
