@@ -464,6 +464,38 @@ TEST_F(SpawnTest, ChurnLevelsOffAndARecycledActorLooksFresh) {
     EXPECT_FALSE(fresh->animLeg()->animReady());
 }
 
+TEST_F(SpawnTest, AFadeTouchesNothingWhileItsPartLoadsAnotherLook) {
+    // A fade whose delay ends while its part is loading would tint the old material, which another actor shares, and
+    // would leave its shader to the next look. Each case lets the fade begin, or run to its end, during the load.
+    struct Case {
+        const char* what;
+        float time;
+    };
+    const Case cases[] = {{"begun during the load", 10}, {"ended during the load", 0.02f}};
+    for (const Case& c : cases) {
+        const Ref<Lion> fading = As<Lion>(Factory().GenCat(1));
+        const Ref<Lion> bystander = As<Lion>(Factory().GenCat(1));
+        int loaded = 0;
+        Spawn(fading, hero, 0, 0, [&] { ++loaded; });
+        Spawn(bystander, hero, 0, 0, [&] { ++loaded; });
+        Until([&] { return loaded == 2; });
+        const Ref<Material> shared = bystander->model()->GetComponentInChildren<Renderer>()->sharedMaterial();
+        const Color before = shared->GetColor(DisappearPro::colorName);
+
+        fading->SetBurn(skin, c.time, 0.01f);
+        Spawn(fading, knight, 0, 0, [&] { ++loaded; });
+        Frames(3);
+        ASSERT_EQ(loaded, 2) << c.what << ": the next look must still be on its way";
+        EXPECT_EQ(shared->GetColor(DisappearPro::colorName), before) << c.what;
+        Until([&] { return loaded == 3; });
+        EXPECT_EQ(fading->model()->GetComponentInChildren<Renderer>()->sharedMaterial(), shared)
+            << c.what << ": the next look wears what a new spawn would";
+        EXPECT_FALSE(fading->model()->GetComponent<DisappearPro>()) << c.what;
+        fading->Del();
+        bystander->Del();
+    }
+}
+
 TEST_F(SpawnTest, AGivenBackActorIsHandedOutAsIfNew) {
     // Each case leaves something on a walking actor before it is given back, and reads it from the next spawn, which
     // takes that actor and its drivers again, and from a spawn that is made new.
