@@ -279,22 +279,40 @@ TEST_F(SpawnTest, ACallbackMayBeginTheNextLoad) {
 }
 
 TEST_F(SpawnTest, PrivateMaterialsDoNotGoBackToThePoolWithTheParts) {
-    const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
-    int loaded = 0;
-    Spawn(lion, hero, sword, brain, [&] { ++loaded; });
-    Until([&] { return loaded == 1; });
-    // A weapon that brings a material of its own, which the part does not manage.
-    const Ref<SceneObject> weapon = lion->weapon(1);
-    const Ref<MeshRenderer> renderer = weapon->AddComponent<MeshRenderer>();
-    const Ref<Material> own = New<Material>();
-    renderer->setSharedMaterial(own);
-    lion->setClearRenderMaterial(true);
-    const Ref<Material> copy = renderer->sharedMaterial();
-    ASSERT_NE(copy, own);
-    lion->Del();
-    EXPECT_EQ(renderer->sharedMaterial(), own);
-    EXPECT_FALSE(copy);
-    EXPECT_EQ(weapon->transform()->parent(), Pool().cachePool()) << "parked for the next wearer";
+    // Each case sends the weapon back to the pool while the actor wears private materials.
+    struct Case {
+        const char* what;
+        std::function<void(const Ref<Lion>&, int& loaded)> part;
+    };
+    const Case cases[] = {
+        {"the actor given back", [](const Ref<Lion>& lion, int&) { lion->Del(); }},
+        {"a new look without the weapon",
+         [&](const Ref<Lion>& lion, int& loaded) {
+             Spawn(lion, hero, 0, brain, [&] { ++loaded; });
+             Until([&] { return loaded == 2; });
+         }},
+        {"the parts dropped", [](const Ref<Lion>& lion, int&) { lion->Dispose(); }},
+    };
+    for (const Case& c : cases) {
+        const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+        int loaded = 0;
+        Spawn(lion, hero, sword, brain, [&] { ++loaded; });
+        Until([&] { return loaded == 1; });
+        // A weapon that brings a material of its own, which the part does not manage.
+        const Ref<SceneObject> weapon = lion->weapon(1);
+        const Ref<MeshRenderer> renderer = weapon->AddComponent<MeshRenderer>();
+        const Ref<Material> own = New<Material>();
+        renderer->setSharedMaterial(own);
+        lion->setClearRenderMaterial(true);
+        const Ref<Material> copy = renderer->sharedMaterial();
+        ASSERT_NE(copy, own);
+        c.part(lion, loaded);
+        EXPECT_EQ(renderer->sharedMaterial(), own) << c.what;
+        EXPECT_FALSE(copy) << c.what;
+        EXPECT_EQ(weapon->transform()->parent(), Pool().cachePool()) << c.what << ": parked for the next wearer";
+        lion->Del();
+        DestroyImmediate(renderer);
+    }
 }
 
 TEST_F(SpawnTest, ACallbackThatRaisesIsLoggedAndTheActorStillFinishes) {
