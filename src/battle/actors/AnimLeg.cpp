@@ -477,6 +477,26 @@ void AnimLeg::ClearShowAndUnShowGo() {
     _moveObjects.clear();
 }
 
+void AnimLeg::LetGoOf(const Ref<Transform>& part) {
+    // Shown once all lists are done with: showing an object may run code that changes them.
+    Objects leaving;
+    const auto leaves = [&](const Ref<SceneObject>& object) {
+        if (!object || !object->transform()->IsChildOf(part))
+            return false;
+        leaving.push_back(object);
+        return true;
+    };
+    for (auto* lists : {&_showLists, &_unshowLists})
+        for (auto list = lists->begin(); list != lists->end();) {
+            std::erase_if(list->second, leaves);
+            list = list->second.empty() ? lists->erase(list) : std::next(list);
+        }
+    std::erase_if(_standObjects, leaves);
+    std::erase_if(_moveObjects, leaves);
+    for (const Ref<SceneObject>& object : leaving)
+        SetActive(object, true);
+}
+
 void AnimLeg::SwitchObjects(int from, int to) {
     // Copies: showing an object may run code that changes the lists.
     if (from != 0) {

@@ -340,7 +340,14 @@ void Lion::AttachWeapon(const Ref<SceneObject>& weapon, const std::string& bone)
     tr.setLocalRotation(Quaternion::identity());
 }
 
+void Lion::LetGoOfParts(const Worn& worn) {
+    for (const Ref<SceneObject>& part : worn)
+        if (part && part != _model && part != _weaponGo1 && part != _weaponGo2)
+            _animLeg->LetGoOf(part->transform());
+}
+
 void Lion::_Combine() {
+    const Worn worn = Wearing();
     DetachWeapons();
     _animLeg->Knock(_body->modelLoad());
     _weapon1->Knock();
@@ -362,16 +369,19 @@ void Lion::_Combine() {
         AttachWeapon(_weaponGo1, CatDefine::oneWeapon);
         AttachWeapon(_weaponGo2, CatDefine::twoWeapon);
     }
+    LetGoOfParts(worn);
     Cat::_Combine();
 }
 
 void Lion::_Dispose() {
+    const Worn worn = Wearing();
     DetachWeapons();
     _animLeg->Dispose();
     _weapon1->Dispose();
     _weapon2->Dispose();
     _body->Dispose();
     _model = nullptr;
+    LetGoOfParts(worn);
     Cat::_Dispose();
 }
 

@@ -514,6 +514,50 @@ TEST_F(SpawnTest, AFadeTouchesNothingWhileItsPartLoadsAnotherLook) {
     }
 }
 
+TEST_F(SpawnTest, ObjectsListedOnAPartLeaveWithThePart) {
+    // A part that goes back to the pool may be the next actor's: the animation must leave what is listed on it shown
+    // and alone, and keep switching the objects that the actor still has.
+    struct Case {
+        const char* what;
+        std::function<void(const Ref<Lion>&, int& loaded)> drop;
+    };
+    const Case cases[] = {
+        {"a new look",
+         [&](const Ref<Lion>& lion, int& loaded) {
+             Spawn(lion, knight, 0, brain, [&] { ++loaded; });
+             Until([&] { return loaded == 2; });
+         }},
+        {"the parts dropped", [](const Ref<Lion>& lion, int&) { lion->Dispose(); }},
+    };
+    for (const Case& c : cases) {
+        const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+        int loaded = 0;
+        Spawn(lion, hero, 0, brain, [&] { ++loaded; });
+        Until([&] { return loaded == 1; });
+        lion->Update();
+        const Ref<SceneObject> onPart = lion->model()->transform()->Find("Bip001")->sceneObject();
+        const Ref<SceneObject> own = SceneObject::Create("mark");
+        own->transform()->SetParent(lion->sceneObject()->transform());
+        for (const Ref<SceneObject>& object : {onPart, own})
+            lion->SetShowGo(attack, object);
+        ASSERT_FALSE(onPart->activeSelf());
+
+        c.drop(lion, loaded);
+        EXPECT_TRUE(onPart->activeSelf()) << c.what;
+        for (const int state : {attack, StateLegUtil::StandID}) {
+            lion->PlayAnim(state, 0, -1);
+            Frames(1);
+            lion->Update();
+            EXPECT_TRUE(onPart->activeSelf()) << c.what;
+        }
+        // The actor's own object stays listed: standing hides it, and giving the actor back shows it.
+        EXPECT_FALSE(own->activeSelf()) << c.what;
+        lion->Del();
+        EXPECT_TRUE(own->activeSelf()) << c.what;
+        DestroyImmediate(own);
+    }
+}
+
 TEST_F(SpawnTest, AGivenBackActorIsHandedOutAsIfNew) {
     // Each case leaves something on a walking actor before it is given back, and reads it from the next spawn, which
     // takes that actor and its drivers again, and from a spawn that is made new.
