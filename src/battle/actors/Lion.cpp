@@ -347,9 +347,14 @@ void Lion::LetGoOfParts(const Worn& worn) {
 }
 
 void Lion::_Combine() {
+    const Ref self(this);
+    const uint32_t spawn = generation();
     const Worn worn = Wearing();
     DetachWeapons();
     _animLeg->Knock(_body->modelLoad());
+    // Hiding the state's objects may run code that gives the actor back, and the parts with it.
+    if (isPooled() || spawn != generation())
+        return;
     _weapon1->Knock();
     _weapon2->Knock();
     _body->Knock();
@@ -389,8 +394,10 @@ void Lion::Update() {
     const Ref self(this);
     const uint32_t spawn = generation();
     Anim().Update();
+    // Showing and hiding the objects of a state may run code that gives the actor back, as may an arrival callback.
+    if (isPooled() || spawn != generation())
+        return;
     Move().Update();
-    // An arrival callback may have given the actor back.
     if (isPooled() || spawn != generation())
         return;
     Cat::Update();

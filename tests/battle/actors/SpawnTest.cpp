@@ -40,6 +40,18 @@ std::string Model(const std::string& bones, bool animated = true) {
            (bones.empty() ? "" : ", " + bones) + "]}";
 }
 
+/// Runs `call` once, when its object is shown, as a script's component may.
+class OnShown final : public Component {
+public:
+    std::function<void()> call;
+
+private:
+    void OnEnable() override {
+        if (const auto once = std::exchange(call, {}))
+            once();
+    }
+};
+
 class SpawnTest : public testing::Test {
 protected:
     SpawnTest() {
@@ -555,6 +567,45 @@ TEST_F(SpawnTest, ObjectsListedOnAPartLeaveWithThePart) {
         lion->Del();
         EXPECT_TRUE(own->activeSelf()) << c.what;
         DestroyImmediate(own);
+    }
+}
+
+TEST_F(SpawnTest, AnObjectThatGivesItsActorBackAsItIsShownEndsTheStepQuietly) {
+    // An object that the animation hides while the actor stands, and that gives the actor back when it is shown: by
+    // the actor's tick as it leaves the stand, or by a new look as the old one is taken off.
+    struct Case {
+        const char* what;
+        std::function<void(const Ref<Lion>&, int& loaded)> show;
+    };
+    const Case cases[] = {
+        {"its tick",
+         [&](const Ref<Lion>& lion, int&) {
+             lion->PlayAnim(attack, 0, -1);
+             Frames(1);
+             lion->Update();
+         }},
+        {"a new look",
+         [&](const Ref<Lion>& lion, int& loaded) {
+             Spawn(lion, knight, 0, brain, [&] { ++loaded; });
+             Until([&] { return lion->isPooled(); });
+             Frames(5);
+         }},
+    };
+    for (const Case& c : cases) {
+        const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+        int loaded = 0;
+        Spawn(lion, hero, sword, brain, [&] { ++loaded; });
+        Until([&] { return loaded == 1; });
+        lion->Update();
+        const Ref<SceneObject> shown = SceneObject::Create("shown");
+        lion->SetUnshowGo(StateLegUtil::StandID, shown);
+        ASSERT_FALSE(shown->activeSelf());
+        shown->AddComponent<OnShown>()->call = [&] { lion->Del(); };
+        EXPECT_NO_THROW(c.show(lion, loaded)) << c.what;
+        EXPECT_TRUE(lion->isPooled()) << c.what;
+        EXPECT_EQ(loaded, 1) << c.what;
+        EXPECT_EQ(log.Count("is none"), 0) << c.what << ": no step went on without its parts";
+        DestroyImmediate(shown);
     }
 }
 
