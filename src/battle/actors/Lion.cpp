@@ -379,9 +379,14 @@ void Lion::_Combine() {
 }
 
 void Lion::_Dispose() {
+    const Ref self(this);
+    const uint32_t spawn = generation();
     const Worn worn = Wearing();
     DetachWeapons();
     _animLeg->Dispose();
+    // As in a new look, hiding the state's objects may give the actor back.
+    if (isPooled() || spawn != generation())
+        return;
     _weapon1->Dispose();
     _weapon2->Dispose();
     _body->Dispose();

@@ -572,7 +572,7 @@ TEST_F(SpawnTest, ObjectsListedOnAPartLeaveWithThePart) {
 
 TEST_F(SpawnTest, AnObjectThatGivesItsActorBackAsItIsShownEndsTheStepQuietly) {
     // An object that the animation hides while the actor stands, and that gives the actor back when it is shown: by
-    // the actor's tick as it leaves the stand, or by a new look as the old one is taken off.
+    // the actor's tick as it leaves the stand, or as the old look is taken off for a new one or dropped.
     struct Case {
         const char* what;
         std::function<void(const Ref<Lion>&, int& loaded)> show;
@@ -590,6 +590,7 @@ TEST_F(SpawnTest, AnObjectThatGivesItsActorBackAsItIsShownEndsTheStepQuietly) {
              Until([&] { return lion->isPooled(); });
              Frames(5);
          }},
+        {"its parts dropped", [](const Ref<Lion>& lion, int&) { lion->Dispose(); }},
     };
     for (const Case& c : cases) {
         const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
