@@ -151,6 +151,8 @@ void AnimLeg::_Knock() {
         _mixTime = 0;
     }
     _animReady = false;
+    // Read from the animator at each tick: without one no state loops, and the next owner must not hear of the last.
+    _currentLoops = false;
 }
 
 void AnimLeg::Dispose() {
@@ -473,6 +475,26 @@ void AnimLeg::ClearShowAndUnShowGo() {
     _unshowLists.clear();
     _standObjects.clear();
     _moveObjects.clear();
+}
+
+void AnimLeg::LetGoOf(const Ref<Transform>& part) {
+    // Shown once all lists are done with: showing an object may run code that changes them.
+    Objects leaving;
+    const auto leaves = [&](const Ref<SceneObject>& object) {
+        if (!object || !object->transform()->IsChildOf(part))
+            return false;
+        leaving.push_back(object);
+        return true;
+    };
+    for (auto* lists : {&_showLists, &_unshowLists})
+        for (auto list = lists->begin(); list != lists->end();) {
+            std::erase_if(list->second, leaves);
+            list = list->second.empty() ? lists->erase(list) : std::next(list);
+        }
+    std::erase_if(_standObjects, leaves);
+    std::erase_if(_moveObjects, leaves);
+    for (const Ref<SceneObject>& object : leaving)
+        SetActive(object, true);
 }
 
 void AnimLeg::SwitchObjects(int from, int to) {

@@ -11,6 +11,7 @@ namespace Vesk {
 class Animator;
 class AnimatorController;
 class SceneObject;
+class Transform;
 
 /// `AnimLeg`: drives the animator of a walking actor's body. It picks states through the integer parameter "trigger",
 /// blends standing and walking through the float parameter "speed" over a number of ticks, plays other states in
@@ -72,6 +73,8 @@ public:
     void RemoveMoveShow(const Ref<SceneObject>& object);
     /// Empties the lists; the objects stay as they are.
     void ClearShowAndUnShowGo();
+    /// Shows the listed objects under `part`, a part that the actor has given up, and takes them off the lists.
+    NO_SCRIPT void LetGoOf(const Ref<Transform>& part);
 
     PROPERTY bool loopAnim() const;
     PROPERTY bool canPlayHit() const;

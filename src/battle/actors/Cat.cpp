@@ -80,6 +80,8 @@ Ref<Cat> Cat::SetInfo() {
     _visible = true;
     _visibleFactor = 1;
     fixPos = true;
+    // A script that took its actor out of the mirror did so for that actor, not for whoever spawns next.
+    useMirror = true;
     forceLoad = false;
     _faceCamera = nullptr;
     _cameraAngle = _bodyHeight = 0;
@@ -287,16 +289,32 @@ void Cat::setClearRenderMaterial(bool clear) {
         return;
     }
     // Only renderers that were recorded hold copies of ours; any other keeps what it shares.
-    for (const Ref<Renderer>& renderer : renderers) {
-        const auto recorded = _sharedMaterials.find(renderer->sceneObject());
-        if (recorded == _sharedMaterials.end())
-            continue;
-        for (const Ref<Material>& copy : std::vector(renderer->sharedMaterials()))
-            if (copy && !Contains(recorded->second, copy))
-                DestroyImmediate(copy);
-        renderer->setSharedMaterials(recorded->second);
-    }
+    for (const Ref<Renderer>& renderer : renderers)
+        if (const auto recorded = _sharedMaterials.find(renderer->sceneObject()); recorded != _sharedMaterials.end())
+            GiveBackShared(*renderer, recorded->second);
     _sharedMaterials.clear();
+}
+
+void Cat::GiveBackShared(Renderer& renderer, const std::vector<Ref<Material>>& shared) {
+    for (const Ref<Material>& copy : std::vector(renderer.sharedMaterials()))
+        if (copy && !Contains(shared, copy))
+            DestroyImmediate(copy);
+    renderer.setSharedMaterials(shared);
+}
+
+void Cat::GiveBackLeftShared() {
+    if (_sharedMaterials.empty() || !_go)
+        return;
+    const Ref<Transform> root = _go->transform();
+    std::erase_if(_sharedMaterials, [&](const auto& recorded) {
+        const Ref<SceneObject>& object = recorded.first;
+        if (object && object->transform()->IsChildOf(root))
+            return false;
+        if (object)
+            for (const Ref<Renderer>& renderer : object->GetComponents<Renderer>())
+                GiveBackShared(*renderer, recorded.second);
+        return true;
+    });
 }
 
 void Cat::CopyTr(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
@@ -405,6 +423,7 @@ void Cat::_Combine() {
     const Ref self(this);
     const uint32_t generation = _generation;
     DuckUtils::ApplyLayer(Body().transform(), _layer);
+    GiveBackLeftShared();
     // A failure belongs to this load, not to one that the callback may begin, say of a model to fall back on.
     _disposeDue = std::exchange(_crash, false);
     // A script's callback that raises must not leave a failed actor uncleared, nor reach the pool that completed it.
@@ -418,6 +437,7 @@ void Cat::_Combine() {
 }
 
 void Cat::_Dispose() {
+    GiveBackLeftShared();
     LetGo();
     setHeight(DetNumber(2));
     setRadius(DetNumber::one());

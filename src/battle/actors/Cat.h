@@ -15,6 +15,7 @@ class Camera;
 class CapsuleCollider;
 class Fish;
 class Material;
+class Renderer;
 class SceneObject;
 class Transform;
 
@@ -181,6 +182,11 @@ protected:
     virtual void _Del();
     /// Releases the held transform.
     void LetGo();
+    /// Destroys our copies on a renderer and puts back its shared materials.
+    static void GiveBackShared(Renderer& renderer, const std::vector<Ref<Material>>& shared);
+    /// With private materials on, the parts that a new look swapped out, or a failure dropped, have gone back to the
+    /// pool: their renderers get their shared materials back there, so that the next wearer does not wear our copies.
+    void GiveBackLeftShared();
     /// Throws when the actor has no scene object.
     SceneObject& Body() const;
     Transform& BodyTransform() const;

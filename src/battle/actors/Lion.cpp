@@ -39,6 +39,7 @@ Ref<Cat> Lion::SetInfo() {
     _agentScale = DetNumber(5, 4);
     _agent->setOriginRadius(radius() * _agentScale);
     _num = 4;
+    updateMoveShow = true;
     return Cat::SetInfo();
 }
 
@@ -339,9 +340,21 @@ void Lion::AttachWeapon(const Ref<SceneObject>& weapon, const std::string& bone)
     tr.setLocalRotation(Quaternion::identity());
 }
 
+void Lion::LetGoOfParts(const Worn& worn) {
+    for (const Ref<SceneObject>& part : worn)
+        if (part && part != _model && part != _weaponGo1 && part != _weaponGo2)
+            _animLeg->LetGoOf(part->transform());
+}
+
 void Lion::_Combine() {
+    const Ref self(this);
+    const uint32_t spawn = generation();
+    const Worn worn = Wearing();
     DetachWeapons();
     _animLeg->Knock(_body->modelLoad());
+    // Hiding the state's objects may run code that gives the actor back, and the parts with it.
+    if (isPooled() || spawn != generation())
+        return;
     _weapon1->Knock();
     _weapon2->Knock();
     _body->Knock();
@@ -361,16 +374,24 @@ void Lion::_Combine() {
         AttachWeapon(_weaponGo1, CatDefine::oneWeapon);
         AttachWeapon(_weaponGo2, CatDefine::twoWeapon);
     }
+    LetGoOfParts(worn);
     Cat::_Combine();
 }
 
 void Lion::_Dispose() {
+    const Ref self(this);
+    const uint32_t spawn = generation();
+    const Worn worn = Wearing();
     DetachWeapons();
     _animLeg->Dispose();
+    // As in a new look, hiding the state's objects may give the actor back.
+    if (isPooled() || spawn != generation())
+        return;
     _weapon1->Dispose();
     _weapon2->Dispose();
     _body->Dispose();
     _model = nullptr;
+    LetGoOfParts(worn);
     Cat::_Dispose();
 }
 
@@ -378,8 +399,10 @@ void Lion::Update() {
     const Ref self(this);
     const uint32_t spawn = generation();
     Anim().Update();
+    // Showing and hiding the objects of a state may run code that gives the actor back, as may an arrival callback.
+    if (isPooled() || spawn != generation())
+        return;
     Move().Update();
-    // An arrival callback may have given the actor back.
     if (isPooled() || spawn != generation())
         return;
     Cat::Update();

@@ -4,6 +4,8 @@
 #include "pathfinding/crowd/IAgentOwner.h"
 #include "platform/object/Slab.h"
 
+#include <array>
+
 namespace Vesk {
 
 class AnimLeg;
@@ -124,6 +126,11 @@ protected:
 
 private:
     void DetachWeapons();
+    using Worn = std::array<Ref<SceneObject>, 3>;
+    Worn Wearing() const { return {_model, _weaponGo1, _weaponGo2}; }
+    /// The parts of `worn` that the actor no longer wears have gone to the pool, and may be another actor's next: the
+    /// animation shows their listed objects and forgets them.
+    void LetGoOfParts(const Worn& worn);
     void AttachWeapon(const Ref<SceneObject>& weapon, const std::string& bone);
     void RefreshAgentRadius();
     JPSAgent& Agent() const;

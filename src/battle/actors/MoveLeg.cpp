@@ -28,6 +28,9 @@ Ref<MoveLeg> MoveLeg::SetInfo(const Ref<Lion>& cat) {
     _angleSpeed = 20;
     _agent = nullptr;
     _speed = DetNumber(6, 5);
+    // The last owner's walk is no part of this one's, and peers whose pools were used differently must read the same.
+    _recordMoveDistance = false;
+    _moveDistance = DetNumber::zero();
     return Ref(this);
 }
 

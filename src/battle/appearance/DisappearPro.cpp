@@ -20,6 +20,10 @@ void DisappearPro::Tint(float alpha) {
 }
 
 void DisappearPro::Update() {
+    // While the part loads its next look it still wears the old material, which others may share, and a switch now
+    // would be taken for the next look's. The part takes the fade off with the old look.
+    if (_flag && !_flag->done())
+        return;
     const float dt = Time::deltaTime();
     if (_delay >= 0) {
         _delay -= dt;

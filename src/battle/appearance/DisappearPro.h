@@ -9,7 +9,8 @@ class Texture;
 
 /// Fades a model part out: after `delay` seconds the part switches to a private copy of the shader with that text id
 /// at half alpha, which then falls to 0 over `time` seconds, when the component removes itself. A negative delay fades
-/// the current material without switching.
+/// the current material without switching. While the part loads another look the fade waits, and goes with the old
+/// look.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") DisappearPro final : public Component {
 public:
     static inline const std::string colorName = "_TintColor";

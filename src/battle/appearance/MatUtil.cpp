@@ -9,7 +9,6 @@
 #include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
 #include "platform/object/Format.h"
-#include "platform/object/TakeFirst.h"
 #include "world/pool/DuckLoadMgr.h"
 
 #include <algorithm>
@@ -104,7 +103,7 @@ std::vector<Ref<SkinnedMeshRenderer>> MatUtil::ExChangeTo(int index, const Ref<S
                 ++wanted[material->name()];
     exchange.CheckServes(wanted);
     // A clone that only this record holds can never be given back.
-    std::erase_if(_lookClones, [](const Ref<Material>& clone) { return clone.identity()->HolderCount() == 1; });
+    std::erase_if(_lookClones, [](const auto& look) { return look.first.identity()->HolderCount() == 1; });
     for (const Ref<SkinnedMeshRenderer>& renderer : renderers) {
         std::vector<Ref<Material>> clones;
         for (const Ref<Material>& material : renderer->sharedMaterials()) {
@@ -112,9 +111,8 @@ std::vector<Ref<SkinnedMeshRenderer>> MatUtil::ExChangeTo(int index, const Ref<S
                 clones.emplace_back();
                 continue;
             }
-            _originDict[material->name()].push_back(material);
             clones.push_back(exchange.GetExchangeMat(material->name(), material->GetTexture("_MainTex")));
-            _lookClones.insert(clones.back());
+            _lookClones[clones.back()] = material;
         }
         renderer->setSharedMaterials(clones);
     }
@@ -130,15 +128,14 @@ void MatUtil::ExChangeToOrigin(int index, const std::vector<Ref<SkinnedMeshRende
         for (const Ref<Material>& clone : renderer->sharedMaterials()) {
             // Only a look's clone goes back. Once the way back is made, a slot holds the character's own material,
             // which would be pooled as a clone, later destroyed with the clones, and replaced here by nothing.
-            if (!clone || _lookClones.erase(clone) == 0) {
+            const auto look = clone ? _lookClones.find(clone) : _lookClones.end();
+            if (look == _lookClones.end()) {
                 originals.push_back(clone);
                 continue;
             }
+            originals.push_back(look->second);
+            _lookClones.erase(look);
             exchange.RecycleMat(clone);
-            Ref<Material> original;
-            if (auto stored = _originDict.find(clone->name()); stored != _originDict.end() && !stored->second.empty())
-                original = TakeFirst(stored.value());
-            originals.push_back(std::move(original));
         }
         renderer->setSharedMaterials(originals);
     }

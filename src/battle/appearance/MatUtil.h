@@ -7,8 +7,7 @@
 #include "platform/object/Delegate.h"
 #include "platform/object/Object.h"
 
-#include <deque>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace Vesk {
 
@@ -51,8 +50,8 @@ public:
     PATCHABLE static void Clear();
     /// Gives the character's skinned renderers clones of exchange material `index`, keeping what they had.
     PATCHABLE static std::vector<Ref<SkinnedMeshRenderer>> ExChangeTo(int index, const Ref<SceneObject>& go);
-    /// Puts back, per material name, what `ExChangeTo` kept, oldest first, and frees the clones. A slot that wears no
-    /// clone of a look, as after a first way back, keeps what it wears.
+    /// Puts back on each slot the material that its clone replaced, and frees the clones. A slot that wears no clone of
+    /// a look, as after a first way back, keeps what it wears.
     PATCHABLE static void ExChangeToOrigin(int index, const std::vector<Ref<SkinnedMeshRenderer>>& list);
 
     /// Through the one shared block, which carries every value set on it so far.
@@ -109,9 +108,10 @@ private:
     static MaterialPropertyBlock& SharedBlock();
     static ExchangeMat& Exchange(int index);
 
-    static inline OrderedMap<std::string, std::deque<Ref<Material>>> _originDict;
-    /// The clones of the looks that `ExChangeTo` handed out and `ExChangeToOrigin` has not yet had back.
-    static inline std::unordered_set<Ref<Material>> _lookClones;
+    /// The clones of the looks that `ExChangeTo` handed out and `ExChangeToOrigin` has not yet had back, each with the
+    /// material it replaced. Kept by clone, not by name: characters' private copies share their material's name, and
+    /// one character's way back must not hand it another's copy.
+    static inline std::unordered_map<Ref<Material>, Ref<Material>> _lookClones;
     /// The part materials that `ChangeMatReplaceMainTex` made and has not yet destroyed.
     static inline std::vector<Ref<Material>> _partCopies;
     static void Done();

@@ -40,6 +40,18 @@ std::string Model(const std::string& bones, bool animated = true) {
            (bones.empty() ? "" : ", " + bones) + "]}";
 }
 
+/// Runs `call` once, when its object is shown, as a script's component may.
+class OnShown final : public Component {
+public:
+    std::function<void()> call;
+
+private:
+    void OnEnable() override {
+        if (const auto once = std::exchange(call, {}))
+            once();
+    }
+};
+
 class SpawnTest : public testing::Test {
 protected:
     SpawnTest() {
@@ -50,9 +62,12 @@ protected:
             {"Statue.ab/Statue.template", Model(Bones, false)},
             {"Sword.ab/Sword.template", R"({"children": [{"name": "blade"}]})"},
             {"Skin.ab/Skin.asset", R"({"$type": "Material"})"},
+            {"Brain.ab/Spin.asset", R"({"$type": "AnimationClip", "wrapMode": "Loop", "curves": [
+                {"path": "body", "property": "localPosition.x", "keys": [[0, 0], [1, 0]]}]})"},
             {"Brain.ab/Brain.asset", R"({"$type": "AnimatorController",
                 "parameters": [{"name": "trigger", "value": -1}, {"name": "speed"}],
-                "states": [{"name": "stand", "blendParameter": "speed"}, {"name": "attack"}],
+                "states": [{"name": "stand", "blendParameter": "speed"}, {"name": "attack"},
+                           {"name": "spin", "clip": "Spin"}],
                 "anyStateTransitions": [{"to": "attack", "parameter": "trigger", "equals": 1}]})"},
         });
         DuckLoadMgr::Init();
@@ -69,6 +84,7 @@ protected:
         StateLegUtil::Clear();
         StateLegUtil::StandID = StateLegUtil::Add("stand", 0);
         attack = StateLegUtil::Add("attack", 1);
+        spin = StateLegUtil::Add("spin", 2);
     }
     ~SpawnTest() override { CatMgr::Instance()->Destroy(); }
 
@@ -101,7 +117,7 @@ protected:
     }
 
     Testing::LogCapture log;
-    int hero = 0, knight = 0, imp = 0, statue = 0, sword = 0, skin = 0, brain = 0, missing = 0, attack = 0;
+    int hero = 0, knight = 0, imp = 0, statue = 0, sword = 0, skin = 0, brain = 0, missing = 0, attack = 0, spin = 0;
 };
 
 TEST_F(SpawnTest, AWalkingActorIsAssembledSwappedAndPicked) {
@@ -275,22 +291,40 @@ TEST_F(SpawnTest, ACallbackMayBeginTheNextLoad) {
 }
 
 TEST_F(SpawnTest, PrivateMaterialsDoNotGoBackToThePoolWithTheParts) {
-    const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
-    int loaded = 0;
-    Spawn(lion, hero, sword, brain, [&] { ++loaded; });
-    Until([&] { return loaded == 1; });
-    // A weapon that brings a material of its own, which the part does not manage.
-    const Ref<SceneObject> weapon = lion->weapon(1);
-    const Ref<MeshRenderer> renderer = weapon->AddComponent<MeshRenderer>();
-    const Ref<Material> own = New<Material>();
-    renderer->setSharedMaterial(own);
-    lion->setClearRenderMaterial(true);
-    const Ref<Material> copy = renderer->sharedMaterial();
-    ASSERT_NE(copy, own);
-    lion->Del();
-    EXPECT_EQ(renderer->sharedMaterial(), own);
-    EXPECT_FALSE(copy);
-    EXPECT_EQ(weapon->transform()->parent(), Pool().cachePool()) << "parked for the next wearer";
+    // Each case sends the weapon back to the pool while the actor wears private materials.
+    struct Case {
+        const char* what;
+        std::function<void(const Ref<Lion>&, int& loaded)> part;
+    };
+    const Case cases[] = {
+        {"the actor given back", [](const Ref<Lion>& lion, int&) { lion->Del(); }},
+        {"a new look without the weapon",
+         [&](const Ref<Lion>& lion, int& loaded) {
+             Spawn(lion, hero, 0, brain, [&] { ++loaded; });
+             Until([&] { return loaded == 2; });
+         }},
+        {"the parts dropped", [](const Ref<Lion>& lion, int&) { lion->Dispose(); }},
+    };
+    for (const Case& c : cases) {
+        const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+        int loaded = 0;
+        Spawn(lion, hero, sword, brain, [&] { ++loaded; });
+        Until([&] { return loaded == 1; });
+        // A weapon that brings a material of its own, which the part does not manage.
+        const Ref<SceneObject> weapon = lion->weapon(1);
+        const Ref<MeshRenderer> renderer = weapon->AddComponent<MeshRenderer>();
+        const Ref<Material> own = New<Material>();
+        renderer->setSharedMaterial(own);
+        lion->setClearRenderMaterial(true);
+        const Ref<Material> copy = renderer->sharedMaterial();
+        ASSERT_NE(copy, own);
+        c.part(lion, loaded);
+        EXPECT_EQ(renderer->sharedMaterial(), own) << c.what;
+        EXPECT_FALSE(copy) << c.what;
+        EXPECT_EQ(weapon->transform()->parent(), Pool().cachePool()) << c.what << ": parked for the next wearer";
+        lion->Del();
+        DestroyImmediate(renderer);
+    }
 }
 
 TEST_F(SpawnTest, ACallbackThatRaisesIsLoggedAndTheActorStillFinishes) {
@@ -458,6 +492,171 @@ TEST_F(SpawnTest, ChurnLevelsOffAndARecycledActorLooksFresh) {
     EXPECT_TRUE(fresh->visible() && fresh->fixPos && !fresh->forceLoad && !fresh->moving());
     EXPECT_EQ(fresh->animLeg()->hash(), 0);
     EXPECT_FALSE(fresh->animLeg()->animReady());
+}
+
+TEST_F(SpawnTest, AFadeTouchesNothingWhileItsPartLoadsAnotherLook) {
+    // A fade whose delay ends while its part is loading would tint the old material, which another actor shares, and
+    // would leave its shader to the next look. Each case lets the fade begin, or run to its end, during the load.
+    struct Case {
+        const char* what;
+        float time;
+    };
+    const Case cases[] = {{"begun during the load", 10}, {"ended during the load", 0.02f}};
+    for (const Case& c : cases) {
+        const Ref<Lion> fading = As<Lion>(Factory().GenCat(1));
+        const Ref<Lion> bystander = As<Lion>(Factory().GenCat(1));
+        int loaded = 0;
+        Spawn(fading, hero, 0, 0, [&] { ++loaded; });
+        Spawn(bystander, hero, 0, 0, [&] { ++loaded; });
+        Until([&] { return loaded == 2; });
+        const Ref<Material> shared = bystander->model()->GetComponentInChildren<Renderer>()->sharedMaterial();
+        const Color before = shared->GetColor(DisappearPro::colorName);
+
+        fading->SetBurn(skin, c.time, 0.01f);
+        Spawn(fading, knight, 0, 0, [&] { ++loaded; });
+        Frames(3);
+        ASSERT_EQ(loaded, 2) << c.what << ": the next look must still be on its way";
+        EXPECT_EQ(shared->GetColor(DisappearPro::colorName), before) << c.what;
+        Until([&] { return loaded == 3; });
+        EXPECT_EQ(fading->model()->GetComponentInChildren<Renderer>()->sharedMaterial(), shared)
+            << c.what << ": the next look wears what a new spawn would";
+        EXPECT_FALSE(fading->model()->GetComponent<DisappearPro>()) << c.what;
+        fading->Del();
+        bystander->Del();
+    }
+}
+
+TEST_F(SpawnTest, ObjectsListedOnAPartLeaveWithThePart) {
+    // A part that goes back to the pool may be the next actor's: the animation must leave what is listed on it shown
+    // and alone, and keep switching the objects that the actor still has.
+    struct Case {
+        const char* what;
+        std::function<void(const Ref<Lion>&, int& loaded)> drop;
+    };
+    const Case cases[] = {
+        {"a new look",
+         [&](const Ref<Lion>& lion, int& loaded) {
+             Spawn(lion, knight, 0, brain, [&] { ++loaded; });
+             Until([&] { return loaded == 2; });
+         }},
+        {"the parts dropped", [](const Ref<Lion>& lion, int&) { lion->Dispose(); }},
+    };
+    for (const Case& c : cases) {
+        const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+        int loaded = 0;
+        Spawn(lion, hero, 0, brain, [&] { ++loaded; });
+        Until([&] { return loaded == 1; });
+        lion->Update();
+        const Ref<SceneObject> onPart = lion->model()->transform()->Find("Bip001")->sceneObject();
+        const Ref<SceneObject> own = SceneObject::Create("mark");
+        own->transform()->SetParent(lion->sceneObject()->transform());
+        for (const Ref<SceneObject>& object : {onPart, own})
+            lion->SetShowGo(attack, object);
+        ASSERT_FALSE(onPart->activeSelf());
+
+        c.drop(lion, loaded);
+        EXPECT_TRUE(onPart->activeSelf()) << c.what;
+        for (const int state : {attack, StateLegUtil::StandID}) {
+            lion->PlayAnim(state, 0, -1);
+            Frames(1);
+            lion->Update();
+            EXPECT_TRUE(onPart->activeSelf()) << c.what;
+        }
+        // The actor's own object stays listed: standing hides it, and giving the actor back shows it.
+        EXPECT_FALSE(own->activeSelf()) << c.what;
+        lion->Del();
+        EXPECT_TRUE(own->activeSelf()) << c.what;
+        DestroyImmediate(own);
+    }
+}
+
+TEST_F(SpawnTest, AnObjectThatGivesItsActorBackAsItIsShownEndsTheStepQuietly) {
+    // An object that the animation hides while the actor stands, and that gives the actor back when it is shown: by
+    // the actor's tick as it leaves the stand, or as the old look is taken off for a new one or dropped.
+    struct Case {
+        const char* what;
+        std::function<void(const Ref<Lion>&, int& loaded)> show;
+    };
+    const Case cases[] = {
+        {"its tick",
+         [&](const Ref<Lion>& lion, int&) {
+             lion->PlayAnim(attack, 0, -1);
+             Frames(1);
+             lion->Update();
+         }},
+        {"a new look",
+         [&](const Ref<Lion>& lion, int& loaded) {
+             Spawn(lion, knight, 0, brain, [&] { ++loaded; });
+             Until([&] { return lion->isPooled(); });
+             Frames(5);
+         }},
+        {"its parts dropped", [](const Ref<Lion>& lion, int&) { lion->Dispose(); }},
+    };
+    for (const Case& c : cases) {
+        const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+        int loaded = 0;
+        Spawn(lion, hero, sword, brain, [&] { ++loaded; });
+        Until([&] { return loaded == 1; });
+        lion->Update();
+        const Ref<SceneObject> shown = SceneObject::Create("shown");
+        lion->SetUnshowGo(StateLegUtil::StandID, shown);
+        ASSERT_FALSE(shown->activeSelf());
+        shown->AddComponent<OnShown>()->call = [&] { lion->Del(); };
+        EXPECT_NO_THROW(c.show(lion, loaded)) << c.what;
+        EXPECT_TRUE(lion->isPooled()) << c.what;
+        EXPECT_EQ(loaded, 1) << c.what;
+        EXPECT_EQ(log.Count("is none"), 0) << c.what << ": no step went on without its parts";
+        DestroyImmediate(shown);
+    }
+}
+
+TEST_F(SpawnTest, AGivenBackActorIsHandedOutAsIfNew) {
+    // Each case leaves something on a walking actor before it is given back, and reads it from the next spawn, which
+    // takes that actor and its drivers again, and from a spawn that is made new.
+    struct Case {
+        const char* what;
+        std::function<void(Lion&)> use;
+        std::function<std::string(Lion&)> read;
+    };
+    const Case cases[] = {
+        {"a looping state",
+         [&](Lion& lion) {
+             int loaded = 0;
+             Spawn(Ref(&lion), hero, 0, brain, [&] { ++loaded; });
+             Until([&] { return loaded == 1; });
+             lion.PlayAnim(spin, 0, -1);
+             Frames(1);
+             lion.Update();
+             ASSERT_TRUE(lion.loopAnim());
+         },
+         [](Lion& lion) { return Format("{0}", lion.loopAnim()); }},
+        {"a recorded walk",
+         [](Lion& lion) {
+             lion.RecordMoveDistance(true);
+             lion.Shift({5, 0, 0}, 2, {});
+             for (int tick = 0; tick < 3; ++tick)
+                 lion.Update();
+         },
+         [](Lion& lion) { return Format("{0} {1}", lion.recordMove(), lion.moveDistance().ToString()); }},
+        {"no mirror", [](Lion& lion) { lion.useMirror = false; },
+         [](Lion& lion) { return Format("{0}", lion.useMirror); }},
+        {"no view between ticks", [](Lion& lion) { lion.updateMoveShow = false; },
+         [](Lion& lion) { return Format("{0}", lion.updateMoveShow); }},
+    };
+    for (const Case& c : cases) {
+        // Empty pools, so that the second spawn takes what the first gave back and the third makes everything anew.
+        Factory().Destroy();
+        CatMgr::Init();
+        const Ref<Lion> used = As<Lion>(Factory().GenCat(1));
+        c.use(*used);
+        used->Del();
+        const Ref<Lion> again = As<Lion>(Factory().GenCat(1));
+        ASSERT_EQ(again, used);
+        const Ref<Lion> fresh = As<Lion>(Factory().GenCat(1));
+        EXPECT_EQ(c.read(*again), c.read(*fresh)) << c.what;
+        again->Del();
+        fresh->Del();
+    }
 }
 
 } // namespace

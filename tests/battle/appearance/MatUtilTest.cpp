@@ -57,7 +57,7 @@ protected:
     const Ref<SceneObject> character = SceneObject::Create("character");
 };
 
-TEST_F(MatUtilTest, ExchangesAndRestoresByMaterialName) {
+TEST_F(MatUtilTest, ExchangesAndRestoresWhatWasWorn) {
     const Ref<Material> skin = MakeMaterial("skin", plain);
     const Ref<Texture2D> texture = New<Texture2D>(2, 2);
     skin->SetTexture("_MainTex", texture);
@@ -143,6 +143,41 @@ TEST_F(MatUtilTest, AWayBackWithoutALookLeavesTheCharactersOwnMaterials) {
         MatUtil::Clear();
         EXPECT_TRUE(skin) << test.what << ": destroyed with the clones";
         DestroyImmediate(body->sceneObject());
+    }
+}
+
+TEST_F(MatUtilTest, EachCharacterGetsBackItsOwnMaterial) {
+    // Characters wear private copies that keep their material's name; each way back must put back the character's own.
+    struct Case {
+        const char* what;
+        /// Between the first character's exchange and the second's way back.
+        std::function<void(const std::vector<Ref<SkinnedMeshRenderer>>& first)> between;
+    };
+    const Case cases[] = {
+        {"ways back in the other order", {}},
+        {"the first character given back wearing its look",
+         [](const std::vector<Ref<SkinnedMeshRenderer>>& first) {
+             first[0]->setSharedMaterials({nullptr});
+             DestroyImmediate(first[0]->sceneObject());
+         }},
+    };
+    for (const Case& test : cases) {
+        const Ref<Material> mine = MakeMaterial("skin", plain), yours = MakeMaterial("skin", plain);
+        const Ref<SceneObject> me = SceneObject::Create("me"), you = SceneObject::Create("you");
+        me->AddComponent<SkinnedMeshRenderer>()->setSharedMaterials({mine});
+        you->AddComponent<SkinnedMeshRenderer>()->setSharedMaterials({yours});
+        const auto first = MatUtil::ExChangeTo(0, me);
+        const auto second = MatUtil::ExChangeTo(0, you);
+        if (test.between)
+            test.between(first);
+        MatUtil::ExChangeToOrigin(0, second);
+        EXPECT_EQ(second[0]->sharedMaterials()[0], yours) << test.what;
+        if (me) {
+            MatUtil::ExChangeToOrigin(0, first);
+            EXPECT_EQ(first[0]->sharedMaterials()[0], mine) << test.what;
+            DestroyImmediate(me);
+        }
+        DestroyImmediate(you);
     }
 }
 
