@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace Vesk::Testing {
 namespace {
 
@@ -321,6 +323,30 @@ TEST_F(GridContainerTest, AGridLoadsFromAResourceUnlessCancelledOrFreed) {
     Settle();
     EXPECT_EQ(called.size(), calls);
     EXPECT_TRUE(again->loadOK());
+}
+
+TEST_F(GridContainerTest, TablesReplacedWhileAGridLoadsStandAndTheLoadIsWithdrawn) {
+    PackContainer(AsSource(NameIndex({"town"})));
+    Load();
+    std::vector heights(50, std::vector<DetNumber>(30));
+    for (int x = 0; x < 50; ++x)
+        for (int y = 0; y < 30; ++y)
+            heights[x][y] = layer0->IsWall(x, y) ? JPSDefine::smallNum : DetNumber::zero();
+    const std::pair<const char*, std::function<void(JPSGrid&)>> replacements[] = {
+        {"read from the container", [](JPSGrid& grid) { grid.ReadFromFile("jps_town_0"); }},
+        {"baked", [&](JPSGrid& grid) { grid.InitGrid(heights, 49, 29, 2, {}); }},
+    };
+    for (const auto& [how, replace] : replacements) {
+        const Ref<JPSGrid> grid = New<JPSGrid>();
+        bool isCalled = false;
+        grid->LoadFromFile("Maps/town_1", [&](Ref<JPSGrid>) { isCalled = true; });
+        replace(*grid);
+        StepFrames(10);
+        Settle();
+        EXPECT_FALSE(isCalled) << how;
+        EXPECT_TRUE(grid->loadOK()) << how;
+        ASSERT_NO_FATAL_FAILURE(ExpectSameTables(*grid, *layer0)) << how;
+    }
 }
 
 } // namespace
