@@ -66,6 +66,10 @@ void JPSGrid::SetNotCopy() {
 void JPSGrid::Destroy() {
     // The agents' finders may hold the last references to this grid.
     const Ref self(this);
+    // A read that has not finished would bring the cells back. The properties keep their values.
+    const bool wasLoaded = _loadOK;
+    WithdrawLoad();
+    _loadOK = wasLoaded;
     ResetCells({}, {});
     // The sweep holds nothing but memory between ticks, and a destroyed grid has no agents to sweep.
     _line = {};

@@ -50,8 +50,8 @@ public:
     /// short or malformed entry leaves the grid as it was and `loadOK` as it was, and logs an error that says why.
     PATCHABLE void ReadFromFile(const std::string& name);
     /// Reads the grid from a text resource, later or at once. `loadOK` is false until then, and stays false when
-    /// there was nothing to read, which is logged; `action` is called with the grid either way. A bake or a read
-    /// that replaces the tables before then withdraws the load, as `CloseLoad` does.
+    /// there was nothing to read, which is logged; `action` is called with the grid either way. A bake, a read or
+    /// `Destroy` before then withdraws the load, as `CloseLoad` does.
     PATCHABLE void LoadFromFile(std::string fileName, Delegate<void(Ref<JPSGrid> grid)> action = {});
     /// Cancels a `LoadFromFile` that has not finished, which then calls nothing, and gives `loadOK` back its value.
     PATCHABLE void CloseLoad();
