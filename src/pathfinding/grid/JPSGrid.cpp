@@ -66,18 +66,33 @@ void JPSGrid::SetNotCopy() {
 void JPSGrid::Destroy() {
     // The agents' finders may hold the last references to this grid.
     const Ref self(this);
+    // A read that has not finished would bring the cells back. The properties keep their values.
+    const bool wasLoaded = _loadOK;
+    WithdrawLoad();
+    _loadOK = wasLoaded;
     ResetCells({}, {});
     // The sweep holds nothing but memory between ticks, and a destroyed grid has no agents to sweep.
     _line = {};
 }
 
 void JPSGrid::Install(CellExtent extent, DetVector3 corner, BakedTables tables) {
+    // A read from a resource that has not finished would replace these tables later with older ones: it is withdrawn,
+    // as a newer read withdraws it. Its own completion has ended it before it gets here.
+    WithdrawLoad();
     _width = extent.columns - 1;
     _height = extent.rows - 1;
     _corner = corner;
     _isCornerNear = IsNear(corner.x) && IsNear(corner.z);
     _loadOK = true;
     ResetCells(extent, std::move(tables));
+}
+
+void JPSGrid::WithdrawLoad() {
+    if (!std::exchange(_isLoading, false))
+        return;
+    _loadOK = _loadOKBeforeLoad;
+    if (const Action cancel = std::exchange(_cancelLoad, {}))
+        cancel();
 }
 
 void JPSGrid::ResetCells(CellExtent extent, BakedTables tables) {

@@ -50,7 +50,8 @@ public:
     /// short or malformed entry leaves the grid as it was and `loadOK` as it was, and logs an error that says why.
     PATCHABLE void ReadFromFile(const std::string& name);
     /// Reads the grid from a text resource, later or at once. `loadOK` is false until then, and stays false when
-    /// there was nothing to read, which is logged; `action` is called with the grid either way.
+    /// there was nothing to read, which is logged; `action` is called with the grid either way. A bake, a read or
+    /// `Destroy` before then withdraws the load, as `CloseLoad` does.
     PATCHABLE void LoadFromFile(std::string fileName, Delegate<void(Ref<JPSGrid> grid)> action = {});
     /// Cancels a `LoadFromFile` that has not finished, which then calls nothing, and gives `loadOK` back its value.
     PATCHABLE void CloseLoad();
@@ -259,6 +260,8 @@ private:
 
     /// `_ReadFromFile`, which gives what is wrong with the entry, or nothing when it was read.
     std::string ReadEntry(LuaReader& reader);
+    /// What `CloseLoad` does, for the code that replaces the tables.
+    void WithdrawLoad();
     void Install(CellExtent extent, DetVector3 corner, BakedTables tables);
     void ResetCells(CellExtent extent, BakedTables tables);
     /// Keeps the clearances as small multiples of one unit, when they all are.

@@ -117,11 +117,7 @@ void JPSGrid::LoadFromFile(std::string fileName, Delegate<void(Ref<JPSGrid> grid
 }
 
 void JPSGrid::CloseLoad() {
-    if (!std::exchange(_isLoading, false))
-        return;
-    _loadOK = _loadOKBeforeLoad;
-    if (const Action cancel = std::exchange(_cancelLoad, {}))
-        cancel();
+    WithdrawLoad();
 }
 
 } // namespace Vesk

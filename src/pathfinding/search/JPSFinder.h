@@ -104,7 +104,8 @@ public:
     PATCHABLE bool CanReach(DetVector3 from, DetVector3 to);
 
     /// The point to head for on `referFinder`'s path: the first free cell beyond other walkers, or the one after
-    /// `JPSDefine::freeWalkStep` steps, or the last. `f` is a generous guess at its cost.
+    /// `JPSDefine::freeWalkStep` steps, or the last. `f` is a generous guess at its cost. A point off this finder's
+    /// grid gives `pos` and a cost of 0, as a destination off it does.
     PATCHABLE DetVector3 FindTargetDest(DetVector3 pos, DetVector3 destination, const Ref<JPSFinder>& referFinder,
                                         OUT DetNumber& f);
     /// Searches from the cell of `from` and pulls the path tight. `line` gets the turns and the end, which is `dest`

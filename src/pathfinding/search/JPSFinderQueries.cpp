@@ -51,11 +51,20 @@ bool JPSFinder::CanReach(DetVector3 from, DetVector3 to) {
 DetVector3 JPSFinder::FindTargetDest(DetVector3 pos, DetVector3 destination, const Ref<JPSFinder>& referFinder,
                                      DetNumber& f) {
     f = DetNumber::zero();
+    const DetVector3 origin = pos;
     if (!IsOnGrid(pos) || !IsOnGrid(destination))
         return pos;
     referFinder->NearestWalkablePosition(pos, pos, JPSDefine::findRange, pos);
     referFinder->NearestWalkablePosition(destination, destination, JPSDefine::findRange, destination);
 
+    // The other finder's grids may reach beyond this one's, and its path with them. A point to head for off this
+    // grid is answered as a destination off it is.
+    const auto headFor = [&](Cell target, DetNumber cost) {
+        if (!_grid->extent().Contains(target))
+            return origin;
+        f = cost;
+        return CentreOf(target);
+    };
     Cell cell = _grid->CellOf(pos);
     Cell lastFree = _grid->CellOf(destination);
     referFinder->Search(cell, lastFree, JPSDefine::bigNum);
@@ -66,17 +75,14 @@ DetVector3 JPSFinder::FindTargetDest(DetVector3 pos, DetVector3 destination, con
         for (int legSteps = 1; cell != node.cell; ++legSteps) {
             cell = cell + Cell::StepToward(cell, node.cell);
             ++steps;
-            if (InOtherStacle(cell.x, cell.y)) {
+            if (InOtherStacle(cell.x, cell.y))
                 wasBlocked = true;
-            } else if (wasBlocked || steps > JPSDefine::freeWalkStep) {
-                f = legSteps + node.cost;
-                return CentreOf(cell);
-            } else {
+            else if (wasBlocked || steps > JPSDefine::freeWalkStep)
+                return headFor(cell, legSteps + node.cost);
+            else
                 lastFree = cell;
-            }
         }
-    f = referFinder->cellPath().back().cost;
-    return CentreOf(lastFree);
+    return headFor(lastFree, referFinder->cellPath().back().cost);
 }
 
 size_t JPSFinder::FirstNodeOutOfSight(DetVector3 from) {

@@ -29,6 +29,8 @@ Ref<NewPathFinder> SquarePathFinder::Instance() {
 
 void NewPathFinder::SetGraph(const Ref<LuaTable>& graph) {
     ClearGraph();
+    // Counted for this board alone, so that its paths do not hang on the boards that came before it.
+    _edgeCount = 0;
     try {
         for (const Any& key : graph->Keys())
             if (key.TryGet<int64_t>())

@@ -49,7 +49,7 @@ private:
     const TileFactory _makeTile;
     std::unordered_map<int, Tile> _gridDict;
     PriorityQueue<Ref<GraphNode>> _queue;
-    /// The most neighbours that any tile of any board has had. Sides with higher numbers are never followed.
+    /// The most neighbours that any tile of the board has. Sides with higher numbers are never followed.
     int _edgeCount = 0;
     bool _graphReady = false;
 };

@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace Vesk::Testing {
 namespace {
 
@@ -321,6 +323,39 @@ TEST_F(GridContainerTest, AGridLoadsFromAResourceUnlessCancelledOrFreed) {
     Settle();
     EXPECT_EQ(called.size(), calls);
     EXPECT_TRUE(again->loadOK());
+}
+
+TEST_F(GridContainerTest, TablesReplacedOrDroppedWhileAGridLoadsStayAndTheLoadIsWithdrawn) {
+    PackContainer(AsSource(NameIndex({"town"})));
+    Load();
+    std::vector heights(50, std::vector<DetNumber>(30));
+    for (int x = 0; x < 50; ++x)
+        for (int y = 0; y < 30; ++y)
+            heights[x][y] = layer0->IsWall(x, y) ? JPSDefine::smallNum : DetNumber::zero();
+    const struct {
+        const char* how;
+        std::function<void(JPSGrid&)> change;
+        bool isDestroyed;
+    } cases[] = {
+        {"read from the container", [](JPSGrid& grid) { grid.ReadFromFile("jps_town_0"); }, false},
+        {"baked", [&](JPSGrid& grid) { grid.InitGrid(heights, 49, 29, 2, {}); }, false},
+        // Destroying keeps `loadOK` as it was, false while the load was pending.
+        {"destroyed", [](JPSGrid& grid) { grid.Destroy(); }, true},
+    };
+    for (const auto& [how, change, isDestroyed] : cases) {
+        const Ref<JPSGrid> grid = OpenGrid({3, 3});
+        bool isCalled = false;
+        grid->LoadFromFile("Maps/town_1", [&](Ref<JPSGrid>) { isCalled = true; });
+        change(*grid);
+        StepFrames(10);
+        Settle();
+        EXPECT_FALSE(isCalled) << how;
+        EXPECT_EQ(grid->loadOK(), !isDestroyed) << how;
+        if (isDestroyed)
+            EXPECT_EQ(grid->extent().count(), 0) << how;
+        else
+            ASSERT_NO_FATAL_FAILURE(ExpectSameTables(*grid, *layer0)) << how;
+    }
 }
 
 } // namespace

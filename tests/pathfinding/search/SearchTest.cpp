@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <queue>
 
 namespace Vesk::Testing {
@@ -430,6 +431,27 @@ TEST(SearchTest, TheTargetIsTwentyOneStepsOnOrBeyondOtherWalkers) {
     EXPECT_EQ(target(10), 7);
     EXPECT_EQ(finder->FindTargetDest({-1, 0, 0}, {1, 0, 1}, reference, f), DetVector3(-1, 0, 0));
     EXPECT_EQ(f, DetNumber(0));
+}
+
+TEST(SearchTest, ATargetOffTheFindersGridIsAnsweredAsADestinationOffIt) {
+    // The reference's grid is taller, and walled so that what it finds lies beyond the top of this finder's grid.
+    const Ref<JPSGrid> grid = OpenGrid({12, 10});
+    const Ref<JPSFinder> finder = FinderOn(grid);
+    const struct {
+        const char* name;
+        std::function<bool(Cell)> isWall;
+        Cell dest;
+    } cases[] = {
+        {"a way round a wall, 21 steps on", [](Cell cell) { return cell.x == 6 && cell.y < 30; }, {10, 5}},
+        {"a destination moved to the nearest free cell", [](Cell cell) { return cell.x >= 8 && cell.y <= 9; }, {10, 9}},
+    };
+    for (const auto& [name, isWall, dest] : cases) {
+        const Ref<JPSFinder> reference = FinderOn(BakeGrid({12, 40}, isWall));
+        DetNumber f(7);
+        const DetVector3 pos = grid->GridToVec(2, 5);
+        EXPECT_EQ(finder->FindTargetDest(pos, grid->GridToVec(dest.x, dest.y), reference, f), pos) << name;
+        EXPECT_EQ(f, DetNumber(0)) << name;
+    }
 }
 
 /// Finders take turns, so each search also saves the claims of the one before.

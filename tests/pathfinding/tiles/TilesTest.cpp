@@ -44,6 +44,27 @@ TEST(TilesTest, PathsKeepToShownTilesUntilTheTargetForbidsTheirSide) {
     )");
 }
 
+TEST(TilesTest, ABoardGivesTheSamePathsWhateverBoardsCameBefore) {
+    Script script;
+    script.Run(R"(
+        local finder = native.SquarePathFinder.Instance
+        local function tile(id, near)
+            return {id = id, pos = native.Vector3(id, 0, 0), walkable = true, isGridShow = true, forbidList = {},
+                    nearList = near}
+        end
+        -- Its tiles have one neighbour each, and tile 1 lists its own under side 3, which is therefore never followed.
+        local board = {tile(1, {{dir = 3, id = 2}}), tile(2, {{dir = 4, id = 1}})}
+        local wide = {tile(1, {{dir = 1, id = 2}, {dir = 2, id = 2}, {dir = 3, id = 2}, {dir = 4, id = 2}}), tile(2, {})}
+        local paths = {}
+        for _, before in ipairs {{}, {wide}, {board, wide}} do
+            for _, earlier in ipairs(before) do finder:SetGraph(earlier) end
+            finder:SetGraph(board)
+            paths[#paths + 1] = finder:GetPath(1, 2, false)
+        end
+        check.equal(paths, {{}, {}, {}})
+    )");
+}
+
 TEST(TilesTest, AFaultyBoardIsLoggedAndLeavesNone) {
     LogCapture log;
     Script script;
