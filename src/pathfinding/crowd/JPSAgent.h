@@ -248,6 +248,9 @@ private:
     DetNumber _radius;
     bool _isReduced = false;
     uint8_t _stampedWeight = 0;
+    /// The edition of the grid's cells that the footprint's weight went into. Cells baked or read since hold none of
+    /// it, and it is not taken off them.
+    uint64_t _stampedCells = 0;
     /// The footprint's sides in cells, and where it was last placed.
     Cell _size;
     CellRect _cells;

@@ -56,7 +56,8 @@ void JPSAgent::CalcStacle() {
         CodePatch::CodeOf(&JPSGrid::RemDynamic),     CodePatch::CodeOf(&JPSGrid::AddDynamic),
     };
     Cell centre;
-    if (!restampStandsIn.IsAnyRedirected() && _isPlaced && InitedGridMap() && IsOnGrid(_pos, centre.x, centre.y) &&
+    if (!restampStandsIn.IsAnyRedirected() && _isPlaced && InitedGridMap() &&
+        _finder->grid()->cellsEdition() == _stampedCells && IsOnGrid(_pos, centre.x, centre.y) &&
         _finder->NearWall(centre.x, centre.y, _originRadius) == _isReduced) {
         const CellRect cells = FootprintAround(centre);
         const uint8_t weight = WeightNow();
@@ -106,6 +107,7 @@ void JPSAgent::RemoveStacle() {
 
 void JPSAgent::_AddStacle() {
     _stampedWeight = WeightNow();
+    _stampedCells = _finder->grid()->cellsEdition();
     // The grid stamps the rectangle in one pass: what the finder's `AddDynamic` for each cell does, unless a patch has
     // replaced that or the grid's.
     static const RedirectionWatch stampStandsIn = {CodePatch::CodeOf(&JPSFinder::AddDynamic),
@@ -116,6 +118,8 @@ void JPSAgent::_AddStacle() {
 }
 
 void JPSAgent::_RemoveStacle() {
+    if (_finder->grid()->cellsEdition() != _stampedCells)
+        return;
     static const RedirectionWatch unstampStandsIn = {CodePatch::CodeOf(&JPSFinder::RemDynamic),
                                                      CodePatch::CodeOf(&JPSGrid::RemDynamic)};
     if (!unstampStandsIn.IsAnyRedirected())

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace Vesk::Testing {
 namespace {
 
@@ -72,6 +74,36 @@ TEST(CrowdTest, TheFootprintShrinksNearWallsAndWeighsMoreWithoutSpeed) {
     agent.setCalcStacle(true);
     agent.Del();
     EXPECT_EQ(field.grid->dynamicCount(), 0);
+}
+
+TEST(CrowdTest, AFootprintStampedBeforeTheGridIsBakedAgainTakesNothingOffTheNewCells) {
+    // The new cells hold none of the old weight: taking it off them would wrap their counts and block them for good.
+    struct Case {
+        const char* name;
+        std::function<void(JPSAgent&)> after;
+        bool isStamped;
+    };
+    const Case cases[] = {
+        {"it moves", [](JPSAgent& agent) { agent.CalcStacle(); }, true},
+        {"it stops stamping", [](JPSAgent& agent) { agent.setCalcStacle(false); }, false},
+        {"it is deleted", [](JPSAgent& agent) { agent.Del(); }, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Battlefield field(OpenGrid({60, 60}));
+        JPSAgent& agent = field.Spawn(field.grid->GridToVec(30, 30));
+        const int stamped = field.grid->dynamicCount();
+        ASSERT_GT(stamped, 0);
+        std::vector heights(60, std::vector<DetNumber>(60));
+        field.grid->InitGrid(heights, 59, 59, 2, {});
+        ASSERT_EQ(field.grid->dynamicCount(), 0);
+        test.after(agent);
+        // Moving stamps the footprint anew on the new cells.
+        EXPECT_EQ(field.grid->dynamicCount(), test.isStamped ? stamped : 0);
+        for (int x = 0; x < 60; ++x)
+            for (int y = 0; y < 60; ++y)
+                ASSERT_LE(field.grid->WeightAt({x, y}), 20) << x << "," << y;
+    }
 }
 
 TEST(CrowdTest, AnAgentWithNowhereToGoStepsOffAnothersFootprintOrStops) {
