@@ -16,7 +16,7 @@ function login.start(account, token, done, progress)
     login.close()
     login.account, login.token, login.done, login.progress = account, token, done, progress
     login.request = native.WebRequest.Get(native.DriverConfig.urlList.baseUrl .. "/servers.json"):Send()
-    login.state, login.deadline = "asking", nil
+    login.state, login.deadline, login.closed = "asking", nil, false
 end
 
 local function finish(reply, why)
@@ -63,11 +63,15 @@ function login.update(now)
             finish(nil, "The game server could not be reached.")
         end
     elseif login.state == "waiting" then
-        -- The close is taken before the packets, so that an answer which came before it is still seen.
-        local closed = login.client:CheckRecentState() == Client.CHANGE_CLOSE_STATE
-        while true do
+        -- The close is taken before the packets, so that an answer which came before it is still seen. A frame takes
+        -- a few packets at most, so that a server which sends without end cannot hold it.
+        login.closed = login.closed or login.client:CheckRecentState() == Client.CHANGE_CLOSE_STATE
+        for _ = 1, 16 do
             local body, section, method = login.client:Receive()
-            if not body then break end
+            if not body then
+                if login.closed then finish(nil, "The game server closed the connection.") end
+                return
+            end
             if section == LOGIN_SECTION and method == LOGIN_METHOD then
                 local ok, reply = pcall(pb.decode, "meadow.LoginReply", body)
                 if not ok then return finish(nil, "The game server's answer could not be read.") end
@@ -75,7 +79,6 @@ function login.update(now)
                 return finish(reply)
             end
         end
-        if closed then finish(nil, "The game server closed the connection.") end
     end
 end
 
