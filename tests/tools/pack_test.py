@@ -50,6 +50,7 @@ class PackTest(unittest.TestCase):
             ("Arbor/UI/a,b.ab/a.txt", "a", '"Arbor/UI/a,b.ab" holds a comma or a line break'),
             ("Arbor/UI/a\nb.txt", "a", "holds a comma or a line break"),
             (b"Arbor/UI/\xff.txt".decode(errors="surrogateescape"), "a", "the name is not UTF-8"),
+            ("Builtin.ab/a.txt", "a", "Builtin.ab and builtin.ab: the names differ only in letter case"),
         ]
         for path, text, message in cases:
             with self.subTest(message):

@@ -95,6 +95,23 @@ bool IsUtf8(std::string_view text) {
     return EncodeUtf8(DecodeUtf8(text)) == text;
 }
 
+/// The client's bundle cache keys a file by its name in lower case, and the servers' disks may not tell letter case
+/// apart either, so two files of a release whose names differ only in case would reach a player as one of them.
+void RefuseNamesAlikeButForCase(const PackedContent& content, const std::map<std::string, Sources>& folders) {
+    std::map<std::string, std::string> byLowerName;
+    const auto check = [&](const std::string& name) {
+        const auto [seen, isNew] = byLowerName.emplace(ToLower(name), name);
+        if (!isNew)
+            throw ContentError(Format("{0} and {1}: the names differ only in letter case, and a player's client would "
+                                      "take one for the other",
+                                      seen->second, name));
+    };
+    for (const auto& [path, data] : content.files)
+        check(path);
+    for (const auto& [folder, files] : folders)
+        check(folder);
+}
+
 } // namespace
 
 void PackedContent::WriteTo(const std::string& folder) const {
@@ -158,6 +175,7 @@ PackedContent Packer::Pack() const {
         else
             content.files[path] = data;
     }
+    RefuseNamesAlikeButForCase(content, folders);
 
     std::vector<Ref<Bundle>> opened;
     const ScopeExit unload([&] {

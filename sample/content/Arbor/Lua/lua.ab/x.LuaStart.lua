@@ -57,8 +57,8 @@ local game = {
     leave = function() ExitGame() end,
     signInAgain = function()
         if not playing then return end
-        login.start("player", "meadow", function(reply)
-            native.ZLogger.InfoNoStack(reply and "Signed in again" or "The new sign-in failed")
+        login.start("player", "meadow", function(reply, why)
+            native.ZLogger.InfoNoStack(reply and "Signed in again" or "The new sign-in failed: " .. why)
         end, function() end)
     end,
 }
@@ -74,16 +74,16 @@ local function enter(reply)
 end
 
 -- The loading view stays up through the sign-in, as its own phase, and hides itself when that is done. A refused or
--- failed sign-in asks the player, and tries again by itself after a while.
+-- failed sign-in tells the player why, and tries again by itself after a while.
 local function signIn()
     local view = native.GameLoadingView.Instance
     view:SetTaskProg(Task.Login, 0)
-    login.start("player", "meadow", function(reply)
+    login.start("player", "meadow", function(reply, why)
         view:SetTaskProg(Task.Login, reply and 1 or 0)
         if reply then return enter(reply) end
-        native.ZLogger.WarningNoStack("The sign-in failed")
+        native.ZLogger.WarningNoStack("The sign-in failed: " .. why)
         local main = native.Camera.main.sceneObject:GetComponent(native.UMain)
-        main:ShowConfirmView("Signing in", "The game server did not let you in.", "Retry", signIn, 10)
+        main:ShowConfirmView("Signing in", why, "Retry", signIn, 10)
     end, function(fraction) view:SetTaskProg(Task.Login, fraction) end)
 end
 
@@ -122,7 +122,7 @@ function Update(time, unscaledTime, delta, unscaledDelta)
         screen = size
         native.ZLogger.InfoNoStack("The screen is " .. size)
     end
-    login.update()
+    login.update(unscaledTime)
     if playing and not running and look.ready() then startRunning() end
     if playing then
         if running then
