@@ -3,6 +3,7 @@
 #include "platform/device/Random.h"
 #include "platform/object/ScopeExit.h"
 #include "resources/Answers.h"
+#include "resources/handles/LoadObjItem.h"
 #include "resources/manager/ResManagerConfig.h"
 #include "support/Allocations.h"
 
@@ -162,6 +163,43 @@ TEST(ResManagerTest, OnlyABareBundleIsUpgradedAndCancellingThatKeepsTheItemAlive
     EXPECT_EQ(item->GetContentType(), RIContentType::RICT_AB_ASYNC_RESOBJ);
     EXPECT_EQ(TextOf(item), "Lone");
     answers.ReleaseAll();
+    ExpectNothingLeft();
+}
+
+// Withdrawing an upgrade that no slot had begun once logged a failed assertion, as if the upgrade had run astray.
+TEST(ResManagerTest, AnUpgradeWithdrawnBeforeItBeganIsDroppedQuietly) {
+    StartOnDiamond();
+    const LogCapture log;
+    Answers bare;
+    Manager().LoadRes(LoadParam::ABLoadParam("Lone", bare.callback));
+    const Ref<ResItem> item = bare.WaitFor(1);
+    Answers answers;
+    const std::pair<const char*, std::function<int()>> withdrawals[] = {
+        {"cancel",
+         [&] {
+             Manager().LoadRes("Lone", answers.callback);
+             return Manager().CancelLoadRes("Lone", answers.callback);
+         }},
+        {"cancel while waiting",
+         [&] {
+             Manager().LoadRes("Lone", answers.callback);
+             return Manager().CancelLoadResOnWaitTask("Lone", answers.callback);
+         }},
+        {"dispose a handle",
+         [&] {
+             LoadObjItem::Create("Lone", nullptr)->Dispose();
+             return 1;
+         }},
+    };
+    for (const auto& [name, withdraw] : withdrawals) {
+        EXPECT_EQ(withdraw(), 1) << name;
+        Settle();
+        EXPECT_EQ(item->refCount(), 1) << name;
+        EXPECT_TRUE(As<Bundle>(item->res())) << name;
+    }
+    EXPECT_TRUE(answers.items.empty());
+    EXPECT_EQ(log.Count("should in loadingState"), 0);
+    bare.ReleaseAll();
     ExpectNothingLeft();
 }
 
