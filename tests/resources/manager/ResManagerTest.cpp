@@ -398,7 +398,8 @@ TEST(ResManagerTest, TheSweepDestroysABoundedNumberInEachStep) {
     EXPECT_EQ(tick(0.4), 1);
 }
 
-// A time that was NaN once kept every sweep from starting, stepping or evicting.
+// A time that was NaN once kept every sweep from starting, stepping or evicting, and so it still did when a script
+// wrote it into the setting itself.
 TEST(ResManagerTest, ASweepWithCountsBelowOneOrTimesThatAreNoNumberStillEvicts) {
     const LogCapture log;
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -409,25 +410,34 @@ TEST(ResManagerTest, ASweepWithCountsBelowOneOrTimesThatAreNoNumberStillEvicts) 
         int checkStepNum;
         float clearTime;
     };
-    for (const Case& c : std::vector<Case>{{1, 0, 0.1f, 20, 1},
-                                           {1, 10, 0.1f, 0, 1},
-                                           {1, -1, 0.1f, -5, 1},
-                                           {nan, 10, 0.1f, 20, 1},
-                                           {1, 10, nan, 20, 1},
-                                           {1, 10, 0.1f, 20, nan}}) {
-        ResCachePool::SetUpdateParam(1, 10, 0.1f, 20, 1);
-        ResCachePool::SetUpdateParam(c.checkTime, c.checkDelMaxNum, c.checkStepTime, c.checkStepNum, c.clearTime);
-        const auto pool = New<ResCachePool>();
-        for (int i = 0; i < 3; ++i)
-            pool->AddResItem(std::to_string(i), New<ResItem>());
-        RunUntil([&] {
-            TimeHelper::Update();
-            pool->Update();
-            return pool->LogPoolState().empty();
-        });
+    // Scripts may give the settings through SetUpdateParam, or write them one by one.
+    for (const bool isWritten : {false, true}) {
+        for (const Case& c : std::vector<Case>{{1, 0, 0.1f, 20, 1},
+                                               {1, 10, 0.1f, 0, 1},
+                                               {1, -1, 0.1f, -5, 1},
+                                               {nan, 10, 0.1f, 20, 1},
+                                               {1, 10, nan, 20, 1},
+                                               {1, 10, 0.1f, 20, nan}}) {
+            ResCachePool::SetUpdateParam(1, 10, 0.1f, 20, 1);
+            if (isWritten)
+                std::tie(ResCachePool::CHECK_TIME, ResCachePool::CHECK_DEL_MAX_NUM, ResCachePool::CHECK_STEP_TIME,
+                         ResCachePool::CHECK_STEP_NUM, ResCachePool::CLEAR_TIME) =
+                    std::tuple(c.checkTime, c.checkDelMaxNum, c.checkStepTime, c.checkStepNum, c.clearTime);
+            else
+                ResCachePool::SetUpdateParam(c.checkTime, c.checkDelMaxNum, c.checkStepTime, c.checkStepNum,
+                                             c.clearTime);
+            const auto pool = New<ResCachePool>();
+            for (int i = 0; i < 3; ++i)
+                pool->AddResItem(std::to_string(i), New<ResItem>());
+            RunUntil([&] {
+                TimeHelper::Update();
+                pool->Update();
+                return pool->LogPoolState().empty();
+            });
+        }
     }
-    EXPECT_EQ(log.Count("must be 1 or more"), 4);
-    EXPECT_EQ(log.Count("must be a number, not NaN"), 3);
+    EXPECT_EQ(log.Count("must be 1 or more"), 8);
+    EXPECT_EQ(log.Count("must be a number, not NaN"), 6);
 }
 
 TEST(ResManagerTest, ALoadWhoseTaskIsStoppedAnswersOnceAndThePathLoadsAgain) {
