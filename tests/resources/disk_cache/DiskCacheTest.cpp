@@ -6,8 +6,9 @@
 #include "support/DevServer.h"
 #include "support/Served.h"
 
-#include <climits>
 #include <utime.h>
+
+#include <climits>
 
 using namespace Vesk;
 using namespace Vesk::Testing;
