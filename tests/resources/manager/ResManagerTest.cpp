@@ -429,11 +429,14 @@ TEST(ResManagerTest, ASweepWithCountsBelowOneOrTimesThatAreNoNumberStillEvicts) 
             const auto pool = New<ResCachePool>();
             for (int i = 0; i < 3; ++i)
                 pool->AddResItem(std::to_string(i), New<ResItem>());
-            RunUntil([&] {
-                TimeHelper::Update();
-                pool->Update();
-                return pool->LogPoolState().empty();
-            });
+            // A setting that was written as NaN falls back on its first value, a sweep every 30 seconds say.
+            RunUntil(
+                [&] {
+                    TimeHelper::Update();
+                    pool->Update();
+                    return pool->LogPoolState().empty();
+                },
+                0.1f);
         }
     }
     EXPECT_EQ(log.Count("must be 1 or more"), 8);
