@@ -8,7 +8,8 @@ namespace Vesk {
 void CustomHeadTexture::SetHead(const std::string& name, bool addMask) {
     _addMask = addMask;
     Prepare();
-    if (_headItem && _headItem->key() == name) {
+    // The same avatar again is shown as it is, unless its picture could not be had: that is asked for anew.
+    if (_headItem && _headItem->key() == name && !(_headItem->HasLoaded() && !_headItem->GetGo())) {
         if (_headItem->HasLoaded())
             _iconRW->setEnabled(true);
         return;

@@ -16,6 +16,10 @@ Ref<LoadHeadTextureItem> LoadHeadTextureItem::Create(std::string fileName, Callb
 void LoadHeadTextureItem::DoListenerOrCallback(Callback callback) {
     ++refCount;
     _callBackList.push_back(std::move(callback));
+    // A picture that could not be had, while its server was down say, is asked for again: kept as it is, it would stay
+    // missing for as long as anyone shows it.
+    if (_loaded && !_go)
+        _loaded = false;
     if (_loaded)
         LoadCallBack();
     else if (!_url)

@@ -22,7 +22,8 @@ public:
     bool HasLoaded() const { return _loaded; }
     Ref<Texture2D> GetGo() const { return _go; }
 
-    /// Counts a request and calls back: at once if the picture is in memory or on disk, else after its fetch.
+    /// Counts a request and calls back: at once if the picture is in memory or on disk, else after its fetch. A picture
+    /// that could not be had is fetched again.
     void DoListenerOrCallback(Callback callback);
     /// Without the last waiting callback, the fetch is cancelled.
     void RemoveCallback(const Callback& callback);

@@ -7,11 +7,10 @@
 
 namespace Vesk {
 
-ResNetFileHelper::ResNetFileHelper(std::string netBaseUrl, int maxLoadNum) : _netBaseUrl(std::move(netBaseUrl)) {
+ResNetFileHelper::ResNetFileHelper(std::string netBaseUrl, int maxLoadNum)
+    : _netBaseUrl(std::move(netBaseUrl)), _maxLoadNum(static_cast<size_t>(std::max(maxLoadNum, 0))) {
     ZLogger::Assert(!_netBaseUrl.empty());
     ZLogger::Assert(maxLoadNum > 0);
-    for (int i = 0; i < maxLoadNum; ++i)
-        _loaders.push_back(New<NetLoader>());
 }
 
 void ResNetFileHelper::GetFileContent(const std::string& resFileName, OnResNetFileLoaded onLoaded) {
@@ -32,7 +31,12 @@ void ResNetFileHelper::CancelGetFileContent(const std::string& resFileName, cons
 }
 
 void ResNetFileHelper::Update() {
-    const Ref<NetLoader> loader = _waitLoads.empty() ? nullptr : GetIdleLoader();
+    if (_waitLoads.empty())
+        return;
+    Ref<NetLoader> loader = GetIdleLoader();
+    // Fetchers are made as fetches need them, since a script may allow any number.
+    if (!loader && _loaders.size() < _maxLoadNum)
+        loader = _loaders.emplace_back(New<NetLoader>());
     if (!loader)
         return;
     loader->isInLoad = true;

@@ -34,6 +34,7 @@ private:
     void OnResFileLoaded(const std::string& resFileName, const std::optional<Bytes>& content);
 
     std::string _netBaseUrl;
+    size_t _maxLoadNum;
     std::vector<Ref<NetLoader>> _loaders;
     std::deque<std::string> _waitLoads;
     std::unordered_map<std::string, Callbacks> _tasks;

@@ -2,6 +2,7 @@
 
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
+#include "platform/object/Containers.h"
 #include "platform/object/ScopeExit.h"
 #include "platform/object/StackTrace.h"
 #include "platform/tasks/Workers.h"
@@ -15,7 +16,10 @@ Ref<LoadABItem> LoadABItem::Create(std::string path, Success successCallback, Ac
 void LoadABItem::OnLoadedSuccess() {
     // A handle made only to fetch assets has no success callback, and its requests still wait for the bundle.
     const std::string path = _path;
+    // An item upgraded from its bare bundle keeps that open beside its richer objects.
     _ab = As<Bundle>(_item->res());
+    if (const Ref<Bundle> kept = As<Bundle>(_item->basicRes()); !_ab && kept)
+        _ab = kept;
     try {
         Succeed(_ab);
     } catch (const std::exception& error) {
@@ -113,11 +117,16 @@ void LoadABItem::Dispose() {
     // Whoever else holds the bundle gets the same objects from it, and may be using them: they then go when the bundle
     // is unloaded.
     const bool isLastHolder = _item && _item->refCount() <= 1;
+    // An item upgraded from its bare bundle hands out objects of that bundle itself, which stay in the cache.
+    const Ref<EngineObject> itemsObject = _item ? _item->res() : nullptr;
+    const BaseContent::Objects itemsObjects =
+        _item ? _item->ress().value_or(BaseContent::Objects()) : BaseContent::Objects();
     const OrderedMap<std::string, Ref<EngineObject>> remembered = std::exchange(_abContents, {});
     LoadObjItem::Dispose();
     if (isLastHolder)
         for (const auto& [name, asset] : remembered)
-            DestroyImmediate(asset);
+            if (asset != itemsObject && !Contains(itemsObjects, asset))
+                DestroyImmediate(asset);
 }
 
 void LoadABItem::DisposeInner() {

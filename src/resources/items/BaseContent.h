@@ -36,6 +36,8 @@ public:
     NO_SCRIPT virtual void Destroy();
     /// Another content takes over the loaded object.
     NO_SCRIPT virtual void UpdateStop() {}
+    /// The loaded object has been handed out as it is, so it must stay open for as long as the content lives.
+    NO_SCRIPT virtual void KeepBasicResOpen() {}
 
     PROPERTY RIContentType contentType() const { return _contentType; }
     /// The bundle, or the built-in resource.

@@ -37,7 +37,8 @@ void BundleContent::Destroy() {
 void BundleContent::Deliver(const std::string& resPath, bool setResult) {
     // The report may destroy this content, or replace it with a richer one that still needs the bundle.
     Report(setResult);
-    if (_ab && !_isReplaced && !NeedsOpenBundle() && !ResManager::Instance()->resDepender()->IsDependedRes(resPath))
+    if (_ab && !_isReplaced && !_isHandedOut && !NeedsOpenBundle() &&
+        !ResManager::Instance()->resDepender()->IsDependedRes(resPath))
         std::exchange(_ab, nullptr)->Unload(false);
 }
 

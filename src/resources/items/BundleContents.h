@@ -13,6 +13,7 @@ public:
     /// While the objects are being loaded it only takes effect when they arrive, and nothing is reported.
     void Destroy() final;
     void UpdateStop() final { _isReplaced = true; }
+    void KeepBasicResOpen() final { _isHandedOut = true; }
 
 protected:
     using BaseContent::BaseContent;
@@ -36,6 +37,7 @@ private:
     Ref<Task> _curCoroutine;
     bool _curCoroutineInDestroy = false;
     bool _isReplaced = false;
+    bool _isHandedOut = false;
 };
 
 /// The bundle itself.

@@ -65,8 +65,12 @@ void ResItem::ResSet(Ref<EngineObject> obj, ResSetParam rsParam, ResSetFinished 
     _onResSetted = std::move(onResSetted);
 
     _content = BaseContent::Create(rsParam.ricType);
-    if (const Ref<BaseContent> content = _content)
+    if (const Ref<BaseContent> content = _content) {
+        // An upgraded item was handed out as its bare bundle, and its holders go on loading from that.
+        if (rsParam.isUpRICTypeLoad)
+            content->KeepBasicResOpen();
         return content->BasicResSet(rsParam.resPath, std::move(obj), {this, &ResItem::ContentSetFinished});
+    }
 
     ZLogger::Error("ResSet({0}) ricType({1}, {2}) Error", rsParam.resPath, rsParam.ricType, rsParam.isUpRICTypeLoad);
     ZLogger::Error("{0} _content is null, delete load resource", rsParam.resPath);

@@ -106,7 +106,7 @@ void LoadTaskBatch::Withdraw(const std::string& resPath, TaskSetState& set) {
 
     _taskSets.erase(resPath);
     if (const Ref<ResItem> item = ResUpRICTLoadHelper::Instance()->GetUpRICTResItem(resPath)) {
-        ResUpRICTLoadHelper::Instance()->EndUpRICTLoadTask(resPath);
+        ResUpRICTLoadHelper::Instance()->DropUpRICTLoadTask(resPath);
         item->DestroyIfAbandoned();
     }
 }

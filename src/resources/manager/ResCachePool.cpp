@@ -17,17 +17,18 @@ void ResCachePool::SetUpdateParam(float checkTime, int checkDelMaxNum, float che
         return std::max(count, 1);
     };
     // A time that is no number compares false with every clock: no sweep would start, step or evict again.
-    const auto aNumber = [](float seconds, float current, std::string_view name) {
+    const auto aNumber = [](float seconds, float current, float initial, std::string_view name) {
         if (!std::isnan(seconds))
             return seconds;
-        ZLogger::Error("[RM.RCP.SUP] {0} must be a number, not NaN: {1} is kept", name, current);
-        return current;
+        const float used = std::isnan(current) ? initial : current;
+        ZLogger::Error("[RM.RCP.SUP] {0} must be a number, not NaN: {1} is used", name, used);
+        return used;
     };
-    CHECK_TIME = aNumber(checkTime, CHECK_TIME, "checkTime");
+    CHECK_TIME = aNumber(checkTime, CHECK_TIME, 30, "checkTime");
     CHECK_DEL_MAX_NUM = atLeastOne(checkDelMaxNum, "checkDelMaxNum");
-    CHECK_STEP_TIME = aNumber(checkStepTime, CHECK_STEP_TIME, "checkStepTime");
+    CHECK_STEP_TIME = aNumber(checkStepTime, CHECK_STEP_TIME, 0.3f, "checkStepTime");
     CHECK_STEP_NUM = atLeastOne(checkStepNum, "checkStepNum");
-    CLEAR_TIME = aNumber(clearTime, CLEAR_TIME, "clearTime");
+    CLEAR_TIME = aNumber(clearTime, CLEAR_TIME, 60, "clearTime");
 }
 
 Ref<ResItem> ResCachePool::OnlyGetResItem(const std::string& resPath) const {
@@ -76,6 +77,8 @@ Ref<ResItem> ResCachePool::RemoveAt(int index) {
 }
 
 void ResCachePool::Update() {
+    // Scripts may also write the settings themselves, past the checks.
+    SetUpdateParam(CHECK_TIME, CHECK_DEL_MAX_NUM, CHECK_STEP_TIME, CHECK_STEP_NUM, CLEAR_TIME);
     const float now = TimeHelper::curRealTime();
     if (_isInStepClearup) {
         if (now > _lastCheckStepTime + CHECK_STEP_TIME) {

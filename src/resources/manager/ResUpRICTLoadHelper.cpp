@@ -18,6 +18,11 @@ void ResUpRICTLoadHelper::EndUpRICTLoadTask(const std::string& resPath) {
     info.resItem->ReleaseRef();
 }
 
+void ResUpRICTLoadHelper::DropUpRICTLoadTask(const std::string& resPath) {
+    if (const auto record = _upRICTLoadData.extract(resPath))
+        record.mapped().resItem->ReleaseRef();
+}
+
 Ref<ResItem> ResUpRICTLoadHelper::GetUpRICTResItem(const std::string& resPath) const {
     const UpRICTLoadInfo* info = FindValue(_upRICTLoadData, resPath);
     return info ? info->resItem : nullptr;

@@ -12,6 +12,8 @@ public:
     /// Does nothing for a path that is recorded already.
     void AddUpRICTLoadTask(const std::string& resPath, const Ref<ResItem>& curRI);
     void EndUpRICTLoadTask(const std::string& resPath);
+    /// For an upgrade whose every request was withdrawn before a slot began it.
+    void DropUpRICTLoadTask(const std::string& resPath);
 
     /// None for a path that is not recorded.
     Ref<ResItem> GetUpRICTResItem(const std::string& resPath) const;

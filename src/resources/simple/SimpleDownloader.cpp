@@ -7,9 +7,19 @@
 #include "resources/simple/DownloadTries.h"
 #include "resources/simple/GuardedCall.h"
 
+#include <cmath>
+
 namespace Vesk {
 
 namespace {
+
+/// A time that is no number compares false with every clock: a try that stalls would never end, nor would a pause.
+float ANumber(float seconds, float fallback, std::string_view name) {
+    if (!std::isnan(seconds))
+        return seconds;
+    ZLogger::Error("[SimpleDownloader] {0} must be a number, not NaN: {1} is used", name, fallback);
+    return fallback;
+}
 
 void Finish(const SimpleDownloader::OnDownloadFinished& callback, bool ok, const Ref<WebRequest>& request,
             const std::string& url) {
@@ -24,8 +34,8 @@ Routine SimpleDownloader::DownloadFile(std::string url, bool isAppendRandomVer, 
                                        std::optional<Headers> headers) {
     DownloadTries tries{.owner = "SimpleDownloader",
                         .maxTries = MAX_RETRYTIME,
-                        .pauseBetweenTries = RETRY_WAITTIME,
-                        .stallLimit = timeOutLimit};
+                        .pauseBetweenTries = ANumber(RETRY_WAITTIME, 0.5f, "RETRY_WAITTIME"),
+                        .stallLimit = ANumber(timeOutLimit, 3, "timeOutLimit")};
     tries.createRequest = [&] {
         const std::string address = EscapeUri(url) + (isAppendRandomVer ? "?v=" + NewRandomVer() : "");
         Ref<WebRequest> request = form && !isTexture ? WebRequest::Post(address, form) : WebRequest::Get(address);

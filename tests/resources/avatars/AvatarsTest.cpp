@@ -110,6 +110,37 @@ TEST_F(AvatarsTest, ADiskCopyThatDoesNotDecodeIsFetchedAgain) {
     EXPECT_EQ(server.Requests("/up").size(), 2);
 }
 
+// An avatar whose fetch failed once stayed without its picture for as long as its item was in memory.
+TEST_F(AvatarsTest, AnAvatarThatFailedIsFetchedAgainWhenItIsNextAskedFor) {
+    const std::pair<std::string, std::function<void(const std::string&)>> failures[] = {
+        {"the server fails once", [&](const std::string& path) { server.SetFault(path, "404", 0, 1); }},
+        {"the server sends no picture", [&](const std::string& path) { server.Serve(path, "no picture"); }},
+    };
+    for (int number = 0; const auto& [failure, spoil] : failures) {
+        SCOPED_TRACE(failure);
+        const std::string key = Upload(++number, Png(4));
+        spoil(Format("up/{0:D11}/123456789012.png", number));
+        std::vector<int> widths;
+        const auto answer = [&](Ref<LoadHeadTextureItem> item) {
+            widths.push_back(item->GetGo() ? item->GetGo()->width() : 0);
+        };
+        const Ref<HeadTexture> widget = NewWidget();
+        widget->SetHead(key);
+        const Ref<LoadHeadTextureItem> failed = heads->GetHeadTexture(key, answer);
+        FinishFetches();
+        EXPECT_FALSE(widget->customHead->texture());
+
+        Upload(number, Png(4));
+        widget->SetHead(key);
+        EXPECT_EQ(heads->GetHeadTexture(key, answer), failed);
+        FinishFetches();
+        EXPECT_EQ(widths, (std::vector{0, 4}));
+        ASSERT_TRUE(widget->customHead->texture());
+        EXPECT_EQ(widget->customHead->texture(), failed->GetGo());
+        EXPECT_EQ(failed->refCount, 3);
+    }
+}
+
 TEST_F(AvatarsTest, MemoryIsTrimmedOnlyAboveItsLimit) {
     std::vector<Ref<LoadHeadTextureItem>> items;
     for (int i = 0; i < 16; ++i)

@@ -8,6 +8,8 @@
 
 #include <utime.h>
 
+#include <climits>
+
 using namespace Vesk;
 using namespace Vesk::Testing;
 using namespace std::string_literals;
@@ -137,6 +139,26 @@ TEST_F(ResNetFileHelperTest, AFetchWhoseTaskIsStoppedFailsAndTheNameIsFetchedAga
     fetcher->GetFileContent("one", record);
     fetchAll();
     EXPECT_THAT(got, ElementsAre("failed", "failed", "1"));
+}
+
+// A script's fetcher of 2147483647 parallel requests once made that many fetchers at once, and ran out of memory.
+TEST_F(ResNetFileHelperTest, AnyNumberOfParallelFetchesThatAScriptAllowsIsMadeAsFetchesNeedIt) {
+    server.Serve("f/two", "2");
+    for (const int parallel : {INT_MAX, 2}) {
+        got.clear();
+        const auto wide = New<ResNetFileHelper>(server.Url("f/"), parallel);
+        for (const char* name : {"one", "two", "one"})
+            wide->GetFileContent(name, record);
+        wide->Update();
+        wide->Update();
+        EXPECT_EQ(wide->GetAllTaskNum(), 2) << parallel;
+        RunUntilServed([&] {
+            wide->Update();
+            return got.size() == 3;
+        });
+        std::ranges::sort(got);
+        EXPECT_THAT(got, ElementsAre("1", "1", "2")) << parallel;
+    }
 }
 
 } // namespace

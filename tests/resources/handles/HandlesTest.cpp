@@ -148,6 +148,33 @@ TEST_F(HandlesTest, TwoBundleHandlesOfOnePathLeaveEachOtherTheAssetsThatTheyShar
     ExpectNothingLeft();
 }
 
+// A remembering bundle handle whose item a richer request had upgraded once destroyed, as it went, the main object that
+// the cache went on handing out.
+TEST_F(HandlesTest, ABundleHandleLeavesTheCacheTheObjectsOfItsUpgradedItem) {
+    for (const char* remember : {"before", "after"}) {
+        script.Set("remember", remember);
+        script.Run(R"(
+            got, count = {}, 0
+            bundle = native.LoadABItem("Tree", into "bundle", never, true)
+        )");
+        RunUntilTrue(script, "count == 1");
+        script.Run(R"(
+            if remember == "before" then assert(bundle:GetGO("Tree")) end
+            main = native.LoadObjItem("Tree", into "main", never)
+        )");
+        RunUntilTrue(script, "count == 2");
+        script.Run(R"(
+            assert(rawequal(bundle:GetGO("Tree"), got.main))
+            main:Dispose()
+            bundle:Dispose()
+            again = native.LoadObjItem("Tree", into "again", never)
+            assert(rawequal(got.again, got.main) and not native.isnone(got.again), remember)
+            again:Dispose()
+        )");
+    }
+    ExpectNothingLeft();
+}
+
 TEST_F(HandlesTest, AHandleWhoseTaskAScriptStopsStillAnswersOnceUnlessItIsDisposedOf) {
     DevServer server;
     script.Set("url", server.Serve("face.png", Png(8)));

@@ -1,8 +1,10 @@
 #include "resources/items/ResItem.h"
 
-#include <gtest/gtest.h>
+#include "platform/assets/TextAsset.h"
+#include "resources/Answers.h"
 
 using namespace Vesk;
+using namespace Vesk::Testing;
 
 namespace {
 
@@ -58,6 +60,32 @@ TEST(ResItemTest, AnItemThatWouldCloseACycleOrIsMissingIsRefusedAndNothingChange
     }
     tree.top->AddRef();
     EXPECT_EQ(tree.Counts(), (std::vector{1, 2, 2, 6}));
+}
+
+// An item cached as its bare bundle that a richer request upgraded once closed that bundle under the holders that had
+// been handed it, as the rebuilt content let go of the bundle once it had taken its objects.
+TEST(ResItemTest, AnUpgradeKeepsTheBundleOpenForThoseThatWereHandedIt) {
+    StartResourceManager({{"Lone.ab/Lone.txt", "lone"}, {"Lone.ab/Zed.txt", "last"}});
+    for (const auto richer : {RIContentType::RICT_AB_RESOBJ, RIContentType::RICT_AB_ASYNC_RESOBJ,
+                              RIContentType::RICT_AB_RESOBJLIST, RIContentType::RICT_AB_ASYNC_RESOBJLIST}) {
+        SCOPED_TRACE(Format("upgraded to {0}", richer));
+        Answers answers;
+        Manager().LoadRes(LoadParam::ABLoadParam("Lone", answers.callback));
+        const Ref<Bundle> bundle = As<Bundle>(answers.WaitFor(1)->res());
+        ASSERT_TRUE(bundle);
+
+        const Ref<LoadParam> request = LoadParam::ABLoadParam("Lone", answers.callback);
+        request->ricType = richer;
+        Manager().LoadRes(request);
+        EXPECT_EQ(answers.WaitFor(2), answers.items[0]);
+        EXPECT_EQ(As<TextAsset>(answers.items[1]->res())->text(), "lone");
+        const Ref<TextAsset> asset = bundle->LoadAsset<TextAsset>("Zed");
+        ASSERT_TRUE(asset);
+        EXPECT_EQ(asset->text(), "last");
+
+        answers.ReleaseAll();
+        ExpectNothingLeft();
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/device/Random.h"
 #include "platform/object/ScopeExit.h"
 #include "resources/Answers.h"
+#include "resources/handles/LoadObjItem.h"
 #include "resources/manager/ResManagerConfig.h"
 #include "support/Allocations.h"
 
@@ -162,6 +163,43 @@ TEST(ResManagerTest, OnlyABareBundleIsUpgradedAndCancellingThatKeepsTheItemAlive
     EXPECT_EQ(item->GetContentType(), RIContentType::RICT_AB_ASYNC_RESOBJ);
     EXPECT_EQ(TextOf(item), "Lone");
     answers.ReleaseAll();
+    ExpectNothingLeft();
+}
+
+// Withdrawing an upgrade that no slot had begun once logged a failed assertion, as if the upgrade had run astray.
+TEST(ResManagerTest, AnUpgradeWithdrawnBeforeItBeganIsDroppedQuietly) {
+    StartOnDiamond();
+    const LogCapture log;
+    Answers bare;
+    Manager().LoadRes(LoadParam::ABLoadParam("Lone", bare.callback));
+    const Ref<ResItem> item = bare.WaitFor(1);
+    Answers answers;
+    const std::pair<const char*, std::function<int()>> withdrawals[] = {
+        {"cancel",
+         [&] {
+             Manager().LoadRes("Lone", answers.callback);
+             return Manager().CancelLoadRes("Lone", answers.callback);
+         }},
+        {"cancel while waiting",
+         [&] {
+             Manager().LoadRes("Lone", answers.callback);
+             return Manager().CancelLoadResOnWaitTask("Lone", answers.callback);
+         }},
+        {"dispose a handle",
+         [&] {
+             LoadObjItem::Create("Lone", nullptr)->Dispose();
+             return 1;
+         }},
+    };
+    for (const auto& [name, withdraw] : withdrawals) {
+        EXPECT_EQ(withdraw(), 1) << name;
+        Settle();
+        EXPECT_EQ(item->refCount(), 1) << name;
+        EXPECT_TRUE(As<Bundle>(item->res())) << name;
+    }
+    EXPECT_TRUE(answers.items.empty());
+    EXPECT_EQ(log.Count("should in loadingState"), 0);
+    bare.ReleaseAll();
     ExpectNothingLeft();
 }
 
@@ -360,7 +398,8 @@ TEST(ResManagerTest, TheSweepDestroysABoundedNumberInEachStep) {
     EXPECT_EQ(tick(0.4), 1);
 }
 
-// A time that was NaN once kept every sweep from starting, stepping or evicting.
+// A time that was NaN once kept every sweep from starting, stepping or evicting, and so it still did when a script
+// wrote it into the setting itself.
 TEST(ResManagerTest, ASweepWithCountsBelowOneOrTimesThatAreNoNumberStillEvicts) {
     const LogCapture log;
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -371,25 +410,37 @@ TEST(ResManagerTest, ASweepWithCountsBelowOneOrTimesThatAreNoNumberStillEvicts) 
         int checkStepNum;
         float clearTime;
     };
-    for (const Case& c : std::vector<Case>{{1, 0, 0.1f, 20, 1},
-                                           {1, 10, 0.1f, 0, 1},
-                                           {1, -1, 0.1f, -5, 1},
-                                           {nan, 10, 0.1f, 20, 1},
-                                           {1, 10, nan, 20, 1},
-                                           {1, 10, 0.1f, 20, nan}}) {
-        ResCachePool::SetUpdateParam(1, 10, 0.1f, 20, 1);
-        ResCachePool::SetUpdateParam(c.checkTime, c.checkDelMaxNum, c.checkStepTime, c.checkStepNum, c.clearTime);
-        const auto pool = New<ResCachePool>();
-        for (int i = 0; i < 3; ++i)
-            pool->AddResItem(std::to_string(i), New<ResItem>());
-        RunUntil([&] {
-            TimeHelper::Update();
-            pool->Update();
-            return pool->LogPoolState().empty();
-        });
+    // Scripts may give the settings through SetUpdateParam, or write them one by one.
+    for (const bool isWritten : {false, true}) {
+        for (const Case& c : std::vector<Case>{{1, 0, 0.1f, 20, 1},
+                                               {1, 10, 0.1f, 0, 1},
+                                               {1, -1, 0.1f, -5, 1},
+                                               {nan, 10, 0.1f, 20, 1},
+                                               {1, 10, nan, 20, 1},
+                                               {1, 10, 0.1f, 20, nan}}) {
+            ResCachePool::SetUpdateParam(1, 10, 0.1f, 20, 1);
+            if (isWritten)
+                std::tie(ResCachePool::CHECK_TIME, ResCachePool::CHECK_DEL_MAX_NUM, ResCachePool::CHECK_STEP_TIME,
+                         ResCachePool::CHECK_STEP_NUM, ResCachePool::CLEAR_TIME) =
+                    std::tuple(c.checkTime, c.checkDelMaxNum, c.checkStepTime, c.checkStepNum, c.clearTime);
+            else
+                ResCachePool::SetUpdateParam(c.checkTime, c.checkDelMaxNum, c.checkStepTime, c.checkStepNum,
+                                             c.clearTime);
+            const auto pool = New<ResCachePool>();
+            for (int i = 0; i < 3; ++i)
+                pool->AddResItem(std::to_string(i), New<ResItem>());
+            // A setting that was written as NaN falls back on its first value, a sweep every 30 seconds say.
+            RunUntil(
+                [&] {
+                    TimeHelper::Update();
+                    pool->Update();
+                    return pool->LogPoolState().empty();
+                },
+                0.1f);
+        }
     }
-    EXPECT_EQ(log.Count("must be 1 or more"), 4);
-    EXPECT_EQ(log.Count("must be a number, not NaN"), 3);
+    EXPECT_EQ(log.Count("must be 1 or more"), 8);
+    EXPECT_EQ(log.Count("must be a number, not NaN"), 6);
 }
 
 TEST(ResManagerTest, ALoadWhoseTaskIsStoppedAnswersOnceAndThePathLoadsAgain) {

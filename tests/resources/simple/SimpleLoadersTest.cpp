@@ -5,6 +5,8 @@
 #include "support/DevServer.h"
 #include "support/Served.h"
 
+#include <limits>
+
 using namespace Vesk;
 using namespace Vesk::Testing;
 
@@ -97,6 +99,28 @@ TEST(SimpleDownloaderTest, TriesThreeTimesWithFreshQueriesAndCallsBackOnce) {
     SimpleDownloader::timeOutLimit = stallLimit;
     EXPECT_FALSE(SimpleDownloader::DownloadURFile("{1}", "v", finished));
     EXPECT_THAT(results, testing::ElementsAre("body", "failed", "failed"));
+}
+
+// A script's time that was NaN once kept a stalled try, or the pause before the next, from ever ending.
+TEST(SimpleDownloaderTest, ATimeThatIsNoNumberStillEndsTheDownload) {
+    DevServer server;
+    const std::string url = server.Serve("list.txt", "body");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::tuple<float*, const char*, const char*> cases[] = {
+        {&SimpleDownloader::timeOutLimit, "timeOutLimit", "silent"},
+        {&SimpleDownloader::RETRY_WAITTIME, "RETRY_WAITTIME", "404"},
+    };
+    for (const auto& [setting, name, fault] : cases) {
+        const float kept = std::exchange(*setting, nan);
+        server.SetFault("*", fault);
+        const LogCapture log;
+        std::vector<bool> results;
+        RunToEnd(SimpleDownloader::DownloadFile(url, false, [&](bool ok, Ref<WebRequest>) { results.push_back(ok); }),
+                 true);
+        *setting = kept;
+        EXPECT_EQ(results, std::vector{false}) << name;
+        EXPECT_EQ(log.Count(Format("{0} must be a number, not NaN", name)), 1) << name;
+    }
 }
 
 TEST(SimpleDownloaderTest, TheLogAndTheLastCallbackSayWhyATryFailed) {
