@@ -37,6 +37,8 @@ struct SNTcpProtocol::Shared : std::enable_shared_from_this<Shared> {
     bool noDelay = false;
 
     SNQueue<Ref<SNBuffer>> in;
+    /// Under `in.lock`: the network thread waits for the reader to take packets.
+    bool isReaderAwaited = false;
     SNQueue<Ref<SNBuffer>> out;
     SNQueue<std::string> errors;
 
@@ -128,6 +130,8 @@ struct SNTcpProtocol::Shared : std::enable_shared_from_this<Shared> {
     bool ConnectToTcpEndPoint(uint64_t attempt);
     void RunAttempt(uint64_t attempt, std::shared_ptr<TcpSocket> socket);
     void RunNetwork(TcpSocket& socket);
+    /// On the network thread: whether reading waits, since too many packets wait for the reader.
+    bool AwaitsReader();
 };
 
 uint64_t SNTcpProtocol::Shared::Close(bool notify, std::optional<uint64_t> attempt) {
@@ -259,9 +263,22 @@ void SNTcpProtocol::Shared::RunAttempt(uint64_t attempt, std::shared_ptr<TcpSock
     RunNetwork(*attemptSocket);
 }
 
+bool SNTcpProtocol::Shared::AwaitsReader() {
+    std::scoped_lock lock(in.lock);
+    if (in.Count() >= MOST_WAITING_PACKETS)
+        isReaderAwaited = true;
+    else if (in.Count() <= MOST_WAITING_PACKETS / 2)
+        isReaderAwaited = false;
+    return isReaderAwaited;
+}
+
 void SNTcpProtocol::Shared::RunNetwork(TcpSocket& connection) {
     SNFrameSplitter splitter;
     Bytes received(BUFFER_MAX_LEN);
+    {
+        std::scoped_lock lock(in.lock);
+        isReaderAwaited = false;
+    }
     for (;;) {
         // What was queued before the connection came up, the marker among it, goes first.
         for (;;) {
@@ -286,6 +303,12 @@ void SNTcpProtocol::Shared::RunNetwork(TcpSocket& connection) {
         }
 
         try {
+            // The reader tells when it has taken enough; sends wake this as well.
+            if (AwaitsReader()) {
+                if (connection.WaitNotified(TcpSocket::Forever) == TcpSocket::Wait::Interrupted)
+                    return;
+                continue;
+            }
             const TcpSocket::Wait wait = connection.WaitReadable(TcpSocket::Forever);
             if (wait == TcpSocket::Wait::Interrupted)
                 return;
@@ -441,9 +464,18 @@ void SNTcpProtocol::SendPacket(Ref<SNBuffer> buffer) {
 }
 
 bool SNTcpProtocol::ReceivePacket(Ref<SNBuffer>& buffer) {
-    std::scoped_lock lock(_shared->in.lock);
-    auto packet = _shared->in.Dequeue();
-    buffer = packet ? std::move(*packet) : nullptr;
+    bool wakesReading = false;
+    {
+        std::scoped_lock lock(_shared->in.lock);
+        auto packet = _shared->in.Dequeue();
+        buffer = packet ? std::move(*packet) : nullptr;
+        wakesReading = _shared->isReaderAwaited && _shared->in.Count() <= MOST_WAITING_PACKETS / 2;
+    }
+    if (wakesReading) {
+        std::scoped_lock lock(_shared->attemptLock);
+        if (_shared->socket)
+            _shared->socket->Notify();
+    }
     return buffer != nullptr;
 }
 

@@ -21,6 +21,10 @@ public:
     enum RespondInfoType { RIT_CLOSE_NOTIFY = 0, RIT_INTER_ERROR = 1, RIT_CUSTOM = 2 };
 
     static constexpr int BUFFER_MAX_LEN = 8192;
+    /// While this many received packets wait for the reader, the network thread reads no more, and the peer waits on
+    /// the stream's flow control, until the reader has taken half of them: a peer that sends faster than the game reads
+    /// cannot fill the memory, and nothing is lost.
+    static constexpr int MOST_WAITING_PACKETS = 1024;
     /// Milliseconds.
     static constexpr int CONNECTING_TIMEOUT = 5000;
     static constexpr int THREAD_TIMEOUT = 2000;

@@ -105,12 +105,17 @@ TcpSocket::Wait TcpSocket::WaitReadable(double seconds) {
     return WaitFor(POLLIN, seconds, true);
 }
 
+TcpSocket::Wait TcpSocket::WaitNotified(double seconds) {
+    return WaitFor(0, seconds, true);
+}
+
 TcpSocket::Wait TcpSocket::WaitFor(short events, double seconds, bool isNoticed) {
     const double end = Clock::Seconds() + seconds;
     for (;;) {
         // A notice that is not waited for stays for the next wait that is.
+        // Without events the socket is not watched at all: it would still report its end or an error at once.
         pollfd descriptors[] = {
-            {_descriptor, events, 0}, {_interrupt, POLLIN, 0}, {isNoticed ? _notice : -1, POLLIN, 0}};
+            {events ? _descriptor : -1, events, 0}, {_interrupt, POLLIN, 0}, {isNoticed ? _notice : -1, POLLIN, 0}};
         const double left = end - Clock::Seconds();
         if (left <= 0)
             return Wait::TimedOut;

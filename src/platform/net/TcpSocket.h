@@ -40,6 +40,8 @@ public:
 
     /// Waits until bytes or the end of the stream can be read, `Notify` is called, or `seconds` pass.
     Wait WaitReadable(double seconds);
+    /// Waits until `Notify` is called, or `seconds` pass, whatever the socket holds.
+    Wait WaitNotified(double seconds);
     /// Gives what could be read without waiting: 0 at the peer's orderly close, none when nothing is there. Throws
     /// SocketError, for a reset among others.
     std::optional<size_t> Receive(std::span<uint8_t> buffer);
@@ -54,7 +56,7 @@ public:
     void Notify();
 
 private:
-    /// Waits for the events on the socket, or for the interrupt, and for the notice when asked.
+    /// Waits for the events on the socket, when there are any, or for the interrupt, and for the notice when asked.
     Wait WaitFor(short events, double seconds, bool isNoticed);
     void CloseAll();
 

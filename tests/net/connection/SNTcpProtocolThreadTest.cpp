@@ -13,8 +13,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -268,6 +270,53 @@ TEST_F(SNTcpProtocolThreadTest, ADirectBufferPutsOnlyItsDataOnTheWire) {
         // rest after its position.
         EXPECT_EQ(server.Read(5), (Bytes{'x', 'y', 'z', 'y', 'z'}));
         EXPECT_EQ(client->CheckRecentState(), SNTCPClient::NOCHANGE_STATE);
+        client->Destroy();
+    }
+    ExpectNothingLeft();
+}
+
+TEST_F(SNTcpProtocolThreadTest, APeerThatSendsFasterThanTheGameReadsWaitsAndLosesNothing) {
+    {
+        Listener server;
+        const auto client = Connected(server);
+        EXPECT_EQ(server.Read(2).size(), 2) << "the marker";
+        // More than the stream's buffers at both ends hold, so that the peer must wait for the reader.
+        constexpr int frames = 16 * 1024, size = 1000;
+        std::thread peer([&] {
+            Bytes frame(size + 2, 0);
+            frame[0] = size >> 8;
+            frame[1] = size & 0xFF;
+            for (int i = 0; i < frames; ++i) {
+                std::memcpy(frame.data() + 2, &i, sizeof i);
+                server.Write(frame);
+            }
+        });
+        SNTcpProtocol& protocol = client->protocol();
+        const auto waitFor = [](auto done, int milliseconds) {
+            for (int i = 0; i < milliseconds && !done(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        // Nothing is read for a while: the packets that wait stop at the limit, give or take one read's worth.
+        constexpr int most = SNTcpProtocol::MOST_WAITING_PACKETS, oneRead = SNTcpProtocol::BUFFER_MAX_LEN / size + 1;
+        waitFor([&] { return protocol.receivedCount() >= most; }, 20000);
+        waitFor([&] { return protocol.receivedCount() > most + oneRead; }, 300);
+        EXPECT_GE(protocol.receivedCount(), most);
+        EXPECT_LE(protocol.receivedCount(), most + oneRead);
+        // Then every packet comes, in order.
+        int next = 0;
+        waitFor(
+            [&] {
+                for (Ref<SNBuffer> packet; protocol.ReceivePacket(packet); ++next) {
+                    int index = -1;
+                    std::memcpy(&index, packet->Unread().data(), sizeof index);
+                    EXPECT_EQ(index, next);
+                    packet->Recycle();
+                }
+                return next == frames;
+            },
+            60000);
+        EXPECT_EQ(next, frames);
+        peer.join();
         client->Destroy();
     }
     ExpectNothingLeft();
