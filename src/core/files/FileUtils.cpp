@@ -40,20 +40,6 @@ std::string TemporaryPathFor(const std::string& path) {
     return path.substr(0, path.size() - std::min(cut, nameLength)) + std::string(Suffix);
 }
 
-void Replace(const std::string& path, ByteView bytes) {
-    const std::string temporary = TemporaryPathFor(path);
-    try {
-        File file(temporary, File::Mode::Overwrite);
-        file.Write(bytes);
-        file.Sync();
-        if (rename(temporary.c_str(), path.c_str()) != 0)
-            throw FileError("replace", path);
-    } catch (...) {
-        unlink(temporary.c_str());
-        throw;
-    }
-}
-
 bool Write(std::string_view failure, const std::string& path, File::Mode mode, ByteView bytes) {
     return Attempt(failure, path, [&] {
         // A new file goes in under a temporary name, so that a write which fails half-way, on a full device for one,
@@ -62,7 +48,7 @@ bool Write(std::string_view failure, const std::string& path, File::Mode mode, B
         std::error_code unknown;
         const fs::file_status status = fs::status(path, unknown);
         if (mode == File::Mode::Overwrite && (!fs::exists(status) || fs::is_regular_file(status)))
-            Replace(path, bytes);
+            WriteFileAtomicallyThrough(TemporaryPathFor(path), path, bytes);
         else
             File(path, mode).Write(bytes);
         return true;

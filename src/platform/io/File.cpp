@@ -84,7 +84,10 @@ std::string ReadTextFile(const std::string& path) {
 }
 
 void WriteFileAtomically(const std::string& path, ByteView bytes, std::string_view temporarySuffix) {
-    const std::string temporary = path + std::string(temporarySuffix);
+    WriteFileAtomicallyThrough(path + std::string(temporarySuffix), path, bytes);
+}
+
+void WriteFileAtomicallyThrough(const std::string& temporary, const std::string& path, ByteView bytes) {
     File file(temporary, File::Mode::Overwrite);
     try {
         file.Write(bytes);

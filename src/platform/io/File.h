@@ -47,6 +47,8 @@ std::string ReadTextFile(const std::string& path);
 
 /// Writes under `path + temporarySuffix` and renames that over `path`, so that a kill leaves the old file or the new.
 void WriteFileAtomically(const std::string& path, ByteView bytes, std::string_view temporarySuffix = ".tmp");
+/// The same through a temporary file of the caller's naming, which must lie on the same device as `path`.
+void WriteFileAtomicallyThrough(const std::string& temporary, const std::string& path, ByteView bytes);
 
 /// The check that every path from outside passes before it is joined to a folder: it is not absolute, and holds no
 /// ".." segment and no NUL. A backslash counts as a separator.
