@@ -2,6 +2,7 @@
 
 #include "core/logging/BaseLogger.h"
 #include "platform/graphics/Texture2D.h"
+#include "platform/object/Containers.h"
 #include "platform/object/ScopeExit.h"
 #include "render/vfx/UltraCanvasGraphic.h"
 
@@ -45,14 +46,7 @@ void UIExtendManager::Register(UltraCanvasGraphic& graphic) {
 }
 
 void UIExtendManager::Deregister(UltraCanvasGraphic& graphic) {
-    const auto found = std::ranges::find(_ultraUIGraphiese, &graphic);
-    if (found == _ultraUIGraphiese.end())
-        return;
-    // One that leaves from before the walk's place moves the graphics after it up, and the walk with them, so that
-    // none of them is passed over.
-    if (size_t(found - _ultraUIGraphiese.begin()) < _next)
-        --_next;
-    _ultraUIGraphiese.erase(found);
+    RemoveFirstDuringWalk(_ultraUIGraphiese, &graphic, _next);
 }
 
 void UltraCanvasGraphic::OnEnable() {

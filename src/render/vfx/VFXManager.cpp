@@ -1,5 +1,6 @@
 #include "render/vfx/VFXManager.h"
 
+#include "platform/object/Containers.h"
 #include "platform/object/ScopeExit.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/PropertySheet.h"
@@ -83,13 +84,7 @@ void VFXManager::Register(VFXSingleton& updater) {
 }
 
 void VFXManager::Deregister(VFXSingleton& updater) {
-    const auto found = std::ranges::find(_vfxSingletons, &updater);
-    if (found == _vfxSingletons.end())
-        return;
-    // One that leaves from before the walk's place moves the updaters after it up, and the walk with them.
-    if (size_t(found - _vfxSingletons.begin()) < _nextUpdater)
-        --_nextUpdater;
-    _vfxSingletons.erase(found);
+    RemoveFirstDuringWalk(_vfxSingletons, &updater, _nextUpdater);
 }
 
 } // namespace Vesk
