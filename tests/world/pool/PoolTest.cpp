@@ -274,6 +274,25 @@ TEST_F(PoolTest, PreparationClosesOnceForEachEntry) {
     EXPECT_EQ(closed, 3);
 }
 
+TEST_F(PoolTest, AScriptCannotLowerThePreparationCountBelowNothing) {
+    int closed = 0;
+    Pool().SetPrepareOKFunc([&] { ++closed; });
+    // One lowering too many, before any preparation and while one is open.
+    EXPECT_THROW(Pool().RemPrepare(nullptr), Error);
+    EXPECT_EQ(Pool().prepareCount(), 0);
+    Pool().SetPrepare(box, 1, 1);
+    Pool().RemPrepare(nullptr);
+    EXPECT_EQ(closed, 1) << "a script may close the count early";
+    Until([&] { return Entry(box)->cacheCount() == 1; });
+    EXPECT_EQ(Pool().prepareCount(), 0);
+    EXPECT_EQ(closed, 1);
+
+    // Later preparations still end in the callback.
+    Pool().SetPrepare(ball, 1, 1);
+    Until([&] { return closed == 2; });
+    EXPECT_EQ(Pool().prepareCount(), 0);
+}
+
 TEST_F(PoolTest, ARequesterWhoseDistanceRaisesIsPassedOverAndTheOthersAreServed) {
     struct Raising final : public Object, public ILen {
         float GetLen(const Ref<Transform>&) override { throw Error("a script's distance broke"); }
@@ -389,6 +408,33 @@ TEST_F(PoolTest, ACopyOrSpareDestroyedWhileParkedIsNeverHandedOut) {
     DestroyImmediate(Pool().cachePool()->sceneObject());
     for (int i = 0; i < DuckDefine::emptyCount; ++i)
         ASSERT_TRUE(Pool().GetEmptyGo()) << i;
+}
+
+TEST_F(PoolTest, ASpareGivenBackIsHandedOutAsAFreshOne) {
+    const Ref<SceneObject> fresh = Pool().GetEmptyGo();
+    std::vector<Ref<SceneObject>> others;
+    const Ref<SceneObject> used = Pool().GetEmptyGo();
+    // As an actor leaves its root or its collider's object.
+    used->setName("1042");
+    used->tag = "Player";
+    used->setLayer(9);
+    used->transform()->SetParent(nullptr, false);
+    used->transform()->setLocalPosition({3, 4, 5});
+    used->transform()->setLocalRotation(Quaternion::Euler({0, 90, 0}));
+    used->transform()->setLocalScale({2, 2, 2});
+    used->SetActive(false);
+    Pool().RecycleEmptyGo(used);
+    while (others.size() < size_t(DuckDefine::emptyCount) && (others.empty() || others.back() != used))
+        others.push_back(Pool().GetEmptyGo());
+    ASSERT_EQ(others.back(), used);
+    EXPECT_EQ(used->name(), fresh->name());
+    EXPECT_EQ(used->tag, fresh->tag);
+    EXPECT_EQ(used->layer(), fresh->layer());
+    EXPECT_EQ(used->activeSelf(), fresh->activeSelf());
+    EXPECT_EQ(used->transform()->parent(), fresh->transform()->parent());
+    EXPECT_EQ(used->transform()->localPosition(), fresh->transform()->localPosition());
+    EXPECT_EQ(used->transform()->localRotation(), fresh->transform()->localRotation());
+    EXPECT_EQ(used->transform()->localScale(), fresh->transform()->localScale());
 }
 
 TEST_F(PoolTest, TheCacheRootAndWhatHoldsItAreNoEmptyObjectsToGiveBack) {
