@@ -93,6 +93,26 @@ TEST(TweenerTest, EachEndRunsItsOwnCallbacksOnce) {
     EXPECT_FALSE(TweenerNoMono::Current());
 }
 
+TEST(TweenerTest, AFactorThatIsNoNumberIsRefusedAndTheRunStillEnds) {
+    const Wall wall({});
+    const Ref<TweenDitherNoMono> tween = TweenDitherNoMono::Begin(wall.object, 0.5f, 0, true);
+    int ended = 0;
+    tween->AddFinishedCallback([&] { ++ended; });
+    StepFrames(1, 0.25f);
+    tween->Update();
+    EXPECT_THROW(tween->setTweenFactor(std::numeric_limits<float>::quiet_NaN()), ArgumentError);
+    EXPECT_FLOAT_EQ(tween->tweenFactor(), 0.5f);
+    tween->setTweenFactor(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(tween->tweenFactor(), 1);
+    tween->setTweenFactor(0.5f);
+    for (int frame = 0; frame < 4; ++frame) {
+        StepFrames(1, 0.25f);
+        tween->Update();
+    }
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(wall.alpha(), 0);
+}
+
 TEST(TweenerTest, FadedObjectsCanBeCopied) {
     const Wall wall({});
     TweenAlpha::Begin(wall.object, 1, 0.5f, true);
