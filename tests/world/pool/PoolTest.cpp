@@ -493,6 +493,30 @@ TEST_F(PoolTest, RecordsAndHandlesGivenBackTwiceGoToOneTaker) {
     }
 }
 
+TEST_F(PoolTest, HandlesUsedOutOfTurnSayWhatWasWrong) {
+    const Ref<DuckResult> idle = Pool().GenDuckResult(nullptr, nullptr);
+    const Ref<SmallDuck> gone = Pool().SimpleLoad(nullptr, nullptr);
+    gone->Del();
+    const struct {
+        const char* call;
+        std::function<void()> run;
+        const char* says;
+    } cases[] = {
+        {"duckMat before a swap", [&] { idle->duckMat(); }, "has no duckMat: read it after a swap"},
+        {"using_path before a swap", [&] { idle->using_path(); }, "has no using_path: read it after a swap"},
+        {"a one-shot asked after Del", [&] { gone->ReadyToWork(box); }, "was given back with Del"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.call << " did not fail";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(c.says)) << c.call;
+        }
+    }
+    idle->Del();
+}
+
 TEST_F(PoolTest, TeardownReportsClaimsAndLeavesHandlesUsable) {
     const Ref r = Requester::Asking(box);
     const Ref waiting = Requester::Asking(ball, 1, 100);
