@@ -187,6 +187,45 @@ TEST_F(OccluderFaderTest, AWallInTheWayFadesAndReturns) {
     run(8);
 }
 
+TEST_F(OccluderFaderTest, AWallHitAgainWhileItFadesBackStaysDitheredUntilItIsLeft) {
+    const struct {
+        const char* fader;
+        Ref<OccluderFader> made;
+        std::function<void()> step;
+    } cases[] = {
+        {"plain", New<WallTransparentNoMonoUtils>(camera), {}},
+        {"components", New<WallTransparentUtils>(camera), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fader);
+        c.made->AddTarget(hero);
+        const auto run = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                StepFrames(1, 0.05f);
+                c.made->LateUpdate();
+                if (const auto plain = As<WallTransparentNoMonoUtils>(c.made))
+                    plain->Update();
+            }
+        };
+        hero->setPosition({});
+        run(10);
+        ASSERT_TRUE(between.isDithered());
+        // Out of the way for a moment, then behind the wall again before it is back.
+        hero->setPosition({10, 0, 0});
+        run(2);
+        hero->setPosition({});
+        run(10);
+        EXPECT_FLOAT_EQ(between.alpha(), 0.7f);
+        EXPECT_TRUE(between.isDithered());
+        EXPECT_EQ(between.renderer->sharedMaterial()->renderQueue(), 2450);
+        hero->setPosition({10, 0, 0});
+        run(10);
+        EXPECT_EQ(between.alpha(), 1);
+        EXPECT_FALSE(between.isDithered());
+        c.made->RemoveTarget(hero);
+    }
+}
+
 TEST_F(OccluderFaderTest, MarksTheFirstRaysStartForADebugView) {
     const auto fader = New<WallTransparentNoMonoUtils>(camera);
     fader->OnDrawGizmos();
