@@ -75,6 +75,9 @@ Ref<DuckItem> DuckLoadMgr::ReadyToWork(int index, const Ref<DuckResult>& duckRes
 
 void DuckLoadMgr::SetPrepare(int index, int resType, int prepare) {
     CheckId(index);
+    // A count of copies; the entry's sums with it would leave the range of an int near its lowest.
+    if (prepare < 0)
+        throw ArgumentError(Format("The pool cannot keep {0} copies of resource {1} ready", prepare, index));
     const Ref<DuckRes> res = _dicts[size_t(GetKey(index))]->ReadyToWork(index, resType);
     if (res->cantPrepare())
         return;

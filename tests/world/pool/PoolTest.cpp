@@ -223,13 +223,16 @@ TEST_F(PoolTest, IdsThatNameNoResourceAreRefusedBeforeAnEntryIsMade) {
         int id;
         bool isPrepared;
         const char* message;
+        int prepare = 2;
     };
     for (const Case& c : {Case{0, true, "id 0 stands for no resource"}, Case{0, false, "id 0 stands for no resource"},
-                          Case{-3, true, "never negative: -3"}, Case{-3, false, "never negative: -3"}}) {
+                          Case{-3, true, "never negative: -3"}, Case{-3, false, "never negative: -3"},
+                          Case{box, true, "cannot keep -1 copies", -1},
+                          Case{box, true, "cannot keep -2147483648 copies", std::numeric_limits<int>::min()}}) {
         SCOPED_TRACE(Format("id {0}, {1}", c.id, c.isPrepared ? "prepared" : "asked for"));
         try {
             if (c.isPrepared)
-                Pool().SetPrepare(c.id, 1, 2);
+                Pool().SetPrepare(c.id, 1, c.prepare);
             else
                 Pool().ReadyToWork(c.id, r->handle);
             ADD_FAILURE() << "taken";
@@ -237,6 +240,8 @@ TEST_F(PoolTest, IdsThatNameNoResourceAreRefusedBeforeAnEntryIsMade) {
             EXPECT_THAT(error.what(), testing::HasSubstr(c.message));
         }
         EXPECT_TRUE(Pool().dicts()[0]->dict().empty()) << "no entry of the empty path, and no load of it";
+        if (c.id > 0)
+            EXPECT_FALSE(Entry(c.id));
         EXPECT_EQ(Pool().prepareCount(), 0);
     }
     r->handle->Del();
