@@ -16,12 +16,16 @@ struct FadeSteps {
         tween.EndIfInstant();
     }
 
-    /// The end of the dithering survives a later fade that does not ask for it.
+    /// A fade that keeps the dithering on drops the end of it that an interrupted fade back in had asked for: else
+    /// the wall, faded out again, would end its run opaque in the way. Other finished callbacks stay.
     template <class T>
     static void Dither(T& tween, bool untilFinished) {
         tween._renderers.StartDithering();
+        const Action endDithering{&tween._renderers, &FadedRenderers::EndDithering};
         if (untilFinished)
-            tween.AddFinishedCallback({&tween._renderers, &FadedRenderers::EndDithering});
+            tween.AddFinishedCallback(endDithering);
+        else
+            tween.RemoveFinishedCallback(endDithering);
     }
 };
 

@@ -120,6 +120,9 @@ float TweenerOf<Base, Self>::amountPerDelta() {
 
 template <class Base, class Self>
 void TweenerOf<Base, Self>::setTweenFactor(float factor) {
+    // No clamp makes a number of it, and a run from there would never reach an end or run its callbacks.
+    if (std::isnan(factor))
+        throw ArgumentError("A tweener's factor must be a number from 0 to 1, not NaN");
     _run.factor = Mathf::Clamp01(factor);
 }
 

@@ -106,7 +106,7 @@ void MapItem::AddPendingBoxObstacle() {
 }
 
 void MapItem::UpdateBoxObstacle(const std::string& id, DetVector3 pos, DetVector3 size, bool isAdd, bool updateDict) {
-    const auto stamped = _jpsObstacles.find(id);
+    auto stamped = _jpsObstacles.find(id);
     if (isAdd == (stamped != _jpsObstacles.end()))
         return;
     const Ref<PathFinder>& paths = PathFinder::Instance();
@@ -117,8 +117,13 @@ void MapItem::UpdateBoxObstacle(const std::string& id, DetVector3 pos, DetVector
         return;
     if (isAdd || stamped->second.stampedOn == grid)
         StampBox(id, Box{pos, size, grid}, isAdd);
-    if (!updateDict)
+    if (!updateDict) {
+        // A record kept after its stamp came off must not take the weight off again: the cells may carry other
+        // boxes, and a byte of weight would wrap.
+        if (!isAdd)
+            stamped.value().stampedOn = nullptr;
         return;
+    }
     if (isAdd)
         _jpsObstacles.emplace(id, Box{pos, size, grid});
     else

@@ -75,6 +75,9 @@ Ref<DuckItem> DuckLoadMgr::ReadyToWork(int index, const Ref<DuckResult>& duckRes
 
 void DuckLoadMgr::SetPrepare(int index, int resType, int prepare) {
     CheckId(index);
+    // A count of copies; the entry's sums with it would leave the range of an int near its lowest.
+    if (prepare < 0)
+        throw ArgumentError(Format("The pool cannot keep {0} copies of resource {1} ready", prepare, index));
     const Ref<DuckRes> res = _dicts[size_t(GetKey(index))]->ReadyToWork(index, resType);
     if (res->cantPrepare())
         return;
@@ -94,6 +97,9 @@ void DuckLoadMgr::AddPrepare(const Ref<DuckRes>&) {
 }
 
 void DuckLoadMgr::RemPrepare(const Ref<DuckRes>&) {
+    // Below 0, the count would never come back to 0 from above, and the callback would never come.
+    if (_needPrepare <= 0)
+        throw Error("The pool has no preparation open to close");
     --_needPrepare;
     if (_needPrepare == 0)
         DoPrepareOK();
@@ -156,8 +162,15 @@ void DuckLoadMgr::RecycleEmptyGo(const Ref<SceneObject>& go) {
     // Queued twice, one object would become the root of two views.
     if (Contains(_emptyList, go))
         return;
-    go->transform()->SetParent(_cachePool, false);
-    go->transform()->setLocalPosition({0, 0, 0});
+    // The next taker gets it as a fresh spare, not with the name, tag, layer or pose its last user gave it.
+    go->setName("DuckEmpty");
+    go->tag = "Untagged";
+    go->setLayer(0);
+    Transform& tr = *go->transform();
+    tr.SetParent(_cachePool, false);
+    tr.setLocalPosition({0, 0, 0});
+    tr.setLocalRotation(Quaternion::identity());
+    tr.setLocalScale(Vector3::one());
     _emptyList.push_back(go);
     if (!go->activeSelf())
         go->SetActive(true);

@@ -264,7 +264,8 @@ void DuckRes::ClosePrepare() {
     if (!_prepareCounted)
         return;
     _prepareCounted = false;
-    if (const Ref<DuckLoadMgr>& manager = DuckLoadMgr::Instance())
+    // A script may have lowered the count for this entry already.
+    if (const Ref<DuckLoadMgr>& manager = DuckLoadMgr::Instance(); manager && manager->prepareCount() > 0)
         manager->RemPrepare(this);
 }
 

@@ -1,6 +1,7 @@
 #include "world/pool/DuckResult.h"
 
 #include "core/logging/ZLogger.h"
+#include "platform/object/Format.h"
 #include "world/pool/DuckLoadMgr.h"
 
 namespace Vesk {
@@ -21,12 +22,23 @@ Ref<DuckResult> DuckResult::SetInfo(const Ref<ILen>& iLen, const Ref<ILoad>& iLo
     return this;
 }
 
+namespace {
+
+/// The claim whose object the slot shows; before the first swap, and after a swap to nothing, there is none.
+const Ref<DuckItem>& InUse(const Ref<DuckItem>& claim, std::string_view what) {
+    if (!claim)
+        throw Error(Format("The handle shows no pooled object yet, so it has no {0}: read it after a swap", what));
+    return claim;
+}
+
+} // namespace
+
 Ref<DuckMat> DuckResult::duckMat() const {
-    return _duckItem->duckMat();
+    return InUse(_duckItem, "duckMat")->duckMat();
 }
 
 std::string DuckResult::using_path() const {
-    return _duckItem->path();
+    return InUse(_duckItem, "using_path")->path();
 }
 
 float DuckResult::GetLen(const Ref<Transform>& tr) const {

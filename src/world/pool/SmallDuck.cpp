@@ -16,6 +16,8 @@ Ref<EngineObject> SmallDuck::res_ob() const {
 }
 
 void SmallDuck::ReadyToWork(int index) {
+    if (!_duckResult)
+        throw Error("This one-shot requester was given back with Del, and asks for nothing more");
     _duckResult->ReadyToWork(index);
 }
 

@@ -93,6 +93,26 @@ TEST(TweenerTest, EachEndRunsItsOwnCallbacksOnce) {
     EXPECT_FALSE(TweenerNoMono::Current());
 }
 
+TEST(TweenerTest, AFactorThatIsNoNumberIsRefusedAndTheRunStillEnds) {
+    const Wall wall({});
+    const Ref<TweenDitherNoMono> tween = TweenDitherNoMono::Begin(wall.object, 0.5f, 0, true);
+    int ended = 0;
+    tween->AddFinishedCallback([&] { ++ended; });
+    StepFrames(1, 0.25f);
+    tween->Update();
+    EXPECT_THROW(tween->setTweenFactor(std::numeric_limits<float>::quiet_NaN()), ArgumentError);
+    EXPECT_FLOAT_EQ(tween->tweenFactor(), 0.5f);
+    tween->setTweenFactor(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(tween->tweenFactor(), 1);
+    tween->setTweenFactor(0.5f);
+    for (int frame = 0; frame < 4; ++frame) {
+        StepFrames(1, 0.25f);
+        tween->Update();
+    }
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(wall.alpha(), 0);
+}
+
 TEST(TweenerTest, FadedObjectsCanBeCopied) {
     const Wall wall({});
     TweenAlpha::Begin(wall.object, 1, 0.5f, true);
@@ -165,6 +185,45 @@ TEST_F(OccluderFaderTest, AWallInTheWayFadesAndReturns) {
     run(2);
     DestroyImmediate(beside.object);
     run(8);
+}
+
+TEST_F(OccluderFaderTest, AWallHitAgainWhileItFadesBackStaysDitheredUntilItIsLeft) {
+    const struct {
+        const char* fader;
+        Ref<OccluderFader> made;
+        std::function<void()> step;
+    } cases[] = {
+        {"plain", New<WallTransparentNoMonoUtils>(camera), {}},
+        {"components", New<WallTransparentUtils>(camera), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fader);
+        c.made->AddTarget(hero);
+        const auto run = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                StepFrames(1, 0.05f);
+                c.made->LateUpdate();
+                if (const auto plain = As<WallTransparentNoMonoUtils>(c.made))
+                    plain->Update();
+            }
+        };
+        hero->setPosition({});
+        run(10);
+        ASSERT_TRUE(between.isDithered());
+        // Out of the way for a moment, then behind the wall again before it is back.
+        hero->setPosition({10, 0, 0});
+        run(2);
+        hero->setPosition({});
+        run(10);
+        EXPECT_FLOAT_EQ(between.alpha(), 0.7f);
+        EXPECT_TRUE(between.isDithered());
+        EXPECT_EQ(between.renderer->sharedMaterial()->renderQueue(), 2450);
+        hero->setPosition({10, 0, 0});
+        run(10);
+        EXPECT_EQ(between.alpha(), 1);
+        EXPECT_FALSE(between.isDithered());
+        c.made->RemoveTarget(hero);
+    }
 }
 
 TEST_F(OccluderFaderTest, MarksTheFirstRaysStartForADebugView) {

@@ -88,6 +88,39 @@ TEST_F(MapObstacleTest, BoxesWhoseStampsWentWithAResetLeaveTheNewGridsAlone) {
             ASSERT_EQ(PathFinder::Instance()->gridMaps.at(0)->WeightAt({x, y}), 0);
 }
 
+TEST_F(MapObstacleTest, ABoxTakenOffWhileItsRecordStaysIsNotTakenOffAgain) {
+    StartLoad();
+    RunUntil([&] { return loaded == 1; });
+    const Ref<JPSGrid> grid = PathFinder::Instance()->gridMaps.at(0);
+    const Ref<JPSGrid> search = PathFinder::Instance()->gridMaps2.at(0);
+    // Two boxes overlap at the cell of (2, 2): a second taking off of one must leave the other's weight there.
+    item->AddBoxObstacle(0, "kept", At(2, 2), At(1, 1));
+    item->AddBoxObstacle(0, "other", At(2, 2), At(0, 0));
+    int cx = 0, cz = 0;
+    grid->IsOnGrid(At(2, 2), cx, cz);
+    ASSERT_EQ(grid->WeightAt({cx, cz}), 40);
+    const struct {
+        const char* step;
+        bool removeDict;
+        int weight, stamped;
+        size_t records;
+    } steps[] = {{"taken off, record kept", false, 20, 1, 2},
+                 {"again, record kept", false, 20, 1, 2},
+                 {"again, record dropped", true, 20, 1, 1},
+                 {"once it is gone", true, 20, 1, 1}};
+    for (const auto& s : steps) {
+        item->RemoveObstacle("kept", s.removeDict);
+        EXPECT_EQ(grid->WeightAt({cx, cz}), s.weight) << s.step;
+        EXPECT_EQ(search->WeightAt({cx, cz}), s.weight) << s.step;
+        EXPECT_EQ(Stamped(), s.stamped) << s.step;
+        EXPECT_EQ(item->stampedBoxCount(), s.records) << s.step;
+    }
+    item->AddBoxObstacle(0, "kept", At(2, 2), At(0, 0));
+    EXPECT_EQ(grid->WeightAt({cx, cz}), 40) << "stamped anew once its record went";
+    item->ClearAllOB();
+    EXPECT_EQ(Stamped(), 0);
+}
+
 TEST_F(MapObstacleTest, ABoxFarLargerThanTheMapCoversItAtOnce) {
     StartLoad();
     RunUntil([&] { return loaded == 1; });

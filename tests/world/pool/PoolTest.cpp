@@ -223,13 +223,16 @@ TEST_F(PoolTest, IdsThatNameNoResourceAreRefusedBeforeAnEntryIsMade) {
         int id;
         bool isPrepared;
         const char* message;
+        int prepare = 2;
     };
     for (const Case& c : {Case{0, true, "id 0 stands for no resource"}, Case{0, false, "id 0 stands for no resource"},
-                          Case{-3, true, "never negative: -3"}, Case{-3, false, "never negative: -3"}}) {
+                          Case{-3, true, "never negative: -3"}, Case{-3, false, "never negative: -3"},
+                          Case{box, true, "cannot keep -1 copies", -1},
+                          Case{box, true, "cannot keep -2147483648 copies", std::numeric_limits<int>::min()}}) {
         SCOPED_TRACE(Format("id {0}, {1}", c.id, c.isPrepared ? "prepared" : "asked for"));
         try {
             if (c.isPrepared)
-                Pool().SetPrepare(c.id, 1, 2);
+                Pool().SetPrepare(c.id, 1, c.prepare);
             else
                 Pool().ReadyToWork(c.id, r->handle);
             ADD_FAILURE() << "taken";
@@ -237,6 +240,8 @@ TEST_F(PoolTest, IdsThatNameNoResourceAreRefusedBeforeAnEntryIsMade) {
             EXPECT_THAT(error.what(), testing::HasSubstr(c.message));
         }
         EXPECT_TRUE(Pool().dicts()[0]->dict().empty()) << "no entry of the empty path, and no load of it";
+        if (c.id > 0)
+            EXPECT_FALSE(Entry(c.id));
         EXPECT_EQ(Pool().prepareCount(), 0);
     }
     r->handle->Del();
@@ -272,6 +277,25 @@ TEST_F(PoolTest, PreparationClosesOnceForEachEntry) {
     Pool().SetPrepare(box, 1, 5);
     Pool().SetPrepare(box, 1, 1);
     EXPECT_EQ(closed, 3);
+}
+
+TEST_F(PoolTest, AScriptCannotLowerThePreparationCountBelowNothing) {
+    int closed = 0;
+    Pool().SetPrepareOKFunc([&] { ++closed; });
+    // One lowering too many, before any preparation and while one is open.
+    EXPECT_THROW(Pool().RemPrepare(nullptr), Error);
+    EXPECT_EQ(Pool().prepareCount(), 0);
+    Pool().SetPrepare(box, 1, 1);
+    Pool().RemPrepare(nullptr);
+    EXPECT_EQ(closed, 1) << "a script may close the count early";
+    Until([&] { return Entry(box)->cacheCount() == 1; });
+    EXPECT_EQ(Pool().prepareCount(), 0);
+    EXPECT_EQ(closed, 1);
+
+    // Later preparations still end in the callback.
+    Pool().SetPrepare(ball, 1, 1);
+    Until([&] { return closed == 2; });
+    EXPECT_EQ(Pool().prepareCount(), 0);
 }
 
 TEST_F(PoolTest, ARequesterWhoseDistanceRaisesIsPassedOverAndTheOthersAreServed) {
@@ -391,6 +415,33 @@ TEST_F(PoolTest, ACopyOrSpareDestroyedWhileParkedIsNeverHandedOut) {
         ASSERT_TRUE(Pool().GetEmptyGo()) << i;
 }
 
+TEST_F(PoolTest, ASpareGivenBackIsHandedOutAsAFreshOne) {
+    const Ref<SceneObject> fresh = Pool().GetEmptyGo();
+    std::vector<Ref<SceneObject>> others;
+    const Ref<SceneObject> used = Pool().GetEmptyGo();
+    // As an actor leaves its root or its collider's object.
+    used->setName("1042");
+    used->tag = "Player";
+    used->setLayer(9);
+    used->transform()->SetParent(nullptr, false);
+    used->transform()->setLocalPosition({3, 4, 5});
+    used->transform()->setLocalRotation(Quaternion::Euler({0, 90, 0}));
+    used->transform()->setLocalScale({2, 2, 2});
+    used->SetActive(false);
+    Pool().RecycleEmptyGo(used);
+    while (others.size() < size_t(DuckDefine::emptyCount) && (others.empty() || others.back() != used))
+        others.push_back(Pool().GetEmptyGo());
+    ASSERT_EQ(others.back(), used);
+    EXPECT_EQ(used->name(), fresh->name());
+    EXPECT_EQ(used->tag, fresh->tag);
+    EXPECT_EQ(used->layer(), fresh->layer());
+    EXPECT_EQ(used->activeSelf(), fresh->activeSelf());
+    EXPECT_EQ(used->transform()->parent(), fresh->transform()->parent());
+    EXPECT_EQ(used->transform()->localPosition(), fresh->transform()->localPosition());
+    EXPECT_EQ(used->transform()->localRotation(), fresh->transform()->localRotation());
+    EXPECT_EQ(used->transform()->localScale(), fresh->transform()->localScale());
+}
+
 TEST_F(PoolTest, TheCacheRootAndWhatHoldsItAreNoEmptyObjectsToGiveBack) {
     // As the persistent root holds it in the game.
     const Ref<SceneObject> holder = SceneObject::Create("keepme");
@@ -445,6 +496,30 @@ TEST_F(PoolTest, RecordsAndHandlesGivenBackTwiceGoToOneTaker) {
         c.release(first);
         c.release(second);
     }
+}
+
+TEST_F(PoolTest, HandlesUsedOutOfTurnSayWhatWasWrong) {
+    const Ref<DuckResult> idle = Pool().GenDuckResult(nullptr, nullptr);
+    const Ref<SmallDuck> gone = Pool().SimpleLoad(nullptr, nullptr);
+    gone->Del();
+    const struct {
+        const char* call;
+        std::function<void()> run;
+        const char* says;
+    } cases[] = {
+        {"duckMat before a swap", [&] { idle->duckMat(); }, "has no duckMat: read it after a swap"},
+        {"using_path before a swap", [&] { idle->using_path(); }, "has no using_path: read it after a swap"},
+        {"a one-shot asked after Del", [&] { gone->ReadyToWork(box); }, "was given back with Del"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.call << " did not fail";
+        } catch (const Error& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(c.says)) << c.call;
+        }
+    }
+    idle->Del();
 }
 
 TEST_F(PoolTest, TeardownReportsClaimsAndLeavesHandlesUsable) {
