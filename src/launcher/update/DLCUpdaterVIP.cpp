@@ -159,7 +159,10 @@ void DLCItem::DLCDown(const Ref<Object>& myLock) {
             [self = Ref(this), myLock](int result, std::string info) { self->OnFileSaved(myLock, result, info); });
         return;
     }
-    GameVersionMgr::Instance()->MarkConfig("dlcVersion", std::to_string(_dlc));
+    // A lower level asked again after a higher one is done leaves the higher one reached: its files are still there,
+    // and lowering the level would keep its missing files from every later update.
+    if (_dlc > DLCUpdaterVIP::GetCurrentDLC())
+        GameVersionMgr::Instance()->MarkConfig("dlcVersion", std::to_string(_dlc));
     ReportProgress(_size);
     // A progress callback that started another level has killed this run; finishing it now would take the new run's
     // result callback, kill the new run and tell it 0.

@@ -149,6 +149,22 @@ TEST_F(OptionalContentTest, ALevelWithNothingToFetchIsRecordedAtOnce) {
     EXPECT_FALSE(DLCUpdaterVIP::loading());
 }
 
+// A lower level asked for after a higher one was done recorded the lower one as reached, so that the higher level's
+// missing files were left out of every later update.
+TEST_F(OptionalContentTest, ALowerLevelAskedAgainLeavesTheHigherOneReached) {
+    Serve("#version,7,0,0\n" + Line("one.ab", "1", 1, 12) + Line("two.ab", "2", 1, 22),
+          {{"one_1.ab", "1"}, {"two_1.ab", "2"}});
+    for (const auto& [level, reached] : std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {1, 2}, {2, 2}}) {
+        int result = 99;
+        DLCUpdaterVIP::DownloadDLC(
+            level, nullptr, [&](int r) { result = r; }, nullptr);
+        Testing::RunUntilServed([&] { return result != 99; }, 0.05f);
+        EXPECT_EQ(result, 0) << level;
+        EXPECT_EQ(DLCUpdaterVIP::GetCurrentDLC(), reached) << level;
+    }
+    EXPECT_TRUE(versions->IsLocalResExist("two.ab"));
+}
+
 // A level outside those that exist once ended at once as a success and overwrote the level reached.
 TEST_F(OptionalContentTest, ALevelThatDoesNotExistIsRefusedAndTheRunningOneGoesOn) {
     Serve("#version,7,0,0\n" + Line("two.ab", "level", 2, 22), {{"two_2.ab", "level"}});
