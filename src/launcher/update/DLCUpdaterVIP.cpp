@@ -33,6 +33,10 @@ void Tell(const Callback& callback, const Args&... args) {
 } // namespace
 
 void DLCItem::StartDLC(int dlc, OnSize onSize, OnDownloaded onDownloaded, OnProgress onDownloadProgress) {
+    // A run started again drops the download of the one before: its result goes to that run's token, and the new run
+    // would wait on it for ever.
+    if (const Ref<SWDownloadFile> loader = std::exchange(_loader, nullptr))
+        loader->Cancel();
     _dlc = dlc;
     _lock = New<RunLock>();
     _onSize = std::move(onSize);
