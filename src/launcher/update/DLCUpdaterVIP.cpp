@@ -33,6 +33,10 @@ void Tell(const Callback& callback, const Args&... args) {
 } // namespace
 
 void DLCItem::StartDLC(int dlc, OnSize onSize, OnDownloaded onDownloaded, OnProgress onDownloadProgress) {
+    // A run started again drops the download of the one before: its result goes to that run's token, and the new run
+    // would wait on it for ever.
+    if (const Ref<SWDownloadFile> loader = std::exchange(_loader, nullptr))
+        loader->Cancel();
     _dlc = dlc;
     _lock = New<RunLock>();
     _onSize = std::move(onSize);
@@ -159,7 +163,10 @@ void DLCItem::DLCDown(const Ref<Object>& myLock) {
             [self = Ref(this), myLock](int result, std::string info) { self->OnFileSaved(myLock, result, info); });
         return;
     }
-    GameVersionMgr::Instance()->MarkConfig("dlcVersion", std::to_string(_dlc));
+    // A lower level asked again after a higher one is done leaves the higher one reached: its files are still there,
+    // and lowering the level would keep its missing files from every later update.
+    if (_dlc > DLCUpdaterVIP::GetCurrentDLC())
+        GameVersionMgr::Instance()->MarkConfig("dlcVersion", std::to_string(_dlc));
     ReportProgress(_size);
     // A progress callback that started another level has killed this run; finishing it now would take the new run's
     // result callback, kill the new run and tell it 0.

@@ -271,9 +271,14 @@ private:
     /// Single files are retried without limit, since the game cannot start without them; but never at once.
     void Fail(size_t j, const Ref<UMainUpdateHelper>& slot) {
         Retry& retry = _retries[j];
-        const float pause =
-            std::min(GameUpdateRun::longestRetryDelay,
-                     GameUpdateRun::retryDelay * std::exp2(static_cast<float>(std::min(retry.failures, 16))));
+        // Scripts set the delays: a wait that never ends, or none below nothing, would hold the run for ever or ask for
+        // the file at every frame.
+        const auto seconds = [](float value, float otherwise) {
+            return std::isfinite(value) && value >= 0 ? value : otherwise;
+        };
+        const float pause = std::min(seconds(GameUpdateRun::longestRetryDelay, GameUpdateRun::defaultLongestRetryDelay),
+                                     seconds(GameUpdateRun::retryDelay, GameUpdateRun::defaultRetryDelay) *
+                                         std::exp2(static_cast<float>(std::min(retry.failures, 16))));
         ++retry.failures;
         retry.isWaiting = true;
         retry.at = Time::unscaledTime() + pause;

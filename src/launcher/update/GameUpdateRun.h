@@ -18,9 +18,12 @@ public:
     static constexpr int PackageTries = 3;
     /// A failed single file is asked for again no sooner than this many seconds after its attempt ended, and each
     /// further failure of the same file doubles the wait, up to `longestRetryDelay`: one bad file on a content server
-    /// must not multiply its traffic across every player.
-    static inline float retryDelay = 1;
-    static inline float longestRetryDelay = 30;
+    /// must not multiply its traffic across every player. A value that is not a number of seconds from 0 up counts as
+    /// its default.
+    static constexpr float defaultRetryDelay = 1;
+    static constexpr float defaultLongestRetryDelay = 30;
+    static inline float retryDelay = defaultRetryDelay;
+    static inline float longestRetryDelay = defaultLongestRetryDelay;
 
     /// The main component's one-button dialog (title, message, button, callback, seconds until it confirms itself).
     NO_SCRIPT static inline Delegate<void(std::string, std::string, std::string, Action, float)> showConfirm;

@@ -181,8 +181,12 @@ Routine GameUpdater::UnzipAndUpdate(std::string filePath, std::string pkgFilePat
     while (_isApplying)
         co_await NextFrame();
     _isApplying = true;
-    // A task stopped before its worker ended frees the state all the same; its worker is stopped before the next one.
-    const ScopeExit release([] { _isApplying = false; });
+    // A task stopped before its worker ended frees the state all the same, and stops its worker first: left running,
+    // the worker would go on writing the installed list and the resources under whatever the main thread does next.
+    const ScopeExit release([] {
+        StopWorker();
+        _isApplying = false;
+    });
     StopWorker();
     _unzipState.Clear();
     _worker = std::jthread([filePath, pkgFilePath](std::stop_token stop) {
@@ -247,8 +251,11 @@ void GameUpdater::DoUnzipAndUpdate(const std::string& filePath, const std::strin
     int64_t applied = 0;
     float threshold = 0;
     for (const Ref<GameResVerEntry>& entry : entries) {
-        if (stop.stop_requested())
+        // Stopped, it records what it has moved into place, and leaves the package to be applied again.
+        if (stop.stop_requested()) {
+            versions->MarkAppendUpdatedResEntry(batch);
             return;
+        }
         const std::string& path = entry->filePath;
         if (!IsSafeRelativePath(path)) {
             ZLogger::Warning("[UnzipAndUpdate]: {0}[{1}] unsafe name skipped", pkgFilePath, path);

@@ -231,21 +231,24 @@ void UMainHelper::ClearLocalRes(int clearType) {
 }
 
 void UMainHelper::ClearLocalRes(int clearType, Action onDone) {
-    const auto text = ReadInstalledList();
-    auto installed =
-        std::make_shared<GameVersionList::Resources>(text ? ResourcesOf(*text) : GameVersionList::Resources());
+    const auto installedNow = [] {
+        const auto text = ReadInstalledList();
+        return text ? ResourcesOf(*text) : GameVersionList::Resources();
+    };
     // Nothing to repair is a repair done: a caller that waits for it must hear so.
-    if (installed->empty()) {
+    if (installedNow().empty()) {
         if (onDone)
             onDone();
         return;
     }
-    const auto onLoaded = [installed, clearType, onDone](Any asset) {
+    const auto onLoaded = [installedNow, clearType, onDone](Any asset) {
         const auto shippedText = SimpleLoader::GetText(asset);
         SimpleLoader::DestroyTextAsset(asset);
         const GameVersionList::Resources shipped =
             shippedText ? ResourcesOf(*shippedText) : GameVersionList::Resources();
-        for (const auto& [path, recorded] : *installed) {
+        // The records as they stand once the package's list is in, not as they stood at the call: an update that
+        // recorded a file meanwhile would see its new file taken for a damaged one and deleted.
+        for (const auto& [path, recorded] : installedNow()) {
             const Ref<GameResVerEntry> repaired = Repair(path, recorded, shipped);
             if (!repaired)
                 continue;

@@ -35,6 +35,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <regex>
 #include <set>
 
@@ -391,6 +392,35 @@ TEST_F(GameUpdateRunTest, ASpoiltSingleFileIsAskedForLessAndLessOften) {
         FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath("c.ab"));
     }
     GameUpdateRun::showConfirm = nullptr;
+}
+
+// The delays are a script's to set: a longest delay that is not a number, or an endless one, held the failed file for
+// ever and the run never ended; one below nothing asked for the file at every frame.
+TEST_F(GameUpdateRunTest, DelaysThatAreNoSecondsCountAsTheirDefaults) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float shortest, longest;
+    };
+    for (const Case& c : std::vector<Case>{{1, nan}, {1, inf}, {1, -inf}, {nan, nan}, {-1, 30}, {inf, -5}}) {
+        SCOPED_TRACE(Format("{0} {1}", c.shortest, c.longest));
+        GameUpdateRun::retryDelay = c.shortest;
+        GameUpdateRun::longestRetryDelay = c.longest;
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+        GameVersionMgr::Instance()->InitServerVersion("#version,1,0,0\n" + Line("c.ab", std::string(100000, 'c'), 3));
+        server.ClearRequests();
+        server.SetFault("/v2/res/c_3.ab", "corrupt");
+        const std::shared_ptr<bool> done = Start();
+        const float start = Time::unscaledTime();
+        Testing::RunUntilServed([&] { return Time::unscaledTime() >= start + 20; }, 0.05f);
+        // As the defaults ask, at 0, 1, 3, 7 and 15 seconds.
+        EXPECT_EQ(server.Requests("/v2/res/c_3.ab").size(), 5u);
+        server.ClearFaults();
+        Testing::RunUntilServed([&] { return *done; }, 0.05f);
+        EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+        FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath("c.ab"));
+    }
+    GameUpdateRun::retryDelay = GameUpdateRun::defaultRetryDelay;
+    GameUpdateRun::longestRetryDelay = GameUpdateRun::defaultLongestRetryDelay;
 }
 
 // A slot's download keeps its callback until it reports; the callback once held the slot, so a run that ended while a

@@ -149,6 +149,40 @@ TEST_F(OptionalContentTest, ALevelWithNothingToFetchIsRecordedAtOnce) {
     EXPECT_FALSE(DLCUpdaterVIP::loading());
 }
 
+// A lower level asked for after a higher one was done recorded the lower one as reached, so that the higher level's
+// missing files were left out of every later update.
+TEST_F(OptionalContentTest, ALowerLevelAskedAgainLeavesTheHigherOneReached) {
+    Serve("#version,7,0,0\n" + Line("one.ab", "1", 1, 12) + Line("two.ab", "2", 1, 22),
+          {{"one_1.ab", "1"}, {"two_1.ab", "2"}});
+    for (const auto& [level, reached] : std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {1, 2}, {2, 2}}) {
+        int result = 99;
+        DLCUpdaterVIP::DownloadDLC(
+            level, nullptr, [&](int r) { result = r; }, nullptr);
+        Testing::RunUntilServed([&] { return result != 99; }, 0.05f);
+        EXPECT_EQ(result, 0) << level;
+        EXPECT_EQ(DLCUpdaterVIP::GetCurrentDLC(), reached) << level;
+    }
+    EXPECT_TRUE(versions->IsLocalResExist("two.ab"));
+}
+
+// A run started again while its file loaded kept the earlier run's download, whose result it refused as a stale one,
+// and then waited on that download for ever.
+TEST_F(OptionalContentTest, ARunStartedAgainLeavesTheEarlierDownloadBehind) {
+    Serve("#version,7,0,0\n" + Line("one.ab", "first", 1, 12), {{"one_1.ab", "first"}});
+    server.SetFault("res/one_1.ab", "stall", 0, 1);
+    const Ref item = New<DLCItem>();
+    item->StartDLC(1, nullptr, nullptr, nullptr);
+    // The first request is the one held back.
+    Testing::RunUntilServed([&] { return !server.Requests("/res/one_1.ab").empty(); });
+    int result = 99;
+    item->StartDLC(
+        1, nullptr, [&](int r) { result = r; }, nullptr);
+    Testing::RunUntilServed([&] { return result != 99; }, 0.05f);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(DLCUpdaterVIP::GetCurrentDLC(), 1);
+    EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath("one.ab")), "first");
+}
+
 // A level outside those that exist once ended at once as a success and overwrote the level reached.
 TEST_F(OptionalContentTest, ALevelThatDoesNotExistIsRefusedAndTheRunningOneGoesOn) {
     Serve("#version,7,0,0\n" + Line("two.ab", "level", 2, 22), {{"two_2.ab", "level"}});

@@ -107,6 +107,33 @@ TEST_F(UMainHelperTest, ClearLocalResOfTheWaitingCallerAsksForNoCacheClear) {
     EXPECT_FALSE(Preferences::HasKey("NeedClearCache"));
 }
 
+// The repair took the records as they stood at its call and ran a frame later: a file that an update recorded meanwhile
+// was taken for a damaged copy and deleted. Run twice, it ends as once.
+TEST_F(UMainHelperTest, ClearLocalResTakesTheRecordsAsTheyStandWhenItRuns) {
+    for (const int repairs : {1, 2}) {
+        SCOPED_TRACE(repairs);
+        WriteFileAtomically(Res("x.ab"), AsBytes(std::string_view("old")));
+        WriteFileAtomically(Res("y.ab"), AsBytes(std::string_view("y")));
+        Install("#version,1,0,0\n" + Line("x.ab", Md5Of("old"), 3, 5) + Line("y.ab", Md5Of("y"), 1, 2));
+        Testing::Pack({{TPHelper::GetTPPath("GameVersion.ab/GameVersion.txt"),
+                        "#version,1,0,0\n" + Line("x.ab", "shipped", 7, 3) + Line("y.ab", "packaged", 8, 2)}});
+        int done = 0;
+        for (int k = 0; k < repairs; ++k)
+            UMainHelper::ClearLocalRes(1, [&] { ++done; });
+        // An update records a newer file before the package's list is in.
+        WriteFileAtomically(Res("x.ab"), AsBytes(std::string_view("newest")));
+        GameVersionMgr::Instance()->MarkAppendUpdatedResEntry(
+            GameResVerEntry::CreateFromStr(Format("x.ab,{0},6,9", Md5Of("newest"))));
+        RunUntil([&] { return done == repairs; });
+
+        EXPECT_EQ(ReadTextFile(Res("x.ab")), "newest");
+        EXPECT_FALSE(FileUtils::IsFileExists(Res("y.ab")));
+        const GameVersionList list = Reread();
+        EXPECT_EQ(list.FindResource("x.ab")->ToVersionStr(), "x.ab," + Md5Of("newest") + ",6,9");
+        EXPECT_EQ(list.FindResource("y.ab")->ToVersionStr(), "y.ab,packaged,8,2");
+    }
+}
+
 // A caller that waits for the repair once waited for ever on a device with no installed list.
 TEST_F(UMainHelperTest, ClearLocalResWithNothingInstalledStillCallsBack) {
     for (const bool hasList : {false, true}) {

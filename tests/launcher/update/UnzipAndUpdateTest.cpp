@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace Vesk {
 namespace {
@@ -163,6 +164,44 @@ TEST_F(UnzipAndUpdateTest, ACallerThatFailsOrStopsLeavesTheNextPackageFree) {
     StepFrames(1);
     Apply(Package({{"up_c_1_x.txt", Line("c.ab", "c", 5)}, {"c.ab", "c"}}));
     EXPECT_TRUE(GameVersionMgr::Instance()->IsLocalResExist("c.ab"));
+}
+
+// An apply whose task was stopped went on writing files and records on its worker, under whatever came next; the
+// resources it had moved into place meanwhile were left unrecorded when it was stopped at quit.
+TEST_F(UnzipAndUpdateTest, AStoppedApplyStopsItsWorkerAndRecordsWhatItMoved) {
+    constexpr int count = 2000;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::string list;
+    for (int k = 0; k < count; ++k) {
+        const std::string name = Format("many/f{0}.ab", k);
+        entries.emplace_back(name, std::string(2000, static_cast<char>('a' + k % 26)) + name);
+        list += Line(name, entries.back().second, 5);
+    }
+    entries.emplace_back("up_c_1_x.txt", list);
+    const std::string package = Package(entries);
+    const auto inPlace = [&] {
+        int n = 0;
+        for (int k = 0; k < count; ++k)
+            n += fs::exists(Res(entries[k].first));
+        return n;
+    };
+
+    const Routine stopped = GameUpdater::UnzipAndUpdate("up_c_1_x.zip", package, nullptr);
+    BaseCoroutineHelper::Instance()->StartCoroutine(stopped);
+    RunUntil([&] { return fs::exists(Res(entries[0].first)); });
+    BaseCoroutineHelper::Instance()->StopCoroutine(stopped);
+    const int atStop = inPlace();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(inPlace(), atStop) << "nothing is written after the stop";
+    EXPECT_LT(atStop, count);
+    for (int k = 0; k < count; ++k)
+        if (fs::exists(Res(entries[k].first)))
+            ASSERT_TRUE(GameVersionMgr::Instance()->IsLocalResExist(entries[k].first)) << entries[k].first;
+    EXPECT_TRUE(fs::exists(package)) << "the package stays to be applied again";
+
+    Apply(package);
+    EXPECT_EQ(inPlace(), count);
+    EXPECT_FALSE(GameVersionMgr::Instance()->IsNeedToUpdate("up_c_1_x.zip"));
 }
 
 // An archive declares each entry's size; one that claimed gigabytes was given them in memory before a byte was read,
