@@ -22,13 +22,19 @@ bool HasAllFields(const Fields& fields, std::string_view line, bool mayHaveMore)
     return false;
 }
 
+/// Empty, or ending in a separator or ".": joined to a folder, such a path names that folder and not a file in it.
+bool NamesAFile(std::string_view path) {
+    const std::string_view name = path.substr(path.find_last_of("/\\") + 1);
+    return !name.empty() && name != "." && name != "..";
+}
+
 /// The path is later joined to the persistent folder, and the list may have been downloaded.
 bool DescribesFile(std::string_view path, bool hasSize, bool hasSvnVersion, std::string_view line) {
     if (!hasSize)
         ZLogger::Error("非法的版本信息字符串（文件大小格式出错{0})", line);
     else if (!hasSvnVersion)
         ZLogger::Error("非法的版本信息字符串（文件版本格式出错{0})", line);
-    else if (!IsSafeRelativePath(path))
+    else if (!IsSafeRelativePath(path) || !NamesAFile(path))
         ZLogger::Error("非法的版本信息字符串（文件路径不安全{0})", line);
     else
         return true;

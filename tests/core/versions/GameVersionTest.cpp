@@ -54,9 +54,9 @@ TEST(GameVersionListTest, TheLastResourceAndTheFirstHeadLinesWin) {
 TEST(GameVersionListTest, MalformedAndUnsafeLinesAreLoggedAndSkipped) {
     const Testing::LogCapture log;
     using namespace std::string_literals;
-    for (const std::string& line :
-         std::vector<std::string>{"alone"s, "a,m,1", "a,m,3000000000,1", "a,m,1,x", "../a,m,1,1", "/a,m,1,1",
-                                  "#a/../../b,m,1,1", "#p,m,1,1,1", "#version,1,2", "a\0b,m,1,1"s}) {
+    for (const std::string& line : std::vector<std::string>{
+             "alone"s, "a,m,1", "a,m,3000000000,1", "a,m,1,x", "../a,m,1,1", "/a,m,1,1", "#a/../../b,m,1,1",
+             "#p,m,1,1,1", "#version,1,2", "a\0b,m,1,1"s, ",m,1,1", "a/,m,1,1", "a\\.,m,1,1", "#.,m,1,1", "#,m,1,1"}) {
         const size_t before = log.lines().size();
         EXPECT_EQ(GameVersionList::Parse("good,m,1,1\n" + line).ToString(), "good,m,1,1\n") << line;
         EXPECT_EQ(log.lines().size(), before + 1) << line;
