@@ -22,19 +22,13 @@ bool HasAllFields(const Fields& fields, std::string_view line, bool mayHaveMore)
     return false;
 }
 
-/// Empty, or ending in a separator or ".": joined to a folder, such a path names that folder and not a file in it.
-bool NamesAFile(std::string_view path) {
-    const std::string_view name = path.substr(path.find_last_of("/\\") + 1);
-    return !name.empty() && name != "." && name != "..";
-}
-
 /// The path is later joined to the persistent folder, and the list may have been downloaded.
 bool DescribesFile(std::string_view path, bool hasSize, bool hasSvnVersion, std::string_view line) {
     if (!hasSize)
         ZLogger::Error("非法的版本信息字符串（文件大小格式出错{0})", line);
     else if (!hasSvnVersion)
         ZLogger::Error("非法的版本信息字符串（文件版本格式出错{0})", line);
-    else if (!IsSafeRelativePath(path) || !NamesAFile(path))
+    else if (!GameVersionEntry::IsFilePath(path))
         ZLogger::Error("非法的版本信息字符串（文件路径不安全{0})", line);
     else
         return true;
@@ -42,6 +36,12 @@ bool DescribesFile(std::string_view path, bool hasSize, bool hasSvnVersion, std:
 }
 
 } // namespace
+
+bool GameVersionEntry::IsFilePath(std::string_view path) {
+    // Empty, or ending in a separator or a dot, a path names the folder that it is joined to.
+    const std::string_view name = path.substr(path.find_last_of("/\\") + 1);
+    return IsSafeRelativePath(path) && !name.empty() && name != "." && name != "..";
+}
 
 GameResVerEntry::GameResVerEntry(std::string filePath, std::string md5, int byteSize, int svnVersion, int resType)
     : filePath(std::move(filePath)), byteSize(byteSize), svnVersion(svnVersion), _resType(resType) {
@@ -54,7 +54,7 @@ Ref<GameResVerEntry> GameResVerEntry::CreateFromStr(std::string_view line) {
         return nullptr;
     const auto size = ParseInt(fields[2]);
     const auto svn = ParseInt(fields[3]);
-    if (!DescribesFile(fields[0], size.has_value(), svn.has_value(), line))
+    if (!DescribesFile(fields[0], size && *size >= 0, svn.has_value(), line))
         return nullptr;
     const int type = fields.size() > FieldCount ? ParseInt(fields[4]).value_or(RT_NECESSARY) : RT_NECESSARY;
     return New<GameResVerEntry>(std::move(fields[0]), std::move(fields[1]), *size, *svn, type);
@@ -97,7 +97,7 @@ Ref<GameUpdatePkgVerEntry> GameUpdatePkgVerEntry::CreateFromStr(std::string_view
         return nullptr;
     const auto size = ParseInt64(fields[2]);
     const auto svn = ParseInt(fields[3]);
-    if (!DescribesFile(fields[0], size.has_value(), svn.has_value(), line))
+    if (!DescribesFile(fields[0], size && *size >= 0, svn.has_value(), line))
         return nullptr;
     return New<GameUpdatePkgVerEntry>(fields[0], fields[1], *size, *svn);
 }
