@@ -108,7 +108,10 @@ void BaseNativeProxy::AnswerConfirm(uint64_t id, bool isConfirmed) {
         return;
     try {
         ZLogger::Warning(isConfirmed ? "***** isConfirmed" : "***** cancel");
-        (isConfirmed ? request.mapped().ok : request.mapped().cancel)();
+        const ShowConfirmCallback& callback = isConfirmed ? request.mapped().ok : request.mapped().cancel;
+        if (!callback)
+            throw Error(Format("the request gave no {0} callback", isConfirmed ? "OK" : "cancel"));
+        callback();
     } catch (const std::exception& error) {
         ZLogger::Error("NCallShowConfirm callback({0}) error ({1})", isConfirmed, error.what());
     }

@@ -28,7 +28,7 @@ bool DescribesFile(std::string_view path, bool hasSize, bool hasSvnVersion, std:
         ZLogger::Error("非法的版本信息字符串（文件大小格式出错{0})", line);
     else if (!hasSvnVersion)
         ZLogger::Error("非法的版本信息字符串（文件版本格式出错{0})", line);
-    else if (!IsSafeRelativePath(path))
+    else if (!GameVersionEntry::IsFilePath(path))
         ZLogger::Error("非法的版本信息字符串（文件路径不安全{0})", line);
     else
         return true;
@@ -36,6 +36,12 @@ bool DescribesFile(std::string_view path, bool hasSize, bool hasSvnVersion, std:
 }
 
 } // namespace
+
+bool GameVersionEntry::IsFilePath(std::string_view path) {
+    // Empty, or ending in a separator or a dot, a path names the folder that it is joined to.
+    const std::string_view name = path.substr(path.find_last_of("/\\") + 1);
+    return IsSafeRelativePath(path) && !name.empty() && name != "." && name != "..";
+}
 
 GameResVerEntry::GameResVerEntry(std::string filePath, std::string md5, int byteSize, int svnVersion, int resType)
     : filePath(std::move(filePath)), byteSize(byteSize), svnVersion(svnVersion), _resType(resType) {
@@ -48,7 +54,7 @@ Ref<GameResVerEntry> GameResVerEntry::CreateFromStr(std::string_view line) {
         return nullptr;
     const auto size = ParseInt(fields[2]);
     const auto svn = ParseInt(fields[3]);
-    if (!DescribesFile(fields[0], size.has_value(), svn.has_value(), line))
+    if (!DescribesFile(fields[0], size && *size >= 0, svn.has_value(), line))
         return nullptr;
     const int type = fields.size() > FieldCount ? ParseInt(fields[4]).value_or(RT_NECESSARY) : RT_NECESSARY;
     return New<GameResVerEntry>(std::move(fields[0]), std::move(fields[1]), *size, *svn, type);
@@ -91,7 +97,7 @@ Ref<GameUpdatePkgVerEntry> GameUpdatePkgVerEntry::CreateFromStr(std::string_view
         return nullptr;
     const auto size = ParseInt64(fields[2]);
     const auto svn = ParseInt(fields[3]);
-    if (!DescribesFile(fields[0], size.has_value(), svn.has_value(), line))
+    if (!DescribesFile(fields[0], size && *size >= 0, svn.has_value(), line))
         return nullptr;
     return New<GameUpdatePkgVerEntry>(fields[0], fields[1], *size, *svn);
 }

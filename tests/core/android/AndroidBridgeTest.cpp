@@ -58,7 +58,7 @@ TEST_F(AndroidBridgeTest, AnswersEachConfirmOnce) {
     for (const char* answer : {"2\n", "1\n1", "1\n1", "3\n1", "9\n1", "x\n1", "1", ""})
         Receive("NCallShowConfirm", answer);
     EXPECT_THAT(events, ElementsAre("asked 1", "asked 2", "asked 3", "cancel", "ok"));
-    EXPECT_EQ(log.Count("NCallShowConfirm callback("), 1);
+    EXPECT_EQ(log.Count("NCallShowConfirm callback(True) error (the request gave no OK callback)"), 1);
     EXPECT_EQ(log.Count("format is error"), 2);
     EXPECT_EQ(log.Count("data is null or empty"), 1);
 }

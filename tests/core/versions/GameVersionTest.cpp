@@ -56,7 +56,8 @@ TEST(GameVersionListTest, MalformedAndUnsafeLinesAreLoggedAndSkipped) {
     using namespace std::string_literals;
     for (const std::string& line :
          std::vector<std::string>{"alone"s, "a,m,1", "a,m,3000000000,1", "a,m,1,x", "../a,m,1,1", "/a,m,1,1",
-                                  "#a/../../b,m,1,1", "#p,m,1,1,1", "#version,1,2", "a\0b,m,1,1"s}) {
+                                  "#a/../../b,m,1,1", "#p,m,1,1,1", "#version,1,2", "a\0b,m,1,1"s, ",m,1,1", "a/,m,1,1",
+                                  "a\\.,m,1,1", "#.,m,1,1", "#,m,1,1", "a,m,-1,1", "#p,m,-1,1"}) {
         const size_t before = log.lines().size();
         EXPECT_EQ(GameVersionList::Parse("good,m,1,1\n" + line).ToString(), "good,m,1,1\n") << line;
         EXPECT_EQ(log.lines().size(), before + 1) << line;
@@ -150,9 +151,11 @@ TEST_F(GameVersionMgrTest, AConfigurationValueThatWouldSplitItsLineIsRefusedAndT
 
 TEST_F(GameVersionMgrTest, AnEntryThatWouldSplitItsLineIsRefusedAndTheListKept) {
     versions->InitLocalVersion("a,m,1,1");
-    for (const auto& [path, md5] : std::vector<std::pair<std::string, std::string>>{
-             {"b\nc", "m"}, {"b,c", "m"}, {"b", "m,1"}, {"b", "m\r"}, {"../b", "m"}, {"/b", "m"}}) {
-        const auto entry = New<GameResVerEntry>(path, md5, 1, 1, 1);
+    const std::vector<std::tuple<std::string, std::string, int>> unwritable = {
+        {"b\nc", "m", 1}, {"b,c", "m", 1}, {"b", "m,1", 1}, {"b", "m\r", 1},
+        {"../b", "m", 1}, {"/b", "m", 1},  {"b/", "m", 1},  {"b", "m", -1}};
+    for (const auto& [path, md5, size] : unwritable) {
+        const auto entry = New<GameResVerEntry>(path, md5, size, 1, 1);
         EXPECT_THROW(versions->MarkAppendUpdatedResEntry(entry), ArgumentError) << path << " " << md5;
         EXPECT_THROW(versions->AddLoadResVer(entry), ArgumentError) << path << " " << md5;
         EXPECT_THROW(versions->UpdateResVersByList({New<GameResVerEntry>("c", "m", 1, 1, 1), entry}), ArgumentError)
