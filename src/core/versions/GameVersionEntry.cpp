@@ -28,7 +28,7 @@ bool DescribesFile(std::string_view path, bool hasSize, bool hasSvnVersion, std:
         ZLogger::Error("非法的版本信息字符串（文件大小格式出错{0})", line);
     else if (!hasSvnVersion)
         ZLogger::Error("非法的版本信息字符串（文件版本格式出错{0})", line);
-    else if (!GameVersionEntry::IsFilePath(path))
+    else if (!IsSafeRelativeFilePath(path))
         ZLogger::Error("非法的版本信息字符串（文件路径不安全{0})", line);
     else
         return true;
@@ -36,12 +36,6 @@ bool DescribesFile(std::string_view path, bool hasSize, bool hasSvnVersion, std:
 }
 
 } // namespace
-
-bool GameVersionEntry::IsFilePath(std::string_view path) {
-    // Empty, or ending in a separator or a dot, a path names the folder that it is joined to.
-    const std::string_view name = path.substr(path.find_last_of("/\\") + 1);
-    return IsSafeRelativePath(path) && !name.empty() && name != "." && name != "..";
-}
 
 GameResVerEntry::GameResVerEntry(std::string filePath, std::string md5, int byteSize, int svnVersion, int resType)
     : filePath(std::move(filePath)), byteSize(byteSize), svnVersion(svnVersion), _resType(resType) {

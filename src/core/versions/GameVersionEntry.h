@@ -18,9 +18,6 @@ public:
         return other && other->IsTheSameVersion(version);
     }
 
-    /// Whether a line may name this file: joined to a folder, it must stay inside and name a file, not that folder.
-    NO_SCRIPT static bool IsFilePath(std::string_view path);
-
     /// The MD5 of a file, or the major number.
     std::string version;
 };

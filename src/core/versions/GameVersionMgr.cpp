@@ -24,7 +24,7 @@ Ref<GameVersionMgr> instance;
 /// An entry that a script made can hold what the list file cannot: it would come back as another line, or as none.
 void RefuseUnwritable(const GameResVerEntry& entry) {
     const auto splits = [](std::string_view text) { return text.find_first_of(",\r\n") != text.npos; };
-    if (splits(entry.filePath) || splits(entry.version) || !GameVersionEntry::IsFilePath(entry.filePath) ||
+    if (splits(entry.filePath) || splits(entry.version) || !IsSafeRelativeFilePath(entry.filePath) ||
         entry.byteSize < 0)
         throw ArgumentError(Format("The version entry \"{0}\" cannot stand in the list file", entry.ToVersionStr()));
 }

@@ -23,13 +23,6 @@ Ref<DriverVersionEntry> Lookup(const std::optional<DriverVersionMgr::Table>& tab
     return nullptr;
 }
 
-/// Whether a listed path can name a file of its own: not the folder itself, nor a name that stands for a folder.
-bool NamesAFile(std::string_view path) {
-    const size_t slash = path.find_last_of("/\\");
-    const std::string_view last = slash == path.npos ? path : path.substr(slash + 1);
-    return !last.empty() && last != "." && last != "..";
-}
-
 /// An MD5 text is compared as it stands: an empty one is still a text that both lists may share.
 bool DifferentVersions(const Ref<DriverVersionEntry>& local, const Ref<DriverVersionEntry>& server) {
     return !local || !server || local->version() != server->version();
@@ -82,7 +75,7 @@ DriverVersionMgr::Table DriverVersionMgr::LoadVersionsInfoFromFile(const std::st
         const Ref entry = DriverVersionEntry::StrToDriverVersionEntry(line);
         if (!entry)
             continue;
-        if (!IsSafeRelativePath(entry->filePath()) || !NamesAFile(entry->filePath())) {
+        if (!IsSafeRelativeFilePath(entry->filePath())) {
             ZLogger::Warning("[DriverVersionMgr] unsafe path skipped (absolute, climbing out or naming no file): {0}",
                              line);
             continue;

@@ -14,18 +14,6 @@
 
 namespace Vesk {
 
-namespace {
-
-/// A path that ends in a folder names no file: writing it would first clear that folder away, the "res" folder itself
-/// for an empty path.
-bool NamesAFile(std::string_view path) {
-    const size_t slash = path.find_last_of("/\\");
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    return !name.empty() && name != ".";
-}
-
-} // namespace
-
 bool SplitHoldFiles::HasTag(ByteView bytes) {
     try {
         BinaryReader reader(bytes);
@@ -86,7 +74,7 @@ void SplitHoldFiles::Unpack() {
             const Bytes bytes = text->bytes();
             if (HasTag(bytes)) {
                 std::optional<Record> record = Read(bytes);
-                if (record && (!IsSafeRelativePath(record->path) || !NamesAFile(record->path))) {
+                if (record && !IsSafeRelativeFilePath(record->path)) {
                     ZLogger::Warning("[SHA_APP_SPLIT] unsafe path skipped: {0}", record->path);
                     record.reset();
                 }

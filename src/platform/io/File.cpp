@@ -101,6 +101,11 @@ void WriteFileAtomicallyThrough(const std::string& temporary, const std::string&
     }
 }
 
+bool IsSafeRelativeFilePath(std::string_view path) {
+    const std::string_view name = path.substr(path.find_last_of("/\\") + 1);
+    return IsSafeRelativePath(path) && !name.empty() && name != "." && name != "..";
+}
+
 bool IsSafeRelativePath(std::string_view path) {
     const std::string slashed = Replace(path, "\\", "/");
     return !slashed.starts_with('/') && slashed.find('\0') == slashed.npos &&

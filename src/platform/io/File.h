@@ -53,5 +53,8 @@ void WriteFileAtomicallyThrough(const std::string& temporary, const std::string&
 /// The check that every path from outside passes before it is joined to a folder: it is not absolute, and holds no
 /// ".." segment and no NUL. A backslash counts as a separator.
 bool IsSafeRelativePath(std::string_view path);
+/// `IsSafeRelativePath`, and naming a file: not empty, nor ending in a separator, "." or "..", each of which names
+/// the folder that the path is joined to, or one above it.
+bool IsSafeRelativeFilePath(std::string_view path);
 
 } // namespace Vesk
