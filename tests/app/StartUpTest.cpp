@@ -87,11 +87,7 @@ struct StartUpTest : testing::Test {
             const Ref<Transform> child = SceneObject::Create(name)->transform();
             child->SetParent(std::exchange(layer, child));
         }
-        EventDispatcher::AddEventListener(
-            GameLoadingEvent::TaskProgUpdated,
-            Delegate<void(GameLoadingTaskType, float)>([this](GameLoadingTaskType task, float value) {
-                progress.push_back(Format("{0} {1:0.##}", task, value));
-            }));
+        EventDispatcher::AddEventListener(GameLoadingEvent::TaskProgUpdated, hearProgress);
         const auto object = SceneObject::Create("Main");
         object->tag = "MainCamera";
         object->AddComponent<Camera>();
@@ -112,11 +108,18 @@ struct StartUpTest : testing::Test {
 
     StartUpTest() { firstNote = std::ssize(StrForCS::GetAllStr()); }
     /// Ends the game as at quit, so that the next test starts it afresh.
-    ~StartUpTest() override { Testing::EndGame(); }
+    ~StartUpTest() override {
+        Testing::EndGame();
+        // The dispatcher outlives the test, and the listener holds it.
+        EventDispatcher::RemoveEventListener(GameLoadingEvent::TaskProgUpdated, hearProgress);
+    }
 
     static inline ptrdiff_t firstNote = 0;
     const Testing::LogCapture log;
     std::vector<std::string> progress;
+    const Delegate<void(GameLoadingTaskType, float)> hearProgress = [this](GameLoadingTaskType task, float value) {
+        progress.push_back(Format("{0} {1:0.##}", task, value));
+    };
     Ref<UMain> main;
 };
 

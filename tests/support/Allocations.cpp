@@ -1,5 +1,7 @@
 #include "support/Allocations.h"
 
+#include "platform/graphics/Graphics.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -9,6 +11,14 @@ thread_local int64_t allocations = 0;
 
 int64_t Vesk::Testing::AllocationCount() {
     return allocations;
+}
+
+bool Vesk::Testing::AllocationsAreOurs() {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return !Graphics::isOpen();
+#else
+    return true;
+#endif
 }
 
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)

@@ -2,6 +2,8 @@
 
 #include "core/logging/ZLogger.h"
 
+#include <string>
+
 // For tests that share their process with others: each puts back what the program has when it starts.
 
 namespace Vesk::Testing {
@@ -18,6 +20,13 @@ inline void RestartLogger() {
     ZLogger::SetLogLevels(static_cast<LogLevel>(63));
     ZLogger::SetShowStackState(true);
     ZLogger::SetWriteState(true);
+}
+
+/// Empties the logger's memory of the lines it let through, so that a test that runs after another, or twice, sees
+/// its own lines written rather than held back as repeats. Inline, for the same reason.
+inline void ForgetLoggedLines() {
+    for (int i = 0; i < ZLogger::MAX_CACHE_QUEUE_NUM; ++i)
+        ZLogger::HashString("\x01 a line that no test logs " + std::to_string(i));
 }
 
 } // namespace Vesk::Testing

@@ -1,8 +1,17 @@
+#include "resources/manager/ResManager.h"
 #include "support/AfterTest.h"
+#include "support/EachTest.h"
+#include "support/FreshState.h"
 
 namespace Vesk::Testing {
 
 // The tests of this folder also pass when the program runs them all in one process.
 const ClearAfterEachTest clearAfterEachTest;
+// The resource manager outlives a test: a bundle one test loaded would answer the next at once. A line that one test
+// logged would be held back as a repeat when the next, or the same one again, logs it.
+const RunAfterEachTest freshResourcesAndLog([] {
+    ResManager::Instance()->Clearup();
+    ForgetLoggedLines();
+});
 
 } // namespace Vesk::Testing

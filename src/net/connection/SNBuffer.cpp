@@ -100,10 +100,10 @@ void SNBuffer::Clear() {
 void SNBuffer::Reset() {
     _size = 0;
     _counter = 0;
-    if (_data.size() > KeptStorage) {
+    // The storage is kept for the next user, but not what was written in it.
+    if (_data.size() > KeptStorage)
         _data = {};
-        _length = 0;
-    }
+    _length = 0;
     _position = 0;
     _writing = true;
 }

@@ -185,10 +185,24 @@ int CodePatch::Load(ByteView patch) {
         AsText(patch).substr(at + BUILD_MARK.size(), BUILD_FIELD) != expected)
         throw PatchError("The patch was made for another build");
 
-    const int descriptor = memfd_create("vesk-patch", MFD_CLOEXEC);
-    if (descriptor < 0)
-        throw PatchError("No memory file for the patch");
-    const ScopeExit closeFile([descriptor] { close(descriptor); });
+    // The loader takes a path that names a library it holds for that library: a patch kept from an earlier load
+    // stays under the number of the memory file it came from, so a new patch is staged under a number that names none.
+    std::vector<int> descriptors;
+    const ScopeExit closeFiles([&descriptors] {
+        for (const int descriptor : descriptors)
+            close(descriptor);
+    });
+    int descriptor = -1;
+    for (;;) {
+        descriptor = memfd_create("vesk-patch", MFD_CLOEXEC);
+        if (descriptor < 0)
+            throw PatchError("No memory file for the patch");
+        descriptors.push_back(descriptor);
+        void* held = dlopen(Format("/proc/self/fd/{0}", descriptor).c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (!held)
+            break;
+        dlclose(held);
+    }
     for (size_t written = 0; written < patch.size();) {
         const ssize_t count = write(descriptor, patch.data() + written, patch.size() - written);
         if (count <= 0)

@@ -209,6 +209,8 @@ TEST_F(MatUtilTest, ChangesComeBackInWalkingOrder) {
 }
 
 TEST_F(MatUtilTest, TheSharedBlockCarriesEveryValueSetOnIt) {
+    // The block lives as long as the process: an earlier test may have left a rim value in it.
+    MatUtil::SetRimValue({}, 0);
     const Ref<SkinnedMeshRenderer> one = Part("one", {MakeMaterial("a", plain)});
     const Ref<SkinnedMeshRenderer> two = Part("two", {MakeMaterial("b", plain)});
     MatUtil::SetMatColorValue({one}, "_RimColor", {1, 0, 0, 1});

@@ -54,6 +54,8 @@ protected:
         });
     }
     void TearDown() override {
+        // Lines still in the pool drain unsent, rather than as posts to a collector that is gone under a later test.
+        Settings::Set("telemetry.apmKey", "");
         Resolver::Replace(nullptr);
         ApmSystemHelper::SetMsgFilterEx(nullptr);
         ApmSystemHelper::InitMsgFilterData();

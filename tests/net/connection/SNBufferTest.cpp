@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <random>
 
 using namespace Vesk;
@@ -69,6 +70,42 @@ TEST(SNBufferTest, FramesAPacketAndReadsItBack) {
     buffer->BeginReading(0);
     EXPECT_EQ(buffer->ReadPacketUInt16(), 0x0102);
     EXPECT_EQ(SNBuffer::Create()->DebugContent(), "");
+}
+
+TEST(SNBufferTest, ABufferTakenAgainHoldsNothingOfItsLastUse) {
+    // A recycled buffer comes back from the pool, and a cleared one is written again: neither may show the bytes of
+    // the packet it held before, past its new end or through a position in them.
+    const struct {
+        const char* name;
+        std::function<Ref<SNBuffer>(const Ref<SNBuffer>&)> again;
+    } cases[] = {
+        {"recycled",
+         [](const Ref<SNBuffer>& used) {
+             used->Recycle();
+             return SNBuffer::Create();
+         }},
+        {"cleared",
+         [](const Ref<SNBuffer>& used) {
+             used->Clear();
+             return used;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SNBuffer::ReleaseUnusedMemory();
+        const Ref<SNBuffer> used = SNBuffer::Create();
+        used->BeginWriting(false);
+        used->Write(Payload(16, 7));
+        used->EndWriting();
+        const Ref<SNBuffer> buffer = c.again(used);
+        ASSERT_EQ(buffer, used);
+        EXPECT_THROW(buffer->BeginReading(8), ArgumentError);
+        buffer->BeginWriting(4);
+        buffer->WriteByte(9);
+        buffer->BeginReading(0);
+        EXPECT_EQ(buffer->ReadBytes(5), (Bytes{0, 0, 0, 0, 9}));
+        buffer->Recycle();
+    }
 }
 
 TEST(SNBufferTest, HoldsAreCountedAndThePoolKeepsOnlySmallStorage) {

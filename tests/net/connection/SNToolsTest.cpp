@@ -14,6 +14,12 @@ using namespace Vesk::Testing;
 
 namespace {
 
+/// Sockets that join no group, for as long as it lives; a later test finds them joining it again.
+struct UnicastOnly {
+    UnicastOnly() { SNUdpProtocol::useMulticasting = false; }
+    ~UnicastOnly() { SNUdpProtocol::useMulticasting = true; }
+};
+
 TEST(SNToolsTest, AddressesAndEndPointsResolve) {
     LogCapture log;
     Resolver::Replace([](const std::string& host) -> std::vector<IpAddress> {
@@ -73,10 +79,11 @@ TEST(SNToolsTest, TheMulticastGroupIsASetting) {
     EXPECT_FALSE(socket.Start(0));
     EXPECT_FALSE(socket.isActive());
     EXPECT_EQ(log.Count("[SN] Udp.Start: The setting net.multicastGroup must be an IPv4 address"), 1);
+    Settings::Set("net.multicastGroup", Json());
 }
 
 TEST(SNToolsTest, DatagramsSkipTheirHeaderAndLeaveInOrder) {
-    SNUdpProtocol::useMulticasting = false;
+    const UnicastOnly unicast;
     SNUdpProtocol listener;
     ASSERT_TRUE(listener.Start(0));
     Ref<SNBuffer> buffer;
@@ -121,7 +128,7 @@ TEST(SNToolsTest, DatagramsSkipTheirHeaderAndLeaveInOrder) {
 
 TEST(SNToolsTest, ADatagramPortBeyondSixteenBitsIsRefusedRatherThanCut) {
     LogCapture log;
-    SNUdpProtocol::useMulticasting = false;
+    const UnicastOnly unicast;
     int port;
     {
         UdpSocket probe;
@@ -160,7 +167,7 @@ TEST(SNToolsTest, ADatagramPortBeyondSixteenBitsIsRefusedRatherThanCut) {
 
 TEST(SNToolsTest, ADatagramLongerThanTheReceiveArrayIsReportedRatherThanCut) {
     LogCapture log;
-    SNUdpProtocol::useMulticasting = false;
+    const UnicastOnly unicast;
     SNUdpProtocol listener;
     int port;
     {

@@ -11,6 +11,7 @@
 #include "platform/device/Screen.h"
 #include "platform/graphics/DrawList.h"
 #include "platform/graphics/Texture2D.h"
+#include "platform/object/ScopeExit.h"
 #include "support/Allocations.h"
 #include "support/CanvasFixture.h"
 #include "support/Content.h"
@@ -75,7 +76,8 @@ TEST(CanvasTest, GraphicsShareBatchesAndAnUnchangedCanvasDoesNoWork) {
     draws[0].mesh->gpu().isStale = false;
     const int64_t allocations = AllocationCount();
     StepFrames(5);
-    EXPECT_EQ(AllocationCount(), allocations);
+    if (AllocationsAreOurs())
+        EXPECT_EQ(AllocationCount(), allocations);
     EXPECT_FALSE(draws[0].mesh->gpu().isStale);
 
     image->rectTransform()->setAnchoredPosition({70, 50});
@@ -134,10 +136,14 @@ TEST(CanvasTest, ASpriteAsksOnceForItsAtlasAndShowsItWhenItComes) {
           {"View.ab/Coin.asset", R"({"$type": "Sprite", "atlasTag": "Icons"})"}});
     std::vector<std::string> tags;
     SpriteAtlas::Delivery deliver;
-    SpriteAtlas::atlasRequested += [&](std::string tag, SpriteAtlas::Delivery callback) {
+    // The event lives as long as the process: the handler leaves with this test's locals.
+    const Delegate<void(std::string, SpriteAtlas::Delivery)> hear = [&](std::string tag,
+                                                                        SpriteAtlas::Delivery callback) {
         tags.push_back(tag);
         deliver = callback;
     };
+    SpriteAtlas::atlasRequested += hear;
+    const ScopeExit stopHearing([&] { SpriteAtlas::atlasRequested -= hear; });
     const auto load = [](std::string bundle, std::string asset) {
         return Bundle::LoadFromFile(Application::packagePath() + "/" + bundle)->LoadAsset(asset);
     };

@@ -36,6 +36,8 @@ TEST(Json, KeepsOrderAndIntegersAndSurvivesDeepNesting) {
 TEST(Preferences, OutliveTheRun) {
     const std::string package = Application::packagePath();
     const std::string data = Application::persistentDataPath();
+    // The store keeps what it read for its folder, and an earlier test's file went with that test's folders.
+    Preferences::DeleteAll();
     Preferences::SetInt("volume", 3);
     Preferences::SetFloat("scale", 2);
 

@@ -29,18 +29,27 @@ Bytes Patch(std::string_view variant) {
 
 int (*volatile target)(int) = &PatchTarget;
 
+// A patch stays for the life of the process, so each test compares with what the earlier ones left.
 TEST(CodePatch, RefusesAnotherBuildsPatchBeforeAnyOfItRuns) {
+    vesk_patch_ran = 0;
+    const int before = target(5);
     EXPECT_THROW(CodePatch::Load(Patch("good")), PatchError) << "a patch that was never stamped";
     EXPECT_THROW(CodePatch::Load(CodePatch::Stamp(Patch("good"), "0123abcd")), PatchError);
     EXPECT_EQ(vesk_patch_ran, 0);
-    EXPECT_EQ(target(5), 6);
+    EXPECT_EQ(target(5), before);
 }
 
 TEST(CodePatch, RefusesAPatchThatNamesWhatItCannotRedirect) {
-    for (const std::string_view variant : {"unknown", "unpatchable"}) {
-        EXPECT_THROW(CodePatch::Load(CodePatch::Stamp(Patch(variant), CodePatch::ProgramBuildId())), PatchError)
-            << variant;
-        EXPECT_EQ(target(5), 6) << "nothing of a refused patch is redirected";
+    // Refused whether or not a patch was kept before it: the one kept must not answer for the new one.
+    for (const bool afterAKeptOne : {false, true}) {
+        if (afterAKeptOne)
+            ASSERT_EQ(CodePatch::Load(CodePatch::Stamp(Patch("good"), CodePatch::ProgramBuildId())), 1);
+        const int before = target(5);
+        for (const std::string_view variant : {"unknown", "unpatchable"}) {
+            EXPECT_THROW(CodePatch::Load(CodePatch::Stamp(Patch(variant), CodePatch::ProgramBuildId())), PatchError)
+                << variant << (afterAKeptOne ? " after a kept patch" : "");
+            EXPECT_EQ(target(5), before) << "nothing of a refused patch is redirected";
+        }
     }
     EXPECT_FALSE(CodePatch::IsPatchable(reinterpret_cast<const void*>(&PlainValue)));
     EXPECT_THROW(CodePatch::Stamp(AsBytes("no field"), "x"), PatchError);
@@ -48,12 +57,15 @@ TEST(CodePatch, RefusesAPatchThatNamesWhatItCannotRedirect) {
 
 TEST(CodePatch, RedirectsEveryCaller) {
     ASSERT_FALSE(CodePatch::ProgramBuildId().empty());
+    vesk_patch_ran = 0;
     EXPECT_EQ(CodePatch::Load(CodePatch::Stamp(Patch("good"), CodePatch::ProgramBuildId())), 1);
     EXPECT_EQ(vesk_patch_ran, 1);
     EXPECT_EQ(PatchTarget(5), 15);
     EXPECT_EQ(target(7), 21);
     // A later patch may redirect the same function again.
+    vesk_patch_ran = 0;
     EXPECT_EQ(CodePatch::Load(CodePatch::Stamp(Patch("good"), CodePatch::ProgramBuildId())), 1);
+    EXPECT_EQ(vesk_patch_ran, 1) << "the later patch is loaded itself";
     EXPECT_EQ(target(2), 6);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace Vesk {
 namespace {
 
@@ -24,9 +26,10 @@ TEST(Slab, LaysOutObjectsInOrderAndHandsOutAFreedPlaceFirst) {
 #ifndef VESK_SLAB_OFF
     int adjacent = 0;
     for (size_t i = 1; i < made.size(); ++i)
-        adjacent += reinterpret_cast<uintptr_t>(made[i].get()) - reinterpret_cast<uintptr_t>(made[i - 1].get()) ==
-                    sizeof(Packed);
-    // Only where one block ends and the next begins may two neighbours lie apart.
+        adjacent += std::abs(reinterpret_cast<intptr_t>(made[i].get()) -
+                             reinterpret_cast<intptr_t>(made[i - 1].get())) == static_cast<intptr_t>(sizeof(Packed));
+    // Only where one block ends and the next begins may two neighbours lie apart. Places that earlier objects gave back
+    // come again last freed first, side by side the other way.
     EXPECT_GE(adjacent, 95);
 
     Packed* const freed = made[40].get();

@@ -43,6 +43,7 @@ TEST_F(WebRequestThreadTest, FetchesEveryKindOfAddress) {
     Finish(WebRequest::GetFile(http + "/a%20b.txt", target));
     EXPECT_TRUE(Finish(WebRequest::GetFile(http + "/missing", target))->isHttpError());
     EXPECT_EQ(ReadTextFile(target), "hello");
+    Settings::Set("web.certificateFile", Json());
 }
 
 TEST_F(WebRequestThreadTest, TellsNetworkErrorsFromErrorStatuses) {

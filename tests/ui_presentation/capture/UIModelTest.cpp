@@ -167,8 +167,12 @@ TEST_F(UIModelTest, ASizeTheDeviceCannotMakeLeavesNothingBehindAndChangesNothing
 class UIModelWithoutFloatsTest : public UIModelTest {
 protected:
     void SetUp() override {
+        // The device stays open for the rest of the process, so one opened without float targets would take them
+        // from every later test: this runs only as the process's one test.
         if (Graphics::isOpen())
             GTEST_SKIP() << "An earlier test of this process opened the device with float targets";
+        if (UnitTest::GetInstance()->test_to_run_count() > 1)
+            GTEST_SKIP() << "Later tests of this process would meet a device without float targets";
         Settings::Set("graphics.floatTargets", false);
         UIModelTest::SetUp();
     }
