@@ -6,6 +6,7 @@
 #include "platform/tasks/FrameHook.h"
 #include "platform/web/WebRequest.h"
 
+#include <deque>
 #include <vector>
 
 namespace Vesk {
@@ -18,7 +19,10 @@ struct Pending {
     HttpUtils::OnFail onFail;
 };
 
+/// Under way, each a connection of its own.
 std::vector<Pending> pending;
+/// Made and not yet sent, in the order of their `Get`.
+std::deque<Pending> waiting;
 
 void LogError(const std::string& url, const std::string& message) {
     Logger::Error(Logger::DebugMode ? Format("Http Error: {0}\n{1}", url, message) : message);
@@ -59,13 +63,30 @@ void DeliverAnswers() {
     }
 }
 
-const FrameHook deliverAnswers(FramePhase::Operations, DeliverAnswers);
-const FrameHook abortAtQuit(FramePhase::Quit, [] { pending.clear(); });
+// A collector that takes the requests and never answers would otherwise hold a connection for each of them until it
+// times out, and a game that reports more often than that could soon open no file.
+void SendWaiting() {
+    while (!waiting.empty() && pending.size() < HttpUtils::MostUnderWay) {
+        Pending next = std::move(waiting.front());
+        waiting.pop_front();
+        next.request->Send();
+        pending.push_back(std::move(next));
+    }
+}
+
+const FrameHook deliverAnswers(FramePhase::Operations, [] {
+    DeliverAnswers();
+    SendWaiting();
+});
+const FrameHook abortAtQuit(FramePhase::Quit, [] {
+    waiting.clear();
+    pending.clear();
+});
 
 } // namespace
 
 size_t HttpUtils::PendingCount() {
-    return pending.size();
+    return pending.size() + waiting.size();
 }
 
 void HttpUtils::Get(const std::string& url, OnDone onDone, OnFail onFail) {
@@ -82,8 +103,13 @@ void HttpUtils::Get(const std::string& url, OnDone onDone, OnFail onFail) {
             onFail(NotAcceptable);
         return;
     }
-    pending.push_back({request, url, std::move(onDone), std::move(onFail)});
-    request->Send();
+    if (waiting.size() >= MostWaiting) {
+        // Like an answer that never came: logged, and no callback.
+        LogError(waiting.front().url, "Dropped unsent, behind too many requests that have not ended");
+        waiting.pop_front();
+    }
+    waiting.push_back({request, url, std::move(onDone), std::move(onFail)});
+    SendWaiting();
 }
 
 } // namespace Vesk

@@ -12,6 +12,10 @@ class SCRIPT_CLASS("PerformanceStatic") HttpUtils {
 public:
     /// In milliseconds, for the whole request and for a time without traffic.
     static inline int TIMEOUT = 60000;
+    /// At most this many requests are under way at once; later ones wait their turn, at most `MostWaiting` of them,
+    /// the oldest dropped first with an error logged.
+    static constexpr size_t MostUnderWay = 32;
+    static constexpr size_t MostWaiting = 1000;
     /// The status given when the request cannot even be made.
     static constexpr int NotAcceptable = 406;
 
@@ -21,7 +25,7 @@ public:
     /// A status other than 200 calls `onFail`; a transfer that brings no answer at all is only logged.
     PATCHABLE static void Get(const std::string& url, OnDone onDone, OnFail onFail);
 
-    /// Requests that have not ended yet.
+    /// Requests that have not ended yet, under way or waiting.
     NO_SCRIPT static size_t PendingCount();
 };
 

@@ -121,9 +121,22 @@ DetVector3 JPSAgent::gridCenterPos() const {
 void JPSAgent::setDest(DetVector3 dest) {
     if (moving() && JPSUtil::InSamePos(dest, _dest))
         return;
+    // A plan that throws, such as one on a finder without a fence grid, leaves the agent as it was: idle, or on its way
+    // to the old destination, rather than walking toward a point that it has no path to.
+    const bool wasMoving = _moving, wasArriving = _directArrive;
+    const DetVector3 oldDest = _dest;
+    const DetNumber oldF = _f;
     _moving = true;
     _dest = dest;
-    CalculatePath(true);
+    try {
+        CalculatePath(true);
+    } catch (...) {
+        _moving = wasMoving;
+        _dest = oldDest;
+        _directArrive = wasArriving;
+        _f = oldF;
+        throw;
+    }
 }
 
 void JPSAgent::setUseFinder2(bool isUsed) {

@@ -35,6 +35,10 @@ void NewPathFinder::SetGraph(const Ref<LuaTable>& graph) {
         for (const Any& key : graph->Keys())
             if (key.TryGet<int64_t>())
                 AddTile(*graph->Get<Ref<LuaTable>>(key));
+        // A node for each side that a move can enter by, and one for the origin, made once for the board.
+        for (auto& [id, tile] : _gridDict)
+            while (std::ssize(tile.nodes) <= _edgeCount)
+                tile.nodes.push_back(New<GraphNode>());
         _graphReady = true;
     } catch (const std::exception& error) {
         ClearGraph();
@@ -120,17 +124,16 @@ std::vector<int> NewPathFinder::GetPath(int originKey, int targetKey, bool isNot
 
 void NewPathFinder::ClearData() {
     _queue.Clear();
-    // The nodes are made once per side and reset for every search, which also breaks the parent chains.
-    for (auto& [id, tile] : _gridDict) {
-        for (const Ref<GraphNode>& node : tile.nodes)
-            node->Reset();
-        while (std::ssize(tile.nodes) <= _edgeCount)
-            tile.nodes.push_back(New<GraphNode>());
-    }
+    // Only the nodes that the last search reached hold data, and a search near its origin reaches few of a large
+    // board's: those alone are reset, which also breaks their parent chains.
+    for (const Ref<GraphNode>& node : _reached)
+        node->Reset();
+    _reached.clear();
 }
 
 Ref<GraphNode> NewPathFinder::Search(Tile& origin, const Ref<BaseGrid>& target, bool isNotForbid) {
     ClearData();
+    _reached.push_back(origin.nodes[0]);
     origin.nodes[0]->SetData(origin.grid, nullptr, 0, 1, origin.grid->HValue(target), origin.grid->GetKey());
     _queue.Push(origin.nodes[0]);
     while (!_queue.Empty()) {
@@ -158,6 +161,8 @@ void NewPathFinder::Expand(const Ref<GraphNode>& node, const Ref<BaseGrid>& targ
         const float GValue = node->GValue() + 1, HValue = next->grid->HValue(target);
         if (const Ref<GraphNode>& stored = next->nodes[side];
             !stored->HasData() || GraphNode::Compare(stored->FValue(), stored->Dir(), GValue + HValue, side) > 0) {
+            if (!stored->HasData())
+                _reached.push_back(stored);
             stored->SetData(next->grid, node, side, GValue, HValue, key);
             _queue.Push(stored);
         }

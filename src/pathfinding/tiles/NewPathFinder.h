@@ -49,6 +49,8 @@ private:
     const TileFactory _makeTile;
     std::unordered_map<int, Tile> _gridDict;
     PriorityQueue<Ref<GraphNode>> _queue;
+    /// The nodes that the last search gave data.
+    std::vector<Ref<GraphNode>> _reached;
     /// The most neighbours that any tile of the board has. Sides with higher numbers are never followed.
     int _edgeCount = 0;
     bool _graphReady = false;

@@ -274,5 +274,25 @@ TEST_F(StatisticsCollectorTest, EachAnswerReachesItsCallbackOnceAndTheQuitNone) 
     EXPECT_EQ(log.Count("Request aborted"), 0);
 }
 
+/// A collector that takes the requests and never answers holds a connection for at most the first few of them; the
+/// others wait their turn, the oldest dropped beyond a limit, and the quit ends them all without a callback.
+TEST_F(StatisticsCollectorTest, ACollectorThatNeverAnswersHoldsOnlyAFewConnections) {
+    server.SetFault("/never", "silent");
+    int calls = 0;
+    const size_t sent = HttpUtils::MostUnderWay + HttpUtils::MostWaiting + 3;
+    for (size_t i = 0; i < sent; ++i)
+        HttpUtils::Get(
+            server.Url("never?" + std::to_string(i)), [&](const std::string&) { ++calls; }, [&](int) { ++calls; });
+    RunUntil([&] { return server.Requests("/never").size() >= HttpUtils::MostUnderWay; });
+    StepFrames(5);
+    EXPECT_EQ(server.Requests("/never").size(), HttpUtils::MostUnderWay);
+    EXPECT_EQ(HttpUtils::PendingCount(), HttpUtils::MostUnderWay + HttpUtils::MostWaiting);
+    EXPECT_EQ(log.Count("Dropped unsent"), 3);
+
+    FrameLoop::Quit();
+    EXPECT_EQ(HttpUtils::PendingCount(), 0u);
+    EXPECT_EQ(calls, 0);
+}
+
 } // namespace
 } // namespace Vesk

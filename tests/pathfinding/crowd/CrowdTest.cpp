@@ -199,6 +199,28 @@ TEST(CrowdTest, AnAgentThatWasNeverSetUpSaysSoWhenGivenGrids) {
     }
 }
 
+TEST(CrowdTest, ADestinationWhosePlanThrowsLeavesTheAgentAsItWas) {
+    // A finder without a fence grid cannot search: the agent stays idle, or keeps to its old destination.
+    for (const bool wasMoving : {false, true})
+        for (const bool plansAlone : {false, true}) {
+            SCOPED_TRACE(testing::Message() << wasMoving << plansAlone);
+            Battlefield field(Yard());
+            JPSAgent& agent = field.Spawn(Spot(500, 500));
+            agent.setUseFinder2(plansAlone);
+            if (wasMoving)
+                agent.setDest(Spot(1500, 500));
+            ASSERT_EQ(agent.moving(), wasMoving);
+            const DetVector3 dest = agent.dest();
+            const bool directArrive = agent.directArrive();
+
+            agent.SetFenceGrid(nullptr, nullptr);
+            EXPECT_THROW(agent.setDest(Spot(900, 900)), MissingObjectError);
+            EXPECT_EQ(agent.moving(), wasMoving);
+            EXPECT_EQ(agent.dest(), dest);
+            EXPECT_EQ(agent.directArrive(), directArrive);
+        }
+}
+
 TEST(CrowdTest, APairWhoseKeyIsTakenIsSkippedUnlessTheOtherAxisMeetsItReversed) {
     JPSDefine::nearWallDis = DetNumber(0);
     for (const int dz : {10, -10}) {
