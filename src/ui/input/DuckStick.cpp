@@ -4,6 +4,8 @@
 #include "platform/object/Format.h"
 #include "ui/input/EasyDuck.h"
 
+#include <cmath>
+
 namespace Vesk {
 namespace {
 
@@ -11,10 +13,27 @@ Ref<RectTransform> AddPart(std::string name, const Ref<Transform>& parent, Vecto
     const Ref<SceneObject> object = SceneObject::Create(std::move(name));
     object->setLayer(EasyDuck::PassThroughLayer);
     Ref<RectTransform> rect = object->AddComponent<RectTransform>();
-    rect->SetParent(parent, false);
+    try {
+        rect->SetParent(parent, false);
+    } catch (...) {
+        // Refused, as under a hook too deep for its tree: the part goes rather than stay behind on its own.
+        EngineObject::DestroyImmediate(object);
+        throw;
+    }
     rect->setLocalPosition({});
     rect->setSizeDelta(size);
     return rect;
+}
+
+// The direction of length 1 along `d`, for any finite `d`: scaling by its larger component first keeps a large one
+// from overflowing its length and a small one from losing it.
+Vector2 UnitDirection(Vector2 d) {
+    const float larger = std::max(std::abs(d.x), std::abs(d.y));
+    return larger > 0 ? (d / larger).normalized() : Vector2();
+}
+
+bool IsFinite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
 } // namespace
@@ -27,7 +46,13 @@ Ref<DuckStick> DuckStick::AddDuckStick(int kind, const Ref<Transform>& hook, Rep
     Ref<DuckStick> stick = New<DuckStick>();
     EasyDuck::Instance()->AddDuck(stick);
     stick->_stickType = static_cast<StickType>(kind);
-    stick->Build(*hookObject);
+    try {
+        stick->Build(*hookObject);
+    } catch (...) {
+        // A hook that cannot carry the stick leaves nothing of it in the touch manager or the scene.
+        stick->Dispose();
+        throw;
+    }
     stick->_onStart = std::move(onStart);
     stick->_onTouch = std::move(onTouch);
     stick->_onEnd = std::move(onEnd);
@@ -77,6 +102,8 @@ void DuckStick::setKeySimc(bool isOn) {
 }
 
 void DuckStick::SetSimcDir(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        throw ArgumentError(Format("SetSimcDir: ({0}, {1}) is no direction", x, y));
     ClearAxis();
     simcDir = {x, y};
 }
@@ -97,7 +124,7 @@ void DuckStick::Update() {
     if (!direction)
         return ReleaseKeys();
 
-    _thumb->setAnchoredPosition(direction->normalized() * thumbRadius);
+    _thumb->setAnchoredPosition(UnitDirection(*direction) * thumbRadius);
     if (std::exchange(_keyUse, true)) {
         if (_onTouch)
             _onTouch(stick());
@@ -167,7 +194,8 @@ bool DuckStick::IsHeldBy(const DuckFinger& finger) const {
 std::optional<Vector2> DuckStick::SimulatedDirection() {
     if (_axes)
         simcDir = {Input::GetAxis(_axes->first), Input::GetAxis(_axes->second)};
-    if (simcDir != Vector2::zero())
+    // A script may write the field itself: a direction that is not finite gives way to the keys.
+    if (simcDir != Vector2::zero() && IsFinite(simcDir))
         return simcDir;
 
     const bool up = Input::GetKey(upKey), down = Input::GetKey(downKey);

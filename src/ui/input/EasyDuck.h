@@ -50,6 +50,8 @@ public:
     /// A mask of layers.
     int IgnoreLayer = 1 << PassThroughLayer;
 
+    /// The controls, in the order in which they are asked.
+    NO_SCRIPT const std::vector<Ref<Duck>>& duckList() const { return _duckList; }
     /// The slots, by finger id.
     PROPERTY const std::array<Ref<DuckFinger>, maxFingerNum>& touches() const { return _touches; }
 
