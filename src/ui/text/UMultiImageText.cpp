@@ -7,6 +7,8 @@
 #include "resources/atlases/UIResLoadMgr.h"
 #include "ui/widgets/UEventListener.h"
 
+#include <unordered_set>
+
 namespace Vesk {
 namespace {
 
@@ -276,7 +278,14 @@ void UMultiImageText::SetHeightToText() {
                                                               textComponent->preferredHeight());
 }
 
+void UMultiImageText::CloseGaps() {
+    for (std::vector<ImageItem>* pool : {&normalImageList, &linkEventImageList})
+        std::erase_if(*pool, [](const ImageItem& item) { return !item.image; });
+    _freeImagesFrom = _freeAreasFrom = 0;
+}
+
 void UMultiImageText::Clear() {
+    CloseGaps();
     showLineCounter = 0;
     realShowContent.clear();
     currentLine.clear();
@@ -286,7 +295,6 @@ void UMultiImageText::Clear() {
     linkList.clear();
     currentLink = {};
     for (std::vector<ImageItem>* pool : {&normalImageList, &linkEventImageList}) {
-        std::erase_if(*pool, [](const ImageItem& item) { return !item.image; });
         for (ImageItem& item : *pool) {
             if (item.active)
                 item.image->SetActive(false);
@@ -333,6 +341,7 @@ void UMultiImageText::setMsg(const std::optional<std::string>& message) {
     _textGenerator->Populate(realShowContent, Settings());
     ResetImagePosition();
     CreateLinkEventImage();
+    CloseGaps();
 }
 
 Vector2 UMultiImageText::calcSize(const std::optional<std::string>& message) {
@@ -679,10 +688,12 @@ void UMultiImageText::JoinShowContent() {
 }
 
 ImageItem UMultiImageText::TakeFrom(std::vector<ImageItem>& pool, bool isClickArea) {
-    for (auto item = pool.begin(); item != pool.end(); ++item)
-        if (!item->active && item->image) {
-            ImageItem taken = std::move(*item);
-            pool.erase(item);
+    // A taken item leaves a gap, closed once the layout is done: erasing it at once would move the rest of a pool of
+    // thousands on every take. Before the cursor lie only gaps and items in use.
+    size_t& from = &pool == &normalImageList ? _freeImagesFrom : _freeAreasFrom;
+    for (; from < pool.size(); ++from)
+        if (ImageItem& item = pool[from]; !item.active && item.image) {
+            ImageItem taken = std::exchange(item, {});
             taken.image->SetActive(true);
             taken.active = true;
             if (const Ref<Image> image = taken.image->GetComponent<Image>()) {
@@ -918,9 +929,22 @@ void UMultiImageText::OnDestroy() {
     if (_onResize)
         ScreenResizeHelper::RemoveCallback(_onResize);
     _onResize = {};
-    for (std::vector<ImageItem>* pool : {&normalImageList, &linkEventImageList}) {
+    // A child that goes is looked for among its siblings from the back, so the pooled objects go in the reverse of
+    // their order below the text; the two pools' objects lie mixed there.
+    std::unordered_set<const Object*> pooled;
+    for (std::vector<ImageItem>* pool : {&normalImageList, &linkEventImageList})
         for (const ImageItem& item : *pool)
             if (item.image)
+                pooled.insert(item.image.identity());
+    if (gameObject)
+        for (int i = gameObject->transform()->childCount(); i-- > 0 && !pooled.empty();)
+            if (const Ref<SceneObject> child = gameObject->transform()->GetChild(i)->sceneObject();
+                pooled.erase(child.identity()))
+                DestroyImmediate(child);
+    // Then those that a script moved elsewhere.
+    for (std::vector<ImageItem>* pool : {&normalImageList, &linkEventImageList}) {
+        for (const ImageItem& item : *pool)
+            if (item.image && pooled.contains(item.image.identity()))
                 DestroyImmediate(item.image);
         pool->clear();
     }

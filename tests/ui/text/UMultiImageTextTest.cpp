@@ -153,6 +153,38 @@ TEST_F(UMultiImageTextTest, ImagesAndFacesSitOverTheirSpacersAndThePoolIsReused)
     EXPECT_EQ(image->color(), Color::white()) << "a reused underline is no longer tinted";
 }
 
+TEST_F(UMultiImageTextTest, AMessageOfThousandsOfLinksIsLaidOutAgainAndClosedInTimeThatGrowsWithIt) {
+    // Taking each pooled object out of the middle of its list, and destroying the objects first first, each cost the
+    // length of the pool: a text of this size then held the frame for seconds.
+    constexpr int links = 30'000;
+    const auto message = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += Format("\\<a={0}>go</a> ", i);
+        return text;
+    };
+    behaviour->setMsg(message(links));
+    ASSERT_EQ(chat->linkList.size(), links);
+    const size_t pooled = chat->normalImageList.size();
+    ASSERT_GE(chat->linkEventImageList.size(), links);
+    const Ref<SceneObject> first = chat->normalImageList.front().image, last = chat->normalImageList.back().image;
+
+    // A shorter message takes the first objects again, in order, and moves them to the end.
+    behaviour->setMsg(message(links / 2));
+    ASSERT_EQ(chat->normalImageList.size(), pooled);
+    EXPECT_EQ(chat->linkList.size(), links / 2);
+    const auto taken = static_cast<size_t>(std::ranges::count(chat->normalImageList, true, &ImageItem::active));
+    ASSERT_LT(taken, pooled);
+    EXPECT_TRUE(std::ranges::all_of(chat->normalImageList.begin() + static_cast<ptrdiff_t>(pooled - taken),
+                                    chat->normalImageList.end(), &ImageItem::active));
+    EXPECT_EQ(chat->normalImageList[pooled - taken].image, first);
+    EXPECT_EQ(chat->normalImageList[pooled - taken - 1].image, last);
+
+    EngineObject::DestroyImmediate(text->sceneObject());
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(last);
+}
+
 TEST_F(UMultiImageTextTest, AFaceCyclesItsFramesAndCanStopAfterOne) {
     behaviour->setMsg("#123");
     const Ref<UIImageAnimationFace> face = chat->normalImageList[0].ani;
