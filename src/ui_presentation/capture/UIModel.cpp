@@ -5,6 +5,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/device/Settings.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/object/Console.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
 #include <cmath>
@@ -326,6 +327,13 @@ bool UIModel::IsActive() const {
 
 void UIModel::HideModel() {
     SetActive(false);
+}
+
+UIModel::~UIModel() {
+    // With its root still in the scene the model stays as it is: its camera may yet draw into that target for a
+    // screen that shows it.
+    if (!_root || _root->IsDestroyed())
+        Guarded([this] { Destroy(); });
 }
 
 void UIModel::Destroy() {

@@ -84,6 +84,23 @@ TEST_F(UIModelTest, ShowsOnlyItsOwnLayerAndGivesEveryTargetBack) {
     EXPECT_FALSE(model->IsActive());
 }
 
+TEST_F(UIModelTest, AModelLetGoOfAfterItsScreenClosedGivesItsTargetBack) {
+    // A screen opened again and again whose script let its model go without Destroy kept a target on loan each time.
+    const int before = RenderTexture::temporariesOnLoan();
+    std::vector<Ref<UIModel>> models;
+    for (const bool isBlurred : {false, true, true}) {
+        const Ref<SceneObject> screen = SceneObject::Create("Screen");
+        models.push_back(UIModel::Create(7, screen, 1, 2, 128, 128, 0, 100, 0, 0, false, false, true));
+        models.back()->UpdateCameraPartialBlurModel(isBlurred, 0.3f, 2, 0.5f, 0.5f);
+        StepFrames(1);
+        DestroyImmediate(screen);
+    }
+    EXPECT_EQ(RenderTexture::temporariesOnLoan(), before + 3) << "the scripts may still call Destroy";
+    models.front()->Destroy();
+    models.clear();
+    EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);
+}
+
 TEST_F(UIModelTest, ThePartialBlurSoftensOnlyWhatLiesOutsideItsCircle) {
     PlaceSquares();
     const Ref model = MakeModel(512, 256);
