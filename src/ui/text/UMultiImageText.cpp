@@ -557,9 +557,21 @@ UMultiImageText::Split UMultiImageText::SplitAppendStr(std::string_view str, std
         }
         const auto element = [&](size_t k) { return allElements[base + k] - allElements[base]; };
         const size_t count = allElements.size() - 1 - base;
-        size_t fitting = 0;
-        while (fitting < count && Width(current + std::string(str.substr(0, element(fitting + 1)))) <= textShowWidth)
-            ++fitting;
+        const auto fits = [&](size_t k) {
+            return Width(current + std::string(str.substr(0, element(k)))) <= textShowWidth;
+        };
+        // The most leading elements that fit, as growing the count one by one would find them: a longer head is
+        // never narrower. Each measure costs the head's length, so the count is found by doubling and halving
+        // rather than by one measure for each element of a wide line.
+        size_t fitting = 0, step = 1;
+        while (fitting < count && fits(std::min(fitting + step, count))) {
+            fitting = std::min(fitting + step, count);
+            step *= 2;
+        }
+        for (size_t beyond = std::min(fitting + step, count + 1); beyond - fitting > 1;) {
+            const size_t middle = fitting + (beyond - fitting) / 2;
+            (middle <= count && fits(middle) ? fitting : beyond) = middle;
+        }
         if (fitting == count) {
             last = std::string(str);
             break;

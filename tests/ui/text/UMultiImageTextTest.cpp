@@ -185,6 +185,33 @@ TEST_F(UMultiImageTextTest, AMessageOfThousandsOfLinksIsLaidOutAgainAndClosedInT
     EXPECT_FALSE(last);
 }
 
+TEST_F(UMultiImageTextTest, EachLineOfALongTextOnAWideTextHoldsAllThatFits) {
+    // The count of elements that fit a line is searched for by halving: each line still ends where the next element
+    // would no longer fit. One measure for each element of a line made a wide line cost its length squared.
+    for (const float width : {300.0f, 2000.0f}) {
+        text->rectTransform()->setSizeDelta({width, 40});
+        std::string message;
+        for (int i = 0; i < 4000; ++i)
+            message += "ab你c";
+        behaviour->setMsg(message);
+        const TextSettings settings = text->GetSettings(text->rectTransform()->rect().size());
+        const auto measure = [&](const std::string& line) {
+            return text->measuringLayout()->GetPreferredWidth(line, settings);
+        };
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; at <= chat->realShowContent.size(); at = end + 1) {
+            end = std::min(chat->realShowContent.find('\n', at), chat->realShowContent.size());
+            lines.push_back(chat->realShowContent.substr(at, end - at));
+        }
+        ASSERT_GT(lines.size(), 10u) << width;
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            ASSERT_LE(measure(lines[i]), chat->textShowWidth) << width << " line " << i;
+            const std::string next = lines[i + 1].substr(0, lines[i + 1][0] & 0x80 ? 3 : 1);
+            ASSERT_GT(measure(lines[i] + next), chat->textShowWidth) << width << " line " << i;
+        }
+    }
+}
+
 TEST_F(UMultiImageTextTest, AFaceCyclesItsFramesAndCanStopAfterOne) {
     behaviour->setMsg("#123");
     const Ref<UIImageAnimationFace> face = chat->normalImageList[0].ani;
