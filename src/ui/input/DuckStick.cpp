@@ -3,6 +3,7 @@
 #include "platform/canvas/RectGeometry.h"
 #include "platform/object/Format.h"
 #include "ui/input/EasyDuck.h"
+#include "ui/tools/PlaceOrDestroy.h"
 
 #include <cmath>
 
@@ -13,13 +14,7 @@ Ref<RectTransform> AddPart(std::string name, const Ref<Transform>& parent, Vecto
     const Ref<SceneObject> object = SceneObject::Create(std::move(name));
     object->setLayer(EasyDuck::PassThroughLayer);
     Ref<RectTransform> rect = object->AddComponent<RectTransform>();
-    try {
-        rect->SetParent(parent, false);
-    } catch (...) {
-        // Refused, as under a hook too deep for its tree: the part goes rather than stay behind on its own.
-        EngineObject::DestroyImmediate(object);
-        throw;
-    }
+    PlaceOrDestroy(object, [&] { rect->SetParent(parent, false); });
     rect->setLocalPosition({});
     rect->setSizeDelta(size);
     return rect;

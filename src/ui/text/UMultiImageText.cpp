@@ -5,6 +5,7 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/object/Text.h"
 #include "resources/atlases/UIResLoadMgr.h"
+#include "ui/tools/PlaceOrDestroy.h"
 #include "ui/widgets/UEventListener.h"
 
 #include <unordered_set>
@@ -717,7 +718,7 @@ ImageItem UMultiImageText::TakeFrom(std::vector<ImageItem>& pool, bool isClickAr
         }
     const Ref<SceneObject> object = SceneObject::Create();
     const Ref<RectTransform> rect = object->AddComponent<RectTransform>();
-    rect->SetParent(gameObject->transform(), false);
+    PlaceOrDestroy(object, [&] { rect->SetParent(gameObject->transform(), false); });
     rect->setPivot({0.5f, 0.5f});
     object->AddComponent<Image>();
     if (isClickArea)
