@@ -113,6 +113,9 @@ bool DuckStick::Contains(Vector2 screenPoint) {
 }
 
 void DuckStick::Update() {
+    // A stick whose objects went with its screen, without Dispose, would stay with the touch manager for good.
+    if (!_isDispose && !IsUsable())
+        return Dispose();
     if (!_keySimc || !_actived || !IsUsable())
         return;
     const std::optional<Vector2> direction = SimulatedDirection();

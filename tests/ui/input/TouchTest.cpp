@@ -206,6 +206,23 @@ TEST_F(TouchTest, AHookThatCannotCarryAStickKeepsNothingOfIt) {
     EngineObject::DestroyImmediate(levels);
 }
 
+TEST_F(TouchTest, SticksWhoseScreensClosedWithoutDisposeLeaveTheTouchManager) {
+    // Each stayed for good, and the manager's walk over its controls cost the square of their number every frame.
+    const size_t controls = touches->duckList().size();
+    AddStick(StickType::Static);
+    for (int opened = 0; opened < 1000; ++opened) {
+        const Ref<RectTransform> hook = AddElement<RectTransform>(root, "Closed", {0, 0, 400, 400});
+        DuckStick::AddDuckStick(static_cast<int>(StickType::Dynamic), hook, nullptr, nullptr, nullptr);
+        DestroyImmediate(hook->sceneObject());
+    }
+    EXPECT_EQ(touches->duckList().size(), controls + 1001);
+    Tick();
+    EXPECT_EQ(touches->duckList().size(), controls + 1);
+    InputFeed::Press(0, {100, 100});
+    Tick();
+    EXPECT_TRUE(stick->onUse()) << "the stick still on screen takes the finger";
+}
+
 TEST_F(TouchTest, ASimulatedDirectionIsAlwaysOfLengthOneOrRefused) {
     AddStick(StickType::Static);
     stick->setKeySimc(true);
