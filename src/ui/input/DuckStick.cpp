@@ -3,6 +3,9 @@
 #include "platform/canvas/RectGeometry.h"
 #include "platform/object/Format.h"
 #include "ui/input/EasyDuck.h"
+#include "ui/tools/PlaceOrDestroy.h"
+
+#include <cmath>
 
 namespace Vesk {
 namespace {
@@ -11,10 +14,21 @@ Ref<RectTransform> AddPart(std::string name, const Ref<Transform>& parent, Vecto
     const Ref<SceneObject> object = SceneObject::Create(std::move(name));
     object->setLayer(EasyDuck::PassThroughLayer);
     Ref<RectTransform> rect = object->AddComponent<RectTransform>();
-    rect->SetParent(parent, false);
+    PlaceOrDestroy(object, [&] { rect->SetParent(parent, false); });
     rect->setLocalPosition({});
     rect->setSizeDelta(size);
     return rect;
+}
+
+// The direction of length 1 along `d`, for any finite `d`: scaling by its larger component first keeps a large one
+// from overflowing its length and a small one from losing it.
+Vector2 UnitDirection(Vector2 d) {
+    const float larger = std::max(std::abs(d.x), std::abs(d.y));
+    return larger > 0 ? (d / larger).normalized() : Vector2();
+}
+
+bool IsFinite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
 } // namespace
@@ -27,7 +41,13 @@ Ref<DuckStick> DuckStick::AddDuckStick(int kind, const Ref<Transform>& hook, Rep
     Ref<DuckStick> stick = New<DuckStick>();
     EasyDuck::Instance()->AddDuck(stick);
     stick->_stickType = static_cast<StickType>(kind);
-    stick->Build(*hookObject);
+    try {
+        stick->Build(*hookObject);
+    } catch (...) {
+        // A hook that cannot carry the stick leaves nothing of it in the touch manager or the scene.
+        stick->Dispose();
+        throw;
+    }
     stick->_onStart = std::move(onStart);
     stick->_onTouch = std::move(onTouch);
     stick->_onEnd = std::move(onEnd);
@@ -77,6 +97,8 @@ void DuckStick::setKeySimc(bool isOn) {
 }
 
 void DuckStick::SetSimcDir(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        throw ArgumentError(Format("SetSimcDir: ({0}, {1}) is no direction", x, y));
     ClearAxis();
     simcDir = {x, y};
 }
@@ -91,13 +113,16 @@ bool DuckStick::Contains(Vector2 screenPoint) {
 }
 
 void DuckStick::Update() {
+    // A stick whose objects went with its screen, without Dispose, would stay with the touch manager for good.
+    if (!_isDispose && !IsUsable())
+        return Dispose();
     if (!_keySimc || !_actived || !IsUsable())
         return;
     const std::optional<Vector2> direction = SimulatedDirection();
     if (!direction)
         return ReleaseKeys();
 
-    _thumb->setAnchoredPosition(direction->normalized() * thumbRadius);
+    _thumb->setAnchoredPosition(UnitDirection(*direction) * thumbRadius);
     if (std::exchange(_keyUse, true)) {
         if (_onTouch)
             _onTouch(stick());
@@ -167,7 +192,8 @@ bool DuckStick::IsHeldBy(const DuckFinger& finger) const {
 std::optional<Vector2> DuckStick::SimulatedDirection() {
     if (_axes)
         simcDir = {Input::GetAxis(_axes->first), Input::GetAxis(_axes->second)};
-    if (simcDir != Vector2::zero())
+    // A script may write the field itself: a direction that is not finite gives way to the keys.
+    if (simcDir != Vector2::zero() && IsFinite(simcDir))
         return simcDir;
 
     const bool up = Input::GetKey(upKey), down = Input::GetKey(downKey);

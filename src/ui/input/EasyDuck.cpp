@@ -30,8 +30,11 @@ template <class F>
 Ref<Duck> EasyDuck::FindDuck(F visit) {
     std::vector<Ref<Duck>> walked = std::move(_spareList);
     walked = _duckList;
-    const auto found =
-        std::ranges::find_if(walked, [&](const Ref<Duck>& duck) { return Contains(_duckList, duck) && visit(*duck); });
+    // Only once a visit has changed the list is each control looked for in it, which costs the list's length.
+    const uint64_t version = _duckListVersion;
+    const auto found = std::ranges::find_if(walked, [&](const Ref<Duck>& duck) {
+        return (version == _duckListVersion || Contains(_duckList, duck)) && visit(*duck);
+    });
     Ref<Duck> result = found == walked.end() ? nullptr : *found;
     walked.clear();
     _spareList = std::move(walked);
@@ -60,6 +63,12 @@ void EasyDuck::AddDuck(const Ref<Duck>& duck) {
     if (!duck)
         throw ArgumentError("AddDuck needs a control");
     _duckList.push_back(duck);
+    ++_duckListVersion;
+}
+
+void EasyDuck::RemoveDuck(const Ref<Duck>& duck) {
+    RemoveFirst(_duckList, duck);
+    ++_duckListVersion;
 }
 
 bool EasyDuck::IsOverDuck(const Ref<DuckFinger>& finger) {

@@ -35,7 +35,7 @@ public:
 
     /// Controls are asked in the order in which they were added.
     void AddDuck(const Ref<Duck>& duck);
-    void RemoveDuck(const Ref<Duck>& duck) { RemoveFirst(_duckList, duck); }
+    void RemoveDuck(const Ref<Duck>& duck);
     /// Makes the first control that claims the finger its `thisDuck`.
     bool IsOverDuck(const Ref<DuckFinger>& finger);
 
@@ -50,6 +50,8 @@ public:
     /// A mask of layers.
     int IgnoreLayer = 1 << PassThroughLayer;
 
+    /// The controls, in the order in which they are asked.
+    NO_SCRIPT const std::vector<Ref<Duck>>& duckList() const { return _duckList; }
     /// The slots, by finger id.
     PROPERTY const std::array<Ref<DuckFinger>, maxFingerNum>& touches() const { return _touches; }
 
@@ -68,6 +70,8 @@ private:
     std::vector<PointerHit> _uiRaycastResultCache;
     std::vector<Ref<Duck>> _duckList;
     std::vector<Ref<Duck>> _spareList;
+    /// Counts the changes of the list.
+    uint64_t _duckListVersion = 0;
 };
 
 } // namespace Vesk

@@ -3,13 +3,14 @@
 #include "core/logging/ZLogger.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/scene/SceneObject.h"
+#include "ui/tools/PlaceOrDestroy.h"
 
 namespace Vesk {
 
 Ref<ChickenSubText> ChickenSubText::AddSubText(const Ref<Transform>& parent, const Ref<Material>& defaultMat) {
     const Ref<SceneObject> object = SceneObject::Create();
     const Ref<RectTransform> rect = object->AddComponent<RectTransform>();
-    rect->SetParent(parent, false);
+    PlaceOrDestroy(object, [&] { rect->SetParent(parent, false); });
     rect->setLocalPosition({});
     rect->setLocalRotation(Quaternion::identity());
     rect->setLocalScale({1, 1, 1});

@@ -6,6 +6,8 @@
 #include "platform/scene/SceneObject.h"
 #include "world/pool/DuckLoadMgr.h"
 
+#include <ranges>
+
 namespace Vesk {
 namespace {
 
@@ -74,7 +76,8 @@ void ChickenText::ClearHelpData() {
 
 void ChickenText::ClearSubText() {
     const auto subTexts = std::exchange(subTextDic, {});
-    for (const auto& [name, sub] : subTexts)
+    // Last first, since a child that goes is looked for among its siblings from the back.
+    for (const auto& [name, sub] : std::views::reverse(subTexts.values_container()))
         if (sub)
             DestroyImmediate(sub->sceneObject());
 }
@@ -238,42 +241,48 @@ void ChickenText::OnMaterialLoaded(const std::string& name, const Ref<EngineObje
 }
 
 void ChickenText::AssignSubTexts() {
+    // The map is built anew rather than erased from: taking a key out of it moves every entry after that key, and a
+    // text may drop thousands of materials at once. The graphics that stay keep their order, and those given a
+    // material follow in the order of the materials.
     // A graphic whose object was destroyed from outside leaves its slot at once: listed as spare, its key could be
     // taken by a new graphic for the same material, which the clean-up of the spares would then destroy.
-    for (auto entry = subTextDic.begin(); entry != subTextDic.end();)
-        entry = entry->second ? std::next(entry) : subTextDic.erase(entry);
-    for (const auto& [key, sub] : subTextDic)
-        if (!findMatIndex.contains(sub->SubTextMaterialName))
+    OrderedMap<std::string, Ref<ChickenSubText>> assigned;
+    assigned.reserve(subTextDic.size());
+    std::vector<Ref<ChickenSubText>> spares;
+    for (const auto& [key, sub] : subTextDic) {
+        if (!sub)
+            continue;
+        if (findMatIndex.contains(sub->SubTextMaterialName)) {
+            assigned.insert_or_assign(key, sub);
+        } else {
             emptySubText.push_back(key);
+            spares.push_back(sub);
+        }
+    }
     for (const auto& [name, index] : findMatIndex) {
+        const auto found = assigned.find(name);
+        if (found != assigned.end() && found->second->SubTextMaterialName == name)
+            continue;
         const auto cached = cacheMatDic.find(name);
         const Ref<Material> shown =
             cached != cacheMatDic.end() && cached->second ? cached->second : materialForRendering();
-        const auto found = subTextDic.find(name);
-        if (found != subTextDic.end() && found->second && found->second->SubTextMaterialName == name)
-            continue;
         Ref<ChickenSubText> sub;
-        while (!sub && !emptySubText.empty()) {
-            const std::string key = std::move(emptySubText.back());
+        if (!spares.empty()) {
+            sub = std::move(spares.back());
+            spares.pop_back();
             emptySubText.pop_back();
-            sub = subTextDic.at(key);
-            subTextDic.erase(key);
-        }
-        if (!sub)
+        } else {
             sub = ChickenSubText::AddSubText(transform(), shown);
+        }
         sub->SetMaterial(shown);
         sub->SubTextMaterialName = name;
         sub->SetMainTex(mainTexture());
-        subTextDic.insert_or_assign(name, sub);
+        assigned.insert_or_assign(name, sub);
     }
-    for (const std::string& key : std::exchange(emptySubText, {})) {
-        const auto found = subTextDic.find(key);
-        if (found == subTextDic.end())
-            continue;
-        if (found->second)
-            Destroy(found->second->sceneObject());
-        subTextDic.erase(found);
-    }
+    subTextDic = std::move(assigned);
+    for (const Ref<ChickenSubText>& sub : std::views::reverse(spares))
+        Destroy(sub->sceneObject());
+    emptySubText.clear();
 }
 
 int ChickenText::MaterialOf(size_t character) const {

@@ -5,7 +5,10 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/object/Text.h"
 #include "resources/atlases/UIResLoadMgr.h"
+#include "ui/tools/PlaceOrDestroy.h"
 #include "ui/widgets/UEventListener.h"
+
+#include <unordered_set>
 
 namespace Vesk {
 namespace {
@@ -276,7 +279,14 @@ void UMultiImageText::SetHeightToText() {
                                                               textComponent->preferredHeight());
 }
 
+void UMultiImageText::CloseGaps() {
+    for (std::vector<ImageItem>* pool : {&normalImageList, &linkEventImageList})
+        std::erase_if(*pool, [](const ImageItem& item) { return !item.image; });
+    _freeImagesFrom = _freeAreasFrom = 0;
+}
+
 void UMultiImageText::Clear() {
+    CloseGaps();
     showLineCounter = 0;
     realShowContent.clear();
     currentLine.clear();
@@ -286,7 +296,6 @@ void UMultiImageText::Clear() {
     linkList.clear();
     currentLink = {};
     for (std::vector<ImageItem>* pool : {&normalImageList, &linkEventImageList}) {
-        std::erase_if(*pool, [](const ImageItem& item) { return !item.image; });
         for (ImageItem& item : *pool) {
             if (item.active)
                 item.image->SetActive(false);
@@ -333,6 +342,7 @@ void UMultiImageText::setMsg(const std::optional<std::string>& message) {
     _textGenerator->Populate(realShowContent, Settings());
     ResetImagePosition();
     CreateLinkEventImage();
+    CloseGaps();
 }
 
 Vector2 UMultiImageText::calcSize(const std::optional<std::string>& message) {
@@ -548,9 +558,21 @@ UMultiImageText::Split UMultiImageText::SplitAppendStr(std::string_view str, std
         }
         const auto element = [&](size_t k) { return allElements[base + k] - allElements[base]; };
         const size_t count = allElements.size() - 1 - base;
-        size_t fitting = 0;
-        while (fitting < count && Width(current + std::string(str.substr(0, element(fitting + 1)))) <= textShowWidth)
-            ++fitting;
+        const auto fits = [&](size_t k) {
+            return Width(current + std::string(str.substr(0, element(k)))) <= textShowWidth;
+        };
+        // The most leading elements that fit, as growing the count one by one would find them: a longer head is
+        // never narrower. Each measure costs the head's length, so the count is found by doubling and halving
+        // rather than by one measure for each element of a wide line.
+        size_t fitting = 0, step = 1;
+        while (fitting < count && fits(std::min(fitting + step, count))) {
+            fitting = std::min(fitting + step, count);
+            step *= 2;
+        }
+        for (size_t beyond = std::min(fitting + step, count + 1); beyond - fitting > 1;) {
+            const size_t middle = fitting + (beyond - fitting) / 2;
+            (middle <= count && fits(middle) ? fitting : beyond) = middle;
+        }
         if (fitting == count) {
             last = std::string(str);
             break;
@@ -679,10 +701,12 @@ void UMultiImageText::JoinShowContent() {
 }
 
 ImageItem UMultiImageText::TakeFrom(std::vector<ImageItem>& pool, bool isClickArea) {
-    for (auto item = pool.begin(); item != pool.end(); ++item)
-        if (!item->active && item->image) {
-            ImageItem taken = std::move(*item);
-            pool.erase(item);
+    // A taken item leaves a gap, closed once the layout is done: erasing it at once would move the rest of a pool of
+    // thousands on every take. Before the cursor lie only gaps and items in use.
+    size_t& from = &pool == &normalImageList ? _freeImagesFrom : _freeAreasFrom;
+    for (; from < pool.size(); ++from)
+        if (ImageItem& item = pool[from]; !item.active && item.image) {
+            ImageItem taken = std::exchange(item, {});
             taken.image->SetActive(true);
             taken.active = true;
             if (const Ref<Image> image = taken.image->GetComponent<Image>()) {
@@ -694,7 +718,7 @@ ImageItem UMultiImageText::TakeFrom(std::vector<ImageItem>& pool, bool isClickAr
         }
     const Ref<SceneObject> object = SceneObject::Create();
     const Ref<RectTransform> rect = object->AddComponent<RectTransform>();
-    rect->SetParent(gameObject->transform(), false);
+    PlaceOrDestroy(object, [&] { rect->SetParent(gameObject->transform(), false); });
     rect->setPivot({0.5f, 0.5f});
     object->AddComponent<Image>();
     if (isClickArea)
@@ -918,9 +942,22 @@ void UMultiImageText::OnDestroy() {
     if (_onResize)
         ScreenResizeHelper::RemoveCallback(_onResize);
     _onResize = {};
-    for (std::vector<ImageItem>* pool : {&normalImageList, &linkEventImageList}) {
+    // A child that goes is looked for among its siblings from the back, so the pooled objects go in the reverse of
+    // their order below the text; the two pools' objects lie mixed there.
+    std::unordered_set<const Object*> pooled;
+    for (std::vector<ImageItem>* pool : {&normalImageList, &linkEventImageList})
         for (const ImageItem& item : *pool)
             if (item.image)
+                pooled.insert(item.image.identity());
+    if (gameObject)
+        for (int i = gameObject->transform()->childCount(); i-- > 0 && !pooled.empty();)
+            if (const Ref<SceneObject> child = gameObject->transform()->GetChild(i)->sceneObject();
+                pooled.erase(child.identity()))
+                DestroyImmediate(child);
+    // Then those that a script moved elsewhere.
+    for (std::vector<ImageItem>* pool : {&normalImageList, &linkEventImageList}) {
+        for (const ImageItem& item : *pool)
+            if (item.image && pooled.contains(item.image.identity()))
                 DestroyImmediate(item.image);
         pool->clear();
     }

@@ -179,6 +179,8 @@ private:
     };
 
     void Clear();
+    /// Drops the pools' gaps left by taken items, and objects that were destroyed from outside.
+    void CloseGaps();
     void Measure();
     TextSettings Settings() const;
     float Width(std::string_view text) const;
@@ -215,6 +217,9 @@ private:
     const Ref<TextLayout> _textGenerator = New<TextLayout>();
     Action _onResize;
     uint32_t _nextId = 0;
+    /// Where the pools' first free items may lie.
+    size_t _freeImagesFrom = 0;
+    size_t _freeAreasFrom = 0;
 };
 
 } // namespace Vesk

@@ -22,6 +22,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "resources/manager/ResManager.h"
 #include "ui/tools/CanvasDepth.h"
+#include "ui/tools/PlaceOrDestroy.h"
 #include "world/camera/GameCameraManager.h"
 
 namespace Vesk {
@@ -266,7 +267,7 @@ Ref<SceneObject> CanvasTools::AddChild(const Ref<SceneObject>& parent, bool) {
     Ref<SceneObject> child = SceneObject::Create();
     if (!parent)
         return child;
-    child->transform()->SetParent(parent->transform(), false);
+    PlaceOrDestroy(child, [&] { child->transform()->SetParent(parent->transform(), false); });
     ResetLocalPose(*child->transform());
     child->setLayer(parent->layer());
     return child;
@@ -277,7 +278,7 @@ Ref<SceneObject> CanvasTools::AddChild(const Ref<SceneObject>& parent, const Ref
     Ref<SceneObject> child = Instantiate(prefab);
     if (!parent || !child)
         return child;
-    child->transform()->SetParent(parent->transform(), false);
+    PlaceOrDestroy(child, [&] { child->transform()->SetParent(parent->transform(), false); });
     // Callers that pass true expect the instance at the parent's origin, whatever the template's own pose.
     if (worldPositionStays)
         ResetLocalPose(*child->transform());

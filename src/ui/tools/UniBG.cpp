@@ -5,6 +5,7 @@
 #include "core/logging/ZLogger.h"
 #include "core/scene/ShaderUtils.h"
 #include "platform/canvas/Sprite.h"
+#include "ui/tools/PlaceOrDestroy.h"
 
 namespace Vesk {
 
@@ -109,7 +110,7 @@ Ref<SceneObject> UniBG::AddBG(const Ref<Transform>& parent) {
     Ref<SceneObject> object = SceneObject::Create(std::string(ObjectName));
     object->AddComponent<RectTransform>();
     const Ref<UniBGComponet> background = object->AddComponent<UniBGComponet>();
-    background->SetParent(parent);
+    PlaceOrDestroy(object, [&] { background->SetParent(parent); });
     background->SetTexture(GetMainTex());
     background->ResetSize();
     _bgList.push_back(object);

@@ -292,8 +292,12 @@ void UHorizontalPageScroll::Update() {
     const Ref self(this);
     if (_lerp) {
         const float factor = std::min(1.0f, Time::deltaTime() * 10);
-        SetContentX(Mathf::LerpUnclamped(ContentX(), _lerp_target, factor));
-        if (std::abs(ContentX() - _lerp_target) < SnapDistance) {
+        const float from = ContentX();
+        SetContentX(Mathf::LerpUnclamped(from, _lerp_target, factor));
+        // Far out, after many pages, a step can be smaller than the float's spacing there and move nothing: the
+        // glide has then come as close as it can.
+        const bool isStuck = factor > 0 && ContentX() == from;
+        if (std::abs(ContentX() - _lerp_target) < SnapDistance || isStuck) {
             SetContentX(_lerp_target);
             _lerp = false;
             SwapPagesIfMoved();

@@ -99,7 +99,8 @@ void UIImageAnimation::Show() {
 }
 
 void UIImageAnimation::CancelSetSpriteByAtlas() {
-    if (_atlasName.empty() || !curImg)
+    // An image that went with its screen still held its share of the atlas.
+    if (_atlasName.empty() || !curImg.identity())
         return;
     if (auto found = _atlasRefCnt.find(_atlasName); found != _atlasRefCnt.end())
         --found.value();
@@ -114,6 +115,11 @@ void UIImageAnimation::CancelSpriteManagement() {
         _atlasRefCnt.erase(_atlasName);
         UIResLoadMgr::Instance()->DestroyAtlas(_atlasName);
     }
+}
+
+void UIImageAnimation::OnDestroy() {
+    // A screen that closes without disposing its flip-books lets go of their atlases all the same.
+    Dispose();
 }
 
 void UIImageAnimation::Dispose() {

@@ -40,6 +40,7 @@ public:
 
     NO_SCRIPT void Awake() override;
     NO_SCRIPT void Update() override;
+    NO_SCRIPT void OnDestroy() override;
 
 private:
     void UseAtlas(const std::string& atlas, float interval, bool isLoop);

@@ -51,11 +51,20 @@ float USmoothScrollView::UpperLimit() const {
 int USmoothScrollView::GetIndex() const {
     if (!content || itemSize <= 0)
         return 1;
-    const float items = (ContentPos() - _initAlong) / itemSize;
+    const float position = ContentPos();
+    const float offset = position - _initAlong;
+    double items = double{offset} / itemSize;
     if (std::isnan(items))
         return 1;
+    // SetIndex and the glide put the content on an item's start only to within the rounding of a float, which may
+    // leave it just before that start: such a position counts as on it.
+    const double nearest = std::round(items);
+    const float largest = std::max({std::abs(position), std::abs(_initAlong), std::abs(offset)});
+    const double rounding = 2.0 * (std::nextafter(largest, std::numeric_limits<float>::infinity()) - largest);
+    if (std::abs(offset - nearest * itemSize) <= rounding)
+        items = nearest;
     // Far beyond either end of the list the index stops at the ends of its type.
-    return static_cast<int>(std::clamp(std::trunc(double{items}) + 1, double{std::numeric_limits<int>::min()},
+    return static_cast<int>(std::clamp(std::trunc(items) + 1, double{std::numeric_limits<int>::min()},
                                        double{std::numeric_limits<int>::max()}));
 }
 

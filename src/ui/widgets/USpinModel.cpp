@@ -15,11 +15,18 @@ bool USpinModel::IgnoreClick(Vector2 position, Vector2 pressPosition) const {
 }
 
 void USpinModel::OnPointerClick(const Ref<PointerEvent>& event) {
+    // An entry may destroy the view; a tap on it is still the player's tap.
+    const Ref self(this);
+    EventTrigger::OnPointerClick(event);
     if (!IgnoreClick(event->position, event->pressPosition) && !event->dragging)
         onClick();
 }
 
 void USpinModel::OnDrag(const Ref<PointerEvent>& event) {
+    const Ref self(this);
+    EventTrigger::OnDrag(event);
+    if (!target && !self)
+        return;
     const Ref<Transform> turned = target ? target : transform();
     turned->setLocalRotation(Quaternion::AngleAxis(event->delta.x * -0.5f * speed, Vector3::up()) *
                              turned->localRotation());

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "platform/canvas/PointerEvent.h"
+#include "platform/canvas/EventTrigger.h"
 #include "platform/graphics/Camera.h"
-#include "platform/scene/Component.h"
 
 namespace Vesk {
 
 /// Turns a model shown in the UI about its vertical axis as the pointer drags across it, and reports taps that did
-/// not move right or up by more than the thresholds.
-class SCRIPT_CLASS("Brenn.Plugins.UI") USpinModel final : public Component, public ClickHandler, public DragHandler {
+/// not move right or up by more than the thresholds. A layout's trigger entries on it run before its own handling.
+class SCRIPT_CLASS("Brenn.Plugins.UI") USpinModel final : public EventTrigger {
 public:
     void SetClickIgnoreThreshold(int x, int y);
     /// Only moves to the right or upwards count: scripts rely on a slip to the left still being a tap.

@@ -1,13 +1,15 @@
 #include "ui_presentation/capture/PreViewUIModel.h"
 
 #include "platform/canvas/Canvas.h"
+#include "ui/tools/PlaceOrDestroy.h"
 
 namespace Vesk {
 
 void PreViewUIModel::OnEnable() {
     _uimodelCam = GetComponent<Camera>();
-    _canvaseGo = SceneObject::Create("UIModelCanvse");
-    _canvaseGo->transform()->SetParent(transform(), false);
+    const Ref<SceneObject> canvas = SceneObject::Create("UIModelCanvse");
+    PlaceOrDestroy(canvas, [&] { canvas->transform()->SetParent(transform(), false); });
+    _canvaseGo = canvas;
     if (_uimodelCam)
         _canvaseGo->setLayer(_uimodelCam->sceneObject()->layer());
     _uiModelCanvas = _canvaseGo->AddComponent<Canvas>();

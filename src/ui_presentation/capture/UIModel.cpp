@@ -5,7 +5,9 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/device/Settings.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/object/Console.h"
 #include "render/core/UltraRuntimeUtilities.h"
+#include "ui/tools/PlaceOrDestroy.h"
 
 #include <cmath>
 
@@ -57,12 +59,14 @@ Ref<UIModel> UIModel::Create(uint32_t id, const Ref<SceneObject>& parentRoot, in
                              bool antialiasing, bool useDepth) {
     Ref model = Ref<UIModel>::Adopt(new UIModel());
     model->_backGroundColor = model->_defaultBackGroundColor;
-    model->Build(id, parentRoot, {x, y, z});
     try {
+        model->Build(id, parentRoot, {x, y, z});
         model->UpdateModelCameraState(width, height, renderTextureFormat, hdr, antialiasing, useDepth);
     } catch (...) {
-        // A target the device cannot make would otherwise leave the root, and a camera drawing to the screen.
-        DestroyImmediate(model->_root);
+        // A parent too deep for the model's objects, or a target the device cannot make, would otherwise leave the
+        // root, and a camera drawing to the screen.
+        if (model->_root && !model->_root->IsDestroyed())
+            DestroyImmediate(model->_root);
         throw;
     }
     const Ref<Shader> display = ShaderUtils::Find(std::string(DisplayShaderName));
@@ -75,14 +79,15 @@ Ref<UIModel> UIModel::Create(uint32_t id, const Ref<SceneObject>& parentRoot, in
 
 void UIModel::Build(uint32_t id, const Ref<SceneObject>& parentRoot, Vector3 position) {
     _index = id;
-    _root = SceneObject::Create("Model" + std::to_string(id));
+    const Ref<SceneObject> root = SceneObject::Create("Model" + std::to_string(id));
     if (parentRoot && !parentRoot->IsDestroyed())
-        _root->transform()->SetParent(parentRoot->transform());
+        PlaceOrDestroy(root, [&] { root->transform()->SetParent(parentRoot->transform()); });
+    _root = root;
     _root->transform()->setPosition(position);
 
     const int layer = LayerType::Layer_UIModel_L();
     _cameraObj = SceneObject::Create("model" + std::to_string(id) + "-Camera");
-    _cameraObj->transform()->SetParent(_root->transform(), false);
+    PlaceOrDestroy(_cameraObj, [&] { _cameraObj->transform()->SetParent(_root->transform(), false); });
     _cameraObj->setLayer(layer);
     _camera = _cameraObj->AddComponent<Camera>();
     _cameraObj->transform()->setLocalPosition(_defaultCameraLocalPosition);
@@ -326,6 +331,13 @@ bool UIModel::IsActive() const {
 
 void UIModel::HideModel() {
     SetActive(false);
+}
+
+UIModel::~UIModel() {
+    // With its root still in the scene the model stays as it is: its camera may yet draw into that target for a
+    // screen that shows it.
+    if (!_root || _root->IsDestroyed())
+        Guarded([this] { Destroy(); });
 }
 
 void UIModel::Destroy() {

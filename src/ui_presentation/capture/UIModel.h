@@ -72,6 +72,8 @@ public:
     void HideModel();
     /// Destroys the root with the camera, and gives back the target and the materials; a second call does nothing.
     void Destroy();
+    /// A model let go of after its root went with its screen gives its target back.
+    ~UIModel() override;
 
     NO_SCRIPT const Ref<RenderTexture>& target() const { return _cameraFBO; }
     NO_SCRIPT const Ref<CommandBuffer>& commandBuffer() const { return _commandBuffer; }

@@ -1,5 +1,6 @@
 #include "platform/canvas/Button.h"
 #include "platform/device/InputScript.h"
+#include "platform/scene/SceneManager.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
 #include "ui/input/DuckStick.h"
@@ -189,6 +190,79 @@ TEST_F(TouchTest, AClaimThatRaisesIsNoClaimAndABadKindMakesNoStick) {
     InputFeed::Press(2, {50, 50});
     Tick();
     EXPECT_THAT(starts, ElementsAre(1, 2)) << "no control is left over the bad one's hook";
+}
+
+TEST_F(TouchTest, AHookThatCannotCarryAStickKeepsNothingOfIt) {
+    Ref<Transform> hook = root->transform();
+    for (int depth = 1; depth < 254; ++depth)
+        hook = AddElement<RectTransform>(hook->sceneObject(), "Level");
+    const Ref<SceneObject> levels = root->transform()->GetChild(0)->sceneObject();
+    const size_t controls = touches->duckList().size();
+    const size_t roots = SceneManager::GetActiveScene()->GetRootObjects().size();
+    for (const int kind : {0, 1, 2})
+        EXPECT_THROW(DuckStick::AddDuckStick(kind, hook, nullptr, nullptr, nullptr), Error) << kind;
+    EXPECT_EQ(touches->duckList().size(), controls);
+    EXPECT_EQ(SceneManager::GetActiveScene()->GetRootObjects().size(), roots);
+    EngineObject::DestroyImmediate(levels);
+}
+
+TEST_F(TouchTest, SticksWhoseScreensClosedWithoutDisposeLeaveTheTouchManager) {
+    // Each stayed for good, and the manager's walk over its controls cost the square of their number every frame.
+    const size_t controls = touches->duckList().size();
+    AddStick(StickType::Static);
+    for (int opened = 0; opened < 1000; ++opened) {
+        const Ref<RectTransform> hook = AddElement<RectTransform>(root, "Closed", {0, 0, 400, 400});
+        DuckStick::AddDuckStick(static_cast<int>(StickType::Dynamic), hook, nullptr, nullptr, nullptr);
+        DestroyImmediate(hook->sceneObject());
+    }
+    EXPECT_EQ(touches->duckList().size(), controls + 1001);
+    Tick();
+    EXPECT_EQ(touches->duckList().size(), controls + 1);
+    InputFeed::Press(0, {100, 100});
+    Tick();
+    EXPECT_TRUE(stick->onUse()) << "the stick still on screen takes the finger";
+}
+
+TEST_F(TouchTest, ASimulatedDirectionIsAlwaysOfLengthOneOrRefused) {
+    AddStick(StickType::Static);
+    stick->setKeySimc(true);
+    struct Case {
+        const char* what;
+        Vector2 direction;
+        bool isRefused;
+        Vector2 reported;
+    };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"a plain direction", {0, -2}, false, {0, -1}},
+        {"one too long for its length", {1e30f, 1e30f}, false, Vector2(1, 1).normalized()},
+        {"the largest float", {std::numeric_limits<float>::max(), 0}, false, {1, 0}},
+        {"an infinity", {inf, 0}, true, {}},
+        {"no number", {0, nan}, true, {}},
+    };
+    for (const Case& c : cases) {
+        directions.clear();
+        if (c.isRefused) {
+            stick->SetSimcDir(0, 1);
+            EXPECT_THROW(stick->SetSimcDir(c.direction.x, c.direction.y), ArgumentError) << c.what;
+            EXPECT_EQ(stick->simcDir, Vector2(0, 1)) << c.what;
+            continue;
+        }
+        stick->SetSimcDir(c.direction.x, c.direction.y);
+        Tick();
+        ASSERT_FALSE(directions.empty()) << c.what;
+        EXPECT_NEAR(directions.back().x, c.reported.x, 1e-5f) << c.what;
+        EXPECT_NEAR(directions.back().y, c.reported.y, 1e-5f) << c.what;
+    }
+
+    // A direction that a script wrote into the field itself gives way to the keys.
+    stick->simcDir = {inf, nan};
+    InputFeed::SetKey(Key::A, true);
+    Tick();
+    EXPECT_EQ(directions.back(), Vector2(-1, 0));
+    InputFeed::SetKey(Key::A, false);
+    stick->SetSimcDir(0, 0);
+    Tick();
 }
 
 TEST_F(TouchTest, AnEleventhFingerIsIgnoredAndAMissedEndIsSwept) {

@@ -1,5 +1,6 @@
 #include "ui/text/ChickenText.h"
 
+#include "platform/object/Format.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
 
@@ -137,6 +138,41 @@ TEST_F(ChickenTextTest, AnUnusedGraphicIsReusedForANewMaterialOrDestroyed) {
     for (const auto& [name, sub] : text->subTextDic)
         EXPECT_TRUE(sub) << name;
     EXPECT_EQ(text->transform()->childCount(), 2);
+}
+
+TEST_F(ChickenTextTest, ThousandsOfMaterialsComeAndGoInTimeThatGrowsWithThem) {
+    // Erasing each spare graphic's key from the ordered map, and destroying the graphics first first, each cost the
+    // number of graphics: a text of this many runs held the frame for many seconds when its runs changed.
+    constexpr int materials = 40'000;
+    const auto runs = [](const char* prefix, int count) {
+        std::string source;
+        for (int i = 0; i < count; ++i)
+            source += Format("<{0}{1}>a", prefix, i);
+        return source;
+    };
+    text->SetOriginText(runs("m", materials));
+    ASSERT_EQ(text->subTextDic.size(), materials);
+    const Ref<ChickenSubText> firstGraphic = text->subTextDic.at("m0"),
+                              lastGraphic = text->subTextDic.at(Format("m{0}", materials - 1));
+
+    // Half of the runs stay, and the other half take the graphics of the runs that went, last first.
+    text->SetOriginText(runs("m", materials / 2) + runs("n", materials / 2));
+    StepFrames(1);
+    ASSERT_EQ(text->subTextDic.size(), materials);
+    EXPECT_EQ(text->transform()->childCount(), materials);
+    EXPECT_EQ(text->subTextDic.at("m0"), firstGraphic);
+    EXPECT_EQ(text->subTextDic.at("n0"), lastGraphic);
+    EXPECT_EQ(text->subTextDic.values_container()[materials / 2].first, "n0") << "those that stay come first";
+
+    text->SetOriginText("<m0>a");
+    StepFrames(1);
+    EXPECT_THAT(SubTextNames(), ElementsAre("m0=m0"));
+    EXPECT_EQ(text->transform()->childCount(), 1);
+    EXPECT_FALSE(lastGraphic);
+
+    text->SetOriginText(runs("m", materials));
+    text->setEnabled(false);
+    EXPECT_EQ(text->transform()->childCount(), 0);
 }
 
 TEST_F(ChickenTextTest, AQuadMustHaveFourCornersAndNamesOutsideTheFolderAreNotLoaded) {

@@ -153,6 +153,65 @@ TEST_F(UMultiImageTextTest, ImagesAndFacesSitOverTheirSpacersAndThePoolIsReused)
     EXPECT_EQ(image->color(), Color::white()) << "a reused underline is no longer tinted";
 }
 
+TEST_F(UMultiImageTextTest, AMessageOfThousandsOfLinksIsLaidOutAgainAndClosedInTimeThatGrowsWithIt) {
+    // Taking each pooled object out of the middle of its list, and destroying the objects first first, each cost the
+    // length of the pool: a text of this size then held the frame for seconds.
+    constexpr int links = 30'000;
+    const auto message = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += Format("\\<a={0}>go</a> ", i);
+        return text;
+    };
+    behaviour->setMsg(message(links));
+    ASSERT_EQ(chat->linkList.size(), links);
+    const size_t pooled = chat->normalImageList.size();
+    ASSERT_GE(chat->linkEventImageList.size(), links);
+    const Ref<SceneObject> first = chat->normalImageList.front().image, last = chat->normalImageList.back().image;
+
+    // A shorter message takes the first objects again, in order, and moves them to the end.
+    behaviour->setMsg(message(links / 2));
+    ASSERT_EQ(chat->normalImageList.size(), pooled);
+    EXPECT_EQ(chat->linkList.size(), links / 2);
+    const auto taken = static_cast<size_t>(std::ranges::count(chat->normalImageList, true, &ImageItem::active));
+    ASSERT_LT(taken, pooled);
+    EXPECT_TRUE(std::ranges::all_of(chat->normalImageList.begin() + static_cast<ptrdiff_t>(pooled - taken),
+                                    chat->normalImageList.end(), &ImageItem::active));
+    EXPECT_EQ(chat->normalImageList[pooled - taken].image, first);
+    EXPECT_EQ(chat->normalImageList[pooled - taken - 1].image, last);
+
+    EngineObject::DestroyImmediate(text->sceneObject());
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(last);
+}
+
+TEST_F(UMultiImageTextTest, EachLineOfALongTextOnAWideTextHoldsAllThatFits) {
+    // The count of elements that fit a line is searched for by halving: each line still ends where the next element
+    // would no longer fit. One measure for each element of a line made a wide line cost its length squared.
+    for (const float width : {300.0f, 2000.0f}) {
+        text->rectTransform()->setSizeDelta({width, 40});
+        std::string message;
+        for (int i = 0; i < 4000; ++i)
+            message += "ab你c";
+        behaviour->setMsg(message);
+        const TextSettings settings = text->GetSettings(text->rectTransform()->rect().size());
+        const auto measure = [&](const std::string& line) {
+            return text->measuringLayout()->GetPreferredWidth(line, settings);
+        };
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; at <= chat->realShowContent.size(); at = end + 1) {
+            end = std::min(chat->realShowContent.find('\n', at), chat->realShowContent.size());
+            lines.push_back(chat->realShowContent.substr(at, end - at));
+        }
+        ASSERT_GT(lines.size(), 10u) << width;
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            ASSERT_LE(measure(lines[i]), chat->textShowWidth) << width << " line " << i;
+            const std::string next = lines[i + 1].substr(0, lines[i + 1][0] & 0x80 ? 3 : 1);
+            ASSERT_GT(measure(lines[i] + next), chat->textShowWidth) << width << " line " << i;
+        }
+    }
+}
+
 TEST_F(UMultiImageTextTest, AFaceCyclesItsFramesAndCanStopAfterOne) {
     behaviour->setMsg("#123");
     const Ref<UIImageAnimationFace> face = chat->normalImageList[0].ani;

@@ -179,5 +179,38 @@ TEST(USpinModelTest, ADragTurnsTheModelAndOnlyMovesRightOrUpSpoilATap) {
     EXPECT_GT(turned > 180 ? 360 - turned : turned, 10) << "dragging right turns it the other way round";
 }
 
+TEST(USpinModelTest, ALayoutsTriggerEntriesRunBeforeItsOwnHandlingAndMayCloseTheView) {
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<USpinModel> spin =
+        AddElement<Image>(root, "Stage", {0, 0, 200, 200})->sceneObject()->AddComponent<USpinModel>();
+    std::vector<std::string> seen;
+    spin->onClick += [&] { seen.push_back("tap"); };
+    const auto entry = [&](EventTriggerType kind, std::string name, bool closes) {
+        const Ref<EventTrigger::Entry> added = New<EventTrigger::Entry>();
+        added->eventID = kind;
+        added->callback += [&seen, name, closes, &spin](Ref<PointerEvent>) {
+            seen.push_back(name);
+            if (closes)
+                EngineObject::DestroyImmediate(spin->sceneObject());
+        };
+        spin->triggers.push_back(added);
+    };
+    entry(EventTriggerType::PointerDown, "down", false);
+    entry(EventTriggerType::PointerClick, "click", false);
+    Tap({100, 100});
+    EXPECT_THAT(seen, testing::ElementsAre("down", "click", "tap"));
+
+    seen.clear();
+    entry(EventTriggerType::Drag, "drag", true);
+    InputFeed::Press(0, {100, 100});
+    StepFrames(1);
+    InputFeed::Move(0, {160, 100});
+    EXPECT_NO_THROW(StepFrames(1));
+    InputFeed::Release(0);
+    StepFrames(2);
+    EXPECT_THAT(seen, testing::ElementsAre("down", "drag"));
+    EXPECT_FALSE(spin);
+}
+
 } // namespace
 } // namespace Vesk

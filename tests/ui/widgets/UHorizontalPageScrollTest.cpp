@@ -156,6 +156,34 @@ TEST_F(UHorizontalPageScrollTest, APageWidthThatIsNoPositiveNumberIsReportedAndT
     }
 }
 
+TEST_F(UHorizontalPageScrollTest, PagesTurnedFarOutStillComeToRest) {
+    // Each page turned moves the content a pitch further out, so after some hundred thousand turns its position is a
+    // float too coarse for the glide's last steps, which then moved it nowhere and never ended. Here it starts there.
+    for (const float start : {0.0f, -3.4e7f, -1.1e8f}) {
+        const Ref<SceneObject> other = AddElement<Image>(root, "Far", {0, 0, 300, 200})->sceneObject();
+        const Ref<ScrollRect> scroll = other->AddComponent<ScrollRect>();
+        scroll->content = AddElement<RectTransform>(other, "Content", {0, 0, 900, 200});
+        scroll->content->setLocalPosition({start, 0, 0});
+        const Ref<GridLayoutGroup> grid = scroll->content->sceneObject()->AddComponent<GridLayoutGroup>();
+        grid->setEnabled(false);
+        grid->cellSize = {300, 200};
+        for (int i = 0; i < 3; ++i)
+            AddElement<Image>(scroll->content->sceneObject(), "Page", {300.0f * static_cast<float>(i), 0, 300, 200});
+        view->SetActive(false);
+        const Ref<UHorizontalPageScroll> far = other->AddComponent<UHorizontalPageScroll>();
+        far->ResetPage(1, 5);
+        std::vector<int> pages;
+        for (int turn = 0; turn < 6; ++turn) {
+            far->NextScreen();
+            StepFrames(120);
+            pages.push_back(far->curPage());
+        }
+        EXPECT_THAT(pages, ElementsAre(2, 3, 4, 5, 1, 2)) << start;
+        DestroyImmediate(other);
+        view->SetActive(true);
+    }
+}
+
 TEST_F(UHorizontalPageScrollTest, TheLastPageOfTheLargestCountGoesRoundToTheFirst) {
     constexpr int most = std::numeric_limits<int>::max();
     pager->ResetPage(most, most);

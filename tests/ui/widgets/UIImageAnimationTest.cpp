@@ -79,5 +79,34 @@ TEST(UIImageAnimationTest, ReturnsAndStaysWithinItsNamesWhateverTheCountOrIndex)
     EXPECT_EQ(UIImageAnimation::UsersOf("Icon_Count"), 0);
 }
 
+TEST(UIImageAnimationTest, AScreenThatClosesWithoutDisposingLetsGoOfItsAtlas) {
+    struct Case {
+        const char* what;
+        bool disposedFirst;
+        bool imageFirst;
+    };
+    const Case cases[] = {
+        {"the object destroyed", false, false},
+        {"disposed, then destroyed", true, false},
+        {"its image destroyed before it", false, true},
+    };
+    for (const Case& c : cases) {
+        const Ref<UIImageAnimation> kept = SceneObject::Create()->AddComponent<UIImageAnimation>();
+        kept->SetSpritesInfo("Icon_Closed", std::vector<std::string>{"a"}, 0.25f, true);
+        for (int opened = 0; opened < 3; ++opened) {
+            const Ref<UIImageAnimation> animation = SceneObject::Create()->AddComponent<UIImageAnimation>();
+            animation->SetSpritesInfo("Icon_Closed", std::vector<std::string>{"a", "b"}, 0.25f, true);
+            if (c.disposedFirst)
+                animation->Dispose();
+            if (c.imageFirst)
+                EngineObject::DestroyImmediate(animation->curImg);
+            EngineObject::DestroyImmediate(animation->sceneObject());
+        }
+        EXPECT_EQ(UIImageAnimation::UsersOf("Icon_Closed"), 1) << c.what;
+        EngineObject::DestroyImmediate(kept->sceneObject());
+        EXPECT_EQ(UIImageAnimation::UsersOf("Icon_Closed"), 0) << c.what;
+    }
+}
+
 } // namespace
 } // namespace Vesk

@@ -84,6 +84,30 @@ TEST_F(USmoothScrollViewTest, AnIndexAsFarAsAnIntGoesComesBack) {
     }
 }
 
+TEST_F(USmoothScrollViewTest, EveryIndexOfALongListComesBackWhateverTheItemSizeOrStart) {
+    struct Case {
+        float itemSize, start;
+    };
+    // Each of these once came back as the index before it somewhere in the first hundred thousand.
+    const Case cases[] = {{87.3f, 0}, {120.7f, 13.7f}, {33.33f, 400}, {64.5f, -250.25f}, {0.1f, 400}, {100, 13.7f}};
+    for (const Case& c : cases) {
+        list->content->setLocalPosition({0, c.start, 0});
+        list->SetContent(list->content);
+        list->itemSize = c.itemSize;
+        int wrong = 0, first = 0;
+        for (int index = 1; index <= 100'000; ++index) {
+            list->SetIndex(index);
+            if (list->GetIndex() != index && !std::exchange(wrong, wrong + 1))
+                first = index;
+        }
+        EXPECT_EQ(wrong, 0) << c.itemSize << " from " << c.start << ", first at " << first;
+        // A position a pixel short of an item's start is still on the item before it.
+        list->SetIndex(40);
+        list->content->setLocalPosition(list->content->localPosition() - Vector3(0, std::min(1.0f, c.itemSize / 2), 0));
+        EXPECT_EQ(list->GetIndex(), 39) << c.itemSize;
+    }
+}
+
 TEST_F(USmoothScrollViewTest, AnItemSizeThatIsNoNumberLeavesTheListWhereItCanBeSeen) {
     constexpr float endless = std::numeric_limits<float>::infinity();
     for (const float size : {endless, -endless, std::numeric_limits<float>::quiet_NaN()}) {

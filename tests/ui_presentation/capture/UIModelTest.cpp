@@ -3,6 +3,7 @@
 #include "core/layers/LayerType.h"
 #include "platform/device/Settings.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/scene/SceneManager.h"
 #include "support/CanvasFixture.h"
 #include "support/Content.h"
 #include "support/LogCapture.h"
@@ -82,6 +83,58 @@ TEST_F(UIModelTest, ShowsOnlyItsOwnLayerAndGivesEveryTargetBack) {
     model->Destroy();
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before) << "a second destroy returns nothing twice";
     EXPECT_FALSE(model->IsActive());
+}
+
+TEST_F(UIModelTest, AModelLetGoOfAfterItsScreenClosedGivesItsTargetBack) {
+    // A screen opened again and again whose script let its model go without Destroy kept a target on loan each time.
+    const int before = RenderTexture::temporariesOnLoan();
+    std::vector<Ref<UIModel>> models;
+    for (const bool isBlurred : {false, true, true}) {
+        const Ref<SceneObject> screen = SceneObject::Create("Screen");
+        models.push_back(UIModel::Create(7, screen, 1, 2, 128, 128, 0, 100, 0, 0, false, false, true));
+        models.back()->UpdateCameraPartialBlurModel(isBlurred, 0.3f, 2, 0.5f, 0.5f);
+        StepFrames(1);
+        DestroyImmediate(screen);
+    }
+    EXPECT_EQ(RenderTexture::temporariesOnLoan(), before + 3) << "the scripts may still call Destroy";
+    models.front()->Destroy();
+    models.clear();
+    EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);
+}
+
+TEST_F(UIModelTest, AParentTooDeepForTheModelsObjectsKeepsNothingOfThem) {
+    struct Case {
+        const char* what;
+        int depth;
+        bool isPreview;
+    };
+    // The tree takes 256 levels.
+    const Case cases[] = {
+        {"the root", 256, false},
+        {"the camera below the root", 255, false},
+        {"the preview's canvas", 256, true},
+    };
+    const int before = RenderTexture::temporariesOnLoan();
+    for (const Case& c : cases) {
+        const Ref<SceneObject> top = SceneObject::Create("Top");
+        Ref<SceneObject> deepest = top;
+        for (int depth = 1; depth < c.depth; ++depth) {
+            const Ref<SceneObject> level = SceneObject::Create("Level");
+            level->transform()->SetParent(deepest->transform(), false);
+            deepest = level;
+        }
+        const size_t roots = SceneManager::GetActiveScene()->GetRootObjects().size();
+        if (c.isPreview) {
+            deepest->AddComponent<Camera>();
+            deepest->AddComponent<PreViewUIModel>();
+        } else {
+            EXPECT_THROW(UIModel::Create(7, deepest, 1, 2, 128, 128, 0, 0, 0, 0, false, false, true), Error) << c.what;
+        }
+        EXPECT_EQ(SceneManager::GetActiveScene()->GetRootObjects().size(), roots) << c.what;
+        EXPECT_EQ(deepest->transform()->childCount(), 0) << c.what;
+        DestroyImmediate(top);
+    }
+    EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);
 }
 
 TEST_F(UIModelTest, ThePartialBlurSoftensOnlyWhatLiesOutsideItsCircle) {
