@@ -562,8 +562,9 @@ UMultiImageText::Split UMultiImageText::SplitAppendStr(std::string_view str, std
             return Width(current + std::string(str.substr(0, element(k)))) <= textShowWidth;
         };
         // The most leading elements that fit, as growing the count one by one would find them: a longer head is
-        // never narrower. Each measure costs the head's length, so the count is found by doubling and halving
-        // rather than by one measure for each element of a wide line.
+        // never narrower, except one that cuts a markup tag, which is measured as plain text until the tag closes
+        // (no line should end there, and where the tag is cut the two searches may end a line apart). Each measure
+        // costs the head's length, so the count is found by doubling and halving rather than one measure at a time.
         size_t fitting = 0, step = 1;
         while (fitting < count && fits(std::min(fitting + step, count))) {
             fitting = std::min(fitting + step, count);
