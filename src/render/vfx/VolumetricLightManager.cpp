@@ -48,7 +48,7 @@ void VolumetricLightCom::Draw(const Ref<SceneObject>& root, const Ref<Volumetric
         _beamGeom = New<VolumetricLightGeometry>();
     // Held, since disposing of the beam in the middle drops the field.
     const Ref<VolumetricLightGeometry> geometry = _beamGeom;
-    if (made || data->isDirty || !geometry->valid()) {
+    if (made || data->isDirty || data->validations() != _validationsSeen || !geometry->valid()) {
         if (made) {
             // Asked before the object is made, which a missing root would otherwise leave in the scene.
             const Ref<Transform>& parent = root->transform();
@@ -59,6 +59,7 @@ void VolumetricLightCom::Draw(const Ref<SceneObject>& root, const Ref<Volumetric
         geometry->config = config;
         geometry->RegenerateMesh();
         data->isDirty = false;
+        _validationsSeen = data->validations();
     }
     geometry->setVisible(true);
     if (!geometry->valid())
@@ -107,6 +108,7 @@ void VolumetricLightManager::InitProfileAndComponents() {
         for (const Ref<VolumetricLightData>& data : volumetricLightPorfile->volumetricLightDatas->items)
             Add(data);
     volumetricLightPorfile->needUpdate = false;
+    _profileChangesSeen = volumetricLightPorfile->changes();
 }
 
 void VolumetricLightManager::Update() {
@@ -125,9 +127,11 @@ void VolumetricLightManager::ProfileDataCheckObservers() {
         _previousVolumetricLightDatas = profile.volumetricLightDatas;
         InitProfileAndComponents();
     }
-    if (!profile.needUpdate)
+    // Another manager of the same profile may have cleared the flag already.
+    if (!profile.needUpdate && profile.changes() == _profileChangesSeen)
         return;
     profile.needUpdate = false;
+    _profileChangesSeen = profile.changes();
     for (const auto& [data, beam] : _contact)
         _dataToRemoves.push_back(data);
     if (profile.volumetricLightDatas)

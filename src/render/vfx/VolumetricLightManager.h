@@ -26,6 +26,8 @@ private:
 
     Ref<VolumetricLightGeometry> _beamGeom;
     int _disposals = 0;
+    /// The record's count of validations that the objects were last made for.
+    unsigned _validationsSeen = 0;
 };
 
 /// Keeps one beam per record of its profile and refreshes the shown ones every frame.
@@ -51,6 +53,8 @@ private:
     void Add(const Ref<VolumetricLightData>& data);
 
     Ref<VolumetricLightDataList> _previousVolumetricLightDatas;
+    /// The profile's count of changes that the beams were last matched to.
+    unsigned _profileChangesSeen = 0;
     // Few beams to a scene: a list walked in order serves as the map.
     std::vector<std::pair<Ref<VolumetricLightData>, Ref<VolumetricLightCom>>> _contact;
     std::vector<Ref<VolumetricLightData>> _dataToRemoves;
