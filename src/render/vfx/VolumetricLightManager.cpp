@@ -69,14 +69,10 @@ void VolumetricLightCom::Draw(const Ref<SceneObject>& root, const Ref<Volumetric
     geometry->UpdateCameraRelatedProperties();
 }
 
-Ref<VolumetricLightCom>* VolumetricLightManager::Find(const Ref<VolumetricLightData>& data) {
-    const auto found = std::ranges::find(_contact, data, &decltype(_contact)::value_type::first);
-    return found == _contact.end() ? nullptr : &found->second;
-}
-
-void VolumetricLightManager::Add(const Ref<VolumetricLightData>& data) {
-    // A record listed twice keeps the one beam it already has.
-    if (!data || Find(data))
+void VolumetricLightManager::Add(const Ref<VolumetricLightData>& data, RecordSet& known) {
+    // A record listed twice keeps the one beam it already has. The records with a beam are looked up in a set, as a
+    // walk of the list for each record of a profile of thousands takes a time that grows with their square.
+    if (!data || !known.insert(data.get()).second)
         return;
     const Ref<VolumetricLightCom> beam = New<VolumetricLightCom>();
     beam->Init(data);
@@ -104,9 +100,10 @@ void VolumetricLightManager::InitProfileAndComponents() {
     for (const auto& [data, beam] : _contact)
         beam->OnDispose();
     _contact.clear();
+    RecordSet known;
     if (volumetricLightPorfile->volumetricLightDatas)
         for (const Ref<VolumetricLightData>& data : volumetricLightPorfile->volumetricLightDatas->items)
-            Add(data);
+            Add(data, known);
     volumetricLightPorfile->needUpdate = false;
     _profileChangesSeen = volumetricLightPorfile->changes();
 }
@@ -132,20 +129,26 @@ void VolumetricLightManager::ProfileDataCheckObservers() {
         return;
     profile.needUpdate = false;
     _profileChangesSeen = profile.changes();
+    RecordSet known;
     for (const auto& [data, beam] : _contact)
-        _dataToRemoves.push_back(data);
+        known.insert(data.get());
+    RecordSet listed;
     if (profile.volumetricLightDatas)
         for (const Ref<VolumetricLightData>& data : profile.volumetricLightDatas->items) {
-            Add(data);
-            std::erase(_dataToRemoves, data);
+            listed.insert(data.get());
+            Add(data, known);
         }
-    for (const Ref<VolumetricLightData>& data : _dataToRemoves) {
-        const auto found = std::ranges::find(_contact, data, &decltype(_contact)::value_type::first);
-        if (found == _contact.end())
-            continue;
-        found->second->OnDispose();
-        _contact.erase(found);
-    }
+    RecordSet removed;
+    for (const auto& [data, beam] : _contact)
+        if (!listed.contains(data.get())) {
+            _dataToRemoves.push_back(data);
+            removed.insert(data.get());
+        }
+    // Held, since a beam's disposal may change the map.
+    for (const auto& [data, beam] : std::vector(_contact))
+        if (removed.contains(data.get()))
+            beam->OnDispose();
+    std::erase_if(_contact, [&](const auto& entry) { return removed.contains(entry.first.get()); });
     _dataToRemoves.clear();
 }
 

@@ -3,6 +3,8 @@
 #include "platform/scene/Component.h"
 #include "render/vfx/VolumetricLightGeometry.h"
 
+#include <unordered_set>
+
 namespace Vesk {
 
 /// One listed beam: shown while its record is enabled, with its objects made on its first shown frame.
@@ -49,8 +51,9 @@ private:
     void InitProfileAndComponents();
     void ProfileDataCheckObservers();
     void ExcuteVolumetricLightCom(const Ref<VolumetricLightConfig>& config);
-    Ref<VolumetricLightCom>* Find(const Ref<VolumetricLightData>& data);
-    void Add(const Ref<VolumetricLightData>& data);
+    using RecordSet = std::unordered_set<const VolumetricLightData*>;
+    /// Makes a beam for a record that `known` does not hold yet, and adds the record to it.
+    void Add(const Ref<VolumetricLightData>& data, RecordSet& known);
 
     Ref<VolumetricLightDataList> _previousVolumetricLightDatas;
     /// The profile's count of changes that the beams were last matched to.
