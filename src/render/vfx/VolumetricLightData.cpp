@@ -88,14 +88,25 @@ void VolumetricLightData::Reset() {
     OnValidate();
 }
 
+namespace {
+
+/// Scripts may take a profile's list away.
+VolumetricLightDataList& ListOf(const VolumetricLightPorfile& profile) {
+    if (!profile.volumetricLightDatas)
+        throw MissingObjectError("The beam profile has no list of beams");
+    return *profile.volumetricLightDatas;
+}
+
+} // namespace
+
 void VolumetricLightPorfile::AddVolumetricLight(const Ref<VolumetricLightData>& data) {
-    volumetricLightDatas->items.push_back(data);
+    ListOf(*this).items.push_back(data);
     isDirty = needUpdate = true;
     ++_changes;
 }
 
 void VolumetricLightPorfile::RemoveVolumetricLight(int index) {
-    auto& items = volumetricLightDatas->items;
+    auto& items = ListOf(*this).items;
     if (index < 0 || index >= std::ssize(items))
         throw ArgumentError(Format("No beam {0} in a profile of {1}", index, items.size()));
     items.erase(items.begin() + index);
@@ -104,7 +115,7 @@ void VolumetricLightPorfile::RemoveVolumetricLight(int index) {
 }
 
 void VolumetricLightPorfile::RemoveVolumetricLight(const Ref<VolumetricLightData>& data) {
-    std::erase(volumetricLightDatas->items, data);
+    std::erase(ListOf(*this).items, data);
     isDirty = needUpdate = true;
     ++_changes;
 }
