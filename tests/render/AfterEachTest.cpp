@@ -2,6 +2,7 @@
 #include "render/core/RenderSettingManager.h"
 #include "render/post/PostEffectManager.h"
 #include "support/AfterTest.h"
+#include "support/FreshState.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ struct Clearer final : testing::EmptyTestEventListener {
         ShaderUtils::SetShaderFind({});
         ClearAfterTest();
         PutBackGlobalLimits();
+        // A line that one test logged would be held back as a repeat when the next, or the same one again, logs it.
+        ForgetLoggedLines();
     }
 };
 

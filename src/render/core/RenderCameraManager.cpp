@@ -78,7 +78,17 @@ void RenderCameraManager::ForgetBinding(const UltraCameraData& data) {
 float RenderCameraManager::SortCameraDatas() {
     if (_ultraCameraDatas.size() < 2)
         return -1;
-    std::ranges::sort(_ultraCameraDatas, {}, WholeDepth);
+    // A stable insertion sort, since cameras of one whole depth compare equal and the list is sorted again every
+    // frame: an unstable sort of many cameras reorders them from frame to frame, and the frame's main camera, the last
+    // one that renders, changes with it. The list is mostly in order already, and the sort allocates nothing.
+    for (size_t i = 1; i < _ultraCameraDatas.size(); ++i) {
+        Ref<UltraCameraData> moving = std::move(_ultraCameraDatas[i]);
+        const int depth = WholeDepth(moving);
+        size_t at = i;
+        for (; at > 0 && WholeDepth(_ultraCameraDatas[at - 1]) > depth; --at)
+            _ultraCameraDatas[at] = std::move(_ultraCameraDatas[at - 1]);
+        _ultraCameraDatas[at] = std::move(moving);
+    }
     return _ultraCameraDatas.front()->depth();
 }
 

@@ -1,5 +1,6 @@
 #include "render/passes/FogRenderer.h"
 
+#include "platform/device/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/object/ScopeExit.h"
 #include "render/core/LumoUniforms.h"
@@ -186,8 +187,17 @@ void FogRenderer::RecordReveals() {
 }
 
 void FogRenderer::PrepareWarFogInstanceDraw(const Ref<Transform>& transform) {
-    if (transform)
-        _drawMeshMartixList.push_back(transform->localToWorldMatrix());
+    if (!transform)
+        return;
+    // Places wait for the next update of the pass. Without one in the frame after they came, the pass is off, or no
+    // camera renders into the pipeline, and nothing would take them: scripts that queue places every frame would pile
+    // them up for as long as that lasts, and the first update would then draw them all at once.
+    const int frame = Time::frameCount();
+    if (_drawMeshMartixList.empty() || frame - _firstPlacementFrame > 1) {
+        _drawMeshMartixList.clear();
+        _firstPlacementFrame = frame;
+    }
+    _drawMeshMartixList.push_back(transform->localToWorldMatrix());
 }
 
 void FogRenderer::PrepareWarFogInstanceDraw(const std::vector<Ref<Transform>>& transforms) {

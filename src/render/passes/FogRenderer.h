@@ -52,6 +52,8 @@ private:
     Ref<RenderTexture> _warfogTexture;
     float _warFogAspect = 1;
     std::vector<Matrix4x4> _drawMeshMartixList;
+    /// The frame in which the oldest queued place came.
+    int _firstPlacementFrame = 0;
     Ref<Mesh> _initedDrawMesh;
     bool _needInitedDraw = false;
 };

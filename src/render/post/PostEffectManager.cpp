@@ -1,5 +1,6 @@
 #include "render/post/PostEffectManager.h"
 
+#include "platform/device/Time.h"
 #include "platform/object/Console.h"
 #include "platform/object/Format.h"
 #include "platform/object/ScopeExit.h"
@@ -198,11 +199,15 @@ Ref<PostEffectVolume> PostEffectManager::QuickVolume(float priority,
 void PostEffectManager::PreparePostEffectSystem(bool& depthTextureEnable, const Ref<Transform>& volumeTrigger) {
     if (!enabled() || !_ultraRPContext)
         return;
-    if (_settingsUpdateNeeded) {
+    // A frame that prepared the stack and then did not draw it, as while the main camera is away, does not arm the
+    // blend again; the volumes are blended afresh in every new frame all the same, or the first picture after the
+    // camera comes back would show the blend of the frame it left.
+    if (_settingsUpdateNeeded || _preparedFrame != Time::frameCount()) {
         UpdateSettings(volumeTrigger);
         _targetPool->Reset();
     }
     _settingsUpdateNeeded = false;
+    _preparedFrame = Time::frameCount();
 
     const UltraRenderPipelineContext& pipeline = *_ultraRPContext;
     _postContext.Reset();

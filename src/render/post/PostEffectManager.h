@@ -163,6 +163,8 @@ private:
     Ref<UltraTargetPool> _targetPool;
     Ref<UltraLogHistogram> _logHistogram;
     bool _settingsUpdateNeeded = true;
+    /// The frame that last prepared the stack.
+    int _preparedFrame = -1;
 };
 
 } // namespace Vesk

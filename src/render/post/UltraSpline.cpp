@@ -2,6 +2,8 @@
 
 #include "platform/device/Time.h"
 
+#include <algorithm>
+
 namespace Vesk {
 
 UltraSpline::UltraSpline(Ref<AnimationCurve> curve, float zeroValue, bool loop, Vector2 bounds)
@@ -20,7 +22,7 @@ Ref<UltraSpline> UltraSpline::Copy() const {
 float UltraSpline::Evaluate(float t, int length) const {
     if (length == 0 || !curve)
         return zeroValue;
-    if (loop && length > 1 && _internalLoopingCurve)
+    if ((_keysOutOfOrder || (loop && length > 1)) && _internalLoopingCurve)
         return _internalLoopingCurve->Evaluate(t);
     return curve->Evaluate(t);
 }
@@ -29,18 +31,28 @@ void UltraSpline::Cache(int frame) {
     if (frame == _frameCount)
         return;
     const int length = curve ? curve->length() : 0;
-    if (loop && length > 1) {
+    // Content lists its keys as its file does, and a curve is only sampled right with its keys in the order of their
+    // times: keys out of order are sampled from a sorted copy, leaving the content's curve as it is.
+    _keysOutOfOrder = curve && !std::ranges::is_sorted(curve->keys, {}, &Keyframe::time);
+    const bool wraps = loop && length > 1;
+    if (wraps || _keysOutOfOrder) {
         if (!_internalLoopingCurve)
             _internalLoopingCurve = New<AnimationCurve>();
-        // The keys again, with the last one moved a range before the start and the first a range after the end.
         std::vector<Keyframe>& keys = _internalLoopingCurve->keys;
         keys.assign(curve->keys.begin(), curve->keys.end());
-        Keyframe before = curve->keys.back();
-        before.time -= range;
-        Keyframe after = curve->keys.front();
-        after.time += range;
-        keys.insert(keys.begin(), before);
-        keys.push_back(after);
+        if (_keysOutOfOrder)
+            std::ranges::stable_sort(keys, {}, &Keyframe::time);
+        _internalLoopingCurve->preWrapMode = wraps ? WrapMode::ClampForever : curve->preWrapMode;
+        _internalLoopingCurve->postWrapMode = wraps ? WrapMode::ClampForever : curve->postWrapMode;
+        if (wraps) {
+            // The keys again, with the last one moved a range before the start and the first a range after the end.
+            Keyframe before = keys.back();
+            before.time -= range;
+            Keyframe after = keys.front();
+            after.time += range;
+            keys.insert(keys.begin(), before);
+            keys.push_back(after);
+        }
     }
     for (int i = 0; i < kPrecision; ++i)
         cachedData[size_t(i)] = Evaluate(float(i) * kStep, length);

@@ -23,7 +23,8 @@ public:
     /// A spline of its own, with a copy of the curve, sampled afresh on first use.
     PATCHABLE Ref<UltraSpline> Copy() const;
 
-    /// `zeroValue` without keys; the wrapped curve for a looping one of two keys or more.
+    /// `zeroValue` without keys; the wrapped curve for a looping one of two keys or more; the keys in the order of
+    /// their times when the last sampling found them out of order.
     float Evaluate(float t, int length) const;
     float Evaluate(float t) const { return Evaluate(t, curve ? curve->length() : 0); }
     /// Samples the curve unless it was sampled in this rendered frame; `frame` is that frame's count, and the
@@ -42,7 +43,9 @@ public:
     NO_SCRIPT std::array<float, kPrecision> cachedData{};
 
 private:
+    /// The curve extended for wrapping, or put in the order of its times.
     Ref<AnimationCurve> _internalLoopingCurve;
+    bool _keysOutOfOrder = false;
     int _frameCount = -1;
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Vesk {
 
@@ -52,20 +53,23 @@ bool VolumetricLightSettings::isNoiseEnabled() const {
 
 void VolumetricLightSettings::ClampProperties() {
     // No comparison holds for a value that is not a number, so no clamp would catch it: it takes the field's value on
-    // creation first.
+    // creation first. So does an infinity where the range has no upper end, which would reach the shader as it is.
     const VolumetricLightSettings made;
     const auto known = [](float value, float fallback) { return std::isnan(value) ? fallback : value; };
+    const auto ended = [](float value, float fallback) {
+        return std::isnan(value) || value == std::numeric_limits<float>::infinity() ? fallback : value;
+    };
     intensityInside =
         Mathf::Clamp(known(intensityInside, made.intensityInside), Const::kIntensityMin, Const::kIntensityMax);
     intensityOutside =
         Mathf::Clamp(known(intensityOutside, made.intensityOutside), Const::kIntensityMin, Const::kIntensityMax);
     attenuationCustomBlending = Mathf::Clamp01(known(attenuationCustomBlending, made.attenuationCustomBlending));
-    cameraClippingDistance = std::max(known(cameraClippingDistance, made.cameraClippingDistance), 0.0f);
-    fallOffEnd = std::max(known(fallOffEnd, made.fallOffEnd), Const::kFallOffDistancesMinThreshold);
+    cameraClippingDistance = std::max(ended(cameraClippingDistance, made.cameraClippingDistance), 0.0f);
+    fallOffEnd = std::max(ended(fallOffEnd, made.fallOffEnd), Const::kFallOffDistancesMinThreshold);
     fallOffStart =
         Mathf::Clamp(known(fallOffStart, made.fallOffStart), 0.0f, fallOffEnd - Const::kFallOffDistancesMinThreshold);
     spotAngle = Mathf::Clamp(known(spotAngle, made.spotAngle), Const::kSpotAngleMin, Const::kSpotAngleMax);
-    coneRadiusStart = std::max(known(coneRadiusStart, made.coneRadiusStart), 0.0f);
+    coneRadiusStart = std::max(ended(coneRadiusStart, made.coneRadiusStart), 0.0f);
     geomCustomSides = Mathf::Clamp(geomCustomSides, Const::kGeomSidesMin, Const::kGeomSidesMax);
     geomCustomSegments = Mathf::Clamp(geomCustomSegments, Const::kGeomSegmentsMin, Const::kGeomSegmentsMax);
     noiseIntensity =
@@ -84,22 +88,36 @@ void VolumetricLightData::Reset() {
     OnValidate();
 }
 
+namespace {
+
+/// Scripts may take a profile's list away.
+VolumetricLightDataList& ListOf(const VolumetricLightPorfile& profile) {
+    if (!profile.volumetricLightDatas)
+        throw MissingObjectError("The beam profile has no list of beams");
+    return *profile.volumetricLightDatas;
+}
+
+} // namespace
+
 void VolumetricLightPorfile::AddVolumetricLight(const Ref<VolumetricLightData>& data) {
-    volumetricLightDatas->items.push_back(data);
+    ListOf(*this).items.push_back(data);
     isDirty = needUpdate = true;
+    ++_changes;
 }
 
 void VolumetricLightPorfile::RemoveVolumetricLight(int index) {
-    auto& items = volumetricLightDatas->items;
+    auto& items = ListOf(*this).items;
     if (index < 0 || index >= std::ssize(items))
         throw ArgumentError(Format("No beam {0} in a profile of {1}", index, items.size()));
     items.erase(items.begin() + index);
     isDirty = needUpdate = true;
+    ++_changes;
 }
 
 void VolumetricLightPorfile::RemoveVolumetricLight(const Ref<VolumetricLightData>& data) {
-    std::erase(volumetricLightDatas->items, data);
+    std::erase(ListOf(*this).items, data);
     isDirty = needUpdate = true;
+    ++_changes;
 }
 
 Ref<Shader> VolumetricLightConfig::beamShader() {

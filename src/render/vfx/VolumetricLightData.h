@@ -170,11 +170,18 @@ public:
     NO_SCRIPT Settings& settings() { return _settings; }
 
     PATCHABLE void Reset() override;
-    void OnValidate() override { isDirty = true; }
+    void OnValidate() override {
+        isDirty = true;
+        ++_validations;
+    }
     void ClampProperties() { _settings.ClampProperties(); }
+    /// Counts the validations, so that every beam made from the record sees each one, although the first beam to
+    /// be rebuilt clears `isDirty`.
+    NO_SCRIPT unsigned validations() const { return _validations; }
 
 private:
     STORED Settings _settings;
+    unsigned _validations = 0;
 };
 
 using VolumetricLightDataList = List<Ref<VolumetricLightData>>;
@@ -192,6 +199,12 @@ public:
     PATCHABLE void RemoveVolumetricLight(int index);
     PATCHABLE void RemoveVolumetricLight(const Ref<VolumetricLightData>& data);
     void Init() { needUpdate = false; }
+    /// Counts the additions and removals, so that every manager of the profile applies each one, although the first
+    /// manager to apply it clears `needUpdate`.
+    NO_SCRIPT unsigned changes() const { return _changes; }
+
+private:
+    unsigned _changes = 0;
 };
 
 /// The settings that every beam of a manager shares.

@@ -48,7 +48,7 @@ void VolumetricLightCom::Draw(const Ref<SceneObject>& root, const Ref<Volumetric
         _beamGeom = New<VolumetricLightGeometry>();
     // Held, since disposing of the beam in the middle drops the field.
     const Ref<VolumetricLightGeometry> geometry = _beamGeom;
-    if (made || data->isDirty || !geometry->valid()) {
+    if (made || data->isDirty || data->validations() != _validationsSeen || !geometry->valid()) {
         if (made) {
             // Asked before the object is made, which a missing root would otherwise leave in the scene.
             const Ref<Transform>& parent = root->transform();
@@ -59,6 +59,7 @@ void VolumetricLightCom::Draw(const Ref<SceneObject>& root, const Ref<Volumetric
         geometry->config = config;
         geometry->RegenerateMesh();
         data->isDirty = false;
+        _validationsSeen = data->validations();
     }
     geometry->setVisible(true);
     if (!geometry->valid())
@@ -68,14 +69,10 @@ void VolumetricLightCom::Draw(const Ref<SceneObject>& root, const Ref<Volumetric
     geometry->UpdateCameraRelatedProperties();
 }
 
-Ref<VolumetricLightCom>* VolumetricLightManager::Find(const Ref<VolumetricLightData>& data) {
-    const auto found = std::ranges::find(_contact, data, &decltype(_contact)::value_type::first);
-    return found == _contact.end() ? nullptr : &found->second;
-}
-
-void VolumetricLightManager::Add(const Ref<VolumetricLightData>& data) {
-    // A record listed twice keeps the one beam it already has.
-    if (!data || Find(data))
+void VolumetricLightManager::Add(const Ref<VolumetricLightData>& data, RecordSet& known) {
+    // A record listed twice keeps the one beam it already has. The records with a beam are looked up in a set, as a
+    // walk of the list for each record of a profile of thousands takes a time that grows with their square.
+    if (!data || !known.insert(data.get()).second)
         return;
     const Ref<VolumetricLightCom> beam = New<VolumetricLightCom>();
     beam->Init(data);
@@ -103,10 +100,12 @@ void VolumetricLightManager::InitProfileAndComponents() {
     for (const auto& [data, beam] : _contact)
         beam->OnDispose();
     _contact.clear();
+    RecordSet known;
     if (volumetricLightPorfile->volumetricLightDatas)
         for (const Ref<VolumetricLightData>& data : volumetricLightPorfile->volumetricLightDatas->items)
-            Add(data);
+            Add(data, known);
     volumetricLightPorfile->needUpdate = false;
+    _profileChangesSeen = volumetricLightPorfile->changes();
 }
 
 void VolumetricLightManager::Update() {
@@ -125,23 +124,31 @@ void VolumetricLightManager::ProfileDataCheckObservers() {
         _previousVolumetricLightDatas = profile.volumetricLightDatas;
         InitProfileAndComponents();
     }
-    if (!profile.needUpdate)
+    // Another manager of the same profile may have cleared the flag already.
+    if (!profile.needUpdate && profile.changes() == _profileChangesSeen)
         return;
     profile.needUpdate = false;
+    _profileChangesSeen = profile.changes();
+    RecordSet known;
     for (const auto& [data, beam] : _contact)
-        _dataToRemoves.push_back(data);
+        known.insert(data.get());
+    RecordSet listed;
     if (profile.volumetricLightDatas)
         for (const Ref<VolumetricLightData>& data : profile.volumetricLightDatas->items) {
-            Add(data);
-            std::erase(_dataToRemoves, data);
+            listed.insert(data.get());
+            Add(data, known);
         }
-    for (const Ref<VolumetricLightData>& data : _dataToRemoves) {
-        const auto found = std::ranges::find(_contact, data, &decltype(_contact)::value_type::first);
-        if (found == _contact.end())
-            continue;
-        found->second->OnDispose();
-        _contact.erase(found);
-    }
+    RecordSet removed;
+    for (const auto& [data, beam] : _contact)
+        if (!listed.contains(data.get())) {
+            _dataToRemoves.push_back(data);
+            removed.insert(data.get());
+        }
+    // Held, since a beam's disposal may change the map.
+    for (const auto& [data, beam] : std::vector(_contact))
+        if (removed.contains(data.get()))
+            beam->OnDispose();
+    std::erase_if(_contact, [&](const auto& entry) { return removed.contains(entry.first.get()); });
     _dataToRemoves.clear();
 }
 

@@ -3,6 +3,8 @@
 #include "platform/scene/Component.h"
 #include "render/vfx/VolumetricLightGeometry.h"
 
+#include <unordered_set>
+
 namespace Vesk {
 
 /// One listed beam: shown while its record is enabled, with its objects made on its first shown frame.
@@ -26,6 +28,8 @@ private:
 
     Ref<VolumetricLightGeometry> _beamGeom;
     int _disposals = 0;
+    /// The record's count of validations that the objects were last made for.
+    unsigned _validationsSeen = 0;
 };
 
 /// Keeps one beam per record of its profile and refreshes the shown ones every frame.
@@ -47,10 +51,13 @@ private:
     void InitProfileAndComponents();
     void ProfileDataCheckObservers();
     void ExcuteVolumetricLightCom(const Ref<VolumetricLightConfig>& config);
-    Ref<VolumetricLightCom>* Find(const Ref<VolumetricLightData>& data);
-    void Add(const Ref<VolumetricLightData>& data);
+    using RecordSet = std::unordered_set<const VolumetricLightData*>;
+    /// Makes a beam for a record that `known` does not hold yet, and adds the record to it.
+    void Add(const Ref<VolumetricLightData>& data, RecordSet& known);
 
     Ref<VolumetricLightDataList> _previousVolumetricLightDatas;
+    /// The profile's count of changes that the beams were last matched to.
+    unsigned _profileChangesSeen = 0;
     // Few beams to a scene: a list walked in order serves as the map.
     std::vector<std::pair<Ref<VolumetricLightData>, Ref<VolumetricLightCom>>> _contact;
     std::vector<Ref<VolumetricLightData>> _dataToRemoves;

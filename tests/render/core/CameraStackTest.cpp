@@ -44,6 +44,25 @@ TEST_F(CameraStackTest, CamerasSortByTheWholePartOfTheirDepth) {
     EXPECT_TRUE(early->commandBuffers.entries().empty());
 }
 
+TEST_F(CameraStackTest, CamerasOfOneWholeDepthKeepTheirOrderFromFrameToFrame) {
+    StartPipeline();
+    // Enough cameras that a sort of the list no longer goes one element at a time, at depths of one whole part.
+    std::vector<std::string> joined;
+    for (int i = 0; i < 40; ++i) {
+        joined.push_back("Camera " + std::to_string(i));
+        MakePipelineCamera(joined.back(), i % 3 == 0 ? 0 : 0.5f, Color::black());
+    }
+    for (int frame = 0; frame < 4; ++frame) {
+        StepFrames();
+        std::vector<std::string> order;
+        for (const Ref<UltraCameraData>& data : Manager()->cameraDatas())
+            order.push_back(data->sceneObject()->name());
+        // The order in which they joined, so the main camera stays the last to join.
+        EXPECT_EQ(order, joined) << "frame " << frame;
+        EXPECT_EQ(pipeline->context()->mainRenderCameraData->sceneObject()->name(), joined.back()) << "frame " << frame;
+    }
+}
+
 TEST_F(CameraStackTest, OnlyCamerasInThePipelineRenderIntoTheSharedTarget) {
     StartPipeline();
     const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::blue());

@@ -468,6 +468,48 @@ TEST_F(FogTest, PlacementsThatNothingDrawsDoNotPileUp) {
     }
 }
 
+// Nor do they pile up while no update of the pass takes them, as scripts may queue places every frame in scenes
+// without fog or while no camera renders into the pipeline, nor while updates draw them, as each drawing update keeps
+// its places for the next one.
+TEST_F(FogTest, PlacementsQueuedEveryFrameDoNotPileUp) {
+    const Ref<Camera> camera = StartOnCamera();
+    const Ref<UltraCameraData> data = camera->sceneObject()->GetComponent<UltraCameraData>();
+    const Ref<Transform> eye = SceneObject::Create("Eye")->transform();
+    WarFog(false);
+    struct Case {
+        const char* name;
+        bool request;
+        std::function<void(bool)> set;
+    };
+    const Case cases[] = {
+        {"pass switched off", false, [&](bool off) { profile->fogSetting->setEnabled(!off); }},
+        {"no camera in the pipeline", false, [&](bool off) { data->overrideInUltraRP = !off; }},
+        {"pipeline switched off", false, [&](bool off) { pipeline->setEnabled(!off); }},
+        {"drawn every frame", true, [](bool) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame();
+        c.set(true);
+        for (int frame = 0; frame < 50; ++frame) {
+            FogRenderer::Instance()->PrepareWarFogInstanceDraw(eye);
+            if (c.request)
+                FogRenderer::Instance()->ExcuteWarFogInstanceDraw(Mesh::quad());
+            Frame();
+        }
+        EXPECT_LE(FogRenderer::Instance()->queuedPlacements(), 2u);
+        c.set(false);
+        // Places and a request that arrive together still draw at the next update.
+        FogRenderer::Instance()->PrepareWarFogInstanceDraw(eye);
+        FogRenderer::Instance()->ExcuteWarFogInstanceDraw(Mesh::quad());
+        Frame();
+        EXPECT_GE(FogRenderer::Instance()->queuedPlacements(), 1u);
+        EXPECT_LE(FogRenderer::Instance()->queuedPlacements(), 2u);
+        Frame();
+        EXPECT_EQ(FogRenderer::Instance()->queuedPlacements(), 0u);
+    }
+}
+
 TEST_F(FogTest, TargetSizeFollowsSquareSizeAndAspect) {
     StartOnCamera();
     FogSetting::Settings settings = WarFog(false);

@@ -15,6 +15,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace Vesk {
 namespace {
 
@@ -189,6 +191,36 @@ TEST_F(PostEffectStackTest, TheFirstFrameAfterTheStackIsEnabledAgainBlendsTheVol
     const Ref<Texture2D> first = Frame();
     EXPECT_TRUE(Live()->enabled.value);
     EXPECT_LT(first->GetPixelBilinear(0.02f, 0.02f).r, 0.3f);
+}
+
+TEST_F(PostEffectStackTest, TheFirstFrameAfterTheMainCameraComesBackShowsTheVolumesOfThatFrame) {
+    const Ref<Camera> camera = pipeline->sceneObject()->GetComponent<Camera>();
+    const Ref<UltraCameraData> data = pipeline->sceneObject()->GetComponent<UltraCameraData>();
+    struct Away {
+        const char* name;
+        std::function<void(bool)> set;
+    };
+    const Away ways[] = {
+        {"out of the pipeline", [&](bool away) { data->overrideInUltraRP = !away; }},
+        {"camera switched off", [&](bool away) { camera->setEnabled(!away); }},
+        {"camera data switched off", [&](bool away) { data->setEnabled(!away); }},
+    };
+    for (const Away& way : ways) {
+        const Ref<PostEffectVolume> volume = VignetteVolume(2);
+        Frame(2);
+        ASSERT_FLOAT_EQ(Live()->vignetteIndensity.value, 2) << way.name;
+        // The stack is prepared but not drawn while the camera is away, and the volumes change meanwhile.
+        way.set(true);
+        Frame(2);
+        static_cast<Vignette&>(*volume->profile()->settings[0]).vignetteIndensity.Override(0.5f);
+        Frame();
+        way.set(false);
+        Frame();
+        EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 0.5f) << way.name;
+        SceneObject::DestroyImmediate(volume->sceneObject());
+        Frame();
+        EXPECT_FALSE(Live()->enabled.value) << way.name;
+    }
 }
 
 TEST_F(PostEffectStackTest, GrainScalesThePictureByItsTiledPattern) {

@@ -37,6 +37,31 @@ TEST(UltraSplineTest, ALoopingCurveWrapsOnlyWithTwoKeysOrMore) {
     EXPECT_GT(hue->cachedData[0], 0.0f);
 }
 
+TEST(UltraSplineTest, KeysOutOfOrderSampleAsTheSameKeysInOrder) {
+    const std::vector<Keyframe> ordered = {{0.1f, 0.2f, 0, 1}, {0.4f, 0.9f, 1, -1}, {0.7f, 0.1f}, {0.95f, 0.6f}};
+    const std::vector<std::vector<Keyframe>> shuffles = {
+        {ordered[3], ordered[2], ordered[1], ordered[0]},
+        {ordered[1], ordered[0], ordered[3], ordered[2]},
+        {ordered[2], ordered[0], ordered[1], ordered[3]},
+    };
+    for (const bool loop : {false, true}) {
+        const Ref<UltraSpline> expected = New<UltraSpline>(Curve(ordered), 0, loop, Vector2(1, 0));
+        expected->Cache(0);
+        for (size_t i = 0; i < shuffles.size(); ++i) {
+            // Content read from a file lists its keys as the file does.
+            const Ref<AnimationCurve> content = New<AnimationCurve>();
+            content->keys = shuffles[i];
+            const Ref<UltraSpline> spline = New<UltraSpline>(content, 0, loop, Vector2(1, 0));
+            spline->Cache(0);
+            for (size_t at = 0; at < UltraSpline::kPrecision; at += 9)
+                ASSERT_FLOAT_EQ(spline->cachedData[at], expected->cachedData[at])
+                    << (loop ? "looping" : "plain") << " shuffle " << i << " sample " << at;
+            // The content's own curve is left as it was given.
+            EXPECT_FLOAT_EQ(content->keys[0].time, shuffles[i][0].time);
+        }
+    }
+}
+
 TEST(UltraSplineTest, BlendingLeavesTheSplinesItReadsAsTheyWere) {
     // The live parameter starts from the defaults' spline and blends towards one target after another, as volumes do
     // in a frame; a later target that is the defaults pulls the blend back towards them.

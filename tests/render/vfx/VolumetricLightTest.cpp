@@ -146,6 +146,18 @@ TEST(VolumetricLightSettingsTest, DerivedValuesAndClamps) {
          1},
         {"clipping NaN", [](auto& s) { s.cameraClippingDistance = NAN; },
          [](const auto& s) { return s.cameraClippingDistance; }, 0.5f},
+        // An infinity passes a bound on one side only; bounded on both, it takes the nearer end.
+        {"end infinite", [](auto& s) { s.fallOffEnd = INFINITY; }, [](const auto& s) { return s.fallOffEnd; }, 3},
+        {"start infinite", [](auto& s) { s.fallOffStart = INFINITY; }, [](const auto& s) { return s.fallOffStart; },
+         2.99f},
+        {"radius infinite", [](auto& s) { s.coneRadiusStart = INFINITY; },
+         [](const auto& s) { return s.coneRadiusStart; }, 0.1f},
+        {"clipping infinite", [](auto& s) { s.cameraClippingDistance = INFINITY; },
+         [](const auto& s) { return s.cameraClippingDistance; }, 0.5f},
+        {"end below", [](auto& s) { s.fallOffEnd = -INFINITY; }, [](const auto& s) { return s.fallOffEnd; }, 0.01f},
+        {"spot infinite", [](auto& s) { s.spotAngle = INFINITY; }, [](const auto& s) { return s.spotAngle; }, 179.9f},
+        {"intensity infinite", [](auto& s) { s.intensityInside = INFINITY; },
+         [](const auto& s) { return s.intensityInside; }, 8},
     };
     for (const Case& test : cases) {
         VolumetricLightSettings changed;
@@ -449,6 +461,46 @@ TEST_F(VolumetricLightTest, FollowsTheProfile) {
     manager->setEnabled(false);
     EXPECT_TRUE(last->IsDestroyed());
     EXPECT_TRUE(manager->contact().empty());
+}
+
+TEST_F(VolumetricLightTest, TwoManagersOfOneProfileEachFollowEveryChange) {
+    const Ref<VolumetricLightManager> second = MakeManager("Second");
+    const auto geometryIn = [](const Ref<VolumetricLightManager>& of, const Ref<VolumetricLightData>& data) {
+        for (const auto& [record, beam] : of->contact())
+            if (record == data)
+                return beam->geometry();
+        return Ref<VolumetricLightGeometry>();
+    };
+    const Ref<VolumetricLightData> kept = AddUpBeam();
+    StepFrames();
+    const Ref<VolumetricLightData> added = AddUpBeam();
+    const Ref<VolumetricLightData> gone = AddUpBeam();
+    StepFrames();
+    ASSERT_TRUE(geometryIn(manager, gone));
+    ASSERT_TRUE(geometryIn(second, gone));
+    const Ref<SceneObject> goneFirst = geometryIn(manager, gone)->rootObject();
+    const Ref<SceneObject> goneSecond = geometryIn(second, gone)->rootObject();
+    profile->RemoveVolumetricLight(gone);
+    kept->settings().geomMeshType = MeshType::Custom;
+    kept->settings().geomCustomSides = 5;
+    kept->settings().geomCustomSegments = 0;
+    kept->OnValidate();
+    StepFrames();
+    // Whichever manager comes first clears the profile's and the record's flags; the other sees the changes all the
+    // same.
+    for (const Ref<VolumetricLightManager>& each : {manager, second}) {
+        SCOPED_TRACE(each->sceneObject()->name());
+        EXPECT_EQ(each->contact().size(), 2u);
+        ASSERT_TRUE(geometryIn(each, added));
+        EXPECT_TRUE(geometryIn(each, added)->valid());
+        EXPECT_FALSE(geometryIn(each, gone));
+        ASSERT_TRUE(geometryIn(each, kept));
+        EXPECT_EQ(geometryIn(each, kept)->coneMesh()->vertexCount(), 5 * 2 * 2);
+    }
+    EXPECT_TRUE(goneFirst->IsDestroyed());
+    EXPECT_TRUE(goneSecond->IsDestroyed());
+    EXPECT_NE(geometryIn(manager, kept)->coneMesh(), geometryIn(second, kept)->coneMesh());
+    second->setEnabled(false);
 }
 
 TEST_F(VolumetricLightTest, BeamsMakeAgainTheObjectsThatSomethingElseDestroyed) {
