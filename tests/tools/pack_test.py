@@ -51,6 +51,12 @@ class PackTest(unittest.TestCase):
             ("Arbor/UI/a\nb.txt", "a", "holds a comma or a line break"),
             (b"Arbor/UI/\xff.txt".decode(errors="surrogateescape"), "a", "the name is not UTF-8"),
             ("Builtin.ab/a.txt", "a", "Builtin.ab and builtin.ab: the names differ only in letter case"),
+            # A client fetches a file from an address made of its name, and would ask for another file or none.
+            ("Arbor/UI/a#b.txt", "a", '"Arbor/UI/a#b.txt" holds "#", "?", a brace, a backslash'),
+            ("Arbor/UI/a?b.ab/a.txt", "a", '"Arbor/UI/a?b.ab" holds "#", "?"'),
+            ("Arbor/UI/a%41.txt", "a", '"Arbor/UI/a%41.txt" holds'),
+            ("Arbor/UI/a{0}.txt", "a", '"Arbor/UI/a{0}.txt" holds'),
+            ("Arbor/..\\a.txt", "a", '"Arbor/..\\a.txt" holds'),
         ]
         for path, text, message in cases:
             with self.subTest(message):
@@ -58,6 +64,20 @@ class PackTest(unittest.TestCase):
                 result = self.pack("--application")
                 (self.source / path).unlink()
                 self.assert_refused(result, message)
+
+    def test_packs_names_that_an_address_carries(self):
+        for name in ["a b.txt", "é.txt", "a%zz.txt", "a+b;c.txt", ".hidden"]:
+            self.write("Arbor/UI/" + name, "a")
+        result = self.pack()
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertTrue((self.folder / "out/server/public/res/Arbor/UI/a b_1.txt").is_file())
+
+    def test_refuses_a_file_larger_than_a_list_can_say(self):
+        # The client reads a listed size as a 32-bit number and skips the line. A sparse file costs no disk, and the
+        # packer refuses it before reading it.
+        with open(self.source / "Arbor/Lua/huge.bin", "wb") as huge:
+            huge.truncate(1 << 31)
+        self.assert_refused(self.pack(), "Arbor/Lua/huge.bin: 2147483648 bytes, more than the 2147483647")
 
     def test_refuses_what_would_write_outside_its_folders_or_break_the_lists(self):
         cases = [

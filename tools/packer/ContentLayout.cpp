@@ -6,6 +6,7 @@
 #include "platform/object/Format.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace Vesk {
@@ -32,7 +33,22 @@ std::string Versioned(const std::string& path, int revision) {
     return Format("{0}_{1}{2}", path.substr(0, dot), revision, path.substr(dot));
 }
 
-/// The lines of the version lists part their fields at commas and take no quoting.
+/// Whether the name holds what a client's download address of it would read as something else: "#" and "?" end the
+/// address's path, "%" and two hexadecimal digits stand for another character, and braces are the places that the
+/// update flow fills in the address. A backslash is a folder separator to the client and not to the packer, so the
+/// two would put the revision into different places of the name.
+bool HoldsAddressMarks(std::string_view name) {
+    if (name.find_first_of("#?{}\\") != name.npos)
+        return true;
+    for (size_t at = name.find('%'); at != name.npos; at = name.find('%', at + 1))
+        if (at + 2 < name.size() && std::isxdigit(static_cast<unsigned char>(name[at + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(name[at + 2])))
+            return true;
+    return false;
+}
+
+/// The lines of the version lists part their fields at commas and take no quoting, and a client downloads what they
+/// name from an address made of the name.
 void CheckListName(std::string_view what, const std::string& name) {
     if (name.empty())
         throw DataError(Format("{0} is empty", what));
@@ -41,6 +57,10 @@ void CheckListName(std::string_view what, const std::string& name) {
             Format("{0} \"{1}\" holds a comma or a line break, which the version lists cannot carry", what, name));
     if (name.starts_with('#'))
         throw DataError(Format("{0} \"{1}\" starts with \"#\", which the game list reads as a heading", what, name));
+    if (HoldsAddressMarks(name))
+        throw DataError(Format("{0} \"{1}\" holds \"#\", \"?\", a brace, a backslash or \"%\" and two hexadecimal "
+                               "digits, which a client's download address would read as something else",
+                               what, name));
 }
 
 /// A name that becomes a single folder or file of the server's tree.
@@ -92,8 +112,14 @@ void ContentLayout::Check(const PackedContent& content) const {
             throw DataError(Format("the package \"{0}\" must be a .zip file", package.name));
     }
     for (const auto& [path, bytes] : content.files)
-        if (IsGameFile(path) || IsLauncherFile(path))
+        if (IsGameFile(path) || IsLauncherFile(path)) {
             CheckListName("The file", path);
+            if (bytes.size() > ListedSizeLimit)
+                throw DataError(
+                    Format("The file \"{0}\" has {1} bytes, more than the {2} that a version list's size can "
+                           "carry",
+                           path, bytes.size(), ListedSizeLimit));
+        }
 }
 
 std::string ContentLayout::GameListText(const PackedContent& content,

@@ -11,6 +11,10 @@ namespace Vesk {
 /// "ArborThemePark/<variant>/" keep that prefix in every list.
 class ContentLayout {
 public:
+    /// The most bytes that a file of a version list can have: a client reads the size as a 32-bit number, and skips a
+    /// line whose size does not fit.
+    static constexpr size_t ListedSizeLimit = 2147483647;
+
     /// An update package: its file name, such as "up_c_2_x.zip", and the path prefixes of the resources it carries.
     struct Package {
         std::string name;
@@ -40,7 +44,8 @@ public:
     void WriteServerTree(const PackedContent& content, const std::string& folder) const;
 
     /// Throws DataError for what the lists cannot carry: a major version that is not a whole number, a name with a
-    /// comma or a line break, and an update value or package name that is not a plain name of one folder or file.
+    /// comma or a line break or that a download address would read otherwise, a file above `ListedSizeLimit`, and an
+    /// update value or package name that is not a plain name of one folder or file.
     void Check(const PackedContent& content) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "packer/Packer.h"
 
+#include "packer/ContentLayout.h"
 #include "packer/ShaderCheck.h"
 #include "platform/assets/AssetFormat.h"
 #include "platform/assets/Bundle.h"
@@ -133,6 +134,10 @@ void Packer::AddFolder(const std::string& folder) {
             throw ContentError(Format("{0}/{1}: a link to a folder, whose files would not be packed", folder, path));
         if (!entry.is_regular_file())
             continue;
+        // Checked before the file is read: a release holds no file that the version lists cannot carry.
+        if (entry.file_size() > ContentLayout::ListedSizeLimit)
+            throw ContentError(Format("{0}/{1}: {2} bytes, more than the {3} that a version list's size can carry",
+                                      folder, path, entry.file_size(), ContentLayout::ListedSizeLimit));
         if (entry.is_symlink()) {
             const fs::path target = fs::canonical(entry.path());
             if (target.lexically_relative(root).begin()->string() == "..")
