@@ -65,6 +65,21 @@ class PackTest(unittest.TestCase):
                 (self.source / path).unlink()
                 self.assert_refused(result, message)
 
+    def test_refuses_a_second_file_answering_to_a_scripts_name(self):
+        # A bundle answers a module's name with the first file of that name, which was a stray copy of the entry script.
+        cases = [
+            ("Arbor/Lua/lua.ab/old/x.LuaStart.lua",
+             'Arbor/Lua/lua.ab/old/x.LuaStart.lua and Arbor/Lua/lua.ab/x.LuaStart.lua: both answer to the name '
+             '"x.LuaStart"'),
+            ("Arbor/Lua/lua.ab/x.LuaStart.txt", 'both answer to the name "x.LuaStart"'),
+        ]
+        for path, message in cases:
+            with self.subTest(message):
+                self.write(path, "return 0\n")
+                result = self.pack()
+                (self.source / path).unlink()
+                self.assert_refused(result, message)
+
     def test_packs_names_that_an_address_carries(self):
         for name in ["a b.txt", "é.txt", "a%zz.txt", "a+b;c.txt", ".hidden"]:
             self.write("Arbor/UI/" + name, "a")

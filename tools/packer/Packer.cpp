@@ -41,6 +41,7 @@ public:
         for (const auto& [path, data] : files)
             About(_folder, path, [&, &path = path, &data = data] { Add(path, data, files); });
         About(_folder, OptionsFile, [&] { ApplyNameAndOrder(); });
+        RefuseScriptsAnsweringToOneName();
         for (BundleEntry& entry : file.entries)
             if (const AssetFormat* format = AssetFormat::Of(entry); format && format->bake)
                 About(_folder, std::string(entry.path), [&] { format->bake(entry); });
@@ -78,6 +79,24 @@ private:
                 MoveToEnd(value.AsString());
             else if (!BundleOption::Find(key))
                 throw DataError(Format("there is no option \"{0}\"", key));
+        }
+    }
+
+    /// A script is asked for by its module name, which is its file name without ".lua", and a bundle answers with the
+    /// first of its files that bears the name: a second file of that name, in another folder of the bundle or of
+    /// another kind, would leave one of the two unused, or run a stray copy in place of the script.
+    void RefuseScriptsAnsweringToOneName() const {
+        for (const BundleEntry& script : file.entries) {
+            if (script.Extension() != ".lua")
+                continue;
+            for (const BundleEntry& other : file.entries)
+                if (&other != &script &&
+                    (other.BareName() == script.BareName() || other.FileName() == script.BareName()))
+                    throw ContentError(
+                        Format("{0}/{1} and {0}/{2}: both answer to the name \"{3}\", and a client would "
+                               "take the first for the script of that module",
+                               _folder, std::min(script.path, other.path), std::max(script.path, other.path),
+                               script.BareName()));
         }
     }
 
