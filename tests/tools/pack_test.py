@@ -80,6 +80,12 @@ class PackTest(unittest.TestCase):
                 (self.source / path).unlink()
                 self.assert_refused(result, message)
 
+    def test_refuses_a_file_that_another_source_has_as_a_bundle(self):
+        other = Path(self.enterContext(tempfile.TemporaryDirectory()))
+        (other / "Arbor/Lua").mkdir(parents=True)
+        (other / "Arbor/Lua/lua.ab").write_text("a file in place of the bundle")
+        self.assert_refused(self.pack(other), "Arbor/Lua/lua.ab is a file of one source folder and a bundle's folder")
+
     def test_packs_names_that_an_address_carries(self):
         for name in ["a b.txt", "é.txt", "a%zz.txt", "a+b;c.txt", ".hidden"]:
             self.write("Arbor/UI/" + name, "a")

@@ -121,6 +121,11 @@ void RefuseNamesAlikeButForCase(const PackedContent& content, const std::map<std
     std::map<std::string, std::string> byLowerName;
     const auto check = [&](const std::string& name) {
         const auto [seen, isNew] = byLowerName.emplace(ToLower(name), name);
+        if (!isNew && seen->second == name)
+            throw ContentError(
+                Format("{0} is a file of one source folder and a bundle's folder in another, and only one "
+                       "of the two could ship",
+                       name));
         if (!isNew)
             throw ContentError(Format("{0} and {1}: the names differ only in letter case, and a player's client would "
                                       "take one for the other",
