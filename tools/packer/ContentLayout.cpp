@@ -110,6 +110,15 @@ void ContentLayout::Check(const PackedContent& content) const {
         CheckPlainName("The package", package.name);
         if (!package.name.ends_with(".zip"))
             throw DataError(Format("the package \"{0}\" must be a .zip file", package.name));
+        // A prefix that names nothing is a slip of the pen: the package would ship without the files it was for.
+        for (const std::string& prefix : package.prefixes)
+            if (std::ranges::none_of(content.files, [&](const auto& file) {
+                    return IsGameFile(file.first) && file.first.starts_with(prefix);
+                }))
+                throw DataError(
+                    Format("the package \"{0}\" is to carry the files under \"{1}\", and the game list names "
+                           "none",
+                           package.name, prefix));
     }
     for (const auto& [path, bytes] : content.files)
         if (IsGameFile(path) || IsLauncherFile(path)) {
