@@ -138,6 +138,14 @@ class PackTest(unittest.TestCase):
                 shutil.rmtree(self.source / "Arbor/UI")
                 self.assert_refused(result, message)
 
+    def test_refuses_an_application_that_a_client_cannot_start(self):
+        self.write("builtin.ab/Other.scene", '{"objects": []}')
+        for remove in ["builtin.ab/Driver.scene", "builtin.ab/Other.scene"]:
+            with self.subTest(remove):
+                (self.source / remove).unlink()
+                self.assert_refused(self.pack("--application"),
+                                    'the application has no scene "Driver" in builtin.ab, which a client starts with')
+
     def test_refuses_an_output_inside_the_source(self):
         self.assert_refused(self.pack(output=self.source / "packed"), "lies inside the source folder")
 

@@ -1,5 +1,7 @@
 #include "packer/ContentLayout.h"
 
+#include "platform/assets/BundleFile.h"
+#include "platform/assets/Resources.h"
 #include "platform/crypto/Md5.h"
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
@@ -75,6 +77,16 @@ bool StartsWithAny(const std::string& path, const std::vector<std::string>& pref
 }
 
 } // namespace
+
+void ContentLayout::RefuseWithoutFirstScene(const PackedContent& content) {
+    const Bytes* builtin = FindValue(content.files, std::string(Resources::BundleName));
+    const auto isFirstScene = [](const BundleEntry& entry) {
+        return entry.Extension() == ".scene" && entry.BareName() == FirstScene;
+    };
+    if (!builtin || std::ranges::none_of(BundleFile::Parse(*builtin).entries, isFirstScene))
+        throw DataError(Format("the application has no scene \"{0}\" in {1}, which a client starts with", FirstScene,
+                               Resources::BundleName));
+}
 
 bool ContentLayout::IsLauncherFile(const std::string& path) const {
     const std::vector<std::string> files = {
@@ -163,6 +175,7 @@ std::string ContentLayout::DriverListText(const PackedContent& content, const By
 
 void ContentLayout::CompleteApplication(PackedContent& content) const {
     Check(content);
+    RefuseWithoutFirstScene(content);
     const Bytes gameList = GameListBundle(GameListText(content, {}));
     content.files[Prefix() + "GameVersion.ab"] = gameList;
     const std::string driverList = DriverListText(content, gameList);

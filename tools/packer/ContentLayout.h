@@ -37,7 +37,11 @@ public:
     /// Whether the game list names a file. The address list, the launcher list, scenes and settings stay out.
     bool IsGameFile(const std::string& path) const;
 
-    /// Adds the launcher list and the game version list to an application package. Throws DataError, as `Check` does.
+    /// The scene of the package's built-in bundle that a client loads first.
+    static constexpr std::string_view FirstScene = "Driver";
+
+    /// Adds the launcher list and the game version list to an application package. Throws DataError, as `Check` does,
+    /// and for a package without its first scene, which no client could start.
     void CompleteApplication(PackedContent& content) const;
     /// Writes the server's tree under `folder`: "<value>/res/..." with versioned names and "<value>/pkg/<name>".
     /// Throws DataError, as `Check` does, before it writes anything.
@@ -49,6 +53,7 @@ public:
     void Check(const PackedContent& content) const;
 
 private:
+    static void RefuseWithoutFirstScene(const PackedContent& content);
     std::string Prefix() const { return "ArborThemePark/" + variant + "/"; }
     std::string MapPrefix() const { return "ArborThemePark/" + mapVariant + "/"; }
     /// The game list's text, and the bundle that holds it.
