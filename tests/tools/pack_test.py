@@ -65,13 +65,17 @@ class PackTest(unittest.TestCase):
                 (self.source / path).unlink()
                 self.assert_refused(result, message)
 
-    def test_refuses_a_second_file_answering_to_a_scripts_name(self):
+    def test_refuses_a_file_that_a_client_would_take_for_another(self):
         # A bundle answers a module's name with the first file of that name, which was a stray copy of the entry script.
         cases = [
             ("Arbor/Lua/lua.ab/old/x.LuaStart.lua",
              'Arbor/Lua/lua.ab/old/x.LuaStart.lua and Arbor/Lua/lua.ab/x.LuaStart.lua: both answer to the name '
              '"x.LuaStart"'),
             ("Arbor/Lua/lua.ab/x.LuaStart.txt", 'both answer to the name "x.LuaStart"'),
+            # A client took the bundle for a scrambled one, and de-scrambled every script into noise.
+            ("Arbor/Lua/lua.ab/lang/de.lua",
+             'Arbor/Lua/lua.ab/lang/de.lua: a client takes a file named "de" in a bundle of scripts or schemas for the '
+             'mark of a scrambled bundle'),
         ]
         for path, message in cases:
             with self.subTest(message):

@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view OptionsFile = "bundle.json";
 constexpr std::string_view MetaSuffix = ".meta";
+/// The name of the entry that marks a scrambled bundle of scripts or schemas.
+constexpr std::string_view ScrambleMark = "de";
 
 using Sources = std::map<std::string, Bytes>;
 
@@ -42,6 +44,7 @@ public:
             About(_folder, path, [&, &path = path, &data = data] { Add(path, data, files); });
         About(_folder, OptionsFile, [&] { ApplyNameAndOrder(); });
         RefuseScriptsAnsweringToOneName();
+        RefuseScrambleMarkLookalike();
         for (BundleEntry& entry : file.entries)
             if (const AssetFormat* format = AssetFormat::Of(entry); format && format->bake)
                 About(_folder, std::string(entry.path), [&] { format->bake(entry); });
@@ -98,6 +101,22 @@ private:
                                _folder, std::min(script.path, other.path), std::max(script.path, other.path),
                                script.BareName()));
         }
+    }
+
+    /// A client takes a bundle of scripts or schemas that holds anything named "de" for a scrambled one, and would
+    /// de-scramble every script it reads from it. The packer's own scrambling adds that mark later.
+    void RefuseScrambleMarkLookalike() const {
+        const auto isModule = [](const BundleEntry& entry) {
+            return entry.Extension() == ".lua" || entry.Extension() == ".pb";
+        };
+        if (std::ranges::none_of(file.entries, isModule))
+            return;
+        for (const BundleEntry& entry : file.entries)
+            if (entry.BareName() == ScrambleMark || entry.FileName() == ScrambleMark)
+                throw ContentError(Format("{0}/{1}: a client takes a file named \"{2}\" in a bundle of scripts or "
+                                          "schemas for the mark of a scrambled bundle, and would de-scramble every "
+                                          "script it reads from it",
+                                          _folder, entry.path, ScrambleMark));
     }
 
     void MoveToEnd(const std::string& path) {
