@@ -109,6 +109,8 @@ class PackTest(unittest.TestCase):
             (["--package", "../../evil.zip=Arbor/"], 'The package "../../evil.zip" must be a plain name'),
             (["--update-value", "../../escape"], 'The update value "../../escape" must be a plain name'),
             (["--major", "1,2"], 'the major version must be a whole number, not "1,2"'),
+            (["--package", "up_c_2_x.zip=Arbor/Lua/", "--package", "UP_C_2_X.zip=Arbor/"],
+             'the package "UP_C_2_X.zip" is given twice'),
             (["--package", "up_c_2_x.zip=Arbor/Lau/"],
              'the package "up_c_2_x.zip" is to carry the files under "Arbor/Lau/", and the game list names none'),
         ]

@@ -6,10 +6,12 @@
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/object/Format.h"
+#include "platform/object/Text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
 
 namespace Vesk {
 namespace {
@@ -118,10 +120,14 @@ void ContentLayout::Check(const PackedContent& content) const {
     if (major.empty() || major.find_first_not_of("0123456789") != major.npos)
         throw DataError(Format("the major version must be a whole number, not \"{0}\"", major));
     CheckPlainName("The update value", updateValue);
+    std::set<std::string> packageNames;
     for (const Package& package : packages) {
         CheckPlainName("The package", package.name);
         if (!package.name.ends_with(".zip"))
             throw DataError(Format("the package \"{0}\" must be a .zip file", package.name));
+        // The second would overwrite the first on the server, whose files would then be in no package.
+        if (!packageNames.insert(ToLower(package.name)).second)
+            throw DataError(Format("the package \"{0}\" is given twice", package.name));
         // A prefix that names nothing is a slip of the pen: the package would ship without the files it was for.
         for (const std::string& prefix : package.prefixes)
             if (std::ranges::none_of(content.files, [&](const auto& file) {
