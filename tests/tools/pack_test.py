@@ -88,7 +88,7 @@ class PackTest(unittest.TestCase):
         other = Path(self.enterContext(tempfile.TemporaryDirectory()))
         (other / "Arbor/Lua").mkdir(parents=True)
         (other / "Arbor/Lua/lua.ab").write_text("a file in place of the bundle")
-        self.assert_refused(self.pack(other), "Arbor/Lua/lua.ab is a file of one source folder and a bundle's folder")
+        self.assert_refused(self.pack(other), "Arbor/Lua/lua.ab is a file of one source and a bundle's folder")
 
     def test_packs_names_that_an_address_carries(self):
         for name in ["a b.txt", "é.txt", "a%zz.txt", "a+b;c.txt", ".hidden"]:
@@ -112,7 +112,7 @@ class PackTest(unittest.TestCase):
             (["--package", "up_c_2_x.zip=Arbor/Lua/", "--package", "UP_C_2_X.zip=Arbor/"],
              'the package "UP_C_2_X.zip" is given twice'),
             (["--package", "up_c_2_x.zip=Arbor/Lau/"],
-             'the package "up_c_2_x.zip" is to carry the files under "Arbor/Lau/", and the game list names none'),
+             'the package "up_c_2_x.zip" is to carry the files under "Arbor/Lau/", which are none'),
         ]
         for arguments, message in cases:
             with self.subTest(message):

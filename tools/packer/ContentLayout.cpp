@@ -133,19 +133,15 @@ void ContentLayout::Check(const PackedContent& content) const {
             if (std::ranges::none_of(content.files, [&](const auto& file) {
                     return IsGameFile(file.first) && file.first.starts_with(prefix);
                 }))
-                throw DataError(
-                    Format("the package \"{0}\" is to carry the files under \"{1}\", and the game list names "
-                           "none",
-                           package.name, prefix));
+                throw DataError(Format("the package \"{0}\" is to carry the files under \"{1}\", which are none",
+                                       package.name, prefix));
     }
     for (const auto& [path, bytes] : content.files)
         if (IsGameFile(path) || IsLauncherFile(path)) {
             CheckListName("The file", path);
             if (bytes.size() > ListedSizeLimit)
-                throw DataError(
-                    Format("The file \"{0}\" has {1} bytes, more than the {2} that a version list's size can "
-                           "carry",
-                           path, bytes.size(), ListedSizeLimit));
+                throw DataError(Format("The file \"{0}\" has {1} bytes, more than a version list's size can carry",
+                                       path, bytes.size()));
         }
 }
 

@@ -95,11 +95,10 @@ private:
             for (const BundleEntry& other : file.entries)
                 if (&other != &script &&
                     (other.BareName() == script.BareName() || other.FileName() == script.BareName()))
-                    throw ContentError(
-                        Format("{0}/{1} and {0}/{2}: both answer to the name \"{3}\", and a client would "
-                               "take the first for the script of that module",
-                               _folder, std::min(script.path, other.path), std::max(script.path, other.path),
-                               script.BareName()));
+                    throw ContentError(Format("{0}/{1} and {0}/{2}: both answer to the name \"{3}\", and a client "
+                                              "would take the first for the script of that module",
+                                              _folder, std::min(script.path, other.path),
+                                              std::max(script.path, other.path), script.BareName()));
         }
     }
 
@@ -141,10 +140,7 @@ void RefuseNamesAlikeButForCase(const PackedContent& content, const std::map<std
     const auto check = [&](const std::string& name) {
         const auto [seen, isNew] = byLowerName.emplace(ToLower(name), name);
         if (!isNew && seen->second == name)
-            throw ContentError(
-                Format("{0} is a file of one source folder and a bundle's folder in another, and only one "
-                       "of the two could ship",
-                       name));
+            throw ContentError(Format("{0} is a file of one source and a bundle's folder in another", name));
         if (!isNew)
             throw ContentError(Format("{0} and {1}: the names differ only in letter case, and a player's client would "
                                       "take one for the other",
