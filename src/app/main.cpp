@@ -14,10 +14,16 @@
 namespace {
 
 /// A length of time above zero. The library's own check of a positive number would print the largest double in full.
+/// The length is kept as a float, which would turn a number that is too small into frames of no time at all, and one
+/// that is too large into frames without end.
 const CLI::Validator AboveZero(
     [](std::string& text) -> std::string {
         const std::optional<double> value = Vesk::ParseDouble(text);
-        return value && std::isfinite(*value) && *value > 0 ? "" : "Value " + text + " must be a number above 0";
+        if (!value || !std::isfinite(*value) || *value <= 0)
+            return "Value " + text + " must be a number above 0";
+        if (*value > std::numeric_limits<float>::max() || static_cast<float>(*value) == 0)
+            return "Value " + text + " is too small or too large for the length of a frame";
+        return "";
     },
     "");
 

@@ -436,11 +436,17 @@ TEST_P(ConfirmWithoutViewTest, EachRequestStillEndsInItsCallback) {
     EXPECT_EQ(log.Count("without the dialog, confirmed by its countdown"), 4);
     EXPECT_EQ(log.Count("the confirm raised"), 1);
 
+    // Nobody can press the missing dialog's button, so a countdown without end held up every request after it.
+    main->ShowConfirmView("Prompt", "Wait for ever", "Retry", note("endless"), INFINITY);
+    main->ShowConfirmView("Prompt", "After it", "Retry", note("after"), 0);
+    RunUntil([&] { return confirmed.size() == 5; }, 0.05f);
+    EXPECT_THAT(confirmed, ElementsAre("continue", "retry", "later", "endless", "after"));
+
     // The start's end destroys the dialog with what it still holds.
     main->ShowConfirmView("Prompt", "Left over", "Retry", note("destroyed"), 1);
     main->DestroyConfirmView();
     StepFrames(40, 0.05f);
-    EXPECT_EQ(confirmed.size(), 3);
+    EXPECT_EQ(confirmed.size(), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ConfirmWithoutViewTest, testing::Values("Missing", "Damaged", "NotATemplate"),

@@ -48,7 +48,12 @@ class CommandLineTest(unittest.TestCase):
         self.assert_fails(run("vesk", "--data", self.folder), "--package is required")
         for option, value, message in [("--frames", -1, "Value -1 not in range 0 to 2147483647"),
                                        ("--fixed-step", 0, "Value 0 must be a number above 0"),
-                                       ("--fixed-step", "nan", "Value nan must be a number above 0")]:
+                                       ("--fixed-step", "nan", "Value nan must be a number above 0"),
+                                       # Kept as a float, these became frames of no time, or of no end.
+                                       ("--fixed-step", "1e-50",
+                                        "Value 1e-50 is too small or too large for the length of a frame"),
+                                       ("--fixed-step", "1e39",
+                                        "Value 1e39 is too small or too large for the length of a frame")]:
             result = run("vesk", *self.client, option, value)
             self.assert_fails(result, f"{option}: {message}\n")
             self.assertLess(len(result.stderr), 200)

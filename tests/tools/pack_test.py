@@ -51,6 +51,12 @@ class PackTest(unittest.TestCase):
             ("Arbor/UI/a\nb.txt", "a", "holds a comma or a line break"),
             (b"Arbor/UI/\xff.txt".decode(errors="surrogateescape"), "a", "the name is not UTF-8"),
             ("Builtin.ab/a.txt", "a", "Builtin.ab and builtin.ab: the names differ only in letter case"),
+            # A client fetches a file from an address made of its name, and would ask for another file or none.
+            ("Arbor/UI/a#b.txt", "a", '"Arbor/UI/a#b.txt" holds "#", "?", a brace, a backslash'),
+            ("Arbor/UI/a?b.ab/a.txt", "a", '"Arbor/UI/a?b.ab" holds "#", "?"'),
+            ("Arbor/UI/a%41.txt", "a", '"Arbor/UI/a%41.txt" holds'),
+            ("Arbor/UI/a{0}.txt", "a", '"Arbor/UI/a{0}.txt" holds'),
+            ("Arbor/..\\a.txt", "a", '"Arbor/..\\a.txt" holds'),
         ]
         for path, text, message in cases:
             with self.subTest(message):
@@ -59,11 +65,54 @@ class PackTest(unittest.TestCase):
                 (self.source / path).unlink()
                 self.assert_refused(result, message)
 
+    def test_refuses_a_file_that_a_client_would_take_for_another(self):
+        # A bundle answers a module's name with the first file of that name, which was a stray copy of the entry script.
+        cases = [
+            ("Arbor/Lua/lua.ab/old/x.LuaStart.lua",
+             'Arbor/Lua/lua.ab/old/x.LuaStart.lua and Arbor/Lua/lua.ab/x.LuaStart.lua: both answer to the name '
+             '"x.LuaStart"'),
+            ("Arbor/Lua/lua.ab/x.LuaStart.txt", 'both answer to the name "x.LuaStart"'),
+            # A client took the bundle for a scrambled one, and de-scrambled every script into noise.
+            ("Arbor/Lua/lua.ab/lang/de.lua",
+             'Arbor/Lua/lua.ab/lang/de.lua: a client takes a file named "de" in a bundle of scripts or schemas for the '
+             'mark of a scrambled bundle'),
+        ]
+        for path, message in cases:
+            with self.subTest(message):
+                self.write(path, "return 0\n")
+                result = self.pack()
+                (self.source / path).unlink()
+                self.assert_refused(result, message)
+
+    def test_refuses_a_file_that_another_source_has_as_a_bundle(self):
+        other = Path(self.enterContext(tempfile.TemporaryDirectory()))
+        (other / "Arbor/Lua").mkdir(parents=True)
+        (other / "Arbor/Lua/lua.ab").write_text("a file in place of the bundle")
+        self.assert_refused(self.pack(other), "Arbor/Lua/lua.ab is a file of one source and a bundle's folder")
+
+    def test_packs_names_that_an_address_carries(self):
+        for name in ["a b.txt", "é.txt", "a%zz.txt", "a+b;c.txt", ".hidden"]:
+            self.write("Arbor/UI/" + name, "a")
+        result = self.pack()
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertTrue((self.folder / "out/server/public/res/Arbor/UI/a b_1.txt").is_file())
+
+    def test_refuses_a_file_larger_than_a_list_can_say(self):
+        # The client reads a listed size as a 32-bit number and skips the line. A sparse file costs no disk, and the
+        # packer refuses it before reading it.
+        with open(self.source / "Arbor/Lua/huge.bin", "wb") as huge:
+            huge.truncate(1 << 31)
+        self.assert_refused(self.pack(), "Arbor/Lua/huge.bin: 2147483648 bytes, more than the 2147483647")
+
     def test_refuses_what_would_write_outside_its_folders_or_break_the_lists(self):
         cases = [
             (["--package", "../../evil.zip=Arbor/"], 'The package "../../evil.zip" must be a plain name'),
             (["--update-value", "../../escape"], 'The update value "../../escape" must be a plain name'),
             (["--major", "1,2"], 'the major version must be a whole number, not "1,2"'),
+            (["--package", "up_c_2_x.zip=Arbor/Lua/", "--package", "UP_C_2_X.zip=Arbor/"],
+             'the package "UP_C_2_X.zip" is given twice'),
+            (["--package", "up_c_2_x.zip=Arbor/Lau/"],
+             'the package "up_c_2_x.zip" is to carry the files under "Arbor/Lau/", which are none'),
         ]
         for arguments, message in cases:
             with self.subTest(message):
@@ -94,6 +143,14 @@ class PackTest(unittest.TestCase):
                 result = self.pack()
                 shutil.rmtree(self.source / "Arbor/UI")
                 self.assert_refused(result, message)
+
+    def test_refuses_an_application_that_a_client_cannot_start(self):
+        self.write("builtin.ab/Other.scene", '{"objects": []}')
+        for remove in ["builtin.ab/Driver.scene", "builtin.ab/Other.scene"]:
+            with self.subTest(remove):
+                (self.source / remove).unlink()
+                self.assert_refused(self.pack("--application"),
+                                    'the application has no scene "Driver" in builtin.ab, which a client starts with')
 
     def test_refuses_an_output_inside_the_source(self):
         self.assert_refused(self.pack(output=self.source / "packed"), "lies inside the source folder")

@@ -1,12 +1,17 @@
 #include "packer/ContentLayout.h"
 
+#include "platform/assets/BundleFile.h"
+#include "platform/assets/Resources.h"
 #include "platform/crypto/Md5.h"
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/object/Format.h"
+#include "platform/object/Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <set>
 
 namespace Vesk {
 namespace {
@@ -32,7 +37,22 @@ std::string Versioned(const std::string& path, int revision) {
     return Format("{0}_{1}{2}", path.substr(0, dot), revision, path.substr(dot));
 }
 
-/// The lines of the version lists part their fields at commas and take no quoting.
+/// Whether the name holds what a client's download address of it would read as something else: "#" and "?" end the
+/// address's path, "%" and two hexadecimal digits stand for another character, and braces are the places that the
+/// update flow fills in the address. A backslash is a folder separator to the client and not to the packer, so the
+/// two would put the revision into different places of the name.
+bool HoldsAddressMarks(std::string_view name) {
+    if (name.find_first_of("#?{}\\") != name.npos)
+        return true;
+    for (size_t at = name.find('%'); at != name.npos; at = name.find('%', at + 1))
+        if (at + 2 < name.size() && std::isxdigit(static_cast<unsigned char>(name[at + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(name[at + 2])))
+            return true;
+    return false;
+}
+
+/// The lines of the version lists part their fields at commas and take no quoting, and a client downloads what they
+/// name from an address made of the name.
 void CheckListName(std::string_view what, const std::string& name) {
     if (name.empty())
         throw DataError(Format("{0} is empty", what));
@@ -41,6 +61,10 @@ void CheckListName(std::string_view what, const std::string& name) {
             Format("{0} \"{1}\" holds a comma or a line break, which the version lists cannot carry", what, name));
     if (name.starts_with('#'))
         throw DataError(Format("{0} \"{1}\" starts with \"#\", which the game list reads as a heading", what, name));
+    if (HoldsAddressMarks(name))
+        throw DataError(Format("{0} \"{1}\" holds \"#\", \"?\", a brace, a backslash or \"%\" and two hexadecimal "
+                               "digits, which a client's download address would read as something else",
+                               what, name));
 }
 
 /// A name that becomes a single folder or file of the server's tree.
@@ -55,6 +79,16 @@ bool StartsWithAny(const std::string& path, const std::vector<std::string>& pref
 }
 
 } // namespace
+
+void ContentLayout::RefuseWithoutFirstScene(const PackedContent& content) {
+    const Bytes* builtin = FindValue(content.files, std::string(Resources::BundleName));
+    const auto isFirstScene = [](const BundleEntry& entry) {
+        return entry.Extension() == ".scene" && entry.BareName() == FirstScene;
+    };
+    if (!builtin || std::ranges::none_of(BundleFile::Parse(*builtin).entries, isFirstScene))
+        throw DataError(Format("the application has no scene \"{0}\" in {1}, which a client starts with", FirstScene,
+                               Resources::BundleName));
+}
 
 bool ContentLayout::IsLauncherFile(const std::string& path) const {
     const std::vector<std::string> files = {
@@ -86,14 +120,29 @@ void ContentLayout::Check(const PackedContent& content) const {
     if (major.empty() || major.find_first_not_of("0123456789") != major.npos)
         throw DataError(Format("the major version must be a whole number, not \"{0}\"", major));
     CheckPlainName("The update value", updateValue);
+    std::set<std::string> packageNames;
     for (const Package& package : packages) {
         CheckPlainName("The package", package.name);
         if (!package.name.ends_with(".zip"))
             throw DataError(Format("the package \"{0}\" must be a .zip file", package.name));
+        // The second would overwrite the first on the server, whose files would then be in no package.
+        if (!packageNames.insert(ToLower(package.name)).second)
+            throw DataError(Format("the package \"{0}\" is given twice", package.name));
+        // A prefix that names nothing is a slip of the pen: the package would ship without the files it was for.
+        for (const std::string& prefix : package.prefixes)
+            if (std::ranges::none_of(content.files, [&](const auto& file) {
+                    return IsGameFile(file.first) && file.first.starts_with(prefix);
+                }))
+                throw DataError(Format("the package \"{0}\" is to carry the files under \"{1}\", which are none",
+                                       package.name, prefix));
     }
     for (const auto& [path, bytes] : content.files)
-        if (IsGameFile(path) || IsLauncherFile(path))
+        if (IsGameFile(path) || IsLauncherFile(path)) {
             CheckListName("The file", path);
+            if (bytes.size() > ListedSizeLimit)
+                throw DataError(Format("The file \"{0}\" has {1} bytes, more than a version list's size can carry",
+                                       path, bytes.size()));
+        }
 }
 
 std::string ContentLayout::GameListText(const PackedContent& content,
@@ -128,6 +177,7 @@ std::string ContentLayout::DriverListText(const PackedContent& content, const By
 
 void ContentLayout::CompleteApplication(PackedContent& content) const {
     Check(content);
+    RefuseWithoutFirstScene(content);
     const Bytes gameList = GameListBundle(GameListText(content, {}));
     content.files[Prefix() + "GameVersion.ab"] = gameList;
     const std::string driverList = DriverListText(content, gameList);

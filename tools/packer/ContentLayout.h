@@ -11,6 +11,10 @@ namespace Vesk {
 /// "ArborThemePark/<variant>/" keep that prefix in every list.
 class ContentLayout {
 public:
+    /// The most bytes that a file of a version list can have: a client reads the size as a 32-bit number, and skips a
+    /// line whose size does not fit.
+    static constexpr size_t ListedSizeLimit = 2147483647;
+
     /// An update package: its file name, such as "up_c_2_x.zip", and the path prefixes of the resources it carries.
     struct Package {
         std::string name;
@@ -33,17 +37,23 @@ public:
     /// Whether the game list names a file. The address list, the launcher list, scenes and settings stay out.
     bool IsGameFile(const std::string& path) const;
 
-    /// Adds the launcher list and the game version list to an application package. Throws DataError, as `Check` does.
+    /// The scene of the package's built-in bundle that a client loads first.
+    static constexpr std::string_view FirstScene = "Driver";
+
+    /// Adds the launcher list and the game version list to an application package. Throws DataError, as `Check` does,
+    /// and for a package without its first scene, which no client could start.
     void CompleteApplication(PackedContent& content) const;
     /// Writes the server's tree under `folder`: "<value>/res/..." with versioned names and "<value>/pkg/<name>".
     /// Throws DataError, as `Check` does, before it writes anything.
     void WriteServerTree(const PackedContent& content, const std::string& folder) const;
 
     /// Throws DataError for what the lists cannot carry: a major version that is not a whole number, a name with a
-    /// comma or a line break, and an update value or package name that is not a plain name of one folder or file.
+    /// comma or a line break or that a download address would read otherwise, a file above `ListedSizeLimit`, and an
+    /// update value or package name that is not a plain name of one folder or file.
     void Check(const PackedContent& content) const;
 
 private:
+    static void RefuseWithoutFirstScene(const PackedContent& content);
     std::string Prefix() const { return "ArborThemePark/" + variant + "/"; }
     std::string MapPrefix() const { return "ArborThemePark/" + mapVariant + "/"; }
     /// The game list's text, and the bundle that holds it.

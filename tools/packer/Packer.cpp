@@ -1,5 +1,6 @@
 #include "packer/Packer.h"
 
+#include "packer/ContentLayout.h"
 #include "packer/ShaderCheck.h"
 #include "platform/assets/AssetFormat.h"
 #include "platform/assets/Bundle.h"
@@ -19,6 +20,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view OptionsFile = "bundle.json";
 constexpr std::string_view MetaSuffix = ".meta";
+/// The name of the entry that marks a scrambled bundle of scripts or schemas.
+constexpr std::string_view ScrambleMark = "de";
 
 using Sources = std::map<std::string, Bytes>;
 
@@ -40,6 +43,8 @@ public:
         for (const auto& [path, data] : files)
             About(_folder, path, [&, &path = path, &data = data] { Add(path, data, files); });
         About(_folder, OptionsFile, [&] { ApplyNameAndOrder(); });
+        RefuseScriptsAnsweringToOneName();
+        RefuseScrambleMarkLookalike();
         for (BundleEntry& entry : file.entries)
             if (const AssetFormat* format = AssetFormat::Of(entry); format && format->bake)
                 About(_folder, std::string(entry.path), [&] { format->bake(entry); });
@@ -80,6 +85,39 @@ private:
         }
     }
 
+    /// A script is asked for by its module name, which is its file name without ".lua", and a bundle answers with the
+    /// first of its files that bears the name: a second file of that name, in another folder of the bundle or of
+    /// another kind, would leave one of the two unused, or run a stray copy in place of the script.
+    void RefuseScriptsAnsweringToOneName() const {
+        for (const BundleEntry& script : file.entries) {
+            if (script.Extension() != ".lua")
+                continue;
+            for (const BundleEntry& other : file.entries)
+                if (&other != &script &&
+                    (other.BareName() == script.BareName() || other.FileName() == script.BareName()))
+                    throw ContentError(Format("{0}/{1} and {0}/{2}: both answer to the name \"{3}\", and a client "
+                                              "would take the first for the script of that module",
+                                              _folder, std::min(script.path, other.path),
+                                              std::max(script.path, other.path), script.BareName()));
+        }
+    }
+
+    /// A client takes a bundle of scripts or schemas that holds anything named "de" for a scrambled one, and would
+    /// de-scramble every script it reads from it. The packer's own scrambling adds that mark later.
+    void RefuseScrambleMarkLookalike() const {
+        const auto isModule = [](const BundleEntry& entry) {
+            return entry.Extension() == ".lua" || entry.Extension() == ".pb";
+        };
+        if (std::ranges::none_of(file.entries, isModule))
+            return;
+        for (const BundleEntry& entry : file.entries)
+            if (entry.BareName() == ScrambleMark || entry.FileName() == ScrambleMark)
+                throw ContentError(Format("{0}/{1}: a client takes a file named \"{2}\" in a bundle of scripts or "
+                                          "schemas for the mark of a scrambled bundle, and would de-scramble every "
+                                          "script it reads from it",
+                                          _folder, entry.path, ScrambleMark));
+    }
+
     void MoveToEnd(const std::string& path) {
         const auto entry = std::ranges::find(file.entries, path, &BundleEntry::path);
         if (entry == file.entries.end())
@@ -101,6 +139,8 @@ void RefuseNamesAlikeButForCase(const PackedContent& content, const std::map<std
     std::map<std::string, std::string> byLowerName;
     const auto check = [&](const std::string& name) {
         const auto [seen, isNew] = byLowerName.emplace(ToLower(name), name);
+        if (!isNew && seen->second == name)
+            throw ContentError(Format("{0} is a file of one source and a bundle's folder in another", name));
         if (!isNew)
             throw ContentError(Format("{0} and {1}: the names differ only in letter case, and a player's client would "
                                       "take one for the other",
@@ -133,6 +173,10 @@ void Packer::AddFolder(const std::string& folder) {
             throw ContentError(Format("{0}/{1}: a link to a folder, whose files would not be packed", folder, path));
         if (!entry.is_regular_file())
             continue;
+        // Checked before the file is read: a release holds no file that the version lists cannot carry.
+        if (entry.file_size() > ContentLayout::ListedSizeLimit)
+            throw ContentError(Format("{0}/{1}: {2} bytes, more than the {3} that a version list's size can carry",
+                                      folder, path, entry.file_size(), ContentLayout::ListedSizeLimit));
         if (entry.is_symlink()) {
             const fs::path target = fs::canonical(entry.path());
             if (target.lexically_relative(root).begin()->string() == "..")

@@ -24,6 +24,8 @@
 #include "ui_presentation/loading/GameLoadingView.h"
 #include "ui_presentation/media/VideoVariants.h"
 
+#include <cmath>
+
 namespace Vesk {
 
 namespace {
@@ -183,8 +185,9 @@ void UMain::StartNextWithoutView() {
 
 Routine UMain::ConfirmFirstWithoutView(Ref<UMain> self, uint64_t turn) {
     // Whoever asked waits for the confirm, and nobody can press a button that is not there: the countdown decides,
-    // and a request without one is confirmed at once. As on the dialog, one counts down at a time.
-    if (const float seconds = self->_confirmsWithoutView.front().okTime; seconds > 0)
+    // and a request without one, or with one that never ends, is confirmed at once. As on the dialog, one counts down
+    // at a time.
+    if (const float seconds = self->_confirmsWithoutView.front().okTime; seconds > 0 && std::isfinite(seconds))
         co_await WaitSeconds{seconds};
     // A hide took this request away, and the dialog's requests end with the component.
     if (turn != self->_confirmWithoutViewTurn || self->IsTornDown())

@@ -13,6 +13,7 @@
 #include "platform/scene/ManualFrames.h"
 #include "support/ChildProcess.h"
 #include "support/Content.h"
+#include "support/FreshState.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
 #include "support/Served.h"
@@ -27,6 +28,8 @@ using testing::ElementsAre;
 class AndroidBridgeTest : public testing::Test {
 protected:
     AndroidBridgeTest() {
+        // The same lines of a run before would be held back as repeats, and not counted.
+        Testing::ForgetLoggedLines();
         AndroidActivity::currentActivity = activity;
         NativeProxy::Init(SceneObject::Create("Main"));
     }
@@ -45,19 +48,28 @@ protected:
 };
 
 TEST_F(AndroidBridgeTest, AnswersEachConfirmOnce) {
+    // Ids are never given twice in a run, so the requests of earlier tests have taken the first ones.
     std::vector<std::string> events;
+    std::vector<std::string> ids;
     activity->Define("showConfirm", [&](const std::vector<Any>& arguments) {
-        events.push_back("asked " + arguments[4].ToString());
+        ids.push_back(arguments[4].ToString());
+        events.push_back("asked");
         return Any();
     });
     for (int request = 0; request < 2; ++request)
         NativeProxy::ShowConfirm(
             "", "", "", "", [&] { events.push_back("ok"); }, [&] { events.push_back("cancel"); });
     NativeProxy::ShowConfirm("", "", "", "", {}, {});
+    ASSERT_EQ(ids.size(), 3);
+    EXPECT_GE(std::stoull(ids[0]), 1);
+    EXPECT_EQ(std::stoull(ids[1]), std::stoull(ids[0]) + 1);
+    EXPECT_EQ(std::stoull(ids[2]), std::stoull(ids[0]) + 2);
 
-    for (const char* answer : {"2\n", "1\n1", "1\n1", "3\n1", "9\n1", "x\n1", "1", ""})
+    const std::string unknown = std::to_string(std::stoull(ids[2]) + 6);
+    for (const std::string& answer : {ids[1] + "\n", ids[0] + "\n1", ids[0] + "\n1", ids[2] + "\n1", unknown + "\n1",
+                                      std::string("x\n1"), std::string("1"), std::string()})
         Receive("NCallShowConfirm", answer);
-    EXPECT_THAT(events, ElementsAre("asked 1", "asked 2", "asked 3", "cancel", "ok"));
+    EXPECT_THAT(events, ElementsAre("asked", "asked", "asked", "cancel", "ok"));
     EXPECT_EQ(log.Count("NCallShowConfirm callback(True) error (the request gave no OK callback)"), 1);
     EXPECT_EQ(log.Count("format is error"), 2);
     EXPECT_EQ(log.Count("data is null or empty"), 1);
@@ -65,11 +77,15 @@ TEST_F(AndroidBridgeTest, AnswersEachConfirmOnce) {
 
 TEST_F(AndroidBridgeTest, ABridgeCallThatFailsOrAnswersJunkSaysSoAndLeavesNothingBehind) {
     std::vector<std::string> events;
-    activity->Define("showConfirm", [](const std::vector<Any>&) -> Any { throw Error("no dialog today"); });
+    std::string id;
+    activity->Define("showConfirm", [&](const std::vector<Any>& arguments) -> Any {
+        id = arguments[4].ToString();
+        throw Error("no dialog today");
+    });
     EXPECT_THROW(NativeProxy::ShowConfirm(
                      "", "", "", "", [&] { events.push_back("ok"); }, [&] { events.push_back("cancel"); }),
                  Error);
-    Receive("NCallShowConfirm", "1\n1");
+    Receive("NCallShowConfirm", id + "\n1");
     EXPECT_TRUE(events.empty()) << "a request that failed to go out has no callback left to answer";
 
     // Ids run over the whole unsigned range, and anything else is malformed.

@@ -29,8 +29,12 @@ TEST(EventDispatcherTest, AWrongTypeThrowsButAFailingHandlerDoesNot) {
     EXPECT_GE(log.Count("broken handler"), 1);
 
     EventDispatcher::RemoveEventListener("e", first);
-    EventDispatcher::AddEventListener("e", Action(+[] { FAIL() << "A plain function is skipped"; }));
+    const Action plain = +[] { FAIL() << "A plain function is skipped"; };
+    EventDispatcher::AddEventListener("e", plain);
     EventDispatcher::TriggerEvent("e");
+    // The router outlives the test, and a handler of no arguments left on "e" would refuse the next run's.
+    EventDispatcher::RemoveEventListener("e", plain);
+    EXPECT_FALSE(EventDispatcher::TheRouter().contains("e"));
 }
 
 TEST(EventDispatcherTest, ScriptsAndNativeCodeShareEvents) {

@@ -1,5 +1,6 @@
 #include "core/game/ScreenResizeHelper.h"
 #include "platform/device/Screen.h"
+#include "support/FreshState.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
 
@@ -39,6 +40,10 @@ TEST(ScreenResizeHelperTest, FitsTheReferenceLayoutAndReportsEachChangeOnce) {
 }
 
 TEST(ScreenResizeHelperTest, ACallbackThatRaisesCostsTheOthersNothing) {
+    // The size outlives the test, and the watcher calls nobody for the size that it saw last.
+    Screen::SetSize(640, 480);
+    ScreenResizeHelper::Update();
+    Testing::ForgetLoggedLines();
     const Testing::LogCapture log;
     Testing::Script script;
     script.Run("native.ScreenResizeHelper.AddCallback(function() error('broken layout') end)");
@@ -52,6 +57,8 @@ TEST(ScreenResizeHelperTest, ACallbackThatRaisesCostsTheOthersNothing) {
 }
 
 TEST(RegexUtilsTest, SurvivesBadPatternsAndLongOrBrokenTexts) {
+    // A run before logged the same warning, which would be held back as a repeat.
+    Testing::ForgetLoggedLines();
     const Testing::LogCapture log;
     Testing::Script().Run(R"lua(
         local R = native.RegexUtils
