@@ -64,6 +64,11 @@ void OpTaskDispatcher::AddTask(const Ref<LoadParam>& loadParam) {
 void OpTaskDispatcher::OpCacheResItemTask(const Ref<LoadParam>& loadParam, const Ref<ResItem>& resItem) {
     const std::string& path = loadParam->resPath;
     ResUpRICTLoadHelper& upgrades = *ResUpRICTLoadHelper::Instance();
+    // A script may change the type of a request that waits for its dependencies, after it was checked.
+    if (loadParam->ricType > RIContentType::RICT_AB_ASYNC_RESOBJLIST) {
+        ZLogger::Error("{0} asks for content type {1}, which is none", path, static_cast<int>(loadParam->ricType));
+        return Answer(loadParam, nullptr);
+    }
 
     if (const RIContentType cached = resItem->GetContentType(); cached < loadParam->ricType) {
         if (cached == RIContentType::RICT_AB) {

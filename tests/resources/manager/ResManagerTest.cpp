@@ -132,6 +132,38 @@ TEST(ResManagerTest, ARequestForAContentTypeThatDoesNotExistIsRefused) {
     EXPECT_EQ(answers.items.size(), 2u);
 }
 
+// A request that waits while its path loads as a dependency is upgraded from the bare bundle when it arrives. A
+// priority that a script had set meanwhile once threw there, leaving that request and the next unanswered with a
+// reference held; a type that it had set rebuilt the cached dependency toward nothing and closed it under its holder.
+TEST(ResManagerTest, AWaitingRequestThatAScriptChangedIsStillAnswered) {
+    StartOnDiamond();
+    const LogCapture log;
+    const std::pair<const char*, std::function<void(LoadParam&)>> changes[] = {
+        {"priority", [](LoadParam& request) { request.loadPrior = static_cast<LoadPriority>(99); }},
+        {"type", [](LoadParam& request) { request.ricType = static_cast<RIContentType>(99); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        Answers answers;
+        Manager().LoadRes("Left", answers.callback, "left");
+        const Ref<LoadParam> changed = LoadParam::UINormalLoadParam("Base.ab", answers.callback, "changed");
+        Manager().LoadRes(changed);
+        Manager().LoadRes(LoadParam::UINormalLoadParam("Base.ab", answers.callback, "next"));
+        change(*changed);
+        answers.WaitFor(3);
+        Settle();
+        // The dependency arrives first, and answers those that wait for it.
+        EXPECT_THAT(answers.params, ElementsAre("changed", "next", "left"));
+        EXPECT_EQ(answers.items[0] != nullptr, std::string(name) == "priority");
+        EXPECT_EQ(TextOf(answers.items[1]), "Base");
+        EXPECT_EQ(TextOf(answers.items[2]), "Left");
+        answers.ReleaseAll();
+        ExpectNothingLeft();
+    }
+    EXPECT_EQ(log.Count("[RM.LTB.PT] Base.ab has no load priority 99: Normal is used"), 1);
+    EXPECT_EQ(log.Count("Base.ab asks for content type 99, which is none"), 1);
+}
+
 TEST(ResManagerTest, AnyLoaderCountThatAScriptSetsLetsTheLoadsThrough) {
     StartOnDiamond();
     for (const int count : {0, -1, INT_MIN, INT_MAX, 2}) {
