@@ -4,6 +4,7 @@
 #include "platform/object/ScopeExit.h"
 #include "resources/Answers.h"
 #include "resources/handles/LoadObjItem.h"
+#include "resources/manager/ResDepender.h"
 #include "resources/manager/ResManagerConfig.h"
 #include "support/Allocations.h"
 
@@ -110,6 +111,27 @@ TEST(ResManagerTest, AMissingOrCircularDependencyFailsTheLoadOnceAndLeavesNoCoun
     RunUntil([] { return Bundle::GetAllLoadedBundles().size() == 2; });
     EXPECT_THAT(answers.items, ElementsAre(nullptr, nullptr));
     ExpectNothingLeft();
+}
+
+// Each dependency that was not cached once had its own wait requested by a call within the call of the one above it,
+// and each failure called the next: a chain deep enough ran out of stack.
+TEST(ResManagerTest, AChainOfDependenciesHundredsOfThousandsDeepFailsForItsCallersAndLeavesNothing) {
+    StartOnDiamond();
+    ResDepender::DependInfo chain;
+    const int depth = 200000;
+    for (int i = 0; i < depth; ++i)
+        chain[Format("Link{0}.ab", i)] = {Format("Link{0}.ab", i + 1)};
+    chain["Link100.ab"].push_back("Lone.ab");
+    Manager().resDepender()->SetDependInfo(chain);
+    for (int run = 0; run < 2; ++run) {
+        Answers answers;
+        Manager().LoadRes("Link0", answers.callback, "top");
+        Manager().LoadRes("Link100", answers.callback, "middle");
+        answers.WaitFor(2);
+        EXPECT_THAT(answers.items, ElementsAre(nullptr, nullptr)) << run;
+        EXPECT_THAT(answers.params, ElementsAre("top", "middle")) << run;
+        ExpectNothingLeft();
+    }
 }
 
 // A request for a content type above the richest one once had a cached bundle rebuilt toward it, which unloaded the
