@@ -452,6 +452,45 @@ TEST(ResManagerTest, TheSweepDestroysABoundedNumberInEachStep) {
     EXPECT_EQ(tick(0.4), 1);
 }
 
+// Each entry that left, by a sweep or by a caller, once moved every newer entry, and found its place by a search: with
+// a hundred thousand cached, letting them go one by one or clearing up took minutes.
+TEST(ResManagerTest, TheCacheLetsAnyOfAHundredThousandItemsGoInTheOrderOfTheirAdding) {
+    const auto pool = New<ResCachePool>();
+    std::vector<Ref<ResItem>> items(100000);
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i] = New<ResItem>();
+        pool->AddResItem(std::to_string(i), items[i]);
+        if (i % 2 == 1)
+            items[i]->AddRef();
+    }
+    pool->Clearup();
+    EXPECT_EQ(std::ranges::count(pool->LogPoolState(), '\n'), 50000);
+    EXPECT_FALSE(pool->OnlyGetResItem("0"));
+    EXPECT_TRUE(pool->OnlyGetResItem("1")) << "only the unheld go";
+
+    // The oldest by path, the newest by identity, and those between as a sweep meets them, from the newest.
+    for (size_t i = 1; i < 20001; i += 2)
+        EXPECT_EQ(pool->RemoveResItem(std::to_string(i)), items[i]);
+    for (size_t i = 99999; i > 80000; i -= 2)
+        EXPECT_EQ(pool->RemoveResItem(items[i]), items[i]);
+    EXPECT_EQ(pool->RemoveResItem(items[0]), items[0]) << "an item not cached is given back as it is";
+    for (size_t i = 20001; i < 80001; i += 2)
+        items[i]->ReleaseRef();
+    ResCachePool::SetUpdateParam(1, 1000, 0, 2000, 0);
+    std::vector<size_t> swept;
+    for (int step = 0; step < 3; ++step) {
+        StepFrames(1, 2);
+        TimeHelper::Update();
+        pool->Update();
+        swept.push_back(std::ranges::count(pool->LogPoolState(), '\n'));
+    }
+    EXPECT_EQ(swept, (std::vector<size_t>{30000, 29000, 28000}));
+    EXPECT_FALSE(pool->OnlyGetResItem("76001"));
+    EXPECT_TRUE(pool->OnlyGetResItem("75999"));
+    pool->ClearAll();
+    EXPECT_EQ(pool->LogPoolState(), "");
+}
+
 // A time that was NaN once kept every sweep from starting, stepping or evicting, and so it still did when a script
 // wrote it into the setting itself.
 TEST(ResManagerTest, ASweepWithCountsBelowOneOrTimesThatAreNoNumberStillEvicts) {
