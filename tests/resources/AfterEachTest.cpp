@@ -6,6 +6,7 @@
 #include "resources/manager/ResManager.h"
 #include "support/AfterTest.h"
 #include "support/EachTest.h"
+#include "support/FreshState.h"
 
 namespace Vesk::Testing {
 
@@ -26,6 +27,8 @@ const RunAfterEachTest tearDownManagers([] {
         bundle->Unload(true);
     // The frame's times then start from the clock, as in a new process.
     TimeHelper::Update();
+    // A line that one test logged would be held back as a repeat when the next, or the same one again, logs it.
+    ForgetLoggedLines();
 });
 
 } // namespace Vesk::Testing

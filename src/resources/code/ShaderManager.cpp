@@ -44,6 +44,7 @@ void ShaderManager::OnShaderLoaded(Ref<EngineObject> asset) {
     } else {
         ZLogger::Error("Load AllShader Error!");
     }
+    _reportedMisses.clear();
     _shaderDict->Load(GameCommPaths::ShaderListFileResPath, {this, &ShaderManager::OnShaderListLoaded});
 }
 
@@ -60,6 +61,8 @@ void ShaderManager::Destroy() {
     ++_generation;
     _onLoaded = nullptr;
     _shaderDict->Destroy();
+    // Each list has misses of its own: those of the one that went are news again.
+    _reportedMisses.clear();
     if (_allShaders)
         _allShaders->Unload(true);
 }

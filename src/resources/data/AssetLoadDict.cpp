@@ -31,8 +31,11 @@ void AssetLoadDict::Destroy() {
     _onLoadHandle = nullptr;
     for (const auto& [name, asset] : std::exchange(_assetDict, {}))
         Resources::UnloadAsset(asset);
-    if (const auto item = std::exchange(_item, nullptr))
-        item->Destroy();
+    // A request of another caller may have been merged into the load, and hold the same item, cached.
+    if (const auto item = std::exchange(_item, nullptr)) {
+        item->ReleaseRef();
+        item->DestroyIfAbandoned();
+    }
 }
 
 void AssetLoadDict::OnLoaded(const LoadResult& result) {

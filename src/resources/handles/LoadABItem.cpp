@@ -20,6 +20,13 @@ void LoadABItem::OnLoadedSuccess() {
     _ab = As<Bundle>(_item->res());
     if (const Ref<Bundle> kept = As<Bundle>(_item->basicRes()); !_ab && kept)
         _ab = kept;
+    // An item built for its objects alone may have closed its bundle: that is no bundle to hand over.
+    if (!_ab) {
+        ZLogger::Warning("[LoadABItem] {0} holds no open bundle", path);
+        _getTObjDataTasks.clear();
+        ReleaseItem();
+        return OnLoadedFail();
+    }
     try {
         Succeed(_ab);
     } catch (const std::exception& error) {

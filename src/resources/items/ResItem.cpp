@@ -6,6 +6,7 @@
 #include "platform/object/Error.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Vesk {
 
@@ -20,10 +21,23 @@ RIContentType ResItem::GetContentType() const {
     return RIContentType::RICT_UNDEFINE;
 }
 
+// The walks of the dependency tree go by a list of their own, rather than by calls, since a chain of dependencies may
+// be thousands deep.
+template <class F>
+void ResItem::ForEachInTree(F visit) {
+    std::vector<ResItem*> pending{this};
+    while (!pending.empty()) {
+        ResItem& item = *pending.back();
+        pending.pop_back();
+        visit(item);
+        for (const Ref<ResItem>& dependency : item._dependedResItems)
+            pending.push_back(dependency.get());
+    }
+}
+
 void ResItem::AddToTree(int count) {
-    _refCount += count;
-    for (const Ref<ResItem>& dependency : _dependedResItems)
-        dependency->AddToTree(count);
+    // Once for every way down to an item, as each holder holds it.
+    ForEachInTree([count](ResItem& item) { item._refCount += count; });
 }
 
 void ResItem::RequestUse() {
@@ -32,15 +46,25 @@ void ResItem::RequestUse() {
 }
 
 void ResItem::UpdateRequestTime() {
-    _requestTime = TimeHelper::curRealTime();
-    for (const Ref<ResItem>& dependency : _dependedResItems)
-        dependency->UpdateRequestTime();
+    const float now = TimeHelper::curRealTime();
+    ForEachInTree([now](ResItem& item) { item._requestTime = now; });
 }
 
 bool ResItem::DependsOn(const ResItem& other) const {
-    return std::ranges::any_of(_dependedResItems, [&](const Ref<ResItem>& dependency) {
-        return dependency.get() == &other || dependency->DependsOn(other);
-    });
+    // Each item once: dependencies that share theirs would otherwise be walked once for every way down to them.
+    std::vector<const ResItem*> pending{this};
+    std::unordered_set<const ResItem*> seen{this};
+    while (!pending.empty()) {
+        const ResItem& item = *pending.back();
+        pending.pop_back();
+        for (const Ref<ResItem>& dependency : item._dependedResItems) {
+            if (dependency.get() == &other)
+                return true;
+            if (seen.insert(dependency.get()).second)
+                pending.push_back(dependency.get());
+        }
+    }
+    return false;
 }
 
 void ResItem::SetDependedResItems(std::vector<Ref<ResItem>> items) {

@@ -65,6 +65,9 @@ private:
     friend class ResCachePool;
 
     void AddToTree(int count);
+    /// Visits the item and its dependencies, each once for every way down to it.
+    template <class F>
+    void ForEachInTree(F visit);
     bool DependsOn(const ResItem& other) const;
     void ContentSetFinished(bool setResult);
 

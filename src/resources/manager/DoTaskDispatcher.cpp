@@ -97,6 +97,12 @@ void DoTaskDispatcher::TaskOnLoaded(const ResSetParam& rsParam) {
     if (item && item->content() && set && set->isNeedCache && !isCachedAlready)
         _cachePool.AddResItem(path, item);
 
+    // A request for the bare bundle that was merged into a richer one is answered with the same item, and goes on
+    // loading from its bundle.
+    if (item && item->content() && set && item->GetContentType() > RIContentType::RICT_AB &&
+        std::ranges::any_of(set->reqs, [](const auto& request) { return request->ricType == RIContentType::RICT_AB; }))
+        item->content()->KeepBasicResOpen();
+
     FreeSlot(rsParam);
     if (!set)
         ZLogger::Warning("{0} reqs should not be null", path);

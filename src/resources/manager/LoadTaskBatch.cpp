@@ -10,8 +10,16 @@ void LoadTaskBatch::PushTask(const Ref<LoadParam>& loadParam, bool isUpRICType) 
     if (TaskSetState* set = FindValue(_taskSets, loadParam->resPath))
         return Merge(*set, loadParam);
 
+    // A script may change the priority of a request that waits for its dependencies, after it was checked.
+    LoadPriority prior = loadParam->loadPrior;
+    if (prior < LoadPriority::BeginIdx || prior >= LoadPriority::TotalNum) {
+        ZLogger::Error("[RM.LTB.PT] {0} has no load priority {1}: {2} is used", loadParam->resPath,
+                       static_cast<int>(prior), LoadPriority::Normal);
+        prior = LoadPriority::Normal;
+    }
     const auto task = std::make_shared<TaskState>(TaskState{{LoadParam::CopyOf(loadParam), isUpRICType}});
-    At(_taskFlow, static_cast<int>(loadParam->loadPrior)).push_back(task);
+    task->info.loadParam->loadPrior = prior;
+    _taskFlow[static_cast<size_t>(prior)].push_back(task);
     _taskSets.emplace(loadParam->resPath,
                       TaskSetState{{loadParam->isNeedCache, {loadParam}}, task, loadParam->ricType});
 }

@@ -64,6 +64,11 @@ void OpTaskDispatcher::AddTask(const Ref<LoadParam>& loadParam) {
 void OpTaskDispatcher::OpCacheResItemTask(const Ref<LoadParam>& loadParam, const Ref<ResItem>& resItem) {
     const std::string& path = loadParam->resPath;
     ResUpRICTLoadHelper& upgrades = *ResUpRICTLoadHelper::Instance();
+    // A script may change the type of a request that waits for its dependencies, after it was checked.
+    if (loadParam->ricType > RIContentType::RICT_AB_ASYNC_RESOBJLIST) {
+        ZLogger::Error("{0} asks for content type {1}, which is none", path, static_cast<int>(loadParam->ricType));
+        return Answer(loadParam, nullptr);
+    }
 
     if (const RIContentType cached = resItem->GetContentType(); cached < loadParam->ricType) {
         if (cached == RIContentType::RICT_AB) {
@@ -84,17 +89,24 @@ void OpTaskDispatcher::OpCacheResItemTask(const Ref<LoadParam>& loadParam, const
 }
 
 void OpTaskDispatcher::CheckDepend(const Ref<LoadParam>& loadParam, const Waiter& upData) {
+    if (auto wait = Enter(loadParam, upData))
+        RequestDependencies(wait->first, wait->second);
+}
+
+std::optional<std::pair<OpTaskDispatcher::Waiter, std::vector<std::string>>>
+OpTaskDispatcher::Enter(const Ref<LoadParam>& loadParam, const Waiter& upData) {
     const std::string& path = loadParam->resPath;
     if (_dependLoadDatas.contains(path)) {
         Join(loadParam, upData);
-        return;
+        return std::nullopt;
     }
 
-    const auto dependencies = loadParam->isDirectLoad ? std::nullopt : _resDepender.GetResDepList(path);
+    auto dependencies = loadParam->isDirectLoad ? std::nullopt : _resDepender.GetResDepList(path);
     if (!dependencies) {
         if (upData)
             Join(loadParam, upData);
-        return _loadTaskBatch.PushTask(loadParam, false);
+        _loadTaskBatch.PushTask(loadParam, false);
+        return std::nullopt;
     }
 
     const auto waiter = std::make_shared<DependLoadedData>();
@@ -103,7 +115,7 @@ void OpTaskDispatcher::CheckDepend(const Ref<LoadParam>& loadParam, const Waiter
     waiter->upResLoadParam->param = path;
     waiter->dependResCount = dependencies->size();
     Join(loadParam, upData).dnData = waiter;
-    RequestDependencies(waiter, *dependencies);
+    return std::pair(waiter, std::move(*dependencies));
 }
 
 OpTaskDispatcher::DependTypeLoadData& OpTaskDispatcher::Join(const Ref<LoadParam>& loadParam, const Waiter& upData) {
@@ -117,28 +129,52 @@ OpTaskDispatcher::DependTypeLoadData& OpTaskDispatcher::Join(const Ref<LoadParam
 }
 
 void OpTaskDispatcher::RequestDependencies(const Waiter& waiter, const std::vector<std::string>& dependencies) {
-    const Ref<LoadParam> load = waiter->upResLoadParam;
-    std::vector<std::string> missing;
-    for (const std::string& dependency : dependencies) {
-        std::string path = _resVarianter.ResPathCheckVariant(dependency);
-        if (Ref<ResItem> item = _cachePool.RequestResItem(path))
-            waiter->dependResItems.push_back(std::move(item));
-        else
-            missing.push_back(std::move(path));
-    }
-    if (missing.empty())
-        return _loadTaskBatch.PushTask(load, false);
-
-    _expanding.push_back(load->resPath);
-    const ScopeExit leave([this] { _expanding.pop_back(); });
-    for (size_t i = 0; i < missing.size() && !waiter->hasFailed; ++i) {
-        if (Contains(_expanding, missing[i])) {
-            ZLogger::Error("{0} depends on itself through {1}", missing[i], load->resPath);
-            return FailWaiter(*waiter);
+    // The dependencies that are not cached are expanded depth first, in a loop of its own: a chain of them may be
+    // thousands deep.
+    struct Expansion {
+        Waiter waiter;
+        std::vector<std::string> missing;
+        size_t next = 0;
+    };
+    std::vector<Expansion> expansions;
+    const auto leave = [this](const Expansion& expansion) {
+        _expanding.erase(_expanding.find(expansion.waiter->upResLoadParam->resPath));
+    };
+    const ScopeExit leaveAll([&] { std::ranges::for_each(expansions, leave); });
+    const auto begin = [&](const Waiter& waiter, const std::vector<std::string>& dependencies) {
+        Expansion expansion{waiter};
+        for (const std::string& dependency : dependencies) {
+            std::string path = _resVarianter.ResPathCheckVariant(dependency);
+            if (Ref<ResItem> item = _cachePool.RequestResItem(path))
+                waiter->dependResItems.push_back(std::move(item));
+            else
+                expansion.missing.push_back(std::move(path));
         }
-        const Ref<LoadParam> request = LoadParam::ABLoadParam(missing[i], _onDependTypeResLoaded, missing[i]);
-        request->loadPrior = load->loadPrior;
-        CheckDepend(request, waiter);
+        if (expansion.missing.empty())
+            return _loadTaskBatch.PushTask(waiter->upResLoadParam, false);
+        _expanding.insert(waiter->upResLoadParam->resPath);
+        expansions.push_back(std::move(expansion));
+    };
+
+    begin(waiter, dependencies);
+    while (!expansions.empty()) {
+        Expansion& top = expansions.back();
+        if (top.next == top.missing.size() || top.waiter->hasFailed) {
+            leave(top);
+            expansions.pop_back();
+            continue;
+        }
+        const std::string path = top.missing[top.next++];
+        const Waiter parent = top.waiter;
+        if (_expanding.contains(path)) {
+            ZLogger::Error("{0} depends on itself through {1}", path, parent->upResLoadParam->resPath);
+            FailWaiter(*parent);
+            continue;
+        }
+        const Ref<LoadParam> request = LoadParam::ABLoadParam(path, _onDependTypeResLoaded, path);
+        request->loadPrior = parent->upResLoadParam->loadPrior;
+        if (auto wait = Enter(request, parent))
+            begin(wait->first, wait->second);
     }
 }
 
@@ -202,12 +238,51 @@ void OpTaskDispatcher::FillSlot(DependLoadedData& waiter, const Ref<ResItem>& de
 }
 
 void OpTaskDispatcher::Fail(DependTypeLoadData& load) {
-    if (load.dnData)
-        ReleaseAll(load.dnData->dependResItems);
-    for (const Waiter& parent : load.upDatas)
-        FailWaiter(*parent);
-    while (!load.requestLoadParams.empty())
-        Answer(TakeFirst(load.requestLoadParams), nullptr);
+    // Every load that waits for this one fails before its own callers hear, as if each failure called the next; a
+    // loop stands in for the calls, since a chain of waits may be thousands deep.
+    struct Failure {
+        DependTypeLoadData* load;
+        size_t next = 0;
+    };
+    std::vector<std::unordered_map<std::string, DependTypeLoadData>::node_type> taken;
+    std::vector<Failure> failures;
+    const auto begin = [&](DependTypeLoadData& failed) {
+        if (failed.dnData)
+            ReleaseAll(failed.dnData->dependResItems);
+        failures.push_back({&failed});
+    };
+    // Those of the waiting loads, which the caller of this one did not put there.
+    size_t answering = 0;
+    const ScopeExit leave([&] { _answering.resize(_answering.size() - answering); });
+
+    begin(load);
+    while (!failures.empty()) {
+        Failure& top = failures.back();
+        if (top.next < top.load->upDatas.size()) {
+            DependLoadedData& parent = *top.load->upDatas[top.next++];
+            if (std::exchange(parent.hasFailed, true))
+                continue;
+            const auto path = parent.upResLoadParam->param.Get<std::string>();
+            auto entry = _dependLoadDatas.extract(path);
+            if (!entry) {
+                ZLogger::Info("{0} has cancel load", path);
+                continue;
+            }
+            _answering.push_back(&entry.mapped());
+            ++answering;
+            begin(entry.mapped());
+            taken.push_back(std::move(entry));
+            continue;
+        }
+        DependTypeLoadData& failed = *top.load;
+        while (!failed.requestLoadParams.empty())
+            Answer(TakeFirst(failed.requestLoadParams), nullptr);
+        if (failures.size() > 1) {
+            _answering.pop_back();
+            --answering;
+        }
+        failures.pop_back();
+    }
 }
 
 void OpTaskDispatcher::FailWaiter(DependLoadedData& waiter) {

@@ -2,6 +2,8 @@
 
 #include "resources/manager/LoadTaskBatch.h"
 
+#include <unordered_set>
+
 namespace Vesk {
 
 class ResCachePool;
@@ -48,6 +50,9 @@ private:
     void OpCacheResItemTask(const Ref<LoadParam>& loadParam, const Ref<ResItem>& resItem);
     void CheckDepend(const Ref<LoadParam>& loadParam, const Waiter& upData);
     DependTypeLoadData& Join(const Ref<LoadParam>& loadParam, const Waiter& upData);
+    /// Joins the request to a load of its path, or queues it, or gives the wait for its dependencies to request.
+    std::optional<std::pair<Waiter, std::vector<std::string>>> Enter(const Ref<LoadParam>& loadParam,
+                                                                     const Waiter& upData);
     void RequestDependencies(const Waiter& waiter, const std::vector<std::string>& dependencies);
 
     /// The callback of the dispatcher's own requests, whose caller object is their path.
@@ -67,7 +72,7 @@ private:
     /// The loads that have ended and whose callers are being answered, innermost last.
     std::vector<DependTypeLoadData*> _answering;
     /// The paths whose dependencies are being requested. To meet one of them again is to have found a cycle.
-    std::vector<std::string> _expanding;
+    std::unordered_multiset<std::string> _expanding;
 };
 
 } // namespace Vesk

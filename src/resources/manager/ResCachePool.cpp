@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace Vesk {
 
@@ -31,10 +32,15 @@ void ResCachePool::SetUpdateParam(float checkTime, int checkDelMaxNum, float che
     CLEAR_TIME = aNumber(clearTime, CLEAR_TIME, 60, "clearTime");
 }
 
+const ResCachePool::StrResItemData* ResCachePool::Find(const std::string& resPath) const {
+    const Order* order = FindValue(_pools, resPath);
+    return order ? &_listPools.at(*order) : nullptr;
+}
+
 Ref<ResItem> ResCachePool::OnlyGetResItem(const std::string& resPath) const {
-    const Ref<ResItem>* item = FindValue(_pools, resPath);
+    const StrResItemData* entry = Find(resPath);
     // An item that its holder destroyed has no content left to give: the path loads again, as if it were not cached.
-    return item && !(*item)->_isSpent ? *item : nullptr;
+    return entry && !entry->item->_isSpent ? entry->item : nullptr;
 }
 
 Ref<ResItem> ResCachePool::RequestResItem(const std::string& resPath) {
@@ -45,13 +51,15 @@ Ref<ResItem> ResCachePool::RequestResItem(const std::string& resPath) {
 }
 
 void ResCachePool::AddResItem(const std::string& resPath, const Ref<ResItem>& item) {
-    if (const Ref<ResItem>* cached = FindValue(_pools, resPath); cached && (*cached)->_isSpent)
-        RemoveResItem(*cached);
+    if (const StrResItemData* cached = Find(resPath); cached && cached->item->_isSpent)
+        RemoveResItem(cached->item);
     if (_pools.contains(resPath))
         return ZLogger::Error("AddResItem({0}, {1}) already exsit, not cache", resPath, item);
     item->_isCached = true;
-    _pools.emplace(resPath, item);
-    _listPools.push_back({resPath, item});
+    const Order order = _nextOrder++;
+    _pools.emplace(resPath, order);
+    _listPools.emplace(order, StrResItemData{resPath, item});
+    _itemOrders.emplace(item.get(), order);
 }
 
 Ref<ResItem> ResCachePool::RemoveResItem(const std::string& resPath) {
@@ -62,18 +70,25 @@ Ref<ResItem> ResCachePool::RemoveResItem(const std::string& resPath) {
 }
 
 Ref<ResItem> ResCachePool::RemoveResItem(Ref<ResItem> ri) {
-    const auto found = std::ranges::find(_listPools, ri, &StrResItemData::item);
-    if (found != _listPools.end())
-        RemoveAt(static_cast<int>(found - _listPools.begin()));
+    // The oldest entry of the item, should it be cached under several paths.
+    const auto [begin, end] = _itemOrders.equal_range(ri.get());
+    if (begin != end) {
+        const auto oldest =
+            std::min_element(begin, end, [](const auto& a, const auto& b) { return a.second < b.second; });
+        RemoveAt(_listPools.find(oldest->second));
+    }
     return ri;
 }
 
-Ref<ResItem> ResCachePool::RemoveAt(int index) {
-    const StrResItemData entry = std::move(At(_listPools, index));
-    _listPools.erase(_listPools.begin() + index);
-    _pools.erase(entry.resPath);
-    entry.item->_isCached = false;
-    return entry.item;
+Ref<ResItem> ResCachePool::RemoveAt(Entries::iterator entry) {
+    const Order order = entry->first;
+    const StrResItemData removed = std::move(entry->second);
+    _listPools.erase(entry);
+    _pools.erase(removed.resPath);
+    const auto [begin, end] = _itemOrders.equal_range(removed.item.get());
+    _itemOrders.erase(std::find_if(begin, end, [order](const auto& pair) { return pair.second == order; }));
+    removed.item->_isCached = false;
+    return removed.item;
 }
 
 void ResCachePool::Update() {
@@ -89,48 +104,58 @@ void ResCachePool::Update() {
         _isInStepClearup = true;
         _lastCheckStepTime = 0;
         _lastCheckTime = now;
-        _curCheckIdx = LastIndex() + 1;
+        _curCheckOrder = std::numeric_limits<Order>::max();
     }
 }
 
 void ResCachePool::StepClearup(int stepNum, int clearNum, float clearTime) {
-    const int high = std::min(_curCheckIdx, LastIndex());
-    const int low = std::max(0, high + 1 - std::max(stepNum, 0));
-    _curCheckIdx = Evict(high, low, clearNum, clearTime);
-    if (_curCheckIdx < 0)
+    if (_curCheckOrder)
+        _curCheckOrder = Evict(*_curCheckOrder, std::max(stepNum, 0), clearNum, clearTime);
+    if (!_curCheckOrder)
         _isInStepClearup = false;
 }
 
 void ResCachePool::Clearup() {
-    Evict(LastIndex(), 0, INT_MAX, std::nullopt);
+    Evict(std::numeric_limits<Order>::max(), INT64_MAX, INT64_MAX, std::nullopt);
 }
 
 void ResCachePool::Clearup(int clearNum, float clearTime) {
-    Evict(LastIndex(), 0, clearNum, clearTime);
+    Evict(std::numeric_limits<Order>::max(), INT64_MAX, clearNum, clearTime);
 }
 
-int ResCachePool::Evict(int high, int low, int clearNum, std::optional<float> clearTime) {
+std::optional<ResCachePool::Order> ResCachePool::Evict(Order from, int64_t stepNum, int64_t clearNum,
+                                                       std::optional<float> clearTime) {
     const float now = TimeHelper::curRealTime();
-    int index = high;
-    for (int destroyed = 0; index >= low && destroyed < clearNum; index = std::min(index - 1, LastIndex())) {
-        const ResItem& item = *At(_listPools, index).item;
+    // The newest entry not newer than `order`; destroying an item may change the entries around it.
+    const auto atOrBelow = [this](Order order) -> std::optional<Order> {
+        auto next = _listPools.upper_bound(order);
+        if (next == _listPools.begin())
+            return std::nullopt;
+        return std::prev(next)->first;
+    };
+    std::optional<Order> order = atOrBelow(from);
+    for (int64_t examined = 0, destroyed = 0; order && examined < stepNum && destroyed < clearNum; ++examined) {
+        const auto entry = _listPools.find(*order);
+        const ResItem& item = *entry->second.item;
         if (item.refCount() < 1 && (!clearTime || now > item.requestTime() + *clearTime)) {
-            RemoveAt(index)->Destroy();
+            RemoveAt(entry)->Destroy();
             ++destroyed;
         }
+        order = *order == 0 ? std::nullopt : atOrBelow(*order - 1);
     }
-    return index;
+    return order;
 }
 
 void ResCachePool::ClearAll() {
     while (!_listPools.empty())
-        RemoveAt(LastIndex())->Destroy();
+        RemoveAt(std::prev(_listPools.end()))->Destroy();
 }
 
 std::string ResCachePool::LogPoolState() const {
     std::string text;
     try {
-        for (const auto& [resPath, item] : _listPools) {
+        for (const auto& [order, entry] : _listPools) {
+            const Ref<ResItem>& item = entry.item;
             const Ref<EngineObject> named = item->basicRes() ? item->basicRes() : item->res();
             text += Format("\n{0}\t({1:000}/{2})", named ? named->name() : "", item->refCount(), item->requestTime());
         }

@@ -2,6 +2,8 @@
 
 #include "resources/items/ResItem.h"
 
+#include <map>
+
 namespace Vesk {
 
 /// The cached items by path. A sweep, spread over many frames, evicts those that nobody has used for a while. Times are
@@ -51,18 +53,27 @@ private:
         Ref<ResItem> item;
     };
 
-    int LastIndex() const { return static_cast<int>(_listPools.size()) - 1; }
-    Ref<ResItem> RemoveAt(int index);
-    /// Walks from `high` down to `low`, and gives the index of the first entry that was not examined.
-    int Evict(int high, int low, int clearNum, std::optional<float> clearTime);
+    /// The order in which entries were added, which is kept as they come and go.
+    using Order = uint64_t;
+    using Entries = std::map<Order, StrResItemData>;
 
-    std::unordered_map<std::string, Ref<ResItem>> _pools;
-    /// Oldest first, so an item stands after those that it depends on.
-    std::vector<StrResItemData> _listPools;
+    const StrResItemData* Find(const std::string& resPath) const;
+    Ref<ResItem> RemoveAt(Entries::iterator entry);
+    /// Examines at most `stepNum` entries, from the newest that is not newer than `from` to older ones, and destroys at
+    /// most `clearNum`. Gives the first entry that was not examined; none when the oldest was.
+    std::optional<Order> Evict(Order from, int64_t stepNum, int64_t clearNum, std::optional<float> clearTime);
+
+    std::unordered_map<std::string, Order> _pools;
+    /// Oldest first, so an item stands after those that it depends on. Any entry leaves without moving the others,
+    /// since thousands may be cached.
+    Entries _listPools;
+    /// Where each item stands, for removal by identity.
+    std::unordered_multimap<const ResItem*, Order> _itemOrders;
+    Order _nextOrder = 0;
     float _lastCheckTime = 0;
     bool _isInStepClearup = false;
     float _lastCheckStepTime = 0;
-    int _curCheckIdx = -1;
+    std::optional<Order> _curCheckOrder;
 };
 
 } // namespace Vesk

@@ -1,10 +1,12 @@
 #include "core/files/FileUtils.h"
 #include "core/scene/ShaderUtils.h"
 #include "platform/device/Settings.h"
+#include "platform/object/ScopeExit.h"
 #include "resources/Answers.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "resources/avatars/HeadTexture.h"
 #include "resources/avatars/LoadHeadMgr.h"
+#include "resources/code/ShaderManager.h"
 #include "support/DevServer.h"
 #include "support/Served.h"
 
@@ -154,6 +156,11 @@ TEST_F(AvatarsTest, MemoryIsTrimmedOnlyAboveItsLimit) {
 
 TEST_F(AvatarsTest, TheMaskMaterialGetsItsTextureAndGivesItBack) {
     ShaderUtils::SetShaderFind([](const std::string&) { return Shader::Find("UI/Default"); });
+    // The shader manager installs its finder once, when it is made: a later test of it looks its shaders up there.
+    const ScopeExit restoreFinder([] {
+        const Ref<ShaderManager> shaders = ShaderManager::Instance();
+        ShaderUtils::SetShaderFind({shaders.get(), &ShaderManager::FindShader});
+    });
     LoadHeadMgr::InitMaskMat();
     const Ref<HeadTexture> widget = NewWidget();
     widget->SetHead(Upload(1, Png(2)));

@@ -6,6 +6,7 @@
 #include "resources/Answers.h"
 #include "resources/manager/ResManager.h"
 #include "support/Content.h"
+#include "support/FreshState.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,10 @@ void main() { outColor = vec4(1); }
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_EQ(ShaderUtils::Find("Missing"), Shader::unlit());
     EXPECT_EQ(log.Count("找不到shader：Missing，默认的shader也找不到"), 1);
+    // The misses of the list that went are news again, as they once were not for good.
+    Testing::ForgetLoggedLines();
+    EXPECT_EQ(ShaderUtils::Find("Unknown"), Shader::unlit());
+    EXPECT_EQ(log.Count("在ShaderList中找不到shader：Unknown"), 2);
 }
 
 TEST(ShaderManagerTest, ASecondInitLeavesOneShaderBundleOpen) {

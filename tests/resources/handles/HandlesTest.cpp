@@ -175,6 +175,36 @@ TEST_F(HandlesTest, ABundleHandleLeavesTheCacheTheObjectsOfItsUpgradedItem) {
     ExpectNothingLeft();
 }
 
+// A bundle handle merged into a load of the main object once heard of success with a bundle that closed right after,
+// and one that met the cached main object alone heard of success with no bundle.
+TEST_F(HandlesTest, ABundleHandleGetsAnOpenBundleOrFails) {
+    for (const bool isSameFrame : {true, false}) {
+        script.Set("isSameFrame", isSameFrame);
+        script.Run(R"(
+            got, count = {}, 0
+            main = native.LoadObjItem("Tree", into "main", never)
+            if isSameFrame then bundle = native.LoadABItem("Tree", into "bundle", into "failed", false) end
+        )");
+        RunUntilTrue(script, "got.main");
+        script.Run(R"(
+            if not isSameFrame then bundle = native.LoadABItem("Tree", into "bundle", into "failed", false) end
+            bundle:GetTA("Note", into "note")
+        )");
+        RunUntilTrue(script, "count == (isSameFrame and 3 or 2)");
+        script.Run(R"(
+            if isSameFrame then
+                assert(not native.isnone(got.bundle) and got.note.text == "note" and not got.failed)
+            else
+                check.equal({got.bundle, got.failed, got.note}, {nil, "none", nil})
+            end
+            main:Dispose()
+            bundle:Dispose()
+        )");
+        ExpectNothingLeft();
+    }
+    EXPECT_EQ(log.Count("[LoadABItem] Tree.ab holds no open bundle"), 1);
+}
+
 TEST_F(HandlesTest, AHandleWhoseTaskAScriptStopsStillAnswersOnceUnlessItIsDisposedOf) {
     DevServer server;
     script.Set("url", server.Serve("face.png", Png(8)));

@@ -89,3 +89,21 @@ TEST(ResItemTest, AnUpgradeKeepsTheBundleOpenForThoseThatWereHandedIt) {
 }
 
 } // namespace
+
+// Each walk of the dependencies once called itself at every level, and a chain deep enough ran out of stack.
+TEST(ResItemTest, AChainOfDependenciesHundredsOfThousandsDeepIsWalked) {
+    std::vector<Ref<ResItem>> chain(200000);
+    std::ranges::generate(chain, [] { return New<ResItem>(); });
+    // Joined from the top down, so that each new link has nothing below it yet to count or to search.
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        chain[i]->SetDependedResItems({chain[i + 1]});
+    EXPECT_THROW(chain.back()->SetDependedResItems({chain.front()}), ArgumentError);
+
+    TimeHelper::Update();
+    chain.front()->RequestUse();
+    EXPECT_EQ(chain.back()->refCount(), 2);
+    EXPECT_EQ(chain.back()->requestTime(), chain.front()->requestTime());
+    chain.front()->ReleaseDestroy();
+    EXPECT_EQ(chain.back()->refCount(), 0);
+    EXPECT_EQ(chain[1]->refCount(), 0);
+}

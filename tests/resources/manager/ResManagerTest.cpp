@@ -4,6 +4,7 @@
 #include "platform/object/ScopeExit.h"
 #include "resources/Answers.h"
 #include "resources/handles/LoadObjItem.h"
+#include "resources/manager/ResDepender.h"
 #include "resources/manager/ResManagerConfig.h"
 #include "support/Allocations.h"
 
@@ -112,6 +113,27 @@ TEST(ResManagerTest, AMissingOrCircularDependencyFailsTheLoadOnceAndLeavesNoCoun
     ExpectNothingLeft();
 }
 
+// Each dependency that was not cached once had its own wait requested by a call within the call of the one above it,
+// and each failure called the next: a chain deep enough ran out of stack.
+TEST(ResManagerTest, AChainOfDependenciesHundredsOfThousandsDeepFailsForItsCallersAndLeavesNothing) {
+    StartOnDiamond();
+    ResDepender::DependInfo chain;
+    const int depth = 200000;
+    for (int i = 0; i < depth; ++i)
+        chain[Format("Link{0}.ab", i)] = {Format("Link{0}.ab", i + 1)};
+    chain["Link100.ab"].push_back("Lone.ab");
+    Manager().resDepender()->SetDependInfo(chain);
+    for (int run = 0; run < 2; ++run) {
+        Answers answers;
+        Manager().LoadRes("Link0", answers.callback, "top");
+        Manager().LoadRes("Link100", answers.callback, "middle");
+        answers.WaitFor(2);
+        EXPECT_THAT(answers.items, ElementsAre(nullptr, nullptr)) << run;
+        EXPECT_THAT(answers.params, ElementsAre("top", "middle")) << run;
+        ExpectNothingLeft();
+    }
+}
+
 // A request for a content type above the richest one once had a cached bundle rebuilt toward it, which unloaded the
 // bundle under its holders and left the path an item without content, and failed every load that it joined.
 TEST(ResManagerTest, ARequestForAContentTypeThatDoesNotExistIsRefused) {
@@ -130,6 +152,38 @@ TEST(ResManagerTest, ARequestForAContentTypeThatDoesNotExistIsRefused) {
     EXPECT_TRUE(As<Bundle>(held->res()));
     EXPECT_EQ(TextOf(answers.items[1]), "Base");
     EXPECT_EQ(answers.items.size(), 2u);
+}
+
+// A request that waits while its path loads as a dependency is upgraded from the bare bundle when it arrives. A
+// priority that a script had set meanwhile once threw there, leaving that request and the next unanswered with a
+// reference held; a type that it had set rebuilt the cached dependency toward nothing and closed it under its holder.
+TEST(ResManagerTest, AWaitingRequestThatAScriptChangedIsStillAnswered) {
+    StartOnDiamond();
+    const LogCapture log;
+    const std::pair<const char*, std::function<void(LoadParam&)>> changes[] = {
+        {"priority", [](LoadParam& request) { request.loadPrior = static_cast<LoadPriority>(99); }},
+        {"type", [](LoadParam& request) { request.ricType = static_cast<RIContentType>(99); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        Answers answers;
+        Manager().LoadRes("Left", answers.callback, "left");
+        const Ref<LoadParam> changed = LoadParam::UINormalLoadParam("Base.ab", answers.callback, "changed");
+        Manager().LoadRes(changed);
+        Manager().LoadRes(LoadParam::UINormalLoadParam("Base.ab", answers.callback, "next"));
+        change(*changed);
+        answers.WaitFor(3);
+        Settle();
+        // The dependency arrives first, and answers those that wait for it.
+        EXPECT_THAT(answers.params, ElementsAre("changed", "next", "left"));
+        EXPECT_EQ(answers.items[0] != nullptr, std::string(name) == "priority");
+        EXPECT_EQ(TextOf(answers.items[1]), "Base");
+        EXPECT_EQ(TextOf(answers.items[2]), "Left");
+        answers.ReleaseAll();
+        ExpectNothingLeft();
+    }
+    EXPECT_EQ(log.Count("[RM.LTB.PT] Base.ab has no load priority 99: Normal is used"), 1);
+    EXPECT_EQ(log.Count("Base.ab asks for content type 99, which is none"), 1);
 }
 
 TEST(ResManagerTest, AnyLoaderCountThatAScriptSetsLetsTheLoadsThrough) {
@@ -396,6 +450,45 @@ TEST(ResManagerTest, TheSweepDestroysABoundedNumberInEachStep) {
         pool->RemoveResItem(std::to_string(i));
     EXPECT_EQ(tick(0.2), 10);
     EXPECT_EQ(tick(0.4), 1);
+}
+
+// Each entry that left, by a sweep or by a caller, once moved every newer entry, and found its place by a search: with
+// a hundred thousand cached, letting them go one by one or clearing up took minutes.
+TEST(ResManagerTest, TheCacheLetsAnyOfAHundredThousandItemsGoInTheOrderOfTheirAdding) {
+    const auto pool = New<ResCachePool>();
+    std::vector<Ref<ResItem>> items(100000);
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i] = New<ResItem>();
+        pool->AddResItem(std::to_string(i), items[i]);
+        if (i % 2 == 1)
+            items[i]->AddRef();
+    }
+    pool->Clearup();
+    EXPECT_EQ(std::ranges::count(pool->LogPoolState(), '\n'), 50000);
+    EXPECT_FALSE(pool->OnlyGetResItem("0"));
+    EXPECT_TRUE(pool->OnlyGetResItem("1")) << "only the unheld go";
+
+    // The oldest by path, the newest by identity, and those between as a sweep meets them, from the newest.
+    for (size_t i = 1; i < 20001; i += 2)
+        EXPECT_EQ(pool->RemoveResItem(std::to_string(i)), items[i]);
+    for (size_t i = 99999; i > 80000; i -= 2)
+        EXPECT_EQ(pool->RemoveResItem(items[i]), items[i]);
+    EXPECT_EQ(pool->RemoveResItem(items[0]), items[0]) << "an item not cached is given back as it is";
+    for (size_t i = 20001; i < 80001; i += 2)
+        items[i]->ReleaseRef();
+    ResCachePool::SetUpdateParam(1, 1000, 0, 2000, 0);
+    std::vector<size_t> swept;
+    for (int step = 0; step < 3; ++step) {
+        StepFrames(1, 2);
+        TimeHelper::Update();
+        pool->Update();
+        swept.push_back(std::ranges::count(pool->LogPoolState(), '\n'));
+    }
+    EXPECT_EQ(swept, (std::vector<size_t>{30000, 29000, 28000}));
+    EXPECT_FALSE(pool->OnlyGetResItem("76001"));
+    EXPECT_TRUE(pool->OnlyGetResItem("75999"));
+    pool->ClearAll();
+    EXPECT_EQ(pool->LogPoolState(), "");
 }
 
 // A time that was NaN once kept every sweep from starting, stepping or evicting, and so it still did when a script
