@@ -309,6 +309,10 @@ TEST_F(TimelineLoadTest, TheAssetIsCountedAndALoadFailsAgainForEveryCaller) {
     RunUntil([&] { return successes == 4; });
     EXPECT_FALSE(other->director()->timeline()) << "a clip is no timeline";
     other->AddGameObjectBinding("Panel", SceneObject::Create());
+
+    // The helpers let go of their loads, as their views would: a bundle they held would stay cached for the next test.
+    keeper->OnDestroy();
+    other->OnDestroy();
 }
 
 TEST_F(TimelineLoadTest, EveryCallerOfALoadUnderWayHearsOnceHowItEnds) {
