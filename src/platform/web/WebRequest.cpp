@@ -113,8 +113,11 @@ void WebRequest::Dispose() {
 
 bool WebRequest::isDone() {
     const Ref self(this);
-    if (_transfer)
+    // Every pump moves every transfer on, so a caller that polls many requests in turn pumps once a round, not once a
+    // request: only when nothing has pumped since this request last looked.
+    if (_transfer && HttpTransfer::PumpCount() == _pumpsSeen)
         HttpTransfer::Pump();
+    _pumpsSeen = HttpTransfer::PumpCount();
     Poll();
     return AsyncOperation::isDone();
 }
@@ -167,6 +170,7 @@ void WebRequest::Poll() {
 
 void WebRequest::StartTransfer() {
     _transfer = std::make_unique<HttpTransfer>(_url, _requestHeaders, _requestBody, _targetFile);
+    _pumpsSeen = HttpTransfer::PumpCount();
     _lastTrafficAt = Clock::Seconds();
 }
 

@@ -300,6 +300,26 @@ TEST_F(SWDownloadFileThreadTest, AnAnswerThatIsNotTheFileOrNotItsMissingPartFail
     EXPECT_EQ(log.Count("answer starts at 0, not at starPos 5"), 1);
 }
 
+TEST_F(SWDownloadFileThreadTest, ABodyThatIsNotWholeByItsLengthFailsAndKeepsWhatCameToResume) {
+    // Neither a digest nor a size is known, so only the answer's own length can tell.
+    const std::pair<const char*, const char*> cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nab", "ab"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 10\r\n\r\n0123456789", "0123456789"},
+    };
+    for (const auto& [answer, kept] : cases) {
+        SCOPED_TRACE(answer);
+        FileUtils::CreateTxtFile(target, "old");
+        FileUtils::DeleteFile(temporary);
+        CannedServer canned(answer);
+        EXPECT_EQ(Download(New<SWDownloadFile>(canned.Url(), "", target, true, 0)),
+                  SWDownloadFile::SWDF_ERROR_SAVEFAILED);
+        ExpectOldTarget();
+        EXPECT_EQ(FileUtils::ReadTxtFromFile(temporary), kept);
+    }
+    EXPECT_EQ(log.Count("is no count of bytes"), 1);
+    EXPECT_EQ(log.Count("has 10 bytes, but its Content-Length is 5"), 1);
+}
+
 TEST_F(SWDownloadFileThreadTest, ThePasswordOfAUrlNeverReachesTheLog) {
     const std::pair<const char*, const char*> urls[] = {
         {"http://user:hunter2@host:81/a?b=c", "http://***@host:81/a?b=c"},
