@@ -8,8 +8,11 @@
 #include "platform/object/Error.h"
 #include "platform/object/Format.h"
 #include "platform/object/TakeFirst.h"
+#include "platform/object/Text.h"
 
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -62,7 +65,26 @@ constexpr size_t PicturesMost = 8;
 /// Seconds of sound that the worker keeps decoded.
 constexpr double SoundAhead = 0.25;
 
+/// The last error that the library logged on this thread. Its codes alone may name no cause: a picture of 0 by 0
+/// pixels comes back as "Device or resource busy", while the log says that the size is invalid.
+thread_local std::string loggedError;
+
+void KeepLoggedErrors(void* context, int level, const char* format, va_list arguments) {
+    if (level <= AV_LOG_ERROR) {
+        std::va_list copy;
+        va_copy(copy, arguments);
+        char line[512] = {};
+        std::vsnprintf(line, sizeof line, format, copy);
+        va_end(copy);
+        loggedError = Trim(line);
+    }
+    av_log_default_callback(context, level, format, arguments);
+}
+
+/// Why the library failed with `code`: what it logged since the last look, else the code's own text.
 std::string ErrorText(int code) {
+    if (std::string logged = std::exchange(loggedError, {}); !logged.empty())
+        return logged;
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof(text));
     return text;
@@ -221,8 +243,9 @@ private:
 
     bool Open(Context& context, std::stop_token& stop) {
         // URLs need the network layer, which is set up once for every player.
-        static const int network = avformat_network_init();
+        static const int network = (av_log_set_callback(KeepLoggedErrors), avformat_network_init());
         (void)network;
+        loggedError.clear();
         // A player prepared before its url was set hears why, as for any other url that does not open.
         if (_url.empty()) {
             Fail("Cannot open a video: the player's url is empty");
@@ -234,6 +257,7 @@ private:
             Fail(Format("Cannot open {0}: {1}", _url, ErrorText(code)));
             return false;
         }
+        loggedError.clear();
         if (const int code = avformat_find_stream_info(context.format, nullptr); code < 0) {
             Fail(Format("Cannot read {0}: {1}", _url, ErrorText(code)));
             return false;
@@ -248,6 +272,7 @@ private:
         context.codec = avcodec_alloc_context3(codec);
         avcodec_parameters_to_context(context.codec, stream->codecpar);
         context.codec->thread_count = 1;
+        loggedError.clear();
         if (const int code = avcodec_open2(context.codec, codec, nullptr); code < 0) {
             Fail(Format("Cannot decode {0}: {1}", _url, ErrorText(code)));
             return false;
@@ -665,7 +690,8 @@ void VideoPlayer::Advance() {
         return;
     const double before = _clock;
     if (!_hasStarted) {
-        if (waitForFirstFrame && !decoder->HasPicture())
+        // A clip without a single picture starts, and ends, all the same.
+        if (waitForFirstFrame && !decoder->HasPicture() && !decoder->IsDrained())
             return;
         _hasStarted = true;
         const auto handlers = started;

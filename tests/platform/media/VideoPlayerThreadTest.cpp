@@ -263,6 +263,24 @@ TEST_F(VideoPlayerThreadTest, AFileThatCannotBeOpenedIsReportedAndDestroyingInFl
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(VideoPlayerThreadTest, AClipOfNoSizeSaysSoAndOneWithoutPicturesStartsAndEnds) {
+    std::string message;
+    player->errorReceived += [&](const Ref<VideoPlayer>&, const std::string& text) { message = text; };
+    player->setUrl(WriteClip(0, 0));
+    player->Play();
+    RunUntil([&] { return !events.empty(); });
+    EXPECT_THAT(events, ElementsAre("error"));
+    EXPECT_THAT(message, testing::HasSubstr("0x0 is invalid"));
+    events.clear();
+
+    const std::string path = Application::persistentDataPath() + "/empty.y4m";
+    WriteFileAtomically(path, AsBytes("YUV4MPEG2 W16 H8 F10:1 Ip A1:1 C444\n"));
+    player->setUrl(path);
+    player->Play();
+    RunUntil([&] { return !player->isPlaying(); });
+    EXPECT_THAT(events, ElementsAre("prepared", "started", "end"));
+}
+
 TEST_F(VideoPlayerThreadTest, AudioTracksKeepTheirMuteAndVolume) {
     player->setUrl(WriteClip());
     player->Prepare();
