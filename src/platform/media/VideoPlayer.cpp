@@ -14,6 +14,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -254,7 +255,10 @@ private:
         context.format = avformat_alloc_context();
         context.format->interrupt_callback = {Interrupt, &stop};
         if (const int code = avformat_open_input(&context.format, _url.c_str(), nullptr, nullptr); code < 0) {
-            Fail(Format("Cannot open {0}: {1}", _url, ErrorText(code)));
+            // The decoder reads an empty file as a damaged header of whatever its name suggests.
+            std::error_code unreadable;
+            const bool isEmpty = std::filesystem::file_size(_url, unreadable) == 0 && !unreadable;
+            Fail(Format("Cannot open {0}: {1}", _url, isEmpty ? "the file is empty" : ErrorText(code)));
             return false;
         }
         loggedError.clear();

@@ -266,14 +266,17 @@ TEST_F(VideoPlayerThreadTest, AFileThatCannotBeOpenedIsReportedAndDestroyingInFl
 TEST_F(VideoPlayerThreadTest, AClipOfNoSizeSaysSoAndOneWithoutPicturesStartsAndEnds) {
     std::string message;
     player->errorReceived += [&](const Ref<VideoPlayer>&, const std::string& text) { message = text; };
-    player->setUrl(WriteClip(0, 0));
-    player->Play();
-    RunUntil([&] { return !events.empty(); });
-    EXPECT_THAT(events, ElementsAre("error"));
-    EXPECT_THAT(message, testing::HasSubstr("0x0 is invalid"));
-    events.clear();
-
     const std::string path = Application::persistentDataPath() + "/empty.y4m";
+    WriteFileAtomically(path, {});
+    for (const auto& [url, error] : {std::pair(WriteClip(0, 0), "0x0 is invalid"), std::pair(path, "file is empty")}) {
+        player->setUrl(url);
+        player->Play();
+        RunUntil([&] { return !events.empty(); });
+        EXPECT_THAT(events, ElementsAre("error"));
+        EXPECT_THAT(message, testing::HasSubstr(error));
+        events.clear();
+    }
+
     WriteFileAtomically(path, AsBytes("YUV4MPEG2 W16 H8 F10:1 Ip A1:1 C444\n"));
     player->setUrl(path);
     player->Play();
