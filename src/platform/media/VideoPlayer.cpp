@@ -10,6 +10,7 @@
 #include "platform/object/TakeFirst.h"
 #include "platform/object/Text.h"
 
+#include <cmath>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
@@ -482,6 +483,9 @@ void VideoPlayer::setUrl(std::string url) {
 }
 
 void VideoPlayer::setPlaybackSpeed(float speed) {
+    // It would stop the clock for good, while the player still plays.
+    if (std::isnan(speed))
+        throw ArgumentError("A video's playback speed must be a number, not NaN");
     _speed = Mathf::Clamp(speed, 0.01f, 10.0f);
 }
 
@@ -727,8 +731,16 @@ void VideoPlayer::Advance() {
         FeedSound(*decoder);
         HoldSound();
     }
-    if (decoder->IsDrained())
-        ReachEnd();
+    if (!decoder->IsDrained())
+        return;
+    // A seek past the last picture lands at the end, where no picture shows it.
+    if (std::exchange(_isSeeking, false)) {
+        const auto handlers = seekCompleted;
+        handlers(self);
+        if (IsDestroyed() || _decoder != decoder)
+            return;
+    }
+    ReachEnd();
 }
 
 void VideoPlayer::HoldClock(Decoder& decoder, double before) {

@@ -245,6 +245,17 @@ TEST_F(VideoPlayerThreadTest, SeeksByFrameAndLoops) {
     EXPECT_THAT(events, testing::IsSupersetOf({"prepared", "started", "seeked", "end"}));
 }
 
+TEST_F(VideoPlayerThreadTest, ASeekPastTheEndCompletesThereAndASpeedThatIsNoNumberIsRefused) {
+    player->setUrl(WriteClip());
+    player->Play();
+    RunUntil([&] { return player->frame() == 0; });
+    EXPECT_THROW(player->setPlaybackSpeed(std::numeric_limits<float>::quiet_NaN()), ArgumentError);
+    player->setTime(std::numeric_limits<double>::infinity());
+    RunUntil([&] { return !player->isPlaying(); }, 0.0f);
+    EXPECT_THAT(events, ElementsAre("prepared", "started", "seeked", "end"));
+    EXPECT_EQ(player->time(), player->length());
+}
+
 TEST_F(VideoPlayerThreadTest, AFileThatCannotBeOpenedIsReportedAndDestroyingInFlightIsQuiet) {
     // A url never set would otherwise leave its caller waiting for an event that never comes.
     for (const std::string& url : {Application::persistentDataPath() + "/missing.mp4", std::string()}) {
