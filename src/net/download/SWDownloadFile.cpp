@@ -335,8 +335,9 @@ SWDownloadFile::~SWDownloadFile() {
 }
 
 void SWDownloadFile::Start(FileSaved saved) {
+    const Ref self(this);
     EndSWThread();
-    _saved = std::move(saved);
+    const FileSaved ended = std::exchange(_saved, std::move(saved));
     _job = std::make_shared<Job>();
     _job->url = _url;
     _job->md5 = _fileMD5;
@@ -346,6 +347,9 @@ void SWDownloadFile::Start(FileSaved saved) {
     _job->expectedSize = _exceptFileSize;
     _job->sleepMilliseconds = _swThreadLSSleepTime;
     _swThread = std::jthread(ThreadSWDownload, _job);
+    // Last, for it may start or destroy this download again.
+    if (ended)
+        CallBack(ended, SWDF_ERROR_EXCEPTION, "");
 }
 
 void SWDownloadFile::ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job> job) {
@@ -467,8 +471,12 @@ void SWDownloadFile::OPFileSaved(int res, const std::string& drInfo) {
     const Ref self(this);
     EndSWThread();
     if (const FileSaved saved = std::exchange(_saved, {}))
-        if (const auto error = GuardedCall(saved, res, drInfo))
-            ZLogger::Error("[SWDownloadFile] op FileSaved error({0})({1})", *error, SWSinDownloader::LoggedUrl(_url));
+        CallBack(saved, res, drInfo);
+}
+
+void SWDownloadFile::CallBack(const FileSaved& saved, int res, const std::string& drInfo) {
+    if (const auto error = GuardedCall(saved, res, drInfo))
+        ZLogger::Error("[SWDownloadFile] op FileSaved error({0})({1})", *error, SWSinDownloader::LoggedUrl(_url));
 }
 
 void SWDownloadFile::EndSWThread() {

@@ -457,6 +457,23 @@ TEST_F(SWDownloadFileThreadTest, DestroyCallsBackOnceAndCancelNever) {
     EXPECT_TRUE(FileUtils::IsFileExists(temporary));
 }
 
+TEST_F(SWDownloadFileThreadTest, StartingAgainEndsTheRunUnderWayAndTellsItsCallbackSo) {
+    server.SetFault("/a.bin", "stall", 1000, 1);
+    const Ref<SWDownloadFile> download = Make(false);
+    std::vector<std::string> heard;
+    download->Start([&](int res, std::string) { heard.push_back(Format("first {0}", res)); });
+    RunUntil([&] { return download->Update() > 0; }, 0);
+    download->Start([&](int res, std::string) { heard.push_back(Format("second {0}", res)); });
+    RunUntil(
+        [&] {
+            download->Update();
+            return heard.size() == 2;
+        },
+        0);
+    EXPECT_THAT(heard, testing::ElementsAre("first -4", "second 0"));
+    EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
+}
+
 TEST_F(SWDownloadFileThreadTest, PausingAndASlowLimitHoldTheCopyingAndStillStopAtOnce) {
     const Ref<SWDownloadFile> download = Make(false);
     download->SetSpeedLimit(1e-30f);
