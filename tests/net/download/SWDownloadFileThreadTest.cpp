@@ -269,8 +269,10 @@ TEST_F(SWDownloadFileThreadTest, AnAnswerThatIsNotTheFileOrNotItsMissingPartFail
          {"", "", ""},
          "old"},
         {"HTTP/1.1 304 Not Modified\r\n\r\n", nullptr, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {"", "", ""}, "old"},
-        // A part that starts elsewhere than the temporary file ends is not appended to it.
+        // A part that starts elsewhere than the temporary file ends is not appended to it, nor taken for the file
+        // when no range was asked for.
         {part + "bytes 0-4/10\r\n\r\n01234", "01234", SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {"bytes=5-"}, "old"},
+        {part + "bytes 5-9/10\r\n\r\n56789", nullptr, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {""}, "old"},
         {part + "bytes 5-9/10\r\n\r\n56789", "01234", SWDownloadFile::SWDF_SUCCESS, {"bytes=5-"}, "0123456789"},
     };
     for (const Case& test : cases) {
@@ -298,6 +300,7 @@ TEST_F(SWDownloadFileThreadTest, AnAnswerThatIsNotTheFileOrNotItsMissingPartFail
     // The log writes a line once while it is among the last few.
     EXPECT_GT(log.Count("The server answered with the status 302"), 0);
     EXPECT_EQ(log.Count("answer starts at 0, not at starPos 5"), 1);
+    EXPECT_EQ(log.Count("answer starts at 5, not at starPos 0"), 1);
 }
 
 TEST_F(SWDownloadFileThreadTest, ABodyThatIsNotWholeByItsLengthFailsAndKeepsWhatCameToResume) {
