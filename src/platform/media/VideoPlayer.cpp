@@ -68,24 +68,29 @@ constexpr size_t PicturesMost = 8;
 constexpr double SoundAhead = 0.25;
 
 /// The last error that the library logged on this thread. Its codes alone may name no cause: a picture of 0 by 0
-/// pixels comes back as "Device or resource busy", while the log says that the size is invalid.
-thread_local std::string loggedError;
+/// pixels comes back as "Device or resource busy", while the log says that the size is invalid. Plain bytes: the
+/// build destroys no thread's objects when it ends, so a text here would leak.
+thread_local char loggedError[512];
 
 void KeepLoggedErrors(void* context, int level, const char* format, va_list arguments) {
     if (level <= AV_LOG_ERROR) {
         std::va_list copy;
         va_copy(copy, arguments);
-        char line[512] = {};
-        std::vsnprintf(line, sizeof line, format, copy);
+        std::vsnprintf(loggedError, sizeof loggedError, format, copy);
         va_end(copy);
-        loggedError = Trim(line);
     }
     av_log_default_callback(context, level, format, arguments);
 }
 
+void ForgetLoggedError() {
+    loggedError[0] = '\0';
+}
+
 /// Why the library failed with `code`: what it logged since the last look, else the code's own text.
 std::string ErrorText(int code) {
-    if (std::string logged = std::exchange(loggedError, {}); !logged.empty())
+    const std::string logged(Trim(loggedError));
+    ForgetLoggedError();
+    if (!logged.empty())
         return logged;
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof(text));
@@ -247,7 +252,7 @@ private:
         // URLs need the network layer, which is set up once for every player.
         static const int network = (av_log_set_callback(KeepLoggedErrors), avformat_network_init());
         (void)network;
-        loggedError.clear();
+        ForgetLoggedError();
         // A player prepared before its url was set hears why, as for any other url that does not open.
         if (_url.empty()) {
             Fail("Cannot open a video: the player's url is empty");
@@ -262,7 +267,7 @@ private:
             Fail(Format("Cannot open {0}: {1}", _url, isEmpty ? "the file is empty" : ErrorText(code)));
             return false;
         }
-        loggedError.clear();
+        ForgetLoggedError();
         if (const int code = avformat_find_stream_info(context.format, nullptr); code < 0) {
             Fail(Format("Cannot read {0}: {1}", _url, ErrorText(code)));
             return false;
@@ -277,7 +282,7 @@ private:
         context.codec = avcodec_alloc_context3(codec);
         avcodec_parameters_to_context(context.codec, stream->codecpar);
         context.codec->thread_count = 1;
-        loggedError.clear();
+        ForgetLoggedError();
         if (const int code = avcodec_open2(context.codec, codec, nullptr); code < 0) {
             Fail(Format("Cannot decode {0}: {1}", _url, ErrorText(code)));
             return false;
