@@ -10,6 +10,7 @@
 #include "platform/web/BundleCache.h"
 #include "platform/web/HttpTransfer.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace Vesk {
@@ -192,6 +193,10 @@ void WebRequest::PollTransfer() {
     _responseHeaders = std::move(transfer->responseHeaders);
     if (!transfer->failure.empty())
         return End(transfer->failure);
+    // Only a range that the caller asked for may come back as a part: else the part would pass for the whole body.
+    const auto isRange = [](const auto& header) { return EqualsIgnoringCase(header.first, "Range"); };
+    if (_responseCode == 206 && std::ranges::none_of(_requestHeaders, isRange))
+        return End("The server sent a part of the body, where the whole was asked for");
     if (!_wantsBundle || isHttpError()) {
         _data = std::move(transfer->received);
         return End();

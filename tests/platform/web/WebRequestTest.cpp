@@ -64,12 +64,16 @@ TEST_F(WebRequestThreadTest, ABodyThatIsNotWholeFailsAndSaysWhatBroke) {
         {"/overflowing-length", "Content-Length \"99999999999999999999\" is no count of bytes"},
         {"/two-lengths", "has 10 bytes, but its Content-Length is 5"},
         {"/bad-chunk", "hexadecimal sequence in chunked-encoding"},
+        {"/part-from-3", "a part of the body, where the whole was asked for"},
     };
     for (const auto& [path, error] : cases) {
         const Ref<WebRequest> request = Finish(WebRequest::Get(http + path));
         EXPECT_TRUE(request->isNetworkError()) << path;
         EXPECT_THAT(request->error(), testing::HasSubstr(error)) << path;
     }
+    const Ref<WebRequest> asked = WebRequest::Get(http + "/part-from-3");
+    asked->SetRequestHeader("Range", "bytes=3-");
+    EXPECT_EQ(Finish(asked)->text(), "3456789");
 }
 
 TEST_F(WebRequestThreadTest, RequestsPolledInTurnPumpOnceARoundAndAllFinish) {
