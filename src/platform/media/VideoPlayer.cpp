@@ -640,6 +640,9 @@ bool VideoPlayer::GetDirectAudioMute(int trackIndex) const {
 
 void VideoPlayer::SetDirectAudioVolume(int trackIndex, float volume) {
     Track& track = At(_tracks, trackIndex);
+    // It passes the clamp, and would turn every sound that the device mixes with it into NaN.
+    if (std::isnan(volume))
+        throw ArgumentError("A track's volume must be a number, not NaN");
     track.volume = Mathf::Clamp01(volume);
     track.ApplyGain();
 }

@@ -332,6 +332,7 @@ TEST_F(VideoPlayerThreadTest, TheSoundTrackPlaysInStepWithThePictureAtItsVolume)
         }
     };
 
+    EXPECT_THROW(player->SetDirectAudioVolume(0, std::numeric_limits<float>::quiet_NaN()), ArgumentError);
     player->SetDirectAudioVolume(0, 0.5f);
     const auto playedAt = std::chrono::steady_clock::now();
     player->Play();
