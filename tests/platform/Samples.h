@@ -62,6 +62,8 @@ public:
 private:
     void Update() override { ++updates; }
     MESSAGE void Receive(std::string text) { lastMessage = std::move(text); }
+    /// The Android side's package downloads report under this name.
+    MESSAGE void NCallSetDownloadBBPkgState(std::string state) { lastMessage = std::move(state); }
 
     STORED int _secret = 0;
 };

@@ -14,8 +14,10 @@ namespace {
 
 Ref<Task> Run(const std::string& path, const HttpRequest::OnRequestFinished& onRequestFinished, Ref<WebForm> form,
               std::optional<SimpleDownloader::Headers> headers) {
+    // A script that wants no answer passes no callback.
     const SimpleDownloader::OnDownloadFinished finished = [onRequestFinished](bool ok, Ref<WebRequest> request) {
-        onRequestFinished(ok ? std::optional(request->text()) : std::nullopt);
+        if (onRequestFinished)
+            onRequestFinished(ok ? std::optional(request->text()) : std::nullopt);
     };
     return CoroutineHelper::Instance()->StartCoroutine(
         SimpleDownloader::DownloadFile(path, false, finished, {}, std::move(form), false, std::move(headers)));
@@ -28,6 +30,8 @@ std::string Text(const Any& value) {
 /// Every key and value, less the two that name the file's fields.
 Ref<WebForm> MakeForm(const Ref<LuaTable>& table, std::optional<std::string>& fileField,
                       std::optional<std::string>& lengthField) {
+    if (!table)
+        throw ArgumentError("RequestByUrl with a form needs the form's table, which may be empty");
     Ref<WebForm> form = New<WebForm>();
     for (const Any& key : table->Keys()) {
         const std::string name = Text(key);
@@ -79,8 +83,9 @@ Ref<Task> HttpRequest::RequestByUrl(const std::string& path, OnRequestFinished o
     if (!filePath.empty()) {
         const std::optional<Bytes> file = FileUtils::ReadBinFromFile(filePath);
         if (!file) {
-            if (const auto error = GuardedCall(onRequestFinished, std::optional<std::string>("")))
-                ZLogger::Error("onRequestFinished call error ({0})", *error);
+            if (onRequestFinished)
+                if (const auto error = GuardedCall(onRequestFinished, std::optional<std::string>("")))
+                    ZLogger::Error("onRequestFinished call error ({0})", *error);
             ZLogger::Error("RequestByUrl read file({0}) error", filePath);
             return nullptr;
         }
@@ -98,7 +103,8 @@ Ref<Task> HttpRequest::RequestByUrl(const std::string& path, OnRequestFinished o
 
 Ref<Task> HttpRequest::RequestTextureByUrl(const std::string& path, OnTextureFinished onRequestFinished) {
     const SimpleDownloader::OnDownloadFinished finished = [onRequestFinished](bool ok, Ref<WebRequest> request) {
-        onRequestFinished(ok ? request->texture() : nullptr);
+        if (onRequestFinished)
+            onRequestFinished(ok ? request->texture() : nullptr);
     };
     return CoroutineHelper::Instance()->StartCoroutine(
         SimpleDownloader::DownloadFile(path, false, finished, {}, nullptr, true));

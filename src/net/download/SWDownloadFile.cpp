@@ -249,34 +249,36 @@ std::optional<ThreadResData> SWDownloadFile::Job::PrepareTemporary(const HttpStr
     // A server that ignores the range sends the whole file, which must not land behind the part that is there.
     const bool isWholeFile =
         code == SWSinDownloader::SWSD_CODE_NOTSUPPORT_RANGE || (startPos > 0 && content.status() != 206);
-    mode = File::Mode::Append;
     const bool exists = std::filesystem::exists(tmpPath);
-    if (!isResumable || (!exists && startPos == 0)) {
-        mode = File::Mode::Overwrite;
-    } else if (isWholeFile) {
-        mode = File::Mode::Overwrite;
+    const bool isFromStart = !isResumable || (!exists && startPos == 0) || isWholeFile;
+    mode = isFromStart ? File::Mode::Overwrite : File::Mode::Append;
+    if (isFromStart) {
         startPos = 0;
         downloadSize = 0;
-    } else if (const std::optional<int64_t> from = RangeStart(content); from && *from != startPos) {
-        // A part from elsewhere in the file, appended here, would make a file that no length check can tell apart.
+    }
+    if (const std::optional<int64_t> from = RangeStart(content); from && *from != startPos) {
+        // A part from elsewhere in the file, written here, would make a file that no length check can tell apart:
+        // also a part that a server sends for no range at all.
         DeleteTemporary();
         const int64_t expected = std::exchange(startPos, 0);
         downloadSize = 0;
         return ThreadResData{
             SWDF_ERROR_DOWNLOADFAILED,
             Format("[SWDownloadFile] tmpFile({0}) answer starts at {1}, not at starPos {2}", tmpPath, *from, expected)};
-    } else if (const auto length = exists ? static_cast<int64_t>(std::filesystem::file_size(tmpPath)) : 0;
-               length != startPos) {
-        // Also when the file has vanished since the check: the answer starts at the position, not at 0.
+    }
+    if (isFromStart)
+        return std::nullopt;
+    // Also when the file has vanished since the check: the answer starts at the position, not at 0.
+    if (const auto length = exists ? static_cast<int64_t>(std::filesystem::file_size(tmpPath)) : 0;
+        length != startPos) {
         DeleteTemporary();
         const int64_t expected = std::exchange(startPos, 0);
         downloadSize = 0;
         return ThreadResData{
             SWDF_ERROR_DOWNLOADFAILED,
             Format("[SWDownloadFile] tmpFile({0}) len not equal starPos ({1}:{2})", tmpPath, length, expected)};
-    } else {
-        downloadSize = length;
     }
+    downloadSize = startPos;
     return std::nullopt;
 }
 
@@ -335,8 +337,9 @@ SWDownloadFile::~SWDownloadFile() {
 }
 
 void SWDownloadFile::Start(FileSaved saved) {
+    const Ref self(this);
     EndSWThread();
-    _saved = std::move(saved);
+    const FileSaved ended = std::exchange(_saved, std::move(saved));
     _job = std::make_shared<Job>();
     _job->url = _url;
     _job->md5 = _fileMD5;
@@ -346,6 +349,9 @@ void SWDownloadFile::Start(FileSaved saved) {
     _job->expectedSize = _exceptFileSize;
     _job->sleepMilliseconds = _swThreadLSSleepTime;
     _swThread = std::jthread(ThreadSWDownload, _job);
+    // Last, for it may start or destroy this download again.
+    if (ended)
+        CallBack(ended, SWDF_ERROR_EXCEPTION, "");
 }
 
 void SWDownloadFile::ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job> job) {
@@ -467,8 +473,12 @@ void SWDownloadFile::OPFileSaved(int res, const std::string& drInfo) {
     const Ref self(this);
     EndSWThread();
     if (const FileSaved saved = std::exchange(_saved, {}))
-        if (const auto error = GuardedCall(saved, res, drInfo))
-            ZLogger::Error("[SWDownloadFile] op FileSaved error({0})({1})", *error, SWSinDownloader::LoggedUrl(_url));
+        CallBack(saved, res, drInfo);
+}
+
+void SWDownloadFile::CallBack(const FileSaved& saved, int res, const std::string& drInfo) {
+    if (const auto error = GuardedCall(saved, res, drInfo))
+        ZLogger::Error("[SWDownloadFile] op FileSaved error({0})({1})", *error, SWSinDownloader::LoggedUrl(_url));
 }
 
 void SWDownloadFile::EndSWThread() {

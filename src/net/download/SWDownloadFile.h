@@ -46,6 +46,7 @@ public:
     /// Stops the worker, without calling back.
     ~SWDownloadFile() override;
 
+    /// A run that is under way ends first, and its callback hears -4, as at `Destroy`.
     PATCHABLE void Start(FileSaved saved);
     /// Handles at most one message of the worker, and gives the number of bytes of the file so far.
     PATCHABLE int64_t Update();
@@ -77,6 +78,7 @@ private:
     /// The worker's steps, once it has the temporary file to itself.
     static void DownloadClaimed(std::stop_token stop, Job& self);
     void OPFileSaved(int res, const std::string& drInfo);
+    void CallBack(const FileSaved& saved, int res, const std::string& drInfo);
     /// Queues a record as the worker would, for a download that has started.
     void QueueRecord(int res, std::string msg);
     void EndSWThread();

@@ -36,6 +36,18 @@ std::optional<int64_t> TotalOf(const HttpStream& stream) {
     return std::nullopt;
 }
 
+/// Where a part's bytes start in the whole file: the first number of its Content-Range. None when it gives none.
+std::optional<int64_t> PartStartOf(const HttpStream& stream) {
+    for (const auto& [name, value] : stream.responseHeaders())
+        if (EqualsIgnoringCase(name, "content-range")) {
+            std::string_view range = Trim(value);
+            if (range.starts_with("bytes "))
+                range.remove_prefix(6);
+            return ParseInt64(range.substr(0, range.find('-')));
+        }
+    return std::nullopt;
+}
+
 } // namespace
 
 void AndroidPackageDownloads::Start(const std::string& id, const std::string& folder, const std::string& fileName,
@@ -97,6 +109,12 @@ void AndroidPackageDownloads::Run(std::stop_token stop, std::string id, std::str
         }
         if (have > 0 && stream->status() != 206)
             have = 0; // the server ignored the range
+        // A part from the start is the whole file again; a part from anywhere else but the file's end fits nowhere.
+        if (const auto start = stream->status() == 206 ? PartStartOf(*stream) : std::nullopt; start && *start != have) {
+            if (*start != 0)
+                throw Error(Format("The server sent a part from byte {0}, not from byte {1}", *start, have));
+            have = 0;
+        }
         total = TotalOf(*stream).value_or(0);
         File file(path, have > 0 ? File::Mode::Append : File::Mode::Overwrite);
         std::vector<uint8_t> buffer(64 * 1024);

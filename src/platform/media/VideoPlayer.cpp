@@ -8,9 +8,14 @@
 #include "platform/object/Error.h"
 #include "platform/object/Format.h"
 #include "platform/object/TakeFirst.h"
+#include "platform/object/Text.h"
 
+#include <cmath>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -62,7 +67,31 @@ constexpr size_t PicturesMost = 8;
 /// Seconds of sound that the worker keeps decoded.
 constexpr double SoundAhead = 0.25;
 
+/// The last error that the library logged on this thread. Its codes alone may name no cause: a picture of 0 by 0
+/// pixels comes back as "Device or resource busy", while the log says that the size is invalid. Plain bytes: the
+/// build destroys no thread's objects when it ends, so a text here would leak.
+thread_local char loggedError[512];
+
+void KeepLoggedErrors(void* context, int level, const char* format, va_list arguments) {
+    if (level <= AV_LOG_ERROR) {
+        std::va_list copy;
+        va_copy(copy, arguments);
+        std::vsnprintf(loggedError, sizeof loggedError, format, copy);
+        va_end(copy);
+    }
+    av_log_default_callback(context, level, format, arguments);
+}
+
+void ForgetLoggedError() {
+    loggedError[0] = '\0';
+}
+
+/// Why the library failed with `code`: what it logged since the last look, else the code's own text.
 std::string ErrorText(int code) {
+    const std::string logged(Trim(loggedError));
+    ForgetLoggedError();
+    if (!logged.empty())
+        return logged;
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof(text));
     return text;
@@ -221,8 +250,9 @@ private:
 
     bool Open(Context& context, std::stop_token& stop) {
         // URLs need the network layer, which is set up once for every player.
-        static const int network = avformat_network_init();
+        static const int network = (av_log_set_callback(KeepLoggedErrors), avformat_network_init());
         (void)network;
+        ForgetLoggedError();
         // A player prepared before its url was set hears why, as for any other url that does not open.
         if (_url.empty()) {
             Fail("Cannot open a video: the player's url is empty");
@@ -231,9 +261,13 @@ private:
         context.format = avformat_alloc_context();
         context.format->interrupt_callback = {Interrupt, &stop};
         if (const int code = avformat_open_input(&context.format, _url.c_str(), nullptr, nullptr); code < 0) {
-            Fail(Format("Cannot open {0}: {1}", _url, ErrorText(code)));
+            // The decoder reads an empty file as a damaged header of whatever its name suggests.
+            std::error_code unreadable;
+            const bool isEmpty = std::filesystem::file_size(_url, unreadable) == 0 && !unreadable;
+            Fail(Format("Cannot open {0}: {1}", _url, isEmpty ? "the file is empty" : ErrorText(code)));
             return false;
         }
+        ForgetLoggedError();
         if (const int code = avformat_find_stream_info(context.format, nullptr); code < 0) {
             Fail(Format("Cannot read {0}: {1}", _url, ErrorText(code)));
             return false;
@@ -248,6 +282,7 @@ private:
         context.codec = avcodec_alloc_context3(codec);
         avcodec_parameters_to_context(context.codec, stream->codecpar);
         context.codec->thread_count = 1;
+        ForgetLoggedError();
         if (const int code = avcodec_open2(context.codec, codec, nullptr); code < 0) {
             Fail(Format("Cannot decode {0}: {1}", _url, ErrorText(code)));
             return false;
@@ -453,6 +488,9 @@ void VideoPlayer::setUrl(std::string url) {
 }
 
 void VideoPlayer::setPlaybackSpeed(float speed) {
+    // It would stop the clock for good, while the player still plays.
+    if (std::isnan(speed))
+        throw ArgumentError("A video's playback speed must be a number, not NaN");
     _speed = Mathf::Clamp(speed, 0.01f, 10.0f);
 }
 
@@ -602,6 +640,9 @@ bool VideoPlayer::GetDirectAudioMute(int trackIndex) const {
 
 void VideoPlayer::SetDirectAudioVolume(int trackIndex, float volume) {
     Track& track = At(_tracks, trackIndex);
+    // It passes the clamp, and would turn every sound that the device mixes with it into NaN.
+    if (std::isnan(volume))
+        throw ArgumentError("A track's volume must be a number, not NaN");
     track.volume = Mathf::Clamp01(volume);
     track.ApplyGain();
 }
@@ -665,7 +706,8 @@ void VideoPlayer::Advance() {
         return;
     const double before = _clock;
     if (!_hasStarted) {
-        if (waitForFirstFrame && !decoder->HasPicture())
+        // A clip without a single picture starts, and ends, all the same.
+        if (waitForFirstFrame && !decoder->HasPicture() && !decoder->IsDrained())
             return;
         _hasStarted = true;
         const auto handlers = started;
@@ -697,8 +739,16 @@ void VideoPlayer::Advance() {
         FeedSound(*decoder);
         HoldSound();
     }
-    if (decoder->IsDrained())
-        ReachEnd();
+    if (!decoder->IsDrained())
+        return;
+    // A seek past the last picture lands at the end, where no picture shows it.
+    if (std::exchange(_isSeeking, false)) {
+        const auto handlers = seekCompleted;
+        handlers(self);
+        if (IsDestroyed() || _decoder != decoder)
+            return;
+    }
+    ReachEnd();
 }
 
 void VideoPlayer::HoldClock(Decoder& decoder, double before) {

@@ -295,7 +295,7 @@ bool TryRead(lua_State* state, int index, const Type& type, void* address) {
 
 void Read(lua_State* state, int index, const Type& type, void* address) {
     if (!TryRead(state, index, type, address))
-        throw ArgumentError(Format("{0} expected, got {1}", type.name, DescribeValue(state, index)));
+        throw ArgumentError(Format("{0} expected, got {1}", DescribeType(type), DescribeValue(state, index)));
 }
 
 void Push(lua_State* state, const Type& type, const void* address) {
@@ -334,6 +334,15 @@ void Push(lua_State* state, const Type& type, const void* address) {
     default:
         return PushBoxed(state, type, address);
     }
+}
+
+std::string DescribeType(const Type& type) {
+    if (type.kind != TypeKind::Integer || type.size >= sizeof(int64_t))
+        return type.name;
+    const int bits = int(type.size) * 8;
+    const int64_t lowest = type.isSigned ? -(int64_t(1) << (bits - 1)) : 0;
+    const int64_t highest = (int64_t(1) << (type.isSigned ? bits - 1 : bits)) - 1;
+    return Format("{0} {1} to {2}", type.name, lowest, highest);
 }
 
 std::string DescribeValue(lua_State* state, int index) {

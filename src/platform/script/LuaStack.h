@@ -36,6 +36,9 @@ void Push(lua_State* state, const Type& type, const void* address);
 
 /// What the value is, for an error message: "nil", "integer", "Vector3".
 std::string DescribeValue(lua_State* state, int index);
+/// What a parameter or field takes, for an error message: its name, and for an integer narrower than 64 bits the
+/// range that fits, "integer 0 to 255".
+std::string DescribeType(const Type& type);
 
 template <class T>
 T Get(lua_State* state, int index) {

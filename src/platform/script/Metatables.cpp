@@ -137,8 +137,8 @@ int Assign(lua_State* state) {
     Temporary value(*field.type);
     void* argument = value.address();
     if (!TryRead(state, 3, *field.type, argument))
-        throw ArgumentError(Format("{0}.{1} takes {2}, not {3}", field.owner->name, field.name, field.type->name,
-                                   DescribeValue(state, 3)));
+        throw ArgumentError(Format("{0}.{1} takes {2}, not {3}", field.owner->name, field.name,
+                                   DescribeType(*field.type), DescribeValue(state, 3)));
     field.set(ReceiverFor(state, field), &argument, nullptr);
     return 0;
 }

@@ -1,7 +1,12 @@
 #include "platform/web/Curl.h"
 
 #include "platform/device/Settings.h"
+#include "platform/object/Format.h"
+#include "platform/object/Text.h"
 #include "platform/web/Uri.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace Vesk {
 
@@ -23,6 +28,36 @@ CurlHandle NewCurlHandle(const std::string& url) {
     if (const std::string authorities = Settings::GetString("web.certificateFile"); !authorities.empty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, authorities.c_str());
     return handle;
+}
+
+void KeepCurlErrors(CURL* handle, CurlErrorText& words) {
+    words.fill('\0');
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, words.data());
+}
+
+std::string CurlFailure(CURLcode result, const CurlErrorText& words) {
+    const std::string_view own(words.data(), strnlen(words.data(), words.size()));
+    return own.empty() ? curl_easy_strerror(result) : std::string(Trim(own));
+}
+
+std::string BodyLengthFault(const std::vector<std::pair<std::string, std::string>>& headers, int status,
+                            int64_t received) {
+    // These answers have no body whatever their length says, and a chunked body carries its own lengths.
+    const bool hasNoBody = status < 200 || status == 204 || status == 304;
+    const auto isChunked = [](const auto& header) { return EqualsIgnoringCase(header.first, "Transfer-Encoding"); };
+    if (hasNoBody || std::ranges::any_of(headers, isChunked))
+        return {};
+    for (const auto& [name, value] : headers) {
+        if (!EqualsIgnoringCase(name, "Content-Length"))
+            continue;
+        const bool isCount = !value.empty() && value.find_first_not_of("0123456789") == value.npos;
+        const std::optional<int64_t> length = isCount ? ParseInt64(value) : std::nullopt;
+        if (!length)
+            return Format("The answer's Content-Length \"{0}\" is no count of bytes", value);
+        if (*length != received)
+            return Format("The answer's body has {0} bytes, but its Content-Length is {1}", received, *length);
+    }
+    return {};
 }
 
 } // namespace Vesk

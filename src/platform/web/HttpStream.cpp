@@ -28,6 +28,7 @@ struct MultiCloser {
 } // namespace
 
 struct HttpStream::Transfer {
+    CurlErrorText errorText;
     CurlHandle easy;
     std::unique_ptr<CURLM, MultiCloser> multi{curl_multi_init()};
     curl_slist* requestHeaders = nullptr;
@@ -44,6 +45,7 @@ HttpStream::HttpStream(const std::string& url, int64_t rangeStart, double timeou
     : _transfer(std::make_unique<Transfer>()), _stop(std::move(stop)) {
     _transfer->easy = NewCurlHandle(url);
     CURL* curl = _transfer->easy.get();
+    KeepCurlErrors(curl, _transfer->errorText);
     _transfer->requestHeaders = curl_slist_append(nullptr, "Expect:");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, _transfer->requestHeaders);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -59,7 +61,7 @@ HttpStream::HttpStream(const std::string& url, int64_t rangeStart, double timeou
     curl_multi_add_handle(multi, curl);
     _transfer->wake.emplace(_stop, [multi] { curl_multi_wakeup(multi); });
 
-    PumpUntil([&] { return _headersDone || _isFinished; }, Clock::Seconds() + timeout, "the answer");
+    PumpUntil([&] { return _headersDone || _isFinished; }, Clock::Seconds() + timeout, "answer");
     if (!_headersDone)
         throw HttpStreamError(_failure.empty() ? "The answer ended before its headers" : _failure);
     if (_status >= 400)
@@ -112,7 +114,9 @@ void HttpStream::PumpUntil(Ready isReady, double deadline, std::string_view wait
             if (message->msg == CURLMSG_DONE) {
                 _isFinished = true;
                 if (message->data.result != CURLE_OK && _failure.empty())
-                    _failure = curl_easy_strerror(message->data.result);
+                    _failure = CurlFailure(message->data.result, _transfer->errorText);
+                if (_failure.empty())
+                    _failure = BodyLengthFault(_headers, _status, _bodySize);
             }
         if (isReady())
             return;
@@ -146,6 +150,7 @@ size_t HttpStream::OnHeader(char* data, size_t, size_t size, HttpStream* self) {
 
 size_t HttpStream::OnBody(char* data, size_t, size_t size, HttpStream* self) {
     self->_headersDone = true;
+    self->_bodySize += static_cast<int64_t>(size);
     const size_t direct = std::min(size, self->_target.size() - self->_delivered);
     if (direct > 0)
         std::memcpy(self->_target.data() + self->_delivered, data, direct);

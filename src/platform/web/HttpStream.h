@@ -39,7 +39,7 @@ public:
 
     /// Waits for at most `timeout` seconds until some bytes arrive, and gives how many it put into the buffer; 0 at
     /// the end of the body. Throws HttpStreamError on the time-out, on a stop, and when the body broke off or is
-    /// shorter than its Content-Length.
+    /// its length differs from its Content-Length.
     size_t Read(std::span<uint8_t> buffer, double timeout);
 
     /// How many streams wait for a server's bytes now, on any thread. A test that drives a frozen clock holds it while
@@ -64,6 +64,7 @@ private:
     bool _headersDone = false;
     bool _isFinished = false;
     std::string _failure;
+    int64_t _bodySize = 0;
 
     std::span<uint8_t> _target;
     size_t _delivered = 0;

@@ -19,6 +19,7 @@ T Info(CURL* curl, CURLINFO what) {
 
 /// Transfers that are neither done nor destroyed; all of them belong to the main thread.
 int waiting = 0;
+uint64_t pumps = 0;
 
 } // namespace
 
@@ -35,6 +36,7 @@ HttpTransfer::HttpTransfer(const std::string& url, const Headers& headers, const
     }
 
     CURL* curl = _curl.get();
+    KeepCurlErrors(curl, _errorText);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, _requestHeaders);
     curl_easy_setopt(curl, CURLOPT_PRIVATE, this);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -58,11 +60,16 @@ HttpTransfer::~HttpTransfer() {
 }
 
 void HttpTransfer::Pump() {
+    ++pumps;
     int count = 0;
     curl_multi_perform(Multi(), &count);
     while (const CURLMsg* message = curl_multi_info_read(Multi(), &count))
         if (message->msg == CURLMSG_DONE)
             Info<HttpTransfer*>(message->easy_handle, CURLINFO_PRIVATE)->End(message->data.result);
+}
+
+uint64_t HttpTransfer::PumpCount() {
+    return pumps;
 }
 
 int HttpTransfer::WaitingCount() {
@@ -116,7 +123,9 @@ void HttpTransfer::End(CURLcode result) {
     if (result == CURLE_OK)
         Receive({});
     else if (failure.empty())
-        failure = curl_easy_strerror(result);
+        failure = CurlFailure(result, _errorText);
+    if (failure.empty())
+        failure = BodyLengthFault(responseHeaders, status(), receivedSize);
     _file.reset();
     if (!isDone)
         --waiting;

@@ -20,6 +20,9 @@ public:
 
     /// Moves every transfer on as far as it can go without waiting.
     static void Pump();
+    /// How often `Pump` has run: a poller that sees it move since its last look knows that its transfer has been moved
+    /// on meanwhile.
+    static uint64_t PumpCount();
     /// How many transfers wait for a server now. A test that drives a frozen clock holds it while any does, so that a
     /// time-out cannot overtake an answer that a loaded machine holds back.
     static int WaitingCount();
@@ -44,6 +47,7 @@ private:
     void Receive(ByteView bytes);
     void End(CURLcode result);
 
+    CurlErrorText _errorText;
     CurlHandle _curl;
     curl_slist* _requestHeaders = nullptr;
     std::string _filePath;

@@ -10,6 +10,7 @@
 #include "platform/web/BundleCache.h"
 #include "platform/web/HttpTransfer.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace Vesk {
@@ -113,8 +114,11 @@ void WebRequest::Dispose() {
 
 bool WebRequest::isDone() {
     const Ref self(this);
-    if (_transfer)
+    // Every pump moves every transfer on, so a caller that polls many requests in turn pumps once a round, not once a
+    // request: only when nothing has pumped since this request last looked.
+    if (_transfer && HttpTransfer::PumpCount() == _pumpsSeen)
         HttpTransfer::Pump();
+    _pumpsSeen = HttpTransfer::PumpCount();
     Poll();
     return AsyncOperation::isDone();
 }
@@ -167,6 +171,7 @@ void WebRequest::Poll() {
 
 void WebRequest::StartTransfer() {
     _transfer = std::make_unique<HttpTransfer>(_url, _requestHeaders, _requestBody, _targetFile);
+    _pumpsSeen = HttpTransfer::PumpCount();
     _lastTrafficAt = Clock::Seconds();
 }
 
@@ -188,6 +193,10 @@ void WebRequest::PollTransfer() {
     _responseHeaders = std::move(transfer->responseHeaders);
     if (!transfer->failure.empty())
         return End(transfer->failure);
+    // Only a range that the caller asked for may come back as a part: else the part would pass for the whole body.
+    const auto isRange = [](const auto& header) { return EqualsIgnoringCase(header.first, "Range"); };
+    if (_responseCode == 206 && std::ranges::none_of(_requestHeaders, isRange))
+        return End("The server sent a part of the body, where the whole was asked for");
     if (!_wantsBundle || isHttpError()) {
         _data = std::move(transfer->received);
         return End();

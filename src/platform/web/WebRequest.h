@@ -12,7 +12,8 @@ class HttpTransfer;
 
 /// Fetches an http or https address, a "file://" address, an absolute path, or a bare path inside the package.
 ///
-/// Each frame drives it, and so does `isDone`, so it also finishes for a caller that polls without running frames.
+/// Each frame drives it, and so does `isDone`, so it also finishes for a caller that polls without running frames;
+/// `isDone` drives every transfer, so it does so only when nothing else has since this request last looked.
 /// Dropping the last reference aborts it, also when `completed` has listeners.
 class SCRIPT_CLASS("Stage") WebRequest final : public AsyncOperation {
 public:
@@ -103,6 +104,7 @@ private:
     std::string _cacheFile;
 
     std::unique_ptr<HttpTransfer> _transfer;
+    uint64_t _pumpsSeen = 0;
     std::future<Delivery> _delivery;
     bool _isSent = false;
     bool _isReadingCache = false;

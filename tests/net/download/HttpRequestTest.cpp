@@ -65,8 +65,13 @@ TEST_F(HttpRequestTest, AnUnreadableFileAnswersAtOnceWithAnEmptyText) {
         check.equal(Http:RequestByUrl(url .. "up", into "text", {}, nil, picture .. ".missing"), nil)
         check.equal(got.text, "")
         check.fails("line break", Http.RequestByUrl, Http, url, into "x", {}, {Bad = "a\r\nHost: b"}, "")
+        check.fails("needs the form's table", Http.RequestByUrl, Http, url, into "x", nil)
+        check.fails("needs the form's table", Http.RequestByUrl, Http, url, into "x", nil, nil, "")
+        -- A script that wants no answer passes no callback.
+        check.equal(Http:RequestByUrl(url .. "up", nil, {}, nil, picture .. ".gone"), nil)
     )");
-    EXPECT_EQ(log.Count("RequestByUrl read file("), 1);
+    EXPECT_EQ(log.Count("call error"), 0);
+    EXPECT_EQ(log.Count("RequestByUrl read file("), 2);
     EXPECT_THAT(server.Requests(), testing::IsEmpty());
 }
 
@@ -79,8 +84,10 @@ TEST_F(HttpRequestTest, GetsFailuresTexturesAndCancelling) {
         Http:RequestByUrl(url .. "a.txt", into "posted", {k = "v"})
         Http:RequestTextureByUrl(url .. "a.txt", into "texture")
         Http:CancelRequestByUrl(Http:RequestByUrl(url .. "slow.txt", into "cancelled"))
+        quiet = Http:RequestByUrl(url .. "a.txt", nil)
     )");
-    WaitFor("got.text and got.missing and got.posted and got.texture");
+    WaitFor("got.text and got.missing and got.posted and got.texture and not quiet.isRunning");
+    EXPECT_EQ(log.Count("call error"), 0);
     script.Run(R"(check.equal(got, {text = "body", missing = "none", posted = "ok", texture = "none"}))");
     EXPECT_EQ(server.Requests("/missing.txt").size(), 3);
     EXPECT_LE(server.Requests("/slow.txt").size(), 1);

@@ -269,8 +269,10 @@ TEST_F(SWDownloadFileThreadTest, AnAnswerThatIsNotTheFileOrNotItsMissingPartFail
          {"", "", ""},
          "old"},
         {"HTTP/1.1 304 Not Modified\r\n\r\n", nullptr, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {"", "", ""}, "old"},
-        // A part that starts elsewhere than the temporary file ends is not appended to it.
+        // A part that starts elsewhere than the temporary file ends is not appended to it, nor taken for the file
+        // when no range was asked for.
         {part + "bytes 0-4/10\r\n\r\n01234", "01234", SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {"bytes=5-"}, "old"},
+        {part + "bytes 5-9/10\r\n\r\n56789", nullptr, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {""}, "old"},
         {part + "bytes 5-9/10\r\n\r\n56789", "01234", SWDownloadFile::SWDF_SUCCESS, {"bytes=5-"}, "0123456789"},
     };
     for (const Case& test : cases) {
@@ -298,6 +300,27 @@ TEST_F(SWDownloadFileThreadTest, AnAnswerThatIsNotTheFileOrNotItsMissingPartFail
     // The log writes a line once while it is among the last few.
     EXPECT_GT(log.Count("The server answered with the status 302"), 0);
     EXPECT_EQ(log.Count("answer starts at 0, not at starPos 5"), 1);
+    EXPECT_EQ(log.Count("answer starts at 5, not at starPos 0"), 1);
+}
+
+TEST_F(SWDownloadFileThreadTest, ABodyThatIsNotWholeByItsLengthFailsAndKeepsWhatCameToResume) {
+    // Neither a digest nor a size is known, so only the answer's own length can tell.
+    const std::pair<const char*, const char*> cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nab", "ab"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 10\r\n\r\n0123456789", "0123456789"},
+    };
+    for (const auto& [answer, kept] : cases) {
+        SCOPED_TRACE(answer);
+        FileUtils::CreateTxtFile(target, "old");
+        FileUtils::DeleteFile(temporary);
+        CannedServer canned(answer);
+        EXPECT_EQ(Download(New<SWDownloadFile>(canned.Url(), "", target, true, 0)),
+                  SWDownloadFile::SWDF_ERROR_SAVEFAILED);
+        ExpectOldTarget();
+        EXPECT_EQ(FileUtils::ReadTxtFromFile(temporary), kept);
+    }
+    EXPECT_EQ(log.Count("is no count of bytes"), 1);
+    EXPECT_EQ(log.Count("has 10 bytes, but its Content-Length is 5"), 1);
 }
 
 TEST_F(SWDownloadFileThreadTest, ThePasswordOfAUrlNeverReachesTheLog) {
@@ -435,6 +458,23 @@ TEST_F(SWDownloadFileThreadTest, DestroyCallsBackOnceAndCancelNever) {
     EXPECT_EQ(outcome.results.size(), 1);
     EXPECT_EQ(log.Count("[SWDownloadFile] abort download"), 1);
     EXPECT_TRUE(FileUtils::IsFileExists(temporary));
+}
+
+TEST_F(SWDownloadFileThreadTest, StartingAgainEndsTheRunUnderWayAndTellsItsCallbackSo) {
+    server.SetFault("/a.bin", "stall", 1000, 1);
+    const Ref<SWDownloadFile> download = Make(false);
+    std::vector<std::string> heard;
+    download->Start([&](int res, std::string) { heard.push_back(Format("first {0}", res)); });
+    RunUntil([&] { return download->Update() > 0; }, 0);
+    download->Start([&](int res, std::string) { heard.push_back(Format("second {0}", res)); });
+    RunUntil(
+        [&] {
+            download->Update();
+            return heard.size() == 2;
+        },
+        0);
+    EXPECT_THAT(heard, testing::ElementsAre("first -4", "second 0"));
+    EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
 }
 
 TEST_F(SWDownloadFileThreadTest, PausingAndASlowLimitHoldTheCopyingAndStillStopAtOnce) {

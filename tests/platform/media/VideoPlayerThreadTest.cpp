@@ -245,6 +245,17 @@ TEST_F(VideoPlayerThreadTest, SeeksByFrameAndLoops) {
     EXPECT_THAT(events, testing::IsSupersetOf({"prepared", "started", "seeked", "end"}));
 }
 
+TEST_F(VideoPlayerThreadTest, ASeekPastTheEndCompletesThereAndASpeedThatIsNoNumberIsRefused) {
+    player->setUrl(WriteClip());
+    player->Play();
+    RunUntil([&] { return player->frame() == 0; });
+    EXPECT_THROW(player->setPlaybackSpeed(std::numeric_limits<float>::quiet_NaN()), ArgumentError);
+    player->setTime(std::numeric_limits<double>::infinity());
+    RunUntil([&] { return !player->isPlaying(); }, 0.0f);
+    EXPECT_THAT(events, ElementsAre("prepared", "started", "seeked", "end"));
+    EXPECT_EQ(player->time(), player->length());
+}
+
 TEST_F(VideoPlayerThreadTest, AFileThatCannotBeOpenedIsReportedAndDestroyingInFlightIsQuiet) {
     // A url never set would otherwise leave its caller waiting for an event that never comes.
     for (const std::string& url : {Application::persistentDataPath() + "/missing.mp4", std::string()}) {
@@ -261,6 +272,27 @@ TEST_F(VideoPlayerThreadTest, AFileThatCannotBeOpenedIsReportedAndDestroyingInFl
     DestroyImmediate(player->sceneObject());
     StepFrames(5);
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(VideoPlayerThreadTest, AClipOfNoSizeSaysSoAndOneWithoutPicturesStartsAndEnds) {
+    std::string message;
+    player->errorReceived += [&](const Ref<VideoPlayer>&, const std::string& text) { message = text; };
+    const std::string path = Application::persistentDataPath() + "/empty.y4m";
+    WriteFileAtomically(path, {});
+    for (const auto& [url, error] : {std::pair(WriteClip(0, 0), "0x0 is invalid"), std::pair(path, "file is empty")}) {
+        player->setUrl(url);
+        player->Play();
+        RunUntil([&] { return !events.empty(); });
+        EXPECT_THAT(events, ElementsAre("error"));
+        EXPECT_THAT(message, testing::HasSubstr(error));
+        events.clear();
+    }
+
+    WriteFileAtomically(path, AsBytes("YUV4MPEG2 W16 H8 F10:1 Ip A1:1 C444\n"));
+    player->setUrl(path);
+    player->Play();
+    RunUntil([&] { return !player->isPlaying(); });
+    EXPECT_THAT(events, ElementsAre("prepared", "started", "end"));
 }
 
 TEST_F(VideoPlayerThreadTest, AudioTracksKeepTheirMuteAndVolume) {
@@ -300,6 +332,7 @@ TEST_F(VideoPlayerThreadTest, TheSoundTrackPlaysInStepWithThePictureAtItsVolume)
         }
     };
 
+    EXPECT_THROW(player->SetDirectAudioVolume(0, std::numeric_limits<float>::quiet_NaN()), ArgumentError);
     player->SetDirectAudioVolume(0, 0.5f);
     const auto playedAt = std::chrono::steady_clock::now();
     player->Play();

@@ -103,7 +103,7 @@ TEST(Binding, MisuseIsALuaError) {
         local Gadget = native.Gadget
         check.fails("Gadget.Echo takes (integer), not (string)", Gadget.Echo, "1")
         check.fails("not (number 1.5)", Gadget.Echo, 1.5)
-        check.fails("not (integer 256)", Gadget.Narrow, 256)
+        check.fails("Gadget.Narrow takes (integer 0 to 255), not (integer 256)", Gadget.Narrow, 256)
         check.fails("not ()", gadget.Kind)
         check.fails("not (userdata)", gadget.Kind, io.stdout)
         check.fails("not (Vector3)", gadget.Kind, native.Vector3())
@@ -114,7 +114,7 @@ TEST(Binding, MisuseIsALuaError) {
         check.fails("has no field 'typo'", function() gadget.typo = 1 end)
         check.fails("read-only", function() native.Vector3.zero = native.Vector3.one end)
         check.fails("needs an instance", function() return Gadget.grid end)
-        check.fails("integer expected, got string", function() gadget.grid = {{"a"}} end)
+        check.fails("integer -2147483648 to 2147483647 expected, got string", function() gadget.grid = {{"a"}} end)
 
         gadget.callback = function() error("raised in Lua") end
         check.fails("raised in Lua", gadget.Fire, gadget, 1)

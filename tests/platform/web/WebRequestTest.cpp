@@ -4,6 +4,7 @@
 #include "platform/io/File.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/web/BundleCache.h"
+#include "platform/web/HttpTransfer.h"
 #include "support/ChildProcess.h"
 #include "support/Content.h"
 
@@ -54,6 +55,53 @@ TEST_F(WebRequestThreadTest, TellsNetworkErrorsFromErrorStatuses) {
         const Ref<WebRequest> request = Finish(WebRequest::Get(url));
         EXPECT_TRUE(request->isNetworkError() && !request->isHttpError() && !request->error().empty()) << url;
     }
+}
+
+TEST_F(WebRequestThreadTest, ABodyThatIsNotWholeFailsAndSaysWhatBroke) {
+    // The library lets the first two pass as whole: a length beyond its numbers counts as none, and of two lengths
+    // it believes the last.
+    const std::pair<const char*, const char*> cases[] = {
+        {"/overflowing-length", "Content-Length \"99999999999999999999\" is no count of bytes"},
+        {"/two-lengths", "has 10 bytes, but its Content-Length is 5"},
+        {"/bad-chunk", "hexadecimal sequence in chunked-encoding"},
+        {"/part-from-3", "a part of the body, where the whole was asked for"},
+    };
+    for (const auto& [path, error] : cases) {
+        const Ref<WebRequest> request = Finish(WebRequest::Get(http + path));
+        EXPECT_TRUE(request->isNetworkError()) << path;
+        EXPECT_THAT(request->error(), testing::HasSubstr(error)) << path;
+    }
+    const Ref<WebRequest> asked = WebRequest::Get(http + "/part-from-3");
+    asked->SetRequestHeader("Range", "bytes=3-");
+    EXPECT_EQ(Finish(asked)->text(), "3456789");
+}
+
+TEST_F(WebRequestThreadTest, RequestsPolledInTurnPumpOnceARoundAndAllFinish) {
+    // Four at a time, which the test server's backlog takes without a second's pause.
+    std::vector<Ref<WebRequest>> stalled;
+    for (int i = 0; i < 4; ++i)
+        stalled.push_back(WebRequest::Get(http + "/stall")->Send());
+    const auto pumpsOfARound = [&] {
+        const uint64_t before = HttpTransfer::PumpCount();
+        for (const Ref<WebRequest>& request : stalled)
+            request->isDone();
+        return HttpTransfer::PumpCount() - before;
+    };
+    EXPECT_EQ(pumpsOfARound(), 1);
+    StepFrames(1);
+    EXPECT_EQ(pumpsOfARound(), 0) << "the frame has moved them all on";
+    std::ranges::for_each(stalled, &WebRequest::Abort);
+
+    Pack({{"a.txt", "a"}});
+    std::vector<Ref<WebRequest>> requests;
+    for (int i = 0; i < 4; ++i)
+        requests.push_back(WebRequest::Get(http + "/a.txt")->Send());
+    // Without a frame, every request is asked in each round, as a caller that awaits each of them does.
+    for (size_t done = 0; done < requests.size(); std::this_thread::yield())
+        done =
+            size_t(std::ranges::count_if(requests, [](const Ref<WebRequest>& request) { return request->isDone(); }));
+    for (const Ref<WebRequest>& request : requests)
+        EXPECT_EQ(request->text(), "a");
 }
 
 TEST_F(WebRequestThreadTest, ShowsProgressWithoutALengthAndGivesUpOnAStall) {

@@ -11,6 +11,16 @@ import sys
 import threading
 
 
+BROKEN = {
+    "/overflowing-length": b"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nab",
+    "/two-lengths": b"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 10\r\n\r\n0123456789",
+    "/bad-chunk": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\nzz\r\n",
+    # Parts whatever range was asked for, of a whole whose length is not told.
+    "/part-from-0": b"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-9/*\r\nContent-Length: 10\r\n\r\n0123456789",
+    "/part-from-3": b"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 3-9/*\r\nContent-Length: 7\r\n\r\n3456789",
+}
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         if self.path == "/short-range":
@@ -20,6 +30,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Content-Length", "4")
             self.end_headers()
             self.wfile.write(b"some")
+            return
+        if self.path in BROKEN:
+            # Raw bytes, for answers that no well-behaved server gives.
+            self.wfile.write(BROKEN[self.path])
+            self.close_connection = True
             return
         if self.path not in ("/stall", "/cut"):
             return super().do_GET()
