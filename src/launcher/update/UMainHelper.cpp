@@ -12,6 +12,7 @@
 #include "diagnostics/telemetry/ApmSystem.h"
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "launcher/driver/DriverConfig.h"
+#include "launcher/update/GameUpdater.h"
 #include "launcher/update/GameVersionMgrHelper.h"
 #include "launcher/update/UMainUpdateHelper.h"
 #include "platform/device/Preferences.h"
@@ -57,6 +58,11 @@ std::optional<std::string> ReadInstalledList() {
     return std::string(AsText(*bytes));
 }
 
+GameVersionList::Resources InstalledResources() {
+    const auto text = ReadInstalledList();
+    return text ? ResourcesOf(*text) : GameVersionList::Resources();
+}
+
 Ref<GameResVerEntry> Copy(const Ref<GameResVerEntry>& from, std::string md5, int svnVersion) {
     return New<GameResVerEntry>(from->filePath, std::move(md5), from->byteSize, svnVersion, from->resType());
 }
@@ -87,6 +93,26 @@ Ref<GameResVerEntry> Repair(const std::string& path, const Ref<GameResVerEntry>&
         return Copy(recorded, md5, 0);
     }
     return fromPackage();
+}
+
+/// Repairs each installed file against its record. It waits while a package is applied: a file that the unzip worker
+/// has moved into place and not yet recorded would be taken for a damaged copy and deleted.
+Routine RepairInstalled(GameVersionList::Resources shipped, int clearType, Action onDone) {
+    while (GameUpdater::isApplying())
+        co_await NextFrame();
+    // The records as they stand once the package's list is in, not as they stood at the call: an update that
+    // recorded a file meanwhile would see its new file taken for a damaged one and deleted.
+    for (const auto& [path, recorded] : InstalledResources()) {
+        const Ref<GameResVerEntry> repaired = Repair(path, recorded, shipped);
+        if (!repaired)
+            continue;
+        BundleCache::ClearAllCachedVersions(ToLower(path));
+        GameVersionMgr::Instance()->MarkAppendUpdatedResEntry(repaired);
+    }
+    if (clearType != 1)
+        Preferences::SetInt(UMainHelper::NEED_CLEAR_CACHE, 1);
+    if (onDone)
+        onDone();
 }
 
 } // namespace
@@ -231,34 +257,17 @@ void UMainHelper::ClearLocalRes(int clearType) {
 }
 
 void UMainHelper::ClearLocalRes(int clearType, Action onDone) {
-    const auto installedNow = [] {
-        const auto text = ReadInstalledList();
-        return text ? ResourcesOf(*text) : GameVersionList::Resources();
-    };
     // Nothing to repair is a repair done: a caller that waits for it must hear so.
-    if (installedNow().empty()) {
+    if (InstalledResources().empty()) {
         if (onDone)
             onDone();
         return;
     }
-    const auto onLoaded = [installedNow, clearType, onDone](Any asset) {
+    const auto onLoaded = [clearType, onDone](Any asset) {
         const auto shippedText = SimpleLoader::GetText(asset);
         SimpleLoader::DestroyTextAsset(asset);
-        const GameVersionList::Resources shipped =
-            shippedText ? ResourcesOf(*shippedText) : GameVersionList::Resources();
-        // The records as they stand once the package's list is in, not as they stood at the call: an update that
-        // recorded a file meanwhile would see its new file taken for a damaged one and deleted.
-        for (const auto& [path, recorded] : installedNow()) {
-            const Ref<GameResVerEntry> repaired = Repair(path, recorded, shipped);
-            if (!repaired)
-                continue;
-            BundleCache::ClearAllCachedVersions(ToLower(path));
-            GameVersionMgr::Instance()->MarkAppendUpdatedResEntry(repaired);
-        }
-        if (clearType != 1)
-            Preferences::SetInt(NEED_CLEAR_CACHE, 1);
-        if (onDone)
-            onDone();
+        GameVersionList::Resources shipped = shippedText ? ResourcesOf(*shippedText) : GameVersionList::Resources();
+        CoroutineHelper::Instance()->StartCoroutine(RepairInstalled(std::move(shipped), clearType, onDone));
     };
     CoroutineHelper::Instance()->StartCoroutine(
         SimpleLoader::Load(TPHelper::GetTPPath(GameCommPaths::GameVersionFilePath), onLoaded, nullptr, false));
