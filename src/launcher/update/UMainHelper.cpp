@@ -83,7 +83,12 @@ Ref<GameResVerEntry> Repair(const std::string& path, const Ref<GameResVerEntry>&
         ZLogger::Warning("[ClearLocalRes] {0} res not exist, load will failed", file);
         return Copy(recorded, "0", 0);
     }
-    const std::string md5 = FileUtils::GenFileMD5(file).value_or("");
+    // A file that cannot be read now is not known to be damaged: taken for one, a passing read error would record it
+    // with no hash, or delete it.
+    const std::optional<std::string> hash = FileUtils::GenFileMD5(file);
+    if (!hash)
+        return nullptr;
+    const std::string& md5 = *hash;
     if (md5 == recorded->version && (!packaged || packaged->svnVersion < recorded->svnVersion))
         return nullptr;
     if (md5 != recorded->version && !packaged)

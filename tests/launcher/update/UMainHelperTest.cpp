@@ -24,6 +24,7 @@
 #include <gmock/gmock.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 
 namespace Vesk {
@@ -152,6 +153,27 @@ TEST_F(UMainHelperTest, ClearLocalResWithNothingInstalledStillCallsBack) {
         bool done = false;
         UMainHelper::ClearLocalRes(1, [&] { done = true; });
         EXPECT_TRUE(done) << (hasList ? "an empty list" : "no list");
+    }
+}
+
+// A file that could not be read was taken for a damaged one: recorded with no hash, or deleted when the package holds
+// it. Its link leads to the process's memory, whose first page reads as an error.
+TEST_F(UMainHelperTest, ClearLocalResLeavesTheRecordOfAFileItCannotRead) {
+    for (const bool packaged : {false, true}) {
+        SCOPED_TRACE(packaged ? "packaged" : "not packaged");
+        std::filesystem::create_directories(PathUtils::resRoot());
+        std::filesystem::remove(Res("y.ab"));
+        std::filesystem::create_symlink("/proc/self/mem", Res("y.ab"));
+        Install("#version,1,0,0\n" + Line("y.ab", Md5Of("yy"), 2, 9));
+        Testing::Pack({{TPHelper::GetTPPath("GameVersion.ab/GameVersion.txt"),
+                        "#version,1,0,0\n" + (packaged ? Line("y.ab", "packaged", 8, 9) : "")}});
+        bool done = false;
+        UMainHelper::ClearLocalRes(1, [&] { done = true; });
+        RunUntil([&] { return done; });
+        EXPECT_EQ(Reread().FindResource("y.ab")->ToVersionStr(), "y.ab," + Md5Of("yy") + ",2,9");
+        EXPECT_TRUE(std::filesystem::is_symlink(Res("y.ab")));
+        EXPECT_GT(log.Count("GenFileMD5 Failed"), 0) << "the log names the file that cannot be read";
+        std::filesystem::remove(Res("y.ab"));
     }
 }
 
