@@ -60,6 +60,8 @@ struct PkgDownloaderManagerThreadTest : testing::Test {
 
 TEST_F(PkgDownloaderManagerThreadTest, DownloadsChecksAndAppliesOneLevelAtATime) {
     const Ref manager = PkgDownloaderManager::Instance();
+    // The manager outlives a test: it takes this one's packages.
+    manager->InitPkgDownload();
     EXPECT_EQ(manager->GetMaxPkgVersion(), 1);
     EXPECT_EQ(manager->GetCurPkgVersion(), 0);
     ASSERT_TRUE(manager->DownloadCurVersionPkg());
@@ -102,6 +104,7 @@ public:
 // showed the new download as checked or applied.
 TEST_F(PkgDownloaderManagerThreadTest, AnEarlierCheckOrApplyLeavesTheNewDownloadsPercents) {
     const Ref manager = PkgDownloaderManager::Instance();
+    // The manager outlives a test: it takes this one's packages.
     manager->InitPkgDownload();
     manager->SetDownloader(New<FinishedDownload>());
     const ScopeExit restore([&] { manager->SetDownloader(New<AndroidPkgDownloader>()); });

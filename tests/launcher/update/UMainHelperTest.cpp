@@ -18,7 +18,6 @@
 #include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Content.h"
-#include "support/FreshState.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -229,8 +228,7 @@ TEST_F(UMainHelperTest, ClearLocalResWaitsForAPackageBeingApplied) {
             << "the worker never got there";
     }
     bool repaired = false;
-    // The package's list is in once its load says so, which it says again only when it is no repeat.
-    Testing::ForgetLoggedLines();
+    // The package's list is in once its load says so.
     UMainHelper::ClearLocalRes(1, [&] { repaired = true; });
     RunUntil([&] { return log.Count("GameVersion.ab)") > 0; });
     StepFrames(10);
