@@ -27,6 +27,7 @@
 #include "resources/simple/SimpleLoader.h"
 #include "ui_presentation/loading/GameLoadingView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -230,11 +231,15 @@ float UMainHelper::CeilMB(int64_t bytes) {
 
 void UMainHelper::OnUpdateProgress(std::string tips, bool isSilence, float progress, bool isShowTotalProg,
                                    int64_t hasDownloadedSize, int64_t curDownloadedSize, int64_t allFileTotalSize) {
+    // The sizes come from scripts and the server's lists: their sum wraps rather than overflows, as the run's own do.
+    const auto downloaded =
+        static_cast<int64_t>(static_cast<uint64_t>(hasDownloadedSize) + static_cast<uint64_t>(curDownloadedSize));
     if (isShowTotalProg)
         tips += Format("   {0}:{1:0.0} / {2:0.0} MB", TPHelper::I18NGetContent("TotalUpdateNotice"),
-                       FloorMB(hasDownloadedSize + curDownloadedSize), CeilMB(allFileTotalSize));
+                       FloorMB(downloaded), CeilMB(allFileTotalSize));
     const float shown = std::isfinite(progress) ? progress : 0;
-    const int percent = static_cast<int>(shown * 100);
+    // A script's progress far beyond its range still gives a percent that an int holds.
+    const int percent = static_cast<int>(std::clamp(shown * 100, -1e9f, 1e9f));
     GameLoadingView::Instance()->SetProgress(shown, isSilence ? Format("{0}%", percent)
                                                               : Format("{0}    {1}%", tips, percent));
 }
