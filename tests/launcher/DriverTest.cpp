@@ -1,6 +1,7 @@
 #include "launcher/driver/Driver.h"
 
 #include "core/files/PathUtils.h"
+#include "core/logging/ZLogger.h"
 #include "launcher/driver/DriverConfig.h"
 #include "platform/canvas/CanvasScaler.h"
 #include "platform/canvas/RectTransform.h"
@@ -368,6 +369,19 @@ TEST_F(DriverFixture, ARetryDialogThatOutlivesTheLauncherRetriesNothing) {
     StepFrames(200, 0.05f);
     EXPECT_EQ(first.Requests("config.txt").size() + backup.Requests("config.txt").size(), asked);
     EXPECT_EQ(log.Count("has been destroyed"), 0);
+}
+
+// A launcher that wipes the data folder took the log file with it, and the lines after the wipe went nowhere.
+TEST_F(DriverFixture, AWipeOfTheDataFolderGoesOnLoggingInAFreshFile) {
+    ZLogger::Error("a line before the wipe");
+    const Ref object = SceneObject::Create("Driver");
+    object->SetActive(false);
+    object->AddComponent<Driver>()->isClearPersistentData = true;
+    object->SetActive(true);
+    const std::optional<std::string> path = BaseLogger::GetLogFilePath();
+    ASSERT_TRUE(path);
+    ASSERT_TRUE(std::filesystem::exists(*path));
+    EXPECT_THAT(ReadTextFile(*path), HasSubstr("uDriverRoot not set!!!"));
 }
 
 struct DriverDamagedCopyTest : DriverFixture, WithParamInterface<std::string> {};

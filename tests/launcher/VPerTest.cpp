@@ -32,6 +32,8 @@ TEST(VPer, FitsByTheScreensShape) {
 
 TEST(VPer, OffersTheSkipButtonOnceTheVideoWasSeen) {
     const Testing::LogCapture log;
+    // The preferences outlive a test: one that ran before may have seen the video.
+    Preferences::DeleteKey("VPER_SAW_PV_KEY");
     for (const bool expectSkip : {false, true}) {
         const Ref object = SceneObject::Create("Video");
         const Ref button = SceneObject::Create("Skip");

@@ -44,6 +44,13 @@ check.equal({DLCUpdaterVIP.loading, DLCUpdaterVIP.speedLimit}, {false, 512})
 check.equal({DLCItem.GenProgress(512, 1024)}, {"512/1024B", 0.5})
 check.equal({DLCItem.GenProgress(0, 1025)}, {"0.00/1.00K", 0})
 
+-- The update's progress text from sizes at the ends of their type, which once overflowed their sum, and from a progress
+-- far beyond its range, whose percent once overflowed an int.
+native.UMainHelper.OnUpdateProgress("tips", false, 0 / 0, true, math.maxinteger, math.maxinteger, math.mininteger)
+native.UMainHelper.OnUpdateProgress("tips", true, math.huge, true, math.mininteger, math.mininteger, math.maxinteger)
+native.UMainHelper.OnUpdateProgress("tips", false, 1e30, false, 0, 0, 0)
+native.UMainHelper.OnUpdateProgress("tips", false, -1e30, false, 0, 0, 0)
+
 -- A slot that has started nothing, and the package downloads before any has begun.
 local slot = UMainUpdateHelper()
 check.equal({slot.index, slot.done, slot.result, slot:Update()}, {-1, false, 0, 0})

@@ -10,9 +10,12 @@
 #include "platform/object/Text.h"
 #include "platform/web/BundleCache.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace Vesk {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -433,7 +436,13 @@ void GameVersionMgr::MarkPkgUpdated(const std::string& path) {
         return;
     }
     _local.packages[path] = package;
-    UpdateLocalVersionFile();
+    // Without its record the next start would download the whole package again, for resources that are all in place:
+    // when the list cannot be rewritten, on a device short of room for a second copy, its line is appended.
+    if (!WriteLocalVersionFile()) {
+        std::string line;
+        package->WriteToSW(line);
+        AppendLines(line);
+    }
 }
 
 void GameVersionMgr::MarkConfig(const std::string& key, std::string value) {
@@ -499,6 +508,17 @@ bool GameVersionMgr::WriteLocalVersionFile() {
 
 void GameVersionMgr::AppendLocalVersionFile(std::string_view lines) {
     const Lock lock(_mutex);
+    // The whole list, rewritten from memory, holds the new lines too. When that fails as well, the file keeps the list
+    // it held: deleting it would lose every update the player has installed.
+    if (!AppendLines(lines))
+        WriteLocalVersionFile();
+}
+
+bool GameVersionMgr::AppendLines(std::string_view lines) {
+    const Lock lock(_mutex);
+    std::error_code unknown;
+    const bool existed = fs::is_regular_file(_localGameVersionFilePath, unknown);
+    const uintmax_t before = existed ? fs::file_size(_localGameVersionFilePath, unknown) : 0;
     try {
         // A kill in an earlier append may have left a cut last line, which must not swallow the first new one.
         std::string text(lines);
@@ -508,14 +528,20 @@ void GameVersionMgr::AppendLocalVersionFile(std::string_view lines) {
                 text.insert(text.begin(), '\n');
         }
         File(_localGameVersionFilePath, File::Mode::Append).Write(AsBytes(text));
+        return true;
     } catch (const std::exception& error) {
         ZLogger::Error("Append LocalVersionFile Error({0})", error);
-        // A failed append may have left a cut line that reads as a wrong entry. The whole list, rewritten from memory,
-        // replaces it; only when that fails too is the file deleted, so that the next start builds it anew rather
-        // than read a half-written list. Deleting at once would lose every update the player has installed.
-        if (!WriteLocalVersionFile())
-            FileUtils::DeleteFile(_localGameVersionFilePath);
     }
+    // A cut line could read as a wrong entry. Cutting the file back frees room, so it works on a full device too; a
+    // file that the append began is no list at all.
+    if (!fs::is_regular_file(_localGameVersionFilePath, unknown))
+        return false;
+    std::error_code cut;
+    if (existed)
+        fs::resize_file(_localGameVersionFilePath, before, cut);
+    if (!existed || cut)
+        FileUtils::DeleteFile(_localGameVersionFilePath);
+    return false;
 }
 
 GameVersionMgr::Resources GameVersionMgr::GenResVerDictByStr(std::string_view text) const {

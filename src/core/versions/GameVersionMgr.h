@@ -98,8 +98,9 @@ public:
     void UpdateResVersByList(const Resources& entries);
     bool DelLocalResVer(const std::optional<std::string>& path);
 
-    /// A failed rewrite leaves the old file. A failed append rewrites the whole list, and deletes the file only when
-    /// that fails too, so that the next start builds it anew.
+    /// A failed rewrite leaves the old file. A failed append rewrites the whole list and, when that fails too, on a
+    /// full device for one, cuts the file back to what it held before; only a file that cannot even be cut is deleted,
+    /// so that the next start builds it anew.
     void UpdateLocalVersionFile();
     void AppendLocalVersionFile(std::string_view lines);
     void FlushLocalVersionFile() { UpdateLocalVersionFile(); }
@@ -119,6 +120,9 @@ private:
     bool StoreServerResource(const std::string& path);
     /// Rewrites the installed list from memory, under the lock; false, logged, when it cannot.
     bool WriteLocalVersionFile();
+    /// Appends lines to the installed list's file, after a line feed when a cut last line lacks one. A failed append
+    /// is logged and cut back to the file's size before it, so that no part of a line stays; false then.
+    bool AppendLines(std::string_view lines);
     void MergeResources(const GameVersionList& old);
     void MergePackages(const GameVersionList& old);
 

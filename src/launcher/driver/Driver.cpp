@@ -7,6 +7,7 @@
 #include "core/files/PathUtils.h"
 #include "core/files/TPHelper.h"
 #include "core/game/ScreenResizeHelper.h"
+#include "core/logging/BaseLogger.h"
 #include "core/logging/ZLogger.h"
 #include "diagnostics/telemetry/ApmSystem.h"
 #include "launcher/driver/DriverCommPaths.h"
@@ -86,9 +87,15 @@ void Driver::Awake() {
     TPHelper::themeParkMapContent = themeParkMapContent;
     TPHelper::themeParkCustomContent = themeParkCustomContent;
     if (isClearPersistentData) {
+        // The wipe takes this run's log file with it, so the lines after it go on in a fresh one.
+        const bool logsToAFile = BaseLogger::GetLogFilePath().has_value();
         std::error_code ignored;
         std::filesystem::remove_all(Application::persistentDataPath(), ignored);
         BundleCache::ClearCache();
+        if (logsToAFile) {
+            BaseLogger::Release();
+            BaseLogger::Init();
+        }
     }
 
     BaseLogger::SetLogLevels(static_cast<LogLevel>(60));

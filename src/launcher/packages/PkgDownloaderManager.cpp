@@ -56,6 +56,7 @@ bool PkgDownloaderManager::DownloadCurVersionPkg() {
         return false;
     const Ref<GameUpdatePkgVerEntry>& package = _pkgList[static_cast<size_t>(level)];
     const std::string name = std::filesystem::path(package->filePath).filename().string();
+    ++_run;
     _fileLevel = level;
     _filePath = package->filePath;
     _fileTotalByteSize = package->byteSize;
@@ -103,14 +104,18 @@ void PkgDownloaderManager::DownloadSpeedLimit(int limitBytes) {
 
 bool PkgDownloaderManager::VerifyGenFileMD5() {
     BaseCoroutineHelper::Instance()->StartCoroutine(
-        Verify(PathUtils::upRoot() + "/" + _fileTempName, _fileMD5, _pkgFilePath));
+        Verify(PathUtils::upRoot() + "/" + _fileTempName, _fileMD5, _pkgFilePath, _run));
     return _isMd5Matched;
 }
 
-Routine PkgDownloaderManager::Verify(std::string temporary, std::string md5, std::string target) {
+Routine PkgDownloaderManager::Verify(std::string temporary, std::string md5, std::string target, int run) {
     std::optional<std::string> received;
     co_await UMainHelper::VerifyGenFileMD5(
-        temporary, _fileTotalByteSize, [this](float progress) { _checkMd5Percent = progress; },
+        temporary, _fileTotalByteSize,
+        [this, run](float progress) {
+            if (run == _run)
+                _checkMd5Percent = progress;
+        },
         [&received](std::optional<std::string> hash) { received = std::move(hash); });
     if (received != md5) {
         ZLogger::Warning("[PkgDownloaderManager] {0} md5 is not right", temporary);
@@ -123,21 +128,26 @@ Routine PkgDownloaderManager::Verify(std::string temporary, std::string md5, std
         ZLogger::Warning("[PkgDownloaderManager] {0} cannot be moved: {1}", temporary, error.message());
         co_return;
     }
+    if (run != _run)
+        co_return;
     _isMd5Matched = true;
     _checkMd5Percent = 1;
 }
 
 void PkgDownloaderManager::UnzipAndUpdate() {
-    BaseCoroutineHelper::Instance()->StartCoroutine(Apply(_filePath, _pkgFilePath, _fileLevel));
+    BaseCoroutineHelper::Instance()->StartCoroutine(Apply(_filePath, _pkgFilePath, _fileLevel, _run));
 }
 
-Routine PkgDownloaderManager::Apply(std::string path, std::string package, int level) {
-    co_await GameUpdater::UnzipAndUpdate(path, package,
-                                         [this](float, float recorded) { _unZipPercent = std::min(recorded, 0.99f); });
+Routine PkgDownloaderManager::Apply(std::string path, std::string package, int level, int run) {
+    co_await GameUpdater::UnzipAndUpdate(path, package, [this, run](float, float recorded) {
+        if (run == _run)
+            _unZipPercent = std::min(recorded, 0.99f);
+    });
     // The level moves past the package's own, and only when the package was recorded as installed: applying the
     // same package again, or none at all, moves it no further.
     if (level >= 0 && !GameVersionMgr::Instance()->IsNeedToUpdate(path)) {
-        _unZipPercent = 1;
+        if (run == _run)
+            _unZipPercent = 1;
         if (GetCurPkgVersion() <= level)
             SetLocalConfigValue("dlcVersion", std::to_string(level + 1));
     }

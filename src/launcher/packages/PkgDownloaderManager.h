@@ -49,8 +49,8 @@ public:
     NO_SCRIPT void SetDownloader(Ref<IPkgDownloader> downloader) { _pkgDownloader = std::move(downloader); }
 
 private:
-    Routine Verify(std::string temporary, std::string md5, std::string target);
-    Routine Apply(std::string path, std::string package, int level);
+    Routine Verify(std::string temporary, std::string md5, std::string target, int run);
+    Routine Apply(std::string path, std::string package, int level, int run);
 
     GameVersionMgr::Packages _pkgList;
     Ref<IPkgDownloader> _pkgDownloader;
@@ -64,6 +64,8 @@ private:
     float _checkMd5Percent = 0;
     float _unZipPercent = 0;
     bool _isMd5Matched = false;
+    /// Counts the downloads started, so that a check or apply of an earlier one leaves the percents of this one.
+    int _run = 0;
 };
 
 } // namespace Vesk

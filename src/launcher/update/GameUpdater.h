@@ -74,6 +74,9 @@ public:
                                            const std::stop_token& stop = {});
 
     NO_SCRIPT static UnzipState& unzipState() { return _unzipState; }
+    /// Whether a package is being applied, or waits for the one before: its files and the installed list change
+    /// meanwhile.
+    NO_SCRIPT static bool isApplying() { return _isApplying; }
     /// Stops and joins the worker; at quit.
     NO_SCRIPT static void StopWorker();
 

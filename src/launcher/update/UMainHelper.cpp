@@ -12,6 +12,7 @@
 #include "diagnostics/telemetry/ApmSystem.h"
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "launcher/driver/DriverConfig.h"
+#include "launcher/update/GameUpdater.h"
 #include "launcher/update/GameVersionMgrHelper.h"
 #include "launcher/update/UMainUpdateHelper.h"
 #include "platform/device/Preferences.h"
@@ -26,6 +27,7 @@
 #include "resources/simple/SimpleLoader.h"
 #include "ui_presentation/loading/GameLoadingView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -57,6 +59,11 @@ std::optional<std::string> ReadInstalledList() {
     return std::string(AsText(*bytes));
 }
 
+GameVersionList::Resources InstalledResources() {
+    const auto text = ReadInstalledList();
+    return text ? ResourcesOf(*text) : GameVersionList::Resources();
+}
+
 Ref<GameResVerEntry> Copy(const Ref<GameResVerEntry>& from, std::string md5, int svnVersion) {
     return New<GameResVerEntry>(from->filePath, std::move(md5), from->byteSize, svnVersion, from->resType());
 }
@@ -77,7 +84,12 @@ Ref<GameResVerEntry> Repair(const std::string& path, const Ref<GameResVerEntry>&
         ZLogger::Warning("[ClearLocalRes] {0} res not exist, load will failed", file);
         return Copy(recorded, "0", 0);
     }
-    const std::string md5 = FileUtils::GenFileMD5(file).value_or("");
+    // A file that cannot be read now is not known to be damaged: taken for one, a passing read error would record it
+    // with no hash, or delete it.
+    const std::optional<std::string> hash = FileUtils::GenFileMD5(file);
+    if (!hash)
+        return nullptr;
+    const std::string& md5 = *hash;
     if (md5 == recorded->version && (!packaged || packaged->svnVersion < recorded->svnVersion))
         return nullptr;
     if (md5 != recorded->version && !packaged)
@@ -87,6 +99,26 @@ Ref<GameResVerEntry> Repair(const std::string& path, const Ref<GameResVerEntry>&
         return Copy(recorded, md5, 0);
     }
     return fromPackage();
+}
+
+/// Repairs each installed file against its record. It waits while a package is applied: a file that the unzip worker
+/// has moved into place and not yet recorded would be taken for a damaged copy and deleted.
+Routine RepairInstalled(GameVersionList::Resources shipped, int clearType, Action onDone) {
+    while (GameUpdater::isApplying())
+        co_await NextFrame();
+    // The records as they stand once the package's list is in, not as they stood at the call: an update that
+    // recorded a file meanwhile would see its new file taken for a damaged one and deleted.
+    for (const auto& [path, recorded] : InstalledResources()) {
+        const Ref<GameResVerEntry> repaired = Repair(path, recorded, shipped);
+        if (!repaired)
+            continue;
+        BundleCache::ClearAllCachedVersions(ToLower(path));
+        GameVersionMgr::Instance()->MarkAppendUpdatedResEntry(repaired);
+    }
+    if (clearType != 1)
+        Preferences::SetInt(UMainHelper::NEED_CLEAR_CACHE, 1);
+    if (onDone)
+        onDone();
 }
 
 } // namespace
@@ -199,11 +231,15 @@ float UMainHelper::CeilMB(int64_t bytes) {
 
 void UMainHelper::OnUpdateProgress(std::string tips, bool isSilence, float progress, bool isShowTotalProg,
                                    int64_t hasDownloadedSize, int64_t curDownloadedSize, int64_t allFileTotalSize) {
+    // The sizes come from scripts and the server's lists: their sum wraps rather than overflows, as the run's own do.
+    const auto downloaded =
+        static_cast<int64_t>(static_cast<uint64_t>(hasDownloadedSize) + static_cast<uint64_t>(curDownloadedSize));
     if (isShowTotalProg)
         tips += Format("   {0}:{1:0.0} / {2:0.0} MB", TPHelper::I18NGetContent("TotalUpdateNotice"),
-                       FloorMB(hasDownloadedSize + curDownloadedSize), CeilMB(allFileTotalSize));
+                       FloorMB(downloaded), CeilMB(allFileTotalSize));
     const float shown = std::isfinite(progress) ? progress : 0;
-    const int percent = static_cast<int>(shown * 100);
+    // A script's progress far beyond its range still gives a percent that an int holds.
+    const int percent = static_cast<int>(std::clamp(shown * 100, -1e9f, 1e9f));
     GameLoadingView::Instance()->SetProgress(shown, isSilence ? Format("{0}%", percent)
                                                               : Format("{0}    {1}%", tips, percent));
 }
@@ -231,34 +267,17 @@ void UMainHelper::ClearLocalRes(int clearType) {
 }
 
 void UMainHelper::ClearLocalRes(int clearType, Action onDone) {
-    const auto installedNow = [] {
-        const auto text = ReadInstalledList();
-        return text ? ResourcesOf(*text) : GameVersionList::Resources();
-    };
     // Nothing to repair is a repair done: a caller that waits for it must hear so.
-    if (installedNow().empty()) {
+    if (InstalledResources().empty()) {
         if (onDone)
             onDone();
         return;
     }
-    const auto onLoaded = [installedNow, clearType, onDone](Any asset) {
+    const auto onLoaded = [clearType, onDone](Any asset) {
         const auto shippedText = SimpleLoader::GetText(asset);
         SimpleLoader::DestroyTextAsset(asset);
-        const GameVersionList::Resources shipped =
-            shippedText ? ResourcesOf(*shippedText) : GameVersionList::Resources();
-        // The records as they stand once the package's list is in, not as they stood at the call: an update that
-        // recorded a file meanwhile would see its new file taken for a damaged one and deleted.
-        for (const auto& [path, recorded] : installedNow()) {
-            const Ref<GameResVerEntry> repaired = Repair(path, recorded, shipped);
-            if (!repaired)
-                continue;
-            BundleCache::ClearAllCachedVersions(ToLower(path));
-            GameVersionMgr::Instance()->MarkAppendUpdatedResEntry(repaired);
-        }
-        if (clearType != 1)
-            Preferences::SetInt(NEED_CLEAR_CACHE, 1);
-        if (onDone)
-            onDone();
+        GameVersionList::Resources shipped = shippedText ? ResourcesOf(*shippedText) : GameVersionList::Resources();
+        CoroutineHelper::Instance()->StartCoroutine(RepairInstalled(std::move(shipped), clearType, onDone));
     };
     CoroutineHelper::Instance()->StartCoroutine(
         SimpleLoader::Load(TPHelper::GetTPPath(GameCommPaths::GameVersionFilePath), onLoaded, nullptr, false));

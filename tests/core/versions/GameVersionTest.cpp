@@ -2,11 +2,14 @@
 #include "core/files/PathUtils.h"
 #include "core/game/TimeHelper.h"
 #include "core/versions/GameVersionMgr.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -181,6 +184,46 @@ TEST_F(GameVersionMgrTest, AFailedAppendRewritesTheWholeListRatherThanLoseIt) {
     EXPECT_EQ(saved.resources.size(), 2u);
     ASSERT_TRUE(saved.FindResource("b"));
     EXPECT_EQ(saved.FindResource("b")->version, "n");
+}
+
+// On a full device the append of a line failed half-way and so did the rewrite, and the list was deleted: the next
+// start took every installed update for missing. The process's file size limit stands in for the full device here.
+TEST_F(GameVersionMgrTest, AnAppendThatFailsWithTheRewriteKeepsTheList) {
+    versions->InitLocalVersion("#version,1,0,0\na,m,1,1");
+    versions->FlushLocalVersionFile();
+    const std::string before = FileUtils::ReadTxtFromFile(file).value();
+    {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+        const ScopeExit restore([&] {
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, signal);
+        });
+        rlimit full = limit;
+        full.rlim_cur = before.size() + 10;
+        setrlimit(RLIMIT_FSIZE, &full);
+        const Testing::LogCapture log;
+        versions->MarkAppendUpdatedResEntry(New<GameResVerEntry>(std::string(60, 'b'), "n", 2, 2));
+        EXPECT_EQ(log.Count("Append LocalVersionFile Error"), 1);
+        EXPECT_EQ(log.Count("CreateBinFile Failed"), 1);
+    }
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(file), before) << "no part of the line stays";
+}
+
+// A package whose record could not be rewritten into the list was downloaded whole again at the next start.
+TEST_F(GameVersionMgrTest, APackageRecordThatCannotBeRewrittenIsAppended) {
+    versions->InitLocalVersion("#version,1,0,0\na,m,1,1");
+    versions->InitServerVersion("#version,1,0,0\n#up_c_1_x.zip,abc,100,1\n");
+    versions->FlushLocalVersionFile();
+    FileUtils::CreateTxtFile(file + ".dlt4/in the way", "");
+    const Testing::LogCapture log;
+    versions->MarkPkgUpdated("up_c_1_x.zip");
+    EXPECT_EQ(log.Count("CreateBinFile Failed"), 1);
+    const GameVersionList saved = Saved();
+    ASSERT_TRUE(saved.FindPackage("up_c_1_x.zip"));
+    EXPECT_EQ(saved.FindPackage("up_c_1_x.zip")->version, "abc");
+    EXPECT_EQ(saved.resources.size(), 1u);
 }
 
 TEST_F(GameVersionMgrTest, AnEmptyFolderWhereTheListGoesGivesWay) {

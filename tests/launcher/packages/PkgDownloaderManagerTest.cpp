@@ -9,6 +9,7 @@
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneObject.h"
 #include "support/DevServer.h"
@@ -16,6 +17,8 @@
 #include "support/Served.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 namespace Vesk {
 namespace {
@@ -57,6 +60,8 @@ struct PkgDownloaderManagerThreadTest : testing::Test {
 
 TEST_F(PkgDownloaderManagerThreadTest, DownloadsChecksAndAppliesOneLevelAtATime) {
     const Ref manager = PkgDownloaderManager::Instance();
+    // The manager outlives a test: it takes this one's packages.
+    manager->InitPkgDownload();
     EXPECT_EQ(manager->GetMaxPkgVersion(), 1);
     EXPECT_EQ(manager->GetCurPkgVersion(), 0);
     ASSERT_TRUE(manager->DownloadCurVersionPkg());
@@ -77,6 +82,53 @@ TEST_F(PkgDownloaderManagerThreadTest, DownloadsChecksAndAppliesOneLevelAtATime)
 
     manager->SetLocalConfigValue("dlcVersion", "-3");
     EXPECT_FALSE(manager->DownloadCurVersionPkg()) << "a negative level indexes nothing";
+}
+
+/// A transfer that is done as soon as it starts, with the file put in place by the test.
+class FinishedDownload final : public IPkgDownloader {
+public:
+    bool BeginDownload(const std::string&, const std::string&, const std::string&, bool, int64_t,
+                       const std::string&) override {
+        return true;
+    }
+    PkgDownloaderStatus GetStatus() override { return PkgDownloaderStatus::SUCCESS; }
+    float GetProgress() override { return 1; }
+    void ToggleDownload(bool) override {}
+    void SetAllowInternet() override {}
+    std::string GetFailMsg() override { return {}; }
+    void CancelNotiction() override {}
+    void DownloadSpeedLimit(int) override {}
+};
+
+// A script that starts the download again while the earlier one is still checked or applied: the earlier one's end
+// showed the new download as checked or applied.
+TEST_F(PkgDownloaderManagerThreadTest, AnEarlierCheckOrApplyLeavesTheNewDownloadsPercents) {
+    const Ref manager = PkgDownloaderManager::Instance();
+    // The manager outlives a test: it takes this one's packages.
+    manager->InitPkgDownload();
+    manager->SetDownloader(New<FinishedDownload>());
+    const ScopeExit restore([&] { manager->SetDownloader(New<AndroidPkgDownloader>()); });
+    const std::string package = PathUtils::upRoot() + "/up_d_1_x.zip";
+    const Bytes bytes = ReadFile(PathUtils::root() + "/staging/up_d_1_x.zip");
+    for (const bool applying : {false, true}) {
+        SCOPED_TRACE(applying ? "apply" : "check");
+        manager->SetLocalConfigValue("dlcVersion", "0");
+        ASSERT_TRUE(manager->DownloadCurVersionPkg());
+        WriteFileAtomically(applying ? package : package + PkgDownloaderManager::PKGDOWNLOAD_TMPEXT, bytes);
+        if (applying)
+            manager->UnzipAndUpdate();
+        else
+            manager->VerifyGenFileMD5();
+        ASSERT_TRUE(manager->DownloadCurVersionPkg());
+        if (applying)
+            RunUntil([&] { return manager->GetCurPkgVersion() == 1; });
+        else
+            RunUntil([&] { return std::filesystem::exists(package); });
+        StepFrames(3);
+        EXPECT_EQ(manager->getCheckMd5Percent(), 0);
+        EXPECT_EQ(manager->getUnZipPercent(), 0);
+        std::filesystem::remove(package);
+    }
 }
 
 } // namespace

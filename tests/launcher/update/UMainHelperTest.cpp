@@ -5,18 +5,26 @@
 #include "core/files/GameCommPaths.h"
 #include "core/files/PathUtils.h"
 #include "core/files/TPHelper.h"
+#include "core/logging/BaseLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "core/versions/GameVersionList.h"
 #include "core/versions/GameVersionMgr.h"
+#include "launcher/update/GameUpdater.h"
 #include "platform/crypto/Md5.h"
 #include "platform/device/Preferences.h"
 #include "platform/io/File.h"
+#include "platform/io/ZipArchive.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Content.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 
 namespace Vesk {
 namespace {
@@ -145,6 +153,91 @@ TEST_F(UMainHelperTest, ClearLocalResWithNothingInstalledStillCallsBack) {
         UMainHelper::ClearLocalRes(1, [&] { done = true; });
         EXPECT_TRUE(done) << (hasList ? "an empty list" : "no list");
     }
+}
+
+// A file that could not be read was taken for a damaged one: recorded with no hash, or deleted when the package holds
+// it. Its link leads to the process's memory, whose first page reads as an error.
+TEST_F(UMainHelperTest, ClearLocalResLeavesTheRecordOfAFileItCannotRead) {
+    for (const bool packaged : {false, true}) {
+        SCOPED_TRACE(packaged ? "packaged" : "not packaged");
+        std::filesystem::create_directories(PathUtils::resRoot());
+        std::filesystem::remove(Res("y.ab"));
+        std::filesystem::create_symlink("/proc/self/mem", Res("y.ab"));
+        Install("#version,1,0,0\n" + Line("y.ab", Md5Of("yy"), 2, 9));
+        Testing::Pack({{TPHelper::GetTPPath("GameVersion.ab/GameVersion.txt"),
+                        "#version,1,0,0\n" + (packaged ? Line("y.ab", "packaged", 8, 9) : "")}});
+        bool done = false;
+        UMainHelper::ClearLocalRes(1, [&] { done = true; });
+        RunUntil([&] { return done; });
+        EXPECT_EQ(Reread().FindResource("y.ab")->ToVersionStr(), "y.ab," + Md5Of("yy") + ",2,9");
+        EXPECT_TRUE(std::filesystem::is_symlink(Res("y.ab")));
+        EXPECT_GT(log.Count("GenFileMD5 Failed"), 0) << "the log names the file that cannot be read";
+        std::filesystem::remove(Res("y.ab"));
+    }
+}
+
+// A repair that ran while a package was applied took a resource that the worker had moved into place, and not yet
+// recorded, for a damaged copy and deleted it; the worker then recorded the file that was gone.
+TEST_F(UMainHelperTest, ClearLocalResWaitsForAPackageBeingApplied) {
+    WriteFileAtomically(Res("small.ab"), AsBytes(std::string_view("old")));
+    Install("#version,1,0,0\n" + Line("small.ab", Md5Of("old"), 3, 1));
+    GameVersionMgr::Instance()->InitServerVersion("#version,1,0,0\n#up_c_1_x.zip,abc,100,1\n");
+    Testing::Pack({{TPHelper::GetTPPath("GameVersion.ab/GameVersion.txt"),
+                    "#version,1,0,0\n" + Line("small.ab", "packaged", 8, 1)}});
+    // The first resource is recorded at once; the second is too small a share to be recorded before the end, and the
+    // third is missing, so the worker says so while the second stands in place unrecorded.
+    const std::string package = PathUtils::upRoot() + "/up_c_1_x.zip";
+    ZipWriter writer(package);
+    writer.Add("up_c_1_x.txt", AsBytes(Line("first.ab", Md5Of("f"), 1, 2) + Line("small.ab", Md5Of("new"), 1, 2) +
+                                       Line("missing.ab", "abc", 100000, 2)));
+    writer.Add("first.ab", AsBytes(std::string_view("f")));
+    writer.Add("small.ab", AsBytes(std::string_view("new")));
+    writer.Commit();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, released = false;
+    const BaseLogger::LogMsgCallback holdWorker = [&](const std::string& text, LogLevel) {
+        if (text.find("missing.ab] is null") == std::string::npos)
+            return;
+        std::unique_lock lock(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    };
+    const auto release = [&] {
+        std::scoped_lock lock(mutex);
+        released = true;
+        changed.notify_all();
+    };
+    BaseLogger::RegisterLogMsgCallBack(holdWorker);
+    const ScopeExit leave([&] {
+        release();
+        GameUpdater::StopWorker();
+        BaseLogger::UnRegisterLogMsgCallBack(holdWorker);
+    });
+
+    bool applied = false;
+    BaseCoroutineHelper::Instance()->StartCoroutine([](std::string package, bool* applied) -> Routine {
+        co_await GameUpdater::UnzipAndUpdate("up_c_1_x.zip", package, nullptr);
+        *applied = true;
+    }(package, &applied));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::minutes(1), [&] { return held; }))
+            << "the worker never got there";
+    }
+    bool repaired = false;
+    // The package's list is in once its load says so.
+    UMainHelper::ClearLocalRes(1, [&] { repaired = true; });
+    RunUntil([&] { return log.Count("GameVersion.ab)") > 0; });
+    StepFrames(10);
+    EXPECT_FALSE(repaired) << "the repair waits for the apply";
+    release();
+    RunUntil([&] { return applied && repaired; });
+
+    EXPECT_EQ(ReadTextFile(Res("small.ab")), "new");
+    EXPECT_EQ(Reread().FindResource("small.ab")->ToVersionStr(), "small.ab," + Md5Of("new") + ",1,2");
 }
 
 TEST(UMainHelperRulesTest, WeightsAndPromptsFollowTheSizes) {
