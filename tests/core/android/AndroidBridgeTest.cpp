@@ -195,6 +195,8 @@ TEST_F(AndroidBridgeTest, ParsesReportsAndNetworkChanges) {
     NativeProxy::sendReport = [&](int server, const std::string& user, int code, const std::string& message) {
         reports.push_back(fmt::format("{} {} {} {}", server, user, code, message));
     };
+    // The sender outlives the test, and would write to this frame when the test runs again.
+    const ScopeExit forget([] { NativeProxy::sendReport = nullptr; });
     for (const char* text : {"7^ann^12^crashed^more", "7^ann^12", "x^ann^12^crashed"})
         Receive("NCallApmSystem", text);
     EXPECT_THAT(reports, ElementsAre("7 ann 12 crashed"));

@@ -1,5 +1,6 @@
 #include "core/events/EventDispatcher.h"
 
+#include "platform/object/ScopeExit.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
 
@@ -39,7 +40,10 @@ TEST(EventDispatcherTest, AWrongTypeThrowsButAFailingHandlerDoesNot) {
 
 TEST(EventDispatcherTest, ScriptsAndNativeCodeShareEvents) {
     float heard = 0;
-    EventDispatcher::AddEventListener("kept", Delegate<void(int, float)>([&](int n, float x) { heard = n + x; }));
+    const Delegate<void(int, float)> native = [&](int n, float x) { heard = n + x; };
+    EventDispatcher::AddEventListener("kept", native);
+    // The event is permanent and outlives the test: a handler left on it would write to this frame when run again.
+    const ScopeExit forget([&] { EventDispatcher::RemoveEventListener("kept", native); });
     Testing::Script script;
     script.Run(R"(
         E = native.EventDispatcher
