@@ -92,7 +92,7 @@ std::string DescribeParameters(std::span<const Parameter> parameters, const Type
     std::string text = receiver ? receiver->name : "";
     for (const auto [type, mode] : parameters)
         if (mode != Parameter::Mode::Out)
-            text += (text.empty() ? "" : ", ") + type->name;
+            text += (text.empty() ? "" : ", ") + DescribeType(*type);
     return '(' + text + ')';
 }
 

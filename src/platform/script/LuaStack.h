@@ -36,6 +36,8 @@ void Push(lua_State* state, const Type& type, const void* address);
 
 /// What the value is, for an error message: "nil", "integer", "Vector3".
 std::string DescribeValue(lua_State* state, int index);
+/// What a value of the type must be, for an error message: "Vector3", or "integer from 0 to 255" for a narrow integer.
+std::string DescribeType(const Type& type);
 
 template <class T>
 T Get(lua_State* state, int index) {

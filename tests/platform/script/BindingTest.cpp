@@ -116,6 +116,16 @@ TEST(Binding, MisuseIsALuaError) {
         check.fails("needs an instance", function() return Gadget.grid end)
         check.fails("integer expected, got string", function() gadget.grid = {{"a"}} end)
 
+        -- The message names what was wrong without running the script's own metamethods.
+        local raising = setmetatable({}, {__tostring = function() error("raised by __tostring") end})
+        for _, case in ipairs {
+            {"Gadget.Narrow takes (integer from 0 to 255), not (integer 256)", Gadget.Narrow, 256},
+            {"integer from -2147483648 to 2147483647 expected, got integer 4294967296", function() gadget.grid = {{1 << 32}} end},
+            {"Gadget._hidden takes integer from -2147483648 to 2147483647, not number 1E+100", function() gadget._hidden = 1e100 end},
+            {"Gadget has no field named by table", function() gadget[raising] = 1 end},
+            {"Gadget has no field named by nil", function() gadget[nil] = 1 end},
+        } do check.fails(table.unpack(case)) end
+
         gadget.callback = function() error("raised in Lua") end
         check.fails("raised in Lua", gadget.Fire, gadget, 1)
         gadget.callback = function(n) return gadget:Fire(n) end
