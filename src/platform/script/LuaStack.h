@@ -15,8 +15,12 @@ int Entry(lua_State* state) {
     } catch (const std::exception& error) {
         lua_settop(state, 0);
         luaL_where(state, 1);
-        lua_pushstring(state, error.what());
-        lua_concat(state, 2);
+        // An error raised on this line that came back through native code names the line already.
+        const std::string_view message = error.what();
+        if (message.starts_with(lua_tostring(state, 1)))
+            lua_pop(state, 1);
+        lua_pushlstring(state, message.data(), message.size());
+        lua_concat(state, lua_gettop(state));
     }
     return lua_error(state);
 }

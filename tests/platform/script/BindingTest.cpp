@@ -130,6 +130,13 @@ TEST(Binding, MisuseIsALuaError) {
         check.fails("raised in Lua", gadget.Fire, gadget, 1)
         gadget.callback = function(n) return gadget:Fire(n) end
         check.fails("stack overflow", gadget.Fire, gadget, 1)
+        local depth = 0
+        gadget.callback = function(n)
+            depth = depth + 1
+            return depth < 5 and gadget:Fire(n) or error("deep")
+        end
+        local _, message = pcall(gadget.Fire, gadget, 1)
+        check.equal(select(2, message:match("^[^\n]*"):gsub("test:%d+: ", "")), 1)
 
         local object = native.SceneObject()
         local transform = object.transform
