@@ -2,7 +2,7 @@
 #include "platform/object/Format.h"
 #include "support/Script.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace Vesk {
 namespace {
@@ -187,6 +187,22 @@ TEST(Binding, FinalizersAtTheCloseAreHandedNoNativeValue) {
         EXPECT_EQ(Gadget::total, 1) << reach;
         EXPECT_EQ(listener->HolderCount(), 2) << reach;
     }
+}
+
+// A damaged precompiled chunk crashes the VM that runs it, so every way in takes text only.
+TEST(Binding, PrecompiledChunksAreRefused) {
+    const Ref<LuaVm> vm = New<LuaVm>();
+    const std::string chunk = vm->DoString("return string.dump(function() return 1 end)").front().Get<std::string>();
+    vm->AddLoader([&](const std::string&) { return std::optional(ToBytes(chunk)); });
+
+    for (const auto& load : std::initializer_list<std::function<void()>>{
+             [&] { vm->DoString(chunk); },
+             [&] { vm->DoString("require 'precompiled'"); },
+             [&] { LuaVm::CheckSyntax(chunk, "precompiled.lua"); },
+         }) {
+        EXPECT_THAT([&] { load(); }, testing::ThrowsMessage<LuaError>(testing::HasSubstr("binary chunk")));
+    }
+    vm->Dispose();
 }
 
 } // namespace
