@@ -68,6 +68,8 @@ do
     check.equal(json.encode(json.decode(text)), text)
     check.equal(json.encode({[1] = "a", [3] = "c"}), '{"1":"a","3":"c"}')
     assert(select(2, json.decode("{")) and select(2, json.decode(("["):rep(100000))))
+    local deepest = ("["):rep(201) .. ("]"):rep(201)
+    check.equal({json.encode(json.decode(deepest)), select(2, json.decode("[" .. deepest .. "]"))}, {deepest, "The JSON text is nested too deeply"})
     local loop = {}
     loop[1] = loop
     check.fails("holds itself", json.encode, loop)

@@ -6,7 +6,8 @@
 namespace Vesk::Lua {
 namespace {
 
-constexpr int maxDepth = 128;
+/// As deep as the reader goes, so that whatever was read can be written again.
+constexpr int maxDepth = 200;
 
 /// Marks decoded arrays, so that an empty one is encoded as an array again.
 constexpr const char* arrayMark = "rapidjson.array";
