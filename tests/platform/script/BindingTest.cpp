@@ -195,12 +195,13 @@ TEST(Binding, PrecompiledChunksAreRefused) {
     const std::string chunk = vm->DoString("return string.dump(function() return 1 end)").front().Get<std::string>();
     vm->AddLoader([&](const std::string&) { return std::optional(ToBytes(chunk)); });
 
-    for (const auto& load : std::initializer_list<std::function<void()>>{
-             [&] { vm->DoString(chunk); },
-             [&] { vm->DoString("require 'precompiled'"); },
-             [&] { LuaVm::CheckSyntax(chunk, "precompiled.lua"); },
+    for (const auto& [load, name] : std::initializer_list<std::pair<std::function<void()>, const char*>>{
+             {[&] { vm->DoString(chunk, "=given"); }, "given"},
+             {[&] { vm->DoString("require 'module.name'"); }, "module.name"},
+             {[&] { LuaVm::CheckSyntax(chunk, "packed.lua"); }, "packed.lua"},
          }) {
-        EXPECT_THAT([&] { load(); }, testing::ThrowsMessage<LuaError>(testing::HasSubstr("binary chunk")));
+        EXPECT_THAT(load, testing::ThrowsMessage<LuaError>(
+                              testing::HasSubstr(Format("{0}: a precompiled chunk, where only script text", name))));
     }
     vm->Dispose();
 }
