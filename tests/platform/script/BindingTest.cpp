@@ -109,6 +109,8 @@ TEST(Binding, MisuseIsALuaError) {
         check.fails("not (Vector3)", gadget.Kind, native.Vector3())
         check.fails("Listener is none", Gadget.Tell, nil)
         check.fails("no method 'Hear'", Gadget.Tell, {})
+        check.fails("The method 'Hear' gave string where integer from -2147483648 to 2147483647 is expected", Gadget.Tell,
+            {Hear = function() return "5" end})
         check.fails("thrown in C++", Gadget.Throw)
         check.fails("cannot be constructed", native.Turret)
         check.fails("has no field 'typo'", function() gadget.typo = 1 end)
@@ -126,6 +128,8 @@ TEST(Binding, MisuseIsALuaError) {
             {"Gadget has no field named by nil", function() gadget[nil] = 1 end},
         } do check.fails(table.unpack(case)) end
 
+        gadget.callback = function() end
+        check.fails("A callback gave nil where integer from -2147483648 to 2147483647 is expected", gadget.Fire, gadget, 1)
         gadget.callback = function() error("raised in Lua") end
         check.fails("raised in Lua", gadget.Fire, gadget, 1)
         gadget.callback = function(n) return gadget:Fire(n) end
