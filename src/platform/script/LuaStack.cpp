@@ -295,7 +295,9 @@ bool TryRead(lua_State* state, int index, const Type& type, void* address) {
 
 void Read(lua_State* state, int index, const Type& type, void* address) {
     if (!TryRead(state, index, type, address))
-        throw ArgumentError(Format("{0} expected, got {1}", DescribeType(type), DescribeValue(state, index)));
+        throw ArgumentError(Format("{0} expected, got {1}",
+                                   lua_type(state, index) == LUA_TNUMBER ? DescribeType(type) : type.name,
+                                   DescribeValue(state, index)));
 }
 
 void Push(lua_State* state, const Type& type, const void* address) {
@@ -337,12 +339,13 @@ void Push(lua_State* state, const Type& type, const void* address) {
 }
 
 std::string DescribeType(const Type& type) {
+    // Every integer is a Lua integer, so only the range tells a script why 256 does not fit.
     if (type.kind != TypeKind::Integer || type.size >= sizeof(int64_t))
         return type.name;
-    const int bits = int(type.size) * 8;
-    const int64_t lowest = type.isSigned ? -(int64_t(1) << (bits - 1)) : 0;
-    const int64_t highest = (int64_t(1) << (type.isSigned ? bits - 1 : bits)) - 1;
-    return Format("{0} {1} to {2}", type.name, lowest, highest);
+    const int bits = static_cast<int>(type.size) * 8;
+    const int64_t least = type.isSigned ? -(int64_t{1} << (bits - 1)) : 0;
+    const int64_t most = (int64_t{1} << (bits - type.isSigned)) - 1;
+    return Format("{0} from {1} to {2}", type.name, least, most);
 }
 
 std::string DescribeValue(lua_State* state, int index) {

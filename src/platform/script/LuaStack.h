@@ -15,8 +15,12 @@ int Entry(lua_State* state) {
     } catch (const std::exception& error) {
         lua_settop(state, 0);
         luaL_where(state, 1);
-        lua_pushstring(state, error.what());
-        lua_concat(state, 2);
+        // An error raised on this line that came back through native code names the line already.
+        const std::string_view message = error.what();
+        if (message.starts_with(lua_tostring(state, 1)))
+            lua_pop(state, 1);
+        lua_pushlstring(state, message.data(), message.size());
+        lua_concat(state, lua_gettop(state));
     }
     return lua_error(state);
 }
@@ -36,8 +40,7 @@ void Push(lua_State* state, const Type& type, const void* address);
 
 /// What the value is, for an error message: "nil", "integer", "Vector3".
 std::string DescribeValue(lua_State* state, int index);
-/// What a parameter or field takes, for an error message: its name, and for an integer narrower than 64 bits the
-/// range that fits, "integer 0 to 255".
+/// What a value of the type must be, for an error message: "Vector3", or "integer from 0 to 255" for a narrow integer.
 std::string DescribeType(const Type& type);
 
 template <class T>

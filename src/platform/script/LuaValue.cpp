@@ -1,5 +1,6 @@
 #include "platform/script/LuaValue.h"
 
+#include "platform/object/Format.h"
 #include "platform/script/LuaStack.h"
 #include "platform/script/LuaVm.h"
 #include "platform/tasks/Routine.h"
@@ -52,7 +53,11 @@ void LuaValue::Call(std::string_view method, std::span<const TypedValue> argumen
         if (!resultType ||
             (lua_isnil(state, 1) && (resultType->kind == TypeKind::Bool || resultType == &TypeOf<Routine>())))
             return;
-        Lua::Read(state, 1, *resultType, result);
+        // Raised far from the function that returned it, so the message names that function.
+        if (!Lua::TryRead(state, 1, *resultType, result))
+            throw ArgumentError(Format("{0} gave {1} where {2} is expected",
+                                       method.empty() ? std::string("A callback") : Format("The method '{0}'", method),
+                                       Lua::DescribeValue(state, 1), Lua::DescribeType(*resultType)));
     };
     // Passed by reference, so that a per-frame callback allocates nothing.
     _vm->Protected(std::cref(call));

@@ -26,9 +26,20 @@ int AddTraceback(lua_State* state) {
     return 1;
 }
 
+/// Scripts are text. Lua trusts a precompiled chunk blindly, and a damaged one crashes the VM that runs it.
+constexpr const char* TextOnly = "t";
+
+/// Lua's own refusal does not say which chunk it was.
+void RefusePrecompiled(std::string_view code, std::string_view name) {
+    if (code.starts_with(LUA_SIGNATURE))
+        throw LuaError(Format("{0}: a precompiled chunk, where only script text is loaded",
+                              name.substr(name.starts_with('@') || name.starts_with('='))));
+}
+
 void LoadChunk(lua_State* state, std::string_view code, const std::string& name) {
     code = WithoutByteOrderMark(code);
-    if (luaL_loadbuffer(state, code.data(), code.size(), name.c_str()) != LUA_OK)
+    RefusePrecompiled(code, name);
+    if (luaL_loadbufferx(state, code.data(), code.size(), name.c_str(), TextOnly) != LUA_OK)
         lua_error(state);
 }
 
@@ -82,9 +93,10 @@ void LuaVm::CheckSyntax(std::string_view code, const std::string& name) {
     if (!state)
         throw LuaError("not enough memory");
     code = WithoutByteOrderMark(code);
+    RefusePrecompiled(code, name);
     // A chunk name that starts with "=" stands in messages as it is, but cut to a few dozen bytes; so a short one
     // stands in for the whole name, which then takes its place.
-    if (luaL_loadbuffer(state.get(), code.data(), code.size(), "=?") != LUA_OK) {
+    if (luaL_loadbufferx(state.get(), code.data(), code.size(), "=?", TextOnly) != LUA_OK) {
         const std::string_view message = lua_tostring(state.get(), -1);
         throw LuaError(message.starts_with('?') ? name + std::string(message.substr(1)) : std::string(message));
     }

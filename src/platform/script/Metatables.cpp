@@ -126,10 +126,17 @@ int Index(lua_State* state) {
     return 1;
 }
 
+/// Names a key without running the script's own `__tostring`, which may raise.
+std::string DescribeKey(lua_State* state, int index) {
+    if (lua_type(state, index) == LUA_TSTRING)
+        return Format("'{0}'", Get<std::string_view>(state, index));
+    return "named by " + DescribeValue(state, index);
+}
+
 int Assign(lua_State* state) {
     lua_pushvalue(state, 2);
     if (lua_rawget(state, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA)
-        throw ArgumentError(Format("{0} has no field '{1}'", Upvalue<Type>(state, 2).name, Get<Any>(state, 2)));
+        throw ArgumentError(Format("{0} has no field {1}", Upvalue<Type>(state, 2).name, DescribeKey(state, 2)));
     const Field& field = *static_cast<const Field*>(lua_touserdata(state, -1));
     if (!field.set)
         throw ArgumentError(Format("{0}.{1} is read-only", field.owner->name, field.name));

@@ -2,7 +2,7 @@
 #include "platform/object/Format.h"
 #include "support/Script.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace Vesk {
 namespace {
@@ -103,23 +103,43 @@ TEST(Binding, MisuseIsALuaError) {
         local Gadget = native.Gadget
         check.fails("Gadget.Echo takes (integer), not (string)", Gadget.Echo, "1")
         check.fails("not (number 1.5)", Gadget.Echo, 1.5)
-        check.fails("Gadget.Narrow takes (integer 0 to 255), not (integer 256)", Gadget.Narrow, 256)
         check.fails("not ()", gadget.Kind)
         check.fails("not (userdata)", gadget.Kind, io.stdout)
         check.fails("not (Vector3)", gadget.Kind, native.Vector3())
         check.fails("Listener is none", Gadget.Tell, nil)
         check.fails("no method 'Hear'", Gadget.Tell, {})
+        check.fails("The method 'Hear' gave string where integer from -2147483648 to 2147483647 is expected", Gadget.Tell,
+            {Hear = function() return "5" end})
         check.fails("thrown in C++", Gadget.Throw)
         check.fails("cannot be constructed", native.Turret)
         check.fails("has no field 'typo'", function() gadget.typo = 1 end)
         check.fails("read-only", function() native.Vector3.zero = native.Vector3.one end)
         check.fails("needs an instance", function() return Gadget.grid end)
-        check.fails("integer -2147483648 to 2147483647 expected, got string", function() gadget.grid = {{"a"}} end)
+        check.fails("integer expected, got string", function() gadget.grid = {{"a"}} end)
 
+        -- The message names what was wrong without running the script's own metamethods.
+        local raising = setmetatable({}, {__tostring = function() error("raised by __tostring") end})
+        for _, case in ipairs {
+            {"Gadget.Narrow takes (integer from 0 to 255), not (integer 256)", Gadget.Narrow, 256},
+            {"integer from -2147483648 to 2147483647 expected, got integer 4294967296", function() gadget.grid = {{1 << 32}} end},
+            {"Gadget._hidden takes integer from -2147483648 to 2147483647, not number 1E+100", function() gadget._hidden = 1e100 end},
+            {"Gadget has no field named by table", function() gadget[raising] = 1 end},
+            {"Gadget has no field named by nil", function() gadget[nil] = 1 end},
+        } do check.fails(table.unpack(case)) end
+
+        gadget.callback = function() end
+        check.fails("A callback gave nil where integer from -2147483648 to 2147483647 is expected", gadget.Fire, gadget, 1)
         gadget.callback = function() error("raised in Lua") end
         check.fails("raised in Lua", gadget.Fire, gadget, 1)
         gadget.callback = function(n) return gadget:Fire(n) end
         check.fails("stack overflow", gadget.Fire, gadget, 1)
+        local depth = 0
+        gadget.callback = function(n)
+            depth = depth + 1
+            return depth < 5 and gadget:Fire(n) or error("deep")
+        end
+        local _, message = pcall(gadget.Fire, gadget, 1)
+        check.equal(select(2, message:match("^[^\n]*"):gsub("test:%d+: ", "")), 1)
 
         local object = native.SceneObject()
         local transform = object.transform
@@ -170,6 +190,23 @@ TEST(Binding, FinalizersAtTheCloseAreHandedNoNativeValue) {
         EXPECT_EQ(Gadget::total, 1) << reach;
         EXPECT_EQ(listener->HolderCount(), 2) << reach;
     }
+}
+
+// A damaged precompiled chunk crashes the VM that runs it, so every way in takes text only.
+TEST(Binding, PrecompiledChunksAreRefused) {
+    const Ref<LuaVm> vm = New<LuaVm>();
+    const std::string chunk = vm->DoString("return string.dump(function() return 1 end)").front().Get<std::string>();
+    vm->AddLoader([&](const std::string&) { return std::optional(ToBytes(chunk)); });
+
+    for (const auto& [load, name] : std::initializer_list<std::pair<std::function<void()>, const char*>>{
+             {[&] { vm->DoString(chunk, "=given"); }, "given"},
+             {[&] { vm->DoString("require 'module.name'"); }, "module.name"},
+             {[&] { LuaVm::CheckSyntax(chunk, "packed.lua"); }, "packed.lua"},
+         }) {
+        EXPECT_THAT(load, testing::ThrowsMessage<LuaError>(
+                              testing::HasSubstr(Format("{0}: a precompiled chunk, where only script text", name))));
+    }
+    vm->Dispose();
 }
 
 } // namespace

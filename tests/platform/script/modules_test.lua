@@ -42,6 +42,13 @@ do -- pb agrees with protoc byte for byte.
     check.fails("no valid game.Hero", pb.decode, "game.Hero", expected:sub(1, -2))
     check.fails("unknown message type", pb.decode, "game.Villain", "")
     check.fails("no valid", pb.load, "\255")
+    -- What a reader would refuse, or take for something else, is refused when it is written.
+    for _, case in ipairs {
+        {"game.Hero.name is no valid UTF-8", {name = "\255"}},
+        {"game.Hero.BagEntry.key is no valid UTF-8", {bag = {["\255"] = 1}}},
+        {"game.Hero.job", {job = "MAGE\0"}},
+    } do check.fails(case[1], pb.encode, "game.Hero", case[2]) end
+    check.equal({pb.decode("game.Hero", pb.encode("game.Hero", {blob = "\255"})).blob, pb.enum("game.Job", "MAGE\0")}, {"\255"})
 
     local conv, buffer = require "pb.conv", require("pb.buffer")()
     buffer:varint(3 << 3)
@@ -61,11 +68,15 @@ do
     check.equal(json.encode(json.decode(text)), text)
     check.equal(json.encode({[1] = "a", [3] = "c"}), '{"1":"a","3":"c"}')
     assert(select(2, json.decode("{")) and select(2, json.decode(("["):rep(100000))))
+    local deepest = ("["):rep(201) .. ("]"):rep(201)
+    check.equal({json.encode(json.decode(deepest)), select(2, json.decode("[" .. deepest .. "]"))}, {deepest, "The JSON text is nested too deeply"})
     local loop = {}
     loop[1] = loop
     check.fails("holds itself", json.encode, loop)
     check.fails("no form", json.encode, {print})
     check.fails("no form", json.encode, 0 / 0)
+    check.fails("no form for Vector3", json.encode, {require("native").Vector3()})
+    check.fails('two keys of a table both give the name "1"', json.encode, {[1] = "a", ["1"] = "b"})
 end
 
 do
@@ -73,12 +84,16 @@ do
     ffi.cdef [[
         int abs(int); double ldexp(double x, int exponent); float fabsf(float);
         long long atoll(const char* text); char *strchr(const char *, int); int GetResKey(int index); void absent(void);
+        int isdigit(unsigned char);
     ]]
     check.equal({ffi.C.abs(-3), ffi.C.ldexp(1.5, 2), ffi.C.fabsf(-0.5)}, {3, 6, 0.5})
     check.equal(ffi.C.atoll("-9007199254740993"), -9007199254740993)
     check.equal({ffi.string(ffi.C.strchr("key=value", 61)), ffi.C.strchr("key", 61)}, {"=value"})
     check.equal(ffi.load("deskey").GetResKey(0), ("v"):byte())
     check.fails("takes 1 arguments", ffi.C.abs)
+    check.equal({ffi.C.abs(-2147483647), ffi.C.isdigit(255) == 0}, {2147483647, true})
+    check.fails("4294967296, which lies outside -2147483648 to 2147483647", ffi.C.abs, 1 << 32)
+    check.fails("256, which lies outside 0 to 255", ffi.C.isdigit, 256)
     check.fails("has no function", function() return ffi.C.absent end)
     check.fails("not been declared", function() return ffi.C.puts end)
     check.fails("cannot read", ffi.cdef, "int printf(const char*, ...);")

@@ -109,7 +109,21 @@ Slot ReadArgument(lua_State* state, int index, const ffi_type* type) {
         return {.single = static_cast<float>(luaL_checknumber(state, index))};
     if (type == &ffi_type_double)
         return {.number = luaL_checknumber(state, index)};
-    return {.integer = type == &boolType ? lua_toboolean(state, index) : luaL_checkinteger(state, index)};
+    if (type == &boolType)
+        return {.integer = lua_toboolean(state, index)};
+    // The callee would see only the low bytes of a wider value: 2^32 would reach an int as 0.
+    const lua_Integer value = luaL_checkinteger(state, index);
+    if (type->size < sizeof(int64_t)) {
+        const bool isSigned =
+            type->type == FFI_TYPE_SINT8 || type->type == FFI_TYPE_SINT16 || type->type == FFI_TYPE_SINT32;
+        const int bits = static_cast<int>(type->size) * 8;
+        const int64_t least = isSigned ? -(int64_t{1} << (bits - 1)) : 0;
+        const int64_t most = (int64_t{1} << (bits - isSigned)) - 1;
+        if (value < least || value > most)
+            throw ArgumentError(
+                Format("ffi: argument {0} is {1}, which lies outside {2} to {3}", index, value, least, most));
+    }
+    return {.integer = value};
 }
 
 int PushResult(lua_State* state, const ffi_type* type, Slot result) {

@@ -6,7 +6,8 @@
 namespace Vesk::Lua {
 namespace {
 
-constexpr int maxDepth = 128;
+/// As deep as the reader goes, so that whatever was read can be written again.
+constexpr int maxDepth = 200;
 
 /// Marks decoded arrays, so that an empty one is encoded as an array again.
 constexpr const char* arrayMark = "rapidjson.array";
@@ -84,6 +85,9 @@ Json TableToJson(lua_State* state, int depth) {
         lua_pop(state, 1);
     }
     std::ranges::sort(members, {}, &Json::Member::name);
+    // The key 1 and the key "1" would both be written as "1", and a reader would keep only one of them.
+    if (const auto twin = std::ranges::adjacent_find(members, {}, &Json::Member::name); twin != members.end())
+        throw ArgumentError(Format("rapidjson: two keys of a table both give the name \"{0}\"", twin->name));
     return members;
 }
 
@@ -100,7 +104,7 @@ Json PopJson(lua_State* state, int depth) {
     else if (lua_istable(state, -1))
         value = TableToJson(state, depth);
     else if (!lua_isnil(state, -1) && !(lua_islightuserdata(state, -1) && !lua_touserdata(state, -1)))
-        throw ArgumentError(Format("rapidjson: JSON has no form for {0}", luaL_tolstring(state, -1, nullptr)));
+        throw ArgumentError(Format("rapidjson: JSON has no form for {0}", DescribeValue(state, -1)));
     lua_pop(state, 1);
     return value;
 }

@@ -105,7 +105,7 @@ private:
         case FieldDescriptor::CPPTYPE_BOOL:
             return store(&R::SetBool, &R::AddBool, Value<bool>(field));
         case FieldDescriptor::CPPTYPE_STRING:
-            return store(&R::SetString, &R::AddString, Value<std::string>(field));
+            return store(&R::SetString, &R::AddString, Text(field));
         case FieldDescriptor::CPPTYPE_ENUM:
             return store(&R::SetEnumValue, &R::AddEnumValue, Enumerator(field));
         case FieldDescriptor::CPPTYPE_MESSAGE:
@@ -123,10 +123,23 @@ private:
         return value;
     }
 
+    /// A reader of a proto3 schema refuses a text field that is no valid UTF-8, so the writer refuses it as well.
+    std::string Text(const FieldDescriptor* field) {
+        std::string text = Value<std::string>(field);
+        if (field->type() == FieldDescriptor::TYPE_STRING &&
+            field->file()->syntax() == pb::FileDescriptor::SYNTAX_PROTO3 &&
+            !pb::internal::IsStructurallyValidUTF8(text))
+            throw ArgumentError(
+                Format("pb: the text for the field {0} is no valid UTF-8 (a bytes field takes any bytes)",
+                       field->full_name()));
+        return text;
+    }
+
     int Enumerator(const FieldDescriptor* field) {
         if (lua_type(_state, -1) != LUA_TSTRING)
             return Value<int32_t>(field);
-        const pb::EnumValueDescriptor* value = field->enum_type()->FindValueByName(lua_tostring(_state, -1));
+        // By the whole name: a name with a zero byte in it is no enumerator.
+        const pb::EnumValueDescriptor* value = field->enum_type()->FindValueByName(std::string(CheckText(_state, -1)));
         Expect(value, field);
         return value->number();
     }
@@ -272,8 +285,8 @@ int Enum(lua_State* state) {
         throw ArgumentError(Format("pb: unknown enumeration '{0}'", name));
 
     const bool isName = lua_type(state, 2) == LUA_TSTRING;
-    const pb::EnumValueDescriptor* value =
-        isName ? type->FindValueByName(lua_tostring(state, 2)) : type->FindValueByNumber(Get<int32_t>(state, 2));
+    const pb::EnumValueDescriptor* value = isName ? type->FindValueByName(std::string(CheckText(state, 2)))
+                                                  : type->FindValueByNumber(Get<int32_t>(state, 2));
     if (!value)
         lua_pushnil(state);
     else if (isName)
