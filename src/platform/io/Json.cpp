@@ -82,13 +82,18 @@ Json Json::Parse(std::string_view text) {
     constexpr unsigned flags = kParseIterativeFlag | kParseCommentsFlag | kParseTrailingCommasFlag;
 
     text = WithoutByteOrderMark(text);
+    const auto fail = [text](size_t offset, std::string_view what) {
+        const std::string_view before = text.substr(0, offset);
+        return DataError(Format("line {0}, column {1}: {2}", std::ranges::count(before, '\n') + 1,
+                                before.size() - before.rfind('\n'), what));
+    };
+    // The parser takes a zero byte for the end of the text, and would take what follows it for nothing.
+    if (const size_t zero = text.find('\0'); zero != text.npos)
+        throw fail(zero, "A zero byte, which no JSON text holds.");
     Document document;
     if (!document.Parse<flags>(text.empty() ? "" : text.data(), text.size()).HasParseError())
         return Convert(document, 0);
-
-    const std::string_view before = text.substr(0, document.GetErrorOffset());
-    throw DataError(Format("line {0}, column {1}: {2}", std::ranges::count(before, '\n') + 1,
-                           before.size() - before.rfind('\n'), GetParseError_En(document.GetParseError())));
+    throw fail(document.GetErrorOffset(), GetParseError_En(document.GetParseError()));
 }
 
 Json Json::TryParse(std::string_view text) {

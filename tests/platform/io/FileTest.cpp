@@ -4,6 +4,7 @@
 #include "platform/device/Preferences.h"
 #include "platform/io/Json.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,6 +32,18 @@ TEST(Json, KeepsOrderAndIntegersAndSurvivesDeepNesting) {
     const std::string text = R"({"z":9007199254740993,"a":[1.5,"中\n",null,true]})";
     EXPECT_EQ(Json::Parse(text).ToString(), text);
     EXPECT_THROW(Json::Parse(std::string(100'000, '[') + std::string(100'000, ']')), DataError);
+}
+
+TEST(Json, RefusesTextAfterAZeroByte) {
+    using namespace std::string_literals;
+    for (const std::string& text : {"[1]\0garbage"s, "{\"a\":\"b\0c\"}"s, "\0"s}) {
+        try {
+            Json::Parse(text);
+            ADD_FAILURE() << "parsed " << text.size() << " bytes holding a zero byte";
+        } catch (const DataError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr("zero byte"));
+        }
+    }
 }
 
 TEST(Preferences, OutliveTheRun) {
