@@ -5,6 +5,7 @@
 #include "battle/actors/StateLegUtil.h"
 #include "core/logging/ZLogger.h"
 #include "platform/animation/Animator.h"
+#include "platform/object/Format.h"
 #include "platform/scene/SceneObject.h"
 #include "world/pool/DuckLoadMgr.h"
 
@@ -272,6 +273,9 @@ void AnimLeg::RemReplace(int hash, int toChangeHash) {
 }
 
 void AnimLeg::SetMixValue(float value, float time) {
+    // Unchecked, a value that is no number reaches the animator, and an endless time is a blend that never ends.
+    if (!std::isfinite(value) || !std::isfinite(time))
+        throw ArgumentError(Format("A blend's value and time must be finite, not {0} and {1}", value, time));
     if (!_animReady) {
         _cMixValue = value;
         _mixValue = -1;

@@ -55,6 +55,7 @@ public:
     void ClearReplace() { _replacements.clear(); }
 
     /// Blends toward standing (0) or walking (1) over `time` seconds, in ticks of `CatDefine::framePerSecond`.
+    /// Throws ArgumentError for a value or time that is not finite.
     void SetMixValue(float value, float time);
     void SetAnimSpeed(float speed);
     void FreezeSpeed();

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Vesk {
 namespace {
 
@@ -79,6 +81,23 @@ TEST_F(AnimLegTest, BlendsInWholeTicksAndShowsTheFramesBetween) {
     EXPECT_EQ(values, (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
     leg->SetMixValue(0, 0);
     EXPECT_EQ(animator->GetFloat("speed"), 0);
+}
+
+TEST_F(AnimLegTest, ABlendOfNumbersThatAreNotFiniteIsRefusedAndTheRunningOneGoesOn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> refused[] = {{nan, 0.2f}, {inf, 0.2f}, {-inf, 0}, {1, nan}, {1, inf}, {0, -inf}};
+    // Unbound, the value would wait for the controller; bound, it would go to the animator or blend for ever.
+    lion->SetMixValue(0.5f, 0);
+    for (const auto& [value, time] : refused)
+        EXPECT_THROW(lion->SetMixValue(value, time), ArgumentError) << value << " over " << time;
+    leg->Bind(animator, controller);
+    EXPECT_EQ(animator->GetFloat("speed"), 0.5f);
+    lion->SetMixValue(1, 0.1f);
+    leg->Update();
+    for (const auto& [value, time] : refused)
+        EXPECT_THROW(lion->SetMixValue(value, time), ArgumentError) << value << " over " << time;
+    leg->Update();
+    EXPECT_EQ(animator->GetFloat("speed"), 1) << "the blend of two ticks ended on time";
 }
 
 TEST_F(AnimLegTest, AStateAskedForEarlyPlaysWhenBound) {
