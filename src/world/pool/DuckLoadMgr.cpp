@@ -185,7 +185,20 @@ Ref<DuckItem> DuckLoadMgr::GetDuckItem() {
     return TakeFree(_duckItemList);
 }
 
+namespace {
+
+/// A record or handle still in use, handed out again, would serve two requesters at once: the next taker's binding
+/// would take the first one's objects away.
+void CheckFree(bool inUse, std::string_view what, std::string_view giveBack) {
+    if (inUse)
+        throw ArgumentError(Format("The {0} is still in use and cannot go back to the free list: {1}", what, giveBack));
+}
+
+} // namespace
+
 void DuckLoadMgr::RecycleDuckItem(const Ref<DuckItem>& duckItem) {
+    if (duckItem)
+        CheckFree(static_cast<bool>(duckItem->res()), "claim record", "its Dispose gives it back");
     // Queued twice, one record would go to two takers; the same holds for the handles below.
     if (duckItem && !Contains(_duckItemList, duckItem))
         _duckItemList.push_back(duckItem);
@@ -196,6 +209,8 @@ Ref<DuckResult> DuckLoadMgr::GetDuckResult() {
 }
 
 void DuckLoadMgr::RecycleDuckResult(const Ref<DuckResult>& duckResult) {
+    if (duckResult)
+        CheckFree(duckResult->inUse(), "requester handle", "its Del gives it back");
     if (duckResult && !Contains(_duckResultList, duckResult))
         _duckResultList.push_back(duckResult);
 }
@@ -205,6 +220,8 @@ Ref<SmallDuck> DuckLoadMgr::GetSmallDuck() {
 }
 
 void DuckLoadMgr::RecycleSmallDuck(const Ref<SmallDuck>& smallDuck) {
+    if (smallDuck)
+        CheckFree(smallDuck->inUse(), "one-shot requester", "its Del gives it back");
     if (smallDuck && !Contains(_smallList, smallDuck))
         _smallList.push_back(smallDuck);
 }

@@ -64,6 +64,8 @@ public:
     /// left alone. Throws for the cache root and the objects that hold it.
     PATCHABLE void RecycleEmptyGo(const Ref<SceneObject>& go);
 
+    /// The three returns below take only what was given back (by `Dispose` or `Del`), and throw ArgumentError for
+    /// what is still in use.
     PATCHABLE NO_SCRIPT Ref<DuckItem> GetDuckItem();
     PATCHABLE void RecycleDuckItem(const Ref<DuckItem>& duckItem);
     PATCHABLE NO_SCRIPT Ref<DuckResult> GetDuckResult();

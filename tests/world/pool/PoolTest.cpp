@@ -464,27 +464,34 @@ TEST_F(PoolTest, TheCacheRootAndWhatHoldsItAreNoEmptyObjectsToGiveBack) {
     DestroyImmediate(holder);
 }
 
-TEST_F(PoolTest, RecordsAndHandlesGivenBackTwiceGoToOneTaker) {
+TEST_F(PoolTest, RecordsAndHandlesGoBackOnlyOnceAndOnlyWhenFree) {
     struct Case {
         const char* name;
         std::function<Ref<Object>()> take;
         std::function<void(const Ref<Object>&)> giveBack;
         std::function<void(const Ref<Object>&)> release = [](const Ref<Object>&) {};
+        bool inUse = false;
     };
     const std::vector<Case> cases = {
         {"claim record", [] { return Ref<Object>(Pool().GetDuckItem()); },
          [](const Ref<Object>& o) { Pool().RecycleDuckItem(As<DuckItem>(o)); }},
         {"requester handle", [] { return Ref<Object>(Pool().GenDuckResult(nullptr, nullptr)); },
          [](const Ref<Object>& o) { Pool().RecycleDuckResult(As<DuckResult>(o)); },
-         [](const Ref<Object>& o) { As<DuckResult>(o)->Del(); }},
+         [](const Ref<Object>& o) { As<DuckResult>(o)->Del(); }, true},
         {"one-shot handle", [] { return Ref<Object>(Pool().SimpleLoad(nullptr, nullptr)); },
          [](const Ref<Object>& o) { Pool().RecycleSmallDuck(As<SmallDuck>(o)); },
-         [](const Ref<Object>& o) { As<SmallDuck>(o)->Del(); }},
+         [](const Ref<Object>& o) { As<SmallDuck>(o)->Del(); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Ref<Object> taken = c.take();
-        c.giveBack(taken);
+        if (c.inUse) {
+            // Handed out again, it would serve its live requester and the next taker at once.
+            EXPECT_THROW(c.giveBack(taken), ArgumentError);
+            c.release(taken);
+        } else {
+            c.giveBack(taken);
+        }
         c.giveBack(taken);
         // Nothing given back must not be handed out as a record.
         c.giveBack(nullptr);
