@@ -4,6 +4,7 @@
 #include "battle/actors/CatMgr.h"
 #include "battle/appearance/AvatarInfo.h"
 #include "battle/appearance/DisappearPro.h"
+#include "battle/appearance/MatUtil.h"
 #include "core/game/StrForCS.h"
 #include "core/logging/ZLogger.h"
 #include "platform/graphics/MeshRenderer.h"
@@ -62,10 +63,13 @@ void AvatarLeg::Crash(const std::string& log) {
 
 void AvatarLeg::Knock() {
     if (_load && _loading)
-        TakeOff();
+        TakeOff(_modelDr->load());
 }
 
-void AvatarLeg::TakeOff() {
+void AvatarLeg::TakeOff(bool modelLeaves) {
+    // Before the part's own material comes off: a look's clone on the body goes back to its pool, not to nothing.
+    if (_model && modelLeaves)
+        MatUtil::TakeOffLooks(_model);
     if (_render && _mat)
         _render->setSharedMaterial(nullptr);
     if (_mat) {
@@ -227,7 +231,7 @@ void AvatarLeg::Dispose() {
     _shader = 0;
     _shared = true;
     // The overrides come off the material before the record of them goes.
-    TakeOff();
+    TakeOff(true);
     _setShaderIntList.reset();
     if (_modelDr)
         _modelDr->Dispose();
@@ -240,7 +244,7 @@ void AvatarLeg::Del() {
     if (!_modelDr)
         return;
     const Ref self(this);
-    TakeOff();
+    TakeOff(true);
     _setShaderIntList.reset();
     _iLoad = nullptr;
     if (const Ref<DuckResult> handle = std::exchange(_modelDr, nullptr))

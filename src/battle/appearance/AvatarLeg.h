@@ -67,7 +67,8 @@ public:
 
 private:
     void _Done();
-    void TakeOff();
+    /// Takes the part's material and fades off its model, and, when the model goes back to the pool, any look's clones.
+    void TakeOff(bool modelLeaves);
     Ref<Material> Variant() const;
     void Measure(AvatarInfo& info) const;
 

@@ -112,7 +112,7 @@ std::vector<Ref<SkinnedMeshRenderer>> MatUtil::ExChangeTo(int index, const Ref<S
                 continue;
             }
             clones.push_back(exchange.GetExchangeMat(material->name(), material->GetTexture("_MainTex")));
-            _lookClones[clones.back()] = material;
+            _lookClones[clones.back()] = {material, Ref(&exchange)};
         }
         renderer->setSharedMaterials(clones);
     }
@@ -133,11 +133,32 @@ void MatUtil::ExChangeToOrigin(int index, const std::vector<Ref<SkinnedMeshRende
                 originals.push_back(clone);
                 continue;
             }
-            originals.push_back(look->second);
+            originals.push_back(look->second.origin);
             _lookClones.erase(look);
             exchange.RecycleMat(clone);
         }
         renderer->setSharedMaterials(originals);
+    }
+}
+
+void MatUtil::TakeOffLooks(const Ref<SceneObject>& go) {
+    if (_lookClones.empty() || !go)
+        return;
+    for (const Ref<SkinnedMeshRenderer>& renderer : go->GetComponentsInChildren<SkinnedMeshRenderer>(true)) {
+        std::vector<Ref<Material>> worn = renderer->sharedMaterials();
+        bool changed = false;
+        for (Ref<Material>& slot : worn) {
+            const auto look = slot ? _lookClones.find(slot) : _lookClones.end();
+            if (look == _lookClones.end())
+                continue;
+            const Ref<Material> clone = std::exchange(slot, look->second.origin);
+            const Ref<ExchangeMat> exchange = look->second.exchange;
+            _lookClones.erase(look);
+            exchange->RecycleMat(clone);
+            changed = true;
+        }
+        if (changed)
+            renderer->setSharedMaterials(worn);
     }
 }
 

@@ -53,6 +53,9 @@ public:
     /// Puts back on each slot the material that its clone replaced, and frees the clones. A slot that wears no clone of
     /// a look, as after a first way back, keeps what it wears.
     PATCHABLE static void ExChangeToOrigin(int index, const std::vector<Ref<SkinnedMeshRenderer>>& list);
+    /// The way back for every skinned renderer under `go`, whatever look its clones come from: for a model that goes
+    /// back to the pool while its wearer shows a look, so that its next wearer does not show it.
+    NO_SCRIPT static void TakeOffLooks(const Ref<SceneObject>& go);
 
     /// Through the one shared block, which carries every value set on it so far.
     PATCHABLE static void SetRimValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, float value);
@@ -111,7 +114,12 @@ private:
     /// The clones of the looks that `ExChangeTo` handed out and `ExChangeToOrigin` has not yet had back, each with the
     /// material it replaced. Kept by clone, not by name: characters' private copies share their material's name, and
     /// one character's way back must not hand it another's copy.
-    static inline std::unordered_map<Ref<Material>, Ref<Material>> _lookClones;
+    struct Look {
+        Ref<Material> origin;
+        /// Whose pool the clone goes back to.
+        Ref<ExchangeMat> exchange;
+    };
+    static inline std::unordered_map<Ref<Material>, Look> _lookClones;
     /// The part materials that `ChangeMatReplaceMainTex` made and has not yet destroyed.
     static inline std::vector<Ref<Material>> _partCopies;
     static void Done();
