@@ -25,6 +25,24 @@ bool HasNumberedChildren(const SceneObject& go) {
     return true;
 }
 
+/// What a holder may have changed on a copy goes back to the template's, so that the next holder, say in the next
+/// battle, gets it as a new instance would be: the name, the pose of the root, and the layers of the template's nodes.
+void LikeTemplate(SceneObject& copy, const SceneObject& original) {
+    copy.setLayer(original.layer());
+    const auto& mine = copy.children();
+    const auto& theirs = original.children();
+    for (size_t i = 0; i < std::min(mine.size(), theirs.size()); ++i)
+        if (mine[i] && theirs[i])
+            LikeTemplate(*mine[i], *theirs[i]);
+}
+
+void ResetToTemplate(SceneObject& copy, const SceneObject& original) {
+    copy.setName(original.name() + "(Clone)");
+    copy.transform()->setLocalRotation(original.transform()->localRotation());
+    copy.transform()->setLocalScale(original.transform()->localScale());
+    LikeTemplate(copy, original);
+}
+
 } // namespace
 
 DuckRes::DuckRes(std::string path, DuckLoadDict* dict, int resType)
@@ -66,9 +84,11 @@ void DuckRes::Dispose(const Ref<DuckItem>& item) {
     if (_isGo) {
         const Ref<SceneObject> go = As<SceneObject>(item->ob());
         const bool room = DuckDefine::cacheCount < DuckDefine::cacheMaxLimit || cacheCount() < prepareNum - doneCount();
-        if (_needCache && go && room)
+        if (_needCache && go && room) {
+            if (_go)
+                ResetToTemplate(*go, *_go);
             Park(go);
-        else if (go)
+        } else if (go)
             DestroyImmediate(go);
     }
     if (!_needCache && _waitList.empty() && _doneList.empty() && _cacheList.empty())

@@ -95,6 +95,31 @@ TEST_F(PoolTest, ASlotKeepsItsObjectUntilTheSwap) {
     r->handle->Del();
 }
 
+TEST_F(PoolTest, ACopyHandedOutAgainLooksAsANewOneWould) {
+    const Ref first = Requester::Asking(box);
+    Until([&] { return static_cast<bool>(first->handle->ob()); });
+    const Ref<SceneObject> copy = As<SceneObject>(first->handle->ob());
+    ASSERT_TRUE(copy);
+    const std::string name = copy->name();
+    // What its holder, a battle's actor or a script, may have left on it.
+    copy->setName("Hero of the last battle");
+    copy->setLayer(5);
+    copy->children().at(0)->setLayer(7);
+    copy->transform()->setLocalScale({3, 3, 3});
+    copy->transform()->setLocalRotation(Quaternion::Euler(0, 90, 0));
+    first->handle->Del();
+
+    const Ref next = Requester::Asking(box);
+    Until([&] { return static_cast<bool>(next->handle->ob()); });
+    ASSERT_EQ(next->handle->ob(), copy) << "the parked copy is served";
+    EXPECT_EQ(copy->name(), name);
+    EXPECT_EQ(copy->layer(), 0);
+    EXPECT_EQ(copy->children().at(0)->layer(), 0);
+    EXPECT_EQ(copy->transform()->localScale(), Vector3::one());
+    EXPECT_EQ(copy->transform()->localRotation(), Quaternion::identity());
+    next->handle->Del();
+}
+
 TEST_F(PoolTest, CallbacksMayGiveTheHandleBack) {
     // A failed entry that nobody claims any more is released by the next recycling tick of its shard, which may come
     // in the very frame that reports the failure. The holder's claim keeps the failure known for the second case.
