@@ -17,6 +17,7 @@
 #include "world/pool/DuckUtils.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace Vesk {
 
@@ -198,6 +199,9 @@ void Cat::setShakeVec(Vector3 shake) {
 }
 
 void Cat::SetFlyHeight(float flyHeight, bool atOnce) {
+    // A height that is no number would place the view nowhere, and an endless one would be eased toward for ever.
+    if (!std::isfinite(flyHeight))
+        throw ArgumentError(Format("A fly height must be finite, not {0}", flyHeight));
     if (atOnce) {
         _flyHeight = flyHeight;
         _toFlyHeight = -1;
@@ -493,13 +497,14 @@ void Cat::MoveToFlyHeight() {
     if (_toFlyHeight < 0)
         return;
     const float step = CatDefine::landSpeed;
+    // Far from 0 a float may have no room for the step: the height would stay and the ease never end, so it lands.
     if (_toFlyHeight > _flyHeight) {
-        if ((_toFlyHeight - _flyHeight) / step > 1)
+        if ((_toFlyHeight - _flyHeight) / step > 1 && _flyHeight + step != _flyHeight)
             _flyHeight += step;
         else
             _flyHeight = std::exchange(_toFlyHeight, -1);
     } else if (_toFlyHeight < _flyHeight) {
-        if ((_toFlyHeight - _flyHeight) / -step > 1)
+        if ((_toFlyHeight - _flyHeight) / -step > 1 && _flyHeight - step != _flyHeight)
             _flyHeight -= step;
         else
             _flyHeight = std::exchange(_toFlyHeight, -1);

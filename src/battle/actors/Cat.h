@@ -87,7 +87,8 @@ public:
     PROPERTY void setAngle(float angle);
     PROPERTY Vector3 shakeVec() const { return _shakeVec; }
     PROPERTY void setShakeVec(Vector3 shake);
-    /// At once, or eased by `CatDefine::landSpeed` each tick.
+    /// At once, or eased by `CatDefine::landSpeed` each tick; a step too small to change the height lands at once.
+    /// Throws ArgumentError for a height that is not finite.
     void SetFlyHeight(float flyHeight, bool atOnce);
     /// Turns the actor toward `camera`, tilted by `cameraAngle` degrees and lifted toward it by `bodyHeight`. None
     /// turns billboarding off.

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #define EXPECT_AT(actual, ...) EXPECT_LT(Vector3::Distance(actual, Vector3(__VA_ARGS__)), 1e-3f)
 
@@ -93,6 +94,33 @@ TEST_F(CatTest, TheFlyHeightEasesByTheLandingSpeed) {
     again->Update();
     again->SetBodyHeight(0);
     EXPECT_EQ(again->sceneObject()->transform()->position().y, 0);
+}
+
+TEST_F(CatTest, AFlyHeightFarFromTheGroundStillLandsAndOneNotFiniteIsRefused) {
+    const Ref<Transform> tr = cat->sceneObject()->transform();
+    // Past 2^30 a step of 90 is lost in the float's rounding: the ease stood still and never ended.
+    const struct {
+        float from, to;
+    } far[] = {{1e10f, 2e10f}, {2e10f, 1e10f}, {0, 3e38f}};
+    for (const auto& c : far) {
+        cat->SetFlyHeight(c.from, true);
+        cat->SetFlyHeight(c.to, false);
+        for (int tick = 0; tick < 3; ++tick)
+            cat->Update();
+        cat->SetBodyHeight(0);
+        if (c.from != 0)
+            EXPECT_EQ(tr->position().y, c.to) << c.from << " to " << c.to;
+        else
+            EXPECT_EQ(tr->position().y, 270) << "a step that counts is taken as ever";
+    }
+    cat->SetFlyHeight(5, true);
+    for (const float refused : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity()})
+        for (const bool atOnce : {true, false})
+            EXPECT_THROW(cat->SetFlyHeight(refused, atOnce), ArgumentError) << refused;
+    cat->Update();
+    cat->SetBodyHeight(0);
+    EXPECT_EQ(tr->position().y, 5);
 }
 
 TEST_F(CatTest, TheColliderIsMadeOnceAndSizedFromTheUnscaledBody) {
