@@ -27,7 +27,7 @@ DuckLoadMgr::DuckLoadMgr() {
         const Ref<SceneObject> go = SceneObject::Create("DuckEmpty");
         go->transform()->SetParent(_cachePool, false);
         go->transform()->setLocalPosition({0, 0, 0});
-        _emptyList.push_back(go);
+        _emptyList.Give(go);
     }
 }
 
@@ -132,7 +132,7 @@ Ref<SceneObject> DuckLoadMgr::GetEmptyGo() {
     // A spare destroyed while parked (by a holder that gave it back and went on using it, or with the cache root) is
     // dropped, not handed to the next view as its root.
     while (!_emptyList.empty()) {
-        Ref<SceneObject> go = TakeFirst(_emptyList);
+        Ref<SceneObject> go = _emptyList.Take();
         if (!go)
             continue;
         if (!go->activeSelf())
@@ -160,7 +160,7 @@ void DuckLoadMgr::RecycleEmptyGo(const Ref<SceneObject>& go) {
         return;
     }
     // Queued twice, one object would become the root of two views.
-    if (Contains(_emptyList, go))
+    if (_emptyList.Contains(go))
         return;
     // The next taker gets it as a fresh spare, not with the name, tag, layer or pose its last user gave it.
     go->setName("DuckEmpty");
@@ -171,14 +171,15 @@ void DuckLoadMgr::RecycleEmptyGo(const Ref<SceneObject>& go) {
     tr.setLocalPosition({0, 0, 0});
     tr.setLocalRotation(Quaternion::identity());
     tr.setLocalScale(Vector3::one());
-    _emptyList.push_back(go);
+    _emptyList.Give(go);
     if (!go->activeSelf())
         go->SetActive(true);
 }
 
 template <class T>
-Ref<T> DuckLoadMgr::TakeFree(std::deque<Ref<T>>& list) {
-    return list.empty() ? New<T>() : TakeFirst(list);
+Ref<T> DuckLoadMgr::TakeFree(FreeList<T>& list) {
+    Ref<T> spare = list.Take();
+    return spare ? spare : New<T>();
 }
 
 Ref<DuckItem> DuckLoadMgr::GetDuckItem() {
@@ -200,8 +201,7 @@ void DuckLoadMgr::RecycleDuckItem(const Ref<DuckItem>& duckItem) {
     if (duckItem)
         CheckFree(static_cast<bool>(duckItem->res()), "claim record", "its Dispose gives it back");
     // Queued twice, one record would go to two takers; the same holds for the handles below.
-    if (duckItem && !Contains(_duckItemList, duckItem))
-        _duckItemList.push_back(duckItem);
+    _duckItemList.Give(duckItem);
 }
 
 Ref<DuckResult> DuckLoadMgr::GetDuckResult() {
@@ -211,8 +211,7 @@ Ref<DuckResult> DuckLoadMgr::GetDuckResult() {
 void DuckLoadMgr::RecycleDuckResult(const Ref<DuckResult>& duckResult) {
     if (duckResult)
         CheckFree(duckResult->inUse(), "requester handle", "its Del gives it back");
-    if (duckResult && !Contains(_duckResultList, duckResult))
-        _duckResultList.push_back(duckResult);
+    _duckResultList.Give(duckResult);
 }
 
 Ref<SmallDuck> DuckLoadMgr::GetSmallDuck() {
@@ -222,8 +221,7 @@ Ref<SmallDuck> DuckLoadMgr::GetSmallDuck() {
 void DuckLoadMgr::RecycleSmallDuck(const Ref<SmallDuck>& smallDuck) {
     if (smallDuck)
         CheckFree(smallDuck->inUse(), "one-shot requester", "its Del gives it back");
-    if (smallDuck && !Contains(_smallList, smallDuck))
-        _smallList.push_back(smallDuck);
+    _smallList.Give(smallDuck);
 }
 
 Ref<Transform> DuckLoadMgr::CasterTransform() {

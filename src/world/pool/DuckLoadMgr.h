@@ -3,10 +3,10 @@
 #include "world/pool/DuckDefine.h"
 #include "world/pool/DuckLoadDict.h"
 #include "world/pool/DuckResult.h"
+#include "world/pool/FreeList.h"
 #include "world/pool/SmallDuck.h"
 
 #include <array>
-#include <deque>
 
 namespace Vesk {
 
@@ -82,7 +82,7 @@ public:
 
 private:
     template <class T>
-    static Ref<T> TakeFree(std::deque<Ref<T>>& list);
+    static Ref<T> TakeFree(FreeList<T>& list);
     void CheckId(int index) const;
 
     static inline Ref<DuckLoadMgr> _instance;
@@ -92,10 +92,10 @@ private:
     int _needPrepare = 0;
     Action _prepareAction;
     int _nowLoop = -1;
-    std::deque<Ref<SceneObject>> _emptyList;
-    std::deque<Ref<DuckItem>> _duckItemList;
-    std::deque<Ref<DuckResult>> _duckResultList;
-    std::deque<Ref<SmallDuck>> _smallList;
+    FreeList<SceneObject> _emptyList;
+    FreeList<DuckItem> _duckItemList;
+    FreeList<DuckResult> _duckResultList;
+    FreeList<SmallDuck> _smallList;
 };
 
 } // namespace Vesk
