@@ -287,8 +287,9 @@ void Cat::setClearRenderMaterial(bool clear) {
     if (clear) {
         _sharedMaterials.clear();
         for (const Ref<Renderer>& renderer : renderers) {
-            _sharedMaterials[renderer->sceneObject()] = renderer->sharedMaterials();
-            renderer->materials();
+            Worn& worn = _sharedMaterials[renderer->sceneObject()];
+            worn.shared = renderer->sharedMaterials();
+            worn.copies = renderer->materials();
         }
         return;
     }
@@ -299,11 +300,16 @@ void Cat::setClearRenderMaterial(bool clear) {
     _sharedMaterials.clear();
 }
 
-void Cat::GiveBackShared(Renderer& renderer, const std::vector<Ref<Material>>& shared) {
-    for (const Ref<Material>& copy : std::vector(renderer.sharedMaterials()))
-        if (copy && !Contains(shared, copy))
+void Cat::GiveBackShared(Renderer& renderer, const Worn& worn) {
+    // Only our copies go: a material that a part put on since belongs to the part's pool, which hands it out again.
+    std::vector<Ref<Material>> slots = renderer.sharedMaterials();
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (i < worn.copies.size() && i < worn.shared.size() && slots[i] && slots[i] == worn.copies[i])
+            slots[i] = worn.shared[i];
+    for (const Ref<Material>& copy : worn.copies)
+        if (copy && !Contains(worn.shared, copy))
             DestroyImmediate(copy);
-    renderer.setSharedMaterials(shared);
+    renderer.setSharedMaterials(slots);
 }
 
 void Cat::GiveBackLeftShared() {

@@ -183,8 +183,14 @@ protected:
     virtual void _Del();
     /// Releases the held transform.
     void LetGo();
-    /// Destroys our copies on a renderer and puts back its shared materials.
-    static void GiveBackShared(Renderer& renderer, const std::vector<Ref<Material>>& shared);
+    /// What a renderer wore when private materials were switched on, and the copies that replaced it.
+    struct Worn {
+        std::vector<Ref<Material>> shared;
+        std::vector<Ref<Material>> copies;
+    };
+    /// Destroys our copies on a renderer and puts back its shared materials where it still wears ours: a slot that a
+    /// part has given another material since, say the fade of a burn, keeps it.
+    static void GiveBackShared(Renderer& renderer, const Worn& worn);
     /// With private materials on, the parts that a new look swapped out, or a failure dropped, have gone back to the
     /// pool: their renderers get their shared materials back there, so that the next wearer does not wear our copies.
     void GiveBackLeftShared();
@@ -255,7 +261,7 @@ private:
     Vector3 _heldLocalPosition;
 
     bool _clearRenderMaterial = false;
-    std::unordered_map<Ref<SceneObject>, std::vector<Ref<Material>>> _sharedMaterials;
+    std::unordered_map<Ref<SceneObject>, Worn> _sharedMaterials;
 };
 
 } // namespace Vesk

@@ -330,6 +330,41 @@ TEST_F(SpawnTest, PrivateMaterialsDoNotGoBackToThePoolWithTheParts) {
     }
 }
 
+TEST_F(SpawnTest, AMaterialThatAPartPutsOnOverPrivateOnesStaysThePartsOwn) {
+    // The fade of a burn gives the body a copy from the material pool after the actor took private copies: it is the
+    // part's, not one of the actor's copies, whether they are switched off or the actor is given back.
+    const struct {
+        const char* what;
+        bool givenBack;
+    } cases[] = {{"private materials switched off", false}, {"the actor given back", true}};
+    for (const auto& c : cases) {
+        const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+        int loaded = 0;
+        Spawn(lion, hero, 0, brain, [&] { ++loaded; });
+        Until([&] { return loaded == 1; });
+        const Ref<SceneObject> model = lion->model();
+        const Ref<Renderer> body = model->GetComponentsInChildren<Renderer>(true).at(0);
+        lion->setClearRenderMaterial(true);
+        lion->SetBurn(skin, 1, 0.01f);
+        Frames(3);
+        const Ref<Material> fading = body->sharedMaterial();
+        ASSERT_TRUE(fading);
+        if (c.givenBack) {
+            lion->Del();
+            EXPECT_EQ(model->transform()->parent(), Pool().cachePool()) << c.what;
+            EXPECT_FALSE(body->sharedMaterial()) << c.what << ": a parked model wears nothing";
+        } else {
+            lion->setClearRenderMaterial(false);
+            EXPECT_EQ(body->sharedMaterial(), fading) << c.what;
+            const float alpha = fading->GetColor("_TintColor").a;
+            Frames(5);
+            EXPECT_LT(fading->GetColor("_TintColor").a, alpha) << c.what << ": the fade goes on";
+            lion->Del();
+        }
+        EXPECT_TRUE(fading) << c.what << ": the part's copy goes back to its pool";
+    }
+}
+
 TEST_F(SpawnTest, AModelThatGoesBackMidLookShowsItsOwnMaterialsToItsNextWearer) {
     const Ref rim = New<ExchangeMat>("rim", Action());
     rim->exchangeMat = New<Material>();
