@@ -406,7 +406,9 @@ void AnimLeg::SettleRequest(Animator& animator) {
 void AnimLeg::UpdateShow(float deltaTime) {
     if (!BlendRuns())
         return;
-    _mixFakeTimer += deltaTime;
+    // A step that is no number counts as none: added, it sent a blend value that was no number to the animator.
+    if (!std::isnan(deltaTime))
+        _mixFakeTimer += deltaTime;
     const float elapsed = _mixTimer + _mixFakeTimer;
     _cMixValue = elapsed >= _mixTime ? _mixValue : _fromMixValue + elapsed / _mixTime * (_mixValue - _fromMixValue);
     SendMix();

@@ -100,6 +100,19 @@ TEST_F(AnimLegTest, ABlendOfNumbersThatAreNotFiniteIsRefusedAndTheRunningOneGoes
     EXPECT_EQ(animator->GetFloat("speed"), 1) << "the blend of two ticks ended on time";
 }
 
+TEST_F(AnimLegTest, AFrameStepBelowZeroOrNotANumberSendsTheAnimatorNoBlendBeyondItsEnds) {
+    leg->Bind(animator, controller);
+    lion->SetMixValue(1, 0.2f);
+    leg->Update();
+    for (const float step : {-0.5f, -std::numeric_limits<float>::infinity()})
+        EXPECT_THROW(lion->UpdateShow(step), ArgumentError) << step;
+    EXPECT_EQ(animator->GetFloat("speed"), 0.25f);
+    lion->UpdateShow(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(animator->GetFloat("speed"), 0.25f) << "a step that is no number counts as none";
+    lion->UpdateShow(0.5f);
+    EXPECT_EQ(animator->GetFloat("speed"), 0.375f) << "the frames between ticks still show";
+}
+
 TEST_F(AnimLegTest, AStateAskedForEarlyPlaysWhenBound) {
     lion->SetAnim(attack, 2);
     lion->SetMixValue(1, 0.2f);
