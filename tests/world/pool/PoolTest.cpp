@@ -118,6 +118,23 @@ TEST_F(PoolTest, ACopyHandedOutAgainLooksAsANewOneWould) {
     EXPECT_EQ(copy->transform()->localScale(), Vector3::one());
     EXPECT_EQ(copy->transform()->localRotation(), Quaternion::identity());
     next->handle->Del();
+
+    // An effect whose holder showed its later stages and hid its first.
+    const int burst = StrForCS::AddStr("Effect/Skill/Burst");
+    const Ref shown = Requester::Asking(burst);
+    Until([&] { return static_cast<bool>(shown->handle->ob()); });
+    const Ref<SceneObject> effect = As<SceneObject>(shown->handle->ob());
+    for (const Ref<SceneObject>& stage : effect->children())
+        stage->SetActive(stage->name() != "1");
+    shown->handle->Del();
+    const Ref again = Requester::Asking(burst);
+    Until([&] { return static_cast<bool>(again->handle->ob()); });
+    ASSERT_EQ(again->handle->ob(), effect);
+    std::vector<bool> active;
+    for (const Ref<SceneObject>& stage : effect->children())
+        active.push_back(stage->activeSelf());
+    EXPECT_EQ(active, (std::vector<bool>{true, true, false, false}));
+    again->handle->Del();
 }
 
 TEST_F(PoolTest, CallbacksMayGiveTheHandleBack) {
