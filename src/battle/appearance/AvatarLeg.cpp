@@ -9,6 +9,7 @@
 #include "core/logging/ZLogger.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
+#include "platform/object/Format.h"
 #include "world/pool/DuckLoadMgr.h"
 #include "world/pool/DuckMat.h"
 #include "world/pool/DuckUtils.h"
@@ -219,6 +220,9 @@ void AvatarLeg::SetInt(const std::string& name, int value) {
 void AvatarLeg::SetBurn(int shader, float time, float delay) {
     // The fade switches to the shader when its delay ends, inside a frame, where a bad id could not be refused.
     Cat::CheckId("The shader", shader);
+    // A delay that is no number started the fade at once, and a time that is no number ended it there.
+    if (!std::isfinite(time) || std::isnan(delay))
+        throw ArgumentError(Format("A fade of {0} seconds after {1} seconds cannot be run", time, delay));
     if (_mat && _model)
         _model->AddComponent<DisappearPro>()->Init(Ref(this), shader, time, delay);
 }
