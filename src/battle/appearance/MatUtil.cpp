@@ -102,8 +102,12 @@ std::vector<Ref<SkinnedMeshRenderer>> MatUtil::ExChangeTo(int index, const Ref<S
             if (material)
                 ++wanted[material->name()];
     exchange.CheckServes(wanted);
-    // A clone that only this record holds can never be given back.
-    std::erase_if(_lookClones, [](const auto& look) { return look.first.identity()->HolderCount() == 1; });
+    // A clone that only this record holds can never be given back. The records are swept once they have doubled since
+    // the last sweep: a sweep at every exchange made a battle of thousands of actors cost as the square of them.
+    if (_lookClones.size() >= _lookSweepAt) {
+        std::erase_if(_lookClones, [](const auto& look) { return look.first.identity()->HolderCount() == 1; });
+        _lookSweepAt = std::max<size_t>(64, 2 * _lookClones.size());
+    }
     for (const Ref<SkinnedMeshRenderer>& renderer : renderers) {
         std::vector<Ref<Material>> clones;
         for (const Ref<Material>& material : renderer->sharedMaterials()) {

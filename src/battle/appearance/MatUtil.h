@@ -120,6 +120,7 @@ private:
         Ref<ExchangeMat> exchange;
     };
     static inline std::unordered_map<Ref<Material>, Look> _lookClones;
+    static inline size_t _lookSweepAt = 0;
     /// The part materials that `ChangeMatReplaceMainTex` made and has not yet destroyed.
     static inline std::vector<Ref<Material>> _partCopies;
     static void Done();
