@@ -246,15 +246,19 @@ Ref<Material> MatUtil::ChangeMatReplaceMainTex(const Ref<SceneObject>& go, const
             const Ref copy = New<Material>(material);
             copy->SetTexture("_MainTex", current ? current->GetTexture("_MainTex") : nullptr);
             renderer->setSharedMaterial(copy);
-            // Copies that only this list still holds can never be handed back; they go with the next one.
-            std::erase_if(_partCopies, [](const Ref<Material>& made) { return made.identity()->HolderCount() == 1; });
-            _partCopies.push_back(copy);
+            // Copies that only this record still holds can never be handed back; they go once the record has doubled
+            // since its last sweep, as the looks' records do.
+            if (_partCopies.size() >= _partSweepAt) {
+                std::erase_if(_partCopies,
+                              [](const Ref<Material>& made) { return made.identity()->HolderCount() == 1; });
+                _partSweepAt = std::max<size_t>(64, 2 * _partCopies.size());
+            }
+            _partCopies.insert(copy);
             return current;
         }
         renderer->setSharedMaterial(material);
         // Only a copy made here is destroyed: without a change first, the part wears a material that others share.
-        if (const auto made = std::ranges::find(_partCopies, current);
-            current != material && made != _partCopies.end()) {
+        if (const auto made = _partCopies.find(current); current != material && made != _partCopies.end()) {
             _partCopies.erase(made);
             current->SetTexture("_MainTex", nullptr);
             DestroyImmediate(current);

@@ -8,6 +8,7 @@
 #include "platform/object/Object.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Vesk {
 
@@ -122,7 +123,8 @@ private:
     static inline std::unordered_map<Ref<Material>, Look> _lookClones;
     static inline size_t _lookSweepAt = 0;
     /// The part materials that `ChangeMatReplaceMainTex` made and has not yet destroyed.
-    static inline std::vector<Ref<Material>> _partCopies;
+    static inline std::unordered_set<Ref<Material>> _partCopies;
+    static inline size_t _partSweepAt = 0;
     static void Done();
 
     static inline int _loadCount = 0;
