@@ -166,7 +166,23 @@ void Cat::DirTo(DetVector3 dir) {
     setDir(_ldir.value());
 }
 
+namespace {
+
+/// The view is placed from these at each refresh: one that is no number, or endless, would put the object nowhere.
+void CheckFinite(const char* what, float value) {
+    if (!std::isfinite(value))
+        throw ArgumentError(Format("An actor's {0} must be finite, not {1}", what, value));
+}
+
+void CheckFinite(const char* what, Vector3 value) {
+    if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z))
+        throw ArgumentError(Format("An actor's {0} must be finite, not {1}", what, value.ToString()));
+}
+
+} // namespace
+
 void Cat::setPos(Vector3 pos) {
+    CheckFinite("view position", pos);
     if (pos == _pos)
         return;
     _pos = pos;
@@ -174,6 +190,7 @@ void Cat::setPos(Vector3 pos) {
 }
 
 void Cat::setDir(Vector3 dir) {
+    CheckFinite("view direction", dir);
     if (dir.magnitude() == 0 || dir == _dir)
         return;
     Transform& tr = BodyTransform();
@@ -184,6 +201,7 @@ void Cat::setDir(Vector3 dir) {
 }
 
 void Cat::setAngle(float angle) {
+    CheckFinite("heading", angle);
     if (angle == _angle)
         return;
     Transform& tr = BodyTransform();
@@ -194,6 +212,7 @@ void Cat::setAngle(float angle) {
 }
 
 void Cat::setShakeVec(Vector3 shake) {
+    CheckFinite("shake", shake);
     _shakeVec = shake;
     FaceToCamera(false);
 }
@@ -212,6 +231,8 @@ void Cat::SetFlyHeight(float flyHeight, bool atOnce) {
 }
 
 void Cat::SetFaceCamera(const Ref<Camera>& camera, float cameraAngle, float bodyHeight) {
+    CheckFinite("camera angle", cameraAngle);
+    CheckFinite("body height", bodyHeight);
     _faceCamera = camera;
     _cameraAngle = cameraAngle;
     _bodyHeight = bodyHeight;
@@ -219,6 +240,7 @@ void Cat::SetFaceCamera(const Ref<Camera>& camera, float cameraAngle, float body
 }
 
 void Cat::SetBodyHeight(float bodyHeight) {
+    CheckFinite("body height", bodyHeight);
     _bodyHeight = bodyHeight;
     FaceToCamera(false);
 }
@@ -258,6 +280,8 @@ Ref<Transform> Cat::GetMount(const std::string& name) const {
 }
 
 void Cat::SetHold(const Ref<Transform>& tr, int angle, Vector3 pos) {
+    // Before the old hold is let go: a refusal then would leave the actor holding nothing.
+    CheckFinite("view position", pos);
     LetGo();
     if (tr) {
         _held = tr;

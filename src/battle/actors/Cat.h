@@ -77,6 +77,8 @@ public:
 
     // View state
 
+    /// The view's numbers, here and in the shake, the hold and the billboard below, must be finite: others are an
+    /// ArgumentError, before anything changes.
     PROPERTY Vector3 pos() const { return _pos; }
     PROPERTY void setPos(Vector3 pos);
     /// A direction of length 0 is ignored. The object's forward and heading are read back.

@@ -140,6 +140,51 @@ TEST_F(CatTest, TheColliderIsMadeOnceAndSizedFromTheUnscaledBody) {
     EXPECT_AT(capsule->center(), 0, -1.5f, 0);
 }
 
+TEST_F(CatTest, ViewNumbersThatAreNotFiniteAreRefusedBeforeAnythingMoves) {
+    const Ref<Transform> tr = cat->sceneObject()->transform();
+    const Ref<Transform> held = SceneObject::Create("weapon")->transform();
+    cat->SetHold(held, 0, {1, 0, 1});
+    cat->setPos({2, 0, 2});
+    const Vector3 position = tr->position();
+    const Quaternion rotation = tr->rotation();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* call;
+        std::function<void(float)> run;
+    } cases[] = {
+        {"pos",
+         [&](float bad) {
+             cat->setPos({bad, 0, 0});
+         }},
+        {"dir",
+         [&](float bad) {
+             cat->setDir({0, 0, bad});
+         }},
+        {"angle", [&](float bad) { cat->setAngle(bad); }},
+        {"shakeVec",
+         [&](float bad) {
+             cat->setShakeVec({0, bad, 0});
+         }},
+        {"SetBodyHeight", [&](float bad) { cat->SetBodyHeight(bad); }},
+        {"SetFaceCamera", [&](float bad) { cat->SetFaceCamera(nullptr, bad, 0); }},
+        {"SetHold",
+         [&](float bad) {
+             cat->SetHold(nullptr, 0, {0, 0, bad});
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const float bad : {nan, inf, -inf}) {
+            EXPECT_THROW(c.run(bad), ArgumentError) << c.call << " " << bad;
+            EXPECT_EQ(tr->position(), position) << c.call << " " << bad;
+            EXPECT_EQ(tr->rotation(), rotation) << c.call << " " << bad;
+        }
+    }
+    EXPECT_EQ(cat->pos(), Vector3(2, 0, 2));
+    held->setPosition({5, 5, 5});
+    cat->setPos({3, 0, 3});
+    EXPECT_NE(held->position(), Vector3(5, 5, 5)) << "the refused hold left the old one held";
+}
+
 TEST_F(CatTest, HidingShrinksAndShowingRestoresTheScale) {
     const Ref<Transform> tr = cat->sceneObject()->transform();
     cat->SetScaleExcludeY(DetNumber(3));
