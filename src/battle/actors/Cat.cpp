@@ -406,6 +406,9 @@ void Cat::CopyTr4(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
 }
 
 void Cat::BindCollider(double uid) {
+    // Named "inf" or "nan", the collider would report a uid that no script can look up, or none at all.
+    if (!std::isfinite(uid))
+        throw ArgumentError(Format("An actor's uid must be finite, not {0}", uid));
     if (!_collider) {
         _headGo = Pool().GetEmptyGo();
         Transform& head = *_headGo->transform();

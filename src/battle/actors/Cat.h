@@ -141,7 +141,8 @@ public:
 
     // Picking and loading
 
-    /// Makes the capsule hit collider on `headGo` once, and names `headGo` by the uid so that rays report it.
+    /// Makes the capsule hit collider on `headGo` once, and names `headGo` by the uid so that rays report it. A uid
+    /// that is not finite is an ArgumentError.
     void BindCollider(double uid);
     /// How urgent the actor's loads are: its distance from `tr`, or 0 with `forceLoad`.
     float GetLen(const Ref<Transform>& tr) override;

@@ -179,6 +179,9 @@ TEST_F(CatTest, ViewNumbersThatAreNotFiniteAreRefusedBeforeAnythingMoves) {
             EXPECT_EQ(tr->rotation(), rotation) << c.call << " " << bad;
         }
     }
+    for (const double uid : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_THROW(cat->BindCollider(uid), ArgumentError) << uid;
+    EXPECT_FALSE(cat->headGo()) << "no collider is made for a uid that is not finite";
     EXPECT_EQ(cat->pos(), Vector3(2, 0, 2));
     held->setPosition({5, 5, 5});
     cat->setPos({3, 0, 3});
