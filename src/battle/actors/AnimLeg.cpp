@@ -9,6 +9,8 @@
 #include "platform/scene/SceneObject.h"
 #include "world/pool/DuckLoadMgr.h"
 
+#include <cmath>
+
 namespace Vesk {
 
 namespace {
@@ -18,6 +20,12 @@ constexpr float Completing = 9999;
 
 float SpeedOf(float speed) {
     return speed == -1 ? 1 : speed;
+}
+
+/// A state plays at 1 / speed: 0 would send the animator an endless speed, and one that is no number, none.
+void CheckStateSpeed(float speed) {
+    if (!std::isfinite(speed) || speed == 0)
+        throw ArgumentError(Format("A state's speed must be finite and not 0, not {0}", speed));
 }
 
 void SetActive(const Ref<SceneObject>& object, bool active) {
@@ -194,6 +202,7 @@ void AnimLeg::Del() {
 }
 
 void AnimLeg::SetAnim(int newHash, float speed, bool record) {
+    CheckStateSpeed(speed);
     if (record)
         _fromChangeHash = newHash;
     const int replacement = ReplacementOf(newHash);
@@ -217,6 +226,9 @@ void AnimLeg::SetAnim(int newHash, float speed, bool record) {
 }
 
 void AnimLeg::PlayAnim(int newHash, float rate, float speed) {
+    CheckStateSpeed(speed);
+    if (!std::isfinite(rate))
+        throw ArgumentError(Format("A state cannot be played from the time {0}", rate));
     _fromChangeHash = newHash;
     const int replacement = ReplacementOf(newHash);
     _toChangeHash = replacement;
@@ -301,6 +313,8 @@ void AnimLeg::SetMixValue(float value, float time) {
 }
 
 void AnimLeg::SetAnimSpeed(float speed) {
+    if (!std::isfinite(speed))
+        throw ArgumentError(Format("An animator's speed must be finite, not {0}", speed));
     if (Animator* animator = Live())
         animator->speed = speed;
 }

@@ -113,6 +113,30 @@ TEST_F(AnimLegTest, AFrameStepBelowZeroOrNotANumberSendsTheAnimatorNoBlendBeyond
     EXPECT_EQ(animator->GetFloat("speed"), 0.375f) << "the frames between ticks still show";
 }
 
+TEST_F(AnimLegTest, SpeedsAndTimesThatTheAnimatorCannotTakeAreRefusedBeforeTheStateChanges) {
+    leg->Bind(animator, controller);
+    lion->SetAnim(attack, 2);
+    Tick();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* call;
+        std::function<void(float)> run;
+        std::vector<float> refused;
+    } cases[] = {
+        {"SetAnim", [&](float speed) { lion->SetAnim(hit, speed); }, {0, nan, inf, -inf}},
+        {"PlayAnim's speed", [&](float speed) { lion->PlayAnim(hit, 0, speed); }, {0, nan, inf}},
+        {"PlayAnim's time", [&](float rate) { lion->PlayAnim(hit, rate, 1); }, {nan, inf}},
+        {"SetAnimSpeed", [&](float speed) { lion->SetAnimSpeed(speed); }, {nan, inf, -inf}},
+    };
+    for (const auto& c : cases)
+        for (const float bad : c.refused) {
+            EXPECT_THROW(c.run(bad), ArgumentError) << c.call << " " << bad;
+            EXPECT_EQ(Current(), attack) << c.call << " " << bad;
+            EXPECT_EQ(Trigger(), -1) << c.call << " " << bad;
+            EXPECT_EQ(animator->speed, 0.5f) << c.call << " " << bad;
+        }
+}
+
 TEST_F(AnimLegTest, AStateAskedForEarlyPlaysWhenBound) {
     lion->SetAnim(attack, 2);
     lion->SetMixValue(1, 0.2f);
