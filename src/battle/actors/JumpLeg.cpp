@@ -32,15 +32,20 @@ void JumpLeg::StartToJump(float speed, float up_a, float time, float down_a, con
             Format("A jump of speed {0}, acceleration {1} and time {2} rises beyond any height", speed, up_a, time));
     if (rise > 0 && !(down_a > 0))
         throw ArgumentError(Format("A jump that rises {0} needs a fall acceleration above 0, not {1}", rise, down_a));
+    // A rise below the start, or 0 / 0, has no fall to come rather than a NaN one.
+    const float root = std::sqrt(2 * rise / down_a);
+    const float fall = std::isnan(root) ? 0 : root;
+    // Counted a tick at a time in float, a phase past 2^24 ticks would never reach its end.
+    constexpr float LongestPhase = 1 << 24;
+    if (!(time <= LongestPhase && fall <= LongestPhase))
+        throw ArgumentError(Format("A jump of {0} ticks up and {1} down would never land", time, fall));
     _a1 = up_a;
     _t1 = time;
     _tr = tr;
     _a2 = down_a;
     _jump = true;
     _v1 = speed;
-    // A rise below the start, or 0 / 0, has no fall to come rather than a NaN one.
-    const float fall = std::sqrt(2 * rise / down_a);
-    _t2 = std::isnan(fall) ? 0 : fall;
+    _t2 = fall;
     _height = 0;
     _pos = start;
     _timer = 0;

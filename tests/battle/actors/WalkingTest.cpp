@@ -271,8 +271,8 @@ TEST_F(JumpTest, AJumpThatCouldNotLandIsRefusedBeforeItReplacesTheRunningOne) {
         float speed, up_a, time, down_a;
     };
     const Case refused[] = {
-        {nan, 0, 5, 2}, {4, inf, 5, 2}, {4, 0, nan, 2}, {4, 0, 5, inf}, {4, 0, 5, -inf},
-        {4, 0, 5, 0},   {4, 0, 5, -1},  {4, 0, 5, nan}, {0, 1, 2, 0},   {1e30f, 1e30f, 1e30f, 1},
+        {nan, 0, 5, 2}, {4, inf, 5, 2}, {4, 0, nan, 2}, {4, 0, 5, inf},           {4, 0, 5, -inf}, {4, 0, 5, 0},
+        {4, 0, 5, -1},  {4, 0, 5, nan}, {0, 1, 2, 0},   {1e30f, 1e30f, 1e30f, 1}, {1, 0, 2e7f, 1}, {1, 0, 1, 1e-30f},
     };
     int landed = 0, refusedLanded = 0;
     lynx->StartToJump(4, 0, 5, 2, nullptr, [&] { ++landed; });
