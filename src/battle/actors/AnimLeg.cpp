@@ -288,6 +288,9 @@ void AnimLeg::SetMixValue(float value, float time) {
     // Unchecked, a value that is no number reaches the animator, and an endless time is a blend that never ends.
     if (!std::isfinite(value) || !std::isfinite(time))
         throw ArgumentError(Format("A blend's value and time must be finite, not {0} and {1}", value, time));
+    // Counted a tick at a time in float, a blend past 2^24 ticks would never reach its end.
+    if (static_cast<float>(CatDefine::framePerSecond) * time > float(1 << 24))
+        throw ArgumentError(Format("A blend of {0} seconds would never end", time));
     if (!_animReady) {
         _cMixValue = value;
         _mixValue = -1;

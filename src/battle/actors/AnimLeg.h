@@ -56,7 +56,7 @@ public:
     void ClearReplace() { _replacements.clear(); }
 
     /// Blends toward standing (0) or walking (1) over `time` seconds, in ticks of `CatDefine::framePerSecond`.
-    /// Throws ArgumentError for a value or time that is not finite.
+    /// Throws ArgumentError for a value or time that is not finite, or a blend longer than 2^24 ticks.
     void SetMixValue(float value, float time);
     /// Throws ArgumentError for a speed that is not finite.
     void SetAnimSpeed(float speed);

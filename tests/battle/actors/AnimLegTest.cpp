@@ -85,7 +85,8 @@ TEST_F(AnimLegTest, BlendsInWholeTicksAndShowsTheFramesBetween) {
 
 TEST_F(AnimLegTest, ABlendOfNumbersThatAreNotFiniteIsRefusedAndTheRunningOneGoesOn) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const std::pair<float, float> refused[] = {{nan, 0.2f}, {inf, 0.2f}, {-inf, 0}, {1, nan}, {1, inf}, {0, -inf}};
+    const std::pair<float, float> refused[] = {{nan, 0.2f}, {inf, 0.2f}, {-inf, 0}, {1, nan},
+                                               {1, inf},    {0, -inf},   {1, 1e6f}};
     // Unbound, the value would wait for the controller; bound, it would go to the animator or blend for ever.
     lion->SetMixValue(0.5f, 0);
     for (const auto& [value, time] : refused)
