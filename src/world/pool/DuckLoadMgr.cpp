@@ -10,6 +10,8 @@
 #include "world/camera/GameCameraManager.h"
 #include "world/pool/DuckUtils.h"
 
+#include <unordered_map>
+
 namespace Vesk {
 
 DuckLoadMgr::DuckLoadMgr() {
@@ -233,8 +235,17 @@ Ref<Transform> DuckLoadMgr::CasterTransform() {
 }
 
 int DuckLoadMgr::PathId(const std::string& path) {
-    const int id = StrForCS::AddStr(path);
-    return id != 0 ? id : StrForCS::AddStr(path);
+    // A text keeps its place in the table for the whole run, so a path asked for again, as the looks are at each
+    // battle and a material tag at each text, keeps its id and its pool entry: a new id each time grew the table and
+    // the pool's entries without end, and loaded the same asset under each.
+    static std::unordered_map<std::string, int> given;
+    if (const auto found = given.find(path); found != given.end())
+        return found->second;
+    int id = StrForCS::AddStr(path);
+    if (id == 0)
+        id = StrForCS::AddStr(path);
+    given.emplace(path, id);
+    return id;
 }
 
 } // namespace Vesk

@@ -49,8 +49,9 @@ public:
     void SetPrepareOKFunc(Action action) { _prepareAction = std::move(action); }
 
     NO_SCRIPT static int GetKey(int index) { return index % DuckDefine::loopCount; }
-    /// Adds a path to the shared text table for native requesters. The pool reads id 0 as nothing to load, so when the
-    /// path is the table's first text it is added a second time, and the id given is never 0.
+    /// Adds a path to the shared text table for native requesters, once: asked again, it gives the same id. The pool
+    /// reads id 0 as nothing to load, so when the path is the table's first text it is added a second time, and the id
+    /// given is never 0.
     NO_SCRIPT static int PathId(const std::string& path);
     /// Destroys parked copies beyond what waiting claims and preparations need.
     PATCHABLE void ClearCache();

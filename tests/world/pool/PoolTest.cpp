@@ -137,6 +137,28 @@ TEST_F(PoolTest, ACopyHandedOutAgainLooksAsANewOneWould) {
     again->handle->Del();
 }
 
+TEST_F(PoolTest, APathAskedForAgainKeepsItsIdAndItsEntry) {
+    // As the looks of the characters are asked for at the start of every battle.
+    const std::vector<std::string> paths = {"Box", "Ball", "Paint"};
+    std::vector<int> first;
+    size_t texts = 0;
+    for (int battle = 0; battle < 100; ++battle) {
+        std::vector<int> ids;
+        for (const std::string& path : paths)
+            ids.push_back(DuckLoadMgr::PathId(path));
+        if (battle == 0) {
+            first = ids;
+            texts = StrForCS::GetAllStr().size();
+        }
+        ASSERT_EQ(ids, first) << "battle " << battle;
+        EXPECT_EQ(StrForCS::GetAllStr().size(), texts) << "battle " << battle;
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(StrForCS::GetStr(first[i]), paths[i]);
+        EXPECT_NE(first[i], 0);
+    }
+}
+
 TEST_F(PoolTest, CallbacksMayGiveTheHandleBack) {
     // A failed entry that nobody claims any more is released by the next recycling tick of its shard, which may come
     // in the very frame that reports the failure. The holder's claim keeps the failure known for the second case.
