@@ -12,6 +12,8 @@
 #include "world/pool/DuckLoadMgr.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 namespace Vesk {
 
@@ -24,6 +26,14 @@ void ForEachMaterial(const Ref<SceneObject>& go, F visit) {
         for (const Ref<Material>& material : std::vector(renderer->sharedMaterials()))
             if (material)
                 visit(*material);
+}
+
+/// These go into the shared block or the characters' shared materials, which keep them past the battle: a value that
+/// is no number, or endless, would draw them wrong from then on.
+void CheckFinite(const char* what, std::initializer_list<float> values) {
+    for (const float value : values)
+        if (!std::isfinite(value))
+            throw ArgumentError(Format("A material's {0} must be finite, not {1}", what, value));
 }
 
 const int Stencil = Shader::PropertyToID("_Stencil");
@@ -167,6 +177,7 @@ void MatUtil::TakeOffLooks(const Ref<SceneObject>& go) {
 }
 
 void MatUtil::SetRimValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, float value) {
+    CheckFinite("rim progress", {value});
     const Ref block(&SharedBlock());
     block->SetFloat("_TranProgress", value);
     for (const Ref<SkinnedMeshRenderer>& renderer : list)
@@ -176,6 +187,7 @@ void MatUtil::SetRimValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, flo
 
 void MatUtil::SetMatColorValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, const std::string& key,
                                Vector4 color) {
+    CheckFinite("colour", {color.x, color.y, color.z, color.w});
     const Ref block(&SharedBlock());
     block->SetColor(key, Color(color));
     for (const Ref<SkinnedMeshRenderer>& renderer : list)
@@ -184,6 +196,7 @@ void MatUtil::SetMatColorValue(const std::vector<Ref<SkinnedMeshRenderer>>& list
 }
 
 void MatUtil::SetMatFloatValue(const std::vector<Ref<Renderer>>& list, const std::string& key, float value) {
+    CheckFinite("value", {value});
     for (const Ref<Renderer>& renderer : list)
         if (renderer)
             if (const Ref<Material> material = renderer->sharedMaterial())
@@ -205,6 +218,7 @@ void MatUtil::ResetRenderQueue(const Ref<SceneObject>& go, const std::vector<int
 }
 
 std::vector<float> MatUtil::ChangeStencil(const Ref<SceneObject>& go, float stencil) {
+    CheckFinite("stencil", {stencil});
     std::vector<float> old;
     ForEachMaterial(go, [&](Material& material) {
         if (!material.HasProperty(Stencil))
@@ -226,6 +240,7 @@ void MatUtil::ResetStencil(const Ref<SceneObject>& go, const std::vector<float>&
 }
 
 std::vector<float> MatUtil::SetShadowCasterStrength(const Ref<SceneObject>& go, float value) {
+    CheckFinite("shadow strength", {value});
     std::vector<float> old;
     ForEachMaterial(go, [&](Material& material) {
         if (!material.HasProperty(ShadowCasterStrength))

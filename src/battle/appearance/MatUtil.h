@@ -58,7 +58,8 @@ public:
     /// back to the pool while its wearer shows a look, so that its next wearer does not show it.
     NO_SCRIPT static void TakeOffLooks(const Ref<SceneObject>& go);
 
-    /// Through the one shared block, which carries every value set on it so far.
+    /// Through the one shared block, which carries every value set on it so far. Here and in the changes below, a value
+    /// that is not finite is an ArgumentError, before anything is written.
     PATCHABLE static void SetRimValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, float value);
     PATCHABLE static void SetMatColorValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, const std::string& key,
                                            Vector4 color);
