@@ -403,7 +403,10 @@ TEST_F(PoolTest, AResourceThatIsNotCachedIsGivenBackWhenTheLastClaimGoes) {
     EXPECT_FALSE(Entry(box)->done());
     EXPECT_FALSE(instance) << "instances of such a resource are destroyed";
     EXPECT_TRUE(keeper->handle->ob());
-    EXPECT_EQ(ResManager::Instance()->GetRes("Paint")->res(), keeper->handle->ob());
+    // Looking the item up takes a reference, which goes back here: kept, it held the bundle for the tests after.
+    const Ref<ResItem> item = ResManager::Instance()->GetRes("Paint");
+    EXPECT_EQ(item->res(), keeper->handle->ob());
+    item->ReleaseRef();
     keeper->handle->Del();
 }
 
