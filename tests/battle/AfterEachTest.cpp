@@ -1,7 +1,9 @@
 #include "battle/actors/CatMgr.h"
+#include "battle/appearance/MatUtil.h"
 #include "resources/manager/ResManager.h"
 #include "support/AfterTest.h"
 #include "support/EachTest.h"
+#include "support/FreshState.h"
 #include "world/pool/DuckLoadMgr.h"
 
 namespace Vesk::Testing {
@@ -19,5 +21,9 @@ const RunAfterEachTest tearDownActors([] {
         pool->Destroy();
     ResManager::Instance()->Clearup();
 });
+// A line that one test logged would be held back as a repeat when the next, or the same one again, logs it.
+const RunAfterEachTest forgetLoggedLines(ForgetLoggedLines);
+// The heat-map material is no field that the scripts see, so it is not among those restored above.
+const RunAfterEachTest forgetHeatMaterial([] { MatUtil::SetHeatMaterial(nullptr); });
 
 } // namespace Vesk::Testing

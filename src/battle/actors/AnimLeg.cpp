@@ -5,8 +5,11 @@
 #include "battle/actors/StateLegUtil.h"
 #include "core/logging/ZLogger.h"
 #include "platform/animation/Animator.h"
+#include "platform/object/Format.h"
 #include "platform/scene/SceneObject.h"
 #include "world/pool/DuckLoadMgr.h"
+
+#include <cmath>
 
 namespace Vesk {
 
@@ -17,6 +20,12 @@ constexpr float Completing = 9999;
 
 float SpeedOf(float speed) {
     return speed == -1 ? 1 : speed;
+}
+
+/// A state plays at 1 / speed: 0 would send the animator an endless speed, and one that is no number, none.
+void CheckStateSpeed(float speed) {
+    if (!std::isfinite(speed) || speed == 0)
+        throw ArgumentError(Format("A state's speed must be finite and not 0, not {0}", speed));
 }
 
 void SetActive(const Ref<SceneObject>& object, bool active) {
@@ -193,6 +202,7 @@ void AnimLeg::Del() {
 }
 
 void AnimLeg::SetAnim(int newHash, float speed, bool record) {
+    CheckStateSpeed(speed);
     if (record)
         _fromChangeHash = newHash;
     const int replacement = ReplacementOf(newHash);
@@ -216,6 +226,9 @@ void AnimLeg::SetAnim(int newHash, float speed, bool record) {
 }
 
 void AnimLeg::PlayAnim(int newHash, float rate, float speed) {
+    CheckStateSpeed(speed);
+    if (!std::isfinite(rate))
+        throw ArgumentError(Format("A state cannot be played from the time {0}", rate));
     _fromChangeHash = newHash;
     const int replacement = ReplacementOf(newHash);
     _toChangeHash = replacement;
@@ -272,6 +285,12 @@ void AnimLeg::RemReplace(int hash, int toChangeHash) {
 }
 
 void AnimLeg::SetMixValue(float value, float time) {
+    // Unchecked, a value that is no number reaches the animator, and an endless time is a blend that never ends.
+    if (!std::isfinite(value) || !std::isfinite(time))
+        throw ArgumentError(Format("A blend's value and time must be finite, not {0} and {1}", value, time));
+    // Counted a tick at a time in float, a blend past 2^24 ticks would never reach its end.
+    if (static_cast<float>(CatDefine::framePerSecond) * time > float(1 << 24))
+        throw ArgumentError(Format("A blend of {0} seconds would never end", time));
     if (!_animReady) {
         _cMixValue = value;
         _mixValue = -1;
@@ -297,6 +316,8 @@ void AnimLeg::SetMixValue(float value, float time) {
 }
 
 void AnimLeg::SetAnimSpeed(float speed) {
+    if (!std::isfinite(speed))
+        throw ArgumentError(Format("An animator's speed must be finite, not {0}", speed));
     if (Animator* animator = Live())
         animator->speed = speed;
 }
@@ -402,7 +423,9 @@ void AnimLeg::SettleRequest(Animator& animator) {
 void AnimLeg::UpdateShow(float deltaTime) {
     if (!BlendRuns())
         return;
-    _mixFakeTimer += deltaTime;
+    // A step that is no number counts as none: added, it sent a blend value that was no number to the animator.
+    if (!std::isnan(deltaTime))
+        _mixFakeTimer += deltaTime;
     const float elapsed = _mixTimer + _mixFakeTimer;
     _cMixValue = elapsed >= _mixTime ? _mixValue : _fromMixValue + elapsed / _mixTime * (_mixValue - _fromMixValue);
     SendMix();

@@ -44,7 +44,8 @@ public:
     /// Unbinds, shows every listed object, empties the lists and goes back to the factory; a second call does nothing.
     void Del();
 
-    /// Asks the controller's transitions for a state; the current one restarts. A speed of -1 means 1.
+    /// Asks the controller's transitions for a state; the current one restarts. A speed of -1 means 1; one of 0 or
+    /// not finite is an ArgumentError, as is a `rate` that is not finite below.
     void SetAnim(int newHash, float speed, bool record);
     /// Jumps into a state from the normalised time `rate`.
     void PlayAnim(int newHash, float rate, float speed);
@@ -55,7 +56,9 @@ public:
     void ClearReplace() { _replacements.clear(); }
 
     /// Blends toward standing (0) or walking (1) over `time` seconds, in ticks of `CatDefine::framePerSecond`.
+    /// Throws ArgumentError for a value or time that is not finite, or a blend longer than 2^24 ticks.
     void SetMixValue(float value, float time);
+    /// Throws ArgumentError for a speed that is not finite.
     void SetAnimSpeed(float speed);
     void FreezeSpeed();
     void ResetSpeed();

@@ -17,6 +17,7 @@
 #include "world/pool/DuckUtils.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace Vesk {
 
@@ -165,7 +166,23 @@ void Cat::DirTo(DetVector3 dir) {
     setDir(_ldir.value());
 }
 
+namespace {
+
+/// The view is placed from these at each refresh: one that is no number, or endless, would put the object nowhere.
+void CheckFinite(const char* what, float value) {
+    if (!std::isfinite(value))
+        throw ArgumentError(Format("An actor's {0} must be finite, not {1}", what, value));
+}
+
+void CheckFinite(const char* what, Vector3 value) {
+    if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z))
+        throw ArgumentError(Format("An actor's {0} must be finite, not {1}", what, value.ToString()));
+}
+
+} // namespace
+
 void Cat::setPos(Vector3 pos) {
+    CheckFinite("view position", pos);
     if (pos == _pos)
         return;
     _pos = pos;
@@ -173,6 +190,7 @@ void Cat::setPos(Vector3 pos) {
 }
 
 void Cat::setDir(Vector3 dir) {
+    CheckFinite("view direction", dir);
     if (dir.magnitude() == 0 || dir == _dir)
         return;
     Transform& tr = BodyTransform();
@@ -183,6 +201,7 @@ void Cat::setDir(Vector3 dir) {
 }
 
 void Cat::setAngle(float angle) {
+    CheckFinite("heading", angle);
     if (angle == _angle)
         return;
     Transform& tr = BodyTransform();
@@ -193,11 +212,15 @@ void Cat::setAngle(float angle) {
 }
 
 void Cat::setShakeVec(Vector3 shake) {
+    CheckFinite("shake", shake);
     _shakeVec = shake;
     FaceToCamera(false);
 }
 
 void Cat::SetFlyHeight(float flyHeight, bool atOnce) {
+    // A height that is no number would place the view nowhere, and an endless one would be eased toward for ever.
+    if (!std::isfinite(flyHeight))
+        throw ArgumentError(Format("A fly height must be finite, not {0}", flyHeight));
     if (atOnce) {
         _flyHeight = flyHeight;
         _toFlyHeight = -1;
@@ -208,6 +231,8 @@ void Cat::SetFlyHeight(float flyHeight, bool atOnce) {
 }
 
 void Cat::SetFaceCamera(const Ref<Camera>& camera, float cameraAngle, float bodyHeight) {
+    CheckFinite("camera angle", cameraAngle);
+    CheckFinite("body height", bodyHeight);
     _faceCamera = camera;
     _cameraAngle = cameraAngle;
     _bodyHeight = bodyHeight;
@@ -215,6 +240,7 @@ void Cat::SetFaceCamera(const Ref<Camera>& camera, float cameraAngle, float body
 }
 
 void Cat::SetBodyHeight(float bodyHeight) {
+    CheckFinite("body height", bodyHeight);
     _bodyHeight = bodyHeight;
     FaceToCamera(false);
 }
@@ -254,6 +280,8 @@ Ref<Transform> Cat::GetMount(const std::string& name) const {
 }
 
 void Cat::SetHold(const Ref<Transform>& tr, int angle, Vector3 pos) {
+    // Before the old hold is let go: a refusal then would leave the actor holding nothing.
+    CheckFinite("view position", pos);
     LetGo();
     if (tr) {
         _held = tr;
@@ -283,8 +311,9 @@ void Cat::setClearRenderMaterial(bool clear) {
     if (clear) {
         _sharedMaterials.clear();
         for (const Ref<Renderer>& renderer : renderers) {
-            _sharedMaterials[renderer->sceneObject()] = renderer->sharedMaterials();
-            renderer->materials();
+            Worn& worn = _sharedMaterials[renderer->sceneObject()];
+            worn.shared = renderer->sharedMaterials();
+            worn.copies = renderer->materials();
         }
         return;
     }
@@ -295,11 +324,16 @@ void Cat::setClearRenderMaterial(bool clear) {
     _sharedMaterials.clear();
 }
 
-void Cat::GiveBackShared(Renderer& renderer, const std::vector<Ref<Material>>& shared) {
-    for (const Ref<Material>& copy : std::vector(renderer.sharedMaterials()))
-        if (copy && !Contains(shared, copy))
+void Cat::GiveBackShared(Renderer& renderer, const Worn& worn) {
+    // Only our copies go: a material that a part put on since belongs to the part's pool, which hands it out again.
+    std::vector<Ref<Material>> slots = renderer.sharedMaterials();
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (i < worn.copies.size() && i < worn.shared.size() && slots[i] && slots[i] == worn.copies[i])
+            slots[i] = worn.shared[i];
+    for (const Ref<Material>& copy : worn.copies)
+        if (copy && !Contains(worn.shared, copy))
             DestroyImmediate(copy);
-    renderer.setSharedMaterials(shared);
+    renderer.setSharedMaterials(slots);
 }
 
 void Cat::GiveBackLeftShared() {
@@ -372,6 +406,9 @@ void Cat::CopyTr4(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
 }
 
 void Cat::BindCollider(double uid) {
+    // Named "inf" or "nan", the collider would report a uid that no script can look up, or none at all.
+    if (!std::isfinite(uid))
+        throw ArgumentError(Format("An actor's uid must be finite, not {0}", uid));
     if (!_collider) {
         _headGo = Pool().GetEmptyGo();
         Transform& head = *_headGo->transform();
@@ -493,13 +530,14 @@ void Cat::MoveToFlyHeight() {
     if (_toFlyHeight < 0)
         return;
     const float step = CatDefine::landSpeed;
+    // Far from 0 a float may have no room for the step: the height would stay and the ease never end, so it lands.
     if (_toFlyHeight > _flyHeight) {
-        if ((_toFlyHeight - _flyHeight) / step > 1)
+        if ((_toFlyHeight - _flyHeight) / step > 1 && _flyHeight + step != _flyHeight)
             _flyHeight += step;
         else
             _flyHeight = std::exchange(_toFlyHeight, -1);
     } else if (_toFlyHeight < _flyHeight) {
-        if ((_toFlyHeight - _flyHeight) / -step > 1)
+        if ((_toFlyHeight - _flyHeight) / -step > 1 && _flyHeight - step != _flyHeight)
             _flyHeight -= step;
         else
             _flyHeight = std::exchange(_toFlyHeight, -1);

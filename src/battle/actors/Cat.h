@@ -77,6 +77,8 @@ public:
 
     // View state
 
+    /// The view's numbers, here and in the shake, the hold and the billboard below, must be finite: others are an
+    /// ArgumentError, before anything changes.
     PROPERTY Vector3 pos() const { return _pos; }
     PROPERTY void setPos(Vector3 pos);
     /// A direction of length 0 is ignored. The object's forward and heading are read back.
@@ -87,7 +89,8 @@ public:
     PROPERTY void setAngle(float angle);
     PROPERTY Vector3 shakeVec() const { return _shakeVec; }
     PROPERTY void setShakeVec(Vector3 shake);
-    /// At once, or eased by `CatDefine::landSpeed` each tick.
+    /// At once, or eased by `CatDefine::landSpeed` each tick; a step too small to change the height lands at once.
+    /// Throws ArgumentError for a height that is not finite.
     void SetFlyHeight(float flyHeight, bool atOnce);
     /// Turns the actor toward `camera`, tilted by `cameraAngle` degrees and lifted toward it by `bodyHeight`. None
     /// turns billboarding off.
@@ -138,7 +141,8 @@ public:
 
     // Picking and loading
 
-    /// Makes the capsule hit collider on `headGo` once, and names `headGo` by the uid so that rays report it.
+    /// Makes the capsule hit collider on `headGo` once, and names `headGo` by the uid so that rays report it. A uid
+    /// that is not finite is an ArgumentError.
     void BindCollider(double uid);
     /// How urgent the actor's loads are: its distance from `tr`, or 0 with `forceLoad`.
     float GetLen(const Ref<Transform>& tr) override;
@@ -182,8 +186,14 @@ protected:
     virtual void _Del();
     /// Releases the held transform.
     void LetGo();
-    /// Destroys our copies on a renderer and puts back its shared materials.
-    static void GiveBackShared(Renderer& renderer, const std::vector<Ref<Material>>& shared);
+    /// What a renderer wore when private materials were switched on, and the copies that replaced it.
+    struct Worn {
+        std::vector<Ref<Material>> shared;
+        std::vector<Ref<Material>> copies;
+    };
+    /// Destroys our copies on a renderer and puts back its shared materials where it still wears ours: a slot that a
+    /// part has given another material since, say the fade of a burn, keeps it.
+    static void GiveBackShared(Renderer& renderer, const Worn& worn);
     /// With private materials on, the parts that a new look swapped out, or a failure dropped, have gone back to the
     /// pool: their renderers get their shared materials back there, so that the next wearer does not wear our copies.
     void GiveBackLeftShared();
@@ -254,7 +264,7 @@ private:
     Vector3 _heldLocalPosition;
 
     bool _clearRenderMaterial = false;
-    std::unordered_map<Ref<SceneObject>, std::vector<Ref<Material>>> _sharedMaterials;
+    std::unordered_map<Ref<SceneObject>, Worn> _sharedMaterials;
 };
 
 } // namespace Vesk

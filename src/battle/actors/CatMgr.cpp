@@ -32,7 +32,7 @@ void CatMgr::Destroy() {
         cat->Del();
     _live.clear();
     _fish.clear();
-    for (std::deque<Ref<Cat>>& list : _cats)
+    for (FreeList<Cat>& list : _cats)
         list.clear();
     _avatarLegs.clear();
     _animLegs.clear();
@@ -43,25 +43,24 @@ void CatMgr::Destroy() {
 }
 
 Ref<Fish> CatMgr::GenFish() {
-    Ref<Fish> fish = Take(_fish);
+    Ref<Fish> fish = _fish.Take();
     return (fish ? fish : New<Fish>())->SetInfo();
 }
 
 void CatMgr::RecycleFish(const Ref<Fish>& fish) {
     fish->callback = {};
     // A script that hands one descriptor to two actors must not have two spawns share it later.
-    if (!Contains(_fish, fish))
-        _fish.push_back(fish);
+    _fish.Give(fish);
 }
 
 Ref<Cat> CatMgr::GenCat(uint8_t catType) {
-    std::deque<Ref<Cat>>& spares = At(_cats, catType);
+    FreeList<Cat>& spares = At(_cats, catType);
     // Checked before an actor is taken: one that failed half-way through its preparation would stay among the live.
     if (!DuckLoadMgr::Instance())
         throw Error("Actors need the instance pool");
     if (!_catPool)
         throw Error("The actor factory has been destroyed");
-    Ref<Cat> cat = Take(spares);
+    Ref<Cat> cat = spares.Take();
     if (!cat)
         cat = catType == 2 ? Ref<Cat>(New<Lynx>()) : catType == 1 ? Ref<Cat>(New<Lion>()) : New<Cat>();
     cat->SetInfo();
@@ -73,43 +72,43 @@ void CatMgr::RecycleCAT(const Ref<Cat>& cat) {
     // Given back twice, the actor would be handed out twice.
     if (_live.erase(cat) == 0)
         return;
-    At(_cats, cat->GetCatType()).push_back(cat);
+    At(_cats, cat->GetCatType()).Give(cat);
 }
 
 Ref<AvatarLeg> CatMgr::GenAvatarFlag(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad) {
-    Ref<AvatarLeg> leg = Take(_avatarLegs);
+    Ref<AvatarLeg> leg = _avatarLegs.Take();
     return (leg ? leg : New<AvatarLeg>())->SetInfo(iLen, iLoad);
 }
 
 void CatMgr::RecycleAvatarFlag(const Ref<AvatarLeg>& leg) {
-    GiveBack(_avatarLegs, leg);
+    _avatarLegs.Give(leg);
 }
 
 Ref<AnimLeg> CatMgr::GenAnimFlag(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad) {
-    Ref<AnimLeg> leg = Take(_animLegs);
+    Ref<AnimLeg> leg = _animLegs.Take();
     return (leg ? leg : New<AnimLeg>())->SetInfo(iLen, iLoad);
 }
 
 void CatMgr::RecycleAnimFlag(const Ref<AnimLeg>& leg) {
-    GiveBack(_animLegs, leg);
+    _animLegs.Give(leg);
 }
 
 Ref<MoveLeg> CatMgr::GenMoveLeg(const Ref<Lion>& cat) {
-    Ref<MoveLeg> leg = Take(_moveLegs);
+    Ref<MoveLeg> leg = _moveLegs.Take();
     return (leg ? leg : New<MoveLeg>())->SetInfo(cat);
 }
 
 void CatMgr::RecycleMoveLeg(const Ref<MoveLeg>& leg) {
-    GiveBack(_moveLegs, leg);
+    _moveLegs.Give(leg);
 }
 
 Ref<JumpLeg> CatMgr::GenJumpLeg(const Ref<Cat>& cat) {
-    Ref<JumpLeg> leg = Take(_jumpLegs);
+    Ref<JumpLeg> leg = _jumpLegs.Take();
     return (leg ? leg : New<JumpLeg>())->SetInfo(cat);
 }
 
 void CatMgr::RecycleJumpLeg(const Ref<JumpLeg>& leg) {
-    GiveBack(_jumpLegs, leg);
+    _jumpLegs.Give(leg);
 }
 
 } // namespace Vesk

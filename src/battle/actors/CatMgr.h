@@ -2,10 +2,9 @@
 
 #include "platform/object/Containers.h"
 #include "platform/object/Object.h"
-#include "platform/object/TakeFirst.h"
+#include "world/pool/FreeList.h"
 
 #include <array>
-#include <deque>
 #include <unordered_set>
 
 namespace Vesk {
@@ -63,30 +62,19 @@ public:
     NO_SCRIPT size_t FreeFish() const { return _fish.size(); }
 
 private:
-    /// The spare that waited longest, or none.
-    template <class T>
-    static Ref<T> Take(std::deque<Ref<T>>& list) {
-        return list.empty() ? nullptr : TakeFirst(list);
-    }
-    /// Queues a spare once: scripts may give one back twice, and it would then be handed out twice.
-    template <class T>
-    static void GiveBack(std::deque<Ref<T>>& list, const Ref<T>& spare) {
-        if (spare && !Contains(list, spare))
-            list.push_back(spare);
-    }
-
     static inline Ref<CatMgr> _instance;
 
     Ref<SceneObject> _root;
     Ref<Transform> _catPool;
-    std::deque<Ref<Fish>> _fish;
-    std::array<std::deque<Ref<Cat>>, 3> _cats;
+    // Each spare is queued once: scripts may give one back twice, and it would then be handed out twice.
+    FreeList<Fish> _fish;
+    std::array<FreeList<Cat>, 3> _cats;
     /// Handed out and not yet given back.
     std::unordered_set<Ref<Cat>> _live;
-    std::deque<Ref<AvatarLeg>> _avatarLegs;
-    std::deque<Ref<AnimLeg>> _animLegs;
-    std::deque<Ref<MoveLeg>> _moveLegs;
-    std::deque<Ref<JumpLeg>> _jumpLegs;
+    FreeList<AvatarLeg> _avatarLegs;
+    FreeList<AnimLeg> _animLegs;
+    FreeList<MoveLeg> _moveLegs;
+    FreeList<JumpLeg> _jumpLegs;
 };
 
 } // namespace Vesk

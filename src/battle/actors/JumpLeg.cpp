@@ -3,8 +3,11 @@
 #include "battle/actors/Cat.h"
 #include "battle/actors/CatMgr.h"
 #include "core/logging/ZLogger.h"
+#include "platform/object/Format.h"
 #include "platform/scene/Transform.h"
 #include "resources/simple/GuardedCall.h"
+
+#include <cmath>
 
 namespace Vesk {
 
@@ -17,16 +20,32 @@ void JumpLeg::StartToJump(float speed, float up_a, float time, float down_a, con
                           Action callback) {
     // Read first: a driver without an owner refuses before it would run a jump that nothing shows.
     const Vector3 start = _owner->pos();
+    // Checked before anything changes: a jump of numbers that are not finite lands at once at the top of its rise or
+    // never, and one that rises with nothing to pull it down never lands, so its callback would never come.
+    for (const float number : {speed, up_a, time, down_a})
+        if (!std::isfinite(number))
+            throw ArgumentError(Format("A jump's speeds, time and accelerations must be finite, not {0}, {1}, {2}, {3}",
+                                       speed, up_a, time, down_a));
+    const float rise = speed * time + up_a * 0.5f * time * time;
+    if (!std::isfinite(rise))
+        throw ArgumentError(
+            Format("A jump of speed {0}, acceleration {1} and time {2} rises beyond any height", speed, up_a, time));
+    if (rise > 0 && !(down_a > 0))
+        throw ArgumentError(Format("A jump that rises {0} needs a fall acceleration above 0, not {1}", rise, down_a));
+    // A rise below the start, or 0 / 0, has no fall to come rather than a NaN one.
+    const float root = std::sqrt(2 * rise / down_a);
+    const float fall = std::isnan(root) ? 0 : root;
+    // Counted a tick at a time in float, a phase past 2^24 ticks would never reach its end.
+    constexpr float LongestPhase = 1 << 24;
+    if (!(time <= LongestPhase && fall <= LongestPhase))
+        throw ArgumentError(Format("A jump of {0} ticks up and {1} down would never land", time, fall));
     _a1 = up_a;
     _t1 = time;
     _tr = tr;
     _a2 = down_a;
     _jump = true;
-    const float rise = speed * time + up_a * 0.5f * time * time;
     _v1 = speed;
-    // A rise below the start, or 0 / 0, has no fall to come rather than a NaN one.
-    const float fall = std::sqrt(2 * rise / down_a);
-    _t2 = std::isnan(fall) ? 0 : fall;
+    _t2 = fall;
     _height = 0;
     _pos = start;
     _timer = 0;

@@ -18,8 +18,9 @@ public:
     /// Sets the owner, and nothing else.
     Ref<JumpLeg> SetInfo(const Ref<Cat>& cat);
     /// Times in ticks. A new jump replaces a running one, whose callback is then never called. A rise that ends below
-    /// its start, or one of height 0 with a `down_a` of 0, lands at the end of the rise; with a `down_a` of 0 any
-    /// other never lands.
+    /// its start, or one of height 0, lands at the end of the rise. Throws ArgumentError, before anything changes, for
+    /// numbers that are not finite, a rise too high for a float, a rise above the start with a `down_a` not above 0,
+    /// or a phase longer than 2^24 ticks, which counting in float would never end.
     void StartToJump(float speed, float up_a, float time, float down_a, const Ref<Transform>& tr, Action callback);
     /// Advances the arc by `frame` ticks.
     void Update(float frame);

@@ -10,6 +10,7 @@
 #include "pathfinding/grid/JPSDefine.h"
 #include "pathfinding/navmesh/PathFinder.h"
 #include "platform/object/CodePatch.h"
+#include "platform/object/Format.h"
 #include "platform/scene/SceneObject.h"
 #include "world/pool/DuckLoadMgr.h"
 #include "world/pool/DuckUtils.h"
@@ -409,6 +410,10 @@ void Lion::Update() {
 }
 
 void Lion::UpdateShow(float deltaTime) {
+    // Checked before anything is shown: a step below 0 turned the view back past its tick. One that is no number
+    // counts as none, and an endless one shows the end of the step, as the movement does with them.
+    if (deltaTime < 0)
+        throw ArgumentError(Format("A frame step of {0} ticks cannot be shown", deltaTime));
     Cat::UpdateShow(deltaTime);
     // Following agents, the movement shows something only while the agent is displaced; most frames it is not, and
     // the driver need not be visited, unless a patch has replaced its frame step.

@@ -106,6 +106,8 @@ public:
 
     /// The animation, then the movement, then the base.
     PATCHABLE void Update() override;
+    /// `deltaTime` is the time since the last tick, in ticks; one below 0 is an ArgumentError, one that is no number
+    /// counts as 0.
     PATCHABLE void UpdateShow(float deltaTime) override;
 
     NO_SCRIPT const Ref<JPSAgent>& agent() const { return _agent; }

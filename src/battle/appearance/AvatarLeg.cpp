@@ -4,10 +4,12 @@
 #include "battle/actors/CatMgr.h"
 #include "battle/appearance/AvatarInfo.h"
 #include "battle/appearance/DisappearPro.h"
+#include "battle/appearance/MatUtil.h"
 #include "core/game/StrForCS.h"
 #include "core/logging/ZLogger.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
+#include "platform/object/Format.h"
 #include "world/pool/DuckLoadMgr.h"
 #include "world/pool/DuckMat.h"
 #include "world/pool/DuckUtils.h"
@@ -62,10 +64,13 @@ void AvatarLeg::Crash(const std::string& log) {
 
 void AvatarLeg::Knock() {
     if (_load && _loading)
-        TakeOff();
+        TakeOff(_modelDr->load());
 }
 
-void AvatarLeg::TakeOff() {
+void AvatarLeg::TakeOff(bool modelLeaves) {
+    // Before the part's own material comes off: a look's clone on the body goes back to its pool, not to nothing.
+    if (_model && modelLeaves)
+        MatUtil::TakeOffLooks(_model);
     if (_render && _mat)
         _render->setSharedMaterial(nullptr);
     if (_mat) {
@@ -215,6 +220,9 @@ void AvatarLeg::SetInt(const std::string& name, int value) {
 void AvatarLeg::SetBurn(int shader, float time, float delay) {
     // The fade switches to the shader when its delay ends, inside a frame, where a bad id could not be refused.
     Cat::CheckId("The shader", shader);
+    // A delay that is no number started the fade at once, and a time that is no number ended it there.
+    if (!std::isfinite(time) || std::isnan(delay))
+        throw ArgumentError(Format("A fade of {0} seconds after {1} seconds cannot be run", time, delay));
     if (_mat && _model)
         _model->AddComponent<DisappearPro>()->Init(Ref(this), shader, time, delay);
 }
@@ -227,7 +235,7 @@ void AvatarLeg::Dispose() {
     _shader = 0;
     _shared = true;
     // The overrides come off the material before the record of them goes.
-    TakeOff();
+    TakeOff(true);
     _setShaderIntList.reset();
     if (_modelDr)
         _modelDr->Dispose();
@@ -240,7 +248,7 @@ void AvatarLeg::Del() {
     if (!_modelDr)
         return;
     const Ref self(this);
-    TakeOff();
+    TakeOff(true);
     _setShaderIntList.reset();
     _iLoad = nullptr;
     if (const Ref<DuckResult> handle = std::exchange(_modelDr, nullptr))

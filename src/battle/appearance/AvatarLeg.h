@@ -45,9 +45,12 @@ public:
     /// Which variant the part wears; it takes effect at once when the material has loaded, else at `Combine`. A shader
     /// that is no id of the string table is refused, and nothing changes.
     void SetShader(int shader, bool shared, bool flash);
+    /// A private copy of the shader it wears, not flashing: for an effect that writes to the material, which others
+    /// may share.
+    void WearOwnCopy() { SetShader(_shader, false, false); }
     void SetInt(const std::string& name, int value);
     /// Fades the model out after `delay` seconds, over `time`, in the shader with that text id; an id that is not in
-    /// the string table is refused.
+    /// the string table, a time that is not finite or a delay that is no number is refused.
     void SetBurn(int shader, float time, float delay);
     /// Gives back what it loaded and resets, keeping its owner and handles.
     void Dispose();
@@ -67,7 +70,8 @@ public:
 
 private:
     void _Done();
-    void TakeOff();
+    /// Takes the part's material and fades off its model, and, when the model goes back to the pool, any look's clones.
+    void TakeOff(bool modelLeaves);
     Ref<Material> Variant() const;
     void Measure(AvatarInfo& info) const;
 

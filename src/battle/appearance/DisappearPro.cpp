@@ -12,6 +12,7 @@ void DisappearPro::Init(const Ref<AvatarLeg>& flag, int shader, float time, floa
     _time = time;
     _delay = delay;
     _timer = 0;
+    _switched = false;
 }
 
 void DisappearPro::Tint(float alpha) {
@@ -28,12 +29,17 @@ void DisappearPro::Update() {
     if (_delay >= 0) {
         _delay -= dt;
         if (_delay < 0) {
+            _switched = true;
             if (_flag)
                 _flag->SetShader(_shader, false, false);
             Tint(0.5f);
         }
         return;
     }
+    // Started without a delay, the fade has not switched: the part's material may be the shared one, and a tint of it
+    // would fade every actor that wears it, for as long as the asset stays loaded.
+    if (!std::exchange(_switched, true) && _flag)
+        _flag->WearOwnCopy();
     _timer += dt;
     if (_timer < _time) {
         Tint(0.5f - 0.5f * _timer / _time);
@@ -50,6 +56,7 @@ void BurnPro::Init(const Ref<AvatarLeg>& flag, int shader, const Ref<Texture>& t
     _time = time;
     _delay = delay;
     _timer = 0;
+    _switched = false;
 }
 
 void BurnPro::Update() {
@@ -58,6 +65,7 @@ void BurnPro::Update() {
     if (_delay >= 0) {
         _delay -= dt;
         if (_delay < 0) {
+            _switched = true;
             if (_flag)
                 _flag->SetShader(_shader, false, false);
             if (const Ref<Material> burnt = material()) {
@@ -68,6 +76,9 @@ void BurnPro::Update() {
         }
         return;
     }
+    // As for the fade: one started without a delay burns a copy of its own.
+    if (!std::exchange(_switched, true) && _flag)
+        _flag->WearOwnCopy();
     _timer += dt;
     const Ref<Material> burnt = material();
     if (_timer < _time) {

@@ -9,8 +9,8 @@ class Texture;
 
 /// Fades a model part out: after `delay` seconds the part switches to a private copy of the shader with that text id
 /// at half alpha, which then falls to 0 over `time` seconds, when the component removes itself. A negative delay fades
-/// the current material without switching. While the part loads another look the fade waits, and goes with the old
-/// look.
+/// a private copy of the current shader without switching. While the part loads another look the fade waits, and goes
+/// with the old look.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") DisappearPro final : public Component {
 public:
     static inline const std::string colorName = "_TintColor";
@@ -26,6 +26,8 @@ private:
     float _timer = 0;
     float _delay = 0;
     int _shader = 0;
+    /// The part wears a copy of its own to write to.
+    bool _switched = false;
 };
 
 /// Burns a model part away through a cut-out threshold that rises from 0 to 1 over `time` seconds, after `delay`.
@@ -46,6 +48,8 @@ private:
     float _timer = 0;
     float _delay = 0;
     int _shader = 0;
+    /// The part wears a copy of its own to write to.
+    bool _switched = false;
 };
 
 } // namespace Vesk

@@ -12,6 +12,8 @@
 #include "world/pool/DuckLoadMgr.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 namespace Vesk {
 
@@ -24,6 +26,14 @@ void ForEachMaterial(const Ref<SceneObject>& go, F visit) {
         for (const Ref<Material>& material : std::vector(renderer->sharedMaterials()))
             if (material)
                 visit(*material);
+}
+
+/// These go into the shared block or the characters' shared materials, which keep them past the battle: a value that
+/// is no number, or endless, would draw them wrong from then on.
+void CheckFinite(const char* what, std::initializer_list<float> values) {
+    for (const float value : values)
+        if (!std::isfinite(value))
+            throw ArgumentError(Format("A material's {0} must be finite, not {1}", what, value));
 }
 
 const int Stencil = Shader::PropertyToID("_Stencil");
@@ -102,8 +112,12 @@ std::vector<Ref<SkinnedMeshRenderer>> MatUtil::ExChangeTo(int index, const Ref<S
             if (material)
                 ++wanted[material->name()];
     exchange.CheckServes(wanted);
-    // A clone that only this record holds can never be given back.
-    std::erase_if(_lookClones, [](const auto& look) { return look.first.identity()->HolderCount() == 1; });
+    // A clone that only this record holds can never be given back. The records are swept once they have doubled since
+    // the last sweep: a sweep at every exchange made a battle of thousands of actors cost as the square of them.
+    if (_lookClones.size() >= _lookSweepAt) {
+        std::erase_if(_lookClones, [](const auto& look) { return look.first.identity()->HolderCount() == 1; });
+        _lookSweepAt = std::max<size_t>(64, 2 * _lookClones.size());
+    }
     for (const Ref<SkinnedMeshRenderer>& renderer : renderers) {
         std::vector<Ref<Material>> clones;
         for (const Ref<Material>& material : renderer->sharedMaterials()) {
@@ -112,7 +126,7 @@ std::vector<Ref<SkinnedMeshRenderer>> MatUtil::ExChangeTo(int index, const Ref<S
                 continue;
             }
             clones.push_back(exchange.GetExchangeMat(material->name(), material->GetTexture("_MainTex")));
-            _lookClones[clones.back()] = material;
+            _lookClones[clones.back()] = {material, Ref(&exchange)};
         }
         renderer->setSharedMaterials(clones);
     }
@@ -133,7 +147,7 @@ void MatUtil::ExChangeToOrigin(int index, const std::vector<Ref<SkinnedMeshRende
                 originals.push_back(clone);
                 continue;
             }
-            originals.push_back(look->second);
+            originals.push_back(look->second.origin);
             _lookClones.erase(look);
             exchange.RecycleMat(clone);
         }
@@ -141,7 +155,29 @@ void MatUtil::ExChangeToOrigin(int index, const std::vector<Ref<SkinnedMeshRende
     }
 }
 
+void MatUtil::TakeOffLooks(const Ref<SceneObject>& go) {
+    if (_lookClones.empty() || !go)
+        return;
+    for (const Ref<SkinnedMeshRenderer>& renderer : go->GetComponentsInChildren<SkinnedMeshRenderer>(true)) {
+        std::vector<Ref<Material>> worn = renderer->sharedMaterials();
+        bool changed = false;
+        for (Ref<Material>& slot : worn) {
+            const auto look = slot ? _lookClones.find(slot) : _lookClones.end();
+            if (look == _lookClones.end())
+                continue;
+            const Ref<Material> clone = std::exchange(slot, look->second.origin);
+            const Ref<ExchangeMat> exchange = look->second.exchange;
+            _lookClones.erase(look);
+            exchange->RecycleMat(clone);
+            changed = true;
+        }
+        if (changed)
+            renderer->setSharedMaterials(worn);
+    }
+}
+
 void MatUtil::SetRimValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, float value) {
+    CheckFinite("rim progress", {value});
     const Ref block(&SharedBlock());
     block->SetFloat("_TranProgress", value);
     for (const Ref<SkinnedMeshRenderer>& renderer : list)
@@ -151,6 +187,7 @@ void MatUtil::SetRimValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, flo
 
 void MatUtil::SetMatColorValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, const std::string& key,
                                Vector4 color) {
+    CheckFinite("colour", {color.x, color.y, color.z, color.w});
     const Ref block(&SharedBlock());
     block->SetColor(key, Color(color));
     for (const Ref<SkinnedMeshRenderer>& renderer : list)
@@ -159,6 +196,7 @@ void MatUtil::SetMatColorValue(const std::vector<Ref<SkinnedMeshRenderer>>& list
 }
 
 void MatUtil::SetMatFloatValue(const std::vector<Ref<Renderer>>& list, const std::string& key, float value) {
+    CheckFinite("value", {value});
     for (const Ref<Renderer>& renderer : list)
         if (renderer)
             if (const Ref<Material> material = renderer->sharedMaterial())
@@ -180,6 +218,7 @@ void MatUtil::ResetRenderQueue(const Ref<SceneObject>& go, const std::vector<int
 }
 
 std::vector<float> MatUtil::ChangeStencil(const Ref<SceneObject>& go, float stencil) {
+    CheckFinite("stencil", {stencil});
     std::vector<float> old;
     ForEachMaterial(go, [&](Material& material) {
         if (!material.HasProperty(Stencil))
@@ -201,6 +240,7 @@ void MatUtil::ResetStencil(const Ref<SceneObject>& go, const std::vector<float>&
 }
 
 std::vector<float> MatUtil::SetShadowCasterStrength(const Ref<SceneObject>& go, float value) {
+    CheckFinite("shadow strength", {value});
     std::vector<float> old;
     ForEachMaterial(go, [&](Material& material) {
         if (!material.HasProperty(ShadowCasterStrength))
@@ -221,15 +261,19 @@ Ref<Material> MatUtil::ChangeMatReplaceMainTex(const Ref<SceneObject>& go, const
             const Ref copy = New<Material>(material);
             copy->SetTexture("_MainTex", current ? current->GetTexture("_MainTex") : nullptr);
             renderer->setSharedMaterial(copy);
-            // Copies that only this list still holds can never be handed back; they go with the next one.
-            std::erase_if(_partCopies, [](const Ref<Material>& made) { return made.identity()->HolderCount() == 1; });
-            _partCopies.push_back(copy);
+            // Copies that only this record still holds can never be handed back; they go once the record has doubled
+            // since its last sweep, as the looks' records do.
+            if (_partCopies.size() >= _partSweepAt) {
+                std::erase_if(_partCopies,
+                              [](const Ref<Material>& made) { return made.identity()->HolderCount() == 1; });
+                _partSweepAt = std::max<size_t>(64, 2 * _partCopies.size());
+            }
+            _partCopies.insert(copy);
             return current;
         }
         renderer->setSharedMaterial(material);
         // Only a copy made here is destroyed: without a change first, the part wears a material that others share.
-        if (const auto made = std::ranges::find(_partCopies, current);
-            current != material && made != _partCopies.end()) {
+        if (const auto made = _partCopies.find(current); current != material && made != _partCopies.end()) {
             _partCopies.erase(made);
             current->SetTexture("_MainTex", nullptr);
             DestroyImmediate(current);

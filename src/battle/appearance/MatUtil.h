@@ -8,6 +8,7 @@
 #include "platform/object/Object.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Vesk {
 
@@ -53,8 +54,12 @@ public:
     /// Puts back on each slot the material that its clone replaced, and frees the clones. A slot that wears no clone of
     /// a look, as after a first way back, keeps what it wears.
     PATCHABLE static void ExChangeToOrigin(int index, const std::vector<Ref<SkinnedMeshRenderer>>& list);
+    /// The way back for every skinned renderer under `go`, whatever look its clones come from: for a model that goes
+    /// back to the pool while its wearer shows a look, so that its next wearer does not show it.
+    NO_SCRIPT static void TakeOffLooks(const Ref<SceneObject>& go);
 
-    /// Through the one shared block, which carries every value set on it so far.
+    /// Through the one shared block, which carries every value set on it so far. Here and in the changes below, a value
+    /// that is not finite is an ArgumentError, before anything is written.
     PATCHABLE static void SetRimValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, float value);
     PATCHABLE static void SetMatColorValue(const std::vector<Ref<SkinnedMeshRenderer>>& list, const std::string& key,
                                            Vector4 color);
@@ -111,9 +116,16 @@ private:
     /// The clones of the looks that `ExChangeTo` handed out and `ExChangeToOrigin` has not yet had back, each with the
     /// material it replaced. Kept by clone, not by name: characters' private copies share their material's name, and
     /// one character's way back must not hand it another's copy.
-    static inline std::unordered_map<Ref<Material>, Ref<Material>> _lookClones;
+    struct Look {
+        Ref<Material> origin;
+        /// Whose pool the clone goes back to.
+        Ref<ExchangeMat> exchange;
+    };
+    static inline std::unordered_map<Ref<Material>, Look> _lookClones;
+    static inline size_t _lookSweepAt = 0;
     /// The part materials that `ChangeMatReplaceMainTex` made and has not yet destroyed.
-    static inline std::vector<Ref<Material>> _partCopies;
+    static inline std::unordered_set<Ref<Material>> _partCopies;
+    static inline size_t _partSweepAt = 0;
     static void Done();
 
     static inline int _loadCount = 0;

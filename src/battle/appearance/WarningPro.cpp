@@ -18,7 +18,7 @@ void WarningPro::Update() {
     timer += Time::deltaTime();
     if (time > timer) {
         if (const Progress update = _updatefunc)
-            update(timer / time);
+            update(static_cast<float>(timer / time));
         return;
     }
     active = false;

@@ -16,7 +16,8 @@ public:
 
     TRANSIENT bool active = false;
     TRANSIENT float time = 0;
-    TRANSIENT float timer = 0;
+    /// Summed in double: over an hour of frames a float sum of their times ran three seconds short.
+    TRANSIENT double timer = 0;
 
 private:
     void Update() override;

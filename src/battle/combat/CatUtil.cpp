@@ -518,6 +518,11 @@ Ref<Mesh> CatUtil::CreateSectorMesh(float radius, float angle, float step) {
     const float half = opening / 2;
     if (!(step > 0) || opening == 0 || !std::isfinite(opening) || half + s == half || -half + s == -half)
         throw ArgumentError(Format("A sector of {0} degrees cannot be built in steps of {1}", angle, step));
+    // A fan of millions of points took seconds and a gigabyte and more, for a shape that a few hundred draw.
+    constexpr double MaxRimPoints = 1 << 20;
+    if (double(opening) / s + 1 > MaxRimPoints)
+        throw ArgumentError(Format("A sector of {0} degrees in steps of {1} would need more than {2} points", angle,
+                                   step, MaxRimPoints));
 
     std::vector<Vector3> vertices{Vector3::zero()};
     std::vector<Vector2> uv{{0, 0}};

@@ -172,7 +172,7 @@ public:
     // The view of a fight
 
     /// A fan on the ground around +Z, on a new object "Sector" that the caller owns. Throws ArgumentError for a step
-    /// of 0 or less, an angle of 0, or a step too small to move on.
+    /// of 0 or less, an angle of 0, a step too small to move on, or more than 2^20 points on the rim.
     PATCHABLE static Ref<SceneObject> CreateSector(float radius, float angle, Color color, float step);
 
     /// Lift of floating numbers above their anchor, in units of the 1920 by 1080 layout.

@@ -5,6 +5,8 @@
 #include "platform/physics/Physics.h"
 #include "world/fade/FadeTweens.h"
 
+#include <algorithm>
+
 namespace Vesk {
 
 OccluderFader::OccluderFader(const Ref<Camera>& cam) : _cam(cam), _eye(cam->transform()), _hitBuffer(5) {}
@@ -12,7 +14,10 @@ OccluderFader::OccluderFader(const Ref<Camera>& cam) : _cam(cam), _eye(cam->tran
 void OccluderFader::SetRaycastHitsCachedCount(int cachedCount) {
     if (cachedCount < 0)
         throw ArgumentError("The number of hits cannot be negative");
-    _hitBuffer.resize(cachedCount);
+    _cachedCount = cachedCount;
+    // The buffer grows with the hits a ray meets, up to the count: one sized to a script's largest int at once would
+    // not fit in memory.
+    _hitBuffer.resize(std::min(_hitBuffer.size(), static_cast<size_t>(cachedCount)));
 }
 
 void OccluderFader::LateUpdate() {
@@ -32,8 +37,13 @@ void OccluderFader::OnDrawGizmos() const {
 
 void OccluderFader::CastFrom(const Transform& target) {
     const Vector3 origin = target.position() + _targetPosOffset;
-    const int count = Physics::RaycastNonAlloc({origin, _eye->position() - origin}, _hitBuffer,
-                                               static_cast<float>(_maxDistance), _layerMask);
+    const Ray ray(origin, _eye->position() - origin);
+    int count = Physics::RaycastNonAlloc(ray, _hitBuffer, static_cast<float>(_maxDistance), _layerMask);
+    // A full buffer may have left hits out that the count would take: cast again with room for twice as many.
+    while (count == static_cast<int>(_hitBuffer.size()) && _hitBuffer.size() < static_cast<size_t>(_cachedCount)) {
+        _hitBuffer.resize(std::min(std::max<size_t>(2 * _hitBuffer.size(), 8), static_cast<size_t>(_cachedCount)));
+        count = Physics::RaycastNonAlloc(ray, _hitBuffer, static_cast<float>(_maxDistance), _layerMask);
+    }
     for (int i = 0; i < count; ++i) {
         const Ref<SceneObject> object = _hitBuffer[i].collider->sceneObject();
         if ((!_tag.empty() && object->tag != _tag) || Contains(_hit, object))

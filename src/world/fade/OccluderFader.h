@@ -52,6 +52,8 @@ private:
     void CastFrom(const Transform& target);
 
     const Ref<Transform> _eye;
+    int _cachedCount = 5;
+    /// Reused between rays; never longer than `_cachedCount`.
     std::vector<RaycastHit> _hitBuffer;
     /// A handful at most, so these are lists.
     std::vector<Ref<SceneObject>> _hit;

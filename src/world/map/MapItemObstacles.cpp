@@ -124,10 +124,12 @@ void MapItem::UpdateBoxObstacle(const std::string& id, DetVector3 pos, DetVector
             stamped.value().stampedOn = nullptr;
         return;
     }
+    // Weights add up in any order, so a removal may take the last record's place: an ordered erase moved every later
+    // record, and removing thousands of boxes one by one took seconds.
     if (isAdd)
         _jpsObstacles.emplace(id, Box{pos, size, grid});
     else
-        _jpsObstacles.erase(id);
+        _jpsObstacles.unordered_erase(id);
 }
 
 void MapItem::StampBox(const std::string&, const Box& box, bool isAdd) {
@@ -161,7 +163,7 @@ void MapItem::StampBox(const std::string&, const Box& box, bool isAdd) {
 }
 
 void MapItem::RemoveObstacle(const std::string& id, bool removeDict) {
-    if (_pendingJpsObstacles.erase(id) > 0)
+    if (_pendingJpsObstacles.unordered_erase(id) > 0)
         return;
     const auto stamped = _jpsObstacles.find(id);
     if (stamped == _jpsObstacles.end())

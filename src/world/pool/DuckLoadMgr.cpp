@@ -10,6 +10,8 @@
 #include "world/camera/GameCameraManager.h"
 #include "world/pool/DuckUtils.h"
 
+#include <unordered_map>
+
 namespace Vesk {
 
 DuckLoadMgr::DuckLoadMgr() {
@@ -27,7 +29,7 @@ DuckLoadMgr::DuckLoadMgr() {
         const Ref<SceneObject> go = SceneObject::Create("DuckEmpty");
         go->transform()->SetParent(_cachePool, false);
         go->transform()->setLocalPosition({0, 0, 0});
-        _emptyList.push_back(go);
+        _emptyList.Give(go);
     }
 }
 
@@ -132,7 +134,7 @@ Ref<SceneObject> DuckLoadMgr::GetEmptyGo() {
     // A spare destroyed while parked (by a holder that gave it back and went on using it, or with the cache root) is
     // dropped, not handed to the next view as its root.
     while (!_emptyList.empty()) {
-        Ref<SceneObject> go = TakeFirst(_emptyList);
+        Ref<SceneObject> go = _emptyList.Take();
         if (!go)
             continue;
         if (!go->activeSelf())
@@ -160,7 +162,7 @@ void DuckLoadMgr::RecycleEmptyGo(const Ref<SceneObject>& go) {
         return;
     }
     // Queued twice, one object would become the root of two views.
-    if (Contains(_emptyList, go))
+    if (_emptyList.Contains(go))
         return;
     // The next taker gets it as a fresh spare, not with the name, tag, layer or pose its last user gave it.
     go->setName("DuckEmpty");
@@ -171,24 +173,37 @@ void DuckLoadMgr::RecycleEmptyGo(const Ref<SceneObject>& go) {
     tr.setLocalPosition({0, 0, 0});
     tr.setLocalRotation(Quaternion::identity());
     tr.setLocalScale(Vector3::one());
-    _emptyList.push_back(go);
+    _emptyList.Give(go);
     if (!go->activeSelf())
         go->SetActive(true);
 }
 
 template <class T>
-Ref<T> DuckLoadMgr::TakeFree(std::deque<Ref<T>>& list) {
-    return list.empty() ? New<T>() : TakeFirst(list);
+Ref<T> DuckLoadMgr::TakeFree(FreeList<T>& list) {
+    Ref<T> spare = list.Take();
+    return spare ? spare : New<T>();
 }
 
 Ref<DuckItem> DuckLoadMgr::GetDuckItem() {
     return TakeFree(_duckItemList);
 }
 
+namespace {
+
+/// A record or handle still in use, handed out again, would serve two requesters at once: the next taker's binding
+/// would take the first one's objects away.
+void CheckFree(bool inUse, std::string_view what, std::string_view giveBack) {
+    if (inUse)
+        throw ArgumentError(Format("The {0} is still in use and cannot go back to the free list: {1}", what, giveBack));
+}
+
+} // namespace
+
 void DuckLoadMgr::RecycleDuckItem(const Ref<DuckItem>& duckItem) {
+    if (duckItem)
+        CheckFree(static_cast<bool>(duckItem->res()), "claim record", "its Dispose gives it back");
     // Queued twice, one record would go to two takers; the same holds for the handles below.
-    if (duckItem && !Contains(_duckItemList, duckItem))
-        _duckItemList.push_back(duckItem);
+    _duckItemList.Give(duckItem);
 }
 
 Ref<DuckResult> DuckLoadMgr::GetDuckResult() {
@@ -196,8 +211,9 @@ Ref<DuckResult> DuckLoadMgr::GetDuckResult() {
 }
 
 void DuckLoadMgr::RecycleDuckResult(const Ref<DuckResult>& duckResult) {
-    if (duckResult && !Contains(_duckResultList, duckResult))
-        _duckResultList.push_back(duckResult);
+    if (duckResult)
+        CheckFree(duckResult->inUse(), "requester handle", "its Del gives it back");
+    _duckResultList.Give(duckResult);
 }
 
 Ref<SmallDuck> DuckLoadMgr::GetSmallDuck() {
@@ -205,8 +221,9 @@ Ref<SmallDuck> DuckLoadMgr::GetSmallDuck() {
 }
 
 void DuckLoadMgr::RecycleSmallDuck(const Ref<SmallDuck>& smallDuck) {
-    if (smallDuck && !Contains(_smallList, smallDuck))
-        _smallList.push_back(smallDuck);
+    if (smallDuck)
+        CheckFree(smallDuck->inUse(), "one-shot requester", "its Del gives it back");
+    _smallList.Give(smallDuck);
 }
 
 Ref<Transform> DuckLoadMgr::CasterTransform() {
@@ -218,8 +235,17 @@ Ref<Transform> DuckLoadMgr::CasterTransform() {
 }
 
 int DuckLoadMgr::PathId(const std::string& path) {
-    const int id = StrForCS::AddStr(path);
-    return id != 0 ? id : StrForCS::AddStr(path);
+    // A text keeps its place in the table for the whole run, so a path asked for again, as the looks are at each
+    // battle and a material tag at each text, keeps its id and its pool entry: a new id each time grew the table and
+    // the pool's entries without end, and loaded the same asset under each.
+    static std::unordered_map<std::string, int> given;
+    if (const auto found = given.find(path); found != given.end())
+        return found->second;
+    int id = StrForCS::AddStr(path);
+    if (id == 0)
+        id = StrForCS::AddStr(path);
+    given.emplace(path, id);
+    return id;
 }
 
 } // namespace Vesk

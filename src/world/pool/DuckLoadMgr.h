@@ -3,10 +3,10 @@
 #include "world/pool/DuckDefine.h"
 #include "world/pool/DuckLoadDict.h"
 #include "world/pool/DuckResult.h"
+#include "world/pool/FreeList.h"
 #include "world/pool/SmallDuck.h"
 
 #include <array>
-#include <deque>
 
 namespace Vesk {
 
@@ -49,8 +49,9 @@ public:
     void SetPrepareOKFunc(Action action) { _prepareAction = std::move(action); }
 
     NO_SCRIPT static int GetKey(int index) { return index % DuckDefine::loopCount; }
-    /// Adds a path to the shared text table for native requesters. The pool reads id 0 as nothing to load, so when the
-    /// path is the table's first text it is added a second time, and the id given is never 0.
+    /// Adds a path to the shared text table for native requesters, once: asked again, it gives the same id. The pool
+    /// reads id 0 as nothing to load, so when the path is the table's first text it is added a second time, and the id
+    /// given is never 0.
     NO_SCRIPT static int PathId(const std::string& path);
     /// Destroys parked copies beyond what waiting claims and preparations need.
     PATCHABLE void ClearCache();
@@ -64,6 +65,8 @@ public:
     /// left alone. Throws for the cache root and the objects that hold it.
     PATCHABLE void RecycleEmptyGo(const Ref<SceneObject>& go);
 
+    /// The three returns below take only what was given back (by `Dispose` or `Del`), and throw ArgumentError for
+    /// what is still in use.
     PATCHABLE NO_SCRIPT Ref<DuckItem> GetDuckItem();
     PATCHABLE void RecycleDuckItem(const Ref<DuckItem>& duckItem);
     PATCHABLE NO_SCRIPT Ref<DuckResult> GetDuckResult();
@@ -80,7 +83,7 @@ public:
 
 private:
     template <class T>
-    static Ref<T> TakeFree(std::deque<Ref<T>>& list);
+    static Ref<T> TakeFree(FreeList<T>& list);
     void CheckId(int index) const;
 
     static inline Ref<DuckLoadMgr> _instance;
@@ -90,10 +93,10 @@ private:
     int _needPrepare = 0;
     Action _prepareAction;
     int _nowLoop = -1;
-    std::deque<Ref<SceneObject>> _emptyList;
-    std::deque<Ref<DuckItem>> _duckItemList;
-    std::deque<Ref<DuckResult>> _duckResultList;
-    std::deque<Ref<SmallDuck>> _smallList;
+    FreeList<SceneObject> _emptyList;
+    FreeList<DuckItem> _duckItemList;
+    FreeList<DuckResult> _duckResultList;
+    FreeList<SmallDuck> _smallList;
 };
 
 } // namespace Vesk

@@ -16,6 +16,13 @@ namespace Vesk {
 
 namespace {
 
+/// An effect starts with its stages from `DuckDefine::effectLayer` on hidden; its holder shows them in turn.
+void HideLaterStages(SceneObject& effect) {
+    const auto& children = effect.children();
+    for (size_t i = std::max(DuckDefine::effectLayer, 0); i < children.size(); ++i)
+        children[i]->SetActive(false);
+}
+
 // An effect's children are numbered from 1 in order; a template without children counts as one.
 bool HasNumberedChildren(const SceneObject& go) {
     const auto& children = go.children();
@@ -23,6 +30,29 @@ bool HasNumberedChildren(const SceneObject& go) {
         if (children[i]->name() != std::to_string(i + 1))
             return false;
     return true;
+}
+
+/// What a holder may have changed on a copy goes back to the template's, so that the next holder, say in the next
+/// battle, gets it as a new instance would be: the name, the pose of the root, and the layers and activity of the
+/// template's nodes. Parked under the inactive root, nothing it holds wakes for it.
+void LikeTemplate(SceneObject& copy, const SceneObject& original) {
+    copy.setLayer(original.layer());
+    if (copy.activeSelf() != original.activeSelf())
+        copy.SetActive(original.activeSelf());
+    const auto& mine = copy.children();
+    const auto& theirs = original.children();
+    for (size_t i = 0; i < std::min(mine.size(), theirs.size()); ++i)
+        if (mine[i] && theirs[i])
+            LikeTemplate(*mine[i], *theirs[i]);
+}
+
+void ResetToTemplate(SceneObject& copy, const SceneObject& original, bool isEffect) {
+    copy.setName(original.name() + "(Clone)");
+    copy.transform()->setLocalRotation(original.transform()->localRotation());
+    copy.transform()->setLocalScale(original.transform()->localScale());
+    LikeTemplate(copy, original);
+    if (isEffect)
+        HideLaterStages(copy);
 }
 
 } // namespace
@@ -66,9 +96,11 @@ void DuckRes::Dispose(const Ref<DuckItem>& item) {
     if (_isGo) {
         const Ref<SceneObject> go = As<SceneObject>(item->ob());
         const bool room = DuckDefine::cacheCount < DuckDefine::cacheMaxLimit || cacheCount() < prepareNum - doneCount();
-        if (_needCache && go && room)
+        if (_needCache && go && room) {
+            if (_go)
+                ResetToTemplate(*go, *_go, _isEffect);
             Park(go);
-        else if (go)
+        } else if (go)
             DestroyImmediate(go);
     }
     if (!_needCache && _waitList.empty() && _doneList.empty() && _cacheList.empty())
@@ -121,11 +153,8 @@ bool DuckRes::NewGo() {
     }
     const Ref<SceneObject> go = Instantiate(_go, DuckLoadMgr::Instance()->cachePool());
     go->transform()->setLocalPosition({0, 0, 0});
-    if (_isEffect) {
-        const auto& children = go->children();
-        for (size_t i = std::max(DuckDefine::effectLayer, 0); i < children.size(); ++i)
-            children[i]->SetActive(false);
-    }
+    if (_isEffect)
+        HideLaterStages(*go);
     if (chosen)
         MoveToDone(*chosen, go);
     else

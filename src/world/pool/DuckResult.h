@@ -43,6 +43,8 @@ public:
     void Dispose();
     /// Gives back everything and returns the handle to the pool.
     void Del();
+    /// Bound to a requester and not given back.
+    NO_SCRIPT bool inUse() const { return !_inPool; }
 
 private:
     void DropClaims();
@@ -61,7 +63,8 @@ private:
     bool _done = false;
     /// Raised by each binding and `Del`, so that a call can tell that a callback gave the handle back.
     unsigned _serial = 0;
-    bool _inPool = false;
+    /// Unbound: made and not yet bound, or given back.
+    bool _inPool = true;
 };
 
 } // namespace Vesk

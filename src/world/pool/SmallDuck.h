@@ -23,6 +23,8 @@ public:
     void Dispose();
     /// Gives back the handle and returns itself to the pool.
     void Del();
+    /// Bound and not given back.
+    NO_SCRIPT bool inUse() const { return static_cast<bool>(_duckResult); }
 
 private:
     Ref<Transform> _tr;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Vesk {
 namespace {
 
@@ -79,6 +81,61 @@ TEST_F(AnimLegTest, BlendsInWholeTicksAndShowsTheFramesBetween) {
     EXPECT_EQ(values, (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
     leg->SetMixValue(0, 0);
     EXPECT_EQ(animator->GetFloat("speed"), 0);
+}
+
+TEST_F(AnimLegTest, ABlendOfNumbersThatAreNotFiniteIsRefusedAndTheRunningOneGoesOn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> refused[] = {{nan, 0.2f}, {inf, 0.2f}, {-inf, 0}, {1, nan},
+                                               {1, inf},    {0, -inf},   {1, 1e6f}};
+    // Unbound, the value would wait for the controller; bound, it would go to the animator or blend for ever.
+    lion->SetMixValue(0.5f, 0);
+    for (const auto& [value, time] : refused)
+        EXPECT_THROW(lion->SetMixValue(value, time), ArgumentError) << value << " over " << time;
+    leg->Bind(animator, controller);
+    EXPECT_EQ(animator->GetFloat("speed"), 0.5f);
+    lion->SetMixValue(1, 0.1f);
+    leg->Update();
+    for (const auto& [value, time] : refused)
+        EXPECT_THROW(lion->SetMixValue(value, time), ArgumentError) << value << " over " << time;
+    leg->Update();
+    EXPECT_EQ(animator->GetFloat("speed"), 1) << "the blend of two ticks ended on time";
+}
+
+TEST_F(AnimLegTest, AFrameStepBelowZeroOrNotANumberSendsTheAnimatorNoBlendBeyondItsEnds) {
+    leg->Bind(animator, controller);
+    lion->SetMixValue(1, 0.2f);
+    leg->Update();
+    for (const float step : {-0.5f, -std::numeric_limits<float>::infinity()})
+        EXPECT_THROW(lion->UpdateShow(step), ArgumentError) << step;
+    EXPECT_EQ(animator->GetFloat("speed"), 0.25f);
+    lion->UpdateShow(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(animator->GetFloat("speed"), 0.25f) << "a step that is no number counts as none";
+    lion->UpdateShow(0.5f);
+    EXPECT_EQ(animator->GetFloat("speed"), 0.375f) << "the frames between ticks still show";
+}
+
+TEST_F(AnimLegTest, SpeedsAndTimesThatTheAnimatorCannotTakeAreRefusedBeforeTheStateChanges) {
+    leg->Bind(animator, controller);
+    lion->SetAnim(attack, 2);
+    Tick();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* call;
+        std::function<void(float)> run;
+        std::vector<float> refused;
+    } cases[] = {
+        {"SetAnim", [&](float speed) { lion->SetAnim(hit, speed); }, {0, nan, inf, -inf}},
+        {"PlayAnim's speed", [&](float speed) { lion->PlayAnim(hit, 0, speed); }, {0, nan, inf}},
+        {"PlayAnim's time", [&](float rate) { lion->PlayAnim(hit, rate, 1); }, {nan, inf}},
+        {"SetAnimSpeed", [&](float speed) { lion->SetAnimSpeed(speed); }, {nan, inf, -inf}},
+    };
+    for (const auto& c : cases)
+        for (const float bad : c.refused) {
+            EXPECT_THROW(c.run(bad), ArgumentError) << c.call << " " << bad;
+            EXPECT_EQ(Current(), attack) << c.call << " " << bad;
+            EXPECT_EQ(Trigger(), -1) << c.call << " " << bad;
+            EXPECT_EQ(animator->speed, 0.5f) << c.call << " " << bad;
+        }
 }
 
 TEST_F(AnimLegTest, AStateAskedForEarlyPlaysWhenBound) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #define EXPECT_AT(actual, ...) EXPECT_LT(Vector3::Distance(actual, Vector3(__VA_ARGS__)), 1e-3f)
 
@@ -95,6 +96,33 @@ TEST_F(CatTest, TheFlyHeightEasesByTheLandingSpeed) {
     EXPECT_EQ(again->sceneObject()->transform()->position().y, 0);
 }
 
+TEST_F(CatTest, AFlyHeightFarFromTheGroundStillLandsAndOneNotFiniteIsRefused) {
+    const Ref<Transform> tr = cat->sceneObject()->transform();
+    // Past 2^30 a step of 90 is lost in the float's rounding: the ease stood still and never ended.
+    const struct {
+        float from, to;
+    } far[] = {{1e10f, 2e10f}, {2e10f, 1e10f}, {0, 3e38f}};
+    for (const auto& c : far) {
+        cat->SetFlyHeight(c.from, true);
+        cat->SetFlyHeight(c.to, false);
+        for (int tick = 0; tick < 3; ++tick)
+            cat->Update();
+        cat->SetBodyHeight(0);
+        if (c.from != 0)
+            EXPECT_EQ(tr->position().y, c.to) << c.from << " to " << c.to;
+        else
+            EXPECT_EQ(tr->position().y, 270) << "a step that counts is taken as ever";
+    }
+    cat->SetFlyHeight(5, true);
+    for (const float refused : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity()})
+        for (const bool atOnce : {true, false})
+            EXPECT_THROW(cat->SetFlyHeight(refused, atOnce), ArgumentError) << refused;
+    cat->Update();
+    cat->SetBodyHeight(0);
+    EXPECT_EQ(tr->position().y, 5);
+}
+
 TEST_F(CatTest, TheColliderIsMadeOnceAndSizedFromTheUnscaledBody) {
     cat->setScale(DetNumber(2));
     cat->BindCollider(7);
@@ -110,6 +138,54 @@ TEST_F(CatTest, TheColliderIsMadeOnceAndSizedFromTheUnscaledBody) {
     cat->setHeight(DetNumber(3));
     EXPECT_AT(cat->headGo()->transform()->localPosition(), 0, 3, 0);
     EXPECT_AT(capsule->center(), 0, -1.5f, 0);
+}
+
+TEST_F(CatTest, ViewNumbersThatAreNotFiniteAreRefusedBeforeAnythingMoves) {
+    const Ref<Transform> tr = cat->sceneObject()->transform();
+    const Ref<Transform> held = SceneObject::Create("weapon")->transform();
+    cat->SetHold(held, 0, {1, 0, 1});
+    cat->setPos({2, 0, 2});
+    const Vector3 position = tr->position();
+    const Quaternion rotation = tr->rotation();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* call;
+        std::function<void(float)> run;
+    } cases[] = {
+        {"pos",
+         [&](float bad) {
+             cat->setPos({bad, 0, 0});
+         }},
+        {"dir",
+         [&](float bad) {
+             cat->setDir({0, 0, bad});
+         }},
+        {"angle", [&](float bad) { cat->setAngle(bad); }},
+        {"shakeVec",
+         [&](float bad) {
+             cat->setShakeVec({0, bad, 0});
+         }},
+        {"SetBodyHeight", [&](float bad) { cat->SetBodyHeight(bad); }},
+        {"SetFaceCamera", [&](float bad) { cat->SetFaceCamera(nullptr, bad, 0); }},
+        {"SetHold",
+         [&](float bad) {
+             cat->SetHold(nullptr, 0, {0, 0, bad});
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const float bad : {nan, inf, -inf}) {
+            EXPECT_THROW(c.run(bad), ArgumentError) << c.call << " " << bad;
+            EXPECT_EQ(tr->position(), position) << c.call << " " << bad;
+            EXPECT_EQ(tr->rotation(), rotation) << c.call << " " << bad;
+        }
+    }
+    for (const double uid : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_THROW(cat->BindCollider(uid), ArgumentError) << uid;
+    EXPECT_FALSE(cat->headGo()) << "no collider is made for a uid that is not finite";
+    EXPECT_EQ(cat->pos(), Vector3(2, 0, 2));
+    held->setPosition({5, 5, 5});
+    cat->setPos({3, 0, 3});
+    EXPECT_NE(held->position(), Vector3(5, 5, 5)) << "the refused hold left the old one held";
 }
 
 TEST_F(CatTest, HidingShrinksAndShowingRestoresTheScale) {

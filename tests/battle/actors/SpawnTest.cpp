@@ -5,6 +5,8 @@
 #include "battle/actors/Lynx.h"
 #include "battle/actors/StateLegUtil.h"
 #include "battle/appearance/DisappearPro.h"
+#include "battle/appearance/ExchangeMat.h"
+#include "battle/appearance/MatUtil.h"
 #include "battle/combat/CatUtil.h"
 #include "core/game/StrForCS.h"
 #include "core/layers/LayerType.h"
@@ -14,6 +16,7 @@
 #include "platform/graphics/Material.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/Renderer.h"
+#include "platform/graphics/SkinnedMeshRenderer.h"
 #include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneManager.h"
@@ -325,6 +328,85 @@ TEST_F(SpawnTest, PrivateMaterialsDoNotGoBackToThePoolWithTheParts) {
         lion->Del();
         DestroyImmediate(renderer);
     }
+}
+
+TEST_F(SpawnTest, AMaterialThatAPartPutsOnOverPrivateOnesStaysThePartsOwn) {
+    // The fade of a burn gives the body a copy from the material pool after the actor took private copies: it is the
+    // part's, not one of the actor's copies, whether they are switched off or the actor is given back.
+    const struct {
+        const char* what;
+        bool givenBack;
+    } cases[] = {{"private materials switched off", false}, {"the actor given back", true}};
+    for (const auto& c : cases) {
+        const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+        int loaded = 0;
+        Spawn(lion, hero, 0, brain, [&] { ++loaded; });
+        Until([&] { return loaded == 1; });
+        const Ref<SceneObject> model = lion->model();
+        const Ref<Renderer> body = model->GetComponentsInChildren<Renderer>(true).at(0);
+        lion->setClearRenderMaterial(true);
+        lion->SetBurn(skin, 1, 0.01f);
+        Frames(3);
+        const Ref<Material> fading = body->sharedMaterial();
+        ASSERT_TRUE(fading);
+        if (c.givenBack) {
+            lion->Del();
+            EXPECT_EQ(model->transform()->parent(), Pool().cachePool()) << c.what;
+            EXPECT_FALSE(body->sharedMaterial()) << c.what << ": a parked model wears nothing";
+        } else {
+            lion->setClearRenderMaterial(false);
+            EXPECT_EQ(body->sharedMaterial(), fading) << c.what;
+            const float alpha = fading->GetColor("_TintColor").a;
+            Frames(5);
+            EXPECT_LT(fading->GetColor("_TintColor").a, alpha) << c.what << ": the fade goes on";
+            lion->Del();
+        }
+        EXPECT_TRUE(fading) << c.what << ": the part's copy goes back to its pool";
+    }
+}
+
+TEST_F(SpawnTest, AModelThatGoesBackMidLookShowsItsOwnMaterialsToItsNextWearer) {
+    const Ref rim = New<ExchangeMat>("rim", Action());
+    rim->exchangeMat = New<Material>();
+    MatUtil::exchangeList = {rim};
+    // Each case sends the weapon back to the pool while the actor shows a look, before the script's way back.
+    struct Case {
+        const char* what;
+        std::function<void(const Ref<Lion>&, int& loaded)> part;
+    };
+    const Case cases[] = {
+        {"the actor given back", [](const Ref<Lion>& lion, int&) { lion->Del(); }},
+        {"a new look without the weapon",
+         [&](const Ref<Lion>& lion, int& loaded) {
+             Spawn(lion, hero, 0, brain, [&] { ++loaded; });
+             Until([&] { return loaded == 2; });
+         }},
+        {"the parts dropped", [](const Ref<Lion>& lion, int&) { lion->Dispose(); }},
+    };
+    for (const Case& c : cases) {
+        const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
+        int loaded = 0;
+        Spawn(lion, hero, sword, brain, [&] { ++loaded; });
+        Until([&] { return loaded == 1; });
+        // A renderer that the weapon's part does not manage.
+        const Ref<SceneObject> weapon = lion->weapon(1);
+        const Ref renderer = weapon->AddComponent<SkinnedMeshRenderer>();
+        const Ref<Material> own = New<Material>();
+        own->setName("steel");
+        renderer->setSharedMaterial(own);
+        const auto looked = MatUtil::ExChangeTo(0, lion->sceneObject());
+        const Ref<Material> clone = renderer->sharedMaterial();
+        ASSERT_NE(clone, own);
+        c.part(lion, loaded);
+        EXPECT_EQ(weapon->transform()->parent(), Pool().cachePool()) << c.what << ": parked for the next wearer";
+        EXPECT_EQ(renderer->sharedMaterial(), own) << c.what;
+        MatUtil::ExChangeToOrigin(0, looked);
+        EXPECT_EQ(renderer->sharedMaterial(), own) << c.what << ": the script's late way back changes nothing";
+        EXPECT_EQ(rim->GetExchangeMat("steel", nullptr), clone) << c.what << ": the clone went back to its pool";
+        lion->Del();
+        DestroyImmediate(renderer);
+    }
+    MatUtil::exchangeList.clear();
 }
 
 TEST_F(SpawnTest, ACallbackThatRaisesIsLoggedAndTheActorStillFinishes) {

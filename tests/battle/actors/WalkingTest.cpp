@@ -265,6 +265,29 @@ TEST_F(JumpTest, DegenerateJumpsLandWithoutNaN) {
     EXPECT_FALSE(std::isnan(lynx->pos().y));
 }
 
+TEST_F(JumpTest, AJumpThatCouldNotLandIsRefusedBeforeItReplacesTheRunningOne) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float speed, up_a, time, down_a;
+    };
+    const Case refused[] = {
+        {nan, 0, 5, 2}, {4, inf, 5, 2}, {4, 0, nan, 2}, {4, 0, 5, inf},           {4, 0, 5, -inf}, {4, 0, 5, 0},
+        {4, 0, 5, -1},  {4, 0, 5, nan}, {0, 1, 2, 0},   {1e30f, 1e30f, 1e30f, 1}, {1, 0, 2e7f, 1}, {1, 0, 1, 1e-30f},
+    };
+    int landed = 0, refusedLanded = 0;
+    lynx->StartToJump(4, 0, 5, 2, nullptr, [&] { ++landed; });
+    lynx->Update();
+    for (const Case& c : refused)
+        EXPECT_THROW(lynx->StartToJump(c.speed, c.up_a, c.time, c.down_a, nullptr, [&] { ++refusedLanded; }),
+                     ArgumentError)
+            << c.speed << " " << c.up_a << " " << c.time << " " << c.down_a;
+    for (int tick = 1; tick < 10; ++tick)
+        lynx->Update();
+    EXPECT_EQ(landed, 1) << "the running jump kept its arc and its callback";
+    EXPECT_EQ(refusedLanded, 0);
+    EXPECT_AT(lynx->pos(), 0, 0, 0);
+}
+
 TEST_F(JumpTest, AJumpLandingOnAGivenBackActorStops) {
     lynx->StartToJump(1, 0, 1, 1, nullptr, [&] { lynx->Del(); });
     for (int tick = 0; tick < 3; ++tick)

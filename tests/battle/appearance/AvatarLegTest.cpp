@@ -193,5 +193,39 @@ TEST_F(AvatarLegTest, AFadeSwitchesAfterItsDelayAndRemovesItself) {
     EXPECT_FALSE(burn);
 }
 
+TEST_F(AvatarLegTest, AnEffectStartedWithoutADelayWritesToACopyOfItsOwn) {
+    // The shared material is the loaded asset that every actor of that look wears, for as long as it stays loaded.
+    const struct {
+        const char* what;
+        std::function<void()> start;
+        const char* property;
+    } cases[] = {
+        {"a fade", [&] { part->SetBurn(toon, 1, -1); }, "_TintColor"},
+        {"a burn", [&] { part->model()->AddComponent<BurnPro>()->Init(part, toon, nullptr, 1, -1); }, "_Cutout"},
+    };
+    for (const auto& c : cases) {
+        Load(cube, skin);
+        part->model()->transform()->SetParent(SceneObject::Create("actor")->transform(), false);
+        const Ref<Material> shared = part->mat();
+        const Color tint = shared->GetColor("_TintColor");
+        const float cutout = shared->GetFloat("_Cutout");
+        c.start();
+        StepFrames(2, 0.25f);
+        EXPECT_NE(part->mat(), shared) << c.what;
+        EXPECT_EQ(shared->GetColor("_TintColor"), tint) << c.what;
+        EXPECT_EQ(shared->GetFloat("_Cutout"), cutout) << c.what;
+        const bool written = std::string(c.property) == "_Cutout" ? part->mat()->GetFloat("_Cutout") > 0
+                                                                  : part->mat()->GetColor("_TintColor").a < 0.5f;
+        EXPECT_TRUE(written) << c.what << ": the copy shows the effect";
+        part->Dispose();
+    }
+
+    Load(cube, skin);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const auto& [time, delay] : {std::pair{nan, 0.0f}, {inf, 0.0f}, {-inf, 0.0f}, {1.0f, nan}})
+        EXPECT_THROW(part->SetBurn(toon, time, delay), ArgumentError) << time << " after " << delay;
+    EXPECT_TRUE(part->model()->GetComponents<DisappearPro>().empty());
+}
+
 } // namespace
 } // namespace Vesk

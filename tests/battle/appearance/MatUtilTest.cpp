@@ -5,6 +5,7 @@
 #include "platform/device/Time.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Material.h"
+#include "platform/graphics/MaterialPropertyBlock.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
@@ -19,6 +20,8 @@
 #include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace Vesk {
 namespace {
@@ -221,6 +224,37 @@ TEST_F(MatUtilTest, TheSharedBlockCarriesEveryValueSetOnIt) {
     EXPECT_EQ(block->GetFloat("_TranProgress"), 0.5f);
     one->GetPropertyBlock(block);
     EXPECT_EQ(block->GetFloat("_TranProgress"), 0) << "applying copies the block";
+}
+
+TEST_F(MatUtilTest, ValuesThatAreNotFiniteAreRefusedBeforeAnyMaterialKeepsThem) {
+    const Ref<Material> skin = MakeMaterial("skin", stenciled);
+    const Ref<SkinnedMeshRenderer> body = Part("body", {skin});
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<Ref<SkinnedMeshRenderer>> list{body};
+    const struct {
+        const char* call;
+        std::function<void(float)> run;
+    } cases[] = {
+        {"SetRimValue", [&](float bad) { MatUtil::SetRimValue(list, bad); }},
+        {"SetMatColorValue",
+         [&](float bad) {
+             MatUtil::SetMatColorValue(list, "_Color", {1, bad, 1, 1});
+         }},
+        {"SetMatFloatValue", [&](float bad) { MatUtil::SetMatFloatValue({body}, "_Stencil", bad); }},
+        {"ChangeStencil", [&](float bad) { MatUtil::ChangeStencil(character, bad); }},
+        {"SetShadowCasterStrength", [&](float bad) { MatUtil::SetShadowCasterStrength(character, bad); }},
+    };
+    for (const auto& c : cases)
+        for (const float bad : {nan, inf}) {
+            EXPECT_THROW(c.run(bad), ArgumentError) << c.call << " " << bad;
+            EXPECT_EQ(skin->GetFloat("_Stencil"), 3) << c.call;
+            EXPECT_EQ(skin->GetFloat("_ShadowCasterStrength"), 1) << c.call;
+        }
+    MatUtil::SetRimValue(list, 0.5f);
+    const Ref block = New<MaterialPropertyBlock>();
+    body->GetPropertyBlock(block);
+    EXPECT_EQ(block->GetFloat("_TranProgress"), 0.5f);
+    EXPECT_FALSE(std::isnan(block->GetColor("_Color").g)) << "the shared block kept no refused colour";
 }
 
 TEST_F(MatUtilTest, APartMaterialIsReplacedAndPutBack) {

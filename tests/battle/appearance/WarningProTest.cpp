@@ -25,6 +25,17 @@ TEST(WarningProTest, ReportsProgressAndEndsOnce) {
     EXPECT_EQ(shares.size(), 3u);
 }
 
+TEST(WarningProTest, ALongTimerKeepsTheTimeOfItsFrames) {
+    const Ref<WarningPro> warning = SceneObject::Create("warning")->AddComponent<WarningPro>();
+    float share = 0;
+    warning->Warning(8000, [&](float value) { share = value; }, {});
+    // Two hours in, where a float has about two thousandths of a second between its values.
+    warning->timer = 7000;
+    StepFrames(600, 1 / 60.0f);
+    EXPECT_NEAR(warning->timer, 7010, 1e-3);
+    EXPECT_NEAR(share, 7010 / 8000.0, 1e-6);
+}
+
 TEST(WarningProTest, DisablingDropsTheCallbacks) {
     const Ref<WarningPro> warning = SceneObject::Create("warning")->AddComponent<WarningPro>();
     int calls = 0;

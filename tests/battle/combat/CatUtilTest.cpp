@@ -229,7 +229,8 @@ TEST_F(CatUtilTest, SectorsAreFansThatMayFallShortOfTheirEdge) {
     EXPECT_EQ(shorter->vertexCount(), 6);
     EXPECT_AT(shorter->vertices().back(), 2 * std::sin(35 * Mathf::Deg2Rad), 0, 2 * std::cos(35 * Mathf::Deg2Rad));
 
-    for (const auto& [angle, step] : std::vector<std::pair<float, float>>{{90, 0}, {0, 10}, {90, -1}, {1e9f, 1}})
+    for (const auto& [angle, step] :
+         std::vector<std::pair<float, float>>{{90, 0}, {0, 10}, {90, -1}, {1e9f, 1}, {1.6e7f, 1}, {90, 1e-5f}})
         EXPECT_THROW(CatUtil::CreateSector(1, angle, Color::red(), step), ArgumentError) << angle << " " << step;
 }
 

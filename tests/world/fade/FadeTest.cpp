@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
+
 namespace Vesk {
 namespace {
 
@@ -258,6 +261,37 @@ TEST_F(OccluderFaderTest, TheComponentFaderFiltersByTagAndRestoresOnDispose) {
         StepFrames(10, 0.05f);
         EXPECT_EQ(between.alpha(), 1);
         EXPECT_FALSE(between.isDithered());
+    }
+}
+
+TEST_F(OccluderFaderTest, ARayTakesAsManyHitsAsItsCountAllowsWhateverTheCount) {
+    // Walls from z -9.5 to -1 between the hero and the camera, one of them the fixture's at -5.
+    std::vector<std::unique_ptr<Wall>> row;
+    for (int i = 0; i < 9; ++i)
+        if (float z = -9.5f + i; z != -5.5f)
+            row.push_back(std::make_unique<Wall>(Vector3(0, 0, z)));
+    const struct {
+        int count;
+        size_t dithered;
+    } cases[] = {{std::numeric_limits<int>::max(), 9}, {3, 3}, {0, 0}, {12, 9}, {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        const auto fader = New<WallTransparentNoMonoUtils>(camera);
+        fader->SetRaycastHitsCachedCount(c.count);
+        fader->AddTarget(hero);
+        fader->LateUpdate();
+        size_t dithered = between.isDithered() ? 1 : 0;
+        for (const auto& wall : row)
+            dithered += wall->isDithered() ? 1 : 0;
+        EXPECT_EQ(dithered, c.dithered);
+        if (c.dithered == 3)
+            EXPECT_TRUE(row.back()->isDithered()) << "the hits nearest the hero are taken";
+        fader->SetRaycastHitsCachedCount(0);
+        for (int frame = 0; frame < 10; ++frame) {
+            StepFrames(1, 0.05f);
+            fader->LateUpdate();
+            fader->Update();
+        }
     }
 }
 

@@ -95,6 +95,70 @@ TEST_F(PoolTest, ASlotKeepsItsObjectUntilTheSwap) {
     r->handle->Del();
 }
 
+TEST_F(PoolTest, ACopyHandedOutAgainLooksAsANewOneWould) {
+    const Ref first = Requester::Asking(box);
+    Until([&] { return static_cast<bool>(first->handle->ob()); });
+    const Ref<SceneObject> copy = As<SceneObject>(first->handle->ob());
+    ASSERT_TRUE(copy);
+    const std::string name = copy->name();
+    // What its holder, a battle's actor or a script, may have left on it.
+    copy->setName("Hero of the last battle");
+    copy->setLayer(5);
+    copy->children().at(0)->setLayer(7);
+    copy->transform()->setLocalScale({3, 3, 3});
+    copy->transform()->setLocalRotation(Quaternion::Euler(0, 90, 0));
+    first->handle->Del();
+
+    const Ref next = Requester::Asking(box);
+    Until([&] { return static_cast<bool>(next->handle->ob()); });
+    ASSERT_EQ(next->handle->ob(), copy) << "the parked copy is served";
+    EXPECT_EQ(copy->name(), name);
+    EXPECT_EQ(copy->layer(), 0);
+    EXPECT_EQ(copy->children().at(0)->layer(), 0);
+    EXPECT_EQ(copy->transform()->localScale(), Vector3::one());
+    EXPECT_EQ(copy->transform()->localRotation(), Quaternion::identity());
+    next->handle->Del();
+
+    // An effect whose holder showed its later stages and hid its first.
+    const int burst = StrForCS::AddStr("Effect/Skill/Burst");
+    const Ref shown = Requester::Asking(burst);
+    Until([&] { return static_cast<bool>(shown->handle->ob()); });
+    const Ref<SceneObject> effect = As<SceneObject>(shown->handle->ob());
+    for (const Ref<SceneObject>& stage : effect->children())
+        stage->SetActive(stage->name() != "1");
+    shown->handle->Del();
+    const Ref again = Requester::Asking(burst);
+    Until([&] { return static_cast<bool>(again->handle->ob()); });
+    ASSERT_EQ(again->handle->ob(), effect);
+    std::vector<bool> active;
+    for (const Ref<SceneObject>& stage : effect->children())
+        active.push_back(stage->activeSelf());
+    EXPECT_EQ(active, (std::vector<bool>{true, true, false, false}));
+    again->handle->Del();
+}
+
+TEST_F(PoolTest, APathAskedForAgainKeepsItsIdAndItsEntry) {
+    // As the looks of the characters are asked for at the start of every battle.
+    const std::vector<std::string> paths = {"Box", "Ball", "Paint"};
+    std::vector<int> first;
+    size_t texts = 0;
+    for (int battle = 0; battle < 100; ++battle) {
+        std::vector<int> ids;
+        for (const std::string& path : paths)
+            ids.push_back(DuckLoadMgr::PathId(path));
+        if (battle == 0) {
+            first = ids;
+            texts = StrForCS::GetAllStr().size();
+        }
+        ASSERT_EQ(ids, first) << "battle " << battle;
+        EXPECT_EQ(StrForCS::GetAllStr().size(), texts) << "battle " << battle;
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(StrForCS::GetStr(first[i]), paths[i]);
+        EXPECT_NE(first[i], 0);
+    }
+}
+
 TEST_F(PoolTest, CallbacksMayGiveTheHandleBack) {
     // A failed entry that nobody claims any more is released by the next recycling tick of its shard, which may come
     // in the very frame that reports the failure. The holder's claim keeps the failure known for the second case.
@@ -339,7 +403,10 @@ TEST_F(PoolTest, AResourceThatIsNotCachedIsGivenBackWhenTheLastClaimGoes) {
     EXPECT_FALSE(Entry(box)->done());
     EXPECT_FALSE(instance) << "instances of such a resource are destroyed";
     EXPECT_TRUE(keeper->handle->ob());
-    EXPECT_EQ(ResManager::Instance()->GetRes("Paint")->res(), keeper->handle->ob());
+    // Looking the item up takes a reference, which goes back here: kept, it held the bundle for the tests after.
+    const Ref<ResItem> item = ResManager::Instance()->GetRes("Paint");
+    EXPECT_EQ(item->res(), keeper->handle->ob());
+    item->ReleaseRef();
     keeper->handle->Del();
 }
 
@@ -464,27 +531,34 @@ TEST_F(PoolTest, TheCacheRootAndWhatHoldsItAreNoEmptyObjectsToGiveBack) {
     DestroyImmediate(holder);
 }
 
-TEST_F(PoolTest, RecordsAndHandlesGivenBackTwiceGoToOneTaker) {
+TEST_F(PoolTest, RecordsAndHandlesGoBackOnlyOnceAndOnlyWhenFree) {
     struct Case {
         const char* name;
         std::function<Ref<Object>()> take;
         std::function<void(const Ref<Object>&)> giveBack;
         std::function<void(const Ref<Object>&)> release = [](const Ref<Object>&) {};
+        bool inUse = false;
     };
     const std::vector<Case> cases = {
         {"claim record", [] { return Ref<Object>(Pool().GetDuckItem()); },
          [](const Ref<Object>& o) { Pool().RecycleDuckItem(As<DuckItem>(o)); }},
         {"requester handle", [] { return Ref<Object>(Pool().GenDuckResult(nullptr, nullptr)); },
          [](const Ref<Object>& o) { Pool().RecycleDuckResult(As<DuckResult>(o)); },
-         [](const Ref<Object>& o) { As<DuckResult>(o)->Del(); }},
+         [](const Ref<Object>& o) { As<DuckResult>(o)->Del(); }, true},
         {"one-shot handle", [] { return Ref<Object>(Pool().SimpleLoad(nullptr, nullptr)); },
          [](const Ref<Object>& o) { Pool().RecycleSmallDuck(As<SmallDuck>(o)); },
-         [](const Ref<Object>& o) { As<SmallDuck>(o)->Del(); }},
+         [](const Ref<Object>& o) { As<SmallDuck>(o)->Del(); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Ref<Object> taken = c.take();
-        c.giveBack(taken);
+        if (c.inUse) {
+            // Handed out again, it would serve its live requester and the next taker at once.
+            EXPECT_THROW(c.giveBack(taken), ArgumentError);
+            c.release(taken);
+        } else {
+            c.giveBack(taken);
+        }
         c.giveBack(taken);
         // Nothing given back must not be handed out as a record.
         c.giveBack(nullptr);
