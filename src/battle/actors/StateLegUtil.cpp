@@ -6,27 +6,49 @@
 #include "platform/script/LuaValue.h"
 #include "platform/script/LuaVm.h"
 
+#include <utility>
+#include <vector>
+
 namespace Vesk {
 
 Ref<LuaTable> StateLegUtil::Init(const Ref<LuaTable>& table) {
     if (!table)
         throw ArgumentError("StateLegUtil.Init needs a table of state names and ids");
-    Clear();
+    // Every entry is read and checked before anything changes: a table with a bad entry leaves the maps, and the
+    // table, as they were, rather than half of its states registered and their names already turned into hashes.
+    struct Entry {
+        Any key;
+        std::string name;
+        int id;
+        int hash = 0;
+    };
+    std::vector<Entry> entries;
     for (const Any& key : table->Keys()) {
         if (key.type() != &TypeOf<std::string>())
             continue;
-        const std::string name = key.Get<std::string>();
-        int id = 0;
+        std::string name = key.Get<std::string>();
         try {
-            id = table->Get<int>(key);
+            const int id = table->Get<int>(key);
+            entries.push_back({key, std::move(name), id});
         } catch (const LuaError& error) {
             // Tables of states are long: say which entry it was.
             throw ArgumentError(Format("The id of the state {0} is no 32-bit integer: {1}", name, error.what()));
         }
-        const int hash = Add(name, id);
-        table->Set(key, hash);
-        table->Set(id, hash);
-        ZLogger::Info("{0} : {1} => {2}", name, id, hash);
+    }
+    auto hashToId = std::exchange(_hashToId, {});
+    auto idToHash = std::exchange(_idToHash, {});
+    try {
+        for (Entry& entry : entries)
+            entry.hash = Add(entry.name, entry.id);
+    } catch (...) {
+        _hashToId = std::move(hashToId);
+        _idToHash = std::move(idToHash);
+        throw;
+    }
+    for (const Entry& entry : entries) {
+        table->Set(entry.key, entry.hash);
+        table->Set(entry.id, entry.hash);
+        ZLogger::Info("{0} : {1} => {2}", entry.name, entry.id, entry.hash);
     }
     return table;
 }

@@ -19,8 +19,8 @@ public:
     static inline int RideID = 0;
 
     /// Builds both maps anew from a table of state names to ids, and writes each state's hash back into the table under
-    /// its name and its id; gives the same table. An id used twice, or two names of one hash, is an ArgumentError; the
-    /// entries before it stay.
+    /// its name and its id; gives the same table. An id used twice, or two names of one hash, is an ArgumentError, and
+    /// leaves the maps and the table as they were.
     static Ref<LuaTable> Init(const Ref<LuaTable>& table);
     /// -1 for a hash or an id that the table does not hold.
     static int Hash2ID(int hash);
