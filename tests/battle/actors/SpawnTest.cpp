@@ -119,6 +119,24 @@ protected:
         cat->ReadyToWork(fish);
     }
 
+    /// The ways a weapon that an actor loaded goes back to the pool: with the actor, for a new look without it, or with
+    /// the parts dropped. `part` sends it back; `loaded` counts the actor's loads.
+    struct WayBack {
+        const char* what;
+        std::function<void(const Ref<Lion>&, int& loaded)> part;
+    };
+    std::vector<WayBack> WaysBack() {
+        return {
+            {"the actor given back", [](const Ref<Lion>& lion, int&) { lion->Del(); }},
+            {"a new look without the weapon",
+             [this](const Ref<Lion>& lion, int& loaded) {
+                 Spawn(lion, hero, 0, brain, [&] { ++loaded; });
+                 Until([&] { return loaded == 2; });
+             }},
+            {"the parts dropped", [](const Ref<Lion>& lion, int&) { lion->Dispose(); }},
+        };
+    }
+
     Testing::LogCapture log;
     int hero = 0, knight = 0, imp = 0, statue = 0, sword = 0, skin = 0, brain = 0, missing = 0, attack = 0, spin = 0;
 };
@@ -295,20 +313,7 @@ TEST_F(SpawnTest, ACallbackMayBeginTheNextLoad) {
 
 TEST_F(SpawnTest, PrivateMaterialsDoNotGoBackToThePoolWithTheParts) {
     // Each case sends the weapon back to the pool while the actor wears private materials.
-    struct Case {
-        const char* what;
-        std::function<void(const Ref<Lion>&, int& loaded)> part;
-    };
-    const Case cases[] = {
-        {"the actor given back", [](const Ref<Lion>& lion, int&) { lion->Del(); }},
-        {"a new look without the weapon",
-         [&](const Ref<Lion>& lion, int& loaded) {
-             Spawn(lion, hero, 0, brain, [&] { ++loaded; });
-             Until([&] { return loaded == 2; });
-         }},
-        {"the parts dropped", [](const Ref<Lion>& lion, int&) { lion->Dispose(); }},
-    };
-    for (const Case& c : cases) {
+    for (const WayBack& c : WaysBack()) {
         const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
         int loaded = 0;
         Spawn(lion, hero, sword, brain, [&] { ++loaded; });
@@ -370,20 +375,7 @@ TEST_F(SpawnTest, AModelThatGoesBackMidLookShowsItsOwnMaterialsToItsNextWearer) 
     rim->exchangeMat = New<Material>();
     MatUtil::exchangeList = {rim};
     // Each case sends the weapon back to the pool while the actor shows a look, before the script's way back.
-    struct Case {
-        const char* what;
-        std::function<void(const Ref<Lion>&, int& loaded)> part;
-    };
-    const Case cases[] = {
-        {"the actor given back", [](const Ref<Lion>& lion, int&) { lion->Del(); }},
-        {"a new look without the weapon",
-         [&](const Ref<Lion>& lion, int& loaded) {
-             Spawn(lion, hero, 0, brain, [&] { ++loaded; });
-             Until([&] { return loaded == 2; });
-         }},
-        {"the parts dropped", [](const Ref<Lion>& lion, int&) { lion->Dispose(); }},
-    };
-    for (const Case& c : cases) {
+    for (const WayBack& c : WaysBack()) {
         const Ref<Lion> lion = As<Lion>(Factory().GenCat(1));
         int loaded = 0;
         Spawn(lion, hero, sword, brain, [&] { ++loaded; });
