@@ -56,9 +56,10 @@ class ContentServer(http.server.ThreadingHTTPServer):
     request_queue_size = 128
 
     def __init__(self, root, port=0):
+        # A port that is taken closes the server inside the base constructor, which then needs this already.
+        self.closing = threading.Event()
         super().__init__(("127.0.0.1", port), Handler)
         self.root = Path(root).resolve()
-        self.closing = threading.Event()
         self._lock = threading.Lock()
         self._faults = {}
         self._log = []
