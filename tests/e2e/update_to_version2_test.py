@@ -111,14 +111,17 @@ class UpdateToVersion2Test(unittest.TestCase):
         requested = {r.path for r in self.server.content.requests("/v2/")}
         self.assertEqual(requested, {f"/v2/res/{M}DriverVersion.txt"})
 
-    def test_a_damaged_installed_bundle_is_fetched_again_and_the_game_starts(self):
+    def test_a_damaged_or_lost_installed_bundle_is_fetched_again_and_the_game_starts(self):
         self.assertEqual(self.start(), "v2 patched")
         scripts = self.data / "res/Arbor/Lua/lua.ab"
         damaged = bytearray(scripts.read_bytes())
         damaged[len(damaged) // 2] ^= 0x5A
-        for spoilt in (bytes(damaged), bytes(damaged[:len(damaged) // 2])):
-            with self.subTest(flipped=len(spoilt) == len(damaged)):
-                scripts.write_bytes(spoilt)
+        # A lost one was read from the application's older copy, for good.
+        for case, spoilt in [("flipped", bytes(damaged)), ("cut", bytes(damaged[:len(damaged) // 2])), ("lost", None)]:
+            with self.subTest(case):
+                scripts.unlink(missing_ok=True)
+                if spoilt is not None:
+                    scripts.write_bytes(spoilt)
                 self.server.content.clear_requests()
                 self.assertEqual(self.start(), "v2 patched")
                 requested = [r.path for r in self.server.content.requests("/v2/res/Arbor/Lua/")]

@@ -194,6 +194,10 @@ Routine UMain::InitGameVersionMgr() {
         FileUtils::DeleteFile(markerPath);
     } else if (hasList) {
         versions->InitLocalVersion(installed);
+        // A downloaded file that has gone from the device would be read from the application's older copy for good.
+        co_await LoadVersionList(false, shipped);
+        if (!shipped->empty())
+            versions->ForgetLostResources(*shipped);
     } else {
         co_await LoadVersionList(false, shipped);
         if (!shipped->empty())

@@ -144,6 +144,27 @@ void GameVersionMgr::InitLocalVersion(std::string_view applicationText, std::str
     UpdateLocalVersionFile();
 }
 
+int GameVersionMgr::ForgetLostResources(std::string_view applicationText) {
+    const Lock lock(_mutex);
+    const GameVersionList shipped = GameVersionList::Parse(applicationText);
+    std::vector<std::string> lost;
+    for (const auto& [path, installed] : _local.resources) {
+        // The copy that the application ships stands in for a file that was never downloaded.
+        if (const auto packaged = shipped.FindResource(path); packaged && packaged->version == installed->version)
+            continue;
+        if (!FileUtils::IsFileExists(PathUtils::GetPDResRealFilePath(path)))
+            lost.push_back(path);
+    }
+    for (const std::string& path : lost) {
+        ZLogger::Warning("[GameVersionMgr] {0} is installed but gone from the device: it is fetched again", path);
+        _local.resources.erase(path);
+        BundleCache::ClearAllCachedVersions(ToLower(path));
+    }
+    if (!lost.empty())
+        WriteLocalVersionFile();
+    return static_cast<int>(lost.size());
+}
+
 void GameVersionMgr::MergeResources(const GameVersionList& old) {
     // What the application does not ship stays if its file does; a lost file must not live on in the cache.
     Resources kept;

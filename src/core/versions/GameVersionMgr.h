@@ -37,6 +37,10 @@ public:
     /// After an application was installed: merges its list with the one installed before, deletes the persistent files
     /// that the application overtakes, and rewrites the file.
     void InitLocalVersion(std::string_view applicationText, std::string_view installedText);
+    /// Forgets the installed resources whose file has gone from the device and which the application does not ship at
+    /// their installed version, as `applicationText` lists it: loads would read the application's older copy for
+    /// good, while the update took them for current. The update then fetches them again. Gives how many it forgot.
+    int ForgetLostResources(std::string_view applicationText);
     void InitServerVersion(std::string_view text);
 
     /// "1.2.3" is 10203. A part that is no number is logged, and ends the reading.

@@ -125,6 +125,27 @@ TEST_F(GameVersionMgrTest, AnInstallKeepsOnlyNewerDownloads) {
     EXPECT_EQ(FileUtils::ReadTxtFromFile(file), "#version,6,1,0\n#q,old,1,1\n");
 }
 
+// A downloaded file that went from the device was read from the application's older copy for good: the list still
+// named it installed, so no update fetched it again.
+TEST_F(GameVersionMgrTest, AnInstalledFileGoneFromTheDeviceIsForgotten) {
+    for (const char* path : {"kept", "shipped-too"})
+        FileUtils::CreateTxtFile(PathUtils::GetPDResRealFilePath(path), "");
+    versions->InitLocalVersion("kept,new,1,9\nshipped-too,new,1,9\nlost,new,1,9\ngone-extra,new,1,9\n"
+                               "as-shipped,app,1,1\n#version,5,0,0");
+    const std::string shipped = "kept,app,1,1\nshipped-too,app,1,1\nlost,app,1,1\nas-shipped,app,1,1\n#version,5,0,0";
+    EXPECT_EQ(versions->ForgetLostResources(shipped), 2);
+    std::string md5;
+    for (const auto& [path, isKept] :
+         {std::pair("kept", true), std::pair("shipped-too", true), std::pair("lost", false),
+          std::pair("gone-extra", false), std::pair("as-shipped", true)})
+        EXPECT_EQ(versions->GetLocalResV(path, md5), isKept) << path;
+    std::vector<std::string> saved;
+    for (const auto& [path, entry] : Saved().resources)
+        saved.push_back(path);
+    EXPECT_THAT(saved, ElementsAre("kept", "shipped-too", "as-shipped"));
+    EXPECT_EQ(versions->ForgetLostResources(shipped), 0) << "the list is written once, and nothing more is lost";
+}
+
 TEST_F(GameVersionMgrTest, RewritesAreThrottledAndAFailedOneKeepsTheList) {
     const Testing::LogCapture log;
     versions->InitServerVersion("a,m,1,1\nb,m,1,1");
