@@ -47,7 +47,11 @@ void RunPosted() {
         Guarded(callback);
 }
 
-void StopWorkers() {
+const FrameHook runHook(FramePhase::Operations, RunPosted);
+
+} // namespace
+
+void Workers::Stop() {
     std::deque<Action> dropped;
     std::vector<std::jthread> stopped;
     {
@@ -65,11 +69,6 @@ void StopWorkers() {
     }
     Take(posted);
 }
-
-const FrameHook runHook(FramePhase::Operations, RunPosted);
-const FrameHook quitHook(FramePhase::Quit, StopWorkers);
-
-} // namespace
 
 void Workers::Enqueue(Action job) {
     // A dropped job breaks its future, and its captures die after the lock is let go.

@@ -21,7 +21,12 @@ public:
     }
 
 private:
+    friend class FrameLoop;
+
     static void Enqueue(Action job);
+    /// At quit, after everything else, for the quit's own callbacks may still queue jobs and post: joins the workers,
+    /// and drops the jobs that have not begun and the callbacks that wait for the main thread.
+    static void Stop();
 };
 
 /// Whether `get` would return at once.

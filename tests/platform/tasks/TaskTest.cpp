@@ -1,9 +1,12 @@
+#include "platform/device/Application.h"
 #include "platform/device/Time.h"
+#include "platform/io/File.h"
 #include "platform/object/ScopeExit.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tasks/Workers.h"
+#include "platform/web/WebRequest.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +132,25 @@ TEST(WorkersThreadTest, AQuitDropsTheJobsQueuedWhileItStopsTheWorkers) {
     EXPECT_TRUE(queuer.get()) << "every job queued during the quit ran";
     // The workers come back after the quit.
     EXPECT_EQ(Workers::Run([] { return 2; }).get(), 2);
+}
+
+TEST(WorkersThreadTest, TheQuitsOwnCallbacksLeaveNothingForAfterIt) {
+    // A request under way at quit is aborted there, and its listener queues a job and posts a callback: the job must
+    // not run on a worker started after the quit, nor the callback in a frame after it.
+    const std::string file = Application::persistentDataPath() + "/file.txt";
+    WriteFileAtomically(file, AsBytes("text"));
+    std::future<int> job;
+    bool hasPostedRun = false;
+    const Ref<WebRequest> request = WebRequest::Get(file)->Send();
+    request->completed += [&](const Ref<AsyncOperation>&) {
+        job = Workers::Run([] { return 1; });
+        PostToMainThread([&] { hasPostedRun = true; });
+    };
+    FrameLoop::Quit();
+    ASSERT_TRUE(request->isDone() && job.valid());
+    EXPECT_TRUE(IsReady(job));
+    StepFrames(1);
+    EXPECT_FALSE(hasPostedRun);
 }
 
 } // namespace
