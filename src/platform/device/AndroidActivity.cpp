@@ -46,7 +46,7 @@ AndroidActivity::AndroidActivity() {
 }
 
 AndroidActivity::~AndroidActivity() {
-    _ending = true;
+    *_messageTarget = nullptr;
     StopPackageDownloads();
 }
 
@@ -72,11 +72,11 @@ Any AndroidActivity::Call(const std::string& name, const Arguments& arguments) {
 }
 
 void AndroidActivity::Send(std::string message, std::string text) {
-    // A message posted while the activity ends would hold it past its life; no game hears a gone activity anyway.
-    if (_ending)
-        return;
-    PostToMainThread(
-        [self = Ref(this), message = std::move(message), text = std::move(text)] { self->Deliver(message, text); });
+    // No game hears a gone activity, so its messages are dropped. The target is cleared, and read, on the main thread.
+    PostToMainThread([target = _messageTarget, message = std::move(message), text = std::move(text)] {
+        if (AndroidActivity* activity = *target)
+            Ref(activity)->Deliver(message, text);
+    });
 }
 
 void AndroidActivity::DefineApplicationMethods() {

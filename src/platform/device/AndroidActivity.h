@@ -4,7 +4,7 @@
 #include "platform/object/Containers.h"
 #include "platform/object/Delegate.h"
 
-#include <atomic>
+#include <memory>
 #include <unordered_map>
 
 namespace Vesk {
@@ -29,8 +29,8 @@ public:
     /// Throws ArgumentError for an unknown method. An unknown JSON method answers "".
     Any Call(const std::string& name, const std::vector<Any>& arguments);
 
-    /// Calls `message(text)` on the object that "setDefaultCallbackGameObj" named last, early in the next frame. Any
-    /// thread may send.
+    /// Calls `message(text)` on the object that "setDefaultCallbackGameObj" named last, early in the next frame, when
+    /// the activity is still there. Any thread may send.
     void Send(std::string message, std::string text);
 
     /// Stops the package downloads and waits for their threads; at quit.
@@ -55,8 +55,10 @@ private:
     std::unordered_map<std::string, JsonMethod> _jsonMethods;
     std::string _receiverName;
     Ref<class AndroidPackageDownloads> _packageDownloads;
-    /// Set as it is destroyed: a download that stops then reports from its thread, and no message may hold it.
-    std::atomic<bool> _ending = false;
+    /// Stands for this activity in the messages that wait for their frame, and is cleared as it is destroyed. A message
+    /// holds no reference to it: a download's thread may send while it is destroyed, and a reference made then would
+    /// outlive it.
+    const std::shared_ptr<AndroidActivity*> _messageTarget = std::make_shared<AndroidActivity*>(this);
 };
 
 } // namespace Vesk

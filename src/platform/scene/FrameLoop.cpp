@@ -4,6 +4,7 @@
 #include "platform/object/ScopeExit.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tasks/FrameHook.h"
+#include "platform/tasks/Workers.h"
 
 namespace Vesk {
 namespace {
@@ -69,6 +70,7 @@ void FrameLoop::Quit() {
     EngineObject::DestroyPending();
     FrameHook::RunAll(FramePhase::Quit);
     EngineObject::ReleaseBuried();
+    Workers::Stop();
 }
 
 void FrameLoop::RunFixedSteps() {

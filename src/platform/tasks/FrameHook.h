@@ -13,7 +13,7 @@ enum class FramePhase {
     Render,      ///< Cameras draw.
     Overlay,     ///< What is drawn on top of all cameras.
     Present,     ///< After the tasks that wait for the end of the frame.
-    Quit,        ///< Once, after every scene object has been destroyed: workers stop and devices close.
+    Quit,        ///< Once, after every scene object has been destroyed: devices close. The workers stop after it.
 };
 
 /// Joins a facility to every frame, so that the frame loop need not know of it. Define one at namespace scope:

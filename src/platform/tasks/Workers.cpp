@@ -20,6 +20,9 @@ std::condition_variable_any jobAdded;
 std::deque<Action> jobs;
 std::vector<std::jthread> threads;
 std::vector<Action> posted;
+/// While the workers stop, a job that comes is dropped as those that have not begun are: else a thread that keeps
+/// queueing, or a job that queues another as it ends, would keep a stopped worker busy, or start one after the quit.
+bool isStopping = false;
 
 void Work(std::stop_token stop) {
     for (;;) {
@@ -44,19 +47,37 @@ void RunPosted() {
         Guarded(callback);
 }
 
-void StopWorkers() {
-    Take(jobs);
-    Take(threads);
-    Take(posted);
-}
-
 const FrameHook runHook(FramePhase::Operations, RunPosted);
-const FrameHook quitHook(FramePhase::Quit, StopWorkers);
 
 } // namespace
 
+void Workers::Stop() {
+    std::deque<Action> dropped;
+    std::vector<std::jthread> stopped;
+    {
+        std::scoped_lock lock(mutex);
+        isStopping = true;
+        dropped = std::exchange(jobs, {});
+        stopped = std::exchange(threads, {});
+    }
+    // Outside the lock: a dropped job's captures, and the jobs under way, may queue more.
+    dropped.clear();
+    stopped.clear();
+    {
+        std::scoped_lock lock(mutex);
+        isStopping = false;
+    }
+    Take(posted);
+}
+
 void Workers::Enqueue(Action job) {
+    // A dropped job breaks its future, and its captures die after the lock is let go.
+    Action dropped;
     std::scoped_lock lock(mutex);
+    if (isStopping) {
+        dropped = std::move(job);
+        return;
+    }
     jobs.push_back(std::move(job));
     if (threads.size() < WorkerCount)
         threads.emplace_back(Work);

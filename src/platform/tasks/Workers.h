@@ -10,8 +10,8 @@ namespace Vesk {
 /// the network or runs for long has a `std::jthread` of its own. A job touches no scene object and no Lua.
 class Workers {
 public:
-    /// The future gives the job's result or rethrows its error. Dropping it does not wait, and at quit the jobs that
-    /// have not begun are dropped.
+    /// The future gives the job's result or rethrows its error. Dropping it does not wait. At quit the jobs that have
+    /// not begun are dropped, and so are those queued while the workers stop: their futures hold a broken promise.
     template <class F>
     static auto Run(F job) {
         std::packaged_task<std::invoke_result_t<F>()> task(std::move(job));
@@ -21,7 +21,12 @@ public:
     }
 
 private:
+    friend class FrameLoop;
+
     static void Enqueue(Action job);
+    /// At quit, after everything else, for the quit's own callbacks may still queue jobs and post: joins the workers,
+    /// and drops the jobs that have not begun and the callbacks that wait for the main thread.
+    static void Stop();
 };
 
 /// Whether `get` would return at once.

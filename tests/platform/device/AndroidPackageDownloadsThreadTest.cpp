@@ -53,5 +53,22 @@ TEST(AndroidPackageDownloadsThreadTest, APartThatDoesNotStartWhereTheFileEndsIsN
     DestroyImmediate(receiver->sceneObject());
 }
 
+TEST(AndroidPackageDownloadsThreadTest, AMessageWaitingForItsFrameDoesNotHoldTheActivity) {
+    // A download's thread reports as it stops, also while the activity is destroyed: a message that held the activity
+    // then would outlive it. A message for an activity that is gone is dropped.
+    const Ref receiver = SceneObject::Create("PackageStates")->AddComponent<Turret>();
+    Ref activity = New<AndroidActivity>();
+    activity->Call("setDefaultCallbackGameObj", {std::string("PackageStates")});
+    for (const char* text : {"delivered", "dropped"}) {
+        std::thread([&] { activity->Send("Receive", text); }).join();
+        EXPECT_EQ(activity->HolderCount(), 1);
+        if (text == std::string_view("dropped"))
+            activity = nullptr;
+        StepFrames(1);
+    }
+    EXPECT_EQ(receiver->lastMessage, "delivered");
+    DestroyImmediate(receiver->sceneObject());
+}
+
 } // namespace
 } // namespace Vesk

@@ -1,8 +1,12 @@
+#include "platform/device/Application.h"
 #include "platform/device/Time.h"
+#include "platform/io/File.h"
 #include "platform/object/ScopeExit.h"
+#include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tasks/Workers.h"
+#include "platform/web/WebRequest.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +101,56 @@ TEST(WorkersThreadTest, HandResultsToTheMainThread) {
         Workers::Run([&sum, i] { PostToMainThread([&sum, i] { sum += i; }); });
     RunUntil([&] { return sum == 5050; });
     EXPECT_THROW(Workers::Run([] { throw Error("broken"); }).get(), Error);
+}
+
+TEST(WorkersThreadTest, AQuitDropsTheJobsQueuedWhileItStopsTheWorkers) {
+    // A job under way at quit that queues another, and waits for it, until one is refused: a stopped worker that took
+    // them would keep the quit waiting for good, and one started for them would outlive it.
+    std::atomic<bool> isQuitting = false;
+    std::atomic<bool> hasStarted = false;
+    auto queuer = Workers::Run([&] {
+        hasStarted = true;
+        while (!isQuitting)
+            std::this_thread::yield();
+        // Bounded, so that a pool that never refuses fails the test rather than hangs it.
+        for (int ran = 0; ran < 100'000; ++ran) {
+            auto nested = Workers::Run([] { return 1; });
+            nested.wait();
+            try {
+                nested.get();
+            } catch (const std::future_error&) {
+                return true;
+            }
+        }
+        return false;
+    });
+    while (!hasStarted)
+        std::this_thread::yield();
+    isQuitting = true;
+    FrameLoop::Quit();
+    ASSERT_TRUE(IsReady(queuer));
+    EXPECT_TRUE(queuer.get()) << "every job queued during the quit ran";
+    // The workers come back after the quit.
+    EXPECT_EQ(Workers::Run([] { return 2; }).get(), 2);
+}
+
+TEST(WorkersThreadTest, TheQuitsOwnCallbacksLeaveNothingForAfterIt) {
+    // A request under way at quit is aborted there, and its listener queues a job and posts a callback: the job must
+    // not run on a worker started after the quit, nor the callback in a frame after it.
+    const std::string file = Application::persistentDataPath() + "/file.txt";
+    WriteFileAtomically(file, AsBytes("text"));
+    std::future<int> job;
+    bool hasPostedRun = false;
+    const Ref<WebRequest> request = WebRequest::Get(file)->Send();
+    request->completed += [&](const Ref<AsyncOperation>&) {
+        job = Workers::Run([] { return 1; });
+        PostToMainThread([&] { hasPostedRun = true; });
+    };
+    FrameLoop::Quit();
+    ASSERT_TRUE(request->isDone() && job.valid());
+    EXPECT_TRUE(IsReady(job));
+    StepFrames(1);
+    EXPECT_FALSE(hasPostedRun);
 }
 
 } // namespace
