@@ -104,7 +104,8 @@ TEST(MapUtilTest, FindsObjectsAndSwitchesWalls) {
 
 TEST(MapUtilTest, SetsUpShowsAndMeasuresAScene) {
     const Ref<Scene> start = SceneManager::GetActiveScene();
-    SceneManager::SetActiveScene(SceneManager::CreateScene("Stage"));
+    const Ref<Scene> stage = SceneManager::CreateScene("Stage");
+    SceneManager::SetActiveScene(stage);
     const Ref<SceneObject> root = SceneObject::Create("Root");
     const Ref<Animator> animator = Child(root, "Hero")->AddComponent<Animator>();
     animator->setController(New<AnimatorController>(
@@ -139,6 +140,9 @@ TEST(MapUtilTest, SetsUpShowsAndMeasuresAScene) {
     EXPECT_EQ(MapUtil::GetAnimatorClipLen("Stage", "Root", "Bow"), 2);
     EXPECT_LT(MapUtil::GetAnimatorClipLen("Stage", "Root", "Jump"), -1e38f);
     EXPECT_GT(MapUtil::GetAnimatorClipLen("Stage", "Gone", "Bow"), 0);
+    // The scene goes with the test, or a later one of the same name would find this one.
+    SceneManager::UnloadScene(stage);
+    SceneManager::SetActiveScene(start);
 }
 
 TEST(LightMapRenderInfoTest, RestoresACopyUnderAnyParent) {

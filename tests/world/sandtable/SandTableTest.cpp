@@ -16,8 +16,10 @@ TEST(SandTableTest, TheVirtualCameraMovesTheRenderingOneAndBlendsToTheNext) {
         eye:AddComponent(native.CameraBlender)
         control:AddComponent(native.VirtualCamera)
         helper:Load(control, eye)
+        -- Without the offset extension the helper keeps what an earlier user wrote through it.
+        local remembered = helper:GetZoom()
         helper:SetOffset(0, 0, -5)
-        check.equal(helper:GetZoom(), 0)
+        check.equal(helper:GetZoom(), remembered)
 
         control:AddComponent(native.CameraOffset)
         helper:Load(control, eye)
