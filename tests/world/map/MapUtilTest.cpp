@@ -145,6 +145,39 @@ TEST(MapUtilTest, SetsUpShowsAndMeasuresAScene) {
     SceneManager::SetActiveScene(start);
 }
 
+TEST(MapUtilTest, WhatWasTakenFromAnUnloadedSceneDoesNotAnswerForTheNextOfItsName) {
+    const Ref<Scene> start = SceneManager::GetActiveScene();
+    const auto stage = [&](Ref<SceneObject>& root) {
+        const Ref<Scene> scene = SceneManager::CreateScene("Again");
+        SceneManager::SetActiveScene(scene);
+        root = SceneObject::Create("Root");
+        root->AddComponent<TrailRenderer>();
+        SceneManager::SetActiveScene(start);
+        return scene;
+    };
+    for (const bool askedWhileGone : {false, true}) {
+        SCOPED_TRACE(askedWhileGone);
+        Ref<SceneObject> root;
+        const Ref<Scene> first = stage(root);
+        ASSERT_TRUE(MapUtil::InitScene("Again", true, false));
+        SceneManager::UnloadScene(first);
+        if (askedWhileGone) {
+            EXPECT_FALSE(MapUtil::SetRootGosState("Again", true));
+            EXPECT_FALSE(MapUtil::SetTrailState("Again", false));
+            EXPECT_FALSE(MapUtil::SetSceneActiveState("Again", true, false));
+        }
+
+        const Ref<Scene> second = stage(root);
+        EXPECT_TRUE(MapUtil::InitScene("Again", false, false));
+        EXPECT_FALSE(root->activeSelf());
+        EXPECT_TRUE(MapUtil::SetSceneActiveState("Again", true, false));
+        EXPECT_TRUE(root->activeSelf());
+        EXPECT_FALSE(MapUtil::InitScene("Again", true, false)) << "a scene is set up once";
+        SceneManager::UnloadScene(second);
+        SceneManager::SetActiveScene(start);
+    }
+}
+
 TEST(LightMapRenderInfoTest, RestoresACopyUnderAnyParent) {
     Testing::LogCapture log;
     const Ref<SceneObject> root = SceneObject::Create();
