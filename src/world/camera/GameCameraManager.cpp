@@ -20,11 +20,14 @@ void GameCameraManager::AwakeProc() {
     _instance = this;
     SceneObject::DontDestroyOnLoad(transform()->root()->sceneObject());
 
-    const Ref<SceneObject> anchors = SceneObject::Create("_GameCameraTargets_");
-    SceneObject::DontDestroyOnLoad(anchors);
-    _targetAnchor = New<CameraTarget>("CameraTarget", anchors->transform());
-    _casterAnchor = New<CameraTarget>("CameraCaster", anchors->transform());
-    _centerAnchor = New<CameraTarget>("CameraGlobalCenter", anchors->transform());
+    // A rig that starts again makes new anchors, and those it had would be left over.
+    if (_anchors)
+        DestroyImmediate(_anchors);
+    _anchors = SceneObject::Create("_GameCameraTargets_");
+    SceneObject::DontDestroyOnLoad(_anchors);
+    _targetAnchor = New<CameraTarget>("CameraTarget", _anchors->transform());
+    _casterAnchor = New<CameraTarget>("CameraCaster", _anchors->transform());
+    _centerAnchor = New<CameraTarget>("CameraGlobalCenter", _anchors->transform());
 
     SetUICamera();
     SetMainCamera();
@@ -32,6 +35,13 @@ void GameCameraManager::AwakeProc() {
     EndShake();
     ResetDefault();
     SetDelayAndPow(0.5f, 1);
+}
+
+void GameCameraManager::OnDestroy() {
+    StopCat();
+    // The anchors survive scene loads as the rig does; without their rig they would stay for good.
+    if (_anchors)
+        Destroy(_anchors);
 }
 
 void GameCameraManager::GCMUpdate() {

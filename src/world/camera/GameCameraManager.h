@@ -166,7 +166,7 @@ public:
     void EndShake(const Ref<AnimationCurve>& xCurve = nullptr);
 
 private:
-    void OnDestroy() override { StopCat(); }
+    void OnDestroy() override;
 
     Transform& Caster() const { return _casterAnchor->anchor(); }
     Transform& Target() const { return _targetAnchor->anchor(); }
@@ -191,6 +191,8 @@ private:
 
     Ref<Camera> _mainCamera;
     Ref<Camera> _uiCamera;
+    /// Holds the three anchors, and goes with the rig.
+    Ref<SceneObject> _anchors;
     Ref<CameraTarget> _targetAnchor;
     Ref<CameraTarget> _casterAnchor;
     Ref<CameraTarget> _centerAnchor;

@@ -23,9 +23,22 @@ struct SceneAnimations {
 
 std::unordered_map<std::string, std::vector<Ref<SceneObject>>> rootsByScene;
 std::unordered_map<std::string, SceneAnimations> animationsByScene;
+/// The scene that the entries of a name were taken from.
+std::unordered_map<std::string, Ref<Scene>> sceneByName;
 
 Ref<Scene> LoadedScene(const std::string& name) {
     return name.empty() ? nullptr : SceneManager::GetSceneByName(name);
+}
+
+/// Once the scene that a name's entries came from is gone, they would answer for a later scene of that name, whose
+/// objects they never held: they go with it.
+void ForgetIfGone(const std::string& sceneName) {
+    const auto recorded = sceneByName.find(sceneName);
+    if (recorded == sceneByName.end() || recorded->second == LoadedScene(sceneName))
+        return;
+    rootsByScene.erase(sceneName);
+    animationsByScene.erase(sceneName);
+    sceneByName.erase(recorded);
 }
 
 /// Of the active scene for the empty name.
@@ -65,6 +78,7 @@ std::vector<Ref<AnimationClip>> ClipsToMeasure(Animator& animator) {
 void MapUtil::ClearData() {
     rootsByScene.clear();
     animationsByScene.clear();
+    sceneByName.clear();
 }
 
 void MapUtil::ClearSceneGosData(const std::string& sceneName) {
@@ -72,18 +86,23 @@ void MapUtil::ClearSceneGosData(const std::string& sceneName) {
 }
 
 bool MapUtil::InitScenePurely(const std::string& sceneName) {
-    if (!LoadedScene(sceneName))
+    const Ref<Scene> scene = LoadedScene(sceneName);
+    if (!scene)
         return false;
+    ForgetIfGone(sceneName);
+    sceneByName[sceneName] = scene;
     rootsByScene[sceneName] = RootsOf(sceneName);
     return true;
 }
 
 bool MapUtil::InitSceneRootGos(const std::string& sceneName, bool initState) {
+    ForgetIfGone(sceneName);
     return !rootsByScene.contains(sceneName) && InitScenePurely(sceneName) &&
            SetSceneActiveState_withoutAni(sceneName, initState);
 }
 
 bool MapUtil::InitScene(const std::string& sceneName, bool initState, bool) {
+    ForgetIfGone(sceneName);
     if (animationsByScene.contains(sceneName) || rootsByScene.contains(sceneName) || !InitScenePurely(sceneName))
         return false;
     SceneAnimations& found = animationsByScene[sceneName];
@@ -99,6 +118,7 @@ bool MapUtil::InitScene(const std::string& sceneName, bool initState, bool) {
 }
 
 bool MapUtil::SetRootGosState(const std::string& sceneName, bool state) {
+    ForgetIfGone(sceneName);
     const auto* roots = FindValue(rootsByScene, sceneName);
     if (!roots)
         return false;
@@ -118,6 +138,7 @@ bool MapUtil::SetSceneActiveState_withoutAni(const std::string& sceneName, bool 
 }
 
 bool MapUtil::SetSceneActiveState(const std::string& sceneName, bool state, bool showAnim) {
+    ForgetIfGone(sceneName);
     const Ref<Scene> scene = LoadedScene(sceneName);
     if (!scene || !animationsByScene.contains(sceneName) || !SetRootGosState(sceneName, state))
         return false;
@@ -145,6 +166,7 @@ bool MapUtil::SetAnimState(const std::string& sceneName, bool showAnim) {
 }
 
 bool MapUtil::SetTrailState(const std::string& sceneName, bool showTrail) {
+    ForgetIfGone(sceneName);
     const SceneAnimations* scene = FindValue(animationsByScene, sceneName);
     if (scene && !showTrail)
         for (const Ref<TrailRenderer>& trail : scene->trails)
@@ -153,6 +175,7 @@ bool MapUtil::SetTrailState(const std::string& sceneName, bool showTrail) {
 }
 
 void MapUtil::ClickAnim(const std::string& sceneName) {
+    ForgetIfGone(sceneName);
     if (const SceneAnimations* scene = FindValue(animationsByScene, sceneName))
         for (const Ref<Animator>& animator : scene->roleAnimators)
             if (animator && animator->sceneObject()->activeInHierarchy())

@@ -45,6 +45,9 @@ std::string Literal(const Any& value) {
         return SandTableConvertToLua::GetLuaColor(*color);
     if (const auto* text = Exactly<std::string>(value))
         return Quote(*text);
+    // The text form of a flag is capitalised, which Lua would read as a name that holds nothing.
+    if (const auto* flag = Exactly<bool>(value))
+        return *flag ? "true" : "false";
     if (const auto* number = Exactly<float>(value))
         return Number(*number);
     if (const auto* number = Exactly<double>(value))

@@ -4,6 +4,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
+#include "platform/scene/SceneManager.h"
 #include "support/Allocations.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
@@ -329,6 +330,31 @@ TEST_F(CameraRigTest, AnAnchorThatAScriptDestroysIsNamedUntilTheRigStartsAgain) 
         rig->SetCameraState(CameraState::God);
         EXPECT_AT(rig->pos(), 0, 0, -10);
     }
+}
+
+TEST_F(CameraRigTest, TheAnchorsGoWithTheRigThatMadeThem) {
+    const auto anchorObjects = [] {
+        return std::ranges::count_if(SceneManager::PersistentScene()->GetRootObjects(),
+                                     [](const auto& root) { return root->name() == "_GameCameraTargets_"; });
+    };
+    // The rigs of earlier tests may still be about.
+    const auto before = anchorObjects();
+    for (int start = 0; start < 3; ++start)
+        rig->AwakeProc();
+    EXPECT_EQ(anchorObjects(), before) << "after a restart";
+
+    // A map's camera made and dropped many times over.
+    for (int map = 0; map < 5; ++map) {
+        const Ref<SceneObject> eye = SceneObject::Create("Eye");
+        eye->AddComponent<Camera>();
+        eye->AddComponent<GameCameraManager>()->AwakeProc();
+        Destroy(eye);
+        StepFrames();
+    }
+    EXPECT_EQ(anchorObjects(), before);
+    Destroy(camera->sceneObject());
+    StepFrames();
+    EXPECT_EQ(anchorObjects(), before - 1);
 }
 
 TEST_F(CameraRigTest, AShakeFollowsItsCurvesInGameTime) {

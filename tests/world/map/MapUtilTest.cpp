@@ -104,7 +104,8 @@ TEST(MapUtilTest, FindsObjectsAndSwitchesWalls) {
 
 TEST(MapUtilTest, SetsUpShowsAndMeasuresAScene) {
     const Ref<Scene> start = SceneManager::GetActiveScene();
-    SceneManager::SetActiveScene(SceneManager::CreateScene("Stage"));
+    const Ref<Scene> stage = SceneManager::CreateScene("Stage");
+    SceneManager::SetActiveScene(stage);
     const Ref<SceneObject> root = SceneObject::Create("Root");
     const Ref<Animator> animator = Child(root, "Hero")->AddComponent<Animator>();
     animator->setController(New<AnimatorController>(
@@ -139,6 +140,42 @@ TEST(MapUtilTest, SetsUpShowsAndMeasuresAScene) {
     EXPECT_EQ(MapUtil::GetAnimatorClipLen("Stage", "Root", "Bow"), 2);
     EXPECT_LT(MapUtil::GetAnimatorClipLen("Stage", "Root", "Jump"), -1e38f);
     EXPECT_GT(MapUtil::GetAnimatorClipLen("Stage", "Gone", "Bow"), 0);
+    // The scene goes with the test, or a later one of the same name would find this one.
+    SceneManager::UnloadScene(stage);
+    SceneManager::SetActiveScene(start);
+}
+
+TEST(MapUtilTest, WhatWasTakenFromAnUnloadedSceneDoesNotAnswerForTheNextOfItsName) {
+    const Ref<Scene> start = SceneManager::GetActiveScene();
+    const auto stage = [&](Ref<SceneObject>& root) {
+        const Ref<Scene> scene = SceneManager::CreateScene("Again");
+        SceneManager::SetActiveScene(scene);
+        root = SceneObject::Create("Root");
+        root->AddComponent<TrailRenderer>();
+        SceneManager::SetActiveScene(start);
+        return scene;
+    };
+    for (const bool askedWhileGone : {false, true}) {
+        SCOPED_TRACE(askedWhileGone);
+        Ref<SceneObject> root;
+        const Ref<Scene> first = stage(root);
+        ASSERT_TRUE(MapUtil::InitScene("Again", true, false));
+        SceneManager::UnloadScene(first);
+        if (askedWhileGone) {
+            EXPECT_FALSE(MapUtil::SetRootGosState("Again", true));
+            EXPECT_FALSE(MapUtil::SetTrailState("Again", false));
+            EXPECT_FALSE(MapUtil::SetSceneActiveState("Again", true, false));
+        }
+
+        const Ref<Scene> second = stage(root);
+        EXPECT_TRUE(MapUtil::InitScene("Again", false, false));
+        EXPECT_FALSE(root->activeSelf());
+        EXPECT_TRUE(MapUtil::SetSceneActiveState("Again", true, false));
+        EXPECT_TRUE(root->activeSelf());
+        EXPECT_FALSE(MapUtil::InitScene("Again", true, false)) << "a scene is set up once";
+        SceneManager::UnloadScene(second);
+        SceneManager::SetActiveScene(start);
+    }
 }
 
 TEST(LightMapRenderInfoTest, RestoresACopyUnderAnyParent) {

@@ -16,8 +16,10 @@ TEST(SandTableTest, TheVirtualCameraMovesTheRenderingOneAndBlendsToTheNext) {
         eye:AddComponent(native.CameraBlender)
         control:AddComponent(native.VirtualCamera)
         helper:Load(control, eye)
+        -- Without the offset extension the helper keeps what an earlier user wrote through it.
+        local remembered = helper:GetZoom()
         helper:SetOffset(0, 0, -5)
-        check.equal(helper:GetZoom(), 0)
+        check.equal(helper:GetZoom(), remembered)
 
         control:AddComponent(native.CameraOffset)
         helper:Load(control, eye)
@@ -76,6 +78,7 @@ TEST(SandTableTest, ExportedValuesLoadAsLua) {
         local text = "it's\\ two\r\nlines"
         check.equal(load("return " .. export({text, native.Color(1, 0, 0.5, 1), native.Quaternion(0, 0, 0, 1)}))(),
                     {text, {r = 1, g = 0, b = 0.5, a = 1}, {x = 0, y = 0, z = 0, w = 1}})
+        check.equal(load("return " .. export({true, false, "true"}))(), {true, false, "true"})
         -- Numbers that Lua has no literal for still load, and come back as they were.
         local odd = export({0/0, 1/0, native.Vector3(-1/0, 0/0, 2), native.Color(1/0, 0, 0, 0/0)})
         check.equal(odd, "{0/0,1/0,{x=-1/0,y=0/0,z=2.000},{r=1/0,g=0.000,b=0.000,a=0/0},}")
