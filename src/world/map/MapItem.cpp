@@ -31,6 +31,37 @@ Ref<Scene> LoadedScene(const std::string& name) {
     return scene && scene->isLoaded() ? scene : nullptr;
 }
 
+// The scene that a handle loaded. A name finds the first scene of that name, which is another handle's when two have
+// loaded one map; the handle tells its own apart by making it the active scene, and the active one is then put back.
+Ref<Scene> SceneOf(LoadSceneItem& handle) {
+    const std::optional<std::string> name = handle.GetSceneName();
+    if (!name)
+        return nullptr;
+    const Ref<Scene> first = LoadedScene(*name);
+    const auto another = [&](const Ref<Scene>& scene) { return scene != first && scene->name == *name; };
+    if (!first || std::ranges::none_of(SceneManager::GetScenes(), another))
+        return first;
+    const Ref<Scene> active = SceneManager::GetActiveScene();
+    handle.SetSceneActiveState(true);
+    const Ref<Scene> own = SceneManager::GetActiveScene();
+    SceneManager::SetActiveScene(active);
+    return own->name == *name && own->isLoaded() ? own : first;
+}
+
+// `SetRootGoState` with the handle's path, on the handle's own scene.
+void SetRootsShown(LoadSceneItem& handle, bool state) {
+    const std::string& path = handle.MapPath();
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || handle.GetSceneName() != std::string_view(path).substr(slash + 1))
+        return MapItem::SetRootGoState(path, state);
+    const Ref<Scene> scene = SceneOf(handle);
+    if (!scene)
+        return MapItem::SetRootGoState(path, state);
+    for (const Ref<SceneObject>& root : scene->GetRootObjects())
+        if (root)
+            root->SetActive(state);
+}
+
 // The request's paths as the flags read them; no request has none, and leaves the navigation mesh alone.
 const MapData& RequestOf(const Ref<MapData>& md) {
     static const Ref<MapData> none = [] {
@@ -417,11 +448,11 @@ void MapItem::_Combine() {
     if (_mapItem) {
         if (md.AfterLoadActive) {
             _mapItem->SetSceneActiveState(true);
-            SetRootGoState(_mapItem->MapPath(), true);
+            SetRootsShown(*_mapItem, true);
             if (_cacheMapItem)
-                SetRootGoState(_cacheMapItem->MapPath(), false);
+                SetRootsShown(*_cacheMapItem, false);
         } else {
-            SetRootGoState(_mapItem->MapPath(), false);
+            SetRootsShown(*_mapItem, false);
         }
     }
     if (_minimapItem) {
@@ -439,9 +470,8 @@ void MapItem::_Combine() {
     }
     _rootGoList.clear();
     if (_mapItem)
-        if (const std::optional<std::string> name = _mapItem->GetSceneName())
-            if (const Ref<Scene> scene = LoadedScene(*name))
-                _rootGoList = scene->GetRootObjects();
+        if (const Ref<Scene> scene = SceneOf(*_mapItem))
+            _rootGoList = scene->GetRootObjects();
     RunCompletion();
 }
 
@@ -468,9 +498,9 @@ void MapItem::LoadSceneFromCache() {
         return;
     }
     _mapItem->SetSceneActiveState(true);
-    SetRootGoState(_mapItem->MapPath(), true);
+    SetRootsShown(*_mapItem, true);
     if (_cacheMapItem)
-        SetRootGoState(_cacheMapItem->MapPath(), false);
+        SetRootsShown(*_cacheMapItem, false);
 }
 
 void MapItem::DisposeCacheItem() {

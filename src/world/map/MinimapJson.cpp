@@ -4,6 +4,8 @@
 #include "platform/io/Json.h"
 #include "platform/object/Format.h"
 
+#include <cmath>
+
 namespace Vesk {
 namespace {
 
@@ -11,11 +13,20 @@ std::string ElementName(int row, int column) {
     return Format("e{0}{1}", row, column);
 }
 
-Json WriteMatrix(const Matrix4x4& matrix) {
+// JSON has no number that is not finite: it would be written as null, which reads back as 0.
+float Finite(float value, std::string_view name) {
+    if (!std::isfinite(value))
+        throw ArgumentError(Format("The minimap camera's {0} is not finite: {1}", name, value));
+    return value;
+}
+
+Json WriteMatrix(const Matrix4x4& matrix, std::string_view name) {
     Json json;
     for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            json.Set(ElementName(row, column), matrix.Get(row, column));
+        for (int column = 0; column < 4; ++column) {
+            const std::string element = ElementName(row, column);
+            json.Set(element, Finite(matrix.Get(row, column), Format("{0}.{1}", name, element)));
+        }
     return json;
 }
 
@@ -48,10 +59,10 @@ std::optional<std::string> MinimapJson::ToJson(const Ref<Camera>& cam) {
     if (!cam)
         return std::nullopt;
     Json json;
-    json.Set("worldToCamera", WriteMatrix(cam->worldToCameraMatrix()));
-    json.Set("cameraToWorld", WriteMatrix(cam->cameraToWorldMatrix()));
-    json.Set("projection", WriteMatrix(cam->projectionMatrix()));
-    json.Set("fov", cam->fieldOfView);
+    json.Set("worldToCamera", WriteMatrix(cam->worldToCameraMatrix(), "worldToCamera"));
+    json.Set("cameraToWorld", WriteMatrix(cam->cameraToWorldMatrix(), "cameraToWorld"));
+    json.Set("projection", WriteMatrix(cam->projectionMatrix(), "projection"));
+    json.Set("fov", Finite(cam->fieldOfView, "fov"));
     return json.ToString();
 }
 

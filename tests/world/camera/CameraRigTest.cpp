@@ -136,10 +136,13 @@ TEST_F(CameraRigTest, EveryActionEasesToItsGoalAndCallsBackOnce) {
                 EXPECT_EQ(calls, 0);
                 Run(4);
             }
+            // The clock reads in float: late in a run, the eight frames of an eighth may measure a hair short of the
+            // second, and the action then lands in the next frame.
             EXPECT_AT(rig->pos(), action.end);
-            EXPECT_EQ(camera->fieldOfView, action.endFov);
+            EXPECT_NEAR(camera->fieldOfView, action.endFov, 1e-3f);
             Run(1);
             EXPECT_EQ(calls, 1);
+            EXPECT_EQ(camera->fieldOfView, action.endFov) << "landed on its goal";
         }
     }
     EXPECT_GT(orbitLines.Count(" -90"), 0);

@@ -133,6 +133,35 @@ TEST_F(MapTest, AWaitingRequestThatKeptItsSceneGivesItUpForAnotherMap) {
     RunUntil([] { return !SceneLoaded("C"); });
 }
 
+TEST_F(MapTest, TwoItemsLoadingOneMapEachKeepTheirOwnScene) {
+    script.Run(R"(
+        hidden, shown = Escape.MapItem(), Escape.MapItem()
+        hidden:StartLoad(request("Maps/A"), "hidden")
+        shown:StartLoad(request("Maps/A", {AfterLoadActive = true}), "shown")
+    )");
+    RunUntilTrue(script, "#heard == 2");
+    script.Run(R"(
+        local town, other = hidden:GetRootGoListGo(0), shown:GetRootGoListGo(0)
+        assert(town.name == "Town" and other.name == "Town")
+        assert(town ~= other, "both items took the roots of one scene")
+        assert(not town.activeSelf and other.activeSelf, "the roots of the other item's scene were switched")
+        -- Caching a copy and swapping it back switches that copy alone.
+        shown:StartLoad(request("Maps/B", {CachePath = "Maps/A", AfterLoadActive = true}), "B")
+    )");
+    RunUntilTrue(script, "#heard == 3");
+    script.Run(R"(
+        assert(not hidden:GetRootGoListGo(0).activeSelf, "hidden when the other item cached its scene")
+        shown:StartLoad(request("Maps/A", {AfterLoadActive = true}), "back")
+    )");
+    RunUntilTrue(script, "#heard == 4");
+    script.Run(R"(
+        assert(shown:GetRootGoListGo(0).activeSelf, "shown when it came back from the cache")
+        assert(not hidden:GetRootGoListGo(0).activeSelf, "hidden when the other item's scene came back")
+        hidden:Dispose(); shown:Dispose(); hidden, shown = nil, nil; collectgarbage()
+    )");
+    RunUntil([] { return !SceneLoaded("A") && !SceneLoaded("B"); });
+}
+
 TEST_F(MapTest, AnItemThatScriptsLetGoOfMidLoadLeavesNothingBehind) {
     script.Run(R"(
         local item = Escape.MapItem()

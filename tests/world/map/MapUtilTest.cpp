@@ -17,6 +17,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace Vesk {
 namespace {
 
@@ -84,6 +86,29 @@ TEST(MapUtilTest, AMinimapRecordOfTheWrongShapeSaysWhatIsWrong) {
         } catch (const Error& error) {
             EXPECT_THAT(error.what(), testing::HasSubstr(c.error));
         }
+    }
+}
+
+TEST(MapUtilTest, AMinimapCameraWhoseNumbersAreNotFiniteIsNotWritten) {
+    struct Case {
+        std::function<void(Camera&)> spoil;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{[](Camera& camera) { camera.fieldOfView = 0; }, "projection.e00 is not finite"},
+             Case{[](Camera& camera) { camera.farClipPlane = camera.nearClipPlane; }, "projection.e22 is not finite"},
+             Case{[](Camera& camera) { camera.fieldOfView = NAN; }, "projection.e00 is not finite"},
+         }) {
+        SCOPED_TRACE(c.error);
+        const Ref<Camera> camera = SceneObject::Create()->AddComponent<Camera>();
+        c.spoil(*camera);
+        try {
+            MinimapJson::ToJson(camera);
+            ADD_FAILURE() << "written";
+        } catch (const ArgumentError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(c.error));
+        }
+        DestroyImmediate(camera->sceneObject());
     }
 }
 
