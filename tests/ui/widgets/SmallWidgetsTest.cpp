@@ -129,6 +129,17 @@ TEST(SmallWidgetsTest, StatusesShakesAndTimers) {
     EXPECT_FALSE(doomed);
 }
 
+TEST(LuaTimerTest, ADelayThatIsNoNumberEndsAtOnceAndAnEndlessOneNever) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const auto& [delay, isKept] : {std::pair(std::nanf(""), false), {-inf, false}, {inf, true}}) {
+        const Ref<SceneObject> object = SceneObject::Create();
+        object->AddComponent<LuaTimer>()->timer = delay;
+        StepFrames(2, 0.02f);
+        EXPECT_EQ(bool(object), isKept) << delay;
+        DestroyImmediate(object);
+    }
+}
+
 TEST(ShakeImageTest, AWobbleRunsThroughItsAnglesAndStandsStraightAfter) {
     const Ref<ShakeImage> shake = SceneObject::Create()->AddComponent<ShakeImage>();
     Frames(1, 0.01f);
