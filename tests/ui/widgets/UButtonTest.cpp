@@ -72,6 +72,30 @@ TEST_F(UButtonTest, AHeldPressIsOneLongClickUnlessThePointerMoved) {
     EXPECT_TRUE(events.empty()) << "the click waits for the pointer to come back";
 }
 
+TEST_F(UButtonTest, APressThatTheSystemCancelsIsNoTap) {
+    const auto cancelledPress = [] {
+        InputFeed::Press(0, {50, 50});
+        StepFrames(2);
+        InputFeed::Cancel(0);
+        StepFrames(2);
+    };
+    struct Case {
+        const char* what;
+        bool tapsFirst;
+    };
+    for (const Case& c : {Case{"alone", false}, Case{"after a tap", true}}) {
+        events.clear();
+        if (c.tapsFirst)
+            Tap({50, 50});
+        cancelledPress();
+        Wait(0.5f);
+        EXPECT_TRUE(events.empty()) << c.what;
+    }
+    Tap({50, 50});
+    Wait(0.5f);
+    EXPECT_THAT(events, ElementsAre("click")) << "the next tap is one";
+}
+
 TEST_F(UButtonTest, HandlersCombineAndAClickMayDestroyTheButton) {
     std::vector<int> order;
     const UButton::VoidDelegate first = [&](Ref<SceneObject>) { order.push_back(1); };
