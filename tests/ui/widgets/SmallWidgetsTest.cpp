@@ -155,6 +155,20 @@ TEST(ShakeImageTest, AWobbleRunsThroughItsAnglesAndStandsStraightAfter) {
     EXPECT_EQ(shake->transform()->localRotation(), Quaternion::identity());
 }
 
+TEST(ShakeImageTest, AnAngleIndexThatAScriptSetOutsideTheAnglesEndsTheWobble) {
+    const Ref<ShakeImage> shake = SceneObject::Create()->AddComponent<ShakeImage>();
+    Frames(1, 0.01f);
+    for (const int index : {-1, 12, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        shake->Play();
+        Frames(1, 0.01f);
+        shake->angleIndex = index;
+        Frames(1, 0.01f);
+        EXPECT_EQ(shake->angleIndex, 0) << index;
+        EXPECT_EQ(shake->shakeTime, 0) << index;
+        EXPECT_EQ(shake->transform()->localRotation(), Quaternion::identity()) << index;
+    }
+}
+
 TEST(SkillParticleScaleTest, EveryParticleSystemBelowTakesTheScale) {
     const Ref<SceneObject> skill = SceneObject::Create();
     const Ref<SceneObject> sparks = SceneObject::Create();
