@@ -3,6 +3,7 @@
 #include "platform/canvas/EventSystem.h"
 #include "platform/device/Time.h"
 #include "platform/object/Console.h"
+#include "platform/object/ScopeExit.h"
 
 namespace Vesk {
 namespace {
@@ -42,6 +43,11 @@ Ref<Duck> EasyDuck::FindDuck(F visit) {
 }
 
 void EasyDuck::Update() {
+    if (_isTicking)
+        return;
+    const Ref<EasyDuck> self = this;
+    _isTicking = true;
+    const ScopeExit ticked([this] { _isTicking = false; });
     UpdateCount();
     for (const Ref<DuckFinger>& finger : _touches)
         if (finger->phase != DuckPhase::Ended)

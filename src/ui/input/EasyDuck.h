@@ -19,7 +19,8 @@ public:
     NO_SCRIPT EasyDuck();
     PROPERTY static Ref<EasyDuck> Instance() { return SharedInstance<EasyDuck>(); }
 
-    /// The tick of a frame.
+    /// The tick of a frame. Called again from one of its own reports it does nothing: the frame's touches have been
+    /// read, and a second reading would end and start again every finger that came down in this frame.
     void Update();
 
     /// How many fingers the device reported at the last tick, or at `UpdateCount`.
@@ -66,6 +67,7 @@ private:
     Ref<Duck> FindDuck(F visit);
 
     int _count = 0;
+    bool _isTicking = false;
     std::array<Ref<DuckFinger>, maxFingerNum> _touches;
     std::vector<PointerHit> _uiRaycastResultCache;
     std::vector<Ref<Duck>> _duckList;

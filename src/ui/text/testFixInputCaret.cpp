@@ -9,7 +9,9 @@ void testFixInputCaret::tick() {
     const Ref<Transform> caret = caretgo;
     if (!caret)
         return;
-    flag = (flag + 1) % 3;
+    // A script may have set the counter anywhere, up to the ends of an int: it comes back within 0 to 2.
+    const int64_t next = (int64_t{flag} + 1) % 3;
+    flag = static_cast<int>(next < 0 ? next + 3 : next);
     const float step = static_cast<float>(flag - 1) * 0.5f;
     // A rectangle places itself from its anchors, so it moves by its anchored position.
     if (const Ref<RectTransform> rect = As<RectTransform>(caret))

@@ -7,7 +7,8 @@ namespace Vesk {
 
 void LuaTimer::Update() {
     timer -= Time::deltaTime();
-    if (timer <= 0)
+    // A delay that is no number would keep the object for good.
+    if (!(timer > 0))
         Destroy(sceneObject());
 }
 

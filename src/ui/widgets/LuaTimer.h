@@ -4,7 +4,7 @@
 
 namespace Vesk {
 
-/// Destroys its object once `timer` seconds of game time have passed.
+/// Destroys its object once `timer` seconds of game time have passed; at once for a delay that is no number.
 class SCRIPT_CLASS("Brenn.Plugins.UI") LuaTimer final : public Component {
 public:
     float timer = 0;

@@ -29,6 +29,10 @@ void ShakeImage::Update() {
     shakeTime += delta;
     if (shakeTime <= timeDelta)
         return;
+    const int count = static_cast<int>(angleArr.size());
+    // Scripts may have set the index anywhere; one outside the angles counts as past the last.
+    if (angleIndex < 0 || angleIndex >= count)
+        return EndWobble();
     angleTimeDelta += delta;
     const float from = angleIndex > 0 ? angleArr[angleIndex - 1] : 0;
     const float to = angleArr[angleIndex];
@@ -37,8 +41,13 @@ void ShakeImage::Update() {
     if (share <= 1)
         return;
     angleTimeDelta = 0;
-    if (++angleIndex < static_cast<int>(angleArr.size()))
+    if (++angleIndex < count)
         return;
+    EndWobble();
+}
+
+void ShakeImage::EndWobble() {
+    angleTimeDelta = 0;
     angleIndex = 0;
     shakeTime = 0;
     transform()->setLocalRotation(Quaternion::identity());

@@ -22,6 +22,10 @@ public:
     float shakeTimeDelta = 0.02f;
 
     NO_SCRIPT void Update() override;
+
+private:
+    /// Back to rest until the next wobble.
+    void EndWobble();
 };
 
 } // namespace Vesk

@@ -13,6 +13,16 @@ struct HandlerList final : Object {
     std::vector<UButton::VoidDelegate> handlers;
 };
 
+/// Whether the system took the event's touch away, as for a call coming in, rather than the player lifting it.
+bool IsCancelled(const Ref<PointerEvent>& event) {
+    if (!event)
+        return false;
+    for (const Touch& touch : Input::touches())
+        if (touch.fingerId == event->pointerId)
+            return touch.phase == TouchPhase::Canceled;
+    return false;
+}
+
 } // namespace
 
 UButton::VoidDelegate UButton::Combine(const VoidDelegate& field, const VoidDelegate& handler) {
@@ -82,7 +92,8 @@ void UButton::OnPointerUp(const Ref<PointerEvent>& event) {
     const Ref<UButton> self = this;
     Button::OnPointerUp(event);
     Call(onUp);
-    if (isLongPress)
+    // A press that the system cancelled was no tap, as the engine's own click knows.
+    if (isLongPress || IsCancelled(event))
         return;
     if (Time::time() - lastPressTime <= _doubleClickSpacingTime)
         Call(onDoubleClick);

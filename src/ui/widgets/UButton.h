@@ -45,6 +45,7 @@ public:
     void RemoveOnLongClickListener(const VoidDelegate& handler) { onLongClick = Remove(onLongClick, handler); }
 
     NO_SCRIPT void OnPointerDown(const Ref<PointerEvent>& event) override;
+    /// A press that the system cancelled reports its up, and no click or double click.
     NO_SCRIPT void OnPointerUp(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void OnPointerEnter(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void OnPointerExit(const Ref<PointerEvent>& event) override;

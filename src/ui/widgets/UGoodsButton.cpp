@@ -38,12 +38,17 @@ void UGoodsButton::OnBeginDrag(const Ref<PointerEvent>& event) {
 }
 
 void UGoodsButton::OnDrag(const Ref<PointerEvent>& event) {
+    if (!isDraging)
+        return;
     curEventData = event;
     if (const PositionDelegate handler = onDrag)
         handler(event->position);
 }
 
 void UGoodsButton::OnEndDrag(const Ref<PointerEvent>& event) {
+    // A drag that the focus loss ended has had its end.
+    if (!isDraging)
+        return;
     isDraging = false;
     curEventData = event;
     if (const PositionDelegate handler = onEndDrag)

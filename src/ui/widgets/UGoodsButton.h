@@ -25,7 +25,8 @@ public:
     NO_SCRIPT void OnBeginDrag(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void OnDrag(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void OnEndDrag(const Ref<PointerEvent>& event) override;
-    /// A drag that loses the focus ends with the last event seen.
+    /// A drag that loses the focus ends with the last event seen. The rest of that drag is not reported: its drag
+    /// and end events wait for the next begin.
     NO_SCRIPT void OnApplicationFocus(bool hasFocus) override;
 
 private:

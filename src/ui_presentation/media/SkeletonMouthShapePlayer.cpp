@@ -1,5 +1,7 @@
 #include "ui_presentation/media/SkeletonMouthShapePlayer.h"
 
+#include "core/logging/ZLogger.h"
+#include "platform/object/Error.h"
 #include "ui_presentation/media/LipSyncInfoLoadHelper.h"
 
 namespace Vesk {
@@ -46,12 +48,20 @@ void SkeletonMouthShapePlayer::Update() {
     if (!_isPlayingMouthShape || !_sg || !_eventIns || !_eventIns->isValid())
         return;
     const Ref<SkeletonAnimationState> state = _sg->AnimationState();
-    const Ref<TrackEntry> current = state->GetCurrent(lipAniTrackIndex);
-    if (IsSpeaking(_eventIns->getTimelinePosition())) {
-        if (!current || current->animationName() != _lipAniName)
-            state->SetAnimation(lipAniTrackIndex, _lipAniName, true);
-    } else if (current && current->animationName() != _muteAniName) {
-        state->SetEmptyAnimation(lipAniTrackIndex, MuteMixDuration);
+    try {
+        const Ref<TrackEntry> current = state->GetCurrent(lipAniTrackIndex);
+        if (IsSpeaking(_eventIns->getTimelinePosition())) {
+            if (!current || current->animationName() != _lipAniName)
+                state->SetAnimation(lipAniTrackIndex, _lipAniName, true);
+        } else if (current && current->animationName() != _muteAniName) {
+            state->SetEmptyAnimation(lipAniTrackIndex, MuteMixDuration);
+        }
+    } catch (const Error& error) {
+        // A mouth animation or track that the skeleton lacks would fail in every frame, and the player would never
+        // see the line end.
+        ZLogger::Warning("[SkeletonMouthShapePlayer] the mouth stops: {0}", error.what());
+        _isPlayingMouthShape = false;
+        return;
     }
     PlaybackState playback = PlaybackState::Playing;
     if (_eventIns->getPlaybackState(playback) &&

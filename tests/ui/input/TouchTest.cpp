@@ -280,5 +280,27 @@ TEST_F(TouchTest, AnEleventhFingerIsIgnoredAndAMissedEndIsSwept) {
     EXPECT_EQ(ends, 10);
 }
 
+TEST_F(TouchTest, ATickCalledFromItsOwnReportsDoesNothing) {
+    // A second reading of the frame's touches ended and started again a finger that had just come down, and a tick
+    // from each start did so without end.
+    using Listeners = Multicast<void(Ref<DuckFinger>)> EasyDuck::*;
+    for (const Listeners listeners : {&EasyDuck::onFingerStart, &EasyDuck::onFingerTouch, &EasyDuck::onFingerEnd}) {
+        std::vector<std::string> heard;
+        touches->onFingerStart += [&](Ref<DuckFinger>) { heard.push_back("start"); };
+        touches->onFingerTouch += [&](Ref<DuckFinger>) { heard.push_back("touch"); };
+        touches->onFingerEnd += [&](Ref<DuckFinger>) { heard.push_back("end"); };
+        (*touches).*listeners += [&](Ref<DuckFinger>) { touches->Update(); };
+        InputFeed::Press(0, {10, 10});
+        Tick();
+        InputFeed::Move(0, {20, 10});
+        Tick();
+        InputFeed::Release(0);
+        Tick();
+        EXPECT_THAT(heard, ElementsAre("start", "touch", "end"));
+        for (auto each : {&EasyDuck::onFingerStart, &EasyDuck::onFingerTouch, &EasyDuck::onFingerEnd})
+            ((*touches).*each).Clear();
+    }
+}
+
 } // namespace
 } // namespace Vesk

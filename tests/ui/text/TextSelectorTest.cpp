@@ -152,5 +152,24 @@ TEST(testFixInputCaretTest, ItFindsTheCaretAndNudgesItFiveTimesASecond) {
     EXPECT_EQ(fix->flag, steps);
 }
 
+TEST(testFixInputCaretTest, ACounterThatAScriptSetAnywhereComesBackWithinItsSteps) {
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<testFixInputCaret> fix = root->AddComponent<testFixInputCaret>();
+    fix->caretgo = AddElement<RectTransform>(root, "Caret");
+    struct Case {
+        int set;
+        int next;
+        float moved;
+    };
+    const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    for (const Case& c : {Case{most, 2, 0.5f}, Case{least, 2, 0.5f}, Case{-7, 0, -0.5f}, Case{1, 2, 0.5f}}) {
+        fix->flag = c.set;
+        const float before = fix->caretgo->localPosition().x;
+        fix->tick();
+        EXPECT_EQ(fix->flag, c.next) << c.set;
+        EXPECT_FLOAT_EQ(fix->caretgo->localPosition().x - before, c.moved) << c.set;
+    }
+}
+
 } // namespace
 } // namespace Vesk

@@ -129,6 +129,17 @@ TEST(SmallWidgetsTest, StatusesShakesAndTimers) {
     EXPECT_FALSE(doomed);
 }
 
+TEST(LuaTimerTest, ADelayThatIsNoNumberEndsAtOnceAndAnEndlessOneNever) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const auto& [delay, isKept] : {std::pair(std::nanf(""), false), {-inf, false}, {inf, true}}) {
+        const Ref<SceneObject> object = SceneObject::Create();
+        object->AddComponent<LuaTimer>()->timer = delay;
+        StepFrames(2, 0.02f);
+        EXPECT_EQ(bool(object), isKept) << delay;
+        DestroyImmediate(object);
+    }
+}
+
 TEST(ShakeImageTest, AWobbleRunsThroughItsAnglesAndStandsStraightAfter) {
     const Ref<ShakeImage> shake = SceneObject::Create()->AddComponent<ShakeImage>();
     Frames(1, 0.01f);
@@ -142,6 +153,20 @@ TEST(ShakeImageTest, AWobbleRunsThroughItsAnglesAndStandsStraightAfter) {
     EXPECT_NEAR(largest, 20, 0.01f);
     EXPECT_EQ(shake->shakeTime, 0) << "the twelve angles took less than the frames allowed";
     EXPECT_EQ(shake->transform()->localRotation(), Quaternion::identity());
+}
+
+TEST(ShakeImageTest, AnAngleIndexThatAScriptSetOutsideTheAnglesEndsTheWobble) {
+    const Ref<ShakeImage> shake = SceneObject::Create()->AddComponent<ShakeImage>();
+    Frames(1, 0.01f);
+    for (const int index : {-1, 12, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        shake->Play();
+        Frames(1, 0.01f);
+        shake->angleIndex = index;
+        Frames(1, 0.01f);
+        EXPECT_EQ(shake->angleIndex, 0) << index;
+        EXPECT_EQ(shake->shakeTime, 0) << index;
+        EXPECT_EQ(shake->transform()->localRotation(), Quaternion::identity()) << index;
+    }
 }
 
 TEST(SkillParticleScaleTest, EveryParticleSystemBelowTakesTheScale) {

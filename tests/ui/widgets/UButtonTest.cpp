@@ -2,6 +2,7 @@
 
 #include "platform/canvas/Image.h"
 #include "platform/object/Format.h"
+#include "platform/scene/FrameLoop.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
 #include "ui/widgets/UGoodsButton.h"
@@ -69,6 +70,30 @@ TEST_F(UButtonTest, AHeldPressIsOneLongClickUnlessThePointerMoved) {
     InputFeed::Release(0);
     Wait(0.5f);
     EXPECT_TRUE(events.empty()) << "the click waits for the pointer to come back";
+}
+
+TEST_F(UButtonTest, APressThatTheSystemCancelsIsNoTap) {
+    const auto cancelledPress = [] {
+        InputFeed::Press(0, {50, 50});
+        StepFrames(2);
+        InputFeed::Cancel(0);
+        StepFrames(2);
+    };
+    struct Case {
+        const char* what;
+        bool tapsFirst;
+    };
+    for (const Case& c : {Case{"alone", false}, Case{"after a tap", true}}) {
+        events.clear();
+        if (c.tapsFirst)
+            Tap({50, 50});
+        cancelledPress();
+        Wait(0.5f);
+        EXPECT_TRUE(events.empty()) << c.what;
+    }
+    Tap({50, 50});
+    Wait(0.5f);
+    EXPECT_THAT(events, ElementsAre("click")) << "the next tap is one";
 }
 
 TEST_F(UButtonTest, HandlersCombineAndAClickMayDestroyTheButton) {
@@ -152,6 +177,40 @@ TEST(UGoodsButtonTest, ClicksWithinAFifthOfASecondAreOneDoubleClickAndAStoppedCo
     slot->intClickCount = std::numeric_limits<int>::max();
     Tap({50, 50});
     EXPECT_EQ(slot->intClickCount, std::numeric_limits<int>::max()) << "a count that a script set stops at the top";
+}
+
+TEST(UGoodsButtonTest, ADragThatTheFocusLossEndedReportsNothingMoreUntilTheNextBegins) {
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<UGoodsButton> slot =
+        AddElement<Image>(root, "Slot", {0, 0, 100, 100})->sceneObject()->AddComponent<UGoodsButton>();
+    std::vector<std::string> events;
+    slot->onBeginDrag = [&](Vector2) { events.push_back("begin"); };
+    slot->onDrag = [&](Vector2 at) { events.push_back(Format("drag {0}", at.x)); };
+    slot->onEndDrag = [&](Vector2 at) { events.push_back(Format("end {0}", at.x)); };
+    const auto drag = [](std::initializer_list<float> xs) {
+        for (const float x : xs) {
+            InputFeed::Move(0, {x, 50});
+            StepFrames(1);
+        }
+    };
+    InputFeed::Press(0, {50, 50});
+    StepFrames(1);
+    drag({80, 90});
+    FrameLoop::NotifyFocus(false);
+    FrameLoop::NotifyFocus(true);
+    drag({95});
+    InputFeed::Release(0);
+    StepFrames(2);
+    EXPECT_THAT(events, ElementsAre("begin", "drag 80", "drag 90", "end 90")) << "one end for one drag";
+    EXPECT_FALSE(slot->isDraging);
+
+    events.clear();
+    InputFeed::Press(0, {50, 50});
+    StepFrames(1);
+    drag({80});
+    InputFeed::Release(0);
+    StepFrames(2);
+    EXPECT_THAT(events, ElementsAre("begin", "drag 80", "end 80"));
 }
 
 } // namespace

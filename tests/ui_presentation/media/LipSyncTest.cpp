@@ -185,5 +185,25 @@ TEST_F(MouthShapeTest, AStoppedVoiceAnUnknownLineOrADisabledPlayerLeavesTheMouth
     EXPECT_EQ(voice->getTimelinePosition(), 0);
 }
 
+TEST_F(MouthShapeTest, AMouthThatTheSkeletonCannotTakeStopsThePlayerWithOneWarning) {
+    // It raised in every frame, and so never reached the end of the line either.
+    struct Case {
+        const char* animation;
+        int track;
+        const char* warned;
+    };
+    for (const Case& c :
+         {Case{"sing", 2, "The skeleton has no animation \"sing\""}, Case{"talk", -1, "A skeleton has no track -1"}}) {
+        voice->start();
+        player->lipAniTrackIndex = c.track;
+        player->PlayMouthShape(voice, "Hero", "hello", c.animation, std::nullopt);
+        At(250);
+        At(300);
+        EXPECT_FALSE(player->isPlayingMouthShape()) << c.warned;
+        EXPECT_EQ(log.Count(c.warned), 1) << c.warned;
+        voice->stop(true);
+    }
+}
+
 } // namespace
 } // namespace Vesk

@@ -75,12 +75,10 @@ TEST(UIVideoPlayerHelperTest, ReportsToItsCallbacksAndNeverPlaysByItself) {
 }
 
 TEST(UIVideoPlayerHelperTest, AHelperLetGoOfByAnothersCallbackOnItsPlayerHearsNothingMore) {
-    const TemporaryFolder folder;
-    std::string clip = "YUV4MPEG2 W8 H8 F10:1 Ip A1:1 C444\n";
-    clip += "FRAME\n" + std::string(8 * 8 * 3, char(128));
-    WriteFileAtomically(folder.path() + "/clip.y4m", AsBytes(clip));
+    // The player's events are raised here as the player raises them, on a copy of its listeners, so that the test
+    // waits on no decoder.
     const Testing::LogCapture log;
-    for (const auto& [file, event] : {std::pair("clip.y4m", "ready"), std::pair("missing.mp4", "error")}) {
+    for (const std::string event : {"ready", "error"}) {
         const Ref<VideoPlayer> vp = SceneObject::Create("Template")->AddComponent<VideoPlayer>();
         std::vector<std::string> heard;
         Ref<UIVideoPlayerHelper> second;
@@ -88,17 +86,20 @@ TEST(UIVideoPlayerHelperTest, AHelperLetGoOfByAnothersCallbackOnItsPlayerHearsNo
             return UIVideoPlayerHelper::Callback([&heard, name] { heard.push_back(name); });
         };
         const auto letGo = [&] {
-            heard.push_back(std::string("first ") + event);
+            heard.push_back("first " + event);
             second = nullptr;
         };
         const Ref first = UIVideoPlayerHelper::Create(vp, letGo, nullptr, letGo, nullptr);
         second = UIVideoPlayerHelper::Create(vp, record("second ready"), nullptr, record("second error"), nullptr);
         second->SetFrameReadyCallback([&](int64_t) { heard.push_back("second frame"); });
-        first->ChangeUrl(folder.path() + "/" + file);
-        RunUntil([&] { return !heard.empty(); });
-        vp->Play();
-        StepFrames(5, 0.1f);
-        EXPECT_THAT(heard, ElementsAre(std::string("first ") + event)) << file;
+        if (event == "ready")
+            vp->prepareCompleted(vp);
+        else
+            vp->errorReceived(vp, "no such file");
+        vp->started(vp);
+        vp->frameReady(vp, 0);
+        vp->loopPointReached(vp);
+        EXPECT_THAT(heard, ElementsAre("first " + event)) << event;
         DestroyImmediate(vp->sceneObject());
     }
 }
