@@ -270,6 +270,65 @@ TEST_F(ScenePassesTest, WithoutTheBlurShaderTheReflectionTheFogAndTheShadowWaitF
     }
 }
 
+// Each time a pass makes its camera's texture again, or is switched off, the old one goes back to the pool.
+TEST_F(ScenePassesTest, ThePassesCameraTexturesGoBackToThePoolWhenMadeAgainOrSwitchedOff) {
+    struct Case {
+        std::string_view name;
+        Ref<UltraRendererSetting> (*enable)(const Ref<UltraRendererProfile>& profile, bool other);
+    };
+    const Case cases[] = {
+        {"reflection",
+         [](const Ref<UltraRendererProfile>& profile, bool other) -> Ref<UltraRendererSetting> {
+             ReflectionSetting::Settings settings;
+             settings.reflectionQuality = other ? CameraTextureQulity::Low : CameraTextureQulity::Height;
+             profile->reflectionSetting->setSettings(settings);
+             return profile->reflectionSetting;
+         }},
+        {"war fog",
+         [](const Ref<UltraRendererProfile>& profile, bool other) -> Ref<UltraRendererSetting> {
+             FogSetting::Settings settings;
+             settings.fogMode = UltraFogMode::WarFog;
+             settings.warFogAspect = other ? 2.0f : 1.0f;
+             profile->fogSetting->setSettings(settings);
+             return profile->fogSetting;
+         }},
+        {"shadow projector",
+         [](const Ref<UltraRendererProfile>& profile, bool other) -> Ref<UltraRendererSetting> {
+             ShadowSetting::Settings settings;
+             settings.shadowMode = UltraShadowMode::CastShadow;
+             settings.shadowQuality = other ? CameraTextureQulity::Low : CameraTextureQulity::Middle;
+             profile->shadowSetting->setSettings(settings);
+             return profile->shadowSetting;
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Ref<Camera> camera = StartOnCamera();
+        Frame();
+        const int before = RenderTexture::temporariesOnLoan();
+        const Ref<UltraRendererSetting> setting = test.enable(profile, false);
+        setting->setEnabled(true);
+        Frame();
+        const int on = RenderTexture::temporariesOnLoan();
+        EXPECT_GT(on, before);
+        for (int round = 0; round < 3; ++round) {
+            test.enable(profile, round % 2 == 0);
+            Frame();
+            EXPECT_EQ(RenderTexture::temporariesOnLoan(), on) << "made again, round " << round;
+            Screen::SetSize(round % 2 == 0 ? 48 : 64, 32);
+            Frame();
+            EXPECT_EQ(RenderTexture::temporariesOnLoan(), on) << "new screen size, round " << round;
+            setting->setEnabled(false);
+            Frame();
+            EXPECT_EQ(RenderTexture::temporariesOnLoan(), before) << "switched off, round " << round;
+            setting->setEnabled(true);
+            Frame();
+        }
+        DestroyImmediate(camera->sceneObject());
+        Screen::SetSize(64, 32);
+    }
+}
+
 // A pass whose shader is missing from the install is logged each frame and left out; the picture is still drawn.
 TEST_F(ScenePassesTest, APassWithoutItsShaderLeavesTheRestOfTheFrame) {
     struct Case {
