@@ -1,7 +1,5 @@
 #include "render/vfx/VFXManager.h"
 
-#include "platform/object/Containers.h"
-#include "platform/object/ScopeExit.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/PropertySheet.h"
 #include "render/core/UltraCameraData.h"
@@ -26,13 +24,11 @@ void VFXManager::OnDisable() {
 }
 
 void VFXManager::ExcuteUpdate() {
-    const size_t outer = std::exchange(_nextUpdater, 0);
-    const ScopeExit restore([&] { _nextUpdater = outer; });
-    while (_nextUpdater < _vfxSingletons.size()) {
+    _vfxSingletons.Walk([](VFXSingleton& entry) {
         // The updater may deregister or destroy itself, or others, in its call.
-        const Ref<VFXSingleton> updater(_vfxSingletons[_nextUpdater++]);
+        const Ref<VFXSingleton> updater(&entry);
         updater->ExcuteUpdate();
-    }
+    });
 }
 
 void VFXManager::RenderVFX() {
@@ -60,11 +56,12 @@ void VFXManager::RenderVFX() {
     buffer.SetRenderTarget(_distortionTexture);
     buffer.ClearRenderTarget(false, true, Color::clear());
     bool drew = false;
-    for (VFXEffect* effect : _vfxEffects)
-        if (effect->distortion) {
-            buffer.DrawRenderer(effect->distortionRenderer(), effect->distortionMaterial());
+    _vfxEffects.Walk([&](VFXEffect& effect) {
+        if (effect.distortion) {
+            buffer.DrawRenderer(effect.distortionRenderer(), effect.distortionMaterial());
             drew = true;
         }
+    });
     buffer.SetGlobalTexture(LumoUniforms::_DistortionTex, _distortionTexture);
     buffer.EndSample("URP-DistorStack");
     if (drew && context.uberSheet)
@@ -72,19 +69,19 @@ void VFXManager::RenderVFX() {
 }
 
 void VFXManager::Register(VFXEffect& effect) {
-    _vfxEffects.push_back(&effect);
+    _vfxEffects.Add(&effect);
 }
 
 void VFXManager::Deregister(VFXEffect& effect) {
-    RemoveFirst(_vfxEffects, &effect);
+    _vfxEffects.Remove(&effect);
 }
 
 void VFXManager::Register(VFXSingleton& updater) {
-    _vfxSingletons.push_back(&updater);
+    _vfxSingletons.Add(&updater);
 }
 
 void VFXManager::Deregister(VFXSingleton& updater) {
-    RemoveFirstDuringWalk(_vfxSingletons, &updater, _nextUpdater);
+    _vfxSingletons.Remove(&updater);
 }
 
 } // namespace Vesk
