@@ -800,12 +800,23 @@ TEST_F(ScenePassesTest, OpaqueBlurPublishesAQuarterSizeBlurAndHandsItsTargetsBac
     StartOnCamera(Color::blue());
     MakeSquare({-1, 0, 0}, 2, Color::red());
     profile->opaqueBlurSetting->setEnabled(true);
-    Frame(2);
-    const Ref<Texture> blurred = Shader::GetGlobalTexture(LumoUniforms::_BlurTex);
-    ASSERT_TRUE(blurred);
-    EXPECT_EQ(blurred->width(), 16);
-    EXPECT_EQ(blurred->height(), 8);
-    EXPECT_TRUE(pipeline->context()->tempBufferToReleaseNameIDs.empty());
+    struct Case {
+        int screenWidth, screenHeight, width, height;
+    };
+    // A screen wider or taller than a texture gives a quarter of the shared target, which stops at the widest.
+    const Case cases[] = {{64, 32, 16, 8}, {20000, 2, 2048, 1}, {3, 40000, 1, 2048}, {64, 32, 16, 8}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(Format("{0} by {1}", test.screenWidth, test.screenHeight));
+        Screen::SetSize(test.screenWidth, test.screenHeight);
+        const LogCapture log;
+        Frame(2);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        const Ref<Texture> blurred = Shader::GetGlobalTexture(LumoUniforms::_BlurTex);
+        ASSERT_TRUE(blurred);
+        EXPECT_EQ(blurred->width(), test.width);
+        EXPECT_EQ(blurred->height(), test.height);
+        EXPECT_TRUE(pipeline->context()->tempBufferToReleaseNameIDs.empty());
+    }
 }
 
 TEST_F(ScenePassesTest, PhotoGridDrawsItsLinesAndBand) {
