@@ -38,18 +38,18 @@ void VFXManager::RenderVFX() {
     CommandBuffer& buffer = *context.mainRenderCameraData->ultraRPFinalBlit();
     // The shift comes from the scene; a side never drops below one texel.
     const int shift = std::clamp(context.distortionDownScaleFactor, 0, 31);
+    // No side beyond what a texture may have, as the shared target's: a wider screen would fail every frame.
+    const int width = std::clamp(int(context.width) >> shift, 1, Texture::MaxSize);
+    const int height = std::clamp(int(context.height) >> shift, 1, Texture::MaxSize);
+    // The size is compared as well as the frame's flag, which a frame that renders no camera does not pass on.
     if (_distortionDownScaleFactor != context.distortionDownScaleFactor || context.resolutionChange ||
-        !_distortionTexture) {
+        !_distortionTexture || _distortionTexture->width() != width || _distortionTexture->height() != height) {
         _distortionDownScaleFactor = context.distortionDownScaleFactor;
         RenderTexture::ReleaseTemporary(_distortionTexture);
         const RenderTextureFormat format =
             UltraTextureFormatUtilities::Preferred(RenderTextureFormat::RGHalf, RenderTextureFormat::Default);
-        // No side beyond what a texture may have, as the shared target's: a wider screen would fail every frame.
         _distortionTexture =
-            RenderTexture::GetTemporary({.width = std::clamp(int(context.width) >> shift, 1, Texture::MaxSize),
-                                         .height = std::clamp(int(context.height) >> shift, 1, Texture::MaxSize),
-                                         .colorFormat = format,
-                                         .sRGB = false});
+            RenderTexture::GetTemporary({.width = width, .height = height, .colorFormat = format, .sRGB = false});
         _distortionTexture->setName("UltraRP-DistortionTex");
     }
     buffer.BeginSample("URP-DistorStack");

@@ -11,6 +11,7 @@
 #include "render/passes/PhotoGraphyRenderer.h"
 #include "render/passes/ReflectionRenderer.h"
 #include "render/passes/ShadowRenderer.h"
+#include "render/vfx/VFXManager.h"
 #include "support/LogCapture.h"
 
 #include <functional>
@@ -324,6 +325,49 @@ TEST_F(ScenePassesTest, ThePassesCameraTexturesGoBackToThePoolWhenMadeAgainOrSwi
             setting->setEnabled(true);
             Frame();
         }
+        DestroyImmediate(camera->sceneObject());
+        Screen::SetSize(64, 32);
+    }
+}
+
+// The screen may change size in a frame that renders no camera, whose flag of the change then reaches no pass: the
+// textures that follow the render size are made again at the new size all the same once a camera renders.
+TEST_F(ScenePassesTest, TexturesOfTheRenderSizeFollowAResizeMadeWhileNoCameraRendered) {
+    struct Case {
+        std::string_view name;
+        void (*leave)(const Ref<Camera>& camera, bool away);
+    };
+    const Case cases[] = {
+        {"camera switched off", [](const Ref<Camera>& camera, bool away) { camera->setEnabled(!away); }},
+        {"camera out of the pipeline",
+         [](const Ref<Camera>& camera, bool away) {
+             camera->sceneObject()->GetComponent<UltraCameraData>()->overrideInUltraRP = !away;
+         }},
+    };
+    const auto widths = [] {
+        const Ref<Camera>& projector = ShadowRenderer::Instance()->projectorCamera();
+        return std::vector<int>{ReflectionRenderer::Instance()->reflectionTexture()->width(),
+                                projector->targetTexture()->width(),
+                                VFXManager::Instance()->distortionTexture()->width()};
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Ref<Camera> camera = StartOnCamera();
+        volume->visualEffect = true;
+        profile->reflectionSetting->setEnabled(true);
+        ShadowSetting::Settings shadow;
+        shadow.shadowMode = UltraShadowMode::CastShadow;
+        profile->shadowSetting->setSettings(shadow);
+        profile->shadowSetting->setEnabled(true);
+        Frame(2);
+        // Each at half the render size.
+        EXPECT_EQ(widths(), std::vector<int>(3, 32));
+        test.leave(camera, true);
+        Screen::SetSize(40, 20);
+        Frame();
+        test.leave(camera, false);
+        Frame();
+        EXPECT_EQ(widths(), std::vector<int>(3, 20));
         DestroyImmediate(camera->sceneObject());
         Screen::SetSize(64, 32);
     }
