@@ -232,7 +232,12 @@ void RenderCameraManager::RefreshCameras(const UltraRenderPipelineContext& conte
         const bool isInPipeline = data->activeBufferInUltraRP();
         bool& wasInPipeline = _ultraCameraOverrideStateBuffers[data.get()];
         const bool hasChanged = std::exchange(wasInPipeline, isInPipeline) != isInPipeline;
-        if (hasChanged || context.ultraRenderTargetDescChange)
+        // So is one of the pipeline whose target something else took since, which would leave the screen at the
+        // shared target's last picture.
+        const Ref<Camera> camera = data->renderCamera();
+        const bool hasLostTarget = isInPipeline && context.ultraRenderTargetHandle->isRenderTextureCreate && camera &&
+                                   camera->targetTexture() != context.ultraRenderTargetHandle->colorHandle;
+        if (hasChanged || hasLostTarget || context.ultraRenderTargetDescChange)
             Bind(*data, context, isInPipeline, context.ultraRenderTargetHandle->isRenderTextureCreate);
     }
 }

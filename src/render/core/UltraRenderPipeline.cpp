@@ -193,8 +193,9 @@ void UltraRenderPipeline::Render(UltraRenderPipelineContext& context) {
         Guarded([] { stages->RenderVFX(); });
 
     // Post effects that raise, as one whose shader is missing does, leave the picture to the plain output, which
-    // still takes it to the screen.
-    const bool posted = postEffectWeight > 0.01f && stages && stages->hasPostEffects() && Guarded([&] {
+    // still takes it to the screen. The weight is the frame's: the manager followed it at the start of the frame, and a
+    // script that changes the component's since then changes the next frame.
+    const bool posted = context.postEffectWeight > 0.01f && stages && stages->hasPostEffects() && Guarded([&] {
                             stages->RequestMonitors(lightMeter, histogram);
                             stages->RenderPostEffect(true);
                         });

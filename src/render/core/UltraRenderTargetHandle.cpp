@@ -107,7 +107,8 @@ void UltraCameraTexture::CleanUp() {
     if (!_renderTexture)
         return;
     _renderTexture->Release();
-    _renderTexture = nullptr;
+    // Borrowed from the pool, so it goes back there, or the pool counts it as on loan for good.
+    RenderTexture::ReleaseTemporary(std::exchange(_renderTexture, nullptr));
     valid = false;
 }
 

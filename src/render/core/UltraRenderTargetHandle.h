@@ -64,7 +64,8 @@ public:
     /// makes its storage and puts it on the camera.
     PATCHABLE void SetCameraTexture(const Ref<Camera>& camera, float quality, int width, int height,
                                     UltraRPTextureFormat kind, bool needAntilAliasing);
-    /// Frees the texture's storage and forgets it. The camera may still name it, and then draws into new storage.
+    /// Frees the texture's storage, hands it back to the pool and forgets it. The camera may still name it, so its
+    /// owner gives it a new target or destroys it before it draws again.
     PATCHABLE void CleanUp();
     Ref<RenderTexture> GetRenderTexture() const { return _renderTexture; }
 

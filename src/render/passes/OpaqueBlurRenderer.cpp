@@ -22,10 +22,13 @@ void OpaqueBlurRenderer::ExcuteUpdate() {
     const PropertySheet& blur = *context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName);
     buffer.BeginSample("URP-GrabBlur");
     RenderTargetId source = context.ultraRenderTargetHandle->GetShaderResource();
+    // Halves of the shared target, which is no wider than a texture may be, also on a screen that is wider.
+    const int sourceWidth = std::clamp(int(context.width), 1, Texture::MaxSize);
+    const int sourceHeight = std::clamp(int(context.height), 1, Texture::MaxSize);
     for (size_t i = 0; i < _pyramid.size(); ++i) {
         const GrabBlurLevel& level = _pyramid[i];
-        const int width = std::max(1, int(context.width) >> (i + 1));
-        const int height = std::max(1, int(context.height) >> (i + 1));
+        const int width = std::max(1, sourceWidth >> (i + 1));
+        const int height = std::max(1, sourceHeight >> (i + 1));
         buffer.GetTemporaryRT(level.grabBlur, width, height, 0, FilterMode::Bilinear);
         buffer.GetTemporaryRT(level.grabBlurTemp, width, height, 0, FilterMode::Bilinear);
         buffer.SetGlobalVector(LumoUniforms::_BlurOffset, {2.0f / float(width), 0, 0, 0});

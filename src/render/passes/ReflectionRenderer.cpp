@@ -86,7 +86,9 @@ void ReflectionRenderer::ExcuteUpdate() {
     camera.depth = context.currentCameraMinDepth - 2;
     camera.cullingMask = settings.reflectionLayerMask;
 
-    if (settings.reflectionQuality != _reflectionQuality || !_reflectionTexture->valid || context.resolutionChange)
+    // The size is compared as well as the frame's flag, which a frame that renders no camera does not pass on.
+    if (settings.reflectionQuality != _reflectionQuality || !_reflectionTexture->valid || context.resolutionChange ||
+        context.width != _targetWidth || context.height != _targetHeight)
         RemakeTarget(context, settings.reflectionQuality);
 
     if (!_reflectionPlane)
@@ -105,6 +107,8 @@ void ReflectionRenderer::RemakeTarget(const UltraRenderPipelineContext& context,
                                         ? context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::blurShaderName)
                                         : nullptr;
     _reflectionQuality = quality;
+    _targetWidth = context.width;
+    _targetHeight = context.height;
     _reflectionTexture->CleanUp();
     _reflectionTexture->SetCameraTexture(_reflectionCamera, ReflectionScale(_reflectionQuality), int(context.width),
                                          int(context.height), UltraRPTextureFormat::ReflectionTexture, false);

@@ -38,6 +38,9 @@ private:
     void Mirror(const Camera& render);
 
     CameraTextureQulity _reflectionQuality = CameraTextureQulity::Middle;
+    /// The render size that the target was made for.
+    float _targetWidth = 0;
+    float _targetHeight = 0;
     Ref<SceneObject> _globalReflectionGO;
     Ref<UltraCameraTexture> _reflectionTexture;
     Ref<Camera> _reflectionCamera;

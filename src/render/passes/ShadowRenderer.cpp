@@ -133,7 +133,9 @@ void ShadowRenderer::UpdateProjector(const ShadowSetting::Settings& settings) {
     const UltraRenderPipelineContext& context = *_ultraRPContext;
     _shadowProjectorCamera->depth = context.currentCameraMinDepth - 1;
     _shadowProjectorCamera->cullingMask = settings.shadowCasterLayerMask;
-    if (settings.shadowQuality != _shadowQuality || !_shadowProjectTexture->valid || context.resolutionChange) {
+    // The size is compared as well as the frame's flag, which a frame that renders no camera does not pass on.
+    if (settings.shadowQuality != _shadowQuality || !_shadowProjectTexture->valid || context.resolutionChange ||
+        context.width != _projectorWidth || context.height != _projectorHeight) {
         // Found before anything changes: without the blur shader the texture stays due, and is made once it is there.
         const Ref<PropertySheet> blur =
             settings.shadowQuality == CameraTextureQulity::Height && context.ultraPropertySheetFactory
@@ -141,6 +143,8 @@ void ShadowRenderer::UpdateProjector(const ShadowSetting::Settings& settings) {
                 : nullptr;
         _shadowProjectTexture->CleanUp();
         _shadowQuality = settings.shadowQuality;
+        _projectorWidth = context.width;
+        _projectorHeight = context.height;
         _shadowProjectTexture->SetCameraTexture(
             _shadowProjectorCamera, ProjectorScale(_shadowQuality), int(context.width), int(context.height),
             UltraRPTextureFormat::ShadowTexture, _shadowQuality == CameraTextureQulity::Middle);

@@ -54,6 +54,9 @@ private:
 
     UltraShadowMode _shadowMode = UltraShadowMode::None;
     CameraTextureQulity _shadowQuality = CameraTextureQulity::Middle;
+    /// The render size that the projector's texture was made for.
+    float _projectorWidth = 0;
+    float _projectorHeight = 0;
     Ref<Camera> _shadowProjectorCamera;
     Ref<SceneObject> _globalProjectorGO;
     Ref<UltraCameraTexture> _shadowProjectTexture;

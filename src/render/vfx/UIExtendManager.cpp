@@ -2,8 +2,6 @@
 
 #include "core/logging/BaseLogger.h"
 #include "platform/graphics/Texture2D.h"
-#include "platform/object/Containers.h"
-#include "platform/object/ScopeExit.h"
 #include "render/vfx/UltraCanvasGraphic.h"
 
 namespace Vesk {
@@ -16,17 +14,15 @@ Ref<UIExtendManager> UIExtendManager::Instance() {
 
 template <class Call>
 void UIExtendManager::ForEach(Call call) {
-    const size_t outer = std::exchange(_next, 0);
-    const ScopeExit restore([&] { _next = outer; });
-    while (_next < _ultraUIGraphiese.size()) {
+    _ultraUIGraphiese.Walk([&](UltraCanvasGraphic& entry) {
         // The graphic may deregister or destroy itself, or others, in its call.
-        const Ref<UltraCanvasGraphic> graphic(_ultraUIGraphiese[_next++]);
+        const Ref<UltraCanvasGraphic> graphic(&entry);
         try {
             call(*graphic);
         } catch (const std::exception& error) {
             BaseLogger::Except(error.what());
         }
-    }
+    });
 }
 
 void UIExtendManager::ExcuteUpdate() {
@@ -42,11 +38,11 @@ void UIExtendManager::ExcuteFixedUpdate() {
 }
 
 void UIExtendManager::Register(UltraCanvasGraphic& graphic) {
-    _ultraUIGraphiese.push_back(&graphic);
+    _ultraUIGraphiese.Add(&graphic);
 }
 
 void UIExtendManager::Deregister(UltraCanvasGraphic& graphic) {
-    RemoveFirstDuringWalk(_ultraUIGraphiese, &graphic, _next);
+    _ultraUIGraphiese.Remove(&graphic);
 }
 
 void UltraCanvasGraphic::OnEnable() {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/object/Object.h"
-
-#include <vector>
+#include "render/vfx/WalkedList.h"
 
 namespace Vesk {
 
@@ -33,9 +32,7 @@ private:
 
     static inline Ref<UIExtendManager> _instance;
 
-    std::vector<UltraCanvasGraphic*> _ultraUIGraphiese;
-    /// Where the running walk goes on: the index of the next graphic it calls.
-    size_t _next = 0;
+    WalkedList<UltraCanvasGraphic> _ultraUIGraphiese;
 };
 
 } // namespace Vesk

@@ -1,7 +1,5 @@
 #include "render/vfx/VFXManager.h"
 
-#include "platform/object/Containers.h"
-#include "platform/object/ScopeExit.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/PropertySheet.h"
 #include "render/core/UltraCameraData.h"
@@ -26,13 +24,11 @@ void VFXManager::OnDisable() {
 }
 
 void VFXManager::ExcuteUpdate() {
-    const size_t outer = std::exchange(_nextUpdater, 0);
-    const ScopeExit restore([&] { _nextUpdater = outer; });
-    while (_nextUpdater < _vfxSingletons.size()) {
+    _vfxSingletons.Walk([](VFXSingleton& entry) {
         // The updater may deregister or destroy itself, or others, in its call.
-        const Ref<VFXSingleton> updater(_vfxSingletons[_nextUpdater++]);
+        const Ref<VFXSingleton> updater(&entry);
         updater->ExcuteUpdate();
-    }
+    });
 }
 
 void VFXManager::RenderVFX() {
@@ -42,29 +38,30 @@ void VFXManager::RenderVFX() {
     CommandBuffer& buffer = *context.mainRenderCameraData->ultraRPFinalBlit();
     // The shift comes from the scene; a side never drops below one texel.
     const int shift = std::clamp(context.distortionDownScaleFactor, 0, 31);
+    // No side beyond what a texture may have, as the shared target's: a wider screen would fail every frame.
+    const int width = std::clamp(int(context.width) >> shift, 1, Texture::MaxSize);
+    const int height = std::clamp(int(context.height) >> shift, 1, Texture::MaxSize);
+    // The size is compared as well as the frame's flag, which a frame that renders no camera does not pass on.
     if (_distortionDownScaleFactor != context.distortionDownScaleFactor || context.resolutionChange ||
-        !_distortionTexture) {
+        !_distortionTexture || _distortionTexture->width() != width || _distortionTexture->height() != height) {
         _distortionDownScaleFactor = context.distortionDownScaleFactor;
         RenderTexture::ReleaseTemporary(_distortionTexture);
         const RenderTextureFormat format =
             UltraTextureFormatUtilities::Preferred(RenderTextureFormat::RGHalf, RenderTextureFormat::Default);
-        // No side beyond what a texture may have, as the shared target's: a wider screen would fail every frame.
         _distortionTexture =
-            RenderTexture::GetTemporary({.width = std::clamp(int(context.width) >> shift, 1, Texture::MaxSize),
-                                         .height = std::clamp(int(context.height) >> shift, 1, Texture::MaxSize),
-                                         .colorFormat = format,
-                                         .sRGB = false});
+            RenderTexture::GetTemporary({.width = width, .height = height, .colorFormat = format, .sRGB = false});
         _distortionTexture->setName("UltraRP-DistortionTex");
     }
     buffer.BeginSample("URP-DistorStack");
     buffer.SetRenderTarget(_distortionTexture);
     buffer.ClearRenderTarget(false, true, Color::clear());
     bool drew = false;
-    for (VFXEffect* effect : _vfxEffects)
-        if (effect->distortion) {
-            buffer.DrawRenderer(effect->distortionRenderer(), effect->distortionMaterial());
+    _vfxEffects.Walk([&](VFXEffect& effect) {
+        if (effect.distortion) {
+            buffer.DrawRenderer(effect.distortionRenderer(), effect.distortionMaterial());
             drew = true;
         }
+    });
     buffer.SetGlobalTexture(LumoUniforms::_DistortionTex, _distortionTexture);
     buffer.EndSample("URP-DistorStack");
     if (drew && context.uberSheet)
@@ -72,19 +69,19 @@ void VFXManager::RenderVFX() {
 }
 
 void VFXManager::Register(VFXEffect& effect) {
-    _vfxEffects.push_back(&effect);
+    _vfxEffects.Add(&effect);
 }
 
 void VFXManager::Deregister(VFXEffect& effect) {
-    RemoveFirst(_vfxEffects, &effect);
+    _vfxEffects.Remove(&effect);
 }
 
 void VFXManager::Register(VFXSingleton& updater) {
-    _vfxSingletons.push_back(&updater);
+    _vfxSingletons.Add(&updater);
 }
 
 void VFXManager::Deregister(VFXSingleton& updater) {
-    RemoveFirstDuringWalk(_vfxSingletons, &updater, _nextUpdater);
+    _vfxSingletons.Remove(&updater);
 }
 
 } // namespace Vesk

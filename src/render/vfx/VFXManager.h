@@ -2,6 +2,7 @@
 
 #include "platform/graphics/RenderTexture.h"
 #include "render/core/UltraManager.h"
+#include "render/vfx/WalkedList.h"
 
 namespace Vesk {
 
@@ -36,12 +37,10 @@ public:
 private:
     static inline Ref<VFXManager> _instance;
 
-    std::vector<VFXEffect*> _vfxEffects;
+    WalkedList<VFXEffect> _vfxEffects;
     Ref<RenderTexture> _distortionTexture;
     int _distortionDownScaleFactor = 0;
-    std::vector<VFXSingleton*> _vfxSingletons;
-    /// Where the running walk of the updaters goes on: the index of the next one it calls.
-    size_t _nextUpdater = 0;
+    WalkedList<VFXSingleton> _vfxSingletons;
 };
 
 } // namespace Vesk

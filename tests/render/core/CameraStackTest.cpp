@@ -86,6 +86,23 @@ TEST_F(CameraStackTest, OnlyCamerasInThePipelineRenderIntoTheSharedTarget) {
     EXPECT_FALSE(SharedTarget()->isRenderTextureCreate);
 }
 
+// A script or another system may give a camera of the pipeline a target of its own, or none; the next frame draws it
+// into the shared target again rather than showing that target's last picture.
+TEST_F(CameraStackTest, ACameraWhoseTargetWasTakenDrawsIntoTheSharedTargetAgain) {
+    StartPipeline();
+    const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::blue());
+    Frame(2);
+    const Ref<RenderTexture> others[] = {nullptr, New<RenderTexture>(16, 16, 0)};
+    for (const Ref<RenderTexture>& other : others) {
+        SCOPED_TRACE(other ? "another texture" : "none");
+        camera->setTargetTexture(other);
+        camera->backgroundColor = camera->backgroundColor == Color::blue() ? Color::green() : Color::blue();
+        const Ref<Texture2D> picture = Frame();
+        EXPECT_EQ(camera->targetTexture(), SharedTarget()->colorHandle);
+        EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, camera->backgroundColor));
+    }
+}
+
 TEST_F(CameraStackTest, DestroyedCamerasLeaveTheStack) {
     StartPipeline();
     const Ref<Camera> back = MakePipelineCamera("Back", 0, Color::blue());

@@ -6,6 +6,7 @@
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraRenderPipelineLightWeight.h"
 #include "render/core/UltraRuntimeUtilities.h"
+#include "render/vfx/VFXEffect.h"
 #include "support/LogCapture.h"
 
 namespace Vesk {
@@ -296,6 +297,43 @@ TEST_F(PipelineTest, AStepThatRaisesLeavesTheRestOfTheFrame) {
         }
         DestroyImmediate(square->sceneObject());
         DestroyImmediate(camera->sceneObject());
+    }
+}
+
+/// Runs an action at its next tick, in the middle of the pipeline's frame.
+class ActingUpdater final : public VFXSingleton {
+public:
+    std::function<void()> onUpdate;
+
+private:
+    void OnEnable() override { Init(); }
+    void OnDisable() override { OnDispose(); }
+    void ExcuteUpdate() override {
+        if (onUpdate)
+            std::exchange(onUpdate, {})();
+    }
+};
+
+// A script that turns the post effects on or off in the middle of a frame changes that frame's picture no more than its
+// other settings: the frame still reaches the screen, and the next one draws with the new weight.
+TEST_F(PipelineTest, AWeightChangedInTheMiddleOfAFrameLeavesItsPictureWhole) {
+    const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::blue());
+    MakeSquare({-1, 0, 0}, 2, Color::red());
+    pipeline = StartPipeline();
+    const Ref<ActingUpdater> updater = SceneObject::Create("Updater")->AddComponent<ActingUpdater>();
+    for (const float weight : {1.0f, 0.0f, 1.0f}) {
+        SCOPED_TRACE(weight);
+        pipeline->postEffectWeight = 1 - weight;
+        Frame(2);
+        const Color background = weight > 0 ? Color::green() : Color::white();
+        updater->onUpdate = [&] {
+            pipeline->postEffectWeight = weight;
+            camera->backgroundColor = background;
+        };
+        const Ref<Texture2D> picture = Frame();
+        EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::red()));
+        EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, background));
+        EXPECT_TRUE(Shows(Frame(), {0.75f, 0.5f}, background));
     }
 }
 

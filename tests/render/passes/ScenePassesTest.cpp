@@ -11,6 +11,7 @@
 #include "render/passes/PhotoGraphyRenderer.h"
 #include "render/passes/ReflectionRenderer.h"
 #include "render/passes/ShadowRenderer.h"
+#include "render/vfx/VFXManager.h"
 #include "support/LogCapture.h"
 
 #include <functional>
@@ -267,6 +268,108 @@ TEST_F(ScenePassesTest, WithoutTheBlurShaderTheReflectionTheFogAndTheShadowWaitF
         ASSERT_TRUE(test.made());
         EXPECT_EQ(Shader::GetGlobalTexture(test.texture), test.made());
         DestroyImmediate(camera->sceneObject());
+    }
+}
+
+// Each time a pass makes its camera's texture again, or is switched off, the old one goes back to the pool.
+TEST_F(ScenePassesTest, ThePassesCameraTexturesGoBackToThePoolWhenMadeAgainOrSwitchedOff) {
+    struct Case {
+        std::string_view name;
+        Ref<UltraRendererSetting> (*enable)(const Ref<UltraRendererProfile>& profile, bool other);
+    };
+    const Case cases[] = {
+        {"reflection",
+         [](const Ref<UltraRendererProfile>& profile, bool other) -> Ref<UltraRendererSetting> {
+             ReflectionSetting::Settings settings;
+             settings.reflectionQuality = other ? CameraTextureQulity::Low : CameraTextureQulity::Height;
+             profile->reflectionSetting->setSettings(settings);
+             return profile->reflectionSetting;
+         }},
+        {"war fog",
+         [](const Ref<UltraRendererProfile>& profile, bool other) -> Ref<UltraRendererSetting> {
+             FogSetting::Settings settings;
+             settings.fogMode = UltraFogMode::WarFog;
+             settings.warFogAspect = other ? 2.0f : 1.0f;
+             profile->fogSetting->setSettings(settings);
+             return profile->fogSetting;
+         }},
+        {"shadow projector",
+         [](const Ref<UltraRendererProfile>& profile, bool other) -> Ref<UltraRendererSetting> {
+             ShadowSetting::Settings settings;
+             settings.shadowMode = UltraShadowMode::CastShadow;
+             settings.shadowQuality = other ? CameraTextureQulity::Low : CameraTextureQulity::Middle;
+             profile->shadowSetting->setSettings(settings);
+             return profile->shadowSetting;
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Ref<Camera> camera = StartOnCamera();
+        Frame();
+        const int before = RenderTexture::temporariesOnLoan();
+        const Ref<UltraRendererSetting> setting = test.enable(profile, false);
+        setting->setEnabled(true);
+        Frame();
+        const int on = RenderTexture::temporariesOnLoan();
+        EXPECT_GT(on, before);
+        for (int round = 0; round < 3; ++round) {
+            test.enable(profile, round % 2 == 0);
+            Frame();
+            EXPECT_EQ(RenderTexture::temporariesOnLoan(), on) << "made again, round " << round;
+            Screen::SetSize(round % 2 == 0 ? 48 : 64, 32);
+            Frame();
+            EXPECT_EQ(RenderTexture::temporariesOnLoan(), on) << "new screen size, round " << round;
+            setting->setEnabled(false);
+            Frame();
+            EXPECT_EQ(RenderTexture::temporariesOnLoan(), before) << "switched off, round " << round;
+            setting->setEnabled(true);
+            Frame();
+        }
+        DestroyImmediate(camera->sceneObject());
+        Screen::SetSize(64, 32);
+    }
+}
+
+// The screen may change size in a frame that renders no camera, whose flag of the change then reaches no pass: the
+// textures that follow the render size are made again at the new size all the same once a camera renders.
+TEST_F(ScenePassesTest, TexturesOfTheRenderSizeFollowAResizeMadeWhileNoCameraRendered) {
+    struct Case {
+        std::string_view name;
+        void (*leave)(const Ref<Camera>& camera, bool away);
+    };
+    const Case cases[] = {
+        {"camera switched off", [](const Ref<Camera>& camera, bool away) { camera->setEnabled(!away); }},
+        {"camera out of the pipeline",
+         [](const Ref<Camera>& camera, bool away) {
+             camera->sceneObject()->GetComponent<UltraCameraData>()->overrideInUltraRP = !away;
+         }},
+    };
+    const auto widths = [] {
+        const Ref<Camera>& projector = ShadowRenderer::Instance()->projectorCamera();
+        return std::vector<int>{ReflectionRenderer::Instance()->reflectionTexture()->width(),
+                                projector->targetTexture()->width(),
+                                VFXManager::Instance()->distortionTexture()->width()};
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Ref<Camera> camera = StartOnCamera();
+        volume->visualEffect = true;
+        profile->reflectionSetting->setEnabled(true);
+        ShadowSetting::Settings shadow;
+        shadow.shadowMode = UltraShadowMode::CastShadow;
+        profile->shadowSetting->setSettings(shadow);
+        profile->shadowSetting->setEnabled(true);
+        Frame(2);
+        // Each at half the render size.
+        EXPECT_EQ(widths(), std::vector<int>(3, 32));
+        test.leave(camera, true);
+        Screen::SetSize(40, 20);
+        Frame();
+        test.leave(camera, false);
+        Frame();
+        EXPECT_EQ(widths(), std::vector<int>(3, 20));
+        DestroyImmediate(camera->sceneObject());
+        Screen::SetSize(64, 32);
     }
 }
 
@@ -741,12 +844,23 @@ TEST_F(ScenePassesTest, OpaqueBlurPublishesAQuarterSizeBlurAndHandsItsTargetsBac
     StartOnCamera(Color::blue());
     MakeSquare({-1, 0, 0}, 2, Color::red());
     profile->opaqueBlurSetting->setEnabled(true);
-    Frame(2);
-    const Ref<Texture> blurred = Shader::GetGlobalTexture(LumoUniforms::_BlurTex);
-    ASSERT_TRUE(blurred);
-    EXPECT_EQ(blurred->width(), 16);
-    EXPECT_EQ(blurred->height(), 8);
-    EXPECT_TRUE(pipeline->context()->tempBufferToReleaseNameIDs.empty());
+    struct Case {
+        int screenWidth, screenHeight, width, height;
+    };
+    // A screen wider or taller than a texture gives a quarter of the shared target, which stops at the widest.
+    const Case cases[] = {{64, 32, 16, 8}, {20000, 2, 2048, 1}, {3, 40000, 1, 2048}, {64, 32, 16, 8}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(Format("{0} by {1}", test.screenWidth, test.screenHeight));
+        Screen::SetSize(test.screenWidth, test.screenHeight);
+        const LogCapture log;
+        Frame(2);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        const Ref<Texture> blurred = Shader::GetGlobalTexture(LumoUniforms::_BlurTex);
+        ASSERT_TRUE(blurred);
+        EXPECT_EQ(blurred->width(), test.width);
+        EXPECT_EQ(blurred->height(), test.height);
+        EXPECT_TRUE(pipeline->context()->tempBufferToReleaseNameIDs.empty());
+    }
 }
 
 TEST_F(ScenePassesTest, PhotoGridDrawsItsLinesAndBand) {
