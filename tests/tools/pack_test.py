@@ -1,5 +1,6 @@
 """What a publisher's mistake does to vesk-pack: it stops with the file and the reason, and writes nothing."""
 
+import json
 import os
 import shutil
 import subprocess
@@ -151,6 +152,29 @@ class PackTest(unittest.TestCase):
                 (self.source / remove).unlink()
                 self.assert_refused(self.pack("--application"),
                                     'the application has no scene "Driver" in builtin.ab, which a client starts with')
+
+    def test_refuses_a_dependency_on_a_bundle_that_is_not_packed(self):
+        # A load waits for its dependencies first, and one that no client can find takes the load down with it: a
+        # release whose script bundle depended on a misspelt bundle started on no client.
+        self.write("Arbor/UI/a.ab/a.txt", "a")
+        depends = "ArborThemePark/mmo/abDepList.ab/list.lists"
+        cases = [
+            ({"Arbor/Lua/lua.ab": ["Arbor/UI/a.ab", "Arbor/UI/a"]}, None),
+            ({"Arbor/Lua/lua.ab": ["Arbor/UI/b.ab"]}, None),  # which files a variant takes is the variant list's
+            ({"Arbor/Lua/lua.ab": ["Arbor/UI/a.ab", "Arbor/Ui/a.ab"]},
+             'ArborThemePark/mmo/abDepList.ab: "Arbor/Lua/lua.ab" depends on "Arbor/Ui/a.ab", but the release has no '
+             'bundle "Arbor/Ui/a.ab"'),
+        ]
+        self.write("ArborThemePark/mmo/abVarList.ab/list.lists", json.dumps({"Arbor/UI/b": ["sd", "hd"]}))
+        for lists, message in cases:
+            with self.subTest(lists):
+                self.write(depends, json.dumps(lists))
+                result = self.pack("--application")
+                if message:
+                    self.assert_refused(result, message)
+                else:
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    shutil.rmtree(self.folder / "out")
 
     def test_refuses_an_output_inside_the_source(self):
         self.assert_refused(self.pack(output=self.source / "packed"), "lies inside the source folder")
