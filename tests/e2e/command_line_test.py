@@ -58,6 +58,18 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual([line.split(" ", 2)[2] for line in lines if "uDriverRoot not set" in line],
                                  ["[ERROR]: uDriverRoot not set!!!"])
 
+    def test_refuses_a_data_folder_that_it_cannot_write(self):
+        # The launcher could store nothing there, and waited for good after its first download.
+        data = self.folder / "read-only"
+        data.mkdir(mode=0o555)
+        self.folder.chmod(0o755)
+        as_nobody = (lambda: os.setuid(65534)) if os.geteuid() == 0 else None
+        result = subprocess.run([program("vesk"), *map(str, self.client[:2]), "--data", data, "--headless",
+                                 "--frames", "3"],
+                                preexec_fn=as_nobody, capture_output=True, text=True, timeout=120)
+        self.assertEqual((result.returncode, result.stderr),
+                         (1, f"vesk: The data folder {data} cannot be written: Permission denied\n"))
+
     def test_explains_what_is_wrong(self):
         self.assert_fails(run("vesk", *self.client, "--size", "64"), "--size")
         self.assert_fails(run("vesk", "--package", self.folder, "--data", self.folder), "is not a package")
