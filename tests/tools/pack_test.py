@@ -176,6 +176,23 @@ class PackTest(unittest.TestCase):
                     self.assertEqual((result.returncode, result.stderr), (0, ""))
                     shutil.rmtree(self.folder / "out")
 
+    def test_says_why_an_output_cannot_be_written(self):
+        # Told as a file that did not exist, when the folder could not be made.
+        (self.folder / "read-only").mkdir(mode=0o555)
+        (self.folder / "out").mkdir()
+        (self.folder / "out").chmod(0o777)
+        self.folder.chmod(0o755)
+        as_nobody = (lambda: os.setuid(65534)) if os.geteuid() == 0 else None
+        for option in ("-o", "--server"):
+            with self.subTest(option):
+                target = self.folder / "read-only" / option.strip("-")
+                arguments = [self.source, "-o", target] if option == "-o" else [
+                    self.source, "-o", self.folder / "out", "--server", target]
+                result = subprocess.run([program("vesk-pack"), *arguments], preexec_fn=as_nobody,
+                                        capture_output=True, text=True, timeout=120)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(f"Permission denied [{target}", result.stderr)
+
     def test_refuses_an_output_inside_the_source(self):
         self.assert_refused(self.pack(output=self.source / "packed"), "lies inside the source folder")
 

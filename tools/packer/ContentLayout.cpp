@@ -238,6 +238,7 @@ void ContentLayout::WriteServerTree(const PackedContent& content, const std::str
     // launcher's list, which leads a client to all the others, comes last; a pack that fails midway leaves the lists
     // that clients follow as they were.
     const std::string root = folder + "/" + updateValue;
+    fs::create_directories(root);
     for (const auto& [path, bytes] : content.files)
         if (IsGameFile(path) || IsLauncherFile(path))
             WriteFileAtomically(root + "/res/" + Versioned(path, revision), bytes);
