@@ -94,9 +94,13 @@ std::map<std::string, std::vector<std::string>> ReadLists(const PackedContent& c
         std::string_view(path).substr(path.rfind('/') + 1, path.rfind('.') - path.rfind('/') - 1);
     const auto named = std::ranges::find(file.entries, bare, &BundleEntry::BareName);
     const BundleEntry& entry = named != file.entries.end() ? *named : file.entries.back();
-    if (entry.Extension() != ".lists")
+    // A client reads the asset's bytes, and has no lists when they are not of the format.
+    Any read;
+    try {
+        read = Nrbf::Read(entry.data);
+    } catch (const DataError&) {
         return lists;
-    const Any read = Nrbf::Read(entry.data);
+    }
     if (const auto* map = Nrbf::Peek<Nrbf::TextMap>(read))
         for (const auto& [key, value] : *map)
             if (const auto* texts = Nrbf::Peek<Nrbf::Sequence>(value))
