@@ -24,10 +24,10 @@ class PackTest(unittest.TestCase):
         (self.source / path).parent.mkdir(parents=True, exist_ok=True)
         (self.source / path).write_bytes(text.encode() if isinstance(text, str) else text)
 
-    def pack(self, *arguments, output=None):
+    def pack(self, *arguments, output=None, env=None):
         output = output or self.folder / "out/package"
         return subprocess.run([program("vesk-pack"), self.source, "-o", output, "--server", self.folder / "out/server",
-                               *arguments], capture_output=True, text=True, errors="replace", timeout=120)
+                               *arguments], capture_output=True, text=True, errors="replace", timeout=120, env=env)
 
     def assert_refused(self, result, message):
         self.assertEqual(result.returncode, 1, result.stderr)
@@ -192,6 +192,17 @@ class PackTest(unittest.TestCase):
                                         capture_output=True, text=True, timeout=120)
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(f"Permission denied [{target}", result.stderr)
+
+    def test_takes_its_temporary_folder_from_the_environment(self):
+        # An empty TMPDIR names no folder, and one that is no folder was told without the variable that named it.
+        for value, message in [("", None), ("/nonexistent", "TMPDIR=/nonexistent: no folder for temporary files")]:
+            with self.subTest(value):
+                result = self.pack(env={**os.environ, "TMPDIR": value})
+                if message:
+                    self.assert_refused(result, message)
+                else:
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    shutil.rmtree(self.folder / "out")
 
     def test_refuses_an_output_inside_the_source(self):
         self.assert_refused(self.pack(output=self.source / "packed"), "lies inside the source folder")
