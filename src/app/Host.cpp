@@ -19,9 +19,14 @@
 #include "platform/object/Text.h"
 #include "platform/scene/FrameLoop.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <thread>
@@ -78,6 +83,10 @@ Host::Host(HostOptions options) : _options(std::move(options)) {
     if (!std::filesystem::is_regular_file(std::filesystem::path(_options.package) / Resources::BundleName))
         throw Error(Format("{0} is not a package: it has no {1}", _options.package, Resources::BundleName));
     Application::SetFolders(_options.package, _options.data);
+    // The launcher keeps the address list, the version lists and every update there, and would wait for good on the
+    // first of them that it cannot store, with its log nowhere.
+    if (faccessat(AT_FDCWD, Application::persistentDataPath().c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        throw Error(Format("The data folder {0} cannot be written: {1}", _options.data, std::strerror(errno)));
     LoadSettings();
     if (!_options.input.empty())
         InputScript::Play(ReadTextFile(_options.input));

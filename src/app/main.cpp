@@ -3,6 +3,7 @@
 #include "platform/object/Text.h"
 
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
 #include <linux/close_range.h>
 #include <unistd.h>
 
@@ -27,9 +28,27 @@ const CLI::Validator AboveZero(
     },
     "");
 
+/// A client started with a standard stream closed would give its number to the first file that it opens, and the
+/// console's lines would then be written into that file: the log, a download or a socket. Each closed one reads from or
+/// writes to nothing instead. False when that cannot be done.
+bool OpenClosedStandardStreams() {
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(stream, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number is taken, which is this one, as those below it are open.
+        if (open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY) != stream)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!OpenClosedStandardStreams()) {
+        std::cerr << "vesk: a closed standard stream cannot be opened on /dev/null: " << std::strerror(errno) << '\n';
+        return 1;
+    }
     Vesk::HostOptions options;
     std::vector<int> size = {options.width, options.height};
 

@@ -1,3 +1,5 @@
+import os
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -40,6 +42,33 @@ class CommandLineTest(unittest.TestCase):
                     time.sleep(0.01)
                 client.send_signal(number)
                 self.assertEqual(client.wait(60), 0)
+
+    def test_writes_its_log_once_with_a_standard_stream_closed(self):
+        # The log file took the number of the closed stream, and every line that went to the console went into it too.
+        self.scene.write_text('{"objects": [{"name": "Driver", "components": [{"$type": "Driver"}]}]}')
+        self.assertEqual(self.pack().returncode, 0)
+        for stream in (0, 1, 2):
+            with self.subTest(stream):
+                shutil.rmtree(self.folder / "data", ignore_errors=True)
+                result = subprocess.run([program("vesk"), *map(str, self.client), "--frames", "3"],
+                                        preexec_fn=lambda: os.close(stream), capture_output=stream != 2, timeout=120)
+                self.assertEqual(result.returncode, 0)
+                [log] = (self.folder / "data/log").iterdir()
+                lines = log.read_text(encoding="utf-8-sig").splitlines()
+                self.assertEqual([line.split(" ", 2)[2] for line in lines if "uDriverRoot not set" in line],
+                                 ["[ERROR]: uDriverRoot not set!!!"])
+
+    def test_refuses_a_data_folder_that_it_cannot_write(self):
+        # The launcher could store nothing there, and waited for good after its first download.
+        data = self.folder / "read-only"
+        data.mkdir(mode=0o555)
+        self.folder.chmod(0o755)
+        as_nobody = (lambda: os.setuid(65534)) if os.geteuid() == 0 else None
+        result = subprocess.run([program("vesk"), *map(str, self.client[:2]), "--data", data, "--headless",
+                                 "--frames", "3"],
+                                preexec_fn=as_nobody, capture_output=True, text=True, timeout=120)
+        self.assertEqual((result.returncode, result.stderr),
+                         (1, f"vesk: The data folder {data} cannot be written: Permission denied\n"))
 
     def test_explains_what_is_wrong(self):
         self.assert_fails(run("vesk", *self.client, "--size", "64"), "--size")

@@ -1,5 +1,6 @@
 """What a publisher's mistake does to vesk-pack: it stops with the file and the reason, and writes nothing."""
 
+import json
 import os
 import shutil
 import subprocess
@@ -23,10 +24,10 @@ class PackTest(unittest.TestCase):
         (self.source / path).parent.mkdir(parents=True, exist_ok=True)
         (self.source / path).write_bytes(text.encode() if isinstance(text, str) else text)
 
-    def pack(self, *arguments, output=None):
+    def pack(self, *arguments, output=None, env=None):
         output = output or self.folder / "out/package"
         return subprocess.run([program("vesk-pack"), self.source, "-o", output, "--server", self.folder / "out/server",
-                               *arguments], capture_output=True, text=True, errors="replace", timeout=120)
+                               *arguments], capture_output=True, text=True, errors="replace", timeout=120, env=env)
 
     def assert_refused(self, result, message):
         self.assertEqual(result.returncode, 1, result.stderr)
@@ -151,6 +152,57 @@ class PackTest(unittest.TestCase):
                 (self.source / remove).unlink()
                 self.assert_refused(self.pack("--application"),
                                     'the application has no scene "Driver" in builtin.ab, which a client starts with')
+
+    def test_refuses_a_dependency_on_a_bundle_that_is_not_packed(self):
+        # A load waits for its dependencies first, and one that no client can find takes the load down with it: a
+        # release whose script bundle depended on a misspelt bundle started on no client.
+        self.write("Arbor/UI/a.ab/a.txt", "a")
+        depends = "ArborThemePark/mmo/abDepList.ab/list.lists"
+        cases = [
+            ({"Arbor/Lua/lua.ab": ["Arbor/UI/a.ab", "Arbor/UI/a"]}, None),
+            ({"Arbor/Lua/lua.ab": ["Arbor/UI/b.ab"]}, None),  # which files a variant takes is the variant list's
+            ({"Arbor/Lua/lua.ab": ["Arbor/UI/a.ab", "Arbor/Ui/a.ab"]},
+             'ArborThemePark/mmo/abDepList.ab: "Arbor/Lua/lua.ab" depends on "Arbor/Ui/a.ab", but the release has no '
+             'bundle "Arbor/Ui/a.ab"'),
+        ]
+        self.write("ArborThemePark/mmo/abVarList.ab/list.lists", json.dumps({"Arbor/UI/b": ["sd", "hd"]}))
+        for lists, message in cases:
+            with self.subTest(lists):
+                self.write(depends, json.dumps(lists))
+                result = self.pack("--application")
+                if message:
+                    self.assert_refused(result, message)
+                else:
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    shutil.rmtree(self.folder / "out")
+
+    def test_says_why_an_output_cannot_be_written(self):
+        # Told as a file that did not exist, when the folder could not be made.
+        (self.folder / "read-only").mkdir(mode=0o555)
+        (self.folder / "out").mkdir()
+        (self.folder / "out").chmod(0o777)
+        self.folder.chmod(0o755)
+        as_nobody = (lambda: os.setuid(65534)) if os.geteuid() == 0 else None
+        for option in ("-o", "--server"):
+            with self.subTest(option):
+                target = self.folder / "read-only" / option.strip("-")
+                arguments = [self.source, "-o", target] if option == "-o" else [
+                    self.source, "-o", self.folder / "out", "--server", target]
+                result = subprocess.run([program("vesk-pack"), *arguments], preexec_fn=as_nobody,
+                                        capture_output=True, text=True, timeout=120)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(f"Permission denied [{target}", result.stderr)
+
+    def test_takes_its_temporary_folder_from_the_environment(self):
+        # An empty TMPDIR names no folder, and one that is no folder was told without the variable that named it.
+        for value, message in [("", None), ("/nonexistent", "TMPDIR=/nonexistent: no folder for temporary files")]:
+            with self.subTest(value):
+                result = self.pack(env={**os.environ, "TMPDIR": value})
+                if message:
+                    self.assert_refused(result, message)
+                else:
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    shutil.rmtree(self.folder / "out")
 
     def test_refuses_an_output_inside_the_source(self):
         self.assert_refused(self.pack(output=self.source / "packed"), "lies inside the source folder")

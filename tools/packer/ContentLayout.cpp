@@ -4,6 +4,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/crypto/Md5.h"
 #include "platform/io/File.h"
+#include "platform/io/Nrbf.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
@@ -78,7 +79,57 @@ bool StartsWithAny(const std::string& path, const std::vector<std::string>& pref
     return std::ranges::any_of(prefixes, [&](const std::string& prefix) { return path.starts_with(prefix); });
 }
 
+/// The lists of texts by name that a list bundle of the release holds, the way a client reads them; empty when the
+/// release has no such bundle.
+std::map<std::string, std::vector<std::string>> ReadLists(const PackedContent& content, const std::string& path) {
+    std::map<std::string, std::vector<std::string>> lists;
+    const Bytes* bundle = FindValue(content.files, path);
+    if (!bundle)
+        return lists;
+    const BundleFile file = BundleFile::Parse(*bundle);
+    if (file.entries.empty())
+        return lists;
+    // A client takes the asset named like the bundle, or else the last one.
+    const std::string_view bare =
+        std::string_view(path).substr(path.rfind('/') + 1, path.rfind('.') - path.rfind('/') - 1);
+    const auto named = std::ranges::find(file.entries, bare, &BundleEntry::BareName);
+    const BundleEntry& entry = named != file.entries.end() ? *named : file.entries.back();
+    // A client reads the asset's bytes, and has no lists when they are not of the format.
+    Any read;
+    try {
+        read = Nrbf::Read(entry.data);
+    } catch (const DataError&) {
+        return lists;
+    }
+    if (const auto* map = Nrbf::Peek<Nrbf::TextMap>(read))
+        for (const auto& [key, value] : *map)
+            if (const auto* texts = Nrbf::Peek<Nrbf::Sequence>(value))
+                for (const Any& text : *texts)
+                    if (const auto* name = Nrbf::Peek<std::string>(text))
+                        lists[key].push_back(*name);
+    return lists;
+}
+
 } // namespace
+
+void ContentLayout::RefuseDependenciesOnNothing(const PackedContent& content) const {
+    const std::string dependencyList = Prefix() + "abDepList.ab";
+    const auto dependencies = ReadLists(content, dependencyList);
+    const auto variants = ReadLists(content, Prefix() + "abVarList.ab");
+    for (const auto& [bundle, names] : dependencies)
+        for (const std::string& name : names) {
+            // A client asks for the dependency's name up to its last dot, followed by the variant of the device.
+            // Without variants that is ".ab", and a file of no other name can answer; which variants a release
+            // carries is the variant list's to say.
+            const std::string bare = name.substr(0, name.rfind('.'));
+            if (const auto* listed = FindValue(variants, bare); listed && !listed->empty())
+                continue;
+            if (!content.files.contains(bare + ".ab"))
+                throw DataError(Format("{0}: \"{1}\" depends on \"{2}\", but the release has no bundle \"{3}\", so "
+                                       "no client can ever load it",
+                                       dependencyList, bundle, name, bare + ".ab"));
+        }
+}
 
 void ContentLayout::RefuseWithoutFirstScene(const PackedContent& content) {
     const Bytes* builtin = FindValue(content.files, std::string(Resources::BundleName));
@@ -143,6 +194,7 @@ void ContentLayout::Check(const PackedContent& content) const {
                 throw DataError(Format("The file \"{0}\" has {1} bytes, more than a version list's size can carry",
                                        path, bytes.size()));
         }
+    RefuseDependenciesOnNothing(content);
 }
 
 std::string ContentLayout::GameListText(const PackedContent& content,
@@ -190,6 +242,7 @@ void ContentLayout::WriteServerTree(const PackedContent& content, const std::str
     // launcher's list, which leads a client to all the others, comes last; a pack that fails midway leaves the lists
     // that clients follow as they were.
     const std::string root = folder + "/" + updateValue;
+    fs::create_directories(root);
     for (const auto& [path, bytes] : content.files)
         if (IsGameFile(path) || IsLauncherFile(path))
             WriteFileAtomically(root + "/res/" + Versioned(path, revision), bytes);

@@ -155,6 +155,8 @@ void RefuseNamesAlikeButForCase(const PackedContent& content, const std::map<std
 } // namespace
 
 void PackedContent::WriteTo(const std::string& folder) const {
+    // Made here, so that an output that cannot be made is told with its reason and not as a file that is missing.
+    fs::create_directories(folder);
     for (const auto& [path, data] : files)
         if (const std::string target = std::string(folder).append("/").append(path);
             !fs::is_regular_file(target) || ReadFile(target) != data)

@@ -74,6 +74,18 @@ void LogWriter::ClearLogFile(size_t filesToLeave) const {
     } catch (const fs::filesystem_error& error) {
         Console::LogError(Format("can't get log files ({0})", error));
     }
+    // The names carry the local time, which runs back when the device changes its time zone westward: by name, the
+    // next starts would delete the newest runs' files and keep an older one. The time of the last write does not.
+    std::vector<std::pair<fs::file_time_type, std::string>> byLastWrite;
+    for (std::string& path : paths) {
+        std::error_code gone;
+        const fs::file_time_type written = fs::last_write_time(path, gone);
+        byLastWrite.emplace_back(gone ? fs::file_time_type::min() : written, std::move(path));
+    }
+    std::ranges::sort(byLastWrite);
+    paths.clear();
+    for (auto& [written, path] : byLastWrite)
+        paths.push_back(std::move(path));
     for (size_t i = 0; i + filesToLeave < paths.size(); ++i)
         if (std::error_code error; !fs::remove(paths[i], error))
             Console::LogWarning(Format("delete {0} failed ({1})", paths[i], error.message()));

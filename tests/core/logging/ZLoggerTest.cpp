@@ -94,18 +94,38 @@ TEST_F(ZLoggerTest, MasksBeforeTheSinksAndFiltersAfterThem) {
 }
 
 TEST_F(ZLoggerTest, KeepsTheTwoNewestFilesAndStampsItsLines) {
-    ZLogger::Release();
-    std::filesystem::remove_all(Folder());
-    for (const char* name : {"log_game03.txt", "log_game01.txt", "log_game04.txt", "log_game02.txt"})
-        WriteFileAtomically(Folder() + name, {});
-    BaseLogger::Init();
-    ZLogger::InfoNoStack("first");
+    struct Earlier {
+        std::vector<std::pair<const char*, int>> filesAndHoursAgo;
+        std::vector<std::string> kept;
+    };
+    const Earlier cases[] = {
+        {{{"log_game03.txt", 2}, {"log_game01.txt", 4}, {"log_game04.txt", 1}, {"log_game02.txt", 3}},
+         {"log_game03.txt", "log_game04.txt"}},
+        // The last two were written in a time zone further west, whose local times, and so names, run behind.
+        {{{"log_game261230220000.txt", 9},
+          {"log_game261230230000.txt", 8},
+          {"log_game261230050000.txt", 7},
+          {"log_game261230060000.txt", 6}},
+         {"log_game261230050000.txt", "log_game261230060000.txt"}},
+    };
+    for (const Earlier& earlier : cases) {
+        ZLogger::Release();
+        std::filesystem::remove_all(Folder());
+        const auto now = std::filesystem::file_time_type::clock::now();
+        for (const auto& [name, hoursAgo] : earlier.filesAndHoursAgo) {
+            WriteFileAtomically(Folder() + name, {});
+            std::filesystem::last_write_time(Folder() + name, now - std::chrono::hours(hoursAgo));
+        }
+        BaseLogger::Init();
+        ZLogger::InfoNoStack("first");
 
-    const std::string path = *ZLogger::GetLogFilePath();
-    EXPECT_THAT(*ZLogger::GetLogFilePaths(), ElementsAre(EndsWith("03.txt"), EndsWith("04.txt"), path));
-    EXPECT_THAT(path, MatchesRegex(".*/log_game[0-9]{14}\\.txt"));
-    EXPECT_THAT(std::string(AsText(ReadFile(path))),
-                MatchesRegex("\xEF\xBB\xBF[0-9-]{10} [0-9:]{8},[0-9]{3} \\[INFO\\]: first\n"));
+        const std::string path = *ZLogger::GetLogFilePath();
+        EXPECT_THAT(*ZLogger::GetLogFilePaths(),
+                    ElementsAre(Folder() + earlier.kept[0], Folder() + earlier.kept[1], path));
+        EXPECT_THAT(path, MatchesRegex(".*/log_game[0-9]{14}\\.txt"));
+        EXPECT_THAT(std::string(AsText(ReadFile(path))),
+                    MatchesRegex("\xEF\xBB\xBF[0-9-]{10} [0-9:]{8},[0-9]{3} \\[INFO\\]: first\n"));
+    }
 }
 
 TEST_F(ZLoggerTest, ASinkThatRaisesCostsNeitherTheLineNorTheCaller) {
