@@ -365,6 +365,34 @@ TEST_F(GameUpdateRunTest, FailuresInARowOnEveryServerEndOnTheDialog) {
     Resolver::Replace(nullptr);
 }
 
+// The three slots ask the first server together; with it gone, the first failure moved the run to the backup, and the
+// next, of a download begun before the move, moved it back to the server that had failed, with a dialog.
+TEST_F(GameUpdateRunTest, FailuresOnAServerAlreadyLeftMoveTheRunNoFurther) {
+    DevServer backup;
+    backup.Serve("v2/res/a_2.ab", "new a");
+    backup.Serve("v2/res/b_2.ab", "b");
+    backup.Serve("v2/res/c_3.ab", std::string(100000, 'c'));
+    server.SetFault("*", "404");
+    const auto host = [](const DevServer& of) { return of.Url().substr(7, of.Url().size() - 8); };
+    DriverConfig::urlList =
+        UrlList::FromJson(Format(R"({{"baseUrl": "{0}", "updateUrl": "{0}v2/res", "useBackup": "{1}|{2}"}})",
+                                 server.Url(), host(server), host(backup)));
+    DriverConfig::urlList->ProcUseBackup();
+    GameVersionMgr::Instance()->InitServerVersion("#version,1,0,0\n" + Line("a.ab", "new a", 2) + Line("b.ab", "b", 2) +
+                                                  Line("c.ab", std::string(100000, 'c'), 3));
+    int dialogs = 0;
+    GameUpdateRun::showConfirm = [&](std::string, std::string, std::string, Action retry, float) {
+        ++dialogs;
+        retry();
+    };
+    Run();
+    GameUpdateRun::showConfirm = nullptr;
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(Installed("a.ab"), "new a");
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+    EXPECT_EQ(backup.Requests("/v2/res/").size(), 3u);
+}
+
 // A content server that serves a spoilt file: the client asks for it again after a second, then after two, four and
 // so on up to half a minute, whether the player confirms at once or not at all; it once asked 4 to 5 times a second.
 TEST_F(GameUpdateRunTest, ASpoiltSingleFileIsAskedForLessAndLessOften) {
