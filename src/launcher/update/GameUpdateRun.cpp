@@ -596,13 +596,15 @@ Routine GameUpdateRun::CheckArrivedPackage(Run run, std::shared_ptr<Transfer> tr
         },
         [&](std::optional<std::string> md5) { received = std::move(md5); });
     std::error_code error;
-    if (received == transfer->package->version)
+    // A list may spell its digests in capitals, as the downloads' own checks allow.
+    const bool matches = received && EqualsIgnoringCase(*received, transfer->package->version);
+    if (matches)
         fs::rename(transfer->temporary, transfer->local, error);
-    if (received == transfer->package->version && !error) {
+    if (matches && !error) {
         run->hasDownloadedSize = Plus(run->hasDownloadedSize, size);
         run->curDownloadedSize = 0;
         transfer->inPlace = true;
-    } else if (received == transfer->package->version) {
+    } else if (matches) {
         // The package is right but cannot take its place: that is no wrong MD5, and is said as what it is.
         transfer->FailedOnce(*run);
         ZLogger::Warning("[UMain] download pkg fail, because file({0}) cannot be moved to ({1}): {2}",
