@@ -206,8 +206,9 @@ struct DriverListTest : DriverFixture, WithParamInterface<ListCase> {};
 // A launcher list that left a critical file out once retried its download for ever, since no copy could pass a check
 // against an entry that is not there; so did one that spelt its digests in capitals, against which the received files
 // were compared letter for letter; one that named the data folder itself failed its write for ever; an error page
-// in its place was kept as an empty list; and sizes at the ends of their type drove the progress far past its mark. An
-// empty folder left where a launcher file or its temporary copy goes barred the write on every retry, and every start.
+// in its place was kept as an empty list, and an empty file was taken for one; and sizes at the ends of their type
+// drove the progress far past its mark. An empty folder left where a launcher file or its temporary copy goes barred
+// the write on every retry, and every start.
 TEST_P(DriverListTest, AnOddLauncherListStillEndsInTheHandOver) {
     GetParam().spoil(*this);
     Start();
@@ -264,6 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "jar v2"},
            ListCase{"AnErrorPageOnTheFirstServer",
                     [](DriverFixture& test) { test.ServeList(test.first, "<html><body>Not here</body></html>"); },
+                    "jar v2"},
+           ListCase{"AnEmptyListOnTheFirstServer", [](DriverFixture& test) { test.ServeList(test.first, ""); },
                     "jar v2"},
            // Not the list but the install: empty folders where launcher files and their temporary copies go.
            ListCase{"WithEmptyFoldersWhereTheFilesGo",

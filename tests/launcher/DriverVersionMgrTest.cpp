@@ -113,6 +113,18 @@ TEST(DriverVersionMgr, KeepsTheInstalledGameVersionUntilAnUpdateEnds) {
     }
     DriverVersionMgr::Instance()->UpdateLocalGVVersion();
     EXPECT_EQ(Preferences::GetInt("DVM_LGVVER"), 13);
+
+    // A server list that leaves the game's list out once took the player's version down to 0 at the update's end.
+    for (const std::string& server :
+         {"arbor.jar," + md5a + ",5,3", "ArborThemePark/mmo/GameVersion.ab," + md5b + ",5,0"}) {
+        WriteList("DriverVersion.txt", server);
+        Preferences::SetInt("DVM_LGVVER", 12);
+        DriverVersionMgr::Release();
+        DriverVersionMgr::Instance()->Init();
+        DriverVersionMgr::Instance()->UpdateLocalGVVersion();
+        EXPECT_EQ(DriverVersionMgr::Instance()->localGVVersion(), 12) << server;
+        EXPECT_EQ(Preferences::GetInt("DVM_LGVVER"), 12);
+    }
 }
 
 TEST(DriverVersionMgr, AFailedRewriteKeepsTheOldList) {

@@ -481,7 +481,9 @@ void GameVersionMgr::MarkConfig(const std::string& key, std::string value) {
 
 void GameVersionMgr::UpdateMajorVersion() {
     const Lock lock(_mutex);
-    if (_local.major && _local.major->IsTheSameVersionWith(_server.major))
+    // A server list without a version line is none of its releases (an empty or spoilt file in its place): taken, it
+    // would leave the installed list without its version and its packages, and the next update would fetch them all.
+    if (!_server.major || (_local.major && _local.major->IsTheSameVersionWith(_server.major)))
         return;
     _local.major = _server.major;
     _local.packages.clear();

@@ -96,7 +96,8 @@ public:
     void MarkAppendUpdatedResEntry(const std::optional<Resources>& entries);
     void MarkPkgUpdated(const std::string& path);
     void MarkConfig(const std::string& key, std::string value);
-    /// Takes the server's major version if that is another, and then forgets the packages of both lists.
+    /// Takes the server's major version if that is another, and then forgets the packages of both lists. A server list
+    /// without a major version changes nothing.
     void UpdateMajorVersion();
     void UpdateResVersByStr(std::string_view text) { UpdateResVersByList(GenResVerDictByStr(text)); }
     void UpdateResVersByList(const Resources& entries);

@@ -39,11 +39,10 @@ void DeleteInstalled(const std::string& path) {
     BundleCache::ClearAllCachedVersions(ToLower(path));
 }
 
-/// Whether downloaded bytes read as a launcher list: an empty one does, an error page served in its place does not.
+/// Whether downloaded bytes read as a launcher list. An error page served in its place does not, and nor does an empty
+/// file: a release always lists the game's version list, and one caught before its list was written has none.
 bool ReadsAsAList(ByteView bytes) {
     const std::string text = Replace(std::string(AsText(bytes)), "\r", " ");
-    if (text.empty())
-        return true;
     for (const std::string& line : Split(text, '\n'))
         if (!line.empty() && DriverVersionEntry::StrToDriverVersionEntry(line))
             return true;

@@ -177,7 +177,9 @@ void DriverVersionMgr::MarkUpdated(const std::string& path) {
 }
 
 void DriverVersionMgr::UpdateLocalGVVersion() {
-    if (_localGVVersion == _serverGVVersion)
+    // A server list that does not name the game's list gives no number to take: the update did not bring the player
+    // to version 0, and a stored number below 1 counts as none at the next start anyway.
+    if (_serverGVVersion < 1 || _localGVVersion == _serverGVVersion)
         return;
     _localGVVersion = _serverGVVersion;
     Preferences::SetInt(std::string(DVM_LGVVER_KEY), _localGVVersion);

@@ -188,11 +188,13 @@ public:
     explicit SingleFileSlots(GameVersionMgr::Resources files) : _files(std::move(files)) {
         for (int k = 0; k < UMainUpdateHelper::umainUpdateThreadNum && k < std::ssize(_files); ++k) {
             _slots.push_back(New<UMainUpdateHelper>());
-            _slots.back()->StartLoad(_files[k]->filePath, k);
             _index = k;
         }
         _loading = static_cast<int>(_slots.size());
         _retries.assign(_slots.size(), Retry());
+        _servers.assign(_slots.size(), std::string());
+        for (size_t j = 0; j < _slots.size(); ++j)
+            Start(j, static_cast<int>(j));
     }
 
     bool IsLoading() const { return _loading >= 1; }
@@ -210,7 +212,7 @@ public:
             if (retry.isWaiting) {
                 if (!retry.isAsking && Time::unscaledTime() >= retry.at) {
                     retry.isWaiting = false;
-                    Restart(slot);
+                    Restart(j);
                 }
                 continue;
             }
@@ -218,7 +220,7 @@ public:
             if (!slot->done())
                 running += bytes;
             else if (slot->result() == SWDownloadFile::SWDF_SUCCESS)
-                running += Finish(j, *slot);
+                running += Finish(j);
             else
                 Fail(j, slot);
         }
@@ -243,24 +245,30 @@ private:
         float at = 0;
     };
 
-    void Restart(const Ref<UMainUpdateHelper>& slot) {
-        slot->StartLoad(_files[slot->index()]->filePath, slot->index());
+    /// Starts file `index` on slot `j`, noting the server that it asks.
+    void Start(size_t j, int index) {
+        _servers[j] = CurrentServer();
+        _slots[j]->StartLoad(_files[index]->filePath, index);
     }
+
+    void Restart(size_t j) { Start(j, _slots[j]->index()); }
+
+    static std::string CurrentServer() { return DriverConfig::urlList ? DriverConfig::urlList->updateUrl : ""; }
 
     static int OtherServers() {
         return DriverConfig::urlList ? static_cast<int>(DriverConfig::urlList->cdnList().size()) : 0;
     }
 
     /// Gives the finished file's size.
-    int64_t Finish(size_t j, UMainUpdateHelper& slot) {
+    int64_t Finish(size_t j) {
         _retries[j] = Retry();
         _switchesInARow = 0;
-        const int64_t size = _files[slot.index()]->byteSize;
+        const int64_t size = _files[_slots[j]->index()]->byteSize;
         _updatedByteSize += size;
         ++_index;
         // While the Android side downloads a new application, the slots retire as their files finish.
         if (_index < std::ssize(_files) && !DevBaseConfig::GetIsDowningApk()) {
-            slot.StartLoad(_files[_index]->filePath, _index);
+            Start(j, _index);
         } else {
             _slots[j] = nullptr;
             --_loading;
@@ -270,6 +278,13 @@ private:
 
     /// Single files are retried without limit, since the game cannot start without them; but never at once.
     void Fail(size_t j, const Ref<UMainUpdateHelper>& slot) {
+        // Slots that asked one server fail together; the first failure moves the run to another server, and a later
+        // one, of a download begun before the move, says nothing of that server: taken for its failure, it moved the
+        // run back to the server that had just failed, with a dialog. The file goes to the server now in use at once.
+        if (slot->result() == SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED && _servers[j] != CurrentServer()) {
+            Restart(j);
+            return;
+        }
         Retry& retry = _retries[j];
         // Scripts set the delays: a wait that never ends, or none below nothing, would hold the run for ever or ask for
         // the file at every frame.
@@ -307,6 +322,8 @@ private:
     /// A retired slot is none.
     std::vector<Ref<UMainUpdateHelper>> _slots;
     std::vector<Retry> _retries;
+    /// The content server that each slot's download asks.
+    std::vector<std::string> _servers;
     /// The last file that a slot took.
     int _index = -1;
     int _loading = 0;
@@ -579,13 +596,15 @@ Routine GameUpdateRun::CheckArrivedPackage(Run run, std::shared_ptr<Transfer> tr
         },
         [&](std::optional<std::string> md5) { received = std::move(md5); });
     std::error_code error;
-    if (received == transfer->package->version)
+    // A list may spell its digests in capitals, as the downloads' own checks allow.
+    const bool matches = received && EqualsIgnoringCase(*received, transfer->package->version);
+    if (matches)
         fs::rename(transfer->temporary, transfer->local, error);
-    if (received == transfer->package->version && !error) {
+    if (matches && !error) {
         run->hasDownloadedSize = Plus(run->hasDownloadedSize, size);
         run->curDownloadedSize = 0;
         transfer->inPlace = true;
-    } else if (received == transfer->package->version) {
+    } else if (matches) {
         // The package is right but cannot take its place: that is no wrong MD5, and is said as what it is.
         transfer->FailedOnce(*run);
         ZLogger::Warning("[UMain] download pkg fail, because file({0}) cannot be moved to ({1}): {2}",

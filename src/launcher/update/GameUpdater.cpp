@@ -144,7 +144,9 @@ Routine GameUpdater::UpdateFile(std::string filePath, OnDownloaded onDownloaded,
             }
             const Bytes& bytes = request->data();
             const std::string received = MD5Hash::Get(bytes);
-            if (!GameVersionMgr::Instance()->IsTheSameVersionWithServer(filePath, received)) {
+            // A digest is the same in capitals, as the resumable download's check takes it.
+            const std::optional<std::string> listed = GameVersionMgr::Instance()->GetServerVersion(filePath);
+            if (!listed || !EqualsIgnoringCase(received, *listed)) {
                 Report(LogRespondData::RES_MD5CHECK_FAILED,
                        Format("url={0} localVersion={1} serverVersion={2} 目标资源ip信息:{3}", url, received, md5,
                               headers));
@@ -289,7 +291,8 @@ void GameUpdater::DoUnzipAndUpdate(const std::string& filePath, const std::strin
                              failure.what());
             continue;
         }
-        if (FileUtils::GenFileMD5(temporary) != entry->version) {
+        // A digest is the same in capitals, as the downloads' own checks take it.
+        if (const auto md5 = FileUtils::GenFileMD5(temporary); !md5 || !EqualsIgnoringCase(*md5, entry->version)) {
             fs::remove(temporary, error);
             continue;
         }

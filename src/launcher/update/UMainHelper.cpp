@@ -90,9 +90,19 @@ Ref<GameResVerEntry> Repair(const std::string& path, const Ref<GameResVerEntry>&
     if (!hash)
         return nullptr;
     const std::string& md5 = *hash;
-    if (md5 == recorded->version && (!packaged || packaged->svnVersion < recorded->svnVersion))
+    // Lists may spell digests in capitals; the file is the same.
+    const bool asRecorded = EqualsIgnoringCase(md5, recorded->version);
+    if (asRecorded && (!packaged || packaged->svnVersion < recorded->svnVersion))
         return nullptr;
-    if (md5 != recorded->version && !packaged)
+    // A file that is the server's copy has come in by a download whose owner has not taken its result yet, which a
+    // dialog or a pause can hold off for long: it is no damaged copy, and the record it is about to get is the
+    // server's.
+    std::string served;
+    int svnVersion = 0, resType = 0;
+    const Ref versions = GameVersionMgr::Instance();
+    if (!asRecorded && versions->GetServerResVVT(path, served, svnVersion, resType) && EqualsIgnoringCase(served, md5))
+        return New<GameResVerEntry>(path, served, versions->GetServerResByte(path), svnVersion, resType);
+    if (!asRecorded && !packaged)
         return Copy(recorded, md5, recorded->svnVersion);
     if (!FileUtils::DeleteFile(file)) {
         ZLogger::Warning("[ClearLocalRes] {0} delete failed, temp use local res", file);

@@ -93,6 +93,20 @@ TEST_F(GameVersionMgrTest, SelectsPackages) {
     EXPECT_EQ(Saved().ToString(), "#version,121,0,0\n");
 }
 
+// A server list with no version line, as an empty or spoilt file in its place gives, took the installed major version
+// and the record of the installed packages with it, so that the next update with a sound list fetched every package
+// again.
+TEST_F(GameVersionMgrTest, AServerListWithoutAVersionLeavesTheInstalledOne) {
+    for (const std::string_view server : {"", "\n \n", "<html>Not here</html>", "#version,2,1\nx.ab,m,1,1"}) {
+        SCOPED_TRACE(server);
+        versions->InitLocalVersion("#version,1,3,0\n#up_c_3_a.zip,m,10,1");
+        versions->FlushLocalVersionFile();
+        versions->InitServerVersion(server);
+        versions->UpdateMajorVersion();
+        EXPECT_EQ(Saved().ToString(), "#version,1,3,0\n#up_c_3_a.zip,m,10,1\n");
+    }
+}
+
 TEST_F(GameVersionMgrTest, SelectsFilesByTypeAndState) {
     versions->InitLocalVersion("same,m,1,1\nchanged,old,1,1");
     versions->InitServerVersion(

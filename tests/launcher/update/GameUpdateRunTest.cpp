@@ -3,6 +3,7 @@
 #include "core/android/NativeProxy.h"
 #include "core/device/DeviceInfo.h"
 #include "core/files/FileUtils.h"
+#include "core/files/GameCommPaths.h"
 #include "core/files/PathUtils.h"
 #include "core/files/TPHelper.h"
 #include "core/game/ScreenResizeHelper.h"
@@ -12,6 +13,7 @@
 #include "launcher/driver/UrlList.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
 #include "launcher/update/GameUpdater.h"
+#include "launcher/update/UMainHelper.h"
 #include "launcher/update/UMainUpdateHelper.h"
 #include "platform/canvas/Slider.h"
 #include "platform/canvas/Text.h"
@@ -23,8 +25,10 @@
 #include "platform/io/ZipArchive.h"
 #include "platform/net/Resolver.h"
 #include "platform/object/Format.h"
+#include "platform/object/Text.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/CanvasFixture.h"
+#include "support/Content.h"
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
 #include "support/Served.h"
@@ -363,6 +367,88 @@ TEST_F(GameUpdateRunTest, FailuresInARowOnEveryServerEndOnTheDialog) {
     DriverConfig::urlList->EndBGTask();
     Testing::RunUntilServed([&] { return *asked >= 3; }, 0.05f);
     Resolver::Replace(nullptr);
+}
+
+// A server list that spells its digests in capitals names the same files: the single files passed their check, but the
+// package was refused three times, and its resources by the apply as well, so that all came one by one; the download
+// into memory refused every file; and a repair took each installed file for a damaged one, deleting those that the
+// application holds as well.
+TEST_F(GameUpdateRunTest, DigestsInCapitalsAreTheSameDigests) {
+    const auto capitals = [](const std::string& text) {
+        std::string spelt;
+        size_t from = 0;
+        const std::regex digest("[0-9a-f]{32}");
+        for (std::sregex_iterator at(text.begin(), text.end(), digest), end; at != end; ++at) {
+            spelt += text.substr(from, at->position() - from) + ToUpper(at->str());
+            from = at->position() + at->length();
+        }
+        return spelt + text.substr(from);
+    };
+    const std::string packageList = capitals(Line("a.ab", "new a", 2) + Line("b.ab", "b", 2));
+    const std::string zip = PathUtils::root() + "/staging/up_c_1_x.zip";
+    ZipWriter writer(zip);
+    writer.Add("up_c_1_x.txt", AsBytes(packageList));
+    writer.Add("a.ab", AsBytes(std::string_view("new a")));
+    writer.Add("b.ab", AsBytes(std::string_view("b")));
+    writer.Commit();
+    const Bytes package = ReadFile(zip);
+    server.Serve("v2/pkg/up_c_1_x.zip", package);
+    // The repair reads the installed list where the game keeps it.
+    GameVersionMgr::Instance()->InitLocalGameVerionFilePath(
+        PathUtils::GetPDResRealFilePath(TPHelper::GetTPPath(GameCommPaths::GameVersionFilePath_local)));
+    GameVersionMgr::Instance()->InitServerVersion(
+        capitals(Format("#version,1,1,0\n#up_c_1_x.zip,{0},{1},1\n", Md5Of(package), package.size())) + packageList +
+        capitals(Line("c.ab", std::string(100000, 'c'), 3)));
+    Run();
+    EXPECT_EQ(server.Requests("/v2/pkg/").size(), 1u);
+    EXPECT_THAT(server.Requests("/v2/res/a_2.ab"), IsEmpty()) << "the package's file came with the package";
+    EXPECT_EQ(Installed("a.ab"), "new a");
+
+    Testing::Pack(
+        {{TPHelper::GetTPPath("GameVersion.ab/GameVersion.txt"), "#version,1,0,0\n" + Line("a.ab", "old a", 1)}});
+    bool repaired = false;
+    UMainHelper::ClearLocalRes(1, [&] { repaired = true; });
+    RunUntil([&] { return repaired; });
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(PathUtils::GetPDResRealFilePath("a.ab")), "new a");
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(PathUtils::GetPDResRealFilePath("c.ab")), std::string(100000, 'c'));
+    EXPECT_FALSE(GameVersionMgr::Instance()->IsNeedToUpdate("a.ab"));
+
+    // The download into memory checks the same way.
+    std::optional<int> failure;
+    bool fetched = false;
+    BaseCoroutineHelper::Instance()->StartCoroutine(GameUpdater::UpdateFile(
+        "b.ab", [&](const Bytes&) { fetched = true; }, [&](int reason) { failure = reason; }, nullptr));
+    Testing::RunUntilServed([&] { return fetched || failure; }, 0.02f);
+    EXPECT_TRUE(fetched);
+    EXPECT_EQ(failure, std::nullopt);
+}
+
+// The three slots ask the first server together; with it gone, the first failure moved the run to the backup, and the
+// next, of a download begun before the move, moved it back to the server that had failed, with a dialog.
+TEST_F(GameUpdateRunTest, FailuresOnAServerAlreadyLeftMoveTheRunNoFurther) {
+    DevServer backup;
+    backup.Serve("v2/res/a_2.ab", "new a");
+    backup.Serve("v2/res/b_2.ab", "b");
+    backup.Serve("v2/res/c_3.ab", std::string(100000, 'c'));
+    server.SetFault("*", "404");
+    const auto host = [](const DevServer& of) { return of.Url().substr(7, of.Url().size() - 8); };
+    DriverConfig::urlList =
+        UrlList::FromJson(Format(R"({{"baseUrl": "{0}", "updateUrl": "{0}v2/res", "useBackup": "{1}|{2}"}})",
+                                 server.Url(), host(server), host(backup)));
+    DriverConfig::urlList->ProcUseBackup();
+    GameVersionMgr::Instance()->InitServerVersion("#version,1,0,0\n" + Line("a.ab", "new a", 2) + Line("b.ab", "b", 2) +
+                                                  Line("c.ab", std::string(100000, 'c'), 3));
+    int dialogs = 0;
+    GameUpdateRun::showConfirm = [&](std::string, std::string, std::string, Action retry, float) {
+        ++dialogs;
+        retry();
+    };
+    Run();
+    GameUpdateRun::showConfirm = nullptr;
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(Installed("a.ab"), "new a");
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+    EXPECT_EQ(backup.Requests("/v2/res/").size(), 3u);
 }
 
 // A content server that serves a spoilt file: the client asks for it again after a second, then after two, four and

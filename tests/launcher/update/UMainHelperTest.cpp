@@ -9,7 +9,11 @@
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "core/versions/GameVersionList.h"
 #include "core/versions/GameVersionMgr.h"
+#include "launcher/driver/DriverConfig.h"
+#include "launcher/driver/UrlList.h"
+#include "launcher/update/DLCUpdaterVIP.h"
 #include "launcher/update/GameUpdater.h"
+#include "launcher/update/UMainUpdateHelper.h"
 #include "platform/crypto/Md5.h"
 #include "platform/device/Preferences.h"
 #include "platform/io/File.h"
@@ -18,6 +22,7 @@
 #include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Content.h"
+#include "support/DevServer.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -25,6 +30,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 namespace Vesk {
 namespace {
@@ -238,6 +244,60 @@ TEST_F(UMainHelperTest, ClearLocalResWaitsForAPackageBeingApplied) {
 
     EXPECT_EQ(ReadTextFile(Res("small.ab")), "new");
     EXPECT_EQ(Reread().FindResource("small.ab")->ToVersionStr(), "small.ab," + Md5Of("new") + ",1,2");
+}
+
+// A repair that ran while a single file or an optional-content file came in took the new file, moved into place and
+// not yet recorded, for a damaged copy and deleted it, as the package held the path; the download then recorded the
+// file that was gone. A download's result waits for its owner's next look, which a dialog or a pause can hold off.
+TEST_F(UMainHelperTest, ClearLocalResKeepsAFileThatJustCameIn) {
+    Testing::DevServer server;
+    DriverConfig::urlList = UrlList::FromJson(Format(R"({{"updateUrl": "{0}v2/res"}})", server.Url()));
+    server.Serve("v2/res/x_9.ab", "new");
+    // A speed limit sleeps on the test's clock, which stands still here.
+    DLCUpdaterVIP::setSpeedLimit(0);
+    const ScopeExit forget([] {
+        DLCUpdaterVIP::KillDLC();
+        DLCUpdaterVIP::setSpeedLimit(DLCUpdaterVIP::DEFAULT_SPEED_LIMIT);
+        DriverConfig::urlList = nullptr;
+    });
+    for (const bool optional : {false, true}) {
+        SCOPED_TRACE(optional ? "optional content" : "single file");
+        WriteFileAtomically(Res("x.ab"), AsBytes(std::string_view("old")));
+        Install("#version,1,0,0\n" + Line("x.ab", Md5Of("old"), 3, 5));
+        GameVersionMgr::Instance()->InitServerVersion("#version,1,0,0\n#config,dlcMaxVersion:1\n" +
+                                                      Line("x.ab", Md5Of("new"), 3, 9));
+        Testing::Pack({{TPHelper::GetTPPath("GameVersion.ab/GameVersion.txt"),
+                        "#version,1,0,0\n" + Line("x.ab", "packaged", 8, 5)}});
+        const Ref slot = New<UMainUpdateHelper>();
+        std::optional<int> result;
+        if (optional)
+            DLCUpdaterVIP::DownloadDLC(
+                1, nullptr, [&](int code) { result = code; }, nullptr);
+        else
+            slot->StartLoad("x.ab", 0);
+        // No frame runs until the file is in place, so nobody has looked at the download yet.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (FileUtils::ReadTxtFromFile(Res("x.ab")) != "new" && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (optional)
+            DLCUpdaterVIP::Stop();
+        bool repaired = false;
+        UMainHelper::ClearLocalRes(1, [&] { repaired = true; });
+        RunUntil([&] { return repaired; });
+        if (optional) {
+            DLCUpdaterVIP::Continue();
+            RunUntil([&] { return result.has_value(); });
+            EXPECT_EQ(result, 0);
+        } else {
+            RunUntil([&] {
+                slot->Update();
+                return slot->done();
+            });
+            EXPECT_EQ(slot->result(), 0);
+        }
+        EXPECT_EQ(FileUtils::ReadTxtFromFile(Res("x.ab")), "new");
+        EXPECT_EQ(Reread().FindResource("x.ab")->ToVersionStr(), "x.ab," + Md5Of("new") + ",3,9");
+    }
 }
 
 TEST(UMainHelperRulesTest, WeightsAndPromptsFollowTheSizes) {
