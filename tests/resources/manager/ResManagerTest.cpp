@@ -741,6 +741,42 @@ TEST(ResManagerTest, AScriptCanReportTheBundlesOfAMultiLoadItself) {
     EXPECT_EQ(log.Count("every path has been loaded"), 1);
 }
 
+// A second start while the loads ran was taken in: a sequence then handed each path the bundle of the one before it,
+// and the loads in parallel dropped their second bundles unreported, open for good.
+TEST(ResManagerTest, AMultiLoadStartedAgainWhileItLoadsAnswersItsPathsOnceAndCanStartAgainWhenDone) {
+    StartOnDiamond();
+    const LogCapture log;
+    for (const char* kind : {"Seq", "Con"}) {
+        SCOPED_TRACE(kind);
+        Script script;
+        script.Run(Format(R"(
+            ends, got = 0, {{}}
+            multi = native.ResMultiLoad{0}({{"Lone.ab", "Base.ab", "Missing.ab"}}, function(all)
+                ends = ends + 1
+                if ends == 1 then multi:BeginLoad() end
+            end, function(asset, path)
+                table.insert(got, path .. "=" .. (asset and asset:GetAllAssetNames()[1] or "none"))
+                if asset then asset:Unload(true) end
+                multi:BeginLoad()
+            end)
+            multi:BeginLoad()
+            multi:BeginLoad()
+        )",
+                          kind));
+        RunUntilTrue(script, "ends == 2");
+        Settle();
+        script.Run(R"(
+            check.equal(ends, 2)
+            table.sort(got)
+            check.equal(table.concat(got, ","), "Base.ab=Base.txt,Base.ab=Base.txt,Lone.ab=Lone.txt,Lone.ab=Lone.txt," ..
+                                                "Missing.ab=none,Missing.ab=none")
+        )");
+        EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+    }
+    EXPECT_GT(log.Count("[ResMultiLoad] BeginLoad of 3 paths from Lone.ab came while they still load, and is ignored"),
+              0);
+}
+
 TEST(ResManagerTest, BuiltInResourcesLoadAndBadTypesFail) {
     StartResourceManager({{"builtin.ab/Tips/One.txt", "one"}, {"Lone.ab/Other.txt", "other"}});
     Answers answers;
