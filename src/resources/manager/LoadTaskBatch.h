@@ -12,6 +12,13 @@ namespace Vesk {
 /// a walk of them all.
 class ArrivedRequests {
 public:
+    ArrivedRequests() = default;
+    /// A copy would find its requests in the original.
+    ArrivedRequests(const ArrivedRequests&) = delete;
+    ArrivedRequests& operator=(const ArrivedRequests&) = delete;
+    ArrivedRequests(ArrivedRequests&&) = default;
+    ArrivedRequests& operator=(ArrivedRequests&&) = default;
+
     void Add(const Ref<LoadParam>& request);
     size_t Count(const LoadFinished& onLoaded) const;
     /// Gives the number withdrawn.
