@@ -2,7 +2,6 @@
 
 #include "core/files/TPHelper.h"
 #include "core/logging/ZLogger.h"
-#include "platform/object/TakeFirst.h"
 #include "resources/simple/GuardedCall.h"
 
 namespace Vesk {
@@ -17,15 +16,30 @@ void SafeRunAction(const USpriteMgr::LoadHandle& handle, const Ref<SpriteAtlas>&
 } // namespace
 
 void USpriteMgr::ImageCachedInfoList::AddInfo(ImageCachedInfo info) {
-    const auto earlier = std::ranges::find(infos, info.img, &ImageCachedInfo::img);
-    if (earlier == infos.end())
-        infos.push_back(std::move(info));
+    const auto [earlier, isNew] = _byImage.try_emplace(info.img.identity());
+    if (isNew)
+        earlier->second = _infos.insert(_infos.end(), std::move(info));
     else
-        *earlier = std::move(info);
+        *earlier->second = std::move(info);
 }
 
 void USpriteMgr::ImageCachedInfoList::DelInfo(const Ref<Image>& img) {
-    std::erase_if(infos, [&](const ImageCachedInfo& info) { return info.img == img; });
+    if (const auto entry = _byImage.extract(img.identity()))
+        _infos.erase(entry.mapped());
+}
+
+std::optional<USpriteMgr::ImageCachedInfo> USpriteMgr::ImageCachedInfoList::TakeFirst() {
+    if (_infos.empty())
+        return std::nullopt;
+    ImageCachedInfo first = std::move(_infos.front());
+    _byImage.erase(first.img.identity());
+    _infos.pop_front();
+    return first;
+}
+
+void USpriteMgr::ImageCachedInfoList::Clear() {
+    _infos.clear();
+    _byImage.clear();
 }
 
 void USpriteMgr::SetAtlasBasePath(std::string basePath) {
@@ -132,8 +146,8 @@ void USpriteMgr::OnGetSpriteAtlasLoaded(bool, Any param) {
 
     // The list stays registered meanwhile, so that a callback can still withdraw a later image.
     const Ref<ImageCachedInfoList> waiting = *registered;
-    while (!waiting->infos.empty()) {
-        const ImageCachedInfo entry = TakeFirst(waiting->infos);
+    while (const auto taken = waiting->TakeFirst()) {
+        const ImageCachedInfo& entry = *taken;
         const Ref<Sprite> sprite = info->saDict->GetSprite(entry.id);
         if (!sprite || !entry.img) {
             ZLogger::Info("Set Sprite error, id is {0}", entry.id);
@@ -160,7 +174,7 @@ void USpriteMgr::CancelSetImageSprite(const Ref<Image>& curImg) {
 
 void USpriteMgr::CancelAllSetImageSprite() {
     for (const auto& [atlasName, waiting] : _imageInfoListDict)
-        waiting->infos.clear();
+        waiting->Clear();
 }
 
 void USpriteMgr::DestroyAtlas(std::string atlasName) {

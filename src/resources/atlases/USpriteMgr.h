@@ -3,7 +3,7 @@
 #include "platform/canvas/Image.h"
 #include "resources/atlases/SpriteAtlasDict.h"
 
-#include <deque>
+#include <list>
 
 namespace Vesk {
 
@@ -66,12 +66,17 @@ private:
         Action loadCompleteCb;
     };
 
-    /// The images that wait for one load.
+    /// The images that wait for one load, in the order of their first request.
     struct ImageCachedInfoList : Object {
         void AddInfo(ImageCachedInfo info);
         void DelInfo(const Ref<Image>& img);
+        std::optional<ImageCachedInfo> TakeFirst();
+        void Clear();
 
-        std::deque<ImageCachedInfo> infos;
+    private:
+        std::list<ImageCachedInfo> _infos;
+        /// A list may hold thousands of images, each withdrawn or asked for again by itself.
+        std::unordered_map<const Object*, std::list<ImageCachedInfo>::iterator> _byImage;
     };
 
     void JoinLoad(const std::string& atlasName, InnerLoadHandle handle);

@@ -52,7 +52,7 @@ void ResFileInfo::Load() {
         const Bytes bytes = ReadFile(_resFileInfoPath);
         BinaryReader reader(bytes);
         for (auto count = reader.Read<int32_t>(); count > 0; --count)
-            _resFileList.push_back(reader.ReadString());
+            ListLast(reader.ReadString());
     } catch (const std::exception& error) {
         ZLogger::Error("[ResFileHelper] Op {0} ResFileInfo failed ({1})", _resFileInfoPath, error);
     }
@@ -87,13 +87,19 @@ void ResFileInfo::RealFileClean() {
 }
 
 bool ResFileInfo::DropMissingNames() {
-    return 0 < std::erase_if(_resFileList, [this](const std::string& name) {
-               const auto path = Combine(_resFileDir, name);
-               if (!path)
-                   ZLogger::Error("[ResFileHelper] (RealFileClean) error, {0}, {1} ({2})", _resFileDir, name,
-                                  UnsafeName);
-               return !path || !FileUtils::IsFileExists(*path);
-           });
+    const size_t listed = _resFileList.size();
+    for (auto name = _resFileList.begin(); name != _resFileList.end();) {
+        const auto path = Combine(_resFileDir, *name);
+        if (!path)
+            ZLogger::Error("[ResFileHelper] (RealFileClean) error, {0}, {1} ({2})", _resFileDir, *name, UnsafeName);
+        if (path && FileUtils::IsFileExists(*path)) {
+            ++name;
+        } else {
+            _positions.erase(*name);
+            name = _resFileList.erase(name);
+        }
+    }
+    return _resFileList.size() < listed;
 }
 
 bool ResFileInfo::DeleteSurplus(std::vector<std::string>& files) {
@@ -107,7 +113,7 @@ bool ResFileInfo::DeleteSurplus(std::vector<std::string>& files) {
         if (failure)
             ZLogger::Error("[ResFileHelper] Delete {0} error ({1})", *file, failure.message());
         else
-            std::erase(_resFileList, NameOf(*file));
+            Unlist(NameOf(*file));
     }
     files.erase(files.begin(), firstKept);
     return true;
@@ -116,8 +122,8 @@ bool ResFileInfo::DeleteSurplus(std::vector<std::string>& files) {
 bool ResFileInfo::AdoptUnlisted(const std::vector<std::string>& files) {
     const size_t listed = _resFileList.size();
     for (const std::string& file : files)
-        if (std::string name = NameOf(file); !Contains(_resFileList, name))
-            _resFileList.push_back(std::move(name));
+        if (const std::string name = NameOf(file); !IsListed(name))
+            ListLast(name);
     return _resFileList.size() > listed;
 }
 
@@ -129,11 +135,11 @@ std::optional<std::string> ResFileInfo::GetCombineFilePath(const std::string& na
 }
 
 std::optional<std::string> ResFileInfo::GetExistFilePath(const std::string& name) {
-    std::erase(_resFileList, name);
+    Unlist(name);
     auto path = GetCombineFilePath(name);
     if (!path || !FileUtils::IsFileExists(*path))
         return std::nullopt;
-    _resFileList.push_back(name);
+    ListLast(name);
     return path;
 }
 
@@ -146,46 +152,62 @@ bool ResFileInfo::CheckFileState(const std::string& name) {
 
 std::optional<std::string> ResFileInfo::GetAddFilePath(const std::string& name) {
     auto path = GetCombineFilePath(name);
-    if (path) {
-        std::erase(_resFileList, name);
-        _resFileList.push_back(name);
-    }
+    if (path)
+        ListLast(name);
     return path;
 }
 
 void ResFileInfo::AddFileInfo(const std::string& name) {
-    ZLogger::Assert(!Contains(_resFileList, name));
-    _resFileList.push_back(name);
+    ZLogger::Assert(!IsListed(name));
+    ListLast(name);
 }
 
 void ResFileInfo::DelFileInfo(const std::string& name) {
-    ZLogger::Assert(RemoveFirst(_resFileList, name));
+    ZLogger::Assert(Unlist(name));
 }
 
 void ResFileInfo::DelFileAndInfo(const std::string& name) {
     if (const auto path = GetCombineFilePath(name))
         FileUtils::DeleteFile(*path);
-    std::erase(_resFileList, name);
+    Unlist(name);
 }
 
 void ResFileInfo::UpdateFileInfo(const std::string& name) {
-    if (RemoveFirst(_resFileList, name))
-        _resFileList.push_back(name);
+    if (Unlist(name))
+        ListLast(name);
     else
         ZLogger::Warning("[ResFileHelper] (UpdateFileInfo) {0} not exist in list", name);
 }
 
 int ResFileInfo::RemoveFiles(bool isAll) {
     const size_t listed = _resFileList.size();
-    for (size_t index = listed - (isAll ? 0 : std::min(listed, _maxFileNum)); index-- > 0;) {
-        const auto path = Combine(_resFileDir, _resFileList[index]);
-        if (!path)
-            ZLogger::Error("[ResFileHelper] (curidx:{0}){1} Path Combile error ({2})", index, _resFileList[index],
-                           UnsafeName);
-        else if (FileUtils::DeleteFile(*path))
-            _resFileList.erase(_resFileList.begin() + static_cast<ptrdiff_t>(index));
+    size_t index = listed - (isAll ? 0 : std::min(listed, _maxFileNum));
+    // From the newest of those that go to the oldest.
+    for (auto name = std::next(_resFileList.begin(), static_cast<ptrdiff_t>(index)); index-- > 0;) {
+        const auto older = std::prev(name);
+        const auto path = Combine(_resFileDir, *older);
+        if (!path) {
+            ZLogger::Error("[ResFileHelper] (curidx:{0}){1} Path Combile error ({2})", index, *older, UnsafeName);
+        } else if (FileUtils::DeleteFile(*path)) {
+            _positions.erase(*older);
+            _resFileList.erase(older);
+            continue;
+        }
+        name = older;
     }
     return static_cast<int>(listed - _resFileList.size());
+}
+
+bool ResFileInfo::Unlist(const std::string& name) {
+    const auto entry = _positions.extract(name);
+    if (entry)
+        _resFileList.erase(entry.mapped());
+    return !entry.empty();
+}
+
+void ResFileInfo::ListLast(const std::string& name) {
+    Unlist(name);
+    _positions.emplace(name, _resFileList.insert(_resFileList.end(), name));
 }
 
 void ResFileInfo::Clean(bool isAll) {

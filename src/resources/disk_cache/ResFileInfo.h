@@ -2,7 +2,9 @@
 
 #include "platform/object/Object.h"
 
+#include <list>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace Vesk {
@@ -44,10 +46,18 @@ private:
     bool DeleteSurplus(std::vector<std::string>& files);
     bool AdoptUnlisted(const std::vector<std::string>& files);
 
+    bool IsListed(const std::string& name) const { return _positions.contains(name); }
+    /// Gives false when the name was not listed.
+    bool Unlist(const std::string& name);
+    /// Lists the name as the most recent one.
+    void ListLast(const std::string& name);
+
     std::string _resFileDir;
     /// Empty when its names could not be combined.
     std::string _resFileInfoPath;
-    std::vector<std::string> _resFileList;
+    /// A cache may hold thousands of files, and each read moves one of them to the end.
+    std::list<std::string> _resFileList;
+    std::unordered_map<std::string, std::list<std::string>::iterator> _positions;
     size_t _maxFileNum;
 };
 

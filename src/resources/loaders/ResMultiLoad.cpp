@@ -15,7 +15,12 @@ ResMultiLoad::ResMultiLoad(std::vector<std::string> resPaths, SimMultiLoadFinish
 }
 
 void ResMultiLoad::BeginLoad() {
+    if (_isLoading)
+        return ZLogger::Error(
+            "[ResMultiLoad] BeginLoad of {0} paths from {1} came while they still load, and is ignored",
+            _resPaths.size(), _resPaths.front());
     const Ref self(this);
+    _isLoading = !_resPaths.empty();
     _curLoadNum = 0;
     _isReported.assign(_resPaths.size(), false);
     // Whoever waits for the list is answered also when there is nothing to load.
@@ -41,8 +46,11 @@ void ResMultiLoad::OnLoaded(size_t index, const Ref<EngineObject>& asset) {
     if (++_curLoadNum < _resPaths.size()) {
         if (_isSequential)
             Start(_curLoadNum);
-    } else if (_simMultiLoadFinished) {
-        _simMultiLoadFinished(_assets);
+    } else {
+        // The final callback may start the paths again.
+        _isLoading = false;
+        if (_simMultiLoadFinished)
+            _simMultiLoadFinished(_assets);
     }
 }
 

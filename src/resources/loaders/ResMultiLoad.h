@@ -10,7 +10,8 @@ using SimMultiLoadFinished = Delegate<void(const std::vector<Ref<EngineObject>>&
 /// Loads several bundles past the queues and the cache. The receiver owns them, and the paths are used as they are.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") ResMultiLoad : public Object {
 public:
-    /// Without paths, reports the empty list at once.
+    /// Without paths, reports the empty list at once. While its loads run, a new start is refused: their answers would
+    /// be taken for those of the new one.
     void BeginLoad();
 
 protected:
@@ -33,6 +34,7 @@ private:
     bool _isSequential;
     std::vector<Ref<EngineObject>> _assets;
     std::vector<bool> _isReported;
+    bool _isLoading = false;
 };
 
 /// One after another.

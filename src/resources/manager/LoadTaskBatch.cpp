@@ -20,13 +20,14 @@ void LoadTaskBatch::PushTask(const Ref<LoadParam>& loadParam, bool isUpRICType) 
     const auto task = std::make_shared<TaskState>(TaskState{{LoadParam::CopyOf(loadParam), isUpRICType}});
     task->info.loadParam->loadPrior = prior;
     _taskFlow[static_cast<size_t>(prior)].push_back(task);
-    _taskSets.emplace(loadParam->resPath,
-                      TaskSetState{{loadParam->isNeedCache, {loadParam}}, task, loadParam->ricType});
+    TaskSetState& set = _taskSets[loadParam->resPath];
+    set = {loadParam->isNeedCache, {}, task, loadParam->ricType};
+    set.reqs.Add(loadParam);
 }
 
 void LoadTaskBatch::Merge(TaskSetState& set, const Ref<LoadParam>& loadParam) {
     const std::string& path = loadParam->resPath;
-    set.reqs.push_back(loadParam);
+    set.reqs.Add(loadParam);
     set.isNeedCache |= loadParam->isNeedCache;
 
     if (loadParam->ricType > set.curUpestRICType) {
@@ -60,7 +61,7 @@ std::optional<LoadTaskBatch::TaskInfo> LoadTaskBatch::PopTask() {
 
 std::optional<LoadTaskBatch::TaskSetInfo> LoadTaskBatch::PopTaskSetState(const std::string& resPath) {
     if (const auto set = _taskSets.extract(resPath))
-        return TaskSetInfo{set.mapped().isNeedCache, std::move(set.mapped().reqs)};
+        return TaskSetInfo{set.mapped().isNeedCache, set.mapped().reqs.TakeAll()};
     ZLogger::Warning("[RM.LTB.PTSS] {0} not exist in taskSets Dict!", resPath);
     return std::nullopt;
 }
@@ -74,7 +75,7 @@ RIContentType LoadTaskBatch::GetCurUpestRICType(const std::string& resPath) cons
 
 bool LoadTaskBatch::HasRequest(const std::string& resPath, const LoadFinished& onLoaded) const {
     const TaskSetState* set = FindValue(_taskSets, resPath);
-    return set && std::ranges::any_of(set->reqs, CallsBack(onLoaded));
+    return set && set->reqs.Count(onLoaded) > 0;
 }
 
 int LoadTaskBatch::CancelTask(const std::string& resPath, const LoadFinished& onLoaded) {
@@ -85,8 +86,8 @@ int LoadTaskBatch::CancelTask(const std::string& resPath, const LoadFinished& on
     }
 
     const size_t before = set->reqs.size();
-    const int matched = static_cast<int>(std::erase_if(set->reqs, CallsBack(onLoaded)));
-    if (set->reqs.empty())
+    const int matched = static_cast<int>(set->reqs.Withdraw(onLoaded));
+    if (set->reqs.size() == 0)
         Withdraw(resPath, *set);
 
     if (matched == 0)
@@ -100,7 +101,7 @@ int LoadTaskBatch::CancelTask(const std::string& resPath, const LoadFinished& on
 
 int LoadTaskBatch::CancelWaitTask(const std::string& resPath, const LoadFinished& onLoaded) {
     TaskSetState* set = FindValue(_taskSets, resPath);
-    if (!set || set->pTS->isPopTask || !std::ranges::all_of(set->reqs, CallsBack(onLoaded)))
+    if (!set || set->pTS->isPopTask || set->reqs.Count(onLoaded) < set->reqs.size())
         return 0;
     Withdraw(resPath, *set);
     return 1;
@@ -117,6 +118,57 @@ void LoadTaskBatch::Withdraw(const std::string& resPath, TaskSetState& set) {
         ResUpRICTLoadHelper::Instance()->DropUpRICTLoadTask(resPath);
         item->DestroyIfAbandoned();
     }
+}
+
+void ArrivedRequests::Add(const Ref<LoadParam>& request) {
+    const Object* holder = request->onLoaded.HeldObject();
+    _byHolder.emplace(holder, _inOrder.insert(_inOrder.end(), {holder, request}));
+}
+
+size_t ArrivedRequests::Count(const LoadFinished& onLoaded) const {
+    const auto calls = [&](const Arrival& arrival) { return arrival.request->onLoaded == onLoaded; };
+    const auto [first, last] = _byHolder.equal_range(onLoaded.HeldObject());
+    if (const auto count = std::count_if(first, last, [&](const auto& entry) { return calls(*entry.second); }))
+        return static_cast<size_t>(count);
+    return static_cast<size_t>(std::ranges::count_if(_inOrder, calls));
+}
+
+size_t ArrivedRequests::Withdraw(const LoadFinished& onLoaded) {
+    std::vector<Position> found;
+    const auto [first, last] = _byHolder.equal_range(onLoaded.HeldObject());
+    for (auto entry = first; entry != last; ++entry)
+        if (entry->second->request->onLoaded == onLoaded)
+            found.push_back(entry->second);
+    if (found.empty())
+        for (auto position = _inOrder.begin(); position != _inOrder.end(); ++position)
+            if (position->request->onLoaded == onLoaded)
+                found.push_back(position);
+    std::ranges::for_each(found, [this](Position position) { Erase(position); });
+    return found.size();
+}
+
+void ArrivedRequests::Erase(Position position) {
+    auto [entry, last] = _byHolder.equal_range(position->holder);
+    while (entry->second != position)
+        ++entry;
+    _byHolder.erase(entry);
+    _inOrder.erase(position);
+}
+
+Ref<LoadParam> ArrivedRequests::TakeFirst() {
+    Ref<LoadParam> request = _inOrder.front().request;
+    Erase(_inOrder.begin());
+    return request;
+}
+
+std::vector<Ref<LoadParam>> ArrivedRequests::TakeAll() {
+    std::vector<Ref<LoadParam>> requests;
+    requests.reserve(_inOrder.size());
+    for (Arrival& arrival : _inOrder)
+        requests.push_back(std::move(arrival.request));
+    _inOrder.clear();
+    _byHolder.clear();
+    return requests;
 }
 
 } // namespace Vesk

@@ -3,8 +3,49 @@
 #include "resources/items/LoadParam.h"
 
 #include <deque>
+#include <list>
 
 namespace Vesk {
+
+/// The requests of one path in the order of their arrival, found by the object of the callback that each came with: a
+/// path may have thousands, each withdrawn by itself. One whose callback a script has changed since is still found, by
+/// a walk of them all.
+class ArrivedRequests {
+public:
+    ArrivedRequests() = default;
+    /// A copy would find its requests in the original.
+    ArrivedRequests(const ArrivedRequests&) = delete;
+    ArrivedRequests& operator=(const ArrivedRequests&) = delete;
+    ArrivedRequests(ArrivedRequests&&) = default;
+    ArrivedRequests& operator=(ArrivedRequests&&) = default;
+
+    void Add(const Ref<LoadParam>& request);
+    size_t Count(const LoadFinished& onLoaded) const;
+    /// Gives the number withdrawn.
+    size_t Withdraw(const LoadFinished& onLoaded);
+
+    size_t size() const { return _inOrder.size(); }
+    bool empty() const { return _inOrder.empty(); }
+    const Ref<LoadParam>& front() const { return _inOrder.front().request; }
+    Ref<LoadParam> TakeFirst();
+    std::vector<Ref<LoadParam>> TakeAll();
+    template <class F>
+    bool AnyOf(F test) const {
+        return std::ranges::any_of(_inOrder, [&](const Arrival& arrival) { return test(arrival.request); });
+    }
+
+private:
+    struct Arrival {
+        const Object* holder;
+        Ref<LoadParam> request;
+    };
+    using Position = std::list<Arrival>::iterator;
+
+    void Erase(Position position);
+
+    std::list<Arrival> _inOrder;
+    std::unordered_multimap<const Object*, Position> _byHolder;
+};
 
 /// The three queues by priority. All requests for one path merge into one task, which keeps the priority and the loader
 /// of the first.
@@ -48,7 +89,9 @@ private:
         bool isPopTask = false;
     };
 
-    struct TaskSetState : TaskSetInfo {
+    struct TaskSetState {
+        bool isNeedCache = false;
+        ArrivedRequests reqs;
         std::shared_ptr<TaskState> pTS;
         RIContentType curUpestRICType;
     };
@@ -59,10 +102,5 @@ private:
     std::array<std::deque<std::shared_ptr<TaskState>>, static_cast<size_t>(LoadPriority::TotalNum)> _taskFlow;
     std::unordered_map<std::string, TaskSetState> _taskSets;
 };
-
-/// A test for the requests that have a given callback.
-inline auto CallsBack(const LoadFinished& onLoaded) {
-    return [&onLoaded](const Ref<LoadParam>& request) { return request->onLoaded == onLoaded; };
-}
 
 } // namespace Vesk

@@ -124,7 +124,7 @@ OpTaskDispatcher::DependTypeLoadData& OpTaskDispatcher::Join(const Ref<LoadParam
     if (upData)
         load.upDatas.push_back(upData);
     else
-        load.requestLoadParams.push_back(loadParam);
+        load.requestLoadParams.Add(loadParam);
     return load;
 }
 
@@ -202,8 +202,8 @@ void OpTaskDispatcher::Succeed(DependTypeLoadData& load, const Ref<ResItem>& ite
         AttachDependencies(*item, load.dnData->dependResItems);
 
     // The load may have been started past the cache, by a request that the others joined.
-    const bool isNeedCache = !load.upDatas.empty() ||
-                             std::ranges::any_of(requests, [](const auto& request) { return request->isNeedCache; });
+    const bool isNeedCache =
+        !load.upDatas.empty() || requests.AnyOf([](const Ref<LoadParam>& request) { return request->isNeedCache; });
     if (isNeedCache && !_cachePool.OnlyGetResItem(load.resPath))
         _cachePool.AddResItem(load.resPath, item);
 
@@ -213,11 +213,11 @@ void OpTaskDispatcher::Succeed(DependTypeLoadData& load, const Ref<ResItem>& ite
     // The delivered reference keeps one caller from destroying the item before the next has had its turn. The last
     // caller finds it gone, and so may destroy the item by giving back its own.
     while (requests.size() > 1)
-        OpCacheResItemTask(TakeFirst(requests), item);
+        OpCacheResItemTask(requests.TakeFirst(), item);
     item->ReleaseRef();
     const bool isWanted = !requests.empty() && requests.front()->onLoaded;
     if (!requests.empty())
-        OpCacheResItemTask(TakeFirst(requests), item);
+        OpCacheResItemTask(requests.TakeFirst(), item);
     if (!isWanted)
         item->DestroyIfAbandoned();
 }
@@ -276,7 +276,7 @@ void OpTaskDispatcher::Fail(DependTypeLoadData& load) {
         }
         DependTypeLoadData& failed = *top.load;
         while (!failed.requestLoadParams.empty())
-            Answer(TakeFirst(failed.requestLoadParams), nullptr);
+            Answer(failed.requestLoadParams.TakeFirst(), nullptr);
         if (failures.size() > 1) {
             _answering.pop_back();
             --answering;
@@ -295,10 +295,10 @@ int OpTaskDispatcher::CancelTask(const std::string& resPath, const LoadFinished&
     size_t count = 0;
     DependTypeLoadData* running = FindValue(_dependLoadDatas, resPath);
     if (running)
-        count += std::erase_if(running->requestLoadParams, CallsBack(onLoaded));
+        count += running->requestLoadParams.Withdraw(onLoaded);
     for (DependTypeLoadData* load : _answering)
         if (load->resPath == resPath)
-            count += std::erase_if(load->requestLoadParams, CallsBack(onLoaded));
+            count += load->requestLoadParams.Withdraw(onLoaded);
 
     // A request may have been queued before its path became a dependency. The batch warns of what it cannot find.
     if ((!running && count == 0) || _loadTaskBatch.HasRequest(resPath, onLoaded))

@@ -44,7 +44,7 @@ private:
         /// Its own wait; null without dependencies.
         Waiter dnData;
         /// The callers that have not been answered yet.
-        std::deque<Ref<LoadParam>> requestLoadParams;
+        ArrivedRequests requestLoadParams;
     };
 
     void OpCacheResItemTask(const Ref<LoadParam>& loadParam, const Ref<ResItem>& resItem);

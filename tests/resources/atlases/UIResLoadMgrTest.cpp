@@ -149,6 +149,34 @@ TEST_F(UIResLoadMgrTest, ImagesShowTheDefaultUntilTheirAtlasComesAndTheLastReque
     EXPECT_EQ(unknown->sprite(), withdrawn->sprite());
 }
 
+// Each image that came to wait for an atlas, or left, was looked for among all that waited: tens of thousands of images
+// waiting for one atlas took a time that grew as the square of their number.
+TEST_F(UIResLoadMgrTest, TensOfThousandsOfImagesWaitingForOneAtlasAreServedInTheOrderOfTheirFirstRequest) {
+    constexpr int count = 30000;
+    std::vector<Ref<Image>> images;
+    std::vector<int> shown;
+    for (int id = 0; id < count; ++id) {
+        images.push_back(NewImage());
+        ui->SetImageSprite("Items", "Coin", images.back(), {}, {}, [&shown, id] { shown.push_back(-id); });
+    }
+    // Asked again, an image keeps its place and shows what it was asked for last; every third one is withdrawn.
+    std::vector<int> expected;
+    for (int id = 0; id < count; ++id) {
+        if (id % 3 == 0) {
+            ui->CancelSetImageSprite("Items", images[id]);
+            continue;
+        }
+        ui->SetImageSprite("Items", "Gem", images[id], {}, {}, [&shown, id] { shown.push_back(id); });
+        expected.push_back(id);
+    }
+    RunUntil([&] { return shown.size() >= expected.size(); });
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(images[1]->sprite(), ui->GetSprite("Items", "Gem"));
+    EXPECT_FALSE(images[0]->sprite());
+    for (const Ref<Image>& image : images)
+        DestroyImmediate(image->sceneObject());
+}
+
 TEST_F(UIResLoadMgrTest, ACancelledAtlasLoadsAgainAndTwoNamesCanShareOne) {
     const Ref<Image> image = NewImage();
     ui->SetImageSprite("Items", "Coin", image, {}, {}, Note("cancelled"));

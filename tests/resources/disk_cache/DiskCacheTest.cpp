@@ -1,6 +1,7 @@
 #include "core/files/FileUtils.h"
 #include "resources/Answers.h"
 #include "resources/disk_cache/ResFileHelper.h"
+#include "resources/disk_cache/ResFileInfo.h"
 #include "resources/disk_cache/ResNetFileHelper.h"
 #include "resources/manager/ResManagerConfig.h"
 #include "support/DevServer.h"
@@ -9,6 +10,7 @@
 #include <utime.h>
 
 #include <climits>
+#include <cstring>
 
 using namespace Vesk;
 using namespace Vesk::Testing;
@@ -73,6 +75,44 @@ TEST_F(DiskCacheTest, ReconcilesADamagedIndexWithTheFolder) {
     Open();
     EXPECT_EQ(Index(), "\2\0\0\0\1z\1x"s);
     EXPECT_FALSE(Has("y"));
+}
+
+// Each use of a name looked for it in the whole list: reading each of tens of thousands of cached files took a time
+// that grew as the square of their number.
+TEST_F(DiskCacheTest, TensOfThousandsOfNamesKeepTheOrderOfTheirUse) {
+    constexpr int count = 60000;
+    const auto name = [](int id) { return "file" + std::to_string(id); };
+    const auto indexOf = [](const std::vector<std::string>& names) {
+        std::string bytes(4, '\0');
+        const auto size = static_cast<uint32_t>(names.size());
+        std::memcpy(bytes.data(), &size, 4);
+        for (const std::string& entry : names)
+            bytes += static_cast<char>(entry.size()) + entry;
+        return bytes;
+    };
+    FileUtils::DeleteFile(folder + "info/info.dat");
+    {
+        const auto index = New<ResFileInfo>(folder, "info", "info.dat", count);
+        for (int id = 0; id < count; ++id)
+            index->GetAddFilePath(name(id));
+        // The even ones are used again, the odd ones by their first thousand, and one is dropped.
+        for (int id = 0; id < count; id += 2)
+            index->UpdateFileInfo(name(id));
+        index->DelFileInfo(name(1001));
+        index->Save();
+    }
+    std::vector<std::string> expected;
+    for (int id = 1; id < count; id += 2)
+        if (id != 1001)
+            expected.push_back(name(id));
+    for (int id = 0; id < count; id += 2)
+        expected.push_back(name(id));
+    EXPECT_EQ(Index(), indexOf(expected));
+
+    // An index that names a file twice lists it once, where it was last used.
+    Write("info/info.dat", indexOf({"a", "b", "a", "c"}));
+    New<ResFileInfo>(folder, "info", "info.dat", count)->Save();
+    EXPECT_EQ(Index(), indexOf({"b", "a", "c"}));
 }
 
 TEST_F(DiskCacheTest, NoNameLeadsOutOfTheFolder) {

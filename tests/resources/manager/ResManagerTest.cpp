@@ -348,6 +348,55 @@ TEST(ResManagerTest, ACallbackCanWithdrawALaterRequestOfItsOwnLoad) {
     ExpectNothingLeft();
 }
 
+/// A caller of its own, as each handle of a script is.
+struct Caller final : Object {
+    Caller(std::vector<int>& heard, int id) : heard(heard), id(id) {}
+    void OnLoaded(const LoadResult& result) {
+        heard.push_back(id);
+        if (result.item)
+            result.item->ReleaseRef();
+    }
+    std::vector<int>& heard;
+    int id;
+};
+
+// Each withdrawal walked every request of its path: thousands of callers of one path, withdrawn one by one, took a time
+// that grew as the square of their number.
+TEST(ResManagerTest, AHundredThousandCallersOfOnePathWithdrawnOneByOneLeaveTheRestAnsweredInTheirOrder) {
+    StartOnDiamond();
+    const LogCapture log;
+    constexpr int count = 100000;
+    // "Top" waits for its dependencies, "Lone" only for its turn.
+    for (const char* path : {"Lone", "Top"}) {
+        SCOPED_TRACE(path);
+        std::vector<int> heard;
+        std::vector<Ref<Caller>> callers;
+        std::vector<Ref<LoadParam>> requests;
+        for (int id = 0; id < count; ++id) {
+            callers.push_back(New<Caller>(heard, id));
+            requests.push_back(LoadParam::UINormalLoadParam(path, {callers.back(), &Caller::OnLoaded}));
+            Manager().LoadRes(requests.back());
+        }
+        // A script may point a waiting request at another callback, and then withdraw that.
+        const auto other = New<Caller>(heard, -1);
+        requests[7]->onLoaded = {other, &Caller::OnLoaded};
+        int withdrawn = Manager().CancelLoadRes(path, {other, &Caller::OnLoaded});
+        std::vector<int> kept;
+        for (int id = 0; id < count; ++id) {
+            if (id % 1000 == 3)
+                kept.push_back(id);
+            else if (id != 7)
+                withdrawn += Manager().CancelLoadRes(path, {callers[id], &Caller::OnLoaded});
+        }
+        EXPECT_EQ(withdrawn, count - static_cast<int>(kept.size()));
+        EXPECT_EQ(Manager().CancelLoadRes(path, {callers[0], &Caller::OnLoaded}), 0);
+        RunUntil([&] { return heard.size() >= kept.size(); });
+        Settle();
+        EXPECT_EQ(heard, kept);
+    }
+    ExpectNothingLeft();
+}
+
 TEST(ResManagerTest, RandomUseAlsoFromCallbacksAnswersEachLiveRequestOnceAndLeavesNothing) {
     StartOnDiamond();
     ZLogger::SetLogLevels(LogLevel::NONE);
@@ -690,6 +739,42 @@ TEST(ResManagerTest, AScriptCanReportTheBundlesOfAMultiLoadItself) {
     EXPECT_EQ(log.Count("has reported already"), 2);
     EXPECT_EQ(log.Count("is no index of a path"), 2);
     EXPECT_EQ(log.Count("every path has been loaded"), 1);
+}
+
+// A second start while the loads ran was taken in: a sequence then handed each path the bundle of the one before it,
+// and the loads in parallel dropped their second bundles unreported, open for good.
+TEST(ResManagerTest, AMultiLoadStartedAgainWhileItLoadsAnswersItsPathsOnceAndCanStartAgainWhenDone) {
+    StartOnDiamond();
+    const LogCapture log;
+    for (const char* kind : {"Seq", "Con"}) {
+        SCOPED_TRACE(kind);
+        Script script;
+        script.Run(Format(R"(
+            ends, got = 0, {{}}
+            multi = native.ResMultiLoad{0}({{"Lone.ab", "Base.ab", "Missing.ab"}}, function(all)
+                ends = ends + 1
+                if ends == 1 then multi:BeginLoad() end
+            end, function(asset, path)
+                table.insert(got, path .. "=" .. (asset and asset:GetAllAssetNames()[1] or "none"))
+                if asset then asset:Unload(true) end
+                multi:BeginLoad()
+            end)
+            multi:BeginLoad()
+            multi:BeginLoad()
+        )",
+                          kind));
+        RunUntilTrue(script, "ends == 2");
+        Settle();
+        script.Run(R"(
+            check.equal(ends, 2)
+            table.sort(got)
+            check.equal(table.concat(got, ","), "Base.ab=Base.txt,Base.ab=Base.txt,Lone.ab=Lone.txt,Lone.ab=Lone.txt," ..
+                                                "Missing.ab=none,Missing.ab=none")
+        )");
+        EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+    }
+    EXPECT_GT(log.Count("[ResMultiLoad] BeginLoad of 3 paths from Lone.ab came while they still load, and is ignored"),
+              0);
 }
 
 TEST(ResManagerTest, BuiltInResourcesLoadAndBadTypesFail) {
