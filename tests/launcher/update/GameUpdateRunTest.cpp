@@ -60,6 +60,17 @@ std::string Line(std::string_view path, std::string_view content, int svn) {
     return Format("{0},{1},{2},{3}\n", path, Md5Of(AsBytes(content)), content.size(), svn);
 }
 
+/// The package of files a and b, with its list of them.
+Bytes PackageOf(const std::string& packageList) {
+    const std::string zip = PathUtils::root() + "/staging/up_c_1_x.zip";
+    ZipWriter writer(zip);
+    writer.Add("up_c_1_x.txt", AsBytes(packageList));
+    writer.Add("a.ab", AsBytes(std::string_view("new a")));
+    writer.Add("b.ab", AsBytes(std::string_view("b")));
+    writer.Commit();
+    return ReadFile(zip);
+}
+
 struct Fault {
     std::string name;
     std::string path;
@@ -75,13 +86,7 @@ struct GameUpdateRunTest : TestWithParam<Fault> {
         GameUpdateRun::retryDelay = 0.1f;
         const std::string bigC(100000, 'c');
         const std::string packageList = Line("a.ab", "new a", 2) + Line("b.ab", "b", 2);
-        const std::string zip = PathUtils::root() + "/staging/up_c_1_x.zip";
-        ZipWriter writer(zip);
-        writer.Add("up_c_1_x.txt", AsBytes(packageList));
-        writer.Add("a.ab", AsBytes(std::string_view("new a")));
-        writer.Add("b.ab", AsBytes(std::string_view("b")));
-        writer.Commit();
-        const Bytes package = ReadFile(zip);
+        const Bytes package = PackageOf(packageList);
         server.Serve("v2/pkg/up_c_1_x.zip", package);
         server.Serve("v2/res/a_2.ab", "new a");
         server.Serve("v2/res/b_2.ab", "b");
@@ -385,13 +390,7 @@ TEST_F(GameUpdateRunTest, DigestsInCapitalsAreTheSameDigests) {
         return spelt + text.substr(from);
     };
     const std::string packageList = capitals(Line("a.ab", "new a", 2) + Line("b.ab", "b", 2));
-    const std::string zip = PathUtils::root() + "/staging/up_c_1_x.zip";
-    ZipWriter writer(zip);
-    writer.Add("up_c_1_x.txt", AsBytes(packageList));
-    writer.Add("a.ab", AsBytes(std::string_view("new a")));
-    writer.Add("b.ab", AsBytes(std::string_view("b")));
-    writer.Commit();
-    const Bytes package = ReadFile(zip);
+    const Bytes package = PackageOf(packageList);
     server.Serve("v2/pkg/up_c_1_x.zip", package);
     // The repair reads the installed list where the game keeps it.
     GameVersionMgr::Instance()->InitLocalGameVerionFilePath(
