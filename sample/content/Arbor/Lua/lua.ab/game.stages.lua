@@ -12,7 +12,9 @@ local function save(shot)
     native.FileUtils.CreateDir(folder)
     -- A picture that cannot be written, on a full or read-only device, must not stop the game at that stage.
     local saved, why = pcall(native.Graphics.SaveScreenshot, ("%s/%02d-%s.png"):format(folder, shot.index, shot.name))
-    if not saved then native.ZLogger.WarningNoStack("The picture of stage " .. shot.name .. " was not saved: " .. why) end
+    if not saved then
+        native.ZLogger.WarningNoStack("The picture of stage " .. shot.name .. " was not saved: " .. why)
+    end
     stages.mark(shot.name)
     if shot.taken then shot.taken() end
 end
