@@ -110,20 +110,26 @@ class ContentServer(http.server.ThreadingHTTPServer):
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
+    def handle(self):
         try:
-            self.answer(self.read_request())
+            super().handle()
         except ConnectionError:
-            pass  # Clients abort downloads all the time.
+            pass  # Clients abort downloads all the time, some before their request is complete.
+
+    def do_GET(self):
+        length = self.headers.get("Content-Length", "0").strip()
+        if not (length.isascii() and length.isdigit()):
+            return self.reply(400, f"Content-Length {length!r} is not a count of bytes".encode())
+        self.answer(self.read_request(int(length)))
 
     do_POST = do_GET
 
     def log_message(self, *_):
         pass
 
-    def read_request(self):
+    def read_request(self, length):
         url = urlsplit(self.path)
-        body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        body = self.rfile.read(length)
         fields = dict(parse_qsl(url.query, keep_blank_values=True))
         fields.update(form_fields(self.headers.get("Content-Type", ""), body))
         headers = {name.lower(): value for name, value in self.headers.items()}

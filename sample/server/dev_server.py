@@ -18,8 +18,13 @@ class DevServer:
     def __init__(self, root, port=0, game_port=0, settings=None):
         settings = settings or {}
         self.content = ContentServer(root, port)
-        self.game = GameServer(game_port, settings.get("net.openingMarker", DEFAULT_MARKER),
-                               base64.b64decode(settings.get("net.scrambleTable", "")) or DEFAULT_TABLE)
+        try:
+            self.game = GameServer(game_port, settings.get("net.openingMarker", DEFAULT_MARKER),
+                                   base64.b64decode(settings.get("net.scrambleTable", "")) or DEFAULT_TABLE)
+        except BaseException:
+            # Else the content port stays taken until the collector comes by.
+            self.content.server_close()
+            raise
         self.port = self.content.server_port
         self.game_port = self.game.server_address[1]
 

@@ -33,7 +33,11 @@ class Session(socketserver.StreamRequestHandler):
             self.connection.sendall(data)
 
     def close(self):
-        self.connection.shutdown(socket.SHUT_RDWR)
+        """Ends the stream both ways. A client that has gone already leaves nothing to end."""
+        try:
+            self.connection.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
 
     def handle(self):
         self._sending = threading.Lock()

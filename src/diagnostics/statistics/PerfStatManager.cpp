@@ -10,8 +10,11 @@
 #include "platform/device/Clock.h"
 #include "platform/device/Settings.h"
 #include "platform/device/SystemInfo.h"
+#include "platform/object/Error.h"
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
+
+#include <array>
 
 namespace Vesk {
 
@@ -42,9 +45,30 @@ void PerfStatManager::Init() {
     m_pingStaticManager = New<Vesk::PingStaticManager>();
 }
 
+namespace {
+
+/// The URL of a report from its template, or an error that names the template, which a script may have written.
+std::string FillTemplate(const std::string& urlTemplate, const std::array<std::string, 10>& values) {
+    try {
+        return Format(urlTemplate, values[0], values[1], values[2], values[3], values[4], values[5], values[6],
+                      values[7], values[8], values[9]);
+    } catch (const std::exception& error) {
+        throw ArgumentError(Format("The statistics address '{0}' is no template of the ten report values: {1}",
+                                   urlTemplate, error.what()));
+    }
+}
+
+} // namespace
+
 void PerfStatManager::SetHostInfo(const std::string& infoHost, const std::string& eventHost, const std::string& paras) {
-    m_infoHost = infoHost + paras;
-    m_eventHost = eventHost + paras;
+    // Both are tried before either is kept, so that a template that cannot be filled is refused here, and not by every
+    // report after it.
+    std::string info = infoHost + paras;
+    std::string event = eventHost + paras;
+    for (const std::string* urlTemplate : {&info, &event})
+        FillTemplate(*urlTemplate, {});
+    m_infoHost = std::move(info);
+    m_eventHost = std::move(event);
 }
 
 void PerfStatManager::SetDebugMode(bool debug) {
@@ -135,9 +159,9 @@ std::string PerfStatManager::BuildUrl(const std::string& urlTemplate, const std:
     const StatisticsBasicData& login = *SiData;
     const std::string flag = BaseTLog::UpperMd5(timeNow + login.Version + login.Key);
     const std::string time = PercentEncode(timeNow);
-    return Format(urlTemplate, PercentEncode(login.Game), PercentEncode(login.Platform), PercentEncode(login.Server),
-                  time, PercentEncode(login.Version), flag, PercentEncode(login.UserId), PercentEncode(login.RoleId),
-                  content, time);
+    return FillTemplate(urlTemplate, {PercentEncode(login.Game), PercentEncode(login.Platform),
+                                      PercentEncode(login.Server), time, PercentEncode(login.Version), flag,
+                                      PercentEncode(login.UserId), PercentEncode(login.RoleId), content, time});
 }
 
 void PerfStatManager::CommitData(const std::string& urlTemplate, const std::string& content,

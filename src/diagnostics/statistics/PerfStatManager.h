@@ -22,6 +22,8 @@ public:
 
     /// The probes of the running platform, the endpoints of the settings, empty data and a new ping accumulator.
     PATCHABLE void Init();
+    /// The templates are each endpoint + `paras`, filled with {0} to {9} as `Query` names them. Throws ArgumentError,
+    /// keeping the old templates, when either cannot be filled so.
     PATCHABLE void SetHostInfo(const std::string& infoHost, const std::string& eventHost, const std::string& paras);
     void SetStatisticsInfoData(const Ref<StatisticsBasicData>& data) { SiData = data; }
     PATCHABLE void SetDebugMode(bool debug);

@@ -202,6 +202,30 @@ TEST_F(StatisticsCollectorTest, ALogCallbackThatRaisesStopsNoReport) {
     }
 }
 
+/// An address that is no template of the report's values is refused by name where it is set, and the reports keep
+/// the endpoints they had; one written straight into the field is named by the report that cannot be made of it.
+TEST_F(StatisticsCollectorTest, AnAddressThatIsNoTemplateIsRefusedByName) {
+    for (const std::string bad : {"http://stats.test/{", "http://stats.test/{12}", "http://stats.test/}"}) {
+        server.ClearRequests();
+        const Ref manager = New<PerfStatManager>();
+        manager->Init();
+        manager->SetStatisticsInfoData(Login("1", "2"));
+        const std::string kept = manager->m_eventHost;
+        EXPECT_THAT([&] { manager->SetHostInfo(bad, bad, ""); },
+                    ThrowsMessage<ArgumentError>(HasSubstr("'" + bad + "' is no template")))
+            << bad;
+        EXPECT_EQ(manager->m_eventHost, kept) << bad;
+        manager->AddEventData("Cutom", "k", "v");
+        manager->SendEvent("Cutom", "1700000000");
+        EXPECT_EQ(Reports(1).size(), 1u) << bad;
+
+        manager->m_infoHost = bad;
+        EXPECT_THAT([&] { manager->SendInfo("1700000000"); },
+                    ThrowsMessage<ArgumentError>(HasSubstr("'" + bad + "' is no template")))
+            << bad;
+    }
+}
+
 TEST_F(StatisticsCollectorTest, AWrongKeyIsRefusedByTheCollector) {
     const Ref front = New<PerformanceManager>();
     front->Login("qmvt", "android_cn", "7", "1", "2", "not the key", "1.0");

@@ -32,6 +32,16 @@ local function hide()
     native.InGameStatsServer.instance:RemoveCameraState()
 end
 
+-- Takes the overlays away with the scripts that made them: they outlive a change of scene, so that scripts started
+-- anew would otherwise find them still shown, and the O key would switch only a second set of its own.
+function overlays.close()
+    if not host then return end
+    native.InGameStatsServer.instance:RemoveCameraState()
+    -- At once, so that a camera update the server still has due cannot put a cost overlay back.
+    native.EngineObject.DestroyImmediate(host)
+    host, shown = nil, false
+end
+
 function overlays.update()
     -- Letters typed into a field are text, not keys of the game.
     if native.Input.GetKeyDown(native.Key.O) and not native.CanvasTools.IsFocusOnInputField() then

@@ -10,7 +10,11 @@ local pending = {}
 local function save(shot)
     local folder = native.Application.persistentDataPath .. "/screenshots"
     native.FileUtils.CreateDir(folder)
-    native.Graphics.SaveScreenshot(("%s/%02d-%s.png"):format(folder, shot.index, shot.name))
+    -- A picture that cannot be written, on a full or read-only device, must not stop the game at that stage.
+    local saved, why = pcall(native.Graphics.SaveScreenshot, ("%s/%02d-%s.png"):format(folder, shot.index, shot.name))
+    if not saved then
+        native.ZLogger.WarningNoStack("The picture of stage " .. shot.name .. " was not saved: " .. why)
+    end
     stages.mark(shot.name)
     if shot.taken then shot.taken() end
 end

@@ -165,6 +165,7 @@ function ExitGame()
 end
 
 function DestroyGame()
+    overlays.close()
     preview.close()
     menus.close()
     hud.close()
