@@ -313,7 +313,15 @@ INSTANTIATE_TEST_SUITE_P(
             "function StepInit(i) if i == 2 then native.CoroutineHelper.Instance:DestroyCoroutineCore('MainCoroutine') "
             "end return 0.5 end",
             "The task that runs StepInit was stopped",
-            {"DestroyGame"}}),
+            {"DestroyGame"}},
+        // The restart ended the first start, whose last steps once never ran, so that the start never finished.
+        Fault{"RestartedInStepInit",
+              "local restarting function StepInit() if restarting then return 0.5 end "
+              "if native.GameDefine.GAME_VERSION == 'restarted' then return 1 end "
+              "native.GameDefine.GAME_VERSION, restarting = 'restarted', true note('restart') "
+              "native.SceneObject.Find('Main'):GetComponent(native.UMain):RestartLua() return 0.5 end",
+              "GameVersion: 9.0.0.0",
+              {"restart", "DestroyGame", "StartGame"}}),
     NameOf);
 
 TEST_P(FileFaultTest, TheChainGoesOn) {

@@ -294,7 +294,11 @@ void UMain::RestartLuaModule() {
         view->SetShowSlider(true);
         view->SetProgress(progress, GameLoadingTaskType::GameInit);
     };
-    _luaModule->Init({_luaModule, &LuaModule::StartGame}, showProgress);
+    // A restart while the first scripts were still starting ended that start, whose last steps are then still to run.
+    if (_hasFinishedStart)
+        _luaModule->Init({_luaModule, &LuaModule::StartGame}, showProgress);
+    else
+        _luaModule->Init(Next(&UMain::GameBaseInit), showProgress);
 }
 
 } // namespace Vesk

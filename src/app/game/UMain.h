@@ -103,6 +103,8 @@ private:
     /// The application has changed since a run that left an installed version list.
     bool _isAppGRV = false;
     bool _isReturningToLauncher = false;
+    /// The start has run its last steps, up to the scripts' "StartGame".
+    bool _hasFinishedStart = false;
     int _atlasTotalCount = 0;
     int _atlasCount = 0;
 };

@@ -304,6 +304,7 @@ void UMain::ProcessBarUpdate(float progress) {
 }
 
 void UMain::GameBaseInit() {
+    _hasFinishedStart = true;
     Report(GameInit, ScriptShare);
     ZLogger::Info("Begin GameBaseInit");
     ResManager::Instance()->Clearup();

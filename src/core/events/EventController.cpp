@@ -6,7 +6,10 @@ namespace Vesk {
 
 namespace {
 
-Delegate<bool(std::span<const Any>)> ScriptCaller(const Ref<LuaValue>& function) {
+Delegate<bool(std::span<const Any>)> ScriptCaller(const std::string& name, const Ref<LuaValue>& function) {
+    // Most often a misspelt name of the handler, which the platform's refusal of a missing object does not say.
+    if (!function)
+        throw ArgumentError(Format("The handler of the event {0} is nil, where a function is needed", name));
     return Delegate<bool(std::span<const Any>)>::StandingFor(function, [function](std::span<const Any> args) {
         std::vector<TypedValue> values;
         for (const Any& arg : args)
@@ -19,12 +22,12 @@ Delegate<bool(std::span<const Any>)> ScriptCaller(const Ref<LuaValue>& function)
 } // namespace
 
 void EventController::AddScriptListener(const std::string& name, const Ref<LuaValue>& function) {
-    const auto call = ScriptCaller(function);
+    const auto call = ScriptCaller(name, function);
     Add(name, {nullptr, call, call});
 }
 
 void EventController::RemoveScriptListener(const std::string& name, const Ref<LuaValue>& function) {
-    Remove(name, nullptr, ScriptCaller(function));
+    Remove(name, nullptr, ScriptCaller(name, function));
 }
 
 OrderedMap<std::string, std::vector<DelegateBase>> EventController::TheRouter() const {

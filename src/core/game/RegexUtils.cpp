@@ -29,6 +29,9 @@ std::vector<Pattern> patternList;
 } // namespace
 
 void RegexUtils::InitPatternList(const Ref<LuaTable>& patterns) {
+    // Refused before the list is cleared, so that the patterns in use stay.
+    if (!patterns)
+        throw ArgumentError("InitPatternList needs a table of patterns, and was given nil");
     patternList.clear();
     for (const Any& key : patterns->Keys())
         if (const auto source = patterns->Get<Any>(key).TryGet<std::string>(); source && key.TryGet<int64_t>())

@@ -56,6 +56,8 @@ TEST(EventDispatcherTest, ScriptsAndNativeCodeShareEvents) {
     EventDispatcher::TriggerEvent("kept", 2, 0.5f);
     script.Run(R"(
         check.fails("not match", E.TriggerEvent, "kept", "text")
+        check.fails("The handler of the event kept is nil", E.AddEventListener, "kept", undefinedHandler)
+        check.fails("The handler of the event kept is nil", E.RemoveEventListener, "kept", nil)
         E.RemoveEventListener("kept", record)
         E.TriggerEvent("kept", 7, 0.25)
         E.TriggerEvent("dropped")

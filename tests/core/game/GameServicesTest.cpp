@@ -68,6 +68,8 @@ TEST(RegexUtilsTest, SurvivesBadPatternsAndLongOrBrokenTexts) {
         check.equal(R.CheckMatch("你好吗"), false)
         check.equal(R.CheckMatch(("ab"):rep(100000) .. "c"), true)
         check.equal(R.CheckMatch("\xff bad", "bad"), true)
+        check.fails("InitPatternList needs a table of patterns", R.InitPatternList, nil)
+        check.equal(R.CheckMatch("你好"), true)
     )lua");
     EXPECT_EQ(log.Count("Exception content 你好 pattern ( e.Message"), 1);
 }
