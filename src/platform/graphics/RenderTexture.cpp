@@ -38,6 +38,20 @@ RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTexture
                              RenderTextureReadWrite readWrite)
     : RenderTexture({width, height, format, depthBits, 1, readWrite != RenderTextureReadWrite::Linear}) {}
 
+RenderTexture::~RenderTexture() {
+    EndLoan();
+}
+
+void RenderTexture::OnDestroy() {
+    Texture::OnDestroy();
+    EndLoan();
+}
+
+void RenderTexture::EndLoan() {
+    if (std::exchange(_isOnLoan, false))
+        --_onLoan;
+}
+
 Ref<RenderTexture> RenderTexture::GetTemporary(const RenderTextureDescriptor& descriptor) {
     const auto fits = [&](const Spare& spare) { return spare.texture && spare.texture->_descriptor == descriptor; };
     Ref<RenderTexture> texture;
@@ -61,8 +75,8 @@ Ref<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthB
 }
 
 void RenderTexture::ReleaseTemporary(const Ref<RenderTexture>& texture) {
-    if (texture && std::exchange(texture->_isOnLoan, false)) {
-        --_onLoan;
+    if (texture && texture->_isOnLoan) {
+        texture->EndLoan();
         spares.push_back({texture, Time::frameCount()});
     }
 }

@@ -42,9 +42,10 @@ public:
     explicit RenderTexture(const RenderTextureDescriptor& descriptor);
     RenderTexture(int width, int height, int depthBits, RenderTextureFormat format = RenderTextureFormat::Default,
                   RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default);
+    ~RenderTexture() override;
 
     /// Borrows from the pool; the contents are whatever the last user left. One that is never handed back is freed with
-    /// its last reference.
+    /// its last reference or destroyed, which ends its loan.
     static Ref<RenderTexture> GetTemporary(const RenderTextureDescriptor& descriptor);
     static Ref<RenderTexture> GetTemporary(int width, int height, int depthBits = 0,
                                            RenderTextureFormat format = RenderTextureFormat::Default,
@@ -52,7 +53,7 @@ public:
                                            int samples = 1);
     /// The pool frees what nobody borrows for a few frames. None, or a texture that is not on loan, is ignored.
     static void ReleaseTemporary(const Ref<RenderTexture>& texture);
-    /// How many temporaries are borrowed and not handed back.
+    /// How many temporaries are borrowed and neither handed back nor freed.
     PROPERTY static int temporariesOnLoan() { return _onLoan; }
 
     /// What immediate draws write to and `Texture2D::ReadPixels` reads; none is the screen.
@@ -71,7 +72,13 @@ public:
     /// Frees the storage. The texture stays usable, and gets new storage when it is next used.
     void Release() { gpu().Free(); }
 
+protected:
+    void OnDestroy() override;
+
 private:
+    /// A texture that is destroyed or freed can no longer be handed back, so its loan ends then.
+    void EndLoan();
+
     RenderTextureDescriptor _descriptor;
     bool _isOnLoan = false;
     static inline int _onLoan = 0;

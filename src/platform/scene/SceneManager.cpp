@@ -55,7 +55,7 @@ void SceneManager::UnloadScene(const Ref<Scene>& scene) {
 
     // A dying object may make new roots by setting its children free, so this goes on until none is left. A root that
     // is dying already, further up the stack, must not go on pointing to this scene.
-    while (!held->_roots.empty()) {
+    while (!held->_roots.items().empty()) {
         for (const Ref<SceneObject>& root : held->GetRootObjects()) {
             if (root->_scene == held.get() && !root->_parent)
                 DestroyImmediate(root);
@@ -85,8 +85,8 @@ const Ref<Scene>& SceneManager::PersistentScene() {
 std::vector<Ref<SceneObject>> SceneManager::AllRoots() {
     std::vector<Ref<SceneObject>> roots;
     for (const Ref<Scene>& scene : scenes)
-        std::ranges::copy(scene->_roots, std::back_inserter(roots));
-    std::ranges::copy(PersistentScene()->_roots, std::back_inserter(roots));
+        std::ranges::copy(scene->_roots.items(), std::back_inserter(roots));
+    std::ranges::copy(PersistentScene()->_roots.items(), std::back_inserter(roots));
     return roots;
 }
 

@@ -14,13 +14,13 @@ public:
     const std::string path;
 
     PROPERTY bool isLoaded() const { return _isLoaded; }
-    std::vector<Ref<SceneObject>> GetRootObjects() const { return _roots; }
+    std::vector<Ref<SceneObject>> GetRootObjects() const { return _roots.items(); }
 
 private:
     friend class SceneManager;
     friend class SceneObject;
 
-    std::vector<Ref<SceneObject>> _roots;
+    SiblingList _roots;
     bool _isLoaded = true;
 };
 

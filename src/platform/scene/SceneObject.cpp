@@ -105,7 +105,7 @@ SceneObject::SceneObject(std::string name) : _transform(New<Transform>()), _comp
 
 SceneObject::~SceneObject() {
     // Only a dormant tree can be dropped without having been destroyed; its parts may still be held.
-    for (const Ref<SceneObject>& child : _children)
+    for (const Ref<SceneObject>& child : _children.items())
         child->BuryTree();
     for (const Ref<Component>& component : _components) {
         component->_owner = nullptr;
@@ -221,7 +221,7 @@ Ref<Component> SceneObject::Search(Reach reach, bool includeInactive, Matcher ma
         if (matches(*component, context))
             return component;
     if (reach == Reach::Down) {
-        for (const Ref<SceneObject>& child : _children)
+        for (const Ref<SceneObject>& child : _children.items())
             if (includeInactive || child->_activeSelf)
                 if (Ref<Component> found = child->Search(reach, includeInactive, matches, context))
                     return found;
@@ -247,7 +247,7 @@ std::vector<Ref<Component>> SceneObject::CollectByType(Reach reach, bool include
 }
 
 Ref<SceneObject> SceneObject::FindChild(std::string_view path) {
-    return path.empty() ? this : FindAmong(_children, path, false);
+    return path.empty() ? this : FindAmong(_children.items(), path, false);
 }
 
 bool SceneObject::SendMessage(std::string_view method, const Any& argument) {
@@ -278,7 +278,7 @@ void SceneObject::Enter(SceneObject& parent) {
     parent.AnnounceChildrenChanged();
 }
 
-std::vector<Ref<SceneObject>>* SceneObject::Siblings() const {
+SiblingList* SceneObject::Siblings() const {
     return _parent ? &_parent->_children : _scene ? &_scene->_roots : nullptr;
 }
 
@@ -290,14 +290,12 @@ void SceneObject::Link(SceneObject* parent, Scene* scene) {
     _parent = parent;
     SetSceneBelow(scene);
     if (auto* siblings = Siblings())
-        siblings->push_back(self);
+        siblings->Add(self);
 }
 
 void SceneObject::Unlink() {
-    // From the back, since the objects that move or die are mostly the new ones.
     if (auto* siblings = Siblings())
-        if (const auto found = std::find(siblings->rbegin(), siblings->rend(), Ref(this)); found != siblings->rend())
-            siblings->erase(found.base() - 1);
+        siblings->Remove(this);
     _parent = nullptr;
 }
 
@@ -316,7 +314,7 @@ void SceneObject::Relink(SceneObject* parent) {
 
 void SceneObject::SetSceneBelow(Scene* scene) {
     if (std::exchange(_scene, scene) != scene)
-        for (const Ref<SceneObject>& child : _children)
+        for (const Ref<SceneObject>& child : _children.items())
             child->SetSceneBelow(scene);
 }
 
@@ -338,7 +336,7 @@ void SceneObject::UpdateActiveFlags(Round& changed) {
     if (std::exchange(_activeInHierarchy, active) == active)
         return;
     changed.Add(*this);
-    for (const Ref<SceneObject>& child : _children)
+    for (const Ref<SceneObject>& child : _children.items())
         child->UpdateActiveFlags(changed);
 }
 
@@ -390,13 +388,13 @@ void SceneObject::RetireComponents() {
         round.Add(*this);
         round.Run([](Component& component) { component.Retire(); });
     }
-    for (const Ref<SceneObject>& child : std::vector(_children))
+    for (const Ref<SceneObject>& child : std::vector(_children.items()))
         if (child->_parent == this)
             child->RetireComponents();
 }
 
 void SceneObject::BuryTree() {
-    for (const Ref<SceneObject>& child : std::exchange(_children, {}))
+    for (const Ref<SceneObject>& child : _children.TakeAll())
         child->BuryTree();
     for (const Ref<Component>& component : std::exchange(_components, {})) {
         component->_owner = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/object/Any.h"
+#include "platform/scene/SiblingList.h"
 #include "platform/scene/Transform.h"
 
 namespace Vesk {
@@ -89,7 +90,7 @@ public:
     }
 
     /// The live lists, for walks that make no callback. The transform is the first component.
-    NO_SCRIPT const std::vector<Ref<SceneObject>>& children() const { return _children; }
+    NO_SCRIPT const std::vector<Ref<SceneObject>>& children() const { return _children.items(); }
     NO_SCRIPT const std::vector<Ref<Component>>& components() const { return _components; }
     NO_SCRIPT SceneObject* parentObject() const { return _parent; }
     /// As `Transform::Find`.
@@ -146,7 +147,7 @@ private:
     void Detach(Component& component);
 
     /// The list that this object stands in; null for a dormant root.
-    std::vector<Ref<SceneObject>>* Siblings() const;
+    SiblingList* Siblings() const;
     /// These change the tree and make no callback.
     void Link(SceneObject* parent, Scene* scene);
     void Unlink();
@@ -166,7 +167,7 @@ private:
 
     Ref<Transform> _transform;
     std::vector<Ref<Component>> _components;
-    std::vector<Ref<SceneObject>> _children;
+    SiblingList _children;
     SceneObject* _parent = nullptr;
     Scene* _scene = nullptr;
     int _layer = 0;

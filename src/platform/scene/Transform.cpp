@@ -132,14 +132,19 @@ bool Transform::IsChildOf(const Ref<Transform>& ancestor) const {
 
 int Transform::GetSiblingIndex() const {
     const auto* siblings = owner().Siblings();
-    return siblings ? static_cast<int>(std::ranges::find(*siblings, sceneObject()) - siblings->begin()) : 0;
+    if (!siblings)
+        return 0;
+    const auto& items = siblings->items();
+    return static_cast<int>(std::ranges::find(items, sceneObject()) - items.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
-    auto* siblings = owner().Siblings();
-    if (!siblings)
+    auto* list = owner().Siblings();
+    if (!list)
         return;
-    const auto from = siblings->begin() + GetSiblingIndex();
+    const int at = GetSiblingIndex();
+    std::vector<Ref<SceneObject>>* siblings = &list->Edit();
+    const auto from = siblings->begin() + at;
     const auto to = index >= 0 && index < std::ssize(*siblings) ? siblings->begin() + index : siblings->end() - 1;
     if (from == to)
         return;
@@ -168,7 +173,7 @@ void Transform::RefreshWorld() const {
 void Transform::InvalidateWorld() {
     const SceneObject& object = owner();
     if (!std::exchange(_isWorldStale, true))
-        for (const Ref<SceneObject>& child : object._children)
+        for (const Ref<SceneObject>& child : object._children.items())
             child->_transform->InvalidateWorld();
 }
 

@@ -5,7 +5,10 @@
 #include "platform/object/Text.h"
 #include "platform/web/Uri.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace Vesk {
@@ -30,14 +33,31 @@ CurlHandle NewCurlHandle(const std::string& url) {
     return handle;
 }
 
+namespace {
+
+curl_socket_t OpenSocket(CurlErrorText* words, curlsocktype, curl_sockaddr* address) {
+    const curl_socket_t opened = socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (opened == CURL_SOCKET_BAD)
+        words->socketError = errno;
+    return opened;
+}
+
+} // namespace
+
 void KeepCurlErrors(CURL* handle, CurlErrorText& words) {
-    words.fill('\0');
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, words.data());
+    words = {};
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, words.words.data());
+    curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+    curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, &words);
 }
 
 std::string CurlFailure(CURLcode result, const CurlErrorText& words) {
-    const std::string_view own(words.data(), strnlen(words.data(), words.size()));
-    return own.empty() ? curl_easy_strerror(result) : std::string(Trim(own));
+    const std::string_view own(words.words.data(), strnlen(words.words.data(), words.words.size()));
+    std::string failure = own.empty() ? curl_easy_strerror(result) : std::string(Trim(own));
+    // The library takes a socket that could not be had for a server that could not be reached.
+    if (result == CURLE_COULDNT_CONNECT && words.socketError != 0)
+        failure.append(" (").append(std::strerror(words.socketError)).append(")");
+    return failure;
 }
 
 std::string BodyLengthFault(const std::vector<std::pair<std::string, std::string>>& headers, int status,

@@ -21,14 +21,19 @@ using CurlHandle = std::unique_ptr<CURL, CurlCloser>;
 /// checked; no proxy or credentials are taken from the environment. Any thread may call it.
 CurlHandle NewCurlHandle(const std::string& url);
 
-/// Where a transfer's handle writes what went wrong in the library's own words; it must outlive the handle.
-using CurlErrorText = std::array<char, CURL_ERROR_SIZE>;
+/// Where a transfer's handle writes what went wrong in the library's own words, and the system's error when it could
+/// not have a socket; it must outlive the handle.
+struct CurlErrorText {
+    std::array<char, CURL_ERROR_SIZE> words{};
+    int socketError = 0;
+};
 
 /// Lets `handle` write its failures into `words`, which it clears.
 void KeepCurlErrors(CURL* handle, CurlErrorText& words);
 
 /// Why a transfer failed: the library's own words when it left some, which name the cause ("Illegal or missing
-/// hexadecimal sequence in chunked-encoding"), else the code's general text ("Failure when receiving data").
+/// hexadecimal sequence in chunked-encoding"), else the code's general text ("Failure when receiving data"); and why no
+/// socket could be had, when that is why no connection came ("Too many open files").
 std::string CurlFailure(CURLcode result, const CurlErrorText& words);
 
 /// Why a body that ended without a transfer error is still not whole: a Content-Length that is no count of bytes, or

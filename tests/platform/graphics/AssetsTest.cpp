@@ -1,6 +1,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/Texture2D.h"
 #include "support/Allocations.h"
 #include "support/Content.h"
@@ -69,6 +70,40 @@ TEST(MeshTest, AMeshRebuiltEachFrameGrowsByDoubling) {
     EXPECT_EQ(mesh->vertexCount(), 190);
     mesh->setVertices(mesh->vertices());
     EXPECT_EQ(mesh->vertexCount(), 190);
+}
+
+TEST(RenderTextureTest, ALoanEndsWhenTheTemporaryIsHandedBackOrFreed) {
+    struct Case {
+        const char* ending;
+        std::function<void(Ref<RenderTexture>&)> end;
+        int stillOnLoan;
+    };
+    const Case cases[] = {
+        {"kept", [](Ref<RenderTexture>&) {}, 1},
+        {"handed back", [](Ref<RenderTexture>& texture) { RenderTexture::ReleaseTemporary(texture); }, 0},
+        {"handed back twice",
+         [](Ref<RenderTexture>& texture) {
+             RenderTexture::ReleaseTemporary(texture);
+             RenderTexture::ReleaseTemporary(texture);
+         },
+         0},
+        {"dropped", [](Ref<RenderTexture>& texture) { texture = nullptr; }, 0},
+        {"storage freed, then dropped",
+         [](Ref<RenderTexture>& texture) {
+             texture->Release();
+             texture = nullptr;
+         },
+         0},
+        {"destroyed", [](Ref<RenderTexture>& texture) { DestroyImmediate(texture); }, 0},
+    };
+    for (const Case& c : cases) {
+        const int before = RenderTexture::temporariesOnLoan();
+        Ref<RenderTexture> texture = RenderTexture::GetTemporary(8, 8);
+        c.end(texture);
+        EXPECT_EQ(RenderTexture::temporariesOnLoan(), before + c.stillOnLoan) << c.ending;
+        if (texture)
+            RenderTexture::ReleaseTemporary(texture);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/device/Random.h"
+#include "platform/object/Format.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneManager.h"
@@ -121,6 +122,94 @@ TEST_F(SceneTest, SearchesSkipInactiveObjectsAndScenesUnloadApart) {
     SceneManager::UnloadScene(root->scene());
     EXPECT_FALSE(root);
     EXPECT_TRUE(kept);
+}
+
+TEST_F(SceneTest, SiblingsThatGoInAnyOrderSeeTheRestWholeAndInOrder) {
+    struct Case {
+        const char* order;
+        std::vector<int> doomed;
+        bool unloadsScene = false;
+    };
+    const Case cases[] = {
+        {"first first", {0, 1, 2, 3, 4, 5}},
+        {"last first", {5, 4, 3, 2, 1, 0}},
+        {"from the middle out", {2, 3, 1, 4, 0, 5}},
+        {"every other", {0, 2, 4, 1, 3, 5}},
+        {"the roots of a scene that unloads", {0, 1, 2, 3, 4, 5}, true},
+    };
+    for (const auto& [order, doomed, unloadsScene] : cases) {
+        const Ref<Scene> scene = SceneManager::CreateScene(order);
+        ASSERT_TRUE(SceneManager::SetActiveScene(scene));
+        const Ref<SceneObject> parent = unloadsScene ? nullptr : Spawn("p");
+        std::vector<Ref<SceneObject>> siblings;
+        for (const char* name : {"a", "b", "c", "d", "e", "f"})
+            siblings.push_back(Spawn(name, parent));
+        const auto list = [&] {
+            std::string names;
+            for (const Ref<SceneObject>& sibling : parent ? parent->children() : scene->GetRootObjects())
+                names += sibling->name();
+            return names;
+        };
+
+        // Each one, as it goes, sees itself where it stands and every sibling that has not gone yet.
+        std::string seen;
+        interfere = [&](Component& self, std::string_view call) {
+            if (call == "Destroy" && self.name() != "p")
+                seen += Format("{0}@{1}:{2} ", self.name(), self.transform()->GetSiblingIndex(), list());
+        };
+        std::string expected;
+        std::string left = "abcdef";
+        for (const int i : doomed) {
+            const std::string name(1, "abcdef"[i]);
+            expected += Format("{0}@{1}:{2} ", name, left.find(name), left);
+            left.erase(left.find(name), 1);
+        }
+        if (unloadsScene) {
+            SceneManager::UnloadScene(scene);
+        } else {
+            for (const int i : doomed)
+                Destroy(siblings[static_cast<size_t>(i)]);
+            StepFrames();
+        }
+        EXPECT_EQ(seen, expected) << order;
+        interfere = nullptr;
+
+        if (parent) {
+            const Ref<SceneObject> late = Spawn("g", parent);
+            EXPECT_EQ(list(), "g") << order;
+            EXPECT_EQ(late->transform()->GetSiblingIndex(), 0) << order;
+            EXPECT_EQ(parent->transform()->childCount(), 1) << order;
+            DestroyImmediate(parent);
+            SceneManager::UnloadScene(scene);
+        }
+    }
+}
+
+TEST_F(SceneTest, ASiblingThatGoesLeavesTheOthersTheirPlaces) {
+    // Taken from the front, the back and the middle, with a sibling added and one moved between.
+    const Ref<SceneObject> parent = Spawn("p");
+    std::vector<Ref<SceneObject>> made;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        made.push_back(Spawn(name, parent));
+    const auto names = [&] {
+        std::string text;
+        for (int i = 0; i < parent->transform()->childCount(); ++i)
+            text += parent->transform()->GetChild(i)->name();
+        return text;
+    };
+    DestroyImmediate(made[0]);
+    DestroyImmediate(made[1]);
+    Spawn("f", parent);
+    EXPECT_EQ(names(), "cdef");
+    made[4]->transform()->SetSiblingIndex(0);
+    EXPECT_EQ(names(), "ecdf");
+    DestroyImmediate(made[2]);
+    made[3]->transform()->SetParent(nullptr);
+    EXPECT_EQ(names(), "ef");
+    EXPECT_EQ(made[4]->transform()->GetSiblingIndex(), 0);
+    DestroyImmediate(parent);
+    DestroyImmediate(made[3]);
+    TakeCalls();
 }
 
 TEST_F(SceneTest, AnIdleFrameAllocatesNothing) {
