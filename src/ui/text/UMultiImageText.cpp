@@ -3,6 +3,7 @@
 #include "core/game/ScreenResizeHelper.h"
 #include "core/logging/ZLogger.h"
 #include "platform/canvas/Canvas.h"
+#include "platform/object/Console.h"
 #include "platform/object/Text.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "ui/tools/PlaceOrDestroy.h"
@@ -853,13 +854,17 @@ Ref<SceneObject> UMultiImageText::CreateClickArea(int first, int last, int lines
     return area;
 }
 
+void LinkEvent::TellOfTap(const std::string& linkString, const Ref<SceneObject>& area) const {
+    _listeners.ForEach([&](const Listener& listener) { Guarded([&] { listener(linkString, area); }); });
+}
+
 void UMultiImageText::OnClickLinkImg(Ref<SceneObject> area) {
     for (const LinkItem& link : linkList)
         if (std::ranges::find(link.imageList, area) != link.imageList.end()) {
             // The listener may lay out a new message, which empties the links.
             const std::string linkString = link.linkString;
             if (const Ref<LinkEvent> event = onLinkClick)
-                event->Invoke(linkString, area);
+                event->TellOfTap(linkString, area);
             return;
         }
 }

@@ -69,6 +69,8 @@ public:
     void RemoveListener(const Listener& listener) { _listeners -= listener; }
     void RemoveAllListeners() { _listeners.Clear(); }
     void Invoke(const std::string& linkString, const Ref<SceneObject>& area) { _listeners(linkString, area); }
+    /// A tap on a link: each listener hears it, and the error of one that raises is logged.
+    NO_SCRIPT void TellOfTap(const std::string& linkString, const Ref<SceneObject>& area) const;
 
 private:
     Multicast<void(std::string, Ref<SceneObject>)> _listeners;

@@ -1,5 +1,6 @@
 #include "ui/widgets/USpinModel.h"
 
+#include "platform/object/Console.h"
 #include "platform/scene/SceneObject.h"
 
 namespace Vesk {
@@ -15,11 +16,12 @@ bool USpinModel::IgnoreClick(Vector2 position, Vector2 pressPosition) const {
 }
 
 void USpinModel::OnPointerClick(const Ref<PointerEvent>& event) {
-    // An entry may destroy the view; a tap on it is still the player's tap.
+    // An entry may destroy the view; a tap on it is still the player's tap. Each listener hears it: one that raises
+    // is logged.
     const Ref self(this);
     EventTrigger::OnPointerClick(event);
     if (!IgnoreClick(event->position, event->pressPosition) && !event->dragging)
-        onClick();
+        onClick.ForEach([](const Action& listener) { Guarded(listener); });
 }
 
 void USpinModel::OnDrag(const Ref<PointerEvent>& event) {

@@ -2,6 +2,7 @@
 
 #include "core/logging/ZLogger.h"
 #include "platform/math/Mathf.h"
+#include "platform/object/Console.h"
 #include "ui_presentation/media/VideoVariants.h"
 
 #include <cmath>
@@ -37,10 +38,11 @@ void XVideoPlayer::Init(const std::string& name) {
         self->Raise(VideoEventType::ErrorEvent);
     };
     _onFrame = [self](const Ref<VideoPlayer>&, int64_t frame) {
-        // The callbacks may reset or release this object: it is held for the call.
+        // The callbacks may reset or release this object: it is held for the call. Both are told of the frame: an
+        // error in the one-shot report is logged, and the per-frame callback still hears of that frame.
         const Ref<XVideoPlayer> held(self);
         if (std::exchange(self->_frameOnce, false))
-            self->Raise(VideoEventType::FrameReadyEvent);
+            Guarded([&] { self->Raise(VideoEventType::FrameReadyEvent); });
         if (self->_frameEvery && self->_frameReadyCallback) {
             const FrameReadyCallback callback = self->_frameReadyCallback;
             callback(frame);
@@ -186,7 +188,8 @@ void XVideoPlayer::ClearFrameReadyCallback() {
         return;
     _frameEvery = false;
     _frameReadyCallback = nullptr;
-    _vp->sendFrameReadyEvents = false;
+    // A frame asked for with SetFrameIndex that has not come yet is still reported once.
+    _vp->sendFrameReadyEvents = _frameOnce;
 }
 
 void XVideoPlayer::PrepareVideo() {

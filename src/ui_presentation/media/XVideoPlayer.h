@@ -55,6 +55,7 @@ public:
     /// The opacity of the picture on a camera's plane; nothing in the other modes.
     void SetCameraPlaneAlpha(float alpha);
     void SetFrameReadyCallback(FrameReadyCallback callback);
+    /// A frame asked for with `SetFrameIndex` that has not come yet is still reported.
     void ClearFrameReadyCallback();
     /// The status is Prepared at once, before the player has opened anything.
     void PrepareVideo();

@@ -1,6 +1,7 @@
 #include "ui_presentation/media/XVideoScreen.h"
 
 #include "core/logging/ZLogger.h"
+#include "platform/object/Console.h"
 #include "ui_presentation/media/VideoVariants.h"
 
 namespace Vesk {
@@ -90,7 +91,8 @@ Ref<UIVideoPlayerHelper> UIVideoPlayerHelper::Create(const Ref<VideoPlayer>& vp,
     vp->aspectRatio = VideoAspectRatio::FitInside;
     // A player calls the handlers of an event as they stood when it began. The callback of another helper on the
     // same player may let go of this one within that round, so its handlers reach it through a cell that its
-    // destructor empties.
+    // destructor empties. Each callback's error is logged and stays its own: raised into the player, it would cost
+    // the handlers after this one, another helper's among them, the event.
     const auto self = std::make_shared<UIVideoPlayerHelper*>(helper.get());
     helper->_self = self;
     const auto call = [self](Callback UIVideoPlayerHelper::*member) {
@@ -98,7 +100,7 @@ Ref<UIVideoPlayerHelper> UIVideoPlayerHelper::Create(const Ref<VideoPlayer>& vp,
             return;
         const Ref<UIVideoPlayerHelper> held(*self);
         if (const Callback callback = held.get()->*member)
-            callback();
+            Guarded(callback);
     };
     helper->_onPrepared = [call](const Ref<VideoPlayer>&) { call(&UIVideoPlayerHelper::_successCb); };
     helper->_onFinished = [call](const Ref<VideoPlayer>&) { call(&UIVideoPlayerHelper::_finishCb); };
@@ -112,7 +114,7 @@ Ref<UIVideoPlayerHelper> UIVideoPlayerHelper::Create(const Ref<VideoPlayer>& vp,
             return;
         const Ref<UIVideoPlayerHelper> held(*self);
         if (const FrameReady callback = held->_frameReady)
-            callback(frame);
+            Guarded([&] { callback(frame); });
     };
     vp->prepareCompleted += helper->_onPrepared;
     vp->loopPointReached += helper->_onFinished;

@@ -327,6 +327,22 @@ TEST_F(UMultiImageTextTest, AWrappedLinkIsTappedOnEitherHalfAndACallbackMayLayOu
     EXPECT_EQ(clicks.size(), 2) << "a hidden area takes no tap";
 }
 
+TEST_F(UMultiImageTextTest, EveryListenerHearsALinksTapThoughOneBeforeItRaises) {
+    const Testing::LogCapture log;
+    std::vector<std::string> heard;
+    behaviour->onLinkClick()->AddListener([&](std::string link, Ref<SceneObject>) {
+        heard.push_back("first " + link);
+        throw Error("the first listener raised");
+    });
+    behaviour->onLinkClick()->AddListener(
+        [&](std::string link, Ref<SceneObject>) { heard.push_back("second " + link); });
+    behaviour->setMsg("\\<a=x>link</a>");
+    ASSERT_EQ(chat->linkList.size(), 1);
+    Tap(CenterOf(chat->linkList[0].imageList.at(0)));
+    EXPECT_THAT(heard, ElementsAre("first x", "second x"));
+    EXPECT_EQ(log.Count("the first listener raised"), 1);
+}
+
 TEST_F(UMultiImageTextTest, AWrappedLinkSplitsAtItsLineOnAScaledCanvas) {
     // The text lays out in screen pixels, two thirds of its units here, and a line is then less than the font size.
     root->AddComponent<CanvasScaler>()->referenceResolution = Vector2(Screen::width(), Screen::height()) * 1.5f;

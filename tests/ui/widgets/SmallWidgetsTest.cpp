@@ -1,6 +1,7 @@
 #include "core/game/TimeHelper.h"
 #include "platform/device/Input.h"
 #include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
 #include "ui/widgets/GuidAnim.h"
 #include "ui/widgets/LuaTimer.h"
 #include "ui/widgets/NumberChangeAnimation.h"
@@ -202,6 +203,22 @@ TEST(USpinModelTest, ADragTurnsTheModelAndOnlyMovesRightOrUpSpoilATap) {
     EXPECT_EQ(taps, 1);
     const float turned = model->transform()->localEulerAngles().y;
     EXPECT_GT(turned > 180 ? 360 - turned : turned, 10) << "dragging right turns it the other way round";
+}
+
+TEST(USpinModelTest, EveryListenerHearsATapThoughOneBeforeItRaises) {
+    const Testing::LogCapture log;
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<USpinModel> spin =
+        AddElement<Image>(root, "Stage", {0, 0, 200, 200})->sceneObject()->AddComponent<USpinModel>();
+    std::vector<std::string> heard;
+    spin->onClick += [&] {
+        heard.push_back("first");
+        throw Error("the first listener raised");
+    };
+    spin->onClick += [&] { heard.push_back("second"); };
+    Tap({100, 100});
+    EXPECT_THAT(heard, testing::ElementsAre("first", "second"));
+    EXPECT_EQ(log.Count("the first listener raised"), 1);
 }
 
 TEST(USpinModelTest, ALayoutsTriggerEntriesRunBeforeItsOwnHandlingAndMayCloseTheView) {

@@ -78,6 +78,47 @@ TEST_F(XVideoPlayerTest, AVideoFileGivesItsEventsAndPictures) {
     player->Play();
 }
 
+TEST_F(XVideoPlayerTest, TheFrameAskedForIsReportedOnceWhateverTheOtherFrameCallbackDoes) {
+    const Testing::LogCapture log;
+    struct Case {
+        const char* name;
+        bool clearsAtStart;
+        bool reportRaises;
+    };
+    for (const auto& [name, clearsAtStart, reportRaises] :
+         {Case{"the per-frame callback cleared when play starts", true, false},
+          Case{"the one-shot report raises", false, true}}) {
+        const Ref<XVideoPlayer> video = New<XVideoPlayer>();
+        video->Init(name);
+        std::vector<int> told;
+        std::vector<int64_t> frames;
+        int64_t reportedAt = -1;
+        video->AddListener([&](int type) {
+            told.push_back(type);
+            if (type == int(VideoEventType::StartEvent) && clearsAtStart)
+                video->ClearFrameReadyCallback();
+            if (type == int(VideoEventType::FrameReadyEvent)) {
+                reportedAt = video->GetFrameIndex();
+                if (reportRaises)
+                    throw Error("the report raised");
+            }
+        });
+        video->SetFrameReadyCallback([&](int64_t frame) { frames.push_back(frame); });
+        video->SetProjectSize({16, 8});
+        video->TakeVideoClip(path);
+        video->PrepareVideo();
+        RunUntil([&] { return !told.empty(); });
+        video->SetFrameIndex(3);
+        video->Play();
+        RunUntil([&] { return Contains(told, int(VideoEventType::FinishEvent)); }, 0.05f);
+        EXPECT_EQ(std::ranges::count(told, int(VideoEventType::FrameReadyEvent)), 1) << name;
+        if (reportRaises)
+            EXPECT_TRUE(Contains(frames, reportedAt)) << name << ": the per-frame callback missed frame " << reportedAt;
+        video->Dispose();
+    }
+    EXPECT_EQ(log.Count("the report raised"), 1);
+}
+
 TEST_F(XVideoPlayerTest, ABadPathIsAnError) {
     const Testing::LogCapture log;
     player->TakeVideoClip(folder.path() + "/missing.mp4");

@@ -104,6 +104,39 @@ TEST(UIVideoPlayerHelperTest, AHelperLetGoOfByAnothersCallbackOnItsPlayerHearsNo
     }
 }
 
+TEST(UIVideoPlayerHelperTest, AnErrorInOneHelpersCallbackCostsAnotherHelperOnItsPlayerNoEvent) {
+    const Testing::LogCapture log;
+    const Ref<VideoPlayer> vp = SceneObject::Create("Template")->AddComponent<VideoPlayer>();
+    const auto raise = [] { throw Error("the first helper's callback raised"); };
+    const Ref first = UIVideoPlayerHelper::Create(vp, raise, raise, raise, raise);
+    first->SetFrameReadyCallback([](int64_t) { throw Error("the first helper's frame callback raised"); });
+    std::vector<std::string> heard;
+    const auto record = [&](std::string name) {
+        return UIVideoPlayerHelper::Callback([&heard, name] { heard.push_back(name); });
+    };
+    const Ref second =
+        UIVideoPlayerHelper::Create(vp, record("ready"), record("end"), record("error"), record("started"));
+    second->SetFrameReadyCallback([&](int64_t) { heard.push_back("frame"); });
+    struct Case {
+        const char* heard;
+        std::function<void()> raiseEvent;
+    };
+    for (const auto& [expected, raiseEvent] : {
+             Case{"ready", [&] { vp->prepareCompleted(vp); }},
+             Case{"started", [&] { vp->started(vp); }},
+             Case{"frame", [&] { vp->frameReady(vp, 0); }},
+             Case{"end", [&] { vp->loopPointReached(vp); }},
+             Case{"error", [&] { vp->errorReceived(vp, "no such file"); }},
+         }) {
+        heard.clear();
+        EXPECT_NO_THROW(raiseEvent()) << expected << ": the error reached the player";
+        EXPECT_THAT(heard, ElementsAre(expected));
+    }
+    EXPECT_EQ(log.Count("the first helper's callback raised"), 4);
+    EXPECT_EQ(log.Count("the first helper's frame callback raised"), 1);
+    DestroyImmediate(vp->sceneObject());
+}
+
 TEST(UIVideoPlayerHelperTest, PlaysTheVariantsOfNames) {
     VideoVariants::filePathOrUrl = [](std::string name) { return "/installed/" + name; };
     VideoVariants::url = [](std::string name) { return "/server/" + name; };
