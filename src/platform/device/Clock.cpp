@@ -32,8 +32,14 @@ constinit AdjustableClock<steady_clock> steady;
 constinit AdjustableClock<system_clock> calendar;
 const nanoseconds start = steady.Read();
 
+/// The milliseconds into their second. A division rounds toward zero, which before 1970 would give a negative part and
+/// the second after.
+int64_t MillisecondsOf(int64_t unixMilliseconds) {
+    return (unixMilliseconds % 1000 + 1000) % 1000;
+}
+
 std::tm LocalFields(int64_t unixMilliseconds) {
-    const std::time_t seconds = unixMilliseconds / 1000;
+    const std::time_t seconds = (unixMilliseconds - MillisecondsOf(unixMilliseconds)) / 1000;
     std::tm fields{};
     localtime_r(&seconds, &fields);
     return fields;
@@ -62,9 +68,9 @@ std::string Clock::FormatLocal(std::string_view pattern) {
     const int64_t now = UnixMilliseconds();
     const std::tm local = LocalFields(now);
     const std::pair<std::string_view, int64_t> fields[] = {
-        {"yyyy", local.tm_year + 1900}, {"yy", local.tm_year % 100}, {"MM", local.tm_mon + 1},
-        {"dd", local.tm_mday},          {"HH", local.tm_hour},       {"mm", local.tm_min},
-        {"ss", local.tm_sec},           {"fff", now % 1000},         {"ff", now % 1000 / 10},
+        {"yyyy", local.tm_year + 1900}, {"yy", local.tm_year % 100},  {"MM", local.tm_mon + 1},
+        {"dd", local.tm_mday},          {"HH", local.tm_hour},        {"mm", local.tm_min},
+        {"ss", local.tm_sec},           {"fff", MillisecondsOf(now)}, {"ff", MillisecondsOf(now) / 10},
     };
 
     std::string text;

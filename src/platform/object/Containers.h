@@ -45,19 +45,6 @@ bool RemoveFirst(Sequence& list, const Value& value) {
     return true;
 }
 
-/// `RemoveFirst` for a list that a walk is going through, with `next` the index of the next element it visits: one
-/// that leaves from before it moves the others up, and the walk with them, so that the walk passes over none.
-template <class Sequence, class Value>
-bool RemoveFirstDuringWalk(Sequence& list, const Value& value, size_t& next) {
-    const auto found = std::find(list.begin(), list.end(), value);
-    if (found == list.end())
-        return false;
-    if (static_cast<size_t>(found - list.begin()) < next)
-        --next;
-    list.erase(found);
-    return true;
-}
-
 /// The value under a key, or null.
 template <class Map, class Key>
 auto* FindValue(Map& map, const Key& key) {
