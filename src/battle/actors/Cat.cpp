@@ -64,10 +64,14 @@ void CheckSameSpawn(const Cat& cat, uint32_t generation) {
         throw Error("The actor was given back by a view hook while it was being placed");
 }
 
-/// Places a body in the world and gives what the hooks make of its position and forward. A hook that fails puts the
-/// body back, so that no actor is left half placed.
-std::pair<Vector3, Vector3> ViewOfPlacedBody(const Ref<Transform>& body, Vector3 position,
+/// Places the actor's body in the world and gives what the hooks make of its position and forward. A hook that fails
+/// puts the body back, so that no actor is left half placed.
+std::pair<Vector3, Vector3> ViewOfPlacedBody(const Cat& cat, Vector3 position,
                                              const std::optional<Quaternion>& rotation, const ViewHooks& hooks) {
+    const uint32_t generation = cat.generation();
+    const Ref<Transform> body = cat.sceneObject() ? cat.sceneObject()->transform() : nullptr;
+    if (!body)
+        throw Error("The actor has been given back, or has lost its object");
     const Vector3 oldPosition = body->position();
     const Quaternion oldRotation = body->rotation();
     body->setPosition(position);
@@ -75,10 +79,12 @@ std::pair<Vector3, Vector3> ViewOfPlacedBody(const Ref<Transform>& body, Vector3
         body->setRotation(*rotation);
     try {
         const Vector3 pos = hooks.pos(body->position());
+        // The body may have gone with the actor.
+        CheckSameSpawn(cat, generation);
         return {pos, hooks.dir ? hooks.dir(body->forward()) : Vector3()};
     } catch (...) {
-        // One that destroyed the body with the actor's objects leaves nothing to put back.
-        if (body) {
+        // One that gave the actor back leaves its body to the pool, or to the next spawn, as it is.
+        if (!cat.isPooled() && cat.generation() == generation && body) {
             body->setPosition(oldPosition);
             body->setRotation(oldRotation);
         }
@@ -416,7 +422,7 @@ void Cat::CopyTr2(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
     Vector3 pos;
     Quaternion rotation;
     CatUtil::BindTrOffsetPosAndDirNew(tr, Ref(this), posFix, dirFix, lpos, ldir, pos, rotation);
-    const auto [viewPos, viewDir] = ViewOfPlacedBody(Body().transform(), pos, rotation, hooks);
+    const auto [viewPos, viewDir] = ViewOfPlacedBody(*this, pos, rotation, hooks);
     CheckSameSpawn(*this, generation);
     _lpos = lpos;
     setLdir(ldir);
@@ -431,7 +437,7 @@ void Cat::CopyTrWithoutRotation(const Ref<Transform>& tr, DetVector3 posFix, int
     Vector3 pos;
     Quaternion rotation;
     CatUtil::BindTrOffsetPosAndDirNew(tr, Ref(this), posFix, dirFix, lpos, ldir, pos, rotation);
-    const Vector3 viewPos = ViewOfPlacedBody(Body().transform(), pos, std::nullopt, hooks).first;
+    const Vector3 viewPos = ViewOfPlacedBody(*this, pos, std::nullopt, hooks).first;
     CheckSameSpawn(*this, generation);
     _lpos = lpos;
     _pos = viewPos;
@@ -448,7 +454,7 @@ void Cat::CopyTr4(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
     const Vector3 pos = tr->position() + tr->right() * fix.x + tr->up() * fix.y + tr->forward() * fix.z;
     const Quaternion rotation = Quaternion::AngleAxis(static_cast<float>(dirFix), tr->up()) *
                                 Quaternion::Euler(0, tr->rotation().eulerAngles().y, 0);
-    const auto [viewPos, viewDir] = ViewOfPlacedBody(Body().transform(), pos, rotation, hooks);
+    const auto [viewPos, viewDir] = ViewOfPlacedBody(*this, pos, rotation, hooks);
     CheckSameSpawn(*this, generation);
     _lpos = lpos;
     setLdir(ldir);

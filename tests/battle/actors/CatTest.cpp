@@ -436,6 +436,7 @@ TEST_F(CatTest, AViewHookThatFailsOrGivesTheActorBackLeavesItUnplaced) {
                                                    {"CopyTrWithoutRotation", &Cat::CopyTrWithoutRotation},
                                                    {"CopyTr4", &Cat::CopyTr4}};
     Ref<Cat> actor, spawn;
+    Vector3 spawnPlaced;
     struct Case {
         const char* what;
         std::function<void()> act;
@@ -450,8 +451,24 @@ TEST_F(CatTest, AViewHookThatFailsOrGivesTheActorBackLeavesItUnplaced) {
              actor->Del();
              spawn = factory->GenCat(0);
              spawn->PosTo({7, 0, 7});
+             spawnPlaced = spawn->sceneObject()->transform()->position();
          },
          "given back by a view hook"},
+        {"gives the actor back and fails",
+         [&] {
+             actor->Del();
+             throw Error("the hook failed");
+         },
+         "the hook failed"},
+        {"gives it back, spawns anew and fails",
+         [&] {
+             actor->Del();
+             spawn = factory->GenCat(0);
+             spawn->PosTo({7, 0, 7});
+             spawnPlaced = spawn->sceneObject()->transform()->position();
+             throw Error("the hook failed");
+         },
+         "the hook failed"},
         // The placement goes on with the hooks it began with.
         {"clears the hooks", [] { CatUtil::posFunc = CatUtil::dirFunc = {}; }, nullptr},
     };
@@ -482,7 +499,13 @@ TEST_F(CatTest, AViewHookThatFailsOrGivesTheActorBackLeavesItUnplaced) {
             } else if (spawn) {
                 EXPECT_EQ(spawn->lpos(), DetVector3(7, 0, 7)) << what;
                 EXPECT_AT(spawn->pos(), 7, 0, 7);
-            } else if (!actor->isPooled()) {
+                EXPECT_AT(spawn->sceneObject()->transform()->position(), spawnPlaced.x, spawnPlaced.y, spawnPlaced.z)
+                    << what;
+            } else if (actor->isPooled()) {
+                // Its body went back to the spares as the pool left it.
+                if (body)
+                    EXPECT_AT(body->localPosition(), 0, 0, 0);
+            } else {
                 EXPECT_EQ(actor->lpos(), DetVector3(1, 0, 1)) << what;
                 EXPECT_EQ(actor->ldir(), DetVector3(0, 0, -1)) << what;
                 EXPECT_AT(actor->pos(), pos.x, pos.y, pos.z);
