@@ -1,5 +1,6 @@
 #include "battle/actors/AnimLeg.h"
 
+#include "battle/actors/Cat.h"
 #include "battle/actors/CatDefine.h"
 #include "battle/actors/CatMgr.h"
 #include "battle/actors/StateLegUtil.h"
@@ -74,6 +75,8 @@ bool AnimLeg::IsStanding(int hash) const {
 }
 
 void AnimLeg::ReadyToWork(int index) {
+    // Refused before the driver forgets that its last load was done.
+    Cat::CheckId("index", index);
     const Ref self(this);
     _loading = false;
     _done = false;

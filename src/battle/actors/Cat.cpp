@@ -18,6 +18,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace Vesk {
 
@@ -40,12 +41,55 @@ void GiveBack(const Ref<SceneObject>& object) {
         DestroyImmediate(object);
 }
 
-/// Scripts may clear the mirror's hooks, which bound actors pass their view through: refused before anything moves.
-void CheckViewHooks(bool withDir) {
+/// The mirror's hooks, which bound actors pass their view through, as they were when a placement began.
+struct ViewHooks {
+    CatUtil::VecFunc pos;
+    CatUtil::VecFunc dir;
+};
+
+/// Scripts may clear the hooks: refused before anything moves. They are held, since a hook of a script may also clear
+/// or replace them while it runs, and the placement goes on with those it was checked with.
+ViewHooks HeldViewHooks(bool withDir) {
     if (!CatUtil::posFunc)
         throw Error("CatUtil.posFunc is none, and a bound actor's view goes through it");
     if (withDir && !CatUtil::dirFunc)
         throw Error("CatUtil.dirFunc is none, and a bound actor's view goes through it");
+    return {CatUtil::posFunc, withDir ? CatUtil::dirFunc : CatUtil::VecFunc()};
+}
+
+/// A hook that gave the actor back, or gave it back and took it out again for another spawn, leaves it unplaced: the
+/// placement was the old spawn's.
+void CheckSameSpawn(const Cat& cat, uint32_t generation) {
+    if (cat.isPooled() || cat.generation() != generation)
+        throw Error("The actor was given back by a view hook while it was being placed");
+}
+
+/// Places the actor's body in the world and gives what the hooks make of its position and forward. A hook that fails
+/// puts the body back, so that no actor is left half placed.
+std::pair<Vector3, Vector3> ViewOfPlacedBody(const Cat& cat, Vector3 position,
+                                             const std::optional<Quaternion>& rotation, const ViewHooks& hooks) {
+    const uint32_t generation = cat.generation();
+    const Ref<Transform> body = cat.sceneObject() ? cat.sceneObject()->transform() : nullptr;
+    if (!body)
+        throw Error("The actor has been given back, or has lost its object");
+    const Vector3 oldPosition = body->position();
+    const Quaternion oldRotation = body->rotation();
+    body->setPosition(position);
+    if (rotation)
+        body->setRotation(*rotation);
+    try {
+        const Vector3 pos = hooks.pos(body->position());
+        // The body may have gone with the actor.
+        CheckSameSpawn(cat, generation);
+        return {pos, hooks.dir ? hooks.dir(body->forward()) : Vector3()};
+    } catch (...) {
+        // One that gave the actor back leaves its body to the pool, or to the next spawn, as it is.
+        if (!cat.isPooled() && cat.generation() == generation && body) {
+            body->setPosition(oldPosition);
+            body->setRotation(oldRotation);
+        }
+        throw;
+    }
 }
 
 /// Plain digits for a whole number, whatever the locale, so that a ray's hit reads back as the same uid.
@@ -351,45 +395,58 @@ void Cat::GiveBackLeftShared() {
     });
 }
 
+// The hooks are scripts' code, which may fail or give the actor back: each placement asks them before it changes
+// anything of the actor but its body, which a failure puts back.
+
 void Cat::CopyTr(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
-    CheckViewHooks(true);
+    const ViewHooks hooks = HeldViewHooks(true);
+    const Ref self(this);
+    const uint32_t generation = _generation;
     DetVector3 lpos, ldir;
     Vector3 pos, dir;
     CatUtil::BindTrOffsetPosAndDir(tr, Ref(this), posFix, dirFix, lpos, ldir, pos, dir);
+    const Vector3 viewPos = hooks.pos(pos);
+    const Vector3 viewDir = hooks.dir(dir);
+    CheckSameSpawn(*this, generation);
     _lpos = lpos;
     setLdir(ldir);
-    setPos(CatUtil::posFunc(pos));
-    setDir(CatUtil::dirFunc(dir));
+    setPos(viewPos);
+    setDir(viewDir);
 }
 
 void Cat::CopyTr2(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
-    CheckViewHooks(true);
+    const ViewHooks hooks = HeldViewHooks(true);
+    const Ref self(this);
+    const uint32_t generation = _generation;
     DetVector3 lpos, ldir;
     Vector3 pos;
     Quaternion rotation;
     CatUtil::BindTrOffsetPosAndDirNew(tr, Ref(this), posFix, dirFix, lpos, ldir, pos, rotation);
+    const auto [viewPos, viewDir] = ViewOfPlacedBody(*this, pos, rotation, hooks);
+    CheckSameSpawn(*this, generation);
     _lpos = lpos;
     setLdir(ldir);
-    Transform& body = BodyTransform();
-    body.setPosition(pos);
-    body.setRotation(rotation);
-    StoreView(CatUtil::posFunc(body.position()), CatUtil::dirFunc(body.forward()));
+    StoreView(viewPos, viewDir);
 }
 
 void Cat::CopyTrWithoutRotation(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
-    CheckViewHooks(false);
+    const ViewHooks hooks = HeldViewHooks(false);
+    const Ref self(this);
+    const uint32_t generation = _generation;
     DetVector3 lpos, ldir;
     Vector3 pos;
     Quaternion rotation;
     CatUtil::BindTrOffsetPosAndDirNew(tr, Ref(this), posFix, dirFix, lpos, ldir, pos, rotation);
+    const Vector3 viewPos = ViewOfPlacedBody(*this, pos, std::nullopt, hooks).first;
+    CheckSameSpawn(*this, generation);
     _lpos = lpos;
-    Transform& body = BodyTransform();
-    body.setPosition(pos);
-    _pos = CatUtil::posFunc(body.position());
+    _pos = viewPos;
 }
 
 void Cat::CopyTr4(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
-    CheckViewHooks(true);
+    const ViewHooks hooks = HeldViewHooks(true);
+    const Ref self(this);
+    const uint32_t generation = _generation;
     const DetVector3 lpos =
         _lpos + _ldir * posFix.z + DetVector3::up() * posFix.y + DetVector3(_ldir.z, DetNumber(), -_ldir.x) * posFix.x;
     const DetVector3 ldir = DetMath::AngleAxis(dirFix, DetVector3::up(), _ldir);
@@ -397,12 +454,11 @@ void Cat::CopyTr4(const Ref<Transform>& tr, DetVector3 posFix, int dirFix) {
     const Vector3 pos = tr->position() + tr->right() * fix.x + tr->up() * fix.y + tr->forward() * fix.z;
     const Quaternion rotation = Quaternion::AngleAxis(static_cast<float>(dirFix), tr->up()) *
                                 Quaternion::Euler(0, tr->rotation().eulerAngles().y, 0);
+    const auto [viewPos, viewDir] = ViewOfPlacedBody(*this, pos, rotation, hooks);
+    CheckSameSpawn(*this, generation);
     _lpos = lpos;
     setLdir(ldir);
-    Transform& body = BodyTransform();
-    body.setPosition(pos);
-    body.setRotation(rotation);
-    StoreView(CatUtil::posFunc(body.position()), CatUtil::dirFunc(body.forward()));
+    StoreView(viewPos, viewDir);
 }
 
 void Cat::BindCollider(double uid) {

@@ -33,6 +33,10 @@ Ref<AvatarLeg> AvatarLeg::SetInfo(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad
 }
 
 void AvatarLeg::ReadyToWork(int modelIndex, int matIndex) {
+    // Both refused before anything changes: a model asked for with a material that the pool refuses would leave the
+    // part half way to a swap, and loaded for nobody.
+    Cat::CheckId("modelIndex", modelIndex);
+    Cat::CheckId("matIndex", matIndex);
     const Ref self(this);
     _loading = false;
     _done = false;

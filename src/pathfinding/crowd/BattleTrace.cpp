@@ -15,9 +15,10 @@ void BattleTrace::Zhan_Log(const std::optional<std::vector<Any>>& list) {
     std::vector<std::string> texts;
     for (const Any& item : *list)
         texts.push_back(item.ToString());
+    // Read after the items: a script's item gives its text through its own code, which may clear or replace the sink.
     // Held, since the sink may clear or replace itself.
-    const auto sink = zhan_log_func;
-    sink(texts);
+    if (const auto sink = zhan_log_func)
+        sink(texts);
 }
 
 void BattleTrace::Deliver(const std::vector<std::string>& texts) {

@@ -3,14 +3,25 @@
 #include "pathfinding/grid/JPSUtil.h"
 #include "pathfinding/navmesh/PathFinder.h"
 #include "platform/navigation/NavMeshObstacle.h"
+#include "platform/object/Format.h"
 #include "platform/scene/SceneManager.h"
 #include "world/map/MapItem.h"
+
+#include <cmath>
 
 namespace Vesk {
 
 namespace {
 
 constexpr uint8_t BoxWeight = 20;
+
+/// A capsule of a place or size that is no number, or endless, carves nothing, yet would stand among the obstacles as
+/// if it did.
+void CheckCapsule(const std::string& id, Vector3 pos, float radius) {
+    if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z) || !std::isfinite(radius))
+        throw ArgumentError(
+            Format("The capsule obstacle {0} needs a finite position and radius, not {1} and {2}", id, pos, radius));
+}
 
 } // namespace
 
@@ -51,6 +62,7 @@ void MapItem::HideObstacles() {
 }
 
 void MapItem::AddCapsuleObstacle(const std::string& id, Vector3 pos, float radius, const Ref<Transform>& obRoot) {
+    CheckCapsule(id, pos, radius);
     if (HasObstacle(id)) {
         ZLogger::Warning("Already has obstacle with id {0}", id);
         return;
@@ -72,6 +84,7 @@ void MapItem::UpdateObstacle(const std::string& id, Vector3 pos, float size) {
     const auto found = Obstacles().find(id);
     if (found == Obstacles().end() || !found->second)
         return;
+    CheckCapsule(id, pos, size);
     const Ref<SceneObject> go = found->second;
     go->transform()->setLocalPosition(pos);
     if (const Ref<NavMeshObstacle> obstacle = go->GetComponent<NavMeshObstacle>())

@@ -120,12 +120,15 @@ bool DuckRes::CacheForNew() {
         return false;
     const Ref<Transform> anchor = DuckLoadMgr::CasterTransform();
     for (size_t i = 0; i < _waitList.size(); ++i) {
-        if (_waitList[i]->GetLen(anchor) < 0)
+        const Ref<DuckItem> claim = _waitList[i];
+        if (claim->GetLen(anchor) < 0)
             continue;
-        // A distance may come from a script, which may have given claims back meanwhile.
-        if (i >= _waitList.size() || _cacheList.empty())
+        // A distance may come from a script, which may have given claims back meanwhile, this one among them: the
+        // place it had may now be another's, one beyond the load distance say.
+        const auto at = std::find(_waitList.begin(), _waitList.end(), claim);
+        if (at == _waitList.end() || _cacheList.empty())
             return false;
-        MoveToDone(i, Unpark());
+        MoveToDone(size_t(at - _waitList.begin()), Unpark());
         return true;
     }
     return false;
@@ -133,30 +136,32 @@ bool DuckRes::CacheForNew() {
 
 bool DuckRes::NewGo() {
     const Ref self(this);
-    std::optional<size_t> chosen;
+    Ref<DuckItem> chosen;
     if (!_waitList.empty()) {
         const Ref<Transform> anchor = DuckLoadMgr::CasterTransform();
         float best = -std::numeric_limits<float>::infinity();
         for (size_t i = 0; i < _waitList.size(); ++i) {
-            const float len = _waitList[i]->GetLen(anchor);
+            const Ref<DuckItem> claim = _waitList[i];
+            const float len = claim->GetLen(anchor);
             if (!(len > 0) || len <= best)
                 continue;
-            chosen = i;
+            chosen = claim;
             best = len;
             if (DuckDefine::minLoad)
                 break;
         }
         if (!chosen && !needPrepare())
             return false;
-        if (chosen && *chosen >= _waitList.size())
-            chosen.reset();
     }
     const Ref<SceneObject> go = Instantiate(_go, DuckLoadMgr::Instance()->cachePool());
     go->transform()->setLocalPosition({0, 0, 0});
     if (_isEffect)
         HideLaterStages(*go);
-    if (chosen)
-        MoveToDone(*chosen, go);
+    // Distances may come from scripts, which may have given claims back meanwhile: the chosen one is looked for where
+    // it is now, and a copy for one that has gone is parked.
+    const auto at = chosen ? std::find(_waitList.begin(), _waitList.end(), chosen) : _waitList.end();
+    if (at != _waitList.end())
+        MoveToDone(size_t(at - _waitList.begin()), go);
     else
         Park(go);
     if (_prepareCounted && !needPrepare())

@@ -228,6 +228,15 @@ TEST_F(AnimLegTest, NothingIsSentToAnAnimatorThatIsGone) {
     lion->Del();
 }
 
+TEST_F(AnimLegTest, AnIdThePoolRefusesLeavesTheLastLoadDone) {
+    leg->ReadyToWork(0);
+    ASSERT_TRUE(leg->done());
+    for (const int id : {9999, -1}) {
+        EXPECT_THROW(leg->ReadyToWork(id), ArgumentError) << id;
+        EXPECT_TRUE(leg->done()) << id;
+    }
+}
+
 TEST_F(AnimLegTest, WithoutAnAnimatorThePartFails) {
     Testing::LogCapture log;
     leg->Bind(nullptr, controller);

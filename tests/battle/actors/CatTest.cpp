@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #define EXPECT_AT(actual, ...) EXPECT_LT(Vector3::Distance(actual, Vector3(__VA_ARGS__)), 1e-3f)
@@ -423,6 +424,97 @@ TEST_F(CatTest, AClearedViewHookIsNamedBeforeABoundActorMoves) {
         *test.hook = kept;
         EXPECT_EQ(cat->lpos(), DetVector3(0, 0, 0)) << test.what;
         EXPECT_EQ(cat->ldir(), DetVector3(0, 0, -1)) << test.what;
+    }
+}
+
+TEST_F(CatTest, AViewHookThatFailsOrGivesTheActorBackLeavesItUnplaced) {
+    const Ref<Transform> anchor = SceneObject::Create("anchor")->transform();
+    anchor->setPosition({5, 0, 5});
+    using Copy = void (Cat::*)(const Ref<Transform>&, DetVector3, int);
+    const std::pair<const char*, Copy> copies[] = {{"CopyTr", &Cat::CopyTr},
+                                                   {"CopyTr2", &Cat::CopyTr2},
+                                                   {"CopyTrWithoutRotation", &Cat::CopyTrWithoutRotation},
+                                                   {"CopyTr4", &Cat::CopyTr4}};
+    Ref<Cat> actor, spawn;
+    Vector3 spawnPlaced;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        /// None when the placement goes through.
+        const char* error;
+    };
+    const Case cases[] = {
+        {"fails", [] { throw Error("the hook failed"); }, "the hook failed"},
+        {"gives the actor back", [&] { actor->Del(); }, "given back by a view hook"},
+        {"gives it back and spawns anew",
+         [&] {
+             actor->Del();
+             spawn = factory->GenCat(0);
+             spawn->PosTo({7, 0, 7});
+             spawnPlaced = spawn->sceneObject()->transform()->position();
+         },
+         "given back by a view hook"},
+        {"gives the actor back and fails",
+         [&] {
+             actor->Del();
+             throw Error("the hook failed");
+         },
+         "the hook failed"},
+        {"gives it back, spawns anew and fails",
+         [&] {
+             actor->Del();
+             spawn = factory->GenCat(0);
+             spawn->PosTo({7, 0, 7});
+             spawnPlaced = spawn->sceneObject()->transform()->position();
+             throw Error("the hook failed");
+         },
+         "the hook failed"},
+        // The placement goes on with the hooks it began with.
+        {"clears the hooks", [] { CatUtil::posFunc = CatUtil::dirFunc = {}; }, nullptr},
+    };
+    const CatUtil::VecFunc keptPos = CatUtil::posFunc, keptDir = CatUtil::dirFunc;
+    for (const auto& [name, copy] : copies) {
+        for (const Case& test : cases) {
+            const std::string what = std::string(name) + ", a hook that " + test.what;
+            actor = factory->GenCat(0);
+            spawn = nullptr;
+            actor->PosTo({1, 0, 1});
+            const Ref<Transform> body = actor->sceneObject()->transform();
+            const Vector3 pos = actor->pos(), dir = actor->dir(), placed = body->position();
+            const Vector3 facing = body->forward();
+            CatUtil::posFunc = [&](Vector3 p) {
+                test.act();
+                return p;
+            };
+            try {
+                ((*actor).*copy)(anchor, {1, 0, 1}, 90);
+                EXPECT_FALSE(test.error) << what << " went through";
+            } catch (const Error& error) {
+                EXPECT_TRUE(test.error && std::strstr(error.what(), test.error)) << what << ": " << error.what();
+            }
+            CatUtil::posFunc = keptPos;
+            CatUtil::dirFunc = keptDir;
+            if (!test.error) {
+                EXPECT_NE(actor->lpos(), DetVector3(1, 0, 1)) << what;
+            } else if (spawn) {
+                EXPECT_EQ(spawn->lpos(), DetVector3(7, 0, 7)) << what;
+                EXPECT_AT(spawn->pos(), 7, 0, 7);
+                EXPECT_AT(spawn->sceneObject()->transform()->position(), spawnPlaced.x, spawnPlaced.y, spawnPlaced.z)
+                    << what;
+            } else if (actor->isPooled()) {
+                // Its body went back to the spares as the pool left it.
+                if (body)
+                    EXPECT_AT(body->localPosition(), 0, 0, 0);
+            } else {
+                EXPECT_EQ(actor->lpos(), DetVector3(1, 0, 1)) << what;
+                EXPECT_EQ(actor->ldir(), DetVector3(0, 0, -1)) << what;
+                EXPECT_AT(actor->pos(), pos.x, pos.y, pos.z);
+                EXPECT_AT(actor->dir(), dir.x, dir.y, dir.z);
+                EXPECT_AT(body->position(), placed.x, placed.y, placed.z);
+                EXPECT_AT(body->forward(), facing.x, facing.y, facing.z);
+            }
+            (spawn ? spawn : actor)->Del();
+        }
     }
 }
 

@@ -75,3 +75,24 @@ for _, case in ipairs(cases) do
     end
 end
 JPSDefine.newPathing = true
+
+-- A script's item gives its text through its own code, which may clear the sink or put another in its place: the line
+-- goes to the sink that is installed once the texts are made, or nowhere.
+local lines = {}
+local function item(replacement)
+    return setmetatable({}, {__tostring = function()
+        CatUtil.zhan_log_func = replacement
+        return "item"
+    end})
+end
+for _, case in ipairs {
+    {what = "clears the sink", expected = {}},
+    {what = "replaces the sink", replacement = function(items) lines[#lines + 1] = "new " .. items[2] end,
+     expected = {"new item"}},
+} do
+    lines = {}
+    CatUtil.zhan_log_func = function() lines[#lines + 1] = "old" end
+    local ok, message = pcall(CatUtil.Zhan_Log, {"tag", item(case.replacement)})
+    check.equal({case.what, ok and "" or message, lines}, {case.what, "", case.expected})
+end
+CatUtil.zhan_log_func = nil

@@ -113,6 +113,22 @@ TEST_F(AvatarLegTest, AModelIsMeasuredOnceAndWearsItsMaterial) {
     EXPECT_EQ(part->model()->GetComponent<AvatarInfo>()->height, 7);
 }
 
+TEST_F(AvatarLegTest, AnIdOfNeitherPartIsAskedForWhenTheOtherIsRefused) {
+    Load(cube, skin);
+    const Ref<SceneObject> worn = part->model();
+    const std::pair<int, int> refused[] = {{other, 9999}, {other, -1}, {9999, skin}, {-1, skin}};
+    for (const auto& [model, material] : refused) {
+        EXPECT_THROW(part->ReadyToWork(model, material), ArgumentError) << model << ", " << material;
+        EXPECT_TRUE(part->done()) << model << ", " << material;
+        EXPECT_EQ(part->model(), worn);
+    }
+    // The other model was never asked for: a request of the same ids again starts a load, and nothing has come.
+    const int before = owner->oks;
+    part->ReadyToWork(cube, skin);
+    EXPECT_EQ(owner->oks, before + 1);
+    EXPECT_FALSE(part->load());
+}
+
 TEST_F(AvatarLegTest, AModelTooLargeToMeasureInThousandthsStaysAtTheLargestSize) {
     Load(giant, 0);
     const Ref<AvatarInfo> info = part->model()->GetComponent<AvatarInfo>();

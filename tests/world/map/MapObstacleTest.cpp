@@ -1,6 +1,8 @@
 #include "platform/navigation/NavMeshObstacle.h"
 #include "world/map/MapFixture.h"
 
+#include <limits>
+
 namespace Vesk::Testing {
 namespace {
 
@@ -155,6 +157,26 @@ TEST_F(MapObstacleTest, NamedAndCapsuleObstacles) {
     item->ClearAllOB();
     EXPECT_FALSE(rock);
     EXPECT_FALSE(item->HasObstacle("rock"));
+}
+
+TEST_F(MapObstacleTest, ACapsuleOfNumbersThatAreNotFiniteIsRefusedBeforeItStands) {
+    StartLoad();
+    RunUntil([&] { return loaded == 1; });
+    item->AddCapsuleObstacle("rock", {1, 0, 1}, 0.5f);
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::pair<Vector3, float> refused[] = {
+        {{nan, 0, 1}, 0.5f}, {{1, inf, 1}, 0.5f}, {{1, 0, -inf}, 0.5f}, {{1, 0, 1}, nan}, {{1, 0, 1}, inf}};
+    for (const auto& [pos, radius] : refused) {
+        SCOPED_TRACE(Format("{0}, {1}", pos, radius));
+        EXPECT_THROW(item->AddCapsuleObstacle("pebble", pos, radius), ArgumentError);
+        EXPECT_FALSE(item->HasObstacle("pebble"));
+        EXPECT_FALSE(SceneObject::Find("pebble"));
+        EXPECT_THROW(item->UpdateObstacle("rock", pos, radius), ArgumentError);
+    }
+    const Ref<SceneObject> rock = SceneObject::Find("rock");
+    ASSERT_TRUE(rock);
+    EXPECT_EQ(rock->transform()->position(), Vector3(1, 0, 1));
+    EXPECT_EQ(rock->GetComponent<NavMeshObstacle>()->radius, 0.5f);
 }
 
 } // namespace

@@ -262,6 +262,48 @@ TEST_F(PoolTest, ServesTheNearestInRangeFirst) {
         r->handle->Del();
 }
 
+TEST_F(PoolTest, ADistanceThatGivesAClaimBackLeavesTheOthersTheirTurn) {
+    /// A script's distance, which may act before it answers.
+    struct Scripted final : public Object, public ILen {
+        float GetLen(const Ref<Transform>&) override {
+            if (step)
+                std::exchange(step, {})();
+            return distance;
+        }
+        float distance = 0;
+        std::function<void()> step;
+    };
+    const auto asking = [this](float distance) {
+        const Ref<Requester> requester = New<Requester>();
+        const Ref<Scripted> len = New<Scripted>();
+        len->distance = distance;
+        requester->handle = Pool().GenDuckResult(Ref<ILen>(len), requester);
+        requester->onOK = [](Requester& self) { self.handle->Combine(); };
+        requester->handle->ReadyToWork(box);
+        return std::pair{requester, len};
+    };
+
+    // A new copy goes to the nearest of those still waiting, not to the one that took its place in the list.
+    const auto [far, farLen] = asking(30);
+    const auto [near, nearLen] = asking(1);
+    const auto [middle, middleLen] = asking(20);
+    middleLen->step = [&] { far->handle->Del(); };
+    Until([&] { return near->handle->ob() || middle->handle->ob(); });
+    EXPECT_TRUE(near->handle->ob());
+    EXPECT_FALSE(middle->handle->ob());
+
+    // A parked copy is not handed to one beyond the load distance when the one in range gives its claim back.
+    middle->handle->Del();
+    near->handle->Del();
+    const auto [leaving, leavingLen] = asking(1);
+    const auto [beyond, beyondLen] = asking(61);
+    leavingLen->step = [&] { leaving->handle->Del(); };
+    Ticks(4);
+    EXPECT_FALSE(beyond->handle->ob());
+    EXPECT_EQ(Entry(box)->cacheCount(), 1);
+    beyond->handle->Del();
+}
+
 TEST_F(PoolTest, EffectsSwitchOffTheirLaterChildren) {
     const int burst = StrForCS::AddStr("Effect/Skill/Burst");
     const int odd = StrForCS::AddStr("Effect/Skill/Odd");
