@@ -110,6 +110,57 @@ TEST(DriverConfirmView, ACallbackThatFailsStillClosesItsDialog) {
     EXPECT_FALSE(view->isActive());
 }
 
+// What an answer does to its own view while it runs: a press that comes again is no second answer, and a dialog that
+// it shows in place of its own stays shown.
+TEST(DriverConfirmView, AnAnswerThatActsOnItsOwnViewRunsOnceAndKeepsWhatItShows) {
+    struct Case {
+        const char* name;
+        std::function<void(DriverConfirmView&)> answer;
+        std::vector<std::string> shownAfter;
+    };
+    const std::vector<Case> cases = {
+        {"presses again", [](DriverConfirmView& view) { view.Confirm(); }, {"b"}},
+        {"shows another",
+         [](DriverConfirmView& view) { view.ShowConfirmView("t", "c", "OK", nullptr, 0); },
+         {"b", "c"}},
+        {"hides and shows another",
+         [](DriverConfirmView& view) {
+             view.Hide();
+             view.ShowConfirmView("t", "c", "OK", nullptr, 0);
+         },
+         {"b", "c"}},
+        {"hides and presses the next",
+         [](DriverConfirmView& view) {
+             view.Hide();
+             view.ShowConfirmView("t", "c", "OK", nullptr, 0);
+             view.Confirm();
+         },
+         {"c"}},
+    };
+    for (const Case& test : cases) {
+        const Ref view = MakeView();
+        int answers = 0;
+        view->ShowConfirmView(
+            "t", "a", "OK",
+            [&, raw = view.get()] {
+                ++answers;
+                if (answers < 3)
+                    test.answer(*raw);
+            },
+            0);
+        view->ShowConfirmView("t", "b", "OK", nullptr, 0);
+        view->Confirm();
+        EXPECT_EQ(answers, 1) << test.name;
+        std::vector<std::string> shown;
+        while (view->isActive() && shown.size() < 5) {
+            shown.push_back(view->current()->msg);
+            view->Confirm();
+        }
+        EXPECT_EQ(shown, test.shownAfter) << test.name;
+        view->Destroy();
+    }
+}
+
 TEST(DriverDownloadStatusUtil, RetriesOnTheBackupAndOtherwiseAsks) {
     const Testing::LogCapture log;
     DriverConfig::urlList = UrlList::FromJson(R"({"baseUrl": "http://h1", "updateUrl": "http://h1/res",
