@@ -6,6 +6,7 @@
 #include "platform/canvas/RectTransform.h"
 #include "platform/canvas/Text.h"
 #include "platform/net/Resolver.h"
+#include "platform/object/Error.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneObject.h"
 #include "support/LogCapture.h"
@@ -181,6 +182,20 @@ TEST(DriverDownloadStatusUtil, RetriesOnTheBackupAndOtherwiseAsks) {
     EXPECT_EQ(view->current()->msg, "UpdateFailedInfo1(538)");
     StepFrames(60, 0.1f);
     EXPECT_EQ(retries, 2) << "the dialog confirms itself";
+}
+
+// A failure with no retry callback once moved the run to the backup server and then failed on the missing callback
+// with a message that named nothing of it.
+TEST(DriverDownloadStatusUtil, RefusesAFailureWithoutARetryBeforeMovingServer) {
+    DriverConfig::urlList = UrlList::FromJson(R"({"baseUrl": "http://h1", "updateUrl": "http://h1/res",
+        "useBackup": "h1|h2"})");
+    const Ref view = MakeView();
+    DriverDownloadStatusUtil::SetDownloadConfigData({1, 538, 539, "UpdateFailedInfo1", "failed {0}"});
+    EXPECT_THAT([] { DriverDownloadStatusUtil::OnDownLoadFailed(nullptr, nullptr, "a.ab"); },
+                ThrowsMessage<ArgumentError>(HasSubstr("no retry callback for the failed download of 'a.ab'")));
+    EXPECT_EQ(DriverConfig::urlList->updateUrl, "http://h1/res");
+    EXPECT_FALSE(view->isActive());
+    view->Destroy();
 }
 
 // The switch that follows the pings went back and forth between two backups when neither was the first server, and
