@@ -354,6 +354,25 @@ TEST_F(OptionalContentTest, AManagedDownloadWhoseTaskIsStoppedEndsAsAbandonedOnc
     }
 }
 
+// A level's run whose task was stopped with every task of its host stayed loading for good, and a later request for the
+// level only took over its callbacks: neither result ever came.
+TEST_F(OptionalContentTest, ARunWhoseTaskIsStoppedEndsAsAbandonedAndTheLevelCanBeAskedAgain) {
+    Serve("#version,7,0,0\n" + Line("one.ab", "first", 1, 12), {{"one_1.ab", "first"}});
+    std::vector<int> results;
+    DLCUpdaterVIP::DownloadDLC(
+        1, nullptr, [&](int r) { results.push_back(r); }, nullptr);
+    StepFrames(1);
+    BaseCoroutineHelper::Instance()->StopAllCoroutines();
+    StepFrames(20, 0.1f);
+    EXPECT_THAT(results, ElementsAre(SWDownloadFile::SWDF_ERROR_EXCEPTION));
+    EXPECT_FALSE(DLCUpdaterVIP::loading());
+    DLCUpdaterVIP::DownloadDLC(
+        1, nullptr, [&](int r) { results.push_back(r); }, nullptr);
+    Testing::RunUntilServed([&] { return results.size() == 2; }, 0.05f);
+    EXPECT_THAT(results, ElementsAre(SWDownloadFile::SWDF_ERROR_EXCEPTION, 0));
+    EXPECT_EQ(DLCUpdaterVIP::GetCurrentDLC(), 1);
+}
+
 TEST_F(OptionalContentTest, UpdateUrlPrefixFollowsTheAddressList) {
     ResCtrl::UpdateUrlPrefix();
     EXPECT_EQ(ResManagerConfig::GetResUrl("a.ab"), server.Url() + "res/a.ab");
