@@ -6,6 +6,7 @@
 #include "platform/canvas/RectTransform.h"
 #include "platform/canvas/Text.h"
 #include "platform/net/Resolver.h"
+#include "platform/object/Error.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneObject.h"
 #include "support/LogCapture.h"
@@ -110,6 +111,57 @@ TEST(DriverConfirmView, ACallbackThatFailsStillClosesItsDialog) {
     EXPECT_FALSE(view->isActive());
 }
 
+// What an answer does to its own view while it runs: a press that comes again is no second answer, and a dialog that
+// it shows in place of its own stays shown.
+TEST(DriverConfirmView, AnAnswerThatActsOnItsOwnViewRunsOnceAndKeepsWhatItShows) {
+    struct Case {
+        const char* name;
+        std::function<void(DriverConfirmView&)> answer;
+        std::vector<std::string> shownAfter;
+    };
+    const std::vector<Case> cases = {
+        {"presses again", [](DriverConfirmView& view) { view.Confirm(); }, {"b"}},
+        {"shows another",
+         [](DriverConfirmView& view) { view.ShowConfirmView("t", "c", "OK", nullptr, 0); },
+         {"b", "c"}},
+        {"hides and shows another",
+         [](DriverConfirmView& view) {
+             view.Hide();
+             view.ShowConfirmView("t", "c", "OK", nullptr, 0);
+         },
+         {"b", "c"}},
+        {"hides and presses the next",
+         [](DriverConfirmView& view) {
+             view.Hide();
+             view.ShowConfirmView("t", "c", "OK", nullptr, 0);
+             view.Confirm();
+         },
+         {"c"}},
+    };
+    for (const Case& test : cases) {
+        const Ref view = MakeView();
+        int answers = 0;
+        view->ShowConfirmView(
+            "t", "a", "OK",
+            [&, raw = view.get()] {
+                ++answers;
+                if (answers < 3)
+                    test.answer(*raw);
+            },
+            0);
+        view->ShowConfirmView("t", "b", "OK", nullptr, 0);
+        view->Confirm();
+        EXPECT_EQ(answers, 1) << test.name;
+        std::vector<std::string> shown;
+        while (view->isActive() && shown.size() < 5) {
+            shown.push_back(view->current()->msg);
+            view->Confirm();
+        }
+        EXPECT_EQ(shown, test.shownAfter) << test.name;
+        view->Destroy();
+    }
+}
+
 TEST(DriverDownloadStatusUtil, RetriesOnTheBackupAndOtherwiseAsks) {
     const Testing::LogCapture log;
     DriverConfig::urlList = UrlList::FromJson(R"({"baseUrl": "http://h1", "updateUrl": "http://h1/res",
@@ -130,6 +182,20 @@ TEST(DriverDownloadStatusUtil, RetriesOnTheBackupAndOtherwiseAsks) {
     EXPECT_EQ(view->current()->msg, "UpdateFailedInfo1(538)");
     StepFrames(60, 0.1f);
     EXPECT_EQ(retries, 2) << "the dialog confirms itself";
+}
+
+// A failure with no retry callback once moved the run to the backup server and then failed on the missing callback
+// with a message that named nothing of it.
+TEST(DriverDownloadStatusUtil, RefusesAFailureWithoutARetryBeforeMovingServer) {
+    DriverConfig::urlList = UrlList::FromJson(R"({"baseUrl": "http://h1", "updateUrl": "http://h1/res",
+        "useBackup": "h1|h2"})");
+    const Ref view = MakeView();
+    DriverDownloadStatusUtil::SetDownloadConfigData({1, 538, 539, "UpdateFailedInfo1", "failed {0}"});
+    EXPECT_THAT([] { DriverDownloadStatusUtil::OnDownLoadFailed(nullptr, nullptr, "a.ab"); },
+                ThrowsMessage<ArgumentError>(HasSubstr("no retry callback for the failed download of 'a.ab'")));
+    EXPECT_EQ(DriverConfig::urlList->updateUrl, "http://h1/res");
+    EXPECT_FALSE(view->isActive());
+    view->Destroy();
 }
 
 // The switch that follows the pings went back and forth between two backups when neither was the first server, and

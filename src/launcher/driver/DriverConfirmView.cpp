@@ -48,6 +48,7 @@ void DriverConfirmView::ShowNext() {
     _isActive = true;
     _checkTime = _startTime = Time::time();
     _confirmData = TakeFirst(_confirmQueue);
+    ++_shown;
 
     if (_confirmTitle)
         _confirmTitle->setText(_confirmData->title);
@@ -95,13 +96,21 @@ void DriverConfirmView::Update() {
 
 void DriverConfirmView::InvokeEvent(Action callback) {
     // The callback may queue the next dialog or destroy this view. One that fails still closes its dialog, so that
-    // the dialogs behind it are shown.
+    // the dialogs behind it are shown. A press or a countdown that comes while the answer runs is not a second
+    // answer, and a dialog that the answer has put in place of its own stays shown.
+    const uint64_t shown = _shown;
+    if (_answering == shown)
+        return;
+    _answering = shown;
     const Ref self(this);
     if (const auto error = GuardedCall(callback))
         ZLogger::Error("[DriverConfirm] the answer failed: {0}", *error);
     if (!self)
         return;
-    Hide();
+    if (_answering == shown)
+        _answering = 0;
+    if (_shown == shown)
+        Hide();
     ShowNext();
 }
 

@@ -60,6 +60,9 @@ private:
     std::string _label;
     float _checkTime = 0;
     float _startTime = 0;
+    /// Counts the dialogs shown; the one whose answer is running, or 0.
+    uint64_t _shown = 0;
+    uint64_t _answering = 0;
 };
 
 } // namespace Vesk

@@ -7,6 +7,7 @@
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverConfirmView.h"
+#include "platform/object/Error.h"
 #include "platform/object/Format.h"
 
 namespace Vesk {
@@ -34,6 +35,12 @@ void DriverDownloadStatusUtil::OnDownLoadSuccess() {
 
 void DriverDownloadStatusUtil::OnDownLoadFailed(Action retry, const Ref<WebRequest>& request,
                                                 const std::string& filePath) {
+    // Refused before the server moves: a failure with nothing to start again would switch the server and then fail
+    // on the missing callback, or show a retry dialog whose button does nothing.
+    if (!retry)
+        throw ArgumentError(Format("DriverDownloadStatusUtil.OnDownLoadFailed: no retry callback for the failed "
+                                   "download of '{0}'",
+                                   request ? request->url() : filePath));
     if (!isInited)
         ZLogger::Error("下载之前未初始化下载类型数据");
     if (request) {

@@ -8,6 +8,7 @@
 #include "platform/object/Format.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Vesk {
 
@@ -190,7 +191,12 @@ bool AndroidPkgDownloader::SetPkgDownloadInfo(const std::string& json) {
                          id, info->id);
         return false;
     }
-    info->status = static_cast<int>(number("status"));
+    // A state beyond an int is none that the Android side knows: cut to an int, one could read as finished.
+    const int64_t status = number("status");
+    if (status < std::numeric_limits<int>::min() || status > std::numeric_limits<int>::max())
+        ZLogger::Warning("[PkgDownloader] sdkManager reported the unknown download state {0}", status);
+    info->status =
+        static_cast<int>(std::clamp<int64_t>(status, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     info->curSize = number("curSize");
     info->totalSize = number("totalSize");
     info->failMsg = text("failMsg");

@@ -117,7 +117,8 @@ Routine PkgDownloaderManager::Verify(std::string temporary, std::string md5, std
                 _checkMd5Percent = progress;
         },
         [&received](std::optional<std::string> hash) { received = std::move(hash); });
-    if (received != md5) {
+    // A digest is the same in capitals, as the game update's own package check takes it.
+    if (!received || !EqualsIgnoringCase(*received, md5)) {
         ZLogger::Warning("[PkgDownloaderManager] {0} md5 is not right", temporary);
         FileUtils::DeleteFile(temporary);
         co_return;

@@ -10,6 +10,7 @@
 #include "net/download/SWDownloadFile.h"
 #include "platform/object/Error.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "resources/simple/GuardedCall.h"
 
 namespace Vesk {
@@ -122,6 +123,13 @@ Routine DLCItem::DLC(Ref<Object> myLock) {
     const Ref<DLCItem> self(this);
     if (_lock != myLock)
         co_return;
+    // The run ends only when its token changes. A task stopped from outside (every task of the host at once) leaves it
+    // current: it would stay loading for good, and a later request for its level would only take over its callbacks.
+    // It ends as abandoned instead.
+    const ScopeExit abandon([this, myLock] {
+        if (_lock == myLock)
+            Finish(SWDownloadFile::SWDF_ERROR_EXCEPTION);
+    });
     GameVersionMgrHelper::CollectDLCNeedToUpdateGameReses(_dlc, _list, _size);
     _count = 0;
     _index = -1;

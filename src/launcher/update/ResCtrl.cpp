@@ -9,6 +9,7 @@
 #include "launcher/update/ExtraResVariantUtil.h"
 #include "net/download/SWDownloadFile.h"
 #include "platform/assets/Resources.h"
+#include "platform/object/ScopeExit.h"
 #include "resources/manager/ResCachePool.h"
 #include "resources/manager/ResManager.h"
 #include "resources/manager/ResManagerConfig.h"
@@ -27,6 +28,17 @@ bool IsPartialDownload(const std::filesystem::path& file) {
 
 Routine DriveDownload(Ref<SWDownloadFile> download, std::shared_ptr<bool> finished, int64_t expectedSize,
                       ResCtrl::OnProgress onProgress) {
+    // A task stopped before the end (all of the host's tasks stopped at once) would drop the download unheard: it ends
+    // as abandoned instead, so that its caller hears of it once.
+    const ScopeExit abandon([download, finished] {
+        if (*finished)
+            return;
+        try {
+            download->Destroy();
+        } catch (const std::exception& error) {
+            ZLogger::Error("[ResCtrl] DownloadRes result callback error({0})", error.what());
+        }
+    });
     while (!*finished) {
         const int64_t bytes = download->Update();
         // A script's progress callback that fails must not leave the download unheard.

@@ -7,6 +7,7 @@
 #include "platform/device/SystemInfo.h"
 #include "platform/io/File.h"
 #include "platform/io/Json.h"
+#include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneObject.h"
 #include "support/DevServer.h"
@@ -93,6 +94,24 @@ TEST_F(AndroidPkgDownloaderThreadTest, RefusesReportsOfOtherDownloadsAndPausesOn
     downloader->SetAllowInternet();
     ASSERT_TRUE(AndroidPkgDownloader::SetPkgDownloadInfo(R"({"id": ")" + id + R"(", "status": 2})"));
     EXPECT_EQ(downloader->GetStatus(), PkgDownloaderStatus::DOWNLOADING);
+}
+
+// A state past an int once lost its high bits, and one of them read as a finished download.
+TEST_F(AndroidPkgDownloaderThreadTest, TakesAStatePastAnIntForAFailure) {
+    const Ref downloader = New<AndroidPkgDownloader>();
+    ASSERT_TRUE(downloader->BeginDownload(server.Url("missing"), "x.dlt6", "updatePackage", true, 10, ""));
+    const std::vector<std::pair<std::string, PkgDownloaderStatus>> cases = {
+        {"3", PkgDownloaderStatus::SUCCESS},
+        {"4294967299", PkgDownloaderStatus::FAIL},
+        {"-4294967293", PkgDownloaderStatus::FAIL},
+        {"9223372036854775807", PkgDownloaderStatus::FAIL},
+    };
+    for (const auto& [status, expected] : cases) {
+        ASSERT_TRUE(AndroidPkgDownloader::SetPkgDownloadInfo(
+            Format(R"({{"id": "{0}", "status": {1}}})", downloader->downloadId(), status)));
+        EXPECT_EQ(downloader->GetStatus(), expected) << status;
+    }
+    EXPECT_EQ(log.Count("unknown download state 4294967299"), 1);
 }
 
 TEST(AndroidPkgDownloader, StartsWithItsSeventeenArgumentsInOrder) {

@@ -10,6 +10,7 @@
 #include "platform/io/ZipArchive.h"
 #include "platform/object/Format.h"
 #include "platform/object/ScopeExit.h"
+#include "platform/object/Text.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneObject.h"
 #include "support/DevServer.h"
@@ -127,6 +128,35 @@ TEST_F(PkgDownloaderManagerThreadTest, AnEarlierCheckOrApplyLeavesTheNewDownload
         StepFrames(3);
         EXPECT_EQ(manager->getCheckMd5Percent(), 0);
         EXPECT_EQ(manager->getUnZipPercent(), 0);
+        std::filesystem::remove(package);
+    }
+}
+
+// The check of a downloaded package against the game list: a digest in capitals is the same digest, and a wrong one
+// leaves the package unchecked and gone. A list in capitals had every package deleted after each download.
+TEST_F(PkgDownloaderManagerThreadTest, ChecksAPackageByItsDigestInEitherCase) {
+    const Ref manager = PkgDownloaderManager::Instance();
+    manager->SetDownloader(New<FinishedDownload>());
+    const ScopeExit restore([&] { manager->SetDownloader(New<AndroidPkgDownloader>()); });
+    const std::string package = PathUtils::upRoot() + "/up_d_1_x.zip";
+    const Bytes bytes = ReadFile(PathUtils::root() + "/staging/up_d_1_x.zip");
+    const std::string md5 = Md5Of(bytes);
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {md5, true}, {ToUpper(md5), true}, {std::string(32, '0'), false}};
+    for (const auto& [listed, matches] : cases) {
+        SCOPED_TRACE(listed);
+        GameVersionMgr::Instance()->InitServerVersion(
+            Format("#version,1,0,0\n#up_d_1_x.zip,{0},{1},1\n", listed, bytes.size()));
+        manager->InitPkgDownload();
+        manager->SetLocalConfigValue("dlcVersion", "0");
+        ASSERT_TRUE(manager->DownloadCurVersionPkg());
+        const std::string temporary = package + PkgDownloaderManager::PKGDOWNLOAD_TMPEXT;
+        WriteFileAtomically(temporary, bytes);
+        manager->VerifyGenFileMD5();
+        RunUntil([&] { return !std::filesystem::exists(temporary); });
+        StepFrames(3);
+        EXPECT_EQ(manager->getCheckMd5Percent() == 1, matches);
+        EXPECT_EQ(std::filesystem::exists(package), matches);
         std::filesystem::remove(package);
     }
 }

@@ -1,5 +1,6 @@
 #include "core/files/PathUtils.h"
 #include "core/game/UMainData.h"
+#include "core/tasks/BaseCoroutineHelper.h"
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/update/DLCUpdaterVIP.h"
@@ -7,6 +8,7 @@
 #include "launcher/update/GameUpdater.h"
 #include "launcher/update/GameVersionMgrHelper.h"
 #include "launcher/update/ResCtrl.h"
+#include "net/download/SWDownloadFile.h"
 #include "platform/crypto/Md5.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
@@ -332,6 +334,43 @@ TEST_F(OptionalContentTest, TheManagedDownloadGoesOnPastAFailingProgressCallback
     Testing::RunUntilServed([&] { return result != 99; }, 0.05f);
     EXPECT_EQ(result, 0);
     EXPECT_GT(log.Count("DownloadRes progress callback error(progress)"), 0);
+}
+
+// The task that drives a managed download, stopped with every task of its host, dropped the download and its result
+// never came; a task stopped after the result says nothing more.
+TEST_F(OptionalContentTest, AManagedDownloadWhoseTaskIsStoppedEndsAsAbandonedOnce) {
+    Serve("#version,7,0,0\n" + Line("one.ab", "first", 1), {{"one_1.ab", "first"}});
+    for (const bool stopEarly : {true, false}) {
+        SCOPED_TRACE(stopEarly ? "stopped before the end" : "stopped after the end");
+        std::vector<int> results;
+        ResCtrl::DownloadRes(
+            "one.ab", [&](int r) { results.push_back(r); }, [](float) {});
+        if (!stopEarly)
+            Testing::RunUntilServed([&] { return !results.empty(); }, 0.05f);
+        BaseCoroutineHelper::Instance()->StopAllCoroutines();
+        StepFrames(20, 0.1f);
+        EXPECT_THAT(results, ElementsAre(stopEarly ? SWDownloadFile::SWDF_ERROR_EXCEPTION : 0));
+        fs::remove(PathUtils::GetPDResRealFilePath("one.ab"));
+    }
+}
+
+// A level's run whose task was stopped with every task of its host stayed loading for good, and a later request for the
+// level only took over its callbacks: neither result ever came.
+TEST_F(OptionalContentTest, ARunWhoseTaskIsStoppedEndsAsAbandonedAndTheLevelCanBeAskedAgain) {
+    Serve("#version,7,0,0\n" + Line("one.ab", "first", 1, 12), {{"one_1.ab", "first"}});
+    std::vector<int> results;
+    DLCUpdaterVIP::DownloadDLC(
+        1, nullptr, [&](int r) { results.push_back(r); }, nullptr);
+    StepFrames(1);
+    BaseCoroutineHelper::Instance()->StopAllCoroutines();
+    StepFrames(20, 0.1f);
+    EXPECT_THAT(results, ElementsAre(SWDownloadFile::SWDF_ERROR_EXCEPTION));
+    EXPECT_FALSE(DLCUpdaterVIP::loading());
+    DLCUpdaterVIP::DownloadDLC(
+        1, nullptr, [&](int r) { results.push_back(r); }, nullptr);
+    Testing::RunUntilServed([&] { return results.size() == 2; }, 0.05f);
+    EXPECT_THAT(results, ElementsAre(SWDownloadFile::SWDF_ERROR_EXCEPTION, 0));
+    EXPECT_EQ(DLCUpdaterVIP::GetCurrentDLC(), 1);
 }
 
 TEST_F(OptionalContentTest, UpdateUrlPrefixFollowsTheAddressList) {
