@@ -310,3 +310,40 @@ TEST_F(UIResLoadMgrTest, ScriptsKeepTheAtlasCountsThemselves) {
     ui->InitUISAManager();
     ExpectNothingLeft();
 }
+
+// A dict loaded again while its first load ran was answered by that first load, told of success with no atlas kept,
+// and the first atlas stayed loaded for good.
+TEST_F(UIResLoadMgrTest, ADictLoadedAgainWhileItLoadsAnswersOnceWithTheLatestAtlas) {
+    Script script;
+    script.Run(R"(
+        local atlas = "ArborThemePark/cn/Arbor/UI/Atlas/"
+        cases = {
+            {first = "Items", second = "Frames", sprite = "Thin"},
+            {first = "Items", second = "Items", sprite = "Coin"},
+            {first = "Frames", second = "Items", sprite = "Coin", destroyBetween = true},
+        }
+        for _, case in ipairs(cases) do
+            case.answers = {}
+            case.dict = native.SpriteAtlasDict(true)
+            case.dict:Load(atlas .. case.first .. ".ab", function() table.insert(case.answers, "first") end, nil)
+            if case.destroyBetween then case.dict:Destroy() end
+            case.dict:Load(atlas .. case.second .. ".ab", function(ok, param)
+                table.insert(case.answers, tostring(ok) .. " " .. param)
+            end, "second")
+        end
+        function answered()
+            for _, case in ipairs(cases) do if #case.answers == 0 then return false end end
+            return true
+        end
+    )");
+    RunUntilTrue(script, "answered()");
+    Settle();
+    script.Run(R"(
+        for i, case in ipairs(cases) do
+            check.equal({i, case.answers}, {i, {"true second"}})
+            assert(case.dict:GetSprite(case.sprite), "case " .. i .. " keeps no atlas")
+            case.dict:Destroy()
+        end
+    )");
+    ExpectNothingLeft();
+}
