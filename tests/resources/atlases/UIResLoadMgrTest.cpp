@@ -347,3 +347,27 @@ TEST_F(UIResLoadMgrTest, ADictLoadedAgainWhileItLoadsAnswersOnceWithTheLatestAtl
     )");
     ExpectNothingLeft();
 }
+
+// A helper started twice counted its atlases twice and gave them back once, so they stayed loaded for good, and the
+// handle of its first start was never started.
+TEST_F(UIResLoadMgrTest, ATemplateLoadStartsOnceAndItsAtlasesGoWhenItIsDisposedOf) {
+    Script script;
+    script.Run(R"lua(
+        local UI = native.Brenn.BrennEngine.UI.UIResLoadMgr
+        Helper, events = UI.UISALoadHelper, {}
+        local shop = Helper("Shop", function() table.insert(events, "shop") end, nil,
+                            function() table.insert(events, "disposed") end)
+        handle = shop:StartLoad({"Items", "Frames"})
+        for _, atlases in ipairs {{"Items", "Frames"}, {"Items"}} do
+            local ok, message = pcall(shop.StartLoad, shop, atlases)
+            assert(not ok and message:find("StartLoad came a second time (template 'Shop')", 1, true), message)
+        end
+    )lua");
+    RunUntilTrue(script, "#events == 1");
+    script.Run(R"(
+        handle:Dispose()
+        check.equal(events, {"shop", "disposed"})
+        check.equal(Helper.CheckClearSAs(), 2)
+    )");
+    ExpectNothingLeft();
+}
