@@ -5,20 +5,27 @@
 namespace Vesk {
 
 void SpriteAtlasDict::Load(const std::string& atlasResPath, InnerLoadHandle onSALoaded, Any param) {
+    // An earlier load still under way would answer in place of this one, and the atlas that it brought would stay
+    // loaded for good.
+    if (std::exchange(_isLoading, false))
+        ResManager::Instance()->CancelLoadRes(_resPath, {this, &SpriteAtlasDict::OnLoaded});
     Destroy();
     _resPath = ResManager::Instance()->ResPathVariant(atlasResPath);
     _onSALoaded = std::move(onSALoaded);
+    _isLoading = true;
     ResManager::Instance()->LoadRes(
         LoadParam::DirectNoCacheLoadParam(_resPath, {this, &SpriteAtlasDict::OnLoaded}, std::move(param)));
 }
 
 void SpriteAtlasDict::CancelLoad(const std::string& atlasResPath) {
     _onSALoaded = nullptr;
+    _isLoading = false;
     ResManager::Instance()->CancelLoadRes(atlasResPath, {this, &SpriteAtlasDict::OnLoaded});
 }
 
 void SpriteAtlasDict::OnLoaded(const LoadResult& result) {
     const InnerLoadHandle onSALoaded = std::exchange(_onSALoaded, {});
+    _isLoading = false;
     _item = result.item;
     _sa = _item ? As<SpriteAtlas>(_item->res()) : nullptr;
     if (!_sa || !onSALoaded)

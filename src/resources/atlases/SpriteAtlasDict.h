@@ -32,6 +32,8 @@ private:
     bool _needCache;
     std::string _resPath;
     InnerLoadHandle _onSALoaded;
+    /// A request of this dict waits for its answer, whether or not anyone is still told of it.
+    bool _isLoading = false;
     Ref<ResItem> _item;
     Ref<SpriteAtlas> _sa;
     std::unordered_map<std::string, Ref<Sprite>> _spriteDict;

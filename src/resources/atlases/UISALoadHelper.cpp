@@ -35,10 +35,15 @@ UISALoadHelper::UISALoadHelper(std::string path, LoadUIItem::Success success, Ac
 
 Ref<LoadUIItem> UISALoadHelper::StartLoad(const std::optional<std::vector<std::string>>& saList) {
     ZLogger::Assert(!saList || !saList->empty());
+    // A second start would count the atlases twice, while the template gives them back once, and the handle of the
+    // first start would never be started.
+    if (_isStarted)
+        throw Error(Format("UISALoadHelper.StartLoad came a second time (template '{0}'): a load starts once", _path));
     if (saList && !saList->empty() && (!_uSpriteMgr || !_saRefs))
         throw Error(Format("{0} needs atlases, but InitUISAManager has not been called", _path));
 
     const Ref self(this);
+    _isStarted = true;
     _loadingSANames = saList.value_or(std::vector<std::string>{});
     _saNum = _loadingSANames.size();
     _curSAIdx = 0;

@@ -22,7 +22,8 @@ public:
 
     UISALoadHelper(std::string path, LoadUIItem::Success success, Action fail, Action dispose);
 
-    /// `saList` is none for a template that lists no atlases; an empty list is taken as none.
+    /// `saList` is none for a template that lists no atlases; an empty list is taken as none. Throws when called a
+    /// second time.
     Ref<LoadUIItem> StartLoad(const std::optional<std::vector<std::string>>& saList);
 
     /// The handle calls these, and an atlas load the first. A failed atlas counts as ended.
@@ -69,6 +70,7 @@ private:
     /// Those that this load is counted for.
     std::vector<std::string> _loadingSANames;
     Ref<EngineObject> _uiObj;
+    bool _isStarted = false;
     bool _uiAbandon = false;
     bool _uiLoaded = false;
     bool _allSALoaded = false;

@@ -68,6 +68,10 @@ bool ResItem::DependsOn(const ResItem& other) const {
 }
 
 void ResItem::SetDependedResItems(std::vector<Ref<ResItem>> items) {
+    // The references on the item have been passed on to the dependencies that it holds, and would be given back to
+    // the new ones: the old would keep theirs for good, and the new would be left short.
+    if (!_dependedResItems.empty())
+        throw ArgumentError("A ResItem holds its dependencies already, and they cannot be replaced");
     // Every count walks the dependencies: round a cycle it would never end, and at a missing one it would stop
     // half-way.
     for (const Ref<ResItem>& item : items) {

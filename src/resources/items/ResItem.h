@@ -47,7 +47,7 @@ public:
     void RequestUse();
     void UpdateRequestTime();
 
-    /// Throws for a missing item, and for one that would close a cycle.
+    /// Once. Throws for a missing item, for one that would close a cycle, and when the item holds dependencies already.
     void SetDependedResItems(std::vector<Ref<ResItem>> items);
     NO_SCRIPT bool HasDependencies() const { return !_dependedResItems.empty(); }
 

@@ -13,11 +13,12 @@ namespace Vesk {
 
 namespace {
 
-/// A time that is no number compares false with every clock: a try that stalls would never end, nor would a pause.
-float ANumber(float seconds, float fallback, std::string_view name) {
-    if (!std::isnan(seconds))
+/// A time that is no number compares false with every clock, and an endless one is never reached: a try that stalls
+/// would never end, nor would a pause, and the caller would never hear.
+float AFiniteNumber(float seconds, float fallback, std::string_view name) {
+    if (std::isfinite(seconds))
         return seconds;
-    ZLogger::Error("[SimpleDownloader] {0} must be a number, not NaN: {1} is used", name, fallback);
+    ZLogger::Error("[SimpleDownloader] {0} must be a finite number, not {1}: {2} is used", name, seconds, fallback);
     return fallback;
 }
 
@@ -34,8 +35,8 @@ Routine SimpleDownloader::DownloadFile(std::string url, bool isAppendRandomVer, 
                                        std::optional<Headers> headers) {
     DownloadTries tries{.owner = "SimpleDownloader",
                         .maxTries = MAX_RETRYTIME,
-                        .pauseBetweenTries = ANumber(RETRY_WAITTIME, 0.5f, "RETRY_WAITTIME"),
-                        .stallLimit = ANumber(timeOutLimit, 3, "timeOutLimit")};
+                        .pauseBetweenTries = AFiniteNumber(RETRY_WAITTIME, 0.5f, "RETRY_WAITTIME"),
+                        .stallLimit = AFiniteNumber(timeOutLimit, 3, "timeOutLimit")};
     tries.createRequest = [&] {
         const std::string address = EscapeUri(url) + (isAppendRandomVer ? "?v=" + NewRandomVer() : "");
         Ref<WebRequest> request = form && !isTexture ? WebRequest::Post(address, form) : WebRequest::Get(address);

@@ -310,3 +310,64 @@ TEST_F(UIResLoadMgrTest, ScriptsKeepTheAtlasCountsThemselves) {
     ui->InitUISAManager();
     ExpectNothingLeft();
 }
+
+// A dict loaded again while its first load ran was answered by that first load, told of success with no atlas kept,
+// and the first atlas stayed loaded for good.
+TEST_F(UIResLoadMgrTest, ADictLoadedAgainWhileItLoadsAnswersOnceWithTheLatestAtlas) {
+    Script script;
+    script.Run(R"(
+        local atlas = "ArborThemePark/cn/Arbor/UI/Atlas/"
+        cases = {
+            {first = "Items", second = "Frames", sprite = "Thin"},
+            {first = "Items", second = "Items", sprite = "Coin"},
+            {first = "Frames", second = "Items", sprite = "Coin", destroyBetween = true},
+        }
+        for _, case in ipairs(cases) do
+            case.answers = {}
+            case.dict = native.SpriteAtlasDict(true)
+            case.dict:Load(atlas .. case.first .. ".ab", function() table.insert(case.answers, "first") end, nil)
+            if case.destroyBetween then case.dict:Destroy() end
+            case.dict:Load(atlas .. case.second .. ".ab", function(ok, param)
+                table.insert(case.answers, tostring(ok) .. " " .. param)
+            end, "second")
+        end
+        function answered()
+            for _, case in ipairs(cases) do if #case.answers == 0 then return false end end
+            return true
+        end
+    )");
+    RunUntilTrue(script, "answered()");
+    Settle();
+    script.Run(R"(
+        for i, case in ipairs(cases) do
+            check.equal({i, case.answers}, {i, {"true second"}})
+            assert(case.dict:GetSprite(case.sprite), "case " .. i .. " keeps no atlas")
+            case.dict:Destroy()
+        end
+    )");
+    ExpectNothingLeft();
+}
+
+// A helper started twice counted its atlases twice and gave them back once, so they stayed loaded for good, and the
+// handle of its first start was never started.
+TEST_F(UIResLoadMgrTest, ATemplateLoadStartsOnceAndItsAtlasesGoWhenItIsDisposedOf) {
+    Script script;
+    script.Run(R"lua(
+        local UI = native.Brenn.BrennEngine.UI.UIResLoadMgr
+        Helper, events = UI.UISALoadHelper, {}
+        local shop = Helper("Shop", function() table.insert(events, "shop") end, nil,
+                            function() table.insert(events, "disposed") end)
+        handle = shop:StartLoad({"Items", "Frames"})
+        for _, atlases in ipairs {{"Items", "Frames"}, {"Items"}} do
+            local ok, message = pcall(shop.StartLoad, shop, atlases)
+            assert(not ok and message:find("StartLoad came a second time (template 'Shop')", 1, true), message)
+        end
+    )lua");
+    RunUntilTrue(script, "#events == 1");
+    script.Run(R"(
+        handle:Dispose()
+        check.equal(events, {"shop", "disposed"})
+        check.equal(Helper.CheckClearSAs(), 2)
+    )");
+    ExpectNothingLeft();
+}

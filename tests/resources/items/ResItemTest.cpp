@@ -49,11 +49,13 @@ TEST(ResItemTest, ReleaseDestroyGivesBackEveryReferenceAndThenTheHold) {
     EXPECT_EQ(tree.Counts(), (std::vector{0, 0, 1, 2}));
 }
 
-// A cycle once had the next count recurse until the stack ran out, and a missing item left the counts half-made.
-TEST(ResItemTest, AnItemThatWouldCloseACycleOrIsMissingIsRefusedAndNothingChanges) {
+// A cycle once had the next count recurse until the stack ran out, and a missing item left the counts half-made. An
+// item's dependencies replaced by a script kept the references passed on to them for good.
+TEST(ResItemTest, AnItemThatWouldCloseACycleIsMissingOrReplacesDependenciesIsRefusedAndNothingChanges) {
     Diamond tree;
     const std::vector<std::pair<Ref<ResItem>, std::vector<Ref<ResItem>>>> cases = {
-        {tree.base, {tree.base}}, {tree.base, {tree.top}}, {tree.left, {tree.right, tree.top}}, {tree.base, {nullptr}}};
+        {tree.base, {tree.base}}, {tree.base, {tree.top}},   {tree.left, {tree.right, tree.top}},
+        {tree.base, {nullptr}},   {tree.left, {tree.right}}, {tree.top, {}}};
     for (const auto& [item, dependencies] : cases) {
         EXPECT_THROW(item->SetDependedResItems(dependencies), ArgumentError);
         EXPECT_EQ(tree.Counts(), (std::vector{0, 1, 1, 4}));

@@ -101,17 +101,19 @@ TEST(SimpleDownloaderTest, TriesThreeTimesWithFreshQueriesAndCallsBackOnce) {
     EXPECT_THAT(results, testing::ElementsAre("body", "failed", "failed"));
 }
 
-// A script's time that was NaN once kept a stalled try, or the pause before the next, from ever ending.
-TEST(SimpleDownloaderTest, ATimeThatIsNoNumberStillEndsTheDownload) {
+// A script's time that was NaN or infinite once kept a stalled try, or the pause before the next, from ever ending.
+TEST(SimpleDownloaderTest, ATimeThatIsNoFiniteNumberStillEndsTheDownload) {
     DevServer server;
     const std::string url = server.Serve("list.txt", "body");
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::tuple<float*, const char*, const char*> cases[] = {
-        {&SimpleDownloader::timeOutLimit, "timeOutLimit", "silent"},
-        {&SimpleDownloader::RETRY_WAITTIME, "RETRY_WAITTIME", "404"},
+    const float nan = std::numeric_limits<float>::quiet_NaN(), infinity = std::numeric_limits<float>::infinity();
+    const std::tuple<float*, const char*, const char*, float> cases[] = {
+        {&SimpleDownloader::timeOutLimit, "timeOutLimit", "silent", nan},
+        {&SimpleDownloader::RETRY_WAITTIME, "RETRY_WAITTIME", "404", nan},
+        {&SimpleDownloader::timeOutLimit, "timeOutLimit", "silent", infinity},
+        {&SimpleDownloader::RETRY_WAITTIME, "RETRY_WAITTIME", "404", infinity},
     };
-    for (const auto& [setting, name, fault] : cases) {
-        const float kept = std::exchange(*setting, nan);
+    for (const auto& [setting, name, fault, value] : cases) {
+        const float kept = std::exchange(*setting, value);
         server.SetFault("*", fault);
         const LogCapture log;
         std::vector<bool> results;
@@ -119,7 +121,7 @@ TEST(SimpleDownloaderTest, ATimeThatIsNoNumberStillEndsTheDownload) {
                  true);
         *setting = kept;
         EXPECT_EQ(results, std::vector{false}) << name;
-        EXPECT_EQ(log.Count(Format("{0} must be a number, not NaN", name)), 1) << name;
+        EXPECT_EQ(log.Count(Format("{0} must be a finite number, not {1}", name, value)), 1) << name;
     }
 }
 
