@@ -64,6 +64,11 @@ void LoadHeadMgr::MaskTexLoadSuccessed(Ref<EngineObject> tex) {
         _maskMat->SetTexture("_ETCTex", As<Texture>(tex));
 }
 
+void LoadHeadMgr::RequireResFile() {
+    if (!fileHelper || !netHelper)
+        throw Error("An avatar was requested before LoadHeadMgr.InitResFile");
+}
+
 void LoadHeadMgr::ReleaseMaskMat() {
     if (const Ref<LoadTextureItem> handle = std::exchange(_texItem, nullptr))
         handle->Dispose();
@@ -72,8 +77,7 @@ void LoadHeadMgr::ReleaseMaskMat() {
 
 Ref<LoadHeadTextureItem> LoadHeadMgr::GetHeadTexture(const std::string& fileName,
                                                      LoadHeadTextureItem::Callback successCallback) {
-    if (!fileHelper || !netHelper)
-        throw Error("An avatar was requested before LoadHeadMgr.InitResFile");
+    RequireResFile();
 
     Ref<LoadHeadTextureItem> item = _cache[fileName];
     if (!item) {

@@ -34,6 +34,8 @@ public:
     PROPERTY static Ref<LoadHeadMgr> Instance() { return SharedInstance<LoadHeadMgr>(); }
 
     static void InitResFile();
+    /// Throws unless `InitResFile` has run: every avatar is kept and fetched through the helpers that it makes.
+    static void RequireResFile();
     static void Update();
     /// The folder that the Android side names, or "avatars" in the persistent folder. Sets `LOCAL_IMAGE_DIR`.
     static std::string GetHeadCacheDir();

@@ -8,6 +8,8 @@
 namespace Vesk {
 
 Ref<LoadHeadTextureItem> LoadHeadTextureItem::Create(std::string fileName, Callback successCallback) {
+    // Else the fetch would fail on a missing helper, in words that do not say what is missing.
+    LoadHeadMgr::RequireResFile();
     auto item = New<LoadHeadTextureItem>(std::move(fileName));
     item->DoListenerOrCallback(std::move(successCallback));
     return item;

@@ -47,6 +47,28 @@ protected:
     const Ref<LoadHeadMgr> heads = LoadHeadMgr::Instance();
 };
 
+// A script's own handle made before the helpers failed on a missing object, naming neither the manager nor the call.
+TEST_F(AvatarsTest, AnAvatarAskedForBeforeTheHelpersAreMadeSaysSo) {
+    const std::function<void()> asks[] = {
+        [&] { heads->GetHeadTexture(Upload(1, Png(2)), nullptr); },
+        [&] { LoadHeadTextureItem::Create(Upload(2, Png(2)), nullptr); },
+    };
+    for (const auto& ask : asks) {
+        const Ref<ResFileHelper> files = std::exchange(LoadHeadMgr::fileHelper, nullptr);
+        const Ref<ResNetFileHelper> fetches = std::exchange(LoadHeadMgr::netHelper, nullptr);
+        const ScopeExit restore([&] {
+            LoadHeadMgr::fileHelper = files;
+            LoadHeadMgr::netHelper = fetches;
+        });
+        try {
+            ask();
+            ADD_FAILURE() << "asked without helpers";
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(), "An avatar was requested before LoadHeadMgr.InitResFile");
+        }
+    }
+}
+
 TEST_F(AvatarsTest, CacheNamesTellVersionsApartAndOnlyUploadsHaveOne) {
     const std::string key = server.Url("up/abcdefghijk/123456789012");
     EXPECT_EQ(LoadHeadMgr::GetLocalPath(key + "~118x118.jpg"), "abcdefghijk123456789012.jpg");
