@@ -36,7 +36,7 @@ void TextSelector::ActiveInputField(bool active) {
 }
 
 void TextSelector::OnPointerDown(const Ref<PointerEvent>& event) {
-    timePressStarted = Time::time();
+    timePressStarted = Time::unscaledTime();
     isPointerDown = true;
     longPressTriggered = false;
     if (const Ref<Button> button = bgButton)
@@ -62,7 +62,7 @@ void TextSelector::OnPointerClick(const Ref<PointerEvent>& event) {
 }
 
 void TextSelector::Update() {
-    if (isPointerDown && !longPressTriggered && Time::time() - timePressStarted > durationThreshold)
+    if (isPointerDown && !longPressTriggered && Time::unscaledTime() - timePressStarted > durationThreshold)
         ActiveInputField(true);
 }
 

@@ -17,7 +17,7 @@ public:
     Ref<InputField> field;
     /// Still receives the pointer events, as the text's own button would.
     Ref<Button> bgButton;
-    /// Seconds of game time that make a press long.
+    /// Real seconds that make a press long, so that a screen that pauses the game with a time scale of 0 still selects.
     float durationThreshold = 0.5f;
     bool isPointerDown = false;
     /// Whether this press has enabled the field.

@@ -2,6 +2,7 @@
 
 #include "core/game/TimeHelper.h"
 #include "resources/atlases/UIResLoadMgr.h"
+#include "ui/widgets/FlipBookClock.h"
 
 namespace Vesk {
 
@@ -22,10 +23,9 @@ UIImageAnimationFace::UIImageAnimationFace(Ref<Image> image, const std::string& 
 void UIImageAnimationFace::Update() {
     if (!curImg || !bPlay || spriteList.empty())
         return;
-    checkTime += scaledFlag ? TimeHelper::curDeltaTime() : TimeHelper::curRealDeltaTime();
-    if (checkTime <= FPS_TIME)
+    if (!TakeFlipBookTurn(checkTime, scaledFlag ? TimeHelper::curDeltaTime() : TimeHelper::curRealDeltaTime(),
+                          FPS_TIME))
         return;
-    checkTime -= FPS_TIME;
     // Scripts may have set the index anywhere; one outside the frames counts as past the last.
     int64_t next = int64_t{curIndex} + 1;
     if (next < 0 || next >= std::ssize(spriteList)) {

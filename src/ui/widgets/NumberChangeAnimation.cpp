@@ -31,11 +31,14 @@ void NumberChangeAnimation::SetNum(int number, bool animated) {
     const bool isFirst = lastNum == std::numeric_limits<int>::min();
     newNum = number;
     animTime = 0;
-    isAnim = animated && !isFirst && onceTime > 0;
     deltaNum = static_cast<float>(int64_t(number) - int64_t(lastNum)) / onceTime;
     // Sizes from scripts may lie at the ends of an int, so their difference is taken wider.
     delta2BigSize = toBigTime > 0 ? static_cast<float>(int64_t{maxSize} - minSize) / toBigTime : 0;
     delta2SmallSize = toSmallTime > 0 ? static_cast<float>(int64_t{minSize} - maxSize) / toSmallTime : 0;
+    // A count too short for its rates to be numbers ends at once: in a frame of no time, such as every frame while
+    // the game is paused, an endless rate times 0 gave no number to show, and raised in each of them.
+    const bool hasRates = std::isfinite(deltaNum) && std::isfinite(delta2BigSize) && std::isfinite(delta2SmallSize);
+    isAnim = animated && !isFirst && onceTime > 0 && hasRates;
     if (!isAnim) {
         Show(number, minSize);
         lastNum = number;

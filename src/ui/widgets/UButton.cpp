@@ -82,7 +82,7 @@ void UButton::OnPointerDown(const Ref<PointerEvent>& event) {
     Button::OnPointerDown(event);
     Call(onDown);
     lastPressTime = startPressTime;
-    startPressTime = Time::time();
+    startPressTime = Time::unscaledTime();
     isLongPress = false;
     startPressPoint = Input::pointerPosition();
     allowOnClick = false;
@@ -95,7 +95,7 @@ void UButton::OnPointerUp(const Ref<PointerEvent>& event) {
     // A press that the system cancelled was no tap, as the engine's own click knows.
     if (isLongPress || IsCancelled(event))
         return;
-    if (Time::time() - lastPressTime <= _doubleClickSpacingTime)
+    if (Time::unscaledTime() - lastPressTime <= _doubleClickSpacingTime)
         Call(onDoubleClick);
     else
         allowOnClick = true;
@@ -114,11 +114,12 @@ void UButton::Update() {
     pressed = isPressed();
     if (pressed) {
         Call(onPress);
-        if (!isLongPress && Time::time() - startPressTime > _longPressDuration && IsNearPress()) {
+        if (!isLongPress && Time::unscaledTime() - startPressTime > _longPressDuration && IsNearPress()) {
             isLongPress = true;
             Call(onLongClick);
         }
-    } else if (IsNearPress() && onClick && allowOnClick && Time::time() - startPressTime > _doubleClickSpacingTime) {
+    } else if (IsNearPress() && onClick && allowOnClick &&
+               Time::unscaledTime() - startPressTime > _doubleClickSpacingTime) {
         allowOnClick = false;
         Call(onClick);
     }

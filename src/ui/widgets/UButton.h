@@ -6,7 +6,8 @@ namespace Vesk {
 
 /// A button that also tells a double click, a long press, a held press, the pointer entering and leaving, and its
 /// down and up. A single click is reported once `DoubleClickSpacingTime` has passed since its press without a second
-/// one, and only while the pointer is back within `longClickArea` of where it came down. Times are scaled game time.
+/// one, and only while the pointer is back within `longClickArea` of where it came down. Times are real seconds, so
+/// that the buttons of a screen that pauses the game with a time scale of 0 still click.
 class SCRIPT_CLASS("Brenn.Plugins.UI") UButton final : public Button, public HoverHandler {
 public:
     using VoidDelegate = Delegate<void(Ref<SceneObject>)>;

@@ -23,7 +23,8 @@ void UGoodsButton::OnPointerClick(const Ref<PointerEvent>& event) {
 
 Routine UGoodsButton::CountClicks(Ref<UGoodsButton> self) {
     const CountReset reset{self};
-    co_await WaitSeconds{0.2f};
+    // In real time, or a screen that pauses the game would never hear its clicks.
+    co_await WaitRealSeconds{0.2f};
     // The handler reads the count, which starts from 0 again once the handler is done or has raised.
     if (const Action handler = self->intClickCount > 1 ? self->onDoubleClick : self->onClick)
         handler();

@@ -291,7 +291,9 @@ void UHorizontalPageScroll::Update() {
         return;
     const Ref self(this);
     if (_lerp) {
-        const float factor = std::min(1.0f, Time::deltaTime() * 10);
+        // Real time: a screen that pauses the game sets the time scale to 0, and in game time the glide would stand
+        // between two pages until the game went on, refusing every turn meanwhile.
+        const float factor = std::min(1.0f, Time::unscaledDeltaTime() * 10);
         const float from = ContentX();
         SetContentX(Mathf::LerpUnclamped(from, _lerp_target, factor));
         // Far out, after many pages, a step can be smaller than the float's spacing there and move nothing: the

@@ -4,6 +4,7 @@
 #include "platform/object/Text.h"
 #include "platform/scene/SceneObject.h"
 #include "resources/atlases/UIResLoadMgr.h"
+#include "ui/widgets/FlipBookClock.h"
 
 #include <climits>
 
@@ -70,10 +71,9 @@ void UIImageAnimation::Play() {
 void UIImageAnimation::Update() {
     if (!bPlay || _nameCount <= 0)
         return;
-    checkTime += scaledFlag ? TimeHelper::curDeltaTime() : TimeHelper::curRealDeltaTime();
-    if (checkTime <= _intervalTime)
+    if (!TakeFlipBookTurn(checkTime, scaledFlag ? TimeHelper::curDeltaTime() : TimeHelper::curRealDeltaTime(),
+                          _intervalTime))
         return;
-    checkTime -= _intervalTime;
     // Scripts may have set the index anywhere; one outside the names counts as past the last.
     const int64_t next = int64_t{curIndex} + 1;
     if (next < 0 || next >= _nameCount) {

@@ -1,6 +1,8 @@
 #include "ui_presentation/motion/UIMGTLConfigPlayer.h"
 
 #include "platform/assets/Resources.h"
+#include "platform/object/Console.h"
+#include "platform/object/Format.h"
 #include "platform/scene/SceneManager.h"
 
 namespace Vesk {
@@ -24,8 +26,14 @@ void UIMGTLConfigPlayer::ResetStatus() {
 }
 
 void UIMGTLConfigPlayer::Play(const std::string& path) {
-    if (!configDict.contains(path))
-        configDict[path] = LoadConfig(path);
+    if (!configDict.contains(path)) {
+        // Said once, as the empty result is kept: a path that the content got wrong would otherwise play nothing in
+        // silence.
+        const Ref<UIMGConfig> loaded = LoadConfig(path);
+        if (!loaded)
+            Console::LogError(Format("UIMGTLConfigPlayer => {0} has no config {1}", owner().name(), path));
+        configDict[path] = loaded;
+    }
     if (const Ref<UIMGConfig> config = configDict[path])
         config->Play(targets);
 }

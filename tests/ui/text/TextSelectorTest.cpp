@@ -2,6 +2,7 @@
 
 #include "platform/canvas/InputFieldCaret.h"
 #include "platform/device/Clipboard.h"
+#include "platform/device/Time.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
 #include "ui/text/SpriteTagTextExtensions.h"
@@ -59,6 +60,22 @@ TEST_F(TextSelectorTest, OnlyALongPressEnablesTheFieldOncePerPress) {
     EXPECT_FALSE(field->enabled()) << "a press triggers only once";
     InputFeed::Release(0);
     StepFrames(2);
+}
+
+TEST_F(TextSelectorTest, APressIsLongByRealTimeAtAnyTimeScale) {
+    selector->ChangeText();
+    for (const float scale : {0.0f, 100.0f}) {
+        Time::setTimeScale(scale);
+        Hold({150, 20}, 0.2f);
+        EXPECT_FALSE(selector->field->enabled()) << scale;
+        InputFeed::Press(0, {150, 20});
+        StepFrames(36);
+        EXPECT_TRUE(selector->field->enabled()) << scale;
+        InputFeed::Release(0);
+        StepFrames(2);
+        selector->field->setEnabled(false);
+    }
+    Time::setTimeScale(1);
 }
 
 TEST_F(TextSelectorTest, TheEnabledFieldSelectsAndCopiesButTypingChangesNothing) {

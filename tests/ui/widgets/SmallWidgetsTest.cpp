@@ -1,5 +1,6 @@
 #include "core/game/TimeHelper.h"
 #include "platform/device/Input.h"
+#include "platform/device/Time.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
 #include "ui/widgets/GuidAnim.h"
@@ -89,6 +90,16 @@ TEST(SmallWidgetsTest, NumbersFromAScriptBeyondTheirTypesAreRefusedOrWrap) {
         EXPECT_FLOAT_EQ(count->delta2BigSize, static_cast<float>(big - count->minSize) / count->toBigTime) << big;
         EXPECT_FLOAT_EQ(count->delta2SmallSize, static_cast<float>(count->minSize - big) / count->toSmallTime) << big;
     }
+
+    // So short a count has rates past a float's range, which a frame of no time, as while paused, multiplies by 0.
+    count->SetTimeAndBigFont(1e-38f, 40);
+    count->SetNum(std::numeric_limits<int>::max(), true);
+    Time::setTimeScale(0);
+    const LogCapture log;
+    Frames(2, 0.1f);
+    Time::setTimeScale(1);
+    EXPECT_EQ(log.lines(), std::vector<std::string>());
+    EXPECT_EQ(std::pair(text->text(), text->fontSize()), std::pair(std::string("2147483647"), 30));
 
     const Ref<SceneObject> finger = SceneObject::Create();
     const Ref<GuidAnim> guide = finger->AddComponent<GuidAnim>();

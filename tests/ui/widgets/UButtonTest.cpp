@@ -1,6 +1,7 @@
 #include "ui/widgets/UButton.h"
 
 #include "platform/canvas/Image.h"
+#include "platform/device/Time.h"
 #include "platform/object/Format.h"
 #include "platform/scene/FrameLoop.h"
 #include "support/CanvasFixture.h"
@@ -211,6 +212,34 @@ TEST(UGoodsButtonTest, ADragThatTheFocusLossEndedReportsNothingMoreUntilTheNextB
     InputFeed::Release(0);
     StepFrames(2);
     EXPECT_THAT(events, ElementsAre("begin", "drag 80", "end 80"));
+}
+
+TEST_F(UButtonTest, ClicksDoubleClicksAndLongPressesKeepTheirTimesAtAnyTimeScale) {
+    // A screen that pauses the game sets the time scale to 0, and its buttons must still answer.
+    const Ref<UGoodsButton> slot =
+        AddElement<Image>(root, "Slot", {200, 0, 100, 100})->sceneObject()->AddComponent<UGoodsButton>();
+    slot->onClick = [this] { events.push_back("slot click"); };
+    slot->onDoubleClick = [this] { events.push_back("slot double"); };
+    for (const float scale : {0.0f, 100.0f}) {
+        Time::setTimeScale(scale);
+        events.clear();
+        Tap({50, 50});
+        Wait(0.5f);
+        Tap({50, 50});
+        Tap({50, 50});
+        Wait(0.5f);
+        InputFeed::Press(0, {50, 50});
+        Wait(0.5f);
+        InputFeed::Release(0);
+        Wait(0.5f);
+        Tap({250, 50});
+        Wait(0.5f);
+        Tap({250, 50});
+        Tap({250, 50});
+        Wait(0.5f);
+        EXPECT_THAT(events, ElementsAre("click", "double", "long", "slot click", "slot double")) << scale;
+    }
+    Time::setTimeScale(1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Toggle.h"
 #include "platform/device/InputScript.h"
+#include "platform/device/Time.h"
 #include "platform/object/Format.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
@@ -307,6 +308,23 @@ TEST_F(UHorizontalPageScrollTest, TheCacheKeepsTwoPagesAndMorePagesThanBulletsHi
     const LogCapture log;
     EXPECT_EQ(pager->FindClosestFrom(1000, 0), 0);
     EXPECT_EQ(log.Count("步伐太大"), 1);
+}
+
+TEST_F(UHorizontalPageScrollTest, PagesTurnAtAnyTimeScaleAScriptSets) {
+    // A screen that pauses the game sets the time scale to 0, and its pager must still turn.
+    pager->ResetPage(1, 5);
+    std::vector<int> pages;
+    for (const float scale : {0.0f, 100.0f, 1.0f}) {
+        Time::setTimeScale(scale);
+        pager->NextScreen();
+        StepFrames(120);
+        pages.push_back(pager->curPage());
+        Tap({25, 425});
+        StepFrames(120);
+        pages.push_back(pager->curPage());
+    }
+    Time::setTimeScale(1);
+    EXPECT_THAT(pages, ElementsAre(2, 1, 2, 1, 2, 1));
 }
 
 } // namespace

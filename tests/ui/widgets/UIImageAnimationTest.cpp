@@ -1,11 +1,14 @@
 #include "ui/widgets/UIImageAnimation.h"
 
 #include "core/game/TimeHelper.h"
+#include "platform/device/Time.h"
 #include "support/CanvasFixture.h"
 
 #include <gmock/gmock.h>
 
 #include <climits>
+#include <cmath>
+#include <functional>
 
 namespace Vesk {
 namespace {
@@ -106,6 +109,64 @@ TEST(UIImageAnimationTest, AScreenThatClosesWithoutDisposingLetsGoOfItsAtlas) {
         EngineObject::DestroyImmediate(kept->sceneObject());
         EXPECT_EQ(UIImageAnimation::UsersOf("Icon_Closed"), 0) << c.what;
     }
+}
+
+TEST(UIImageAnimationTest, ALongFrameOrABadIntervalLeavesNoBacklogToRaceThrough) {
+    struct Case {
+        const char* what;
+        bool scaled;
+        std::function<void()> before;
+    };
+    // Frames that refresh the time cache after them, as the game's frame does.
+    const auto frames = [](int count, float seconds) {
+        for (int i = 0; i < count; ++i) {
+            StepFrames(1, seconds);
+            TimeHelper::Update();
+        }
+    };
+    // The interval is shared, so another flip-book's set-up changes it for all.
+    const Ref<UIImageAnimation> other = SceneObject::Create()->AddComponent<UIImageAnimation>();
+    const auto setInterval = [&](float seconds) {
+        other->SetSpritesInfo("Icon_Other", std::vector<std::string>{"a"}, seconds, true);
+    };
+    const Case cases[] = {
+        {"a frame of 30 s in real time", false, [&] { frames(1, 30); }},
+        {"a minute at a time scale of 100", true,
+         [&] {
+             Time::setTimeScale(100);
+             frames(3600, 1.0f / 60);
+             Time::setTimeScale(1);
+         }},
+        {"an interval that was no number", true,
+         [&] {
+             setInterval(std::nanf(""));
+             frames(3, 0.1f);
+         }},
+        {"an interval of 0 for a second", true,
+         [&] {
+             setInterval(0);
+             frames(60, 1.0f / 60);
+         }},
+    };
+    for (const Case& c : cases) {
+        const Ref<UIImageAnimation> animation = SceneObject::Create()->AddComponent<UIImageAnimation>();
+        animation->SetSpritesInfo("Icon_Hitch", "frame{0}", 4, 0.25f, true);
+        animation->SetTimeScaleFlag(c.scaled);
+        frames(1, 0.01f);
+        c.before();
+        setInterval(0.25f);
+        int turns = 0;
+        for (int i = 0; i < 20; ++i) {
+            const int index = animation->curIndex;
+            frames(1, 0.02f);
+            turns += animation->curIndex != index;
+        }
+        EXPECT_LE(turns, 2) << c.what << ": 0.4 s shows at most two names";
+        EXPECT_GE(turns, 1) << c.what;
+        animation->Dispose();
+        EngineObject::DestroyImmediate(animation->sceneObject());
+    }
+    other->Dispose();
 }
 
 } // namespace

@@ -138,12 +138,17 @@ TEST_F(MotionGraphics, BadIndexesAndTargetsWithoutTheirPartsAreLogged) {
     New<UIMGConfigChgSprite>()->Play({{"arm", arm}});
     clipPlayer->clipName = "Missing";
     clipPlayer->SkipAniStatus(false);
-    EXPECT_EQ(log.lines(),
-              (std::vector<std::string>{
-                  "UIMGConfigContent => Play(), index: 3 no in targetDict",
-                  "UIMGConfig => Stop(): index: 5 is out of range", "UIMGConfig => Skip(): config[3] is null",
-                  "UIMGConfig => the target Face has no CanvasGroup", "UIMGConfig => the target Face has no Image",
-                  "UIMGConfig => the target Arm has no Image", "UIMGActiveAnimation => Arm has no clip Missing"}));
+    const auto pathPlayer = card->AddComponent<UIMGTLConfigPlayer>();
+    for (const char* path : {"Missing", "Slide", "Missing"})
+        pathPlayer->Play(path);
+    EXPECT_EQ(
+        log.lines(),
+        (std::vector<std::string>{
+            "UIMGConfigContent => Play(), index: 3 no in targetDict", "UIMGConfig => Stop(): index: 5 is out of range",
+            "UIMGConfig => Skip(): config[3] is null", "UIMGConfig => the target Face has no CanvasGroup",
+            "UIMGConfig => the target Face has no Image", "UIMGConfig => the target Arm has no Image",
+            "UIMGActiveAnimation => Arm has no clip Missing", "UIMGTLConfigPlayer => Card(Clone) has no config Missing",
+            "UIMGTLConfigPlayer => Card(Clone) has no config Slide"}));
 }
 
 TEST_F(MotionGraphics, RelativeMovesWriteIntoTheAsset) {
