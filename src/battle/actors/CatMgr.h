@@ -23,8 +23,8 @@ class SceneObject;
 
 /// The actor factory. It hands out actors, their drivers and spawn descriptors, and takes them back, each kind from a
 /// first-in first-out free list; a new one is made only when that list is empty. Live actors' objects hang under
-/// `catPool`. The order of the lists is part of the battle's state: a recycled walking actor's agent starts from where
-/// the actor last stood.
+/// `catPool`. Peers' lists differ with what each played before, so which spare a spawn gets must not reach the battle:
+/// a recycled actor's logic starts as a new one's does.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") CatMgr final : public Object {
 public:
     /// Makes the factory and its root under "keepme".
