@@ -5,7 +5,7 @@
 #include "world/pool/FreeList.h"
 
 #include <array>
-#include <unordered_set>
+#include <vector>
 
 namespace Vesk {
 
@@ -69,8 +69,9 @@ private:
     // Each spare is queued once: scripts may give one back twice, and it would then be handed out twice.
     FreeList<Fish> _fish;
     std::array<FreeList<Cat>, 3> _cats;
-    /// Handed out and not yet given back.
-    std::unordered_set<Ref<Cat>> _live;
+    /// Handed out and not yet given back, in the order of spawning: `Destroy` gives them back in it, and each tells
+    /// the battle trace. A set keyed by address would give that order by where the actors lie in memory.
+    std::vector<Ref<Cat>> _live;
     FreeList<AvatarLeg> _avatarLegs;
     FreeList<AnimLeg> _animLegs;
     FreeList<MoveLeg> _moveLegs;

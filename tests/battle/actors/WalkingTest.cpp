@@ -234,6 +234,31 @@ TEST_F(WalkingTest, ASpawnsAgentStartsTheSameWhetherTheActorIsNewOrRecycled) {
     again->Del();
 }
 
+TEST_F(WalkingTest, DestroyingTheFactoryGivesActorsBackInTheOrderTheyCameOut) {
+    const Ref<PathFinder> finder = PathFinder::Instance();
+    finder->SetGridMap(PathFinder::Grids{Testing::OpenGrid({40, 40})});
+    const ScopeExit clear([&] { finder->SetGridMap(std::nullopt); });
+    std::vector<std::string> spawned{"( 0.0000, 0.0000, 0.0000)"}, heard;
+    lion->setPathLayer(0);
+    for (int i = 1; i < 24; ++i) {
+        const Ref<Cat> actor = factory->GenCat(1);
+        As<Lion>(actor)->setPathLayer(0);
+        actor->PosTo({1 + i % 6, 0, 1 + i / 6});
+        spawned.push_back(actor->lpos().ToString());
+    }
+    BattleTrace::zhan_log_func = [&](const std::vector<std::string>& texts) {
+        if (texts[0] == "RemoveJPSAgent " && texts[1] == "0")
+            heard.push_back(texts[2]);
+    };
+    const ScopeExit quiet([] { BattleTrace::zhan_log_func = {}; });
+    factory->Destroy();
+    // Each leaves the movement grid and then the search grid, always as the first of those left.
+    std::vector<std::string> expected;
+    for (const std::string& pos : spawned)
+        expected.insert(expected.end(), {pos, pos});
+    EXPECT_EQ(heard, expected);
+}
+
 class JumpTest : public WalkingTest {
 protected:
     const Ref<Lynx> lynx = As<Lynx>(factory->GenCat(2));
