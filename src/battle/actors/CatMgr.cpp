@@ -28,7 +28,7 @@ void CatMgr::Destroy() {
     const Ref self(this);
     if (_root)
         DestroyImmediate(_root);
-    for (const Ref<Cat>& cat : std::vector(_live.begin(), _live.end()))
+    for (const Ref<Cat>& cat : std::vector(_live))
         cat->Del();
     _live.clear();
     _fish.clear();
@@ -64,13 +64,13 @@ Ref<Cat> CatMgr::GenCat(uint8_t catType) {
     if (!cat)
         cat = catType == 2 ? Ref<Cat>(New<Lynx>()) : catType == 1 ? Ref<Cat>(New<Lion>()) : New<Cat>();
     cat->SetInfo();
-    _live.insert(cat);
+    _live.push_back(cat);
     return cat;
 }
 
 void CatMgr::RecycleCAT(const Ref<Cat>& cat) {
     // Given back twice, the actor would be handed out twice.
-    if (_live.erase(cat) == 0)
+    if (!RemoveFirst(_live, cat))
         return;
     At(_cats, cat->GetCatType()).Give(cat);
 }

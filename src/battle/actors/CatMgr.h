@@ -5,7 +5,7 @@
 #include "world/pool/FreeList.h"
 
 #include <array>
-#include <unordered_set>
+#include <vector>
 
 namespace Vesk {
 
@@ -23,8 +23,8 @@ class SceneObject;
 
 /// The actor factory. It hands out actors, their drivers and spawn descriptors, and takes them back, each kind from a
 /// first-in first-out free list; a new one is made only when that list is empty. Live actors' objects hang under
-/// `catPool`. The order of the lists is part of the battle's state: a recycled walking actor's agent starts from where
-/// the actor last stood.
+/// `catPool`. Peers' lists differ with what each played before, so which spare a spawn gets must not reach the battle:
+/// a recycled actor's logic starts as a new one's does.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") CatMgr final : public Object {
 public:
     /// Makes the factory and its root under "keepme".
@@ -69,8 +69,9 @@ private:
     // Each spare is queued once: scripts may give one back twice, and it would then be handed out twice.
     FreeList<Fish> _fish;
     std::array<FreeList<Cat>, 3> _cats;
-    /// Handed out and not yet given back.
-    std::unordered_set<Ref<Cat>> _live;
+    /// Handed out and not yet given back, in the order of spawning: `Destroy` gives them back in it, and each tells
+    /// the battle trace. A set keyed by address would give that order by where the actors lie in memory.
+    std::vector<Ref<Cat>> _live;
     FreeList<AvatarLeg> _avatarLegs;
     FreeList<AnimLeg> _animLegs;
     FreeList<MoveLeg> _moveLegs;

@@ -41,7 +41,12 @@ Ref<Cat> Lion::SetInfo() {
     _agent->setOriginRadius(radius() * _agentScale);
     _num = 4;
     updateMoveShow = true;
-    return Cat::SetInfo();
+    Ref<Cat> self = Cat::SetInfo();
+    // The agent took the place and heading of the actor's last spawn. Peers whose pools were used differently would
+    // stamp, trace and push with different agents, so it starts where the reset actor stands. It is on no grid yet.
+    _agent->setPos(lpos());
+    _agent->setDir(ldir());
+    return self;
 }
 
 void Lion::RefreshAgentRadius() {

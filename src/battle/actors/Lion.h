@@ -21,7 +21,7 @@ class SCRIPT_CLASS("Brenn.BrennEngine.Base") Lion final : public Cat, public IAg
 public:
     VESK_SLAB_ALLOCATED(Lion)
 
-    /// Takes new drivers and a new agent, which starts where the actor last stood, then resets the base.
+    /// Takes new drivers and a new agent, resets the base, and puts the agent where the reset actor stands.
     PATCHABLE Ref<Cat> SetInfo() override;
     uint8_t GetCatType() const override { return 1; }
 

@@ -331,7 +331,10 @@ bool JPSAgent::GetWalkableGrid(DetVector3 pos, int& x, int& y, DetNumber range) 
     if (!fence->IsWall(x, y))
         return true;
 
-    const int reach = std::clamp(DetNumber::Floor(range * JPSMgr::scale), -1, fence->width() + fence->height());
+    // Compared before it is floored: a range of 2^31 cells or more would wrap to a square of none.
+    const DetNumber cells = range * JPSMgr::scale;
+    const int most = fence->width() + fence->height();
+    const int reach = cells < DetNumber::zero() ? -1 : cells >= DetNumber(most) ? most : DetNumber::Floor(cells);
     const CellRect square = CellRect{{x - reach, y - reach}, {x + reach, y + reach}}.ClippedTo(fence->extent());
     for (int column = square.low.x; column <= square.high.x; ++column)
         for (int row = square.low.y; row <= square.high.y; ++row)

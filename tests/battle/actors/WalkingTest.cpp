@@ -2,8 +2,12 @@
 #include "battle/actors/JumpLeg.h"
 #include "battle/actors/Lion.h"
 #include "battle/actors/Lynx.h"
+#include "pathfinding/GridMaps.h"
+#include "pathfinding/crowd/BattleTrace.h"
 #include "pathfinding/crowd/JPSAgent.h"
 #include "pathfinding/grid/JPSDefine.h"
+#include "pathfinding/navmesh/PathFinder.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/SceneObject.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
@@ -196,13 +200,63 @@ TEST_F(WalkingTest, AShiftIgnoresTheSpeedAndOneOfTimeZeroEndsAtOnce) {
     EXPECT_TRUE(done);
 }
 
-TEST_F(WalkingTest, ANewSpawnStartsItsAgentWhereTheOldOneStood) {
-    lion->PosTo({5, 0, 5});
+TEST_F(WalkingTest, ASpawnsAgentStartsTheSameWhetherTheActorIsNewOrRecycled) {
+    const Ref<PathFinder> finder = PathFinder::Instance();
+    finder->SetGridMap(PathFinder::Grids{Testing::OpenGrid({40, 40})});
+    const ScopeExit clear([&] { finder->SetGridMap(std::nullopt); });
+    std::vector<std::string> heard;
+    BattleTrace::zhan_log_func = [&](const std::vector<std::string>& texts) {
+        heard.insert(heard.end(), texts.begin(), texts.end());
+    };
+    const ScopeExit quiet([] { BattleTrace::zhan_log_func = {}; });
+    // How a script brings a spawn onto the field, and what the battle then knows of its agent.
+    const auto spawn = [&](const Ref<Lion>& actor) {
+        heard.clear();
+        const DetVector3 before = actor->agent()->pos(), facing = actor->agent()->dir();
+        actor->setPathLayer(0);
+        actor->PosTo({3, 0, 3});
+        return std::tuple(before, facing, heard, actor->agent()->dir());
+    };
+    const auto fresh = spawn(lion);
+    lion->MoveTo({9, 0, 7}, {});
+    for (int tick = 0; tick < 10; ++tick) {
+        finder->UpdateFrame(tick);
+        lion->Update();
+    }
+    ASSERT_NE(lion->lpos(), DetVector3(3, 0, 3));
     lion->Del();
+    // The next battle, on a map of its own.
+    finder->SetGridMap(PathFinder::Grids{Testing::OpenGrid({40, 40})});
     const Ref<Lion> again = As<Lion>(factory->GenCat(1));
     ASSERT_EQ(again, lion);
     EXPECT_EQ(again->lpos(), DetVector3(0, 0, 0));
-    EXPECT_EQ(again->agent()->pos(), DetVector3(5, 0, 5));
+    EXPECT_EQ(spawn(again), fresh) << "peers whose pools were used differently must hear and hold the same";
+    again->Del();
+}
+
+TEST_F(WalkingTest, DestroyingTheFactoryGivesActorsBackInTheOrderTheyCameOut) {
+    const Ref<PathFinder> finder = PathFinder::Instance();
+    finder->SetGridMap(PathFinder::Grids{Testing::OpenGrid({40, 40})});
+    const ScopeExit clear([&] { finder->SetGridMap(std::nullopt); });
+    std::vector<std::string> spawned{"( 0.0000, 0.0000, 0.0000)"}, heard;
+    lion->setPathLayer(0);
+    for (int i = 1; i < 24; ++i) {
+        const Ref<Cat> actor = factory->GenCat(1);
+        As<Lion>(actor)->setPathLayer(0);
+        actor->PosTo({1 + i % 6, 0, 1 + i / 6});
+        spawned.push_back(actor->lpos().ToString());
+    }
+    BattleTrace::zhan_log_func = [&](const std::vector<std::string>& texts) {
+        if (texts[0] == "RemoveJPSAgent " && texts[1] == "0")
+            heard.push_back(texts[2]);
+    };
+    const ScopeExit quiet([] { BattleTrace::zhan_log_func = {}; });
+    factory->Destroy();
+    // Each leaves the movement grid and then the search grid, always as the first of those left.
+    std::vector<std::string> expected;
+    for (const std::string& pos : spawned)
+        expected.insert(expected.end(), {pos, pos});
+    EXPECT_EQ(heard, expected);
 }
 
 class JumpTest : public WalkingTest {

@@ -41,6 +41,27 @@ TEST(CrowdTest, AnAgentWalksAroundAWallAndStopsNearItsDestination) {
     }
 }
 
+TEST(CrowdTest, TheSquareAroundAWallCellReachesAsFarAsItsRangeWhateverTheRange) {
+    Battlefield field(DrawnGrid({"....", ".##.", ".##.", "...."}));
+    JPSAgent& agent = field.Spawn(field.grid->GridToVec(0, 0));
+    const DetVector3 wall = field.grid->GridToVec(1, 1);
+    const int64_t farCells = int64_t{1} << 31, wrapsToNone = int64_t{1} << 32;
+    struct Case {
+        DetNumber range;
+        bool found;
+        Cell cell;
+    };
+    // A cell is a quarter of a unit. The last two ranges cover 2^31 and 2^32 cells, past what 32 bits hold.
+    for (const auto& [range, found, cell] :
+         {Case{DetNumber(1, 4), true, {0, 0}}, Case{DetNumber::zero(), false, {1, 1}},
+          Case{-DetNumber(wrapsToNone / 4), false, {1, 1}}, Case{DetNumber(farCells / 4), true, {0, 0}},
+          Case{DetNumber(wrapsToNone / 4), true, {0, 0}}}) {
+        int x = -1, y = -1;
+        EXPECT_EQ(agent.GetWalkableGrid(wall, x, y, range), found) << range.ToString();
+        EXPECT_EQ((Cell{x, y}), cell) << range.ToString();
+    }
+}
+
 TEST(CrowdTest, FollowingByTicksStopsShortOfTheLastWaypoint) {
     Battlefield field(Yard());
     JPSAgent& agent = field.Spawn(Spot(500, 500), DetNumber::half(), DetNumber(1));
