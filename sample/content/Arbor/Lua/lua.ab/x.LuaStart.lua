@@ -137,8 +137,9 @@ function Update(time, unscaledTime, delta, unscaledDelta)
                 if battle.over and not wasOver then stages.reach("battle", 2) end
             end
         end
-        hero.show(delta, battle.center())
-        battle.show(delta)
+        -- The actors' frame step is measured in ticks.
+        hero.show(delta / TICK, battle.center())
+        battle.show(delta / TICK)
         hud.update()
         menus.update(time)
     end
