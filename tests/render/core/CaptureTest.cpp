@@ -170,6 +170,29 @@ TEST_F(CaptureTest, ACaptureCleanedUpBeforeItsAnswerIsReportedAsNotTaken) {
         }
 }
 
+// With no pipeline running nothing can be captured, and the caller hears so a frame later rather than whenever the
+// pipeline is next switched on; so does one whose request was still waiting when the pipeline went off.
+TEST_F(CaptureTest, ARequestWhileThePipelineIsOffIsAnsweredAsNotTaken) {
+    for (const bool askedBeforeOff : {false, true}) {
+        SCOPED_TRACE(askedBeforeOff);
+        results.clear();
+        if (askedBeforeOff)
+            Manager()->SetCaptureTexConfig(0.5f, Count(), false, 0, 1, -1);
+        pipeline->setEnabled(false);
+        if (!askedBeforeOff)
+            Manager()->SetCaptureTexConfig(0.5f, Count(), false, 0, 1, -1);
+        EXPECT_TRUE(results.empty());
+        StepFrames(2);
+        EXPECT_EQ(results, std::vector{false});
+
+        // Switched on again, the pipeline takes no capture that nobody asks for, and answers nobody twice.
+        pipeline->setEnabled(true);
+        StepFrames(3);
+        EXPECT_EQ(results, std::vector{false});
+        EXPECT_FALSE(Manager()->GetCaptureTex());
+    }
+}
+
 TEST_F(CaptureTest, EveryRequestIsAnsweredOnceAsTwoRequestsOverlap) {
     // The frames stepped between the first request and the second: none, so that the second replaces the first, or
     // one, so that it comes while the first is being taken.
