@@ -6,6 +6,7 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/math/Mathf.h"
 #include "platform/scene/SceneObject.h"
+#include "render/vfx/ContentKeys.h"
 
 #include <cmath>
 
@@ -41,6 +42,10 @@ void SimpleAnimate::Update() {
         _tm->setLocalPosition(offset + _origPos);
     else
         _tm->setLocalScale(offset + _origScale);
+}
+
+void SimpleTwinkle::OnFieldsLoaded() {
+    SortContentKeys(*this, "aniCurve", aniCurve.get());
 }
 
 void SimpleTwinkle::Start() {

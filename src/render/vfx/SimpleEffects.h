@@ -50,6 +50,7 @@ public:
     NO_SCRIPT void OnBecameInvisible() override { setEnabled(false); }
 
 private:
+    void OnFieldsLoaded() override;
     void Start() override;
     void Update() override;
 
