@@ -279,10 +279,16 @@ void RenderCameraManager::AnswerWhileOff() {
         return;
     AsyncOperation::Defer([self = Ref(this)] {
         self->_isOffAnswerDue = false;
-        // A pipeline switched on since takes the request up itself.
-        const Ref<UltraRenderPipeline> pipeline = UltraRenderPipeline::instance();
-        if (self->_enabled || (pipeline && pipeline->isActiveAndEnabled()))
+        if (!self->_needCapture && !self->_onCapture && self->_supersededCallBacks.empty())
             return;
+        // A pipeline that laid the stack out in the last frame, or is switched on, may still take the request up or
+        // answer it; this looks again a frame later.
+        const Ref<UltraRenderPipeline> pipeline = UltraRenderPipeline::instance();
+        if (self->_enabled || self->_stackFrame >= Time::frameCount() - 1 ||
+            (pipeline && pipeline->isActiveAndEnabled()))
+            return self->AnswerWhileOff();
+        if (self->_onCapture)
+            self->FinishCapture();
         if (std::exchange(self->_needCapture, false) && self->_afterCaptureCallBack)
             self->_supersededCallBacks.push_back(std::move(self->_afterCaptureCallBack));
         self->_afterCaptureCallBack = nullptr;

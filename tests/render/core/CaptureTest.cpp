@@ -170,16 +170,19 @@ TEST_F(CaptureTest, ACaptureCleanedUpBeforeItsAnswerIsReportedAsNotTaken) {
         }
 }
 
-// With no pipeline running nothing can be captured, and the caller hears so a frame later rather than whenever the
-// pipeline is next switched on; so does one whose request was still waiting when the pipeline went off.
-TEST_F(CaptureTest, ARequestWhileThePipelineIsOffIsAnsweredAsNotTaken) {
-    for (const bool askedBeforeOff : {false, true}) {
-        SCOPED_TRACE(askedBeforeOff);
+// With no pipeline running nothing can be captured, and the caller hears so within two frames rather than whenever
+// the pipeline is next switched on: one that asks while it is off, one whose request was still waiting when it went
+// off, and one whose capture was taken but not yet answered.
+TEST_F(CaptureTest, ARequestThatNoPipelineIsLeftToAnswerIsAnsweredAsNotTaken) {
+    for (const int framesBeforeOff : {-1, 0, 1}) {
+        SCOPED_TRACE(framesBeforeOff);
         results.clear();
-        if (askedBeforeOff)
+        if (framesBeforeOff >= 0) {
             Manager()->SetCaptureTexConfig(0.5f, Count(), false, 0, 1, -1);
+            StepFrames(framesBeforeOff);
+        }
         pipeline->setEnabled(false);
-        if (!askedBeforeOff)
+        if (framesBeforeOff < 0)
             Manager()->SetCaptureTexConfig(0.5f, Count(), false, 0, 1, -1);
         EXPECT_TRUE(results.empty());
         StepFrames(2);
@@ -190,6 +193,7 @@ TEST_F(CaptureTest, ARequestWhileThePipelineIsOffIsAnsweredAsNotTaken) {
         StepFrames(3);
         EXPECT_EQ(results, std::vector{false});
         EXPECT_FALSE(Manager()->GetCaptureTex());
+        EXPECT_EQ(camera->targetTexture()->width(), 32);
     }
 }
 
