@@ -52,6 +52,13 @@ int AnimationCurve::AddKey(Keyframe key) {
     return index;
 }
 
+bool AnimationCurve::SortKeys() {
+    if (std::ranges::is_sorted(keys, {}, &Keyframe::time))
+        return false;
+    std::ranges::stable_sort(keys, {}, &Keyframe::time);
+    return true;
+}
+
 float AnimationCurve::Wrap(float time) const {
     const float start = keys.front().time;
     const float span = keys.back().time - start;

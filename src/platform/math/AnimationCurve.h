@@ -39,6 +39,9 @@ public:
 
     /// Gives the new key's index, or -1 when there is a key at that time already.
     int AddKey(Keyframe key);
+    /// Puts keys that were filled in out of order, as content may list them, in the order of their times; keys of one
+    /// time keep their order. Gives whether any were out of order.
+    NO_SCRIPT bool SortKeys();
 
     PROPERTY int length() const { return static_cast<int>(keys.size()); }
 

@@ -1,5 +1,7 @@
 #include "platform/math/Gradient.h"
 
+#include <algorithm>
+
 namespace Vesk {
 namespace {
 
@@ -13,7 +15,20 @@ Value Sample(const std::vector<Key>& keys, Value Key::*value, float time, Value 
     return from.*value + (to.*value - from.*value) * Mathf::InverseLerp(from.time, to.time, time);
 }
 
+template <class Key>
+bool Sort(std::vector<Key>& keys) {
+    if (std::ranges::is_sorted(keys, {}, &Key::time))
+        return false;
+    std::ranges::stable_sort(keys, {}, &Key::time);
+    return true;
+}
+
 } // namespace
+
+bool Gradient::SortKeys() {
+    const bool colorsWereOut = Sort(colorKeys);
+    return Sort(alphaKeys) || colorsWereOut;
+}
 
 Color Gradient::Evaluate(float time) const {
     return Sample(colorKeys, &GradientColorKey::color, time, Color::white())

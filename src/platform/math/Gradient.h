@@ -22,6 +22,9 @@ struct SCRIPT_CLASS("Stage") GradientAlphaKey {
 class SCRIPT_CLASS("Stage") Gradient : public Record {
 public:
     Color Evaluate(float time) const;
+    /// Puts keys that were filled in out of order, as content may list them, in the order of their times; keys of one
+    /// time keep their order. Gives whether any were out of order.
+    NO_SCRIPT bool SortKeys();
 
     std::vector<GradientColorKey> colorKeys;
     std::vector<GradientAlphaKey> alphaKeys;

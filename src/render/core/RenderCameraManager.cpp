@@ -5,7 +5,9 @@
 #include "platform/math/Mathf.h"
 #include "platform/object/Console.h"
 #include "platform/object/Format.h"
+#include "platform/tasks/AsyncOperation.h"
 #include "render/core/LumoUniforms.h"
+#include "render/core/UltraRenderPipeline.h"
 #include "render/core/UltraRuntimeUtilities.h"
 
 namespace Vesk {
@@ -57,6 +59,7 @@ void RenderCameraManager::OnDisable() {
         _ultraRPContext->ultraRenderTargetHandle->ReleaseTemporary();
     CleanCapture();
     Shader::DisableKeyword(DepthKeyword);
+    AnswerWhileOff();
 }
 
 void RenderCameraManager::Register(const Ref<UltraCameraData>& data) {
@@ -127,6 +130,8 @@ void RenderCameraManager::SetCaptureTexConfig(float captureScale, CaptureCallbac
     if (std::exchange(_needCapture, true) && _afterCaptureCallBack)
         _supersededCallBacks.push_back(std::move(_afterCaptureCallBack));
     _afterCaptureCallBack = std::move(afterCaptureCallBack);
+    if (!_enabled)
+        AnswerWhileOff();
 }
 
 void RenderCameraManager::CleanCapture() {
@@ -265,6 +270,31 @@ void RenderCameraManager::FinishCapture() {
     if (callback)
         Guarded([&] { callback(recorded); });
     _lastActiveIsCapture = true;
+}
+
+void RenderCameraManager::AnswerWhileOff() {
+    // Only the layout of the stack answers requests, and without a pipeline there is none: the caller would hear
+    // nothing until a pipeline is switched on again, and then of a picture taken long after it asked.
+    if (std::exchange(_isOffAnswerDue, true))
+        return;
+    AsyncOperation::Defer([self = Ref(this)] {
+        self->_isOffAnswerDue = false;
+        if (!self->_needCapture && !self->_onCapture && self->_supersededCallBacks.empty())
+            return;
+        // A pipeline that laid the stack out in the last frame, or is switched on, may still take the request up or
+        // answer it; this looks again a frame later.
+        const Ref<UltraRenderPipeline> pipeline = UltraRenderPipeline::instance();
+        if (self->_enabled || self->_stackFrame >= Time::frameCount() - 1 ||
+            (pipeline && pipeline->isActiveAndEnabled()))
+            return self->AnswerWhileOff();
+        if (self->_onCapture)
+            self->FinishCapture();
+        if (std::exchange(self->_needCapture, false) && self->_afterCaptureCallBack)
+            self->_supersededCallBacks.push_back(std::move(self->_afterCaptureCallBack));
+        self->_afterCaptureCallBack = nullptr;
+        for (const CaptureCallback& unanswered : std::exchange(self->_supersededCallBacks, {}))
+            Guarded([&] { unanswered(false); });
+    });
 }
 
 void RenderCameraManager::StartCapture(const UltraRenderPipelineContext& context) {

@@ -75,6 +75,8 @@ private:
     void RefreshCameras(const UltraRenderPipelineContext& context);
     void PrepareMain(const UltraRenderPipelineContext& context, UltraCameraData& main, int renderingCount);
     void FinishCapture();
+    /// Has the requests that no pipeline is left to take told, early in the next frame, that nothing was captured.
+    void AnswerWhileOff();
     void StartCapture(const UltraRenderPipelineContext& context);
     void RebuildSharedTarget(UltraRenderPipelineContext& context);
     void Bind(UltraCameraData& data, const UltraRenderPipelineContext& context, bool isInPipeline, bool rebuilt);
@@ -92,6 +94,8 @@ private:
     bool _lastActiveIsCapture = false;
     /// Whether the capturing frame had a camera to capture.
     bool _captureRecorded = false;
+    /// Whether an answer to the requests made while no pipeline runs is already due.
+    bool _isOffAnswerDue = false;
     /// The frame of the last layout of the stack.
     int _stackFrame = -1;
     std::array<CaptureBlurLevel, 16> _pyramid{};

@@ -40,8 +40,7 @@ void UltraSpline::Cache(int frame) {
             _internalLoopingCurve = New<AnimationCurve>();
         std::vector<Keyframe>& keys = _internalLoopingCurve->keys;
         keys.assign(curve->keys.begin(), curve->keys.end());
-        if (_keysOutOfOrder)
-            std::ranges::stable_sort(keys, {}, &Keyframe::time);
+        _internalLoopingCurve->SortKeys();
         _internalLoopingCurve->preWrapMode = wraps ? WrapMode::ClampForever : curve->preWrapMode;
         _internalLoopingCurve->postWrapMode = wraps ? WrapMode::ClampForever : curve->postWrapMode;
         if (wraps) {

@@ -1,5 +1,6 @@
 #include "render/vfx/LineLaser.h"
 
+#include "core/logging/ZLogger.h"
 #include "platform/device/Random.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/Material.h"
@@ -104,6 +105,13 @@ void LineLaser::Update() {
     // Without a material there is nothing to scroll and nothing was set up.
     if (!_laserMaterial)
         return;
+    // Content may give the type as a number that names none.
+    if (type != LaserType::Default && type != LaserType::Lighting && type != LaserType::Bezier) {
+        if (!std::exchange(_isTypeReported, true))
+            ZLogger::Error("{0} draws a beam of type {1}, which does not exist, and shows none", ToString(), int(type));
+        _laser->setEnabled(false);
+        return;
+    }
     if (!_laser->enabled())
         _laser->setEnabled(true);
     _curTime = isNeedMove ? _curTime + Time::deltaTime() : 0;

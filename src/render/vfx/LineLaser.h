@@ -67,6 +67,8 @@ private:
     float _curTime = 0;
     bool _hasNoisePro = false;
     bool _hasMaskPro = false;
+    /// Whether a type that does not exist has been logged.
+    bool _isTypeReported = false;
 };
 
 } // namespace Vesk

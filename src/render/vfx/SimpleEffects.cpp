@@ -1,11 +1,13 @@
 #include "render/vfx/SimpleEffects.h"
 
 #include "core/logging/BaseLogger.h"
+#include "core/logging/ZLogger.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/math/Mathf.h"
 #include "platform/scene/SceneObject.h"
+#include "render/vfx/ContentKeys.h"
 
 #include <cmath>
 
@@ -22,6 +24,14 @@ void SimpleAnimate::Start() {
 void SimpleAnimate::Update() {
     if (!_tm || _tm->IsDestroyed())
         return;
+    // Content may give the type as a number that names none, which would otherwise scale the object.
+    if (animType != SimpleAnimateType::TRANSLATION && animType != SimpleAnimateType::SCALE &&
+        animType != SimpleAnimateType::ROTATION) {
+        if (!std::exchange(_isTypeReported, true))
+            ZLogger::Error("{0} animates by type {1}, which does not exist, and moves nothing", ToString(),
+                           int(animType));
+        return;
+    }
     const float step = unscaleFlag ? Time::unscaledDeltaTime() : Time::deltaTime();
     if (animType == SimpleAnimateType::ROTATION) {
         _tm->setLocalRotation(_tm->localRotation() * Quaternion::Euler(speed * step));
@@ -41,6 +51,10 @@ void SimpleAnimate::Update() {
         _tm->setLocalPosition(offset + _origPos);
     else
         _tm->setLocalScale(offset + _origScale);
+}
+
+void SimpleTwinkle::OnFieldsLoaded() {
+    SortContentKeys(*this, "aniCurve", aniCurve.get());
 }
 
 void SimpleTwinkle::Start() {

@@ -33,6 +33,8 @@ private:
     float _curCycleTime = 0;
     Vector3 _origScale = Vector3::one();
     Vector3 _origPos;
+    /// Whether a type that does not exist has been logged.
+    bool _isTypeReported = false;
 };
 
 /// Fades the alpha of a material colour, or of every vertex colour, along a curve, at most every `updateTime` seconds.
@@ -50,6 +52,7 @@ public:
     NO_SCRIPT void OnBecameInvisible() override { setEnabled(false); }
 
 private:
+    void OnFieldsLoaded() override;
     void Start() override;
     void Update() override;
 

@@ -6,6 +6,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/object/Format.h"
+#include "render/vfx/ContentKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +84,14 @@ float UltraUITrailRenderer::deltaTime() const {
 float UltraUITrailRenderer::fixedDeltaTime() const {
     // The fixed step is the same on both clocks.
     return Time::fixedDeltaTime();
+}
+
+void UltraUITrailRenderer::OnFieldsLoaded() {
+    UltraCanvasGraphic::OnFieldsLoaded();
+    SortContentKeys(*this, "thicknessOverLenght", thicknessOverLenght.get());
+    SortContentKeys(*this, "colorOverLenght", colorOverLenght.get());
+    SortContentKeys(*this, "thicknessOverTime", thicknessOverTime.get());
+    SortContentKeys(*this, "colorOverTime", colorOverTime.get());
 }
 
 void UltraUITrailRenderer::OnEnable() {

@@ -120,6 +120,7 @@ public:
     NO_SCRIPT const std::vector<Color>& vertexColors() const { return _vertColors; }
 
 protected:
+    void OnFieldsLoaded() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnPopulateMesh(UIMesh& mesh) override;

@@ -1,6 +1,7 @@
 #include "world/camera/GameCameraManager.h"
 
 #include "platform/canvas/Canvas.h"
+#include "platform/device/Time.h"
 #include "platform/graphics/Camera.h"
 
 namespace Vesk {
@@ -47,12 +48,16 @@ void GameCameraManager::OnDestroy() {
 void GameCameraManager::GCMUpdate() {
     const Ref self(this);
     const Vector3 startPosition = pos();
+    // A start of an action without a time, or a switch of state, updates the rig at once, perhaps within this very
+    // update: the move and the shake count the frame's time only in the first update of the frame.
+    const bool isFirstOfFrame = std::exchange(_updateFrame, Time::frameCount()) != Time::frameCount();
+    Unshake();
     _casterAnchor->Update();
     _targetAnchor->Update();
     _centerAnchor->Update();
     _state = State;
 
-    AdvanceMove();
+    AdvanceMove(isFirstOfFrame ? Time::unscaledDeltaTime() : 0);
     AdvanceAction();
     if (!self)
         return;
@@ -63,8 +68,19 @@ void GameCameraManager::GCMUpdate() {
     _mainCamera->orthographicSize = _size;
     Place();
 
-    AdvanceShake();
+    Unshake();
+    AdvanceShake(isFirstOfFrame ? Time::deltaTime() : 0);
+    _unshakenPosition = pos();
     setPos(pos() + _shakeOffset);
+    _shakenPosition = pos();
+    _isShaken = true;
+}
+
+void GameCameraManager::Unshake() {
+    // The states that keep the camera's place do not place it again, so each update's offset would add to the last
+    // ones, and a shake would leave the camera far from where it began.
+    if (std::exchange(_isShaken, false) && pos() == _shakenPosition)
+        setPos(_unshakenPosition);
 }
 
 void GameCameraManager::UpdateMovedFlag(Vector3 startPosition) {

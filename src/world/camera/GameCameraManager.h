@@ -184,8 +184,12 @@ private:
     void StartCombined(CameraAction action, float time, float pow, Action callback);
     bool SetUpAction(CameraAction& action);
     void AdvanceAction();
-    void AdvanceMove();
-    void AdvanceShake();
+    /// Each takes the time that has passed since its last advance: a frame's time once, however many updates the
+    /// frame runs.
+    void AdvanceMove(float seconds);
+    void AdvanceShake(float seconds);
+    /// Puts the camera back where the last shake offset was added, while nothing has moved it since.
+    void Unshake();
 
     static inline Ref<GameCameraManager> _instance;
 
@@ -209,6 +213,12 @@ private:
     Ref<ShakeAction> _shake;
     float _shakeTimer = 0;
     Vector3 _shakeOffset;
+    /// Where the camera was before and after the last shake offset was added, and whether one was.
+    Vector3 _unshakenPosition;
+    Vector3 _shakenPosition;
+    bool _isShaken = false;
+    /// The frame of the last update, which has taken that frame's time.
+    int _updateFrame = -1;
 };
 
 } // namespace Vesk

@@ -213,13 +213,13 @@ void GameCameraManager::StopGameCameraAction() {
     _move->hold_time = 0;
 }
 
-void GameCameraManager::AdvanceMove() {
+void GameCameraManager::AdvanceMove(float seconds) {
     const Ref<GameCameraAction> move = _move;
     if (!move)
         return;
     // A spin without a time runs an update of its own, in which the move may end.
     const auto isIn = [&](MovePhase phase) { return _move == move && move->state == phase; };
-    const auto runsOut = [](float& timeLeft) { return (timeLeft -= Time::unscaledDeltaTime()) <= 0; };
+    const auto runsOut = [seconds](float& timeLeft) { return (timeLeft -= seconds) <= 0; };
 
     if (isIn(NotStarted)) {
         move->state = In;
@@ -261,11 +261,11 @@ void GameCameraManager::EndShake(const Ref<AnimationCurve>& xCurve) {
     _shakeOffset = Vector3::zero();
 }
 
-void GameCameraManager::AdvanceShake() {
+void GameCameraManager::AdvanceShake(float seconds) {
     if (!_shake)
         return;
     const ShakeAction& shake = *_shake;
-    _shakeTimer += Time::deltaTime();
+    _shakeTimer += seconds;
     if (shake.time <= 0 || _shakeTimer > shake.time) {
         EndShake();
         return;

@@ -1,6 +1,7 @@
 #include "world/fade/FadeTweens.h"
 
 #include "platform/math/Mathf.h"
+#include "platform/object/Format.h"
 
 namespace Vesk {
 
@@ -47,6 +48,11 @@ void FadeTweener::OnUpdate(float factor, bool) {
 
 void TweenDitherNoMono::OnUpdate(float factor, bool) {
     setValue(Mathf::Lerp(from, to, factor));
+}
+
+std::string TweenDitherNoMono::ToString() const {
+    const Ref<SceneObject>& object = _renderers.object();
+    return object ? Format("{0} of {1}", GetType(), object->ToString()) : TweenerNoMono::ToString();
 }
 
 Ref<TweenAlpha> TweenAlpha::Begin(const Ref<SceneObject>& go, float duration, float alpha, bool includeChildren) {

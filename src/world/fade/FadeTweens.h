@@ -77,6 +77,9 @@ public:
     void StartCallback() { _renderers.StartDithering(); }
     void EndCallback() { _renderers.EndDithering(); }
 
+    /// With the object that it fades, which a log line names.
+    std::string ToString() const override;
+
 private:
     friend struct FadeSteps;
 

@@ -11,6 +11,7 @@ class FadedRenderers {
 public:
     /// Forgets the renderers, which are looked up on next use.
     void Bind(const Ref<SceneObject>& object, bool includeChildren);
+    const Ref<SceneObject>& object() const { return _object; }
     bool includeChildren() const { return _includeChildren; }
     /// Takes effect at the next lookup.
     void setIncludeChildren(bool includeChildren) { _includeChildren = includeChildren; }

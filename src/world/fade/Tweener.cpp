@@ -3,6 +3,7 @@
 #include "core/logging/ZLogger.h"
 #include "platform/device/Time.h"
 #include "platform/math/Mathf.h"
+#include "platform/object/Format.h"
 #include "platform/object/ScopeExit.h"
 #include "resources/simple/GuardedCall.h"
 
@@ -42,11 +43,30 @@ struct TweenSteps {
         t.Sample(t._run.factor, false);
     }
 
+    /// Content and scripts give the method and the style as numbers, which need not name one. A method that does not
+    /// exist eases linearly, and a style that does not exist plays once: else the run would never end, and its
+    /// callbacks, such as the end of the dithering, would never run.
+    template <class T>
+    static TweenStyle KnownStyle(T& t) {
+        const bool isMethodKnown = t.method >= TweenMethod::Linear && t.method <= TweenMethod::QuadInOut;
+        const bool isStyleKnown = t.style >= TweenStyle::Once && t.style <= TweenStyle::PingPong;
+        if ((!isMethodKnown || !isStyleKnown) && !std::exchange(t._run.isMistakeReported, true)) {
+            const std::string method = Format("eases by method {0}, which does not exist, so linearly", int(t.method));
+            const std::string style = Format("plays in style {0}, which does not exist, so once", int(t.style));
+            ZLogger::Error("The tweener {0} {1}", t.ToString(),
+                           isMethodKnown  ? style
+                           : isStyleKnown ? method
+                                          : Format("{0}, and {1}", method, style));
+        }
+        return isStyleKnown ? t.style : TweenStyle::Once;
+    }
+
     template <class T>
     static void Update(T& t) {
         if (!t.enabled())
             return;
         TweenRun& run = t._run;
+        const TweenStyle style = KnownStyle(t);
         const float now = t.ignoreTimeScale ? Time::unscaledTime() : Time::time();
         if (!std::exchange(run.isStarted, true))
             run.startTime = now + t.delay;
@@ -55,12 +75,12 @@ struct TweenSteps {
 
         run.factor += (t.ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime()) * AmountPerDelta(t);
         const bool isBeyondAnEnd = run.factor > 1 || run.factor < 0;
-        if (t.style == TweenStyle::PingPong && isBeyondAnEnd) {
+        if (style == TweenStyle::PingPong && isBeyondAnEnd) {
             run.factor = run.factor > 1 ? 1 - Fraction(run.factor) : Fraction(-run.factor);
             run.rate = -run.rate;
-        } else if (t.style == TweenStyle::Loop && run.factor > 1) {
+        } else if (style == TweenStyle::Loop && run.factor > 1) {
             run.factor = Fraction(run.factor);
-        } else if (t.style == TweenStyle::Once && (t.duration == 0 || isBeyondAnEnd)) {
+        } else if (style == TweenStyle::Once && (t.duration == 0 || isBeyondAnEnd)) {
             Finish(t);
             return;
         }

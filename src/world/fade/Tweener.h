@@ -27,6 +27,8 @@ struct TweenRun {
     float rateDuration = 0;
     float rate = 1000;
     float factor = 0;
+    /// Whether a method or style that does not exist has been logged.
+    bool isMistakeReported = false;
     Multicast<void()> finishedCallbacks;
 };
 

@@ -170,6 +170,33 @@ TEST_F(CaptureTest, ACaptureCleanedUpBeforeItsAnswerIsReportedAsNotTaken) {
         }
 }
 
+// With no pipeline running nothing can be captured, and the caller hears so within two frames rather than whenever
+// the pipeline is next switched on: one that asks while it is off, one whose request was still waiting when it went
+// off, and one whose capture was taken but not yet answered.
+TEST_F(CaptureTest, ARequestThatNoPipelineIsLeftToAnswerIsAnsweredAsNotTaken) {
+    for (const int framesBeforeOff : {-1, 0, 1}) {
+        SCOPED_TRACE(framesBeforeOff);
+        results.clear();
+        if (framesBeforeOff >= 0) {
+            Manager()->SetCaptureTexConfig(0.5f, Count(), false, 0, 1, -1);
+            StepFrames(framesBeforeOff);
+        }
+        pipeline->setEnabled(false);
+        if (framesBeforeOff < 0)
+            Manager()->SetCaptureTexConfig(0.5f, Count(), false, 0, 1, -1);
+        EXPECT_TRUE(results.empty());
+        StepFrames(2);
+        EXPECT_EQ(results, std::vector{false});
+
+        // Switched on again, the pipeline takes no capture that nobody asks for, and answers nobody twice.
+        pipeline->setEnabled(true);
+        StepFrames(3);
+        EXPECT_EQ(results, std::vector{false});
+        EXPECT_FALSE(Manager()->GetCaptureTex());
+        EXPECT_EQ(camera->targetTexture()->width(), 32);
+    }
+}
+
 TEST_F(CaptureTest, EveryRequestIsAnsweredOnceAsTwoRequestsOverlap) {
     // The frames stepped between the first request and the second: none, so that the second replaces the first, or
     // one, so that it comes while the first is being taken.

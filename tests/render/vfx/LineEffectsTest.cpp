@@ -63,6 +63,15 @@ TEST_F(LineLaserTest, TheStraightBeamGrowsToItsTarget) {
     EXPECT_FALSE(line->enabled());
 }
 
+TEST_F(LineLaserTest, ATypeThatDoesNotExistShowsNoBeamAndIsNamedOnce) {
+    const Testing::LogCapture log;
+    Start(LineLaser::LaserType(3));
+    StepFrames(3, 0.25f);
+    EXPECT_FALSE(line->enabled());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.Count("Laser (Brenn.Plugins.Extend.LineLaser) draws a beam of type 3"), 1);
+}
+
 TEST_F(LineLaserTest, LightningSplitsUntilItsDetailOrItsDepth) {
     Start(LineLaser::LaserType::Lighting);
     StepFrames();

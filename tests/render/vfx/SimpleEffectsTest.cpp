@@ -55,6 +55,19 @@ TEST(SimpleAnimateTest, FramesLongerThanThePeriodKeepTheWaveInItsRange) {
     }
 }
 
+TEST(SimpleAnimateTest, ATypeThatDoesNotExistMovesNothingAndIsNamedOnce) {
+    const LogCapture log;
+    const Ref<SceneObject> object = SceneObject::Create("Mover");
+    const Ref<SimpleAnimate> animate = object->AddComponent<SimpleAnimate>();
+    animate->animType = SimpleAnimate::SimpleAnimateType(3);
+    animate->speed = {2, 2, 2};
+    StepFrames(5, 0.1f);
+    EXPECT_EQ(object->transform()->localScale(), Vector3::one());
+    EXPECT_EQ(object->transform()->localRotation(), Quaternion::identity());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.Count("Mover (Brenn.Plugins.Extend.SimpleAnimate) animates by type 3"), 1);
+}
+
 TEST(EffectDelayTest, ChildrenWaitForTheDelayAfterEveryEnable) {
     const Ref<SceneObject> root = SceneObject::Create("Delay");
     const Ref<SceneObject> child = SceneObject::Create("Child");

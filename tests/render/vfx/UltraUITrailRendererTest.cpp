@@ -1,9 +1,14 @@
 #include "render/vfx/UltraUITrailRenderer.h"
 
+#include "platform/assets/Resources.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/Camera.h"
+#include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
+#include "render/vfx/SimpleEffects.h"
 #include "support/Allocations.h"
+#include "support/Content.h"
+#include "support/LogCapture.h"
 #include "support/Pictures.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +238,32 @@ TEST_F(UltraUITrailRendererTest, RoundCornersAddAFanAtEveryPoint) {
     trail->alignment = TrailAlignment::Local;
     trail->UpdateTrailMesh(camera);
     EXPECT_EQ(trail->vertices().size(), 6u);
+}
+
+// A curve or gradient is only evaluated right with its keys in the order of their times, which content need not keep:
+// the effects take them in that order, and each field out of order is named once.
+TEST(EffectContentTest, KeysThatContentListsOutOfOrderAreTakenInOrderAndNamed) {
+    const Testing::LogCapture log;
+    Testing::Pack({{"builtin.ab/Spark.template", R"({"components": [
+        {"$type": "UltraUITrailRenderer", "thicknessOverLenght": {"keys": [[1, 1], [0, 0.2]]},
+         "colorOverTime": {"colorKeys": [["#FFFFFF", 1], ["#000000", 0]], "alphaKeys": [[0.5, 1], [1, 0]]},
+         "thicknessOverTime": {"keys": [[0, 1], [1, 0]]}},
+        {"$type": "SimpleTwinkle", "aniCurve": {"keys": [[1, 1], [0.5, 0], [0, 1]]}}]})"}});
+    const Ref<SceneObject> spark = Instantiate(Resources::Load<SceneObject>("Spark"));
+    const Ref<UltraUITrailRenderer> trail = spark->GetComponent<UltraUITrailRenderer>();
+    EXPECT_FLOAT_EQ(trail->thicknessOverLenght->Evaluate(0.5f), 0.6f);
+    EXPECT_FLOAT_EQ(trail->colorOverTime->Evaluate(0.5f).r, 0.5f);
+    EXPECT_FLOAT_EQ(trail->colorOverTime->Evaluate(0.5f).a, 0.75f);
+    EXPECT_FLOAT_EQ(trail->thicknessOverTime->Evaluate(0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(spark->GetComponent<SimpleTwinkle>()->aniCurve->Evaluate(0.25f), 0.5f);
+
+    EXPECT_EQ(log.lines().size(), 3u);
+    for (const char* field : {"thicknessOverLenght", "colorOverTime", "aniCurve"})
+        EXPECT_EQ(
+            log.Count(Format("Spark (Brenn.Plugins.Extend.{0}) lists the keys of its {1} out of",
+                             std::string_view(field) == "aniCurve" ? "SimpleTwinkle" : "UltraUITrailRenderer", field)),
+            1)
+            << field;
 }
 
 } // namespace

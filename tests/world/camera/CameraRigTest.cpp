@@ -375,6 +375,45 @@ TEST_F(CameraRigTest, AShakeFollowsItsCurvesInGameTime) {
     EXPECT_AT(rig->pos(), 0, 0, -10);
 }
 
+// The states that keep the camera's place do not place it again each update, so the offsets of a shake added up there,
+// and the camera ended the shake far from where it began.
+TEST_F(CameraRigTest, AShakeLeavesTheCameraWhereItWasInEveryState) {
+    const Ref<AnimationCurve> constant = AnimationCurve::Linear(0, 1, 1, 1);
+    for (const CameraState state : {CameraState::Default, CameraState::Lock, CameraState::God}) {
+        SCOPED_TRACE(int(state));
+        rig->SetCameraState(state);
+        Run(2);
+        const Vector3 before = rig->pos();
+        rig->StartShake(1, 0.1f, constant, 0, nullptr, 0, nullptr);
+        Run(4);
+        EXPECT_AT(rig->pos(), before.x + 0.1f, before.y, before.z);
+        Run(6);
+        EXPECT_AT(rig->pos(), before.x, before.y, before.z);
+    }
+}
+
+// An action without a time updates the rig at once, so a script that places the camera so every frame ran every
+// frame's time twice through the shake, and through a move's phases.
+TEST_F(CameraRigTest, ActionsWithoutATimeRunNoFrameTwiceThroughTheShakeOrTheMove) {
+    const Ref<AnimationCurve> constant = AnimationCurve::Linear(0, 1, 1, 1);
+    rig->StartShake(1, 0.1f, constant, 0, nullptr, 0, nullptr);
+    rig->MoveCamera(0, {}, 10, 0, 0, 0, 0, 0, 1, 0);
+    const auto frame = [this] {
+        StepFrames(1, 0.125f);
+        rig->SetCameraState(CameraState::Default);
+        rig->SetCameraState(CameraState::God);
+        rig->GCMUpdate();
+    };
+    for (int i = 0; i < 7; ++i)
+        frame();
+    EXPECT_NEAR(rig->ver(), 30, 1e-3) << "still holding";
+    EXPECT_AT(rig->pos() - Vector3(0.1f, 0, 0), 0, 0, -10);
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_NEAR(rig->ver(), 20, 1e-3);
+    EXPECT_AT(rig->pos(), 0, 0, -10);
+}
+
 TEST_F(CameraRigTest, AnUpdateAllocatesNothing) {
     rig->SetCameraState(CameraState::Focus);
     rig->RotateSelf({0, 1, 0}, 45, 0, 0, 60, 20, 10);

@@ -116,6 +116,39 @@ TEST(TweenerTest, AFactorThatIsNoNumberIsRefusedAndTheRunStillEnds) {
     EXPECT_EQ(wall.alpha(), 0);
 }
 
+// Content and scripts hand these over as numbers. A method that does not exist eases linearly, and a style that does
+// not exist runs once, so that the run ends and its callbacks hear it; either is logged once, naming the faded object.
+TEST(TweenerTest, AMethodOrStyleThatDoesNotExistIsLoggedOnceAndTheRunStillEnds) {
+    struct Case {
+        const char* what;
+        TweenMethod method;
+        TweenStyle style;
+    };
+    for (const Case one :
+         {Case{"method", TweenMethod(25), TweenStyle::Once}, Case{"style", TweenMethod::Linear, TweenStyle(3)},
+          Case{"both", TweenMethod(-1), TweenStyle(-1)}}) {
+        SCOPED_TRACE(one.what);
+        const Wall wall({});
+        const Testing::LogCapture log;
+        const Ref<TweenDitherNoMono> tween = TweenDitherNoMono::Begin(wall.object, 1, 0, true);
+        tween->method = one.method;
+        tween->style = one.style;
+        int ended = 0;
+        tween->AddFinishedCallback([&] { ++ended; });
+        for (int frame = 0; frame < 8; ++frame) {
+            StepFrames(1, 0.25f);
+            tween->Update();
+            if (frame == 1)
+                EXPECT_FLOAT_EQ(wall.alpha(), 0.5f);
+        }
+        EXPECT_EQ(ended, 1);
+        EXPECT_FALSE(tween->enabled());
+        EXPECT_EQ(wall.alpha(), 0);
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.Count("Wall"), 1);
+    }
+}
+
 TEST(TweenerTest, FadedObjectsCanBeCopied) {
     const Wall wall({});
     TweenAlpha::Begin(wall.object, 1, 0.5f, true);
