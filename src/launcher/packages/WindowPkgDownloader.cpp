@@ -8,6 +8,7 @@
 #include "net/download/SWDownloadFile.h"
 #include "platform/io/File.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace Vesk {
@@ -73,7 +74,11 @@ float WindowPkgDownloader::GetProgress() {
     if (!_newDownload)
         return 0;
     const int64_t bytes = Poll();
-    return _needDownloadSize > 0 ? static_cast<float>(bytes) / static_cast<float>(_needDownloadSize) : 0;
+    if (_needDownloadSize <= 0)
+        return 0;
+    // A server that sends more than the list says would carry the fraction past the whole until the download fails.
+    return std::clamp(static_cast<float>(static_cast<double>(bytes) / static_cast<double>(_needDownloadSize)), 0.0f,
+                      1.0f);
 }
 
 bool WindowPkgDownloadHelper::CheckFileDownLoad(const std::string& filePath, const std::string& fileMD5) {

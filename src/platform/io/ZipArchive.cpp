@@ -16,6 +16,9 @@ std::string Describe(zip_error_t& error) {
     return text;
 }
 
+/// Only the record that ends the central directory, which says that there are no entries.
+constexpr uint8_t EmptyArchive[22] = {'P', 'K', 5, 6};
+
 std::string Describe(zip_t* archive) {
     return zip_strerror(archive);
 }
@@ -183,6 +186,12 @@ void ZipWriter::SetPassword(const std::string& password) {
 }
 
 void ZipWriter::Commit() {
+    // The library writes no file for an archive of no entries, and removes the one that was there.
+    if (zip_get_num_entries(_archive, 0) == 0) {
+        zip_discard(std::exchange(_archive, nullptr));
+        WriteFileAtomically(_path, EmptyArchive);
+        return;
+    }
     if (zip_close(_archive) != 0)
         throw DataError(Format("{0} cannot be written: {1}", _path, Describe(_archive)));
     _archive = nullptr;

@@ -108,10 +108,16 @@ void HttpTransfer::Receive(ByteView bytes) {
     try {
         if (!_file && !_filePath.empty() && status() < 400)
             _file.emplace(_filePath, File::Mode::Overwrite);
-        if (_file)
+        if (_file) {
             _file->Write(bytes);
-        else
-            received.insert(received.end(), bytes.begin(), bytes.end());
+        } else {
+            // A file request's answer that is not saved is read only as a message, and a server could make it of any
+            // length: only its start is held.
+            const size_t kept = _filePath.empty()
+                                    ? bytes.size()
+                                    : std::min(bytes.size(), ErrorBodyKept - std::min(ErrorBodyKept, received.size()));
+            received.insert(received.end(), bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(kept));
+        }
         receivedSize += std::ssize(bytes);
     } catch (const std::exception& error) {
         failure = error.what();

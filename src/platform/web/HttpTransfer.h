@@ -12,7 +12,10 @@ class HttpTransfer {
 public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
 
-    /// With a body it is a POST. With a file, a successful answer goes there and not into `received`.
+    /// With a body it is a POST. With a file, a successful answer goes there and not into `received`, which keeps the
+    /// first `ErrorBodyKept` bytes of any other.
+    static constexpr size_t ErrorBodyKept = 64 * 1024;
+
     HttpTransfer(const std::string& url, const Headers& headers, const std::optional<Bytes>& body, std::string file);
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;

@@ -100,9 +100,13 @@ Ref<WebRequest> WebRequest::Send() {
 }
 
 void WebRequest::Abort() {
+    AbortWith("Request aborted");
+}
+
+void WebRequest::AbortWith(std::string reason) {
     _isSent = true;
     if (!AsyncOperation::isDone())
-        End("Request aborted");
+        End(std::move(reason));
 }
 
 void WebRequest::Dispose() {

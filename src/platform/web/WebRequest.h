@@ -23,7 +23,8 @@ public:
     static Ref<WebRequest> Get(std::string url);
     static Ref<WebRequest> Post(std::string url, const Ref<WebForm>& form);
     static Ref<WebRequest> Post(std::string url, Bytes body, std::string contentType);
-    /// The body goes to a file, whose folders are created. An error status leaves the file alone.
+    /// The body goes to a file, whose folders are created. An error status leaves the file alone, and `data` then
+    /// holds the first 64 KiB of its body.
     static Ref<WebRequest> GetFile(std::string url, std::string path);
     /// The body is opened as a bundle. A download with a version of 0 or more goes through the BundleCache.
     static Ref<WebRequest> GetBundle(std::string url, int version = -1);
@@ -41,6 +42,8 @@ public:
     Ref<WebRequest> Send();
     /// Ends a request that is still under way with a network error.
     void Abort();
+    /// The same, with the error text that says why.
+    NO_SCRIPT void AbortWith(std::string reason);
     /// Aborts, and frees the body. A bundle that was opened stays open.
     void Dispose();
 

@@ -47,6 +47,8 @@ Routine DownloadTries::RunTry(int number) {
             receivedAt = Clock::Seconds();
         } else if (Clock::Seconds() - receivedAt >= stallLimit) {
             ZLogger::Warning("[{0}]: download timeout ({1})", number, request->url());
+            // Ended here, so that the log and the caller learn why, and the caller sees a request that failed.
+            request->AbortWith("Request timeout");
             co_return;
         }
         co_await NextFrame();

@@ -18,8 +18,7 @@ struct DownloadTries {
     float pauseBetweenTries = 0.5f;
     float stallLimit = 3;
 
-    /// That of the last try, for the caller to dispose of. After a failure it may still be under way; none when it
-    /// could not be made.
+    /// That of the last try, for the caller to dispose of; none when it could not be made.
     Ref<WebRequest> request;
     bool hasSucceeded = false;
 

@@ -1,6 +1,7 @@
 #include "launcher/packages/WindowPkgDownloader.h"
 
 #include "core/files/PathUtils.h"
+#include "net/download/SWDownloadFile.h"
 #include "platform/crypto/Md5.h"
 #include "platform/io/File.h"
 #include "platform/scene/ManualFrames.h"
@@ -62,6 +63,23 @@ TEST_F(WindowPkgDownloaderTest, AFailedTransferFails) {
     downloader->BeginDownload(server.Url("pkg/up_c_1_x.zip"), "up_c_1_x.zip", "updatePackage", false, 0, "abc");
     EXPECT_EQ(Finish(downloader), PkgDownloaderStatus::FAIL);
     EXPECT_EQ(downloader->GetProgress(), 0) << "a total of nothing is no progress";
+}
+
+// A server whose package is longer than its list says once gave a progress past the whole while it sent the rest.
+TEST_F(WindowPkgDownloaderTest, AProgressNeverPassesTheWhole) {
+    server.Serve("pkg/up_c_1_x.zip", content + content);
+    server.SetFault("/pkg/up_c_1_x.zip", "stall", std::ssize(content) + 5);
+    const Ref downloader = New<WindowPkgDownloader>();
+    downloader->BeginDownload(server.Url("pkg/up_c_1_x.zip"), "up_c_1_x.zip", "updatePackage", false,
+                              std::ssize(content), Md5Of(content));
+    const std::string temporary = Target() + SWDownloadFile::TMP_DOWNLOAD_SUFFIX;
+    Testing::RunUntilServed([&] {
+        downloader->GetProgress();
+        std::error_code error;
+        return std::filesystem::file_size(temporary, error) == content.size() + 5;
+    });
+    EXPECT_EQ(downloader->GetProgress(), 1);
+    EXPECT_EQ(downloader->GetStatus(), PkgDownloaderStatus::DOWNLOADING);
 }
 
 // The transfer keeps its callback until it reports; the callback once held the downloader, so one dropped while the

@@ -66,6 +66,11 @@ TEST(ZipWriter, PacksAFolder) {
     ASSERT_EQ(archive.size(), 2u);
     EXPECT_EQ(archive.At(0).name, "a.txt");
     EXPECT_EQ(archive.At(1).name, "x/y.txt");
+
+    // An archive of no entries was once not written, and one that stood at its path was removed, all without a word.
+    std::filesystem::create_directories(Folder() + "/nothing");
+    ZipWriter::CreateFromFolder(Folder() + "/nothing", Folder() + "/in.zip");
+    EXPECT_EQ(ZipArchive(Folder() + "/in.zip").size(), 0u);
 }
 
 } // namespace

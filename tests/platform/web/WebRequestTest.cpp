@@ -43,6 +43,11 @@ TEST_F(WebRequestThreadTest, FetchesEveryKindOfAddress) {
     const std::string target = Application::persistentDataPath() + "/new/folder/file";
     Finish(WebRequest::GetFile(http + "/a%20b.txt", target));
     EXPECT_TRUE(Finish(WebRequest::GetFile(http + "/missing", target))->isHttpError());
+    // The error page that a file request does not save was once held whole, however long a server made it.
+    const Ref<WebRequest> refused = Finish(WebRequest::GetFile(http + "/long-error", target));
+    EXPECT_TRUE(refused->isHttpError());
+    EXPECT_EQ(refused->text(), std::string(64 * 1024, 'e'));
+    EXPECT_EQ(Finish(WebRequest::Get(http + "/long-error"))->data().size(), 1 << 20) << "a plain request keeps all";
     EXPECT_EQ(ReadTextFile(target), "hello");
     Settings::Set("web.certificateFile", Json());
 }

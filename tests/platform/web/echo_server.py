@@ -31,6 +31,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"some")
             return
+        if self.path == "/long-error":
+            # An error page far longer than any message.
+            self.send_response(404)
+            self.send_header("Content-Length", str(1 << 20))
+            self.end_headers()
+            self.wfile.write(b"e" * (1 << 20))
+            return
         if self.path in BROKEN:
             # Raw bytes, for answers that no well-behaved server gives.
             self.wfile.write(BROKEN[self.path])

@@ -129,15 +129,20 @@ TEST(SimpleDownloaderTest, TheLogAndTheLastCallbackSayWhyATryFailed) {
     DevServer server;
     const std::string url = server.Serve("list.txt", "body");
     const float stallLimit = std::exchange(SimpleDownloader::timeOutLimit, 0.2f);
-    // A try that times out is still under way, and has no error of its own.
-    for (const auto& [fault, expected] : {std::pair{"404", "HTTP status 404"}, {"silent", ""}}) {
+    // A try that times out once said nothing of why, and the caller saw a request that had not failed.
+    for (const auto& [fault, expected] : {std::pair{"404", "HTTP status 404"}, {"silent", "Request timeout"}}) {
         server.SetFault("*", fault);
         const LogCapture log;
         std::string error = "none";
+        bool hasFailed = false;
         RunToEnd(SimpleDownloader::DownloadFile(url, false,
-                                                [&](bool, Ref<WebRequest> request) { error = request->error(); }),
+                                                [&](bool, Ref<WebRequest> request) {
+                                                    error = request->error();
+                                                    hasFailed = request->hasFailed();
+                                                }),
                  fault == std::string("silent"));
         EXPECT_EQ(error, expected) << fault;
+        EXPECT_TRUE(hasFailed) << fault;
         EXPECT_EQ(log.Count(Format("download failed ({0})-({1})", url, expected)), 3) << fault;
     }
     SimpleDownloader::timeOutLimit = stallLimit;
