@@ -37,6 +37,7 @@ void StartWaitingPosts() {
         const Ref post = WebRequest::Post(std::move(next.url), next.form);
         post->timeout = ReportPost::TimeLimit;
         post->stallLimit = ReportPost::TimeLimit;
+        post->bodyLimit = ReportPost::MostAnswerBytes;
         posts.push_back(post->Send());
     }
 }

@@ -76,6 +76,23 @@ TEST_F(WebRequestThreadTest, ABodyThatIsNotWholeFailsAndSaysWhatBroke) {
     EXPECT_EQ(Finish(asked)->text(), "3456789");
 }
 
+/// A caller that must not hold whatever a server sends takes at most its limit of a body.
+TEST_F(WebRequestThreadTest, ABodyBeyondTheLimitFailsWithoutBeingHeld) {
+    Pack({{"ten.txt", "0123456789"}});
+    for (const int64_t limit : {-1, 10, 9}) {
+        const Ref<WebRequest> request = WebRequest::Get(http + "/ten.txt");
+        request->bodyLimit = limit;
+        EXPECT_EQ(Finish(request)->isNetworkError(), limit == 9) << limit;
+        EXPECT_EQ(request->text(), limit == 9 ? "" : "0123456789") << limit;
+    }
+    const Ref<WebRequest> echo = WebRequest::Post(http + "/", Bytes(1 << 20, 'x'), "text/plain");
+    echo->bodyLimit = 1000;
+    EXPECT_TRUE(Finish(echo)->isNetworkError());
+    EXPECT_THAT(echo->error(), testing::HasSubstr("longer than 1000 bytes"));
+    EXPECT_LE(echo->downloadedBytes(), 1000);
+    EXPECT_TRUE(echo->data().empty());
+}
+
 TEST_F(WebRequestThreadTest, RequestsPolledInTurnPumpOnceARoundAndAllFinish) {
     // Four at a time, which the test server's backlog takes without a second's pause.
     std::vector<Ref<WebRequest>> stalled;
