@@ -8,6 +8,7 @@
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "diagnostics/telemetry/ReportPost.h"
 #include "net/dns/NetUtils.h"
+#include "net/download/SWSinDownloader.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Time.h"
@@ -45,6 +46,8 @@ std::string ApmSystem::GetUrlAddress(std::string_view text) {
         return {};
     const std::string_view rest = text.substr(scheme + 3);
     std::string_view host = rest.substr(0, rest.find_first_of("/ \t\r\n?#"));
+    // A user name in front of the host is no name to look up: it would go to the resolver and come back as no address.
+    host.remove_prefix(host.rfind('@') + 1);
     if (host.starts_with('[')) {
         const size_t close = host.find(']');
         return close == host.npos ? std::string() : std::string(host.substr(1, close - 1));
@@ -69,8 +72,9 @@ void ApmSystem::Send(int serverId, const std::string& uid, int code, const std::
     form->AddField("uid", uid);
     form->AddField("log_time", std::to_string(std::llround(Clock::UnixMilliseconds() / 1000.0)));
     form->AddField("code", std::to_string(code));
+    // Reports travel in the clear and are read by others, and the launcher's name the addresses that failed.
     if (!message.empty())
-        form->AddField("code_msg", message);
+        form->AddField("code_msg", SWSinDownloader::LoggedText(message));
     if (filePath && !filePath->empty()) {
         std::optional<Bytes> bytes = FileUtils::ReadBinFromShareRWFile(*filePath);
         if (bytes && !bytes->empty())

@@ -65,7 +65,8 @@ public:
 
     /// The configured endpoint, or "" while it is not configured.
     NO_SCRIPT static std::string GetConfiguredURL();
-    /// The part of a text after "://" up to the next "/", blank or port; "" without one.
+    /// The part of a text after "://" up to the next "/", blank or port, without a user name and password in front;
+    /// "" without one.
     NO_SCRIPT static std::string GetUrlAddress(std::string_view text);
     /// Lines of other threads that wait for the main thread, and how many of them were dropped.
     NO_SCRIPT static size_t PendingCrossThreadLines();

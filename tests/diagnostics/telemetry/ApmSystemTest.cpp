@@ -187,6 +187,17 @@ TEST_F(ApmSystemTest, PutsTheContentServersAddressInFrontOfDownloadReports) {
     EXPECT_EQ(ApmSystem::cdnIP, "");
 }
 
+/// Reports travel in the clear to the publisher: no user name or password of an address that a message names goes
+/// with them, whichever way the message came.
+TEST_F(ApmSystemTest, ReportsHideThePasswordsOfAddresses) {
+    ApmSystem::SendAP(LogRespondData::RES_WRITE_FAILED, "url=http://user:hunter2@cdn.test/a.ab write");
+    ApmSystem::Send("https://user:hunter2@cdn.test/b.ab", 1017, "pkg");
+    ApmSystem::SendLog("failed 'http://user:hunter2@cdn.test' and http://cdn.test/c@d", LogLevel::ERROR);
+    EXPECT_THAT(Collected(3), UnorderedElementsAre("1002 url=http://***@cdn.test/a.ab write",
+                                                   "1017 ip=10.0.0.7 url=https://***@cdn.test/b.ab pkg",
+                                                   "5000 failed 'http://***@cdn.test' and http://cdn.test/c@d"));
+}
+
 TEST_F(ApmSystemTest, AContentServerThatDoesNotResolveIsLookedUpOnce) {
     ApmSystem::ResetCDNIP();
     ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "url=http://gone.test/a.ab");
@@ -298,6 +309,7 @@ TEST(ApmSystemHelper, MatchesSubstringsAndGroups) {
 TEST(ApmSystem, FindsTheHostOfAnAddress) {
     EXPECT_EQ(ApmSystem::GetUrlAddress("url=https://h.test:81/a?b error"), "h.test");
     EXPECT_EQ(ApmSystem::GetUrlAddress("url=http://[::1]:80/"), "::1");
+    EXPECT_EQ(ApmSystem::GetUrlAddress("url=http://user:hunter2@h.test:81/a@b"), "h.test");
     EXPECT_EQ(ApmSystem::GetUrlAddress("no address"), "");
 }
 
