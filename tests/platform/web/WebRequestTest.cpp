@@ -47,6 +47,21 @@ TEST_F(WebRequestThreadTest, FetchesEveryKindOfAddress) {
     Settings::Set("web.certificateFile", Json());
 }
 
+/// A redirect may lead from http to http, but not from https into the clear, where a form or a query would be read.
+TEST_F(WebRequestThreadTest, ARedirectDoesNotLeaveHttps) {
+    Pack({{"a.txt", "hello"}});
+    Settings::Set("web.certificateFile", folder + "/cert.pem");
+    EXPECT_EQ(Finish(WebRequest::Get(http + "/to-plain/a.txt"))->text(), "hello");
+    const Ref form = New<WebForm>();
+    form->AddField("password", "hunter2");
+    for (const Ref<WebRequest>& request :
+         {WebRequest::Get(https + "/to-plain/a.txt"), WebRequest::Post(https + "/to-plain/", form)}) {
+        EXPECT_TRUE(Finish(request)->isNetworkError()) << request->url();
+        EXPECT_THAT(request->error(), testing::HasSubstr("after a redirect from https only https")) << request->url();
+    }
+    Settings::Set("web.certificateFile", Json());
+}
+
 TEST_F(WebRequestThreadTest, TellsNetworkErrorsFromErrorStatuses) {
     const Ref<WebRequest> missing = Finish(WebRequest::Get(http + "/missing"));
     EXPECT_TRUE(missing->isHttpError() && !missing->isNetworkError() && missing->responseCode() == 404);
