@@ -8,7 +8,6 @@
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "diagnostics/telemetry/ReportPost.h"
 #include "net/dns/NetUtils.h"
-#include "net/download/SWSinDownloader.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Time.h"
@@ -16,6 +15,7 @@
 #include "platform/object/Format.h"
 #include "platform/tasks/FrameHook.h"
 #include "platform/tasks/Workers.h"
+#include "platform/web/Uri.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +74,7 @@ void ApmSystem::Send(int serverId, const std::string& uid, int code, const std::
     form->AddField("code", std::to_string(code));
     // Reports travel in the clear and are read by others, and the launcher's name the addresses that failed.
     if (!message.empty())
-        form->AddField("code_msg", SWSinDownloader::LoggedText(message));
+        form->AddField("code_msg", HideAddressCredentials(message));
     if (filePath && !filePath->empty()) {
         std::optional<Bytes> bytes = FileUtils::ReadBinFromShareRWFile(*filePath);
         if (bytes && !bytes->empty())

@@ -3,13 +3,13 @@
 #include "core/device/DeviceInfo.h"
 #include "core/files/MD5Hash.h"
 #include "diagnostics/telemetry/ReportPost.h"
-#include "net/download/SWSinDownloader.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Settings.h"
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 #include "platform/tasks/Workers.h"
+#include "platform/web/Uri.h"
 
 #include <cmath>
 
@@ -54,7 +54,7 @@ void BaseTLog::Post(const std::string& msg, int64_t time) {
     form->AddField("flag", GenFlag(time, _version, Settings::GetString("telemetry.errorLogKey")));
     form->AddField("device", DeviceInfo::device_type());
     // The collector expects the text escaped once by us, and once more by the form.
-    form->AddField("error_msg", PercentEncode(SWSinDownloader::LoggedText(msg)));
+    form->AddField("error_msg", PercentEncode(HideAddressCredentials(msg)));
     form->AddField("did", DeviceInfo::device_id());
     form->AddField("os", DeviceInfo::os);
     form->AddField("os_version", DeviceInfo::os_version);

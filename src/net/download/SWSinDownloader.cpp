@@ -26,21 +26,6 @@ std::string SWSinDownloader::LoggedUrl(std::string_view url) {
     return std::string(url.substr(0, host)) + "***" + std::string(url.substr(host + at));
 }
 
-std::string SWSinDownloader::LoggedText(std::string_view text) {
-    std::string shown;
-    size_t kept = 0;
-    for (size_t scheme = text.find("://"); scheme != text.npos; scheme = text.find("://", scheme + 3)) {
-        const size_t host = scheme + 3;
-        const size_t end = std::min(text.find_first_of("/?#\"' \t\r\n", host), text.size());
-        const size_t at = text.substr(host, end - host).rfind('@');
-        if (at == text.npos)
-            continue;
-        shown.append(text.substr(kept, host - kept)).append("***");
-        kept = host + at;
-    }
-    return shown.append(text.substr(kept));
-}
-
 void SWSinDownloader::Start(const std::string& url, const StreamDownloaded& downloaded, int64_t startPos,
                             std::stop_token stop) {
     std::unique_ptr<HttpStream> stream;

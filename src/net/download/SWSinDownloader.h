@@ -38,9 +38,6 @@ public:
     /// The URL as the log shows it: a user name and password in front of the host become "***", since the log is
     /// read and sent on by others.
     static std::string LoggedUrl(std::string_view url);
-    /// A free text, such as a report, as others may read it: the user name and password of every address in it that
-    /// names its scheme ("http://user:password@host") become "***". An address ends at a blank or a quote as well.
-    static std::string LoggedText(std::string_view text);
 };
 
 } // namespace Vesk

@@ -335,14 +335,6 @@ TEST_F(SWDownloadFileThreadTest, ThePasswordOfAUrlNeverReachesTheLog) {
     };
     for (const auto& [url, logged] : urls)
         EXPECT_EQ(SWSinDownloader::LoggedUrl(url), logged) << url;
-    const std::pair<const char*, const char*> texts[] = {
-        {"a http://u:p@h/x and https://v@w?y=@z.", "a http://***@h/x and https://***@w?y=@z."},
-        {"'ftp://u:p@h' mail a@b", "'ftp://***@h' mail a@b"},
-        {"http://h or mail a@b", "http://h or mail a@b"},
-        {"user:hunter2@host/x", "user:hunter2@host/x"},
-    };
-    for (const auto& [text, logged] : texts)
-        EXPECT_EQ(SWSinDownloader::LoggedText(text), logged) << text;
 
     // Each try is refused, and the callback raises at the end: every line that names the URL hides the password.
     std::string url = server.Url("/a.bin");
