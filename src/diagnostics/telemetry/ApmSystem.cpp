@@ -33,11 +33,11 @@ const FrameHook drainLines(FramePhase::Operations, [] {
 } // namespace
 
 std::string ApmSystem::GetConfiguredURL() {
-    const std::string host = Settings::GetString("telemetry.apmHost");
+    const std::string base = ReportPost::EndpointBase("telemetry.apmHost");
     const std::string key = Settings::GetString("telemetry.apmKey");
-    if (host.empty() || key.empty())
+    if (base.empty() || key.empty())
         return {};
-    return "http://" + host + "/api/apm/" + key;
+    return base + "/api/apm/" + key;
 }
 
 std::string ApmSystem::GetUrlAddress(std::string_view text) {

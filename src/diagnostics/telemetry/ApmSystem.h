@@ -19,8 +19,9 @@ namespace Vesk {
 /// Sends short reports to the application-monitoring endpoint: warnings and errors of the log, failures of the launcher
 /// and the update flow, messages of the Android side, log files. Every report is one form post, sent and forgotten.
 ///
-/// The endpoint is "http://" + the setting "telemetry.apmHost" + "/api/apm/" + the setting "telemetry.apmKey". While
-/// either is empty nothing is sent. `SendLog` takes lines from any thread; everything else is for the main thread.
+/// The endpoint is the address of the setting "telemetry.apmHost" (`ReportPost::EndpointBase`) + "/api/apm/" + the
+/// setting "telemetry.apmKey". While either is empty nothing is sent. `SendLog` takes lines from any thread; everything
+/// else is for the main thread.
 class SCRIPT_CLASS("Vesk") ApmSystem {
 public:
     static constexpr int AS_LOG_ERR = 5000;

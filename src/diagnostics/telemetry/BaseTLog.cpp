@@ -16,8 +16,8 @@
 namespace Vesk {
 
 std::string BaseTLog::GetConfiguredURL() {
-    const std::string host = Settings::GetString("telemetry.errorLogHost");
-    return host.empty() ? std::string() : "http://" + host + "/error_log?";
+    const std::string base = ReportPost::EndpointBase("telemetry.errorLogHost");
+    return base.empty() ? std::string() : base + "/error_log?";
 }
 
 std::string BaseTLog::UpperMd5(std::string_view text) {

@@ -21,6 +21,9 @@ public:
     static constexpr int64_t MostAnswerBytes = 64 * 1024;
 
     static void Send(std::string url, const Ref<WebForm>& form);
+    /// The address that a host setting of the reports stands for: "http://" and the host, or the setting itself when it
+    /// names "http://" or "https://" in front, without a final slash; "" while the setting is empty.
+    static std::string EndpointBase(std::string_view setting);
     /// Posts that have not ended yet, under way or waiting.
     static size_t PendingCount();
 };

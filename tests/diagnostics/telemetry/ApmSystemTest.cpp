@@ -2,7 +2,9 @@
 
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
+#include "diagnostics/statistics/PerfStatManager.h"
 #include "diagnostics/telemetry/ApmSystemHelper.h"
+#include "diagnostics/telemetry/BaseTLog.h"
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "platform/device/Application.h"
 #include "platform/device/Settings.h"
@@ -311,6 +313,30 @@ TEST(ApmSystem, FindsTheHostOfAnAddress) {
     EXPECT_EQ(ApmSystem::GetUrlAddress("url=http://[::1]:80/"), "::1");
     EXPECT_EQ(ApmSystem::GetUrlAddress("url=http://user:hunter2@h.test:81/a@b"), "h.test");
     EXPECT_EQ(ApmSystem::GetUrlAddress("no address"), "");
+}
+
+/// A host setting that names https keeps it: with "http://" put in front, "https" became the host, and the reports
+/// went in the clear to whatever answered under that name.
+TEST(ReportPost, TakesTheSchemeThatAHostSettingNames) {
+    const std::pair<const char*, const char*> hosts[] = {
+        {"h.test:81", "http://h.test:81"},
+        {"https://h.test:81/", "https://h.test:81"},
+        {"HTTPS://h.test", "HTTPS://h.test"},
+        {"http://h.test", "http://h.test"},
+        {"", ""},
+    };
+    Settings::Set("telemetry.apmKey", "k");
+    for (const auto& [host, base] : hosts) {
+        for (const char* setting : {"telemetry.apmHost", "telemetry.errorLogHost", "telemetry.statisticsHost"})
+            Settings::Set(setting, host);
+        const Ref statistics = New<PerfStatManager>();
+        statistics->Init();
+        const std::string address = base;
+        EXPECT_EQ(ApmSystem::GetConfiguredURL(), address.empty() ? "" : address + "/api/apm/k") << host;
+        EXPECT_EQ(BaseTLog::GetConfiguredURL(), address.empty() ? "" : address + "/error_log?") << host;
+        EXPECT_THAT(statistics->m_infoHost, StartsWith(address.empty() ? "" : address + "/perf_info?")) << host;
+    }
+    Settings::Set("telemetry.apmKey", "");
 }
 
 TEST_F(ApmSystemTest, FormatsResponseHeaders) {
