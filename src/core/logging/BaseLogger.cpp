@@ -5,6 +5,7 @@
 #include "platform/device/Clock.h"
 #include "platform/object/ScopeExit.h"
 #include "platform/object/StackTrace.h"
+#include "platform/web/Uri.h"
 
 namespace Vesk {
 
@@ -95,7 +96,9 @@ void BaseLogger::Write(LogLevel level, Message message, FormatArgs args, bool ma
         Log(Format(" [{0}]: {1}\n{2}", level, text, showsStack ? CaptureStackTrace(1) : ""), level, true);
 }
 
-void BaseLogger::Log(const std::string& text, LogLevel level, bool mirror) {
+void BaseLogger::Log(const std::string& line, LogLevel level, bool mirror) {
+    // The file and the reports are read by others, and a failed download names its address whole.
+    const std::string text = HideAddressCredentials(line);
     const auto [sinks, filter, writer] = TheState().CopyOutputs();
     // A sink may log while it handles a line, and the sinks hear that line too. One that logs whatever it hears would
     // do so until the stack runs out, so lines that deep go to the file only.

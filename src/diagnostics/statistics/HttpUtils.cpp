@@ -97,6 +97,7 @@ void HttpUtils::Get(const std::string& url, OnDone onDone, OnFail onFail) {
         request = WebRequest::Get(url);
         request->timeout = static_cast<float>(TIMEOUT) / 1000;
         request->stallLimit = request->timeout;
+        request->bodyLimit = MostAnswerBytes;
     } catch (const std::exception& error) {
         LogError(url, error.what());
         if (onFail)

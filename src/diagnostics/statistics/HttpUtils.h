@@ -16,6 +16,9 @@ public:
     /// the oldest dropped first with an error logged.
     static constexpr size_t MostUnderWay = 32;
     static constexpr size_t MostWaiting = 1000;
+    /// A longer answer fails as one that did not come whole: a collector that sends without end would otherwise fill
+    /// the memory before the time-out.
+    static constexpr int64_t MostAnswerBytes = 64 * 1024;
     /// The status given when the request cannot even be made.
     static constexpr int NotAcceptable = 406;
 

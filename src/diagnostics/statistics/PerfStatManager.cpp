@@ -5,6 +5,7 @@
 #include "diagnostics/statistics/HttpUtils.h"
 #include "diagnostics/statistics/Logger.h"
 #include "diagnostics/telemetry/BaseTLog.h"
+#include "diagnostics/telemetry/ReportPost.h"
 #include "net/download/DownloaderResponseHelper.h"
 #include "platform/device/Application.h"
 #include "platform/device/Clock.h"
@@ -32,12 +33,12 @@ void PerfStatManager::Init() {
         m_genericPlatformMemory = New<Vesk::GenericPlatformMemory>();
         m_genericPlatformMisc = New<Vesk::GenericPlatformMisc>();
     }
-    const std::string host = Settings::GetString("telemetry.statisticsHost");
-    if (host.empty()) {
+    const std::string base = ReportPost::EndpointBase("telemetry.statisticsHost");
+    if (base.empty()) {
         m_infoHost.clear();
         m_eventHost.clear();
     } else {
-        SetHostInfo("http://" + host + "/perf_info", "http://" + host + "/perf_event", std::string(Query));
+        SetHostInfo(base + "/perf_info", base + "/perf_event", std::string(Query));
     }
     SiData = New<StatisticsBasicData>();
     FsData = New<InfoStatisticsData>();

@@ -10,8 +10,9 @@ namespace Vesk {
 /// Formats the performance statistics and sends them as signed GET requests: info reports of frame rate, memory, ping
 /// and temperature, and event reports of key/value pairs. Main thread only.
 ///
-/// The endpoints are "http://" + the setting "telemetry.statisticsHost" + "/perf_info" or "/perf_event". While the
-/// host is empty nothing is sent. Each value is escaped for the query; the flag signs the values as they stand.
+/// The endpoints are the address of the setting "telemetry.statisticsHost" (`ReportPost::EndpointBase`) + "/perf_info"
+/// or "/perf_event". While the host is empty nothing is sent. Each value is escaped for the query; the flag signs the
+/// values as they stand.
 class SCRIPT_CLASS("PerformanceStatic") PerfStatManager final : public Object {
 public:
     static constexpr std::string_view Query = "?game={0}&platform={1}&server={2}&time={3}&version={4}&flag={5}"

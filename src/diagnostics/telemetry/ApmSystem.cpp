@@ -15,6 +15,7 @@
 #include "platform/object/Format.h"
 #include "platform/tasks/FrameHook.h"
 #include "platform/tasks/Workers.h"
+#include "platform/web/Uri.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,11 +33,11 @@ const FrameHook drainLines(FramePhase::Operations, [] {
 } // namespace
 
 std::string ApmSystem::GetConfiguredURL() {
-    const std::string host = Settings::GetString("telemetry.apmHost");
+    const std::string base = ReportPost::EndpointBase("telemetry.apmHost");
     const std::string key = Settings::GetString("telemetry.apmKey");
-    if (host.empty() || key.empty())
+    if (base.empty() || key.empty())
         return {};
-    return "http://" + host + "/api/apm/" + key;
+    return base + "/api/apm/" + key;
 }
 
 std::string ApmSystem::GetUrlAddress(std::string_view text) {
@@ -45,6 +46,8 @@ std::string ApmSystem::GetUrlAddress(std::string_view text) {
         return {};
     const std::string_view rest = text.substr(scheme + 3);
     std::string_view host = rest.substr(0, rest.find_first_of("/ \t\r\n?#"));
+    // A user name in front of the host is no name to look up: it would go to the resolver and come back as no address.
+    host.remove_prefix(host.rfind('@') + 1);
     if (host.starts_with('[')) {
         const size_t close = host.find(']');
         return close == host.npos ? std::string() : std::string(host.substr(1, close - 1));
@@ -69,8 +72,9 @@ void ApmSystem::Send(int serverId, const std::string& uid, int code, const std::
     form->AddField("uid", uid);
     form->AddField("log_time", std::to_string(std::llround(Clock::UnixMilliseconds() / 1000.0)));
     form->AddField("code", std::to_string(code));
+    // Reports travel in the clear and are read by others, and the launcher's name the addresses that failed.
     if (!message.empty())
-        form->AddField("code_msg", message);
+        form->AddField("code_msg", HideAddressCredentials(message));
     if (filePath && !filePath->empty()) {
         std::optional<Bytes> bytes = FileUtils::ReadBinFromShareRWFile(*filePath);
         if (bytes && !bytes->empty())

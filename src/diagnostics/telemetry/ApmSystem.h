@@ -19,8 +19,9 @@ namespace Vesk {
 /// Sends short reports to the application-monitoring endpoint: warnings and errors of the log, failures of the launcher
 /// and the update flow, messages of the Android side, log files. Every report is one form post, sent and forgotten.
 ///
-/// The endpoint is "http://" + the setting "telemetry.apmHost" + "/api/apm/" + the setting "telemetry.apmKey". While
-/// either is empty nothing is sent. `SendLog` takes lines from any thread; everything else is for the main thread.
+/// The endpoint is the address of the setting "telemetry.apmHost" (`ReportPost::EndpointBase`) + "/api/apm/" + the
+/// setting "telemetry.apmKey". While either is empty nothing is sent. `SendLog` takes lines from any thread; everything
+/// else is for the main thread.
 class SCRIPT_CLASS("Vesk") ApmSystem {
 public:
     static constexpr int AS_LOG_ERR = 5000;
@@ -65,7 +66,8 @@ public:
 
     /// The configured endpoint, or "" while it is not configured.
     NO_SCRIPT static std::string GetConfiguredURL();
-    /// The part of a text after "://" up to the next "/", blank or port; "" without one.
+    /// The part of a text after "://" up to the next "/", blank or port, without a user name and password in front;
+    /// "" without one.
     NO_SCRIPT static std::string GetUrlAddress(std::string_view text);
     /// Lines of other threads that wait for the main thread, and how many of them were dropped.
     NO_SCRIPT static size_t PendingCrossThreadLines();

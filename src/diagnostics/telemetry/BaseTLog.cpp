@@ -9,14 +9,15 @@
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 #include "platform/tasks/Workers.h"
+#include "platform/web/Uri.h"
 
 #include <cmath>
 
 namespace Vesk {
 
 std::string BaseTLog::GetConfiguredURL() {
-    const std::string host = Settings::GetString("telemetry.errorLogHost");
-    return host.empty() ? std::string() : "http://" + host + "/error_log?";
+    const std::string base = ReportPost::EndpointBase("telemetry.errorLogHost");
+    return base.empty() ? std::string() : base + "/error_log?";
 }
 
 std::string BaseTLog::UpperMd5(std::string_view text) {
@@ -53,7 +54,7 @@ void BaseTLog::Post(const std::string& msg, int64_t time) {
     form->AddField("flag", GenFlag(time, _version, Settings::GetString("telemetry.errorLogKey")));
     form->AddField("device", DeviceInfo::device_type());
     // The collector expects the text escaped once by us, and once more by the form.
-    form->AddField("error_msg", PercentEncode(msg));
+    form->AddField("error_msg", PercentEncode(HideAddressCredentials(msg)));
     form->AddField("did", DeviceInfo::device_id());
     form->AddField("os", DeviceInfo::os);
     form->AddField("os_version", DeviceInfo::os_version);

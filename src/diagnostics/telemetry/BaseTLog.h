@@ -12,8 +12,8 @@ namespace Vesk {
 /// sent and forgotten. It has the shape of a logger callback; nothing registers it by itself. Lines of other threads
 /// are posted from the main thread in a later frame.
 ///
-/// The endpoint is "http://" + the setting "telemetry.errorLogHost" + "/error_log?", signed with the setting
-/// "telemetry.errorLogKey". While the host is empty nothing is posted.
+/// The endpoint is the address of the setting "telemetry.errorLogHost" (`ReportPost::EndpointBase`) + "/error_log?",
+/// signed with the setting "telemetry.errorLogKey". While the host is empty nothing is posted.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") BaseTLog {
 public:
     static inline std::string _version = "1.0";

@@ -1,7 +1,9 @@
 #include "diagnostics/telemetry/ReportPost.h"
 
 #include "net/download/HttpRequest.h"
+#include "platform/device/Settings.h"
 #include "platform/object/CodePatch.h"
+#include "platform/object/Text.h"
 #include "platform/tasks/FrameHook.h"
 #include "platform/web/WebRequest.h"
 
@@ -37,6 +39,7 @@ void StartWaitingPosts() {
         const Ref post = WebRequest::Post(std::move(next.url), next.form);
         post->timeout = ReportPost::TimeLimit;
         post->stallLimit = ReportPost::TimeLimit;
+        post->bodyLimit = ReportPost::MostAnswerBytes;
         posts.push_back(post->Send());
     }
 }
@@ -59,6 +62,22 @@ void ReportPost::Send(std::string url, const Ref<WebForm>& form) {
         waiting.pop_front();
     waiting.push_back({std::move(url), form});
     StartWaitingPosts();
+}
+
+std::string ReportPost::EndpointBase(std::string_view setting) {
+    std::string host = Settings::GetString(setting);
+    if (host.empty())
+        return {};
+    // A deployment that names https means it: "http://" in front would make "https" the host, and send the reports
+    // in the clear to whatever answers under that name.
+    const auto names = [&](std::string_view scheme) {
+        return EqualsIgnoringCase(host.substr(0, scheme.size()), scheme);
+    };
+    if (!names("http://") && !names("https://"))
+        host.insert(0, "http://");
+    while (host.ends_with('/'))
+        host.pop_back();
+    return host;
 }
 
 size_t ReportPost::PendingCount() {

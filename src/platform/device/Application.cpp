@@ -20,7 +20,10 @@ const std::string& Known(const std::string& folder) {
 } // namespace
 
 void Application::SetFolders(const std::string& package, const std::string& persistent) {
-    std::filesystem::create_directories(persistent);
+    // A persistent folder of our making is the player's own, as an application's is on a phone: it holds the log, the
+    // preferences and the device's identifier. One that was there keeps the mode it had.
+    if (std::filesystem::create_directories(persistent))
+        std::filesystem::permissions(persistent, std::filesystem::perms::owner_all);
     packageFolder = std::filesystem::canonical(package);
     persistentFolder = std::filesystem::canonical(persistent);
 }

@@ -25,9 +25,10 @@ Json& Values() {
     return values;
 }
 
-/// A full disk is logged, and the values still hold for this run.
+/// A full disk is logged, and the values still hold for this run. Scripts keep what they like here, and the device's
+/// identifier is kept here too, so nobody but the player reads it.
 void Save() {
-    Guarded([] { WriteFileAtomically(FilePath(), AsBytes(Values().ToString())); });
+    Guarded([] { WriteFileAtomically(FilePath(), AsBytes(Values().ToString()), ".tmp", File::Access::OwnerOnly); });
 }
 
 void Store(const std::string& key, Json value) {

@@ -14,7 +14,7 @@ namespace Vesk {
 FileError::FileError(std::string_view operation, const std::string& path)
     : Error(Format("Could not {0} {1}: {2}", operation, path, std::generic_category().message(errno))) {}
 
-File::File(std::string path, Mode mode) : _path(std::move(path)) {
+File::File(std::string path, Mode mode, Access access) : _path(std::move(path)) {
     if (_path.find('\0') != _path.npos) {
         errno = EINVAL;
         throw FileError("open", _path);
@@ -25,9 +25,17 @@ File::File(std::string path, Mode mode) : _path(std::move(path)) {
         std::filesystem::create_directories(std::filesystem::path(_path).parent_path(), reportedByOpen);
         flags = O_WRONLY | O_CREAT | (mode == Mode::Append ? O_APPEND : O_TRUNC);
     }
-    _descriptor = open(_path.c_str(), flags | O_CLOEXEC, 0666);
+    const bool ownerOnly = mode != Mode::Read && access == Access::OwnerOnly;
+    _descriptor = open(_path.c_str(), flags | O_CLOEXEC, ownerOnly ? 0600 : 0666);
     if (_descriptor < 0)
         throw FileError("open", _path);
+    // A file that was there already keeps its mode through the open.
+    if (ownerOnly && fchmod(_descriptor, 0600) != 0) {
+        const int reason = errno;
+        close(_descriptor);
+        errno = reason;
+        throw FileError("restrict", _path);
+    }
 }
 
 File::~File() {
@@ -83,12 +91,14 @@ std::string ReadTextFile(const std::string& path) {
     return std::string(WithoutByteOrderMark(AsText(ReadFile(path))));
 }
 
-void WriteFileAtomically(const std::string& path, ByteView bytes, std::string_view temporarySuffix) {
-    WriteFileAtomicallyThrough(path + std::string(temporarySuffix), path, bytes);
+void WriteFileAtomically(const std::string& path, ByteView bytes, std::string_view temporarySuffix,
+                         File::Access access) {
+    WriteFileAtomicallyThrough(path + std::string(temporarySuffix), path, bytes, access);
 }
 
-void WriteFileAtomicallyThrough(const std::string& temporary, const std::string& path, ByteView bytes) {
-    File file(temporary, File::Mode::Overwrite);
+void WriteFileAtomicallyThrough(const std::string& temporary, const std::string& path, ByteView bytes,
+                                File::Access access) {
+    File file(temporary, File::Mode::Overwrite, access);
     try {
         file.Write(bytes);
         file.Sync();

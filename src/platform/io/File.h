@@ -21,8 +21,11 @@ class File {
 public:
     /// The writing modes create the file and its folders.
     enum class Mode { Read, Overwrite, Append };
+    /// Who may read and write a file that a writing mode opens: as the process's file-creation mask allows, or only its
+    /// owner, whatever mode the file had before. Folders that a writing mode creates are not affected.
+    enum class Access { Shared, OwnerOnly };
 
-    File(std::string path, Mode mode);
+    File(std::string path, Mode mode, Access access = Access::Shared);
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     ~File();
@@ -46,9 +49,11 @@ Bytes ReadFile(const std::string& path);
 std::string ReadTextFile(const std::string& path);
 
 /// Writes under `path + temporarySuffix` and renames that over `path`, so that a kill leaves the old file or the new.
-void WriteFileAtomically(const std::string& path, ByteView bytes, std::string_view temporarySuffix = ".tmp");
+void WriteFileAtomically(const std::string& path, ByteView bytes, std::string_view temporarySuffix = ".tmp",
+                         File::Access access = File::Access::Shared);
 /// The same through a temporary file of the caller's naming, which must lie on the same device as `path`.
-void WriteFileAtomicallyThrough(const std::string& temporary, const std::string& path, ByteView bytes);
+void WriteFileAtomicallyThrough(const std::string& temporary, const std::string& path, ByteView bytes,
+                                File::Access access = File::Access::Shared);
 
 /// The check that every path from outside passes before it is joined to a folder: it is not absolute, and holds no
 /// ".." segment and no NUL. A backslash counts as a separator.

@@ -21,7 +21,9 @@ CurlHandle NewCurlHandle(const std::string& url) {
     // Blanks and other bytes that no address may hold are escaped; what is escaped already stays.
     curl_easy_setopt(curl, CURLOPT_URL, EscapeUri(url).c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // What was asked for over https, a form's password or a query's token, does not follow a redirect into the clear.
+    const bool isSecure = EqualsIgnoringCase(std::string_view(url).substr(0, 8), "https://");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, isSecure ? "https" : "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
@@ -57,6 +59,8 @@ std::string CurlFailure(CURLcode result, const CurlErrorText& words) {
     // The library takes a socket that could not be had for a server that could not be reached.
     if (result == CURLE_COULDNT_CONNECT && words.socketError != 0)
         failure.append(" (").append(std::strerror(words.socketError)).append(")");
+    if (result == CURLE_UNSUPPORTED_PROTOCOL)
+        failure = "Only http and https are taken, and after a redirect from https only https (" + failure + ")";
     return failure;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/web/HttpTransfer.h"
 
+#include "platform/object/Error.h"
+#include "platform/object/Format.h"
 #include "platform/object/Text.h"
 
 namespace Vesk {
@@ -106,6 +108,8 @@ size_t HttpTransfer::OnBody(char* data, size_t, size_t size, HttpTransfer* self)
 void HttpTransfer::Receive(ByteView bytes) {
     // No exception may pass through libcurl.
     try {
+        if (bodyLimit >= 0 && receivedSize + std::ssize(bytes) > bodyLimit)
+            throw Error(Format("The answer's body is longer than {0} bytes", bodyLimit));
         if (!_file && !_filePath.empty() && status() < 400)
             _file.emplace(_filePath, File::Mode::Overwrite);
         if (_file) {

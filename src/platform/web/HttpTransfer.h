@@ -42,6 +42,8 @@ public:
     Headers responseHeaders;
     Bytes received;
     int64_t receivedSize = 0;
+    /// The most bytes of body taken; a longer answer ends the transfer with a failure. Negative is no limit.
+    int64_t bodyLimit = -1;
 
 private:
     static size_t OnHeader(char* data, size_t, size_t size, HttpTransfer* self);

@@ -19,4 +19,19 @@ std::string EscapeUri(std::string_view uri) {
     return escaped;
 }
 
+std::string HideAddressCredentials(std::string_view text) {
+    std::string shown;
+    size_t kept = 0;
+    for (size_t scheme = text.find("://"); scheme != text.npos; scheme = text.find("://", scheme + 3)) {
+        const size_t host = scheme + 3;
+        const size_t end = std::min(text.find_first_of("/?#\"' \t\r\n", host), text.size());
+        const size_t at = text.substr(host, end - host).rfind('@');
+        if (at == text.npos)
+            continue;
+        shown.append(text.substr(kept, host - kept)).append("***");
+        kept = host + at;
+    }
+    return shown.append(text.substr(kept));
+}
+
 } // namespace Vesk

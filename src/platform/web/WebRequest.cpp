@@ -175,6 +175,7 @@ void WebRequest::Poll() {
 
 void WebRequest::StartTransfer() {
     _transfer = std::make_unique<HttpTransfer>(_url, _requestHeaders, _requestBody, _targetFile);
+    _transfer->bodyLimit = bodyLimit;
     _pumpsSeen = HttpTransfer::PumpCount();
     _lastTrafficAt = Clock::Seconds();
 }

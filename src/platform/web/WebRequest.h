@@ -37,6 +37,9 @@ public:
     /// In real seconds; 0 is no limit. The first is for the whole request, the second for a time without any traffic.
     float timeout = 0;
     float stallLimit = 60;
+    /// The most bytes of an http answer's body that are taken before the request fails as a network error, for a
+    /// caller that must not hold whatever a server sends. Negative is no limit.
+    NO_SCRIPT int64_t bodyLimit = -1;
 
     /// Starts the request, once, and gives it back to be awaited.
     Ref<WebRequest> Send();

@@ -3,6 +3,7 @@
 #include "platform/device/Application.h"
 #include "platform/io/File.h"
 #include "platform/scene/ManualFrames.h"
+#include "platform/web/Uri.h"
 #include "support/FreshState.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
@@ -91,6 +92,27 @@ TEST_F(ZLoggerTest, MasksBeforeTheSinksAndFiltersAfterThem) {
     ZLogger::Warning("late");
     EXPECT_EQ(Lines.size(), 21u);
     EXPECT_EQ(CountInFile(path, "late"), 0);
+}
+
+/// The file and the reports are read by others: no line, the engine's included, carries the password of an address.
+TEST_F(ZLoggerTest, HidesThePasswordsOfAddresses) {
+    const std::pair<const char*, const char*> texts[] = {
+        {"a http://u:p@h/x and https://v@w?y=@z.", "a http://***@h/x and https://***@w?y=@z."},
+        {"'ftp://u:p@h' mail a@b", "'ftp://***@h' mail a@b"},
+        {"http://h or mail a@b, http://h/a@b", "http://h or mail a@b, http://h/a@b"},
+        {"user:hunter2@host/x", "user:hunter2@host/x"},
+    };
+    for (const auto& [text, shown] : texts)
+        EXPECT_EQ(HideAddressCredentials(text), shown) << text;
+
+    ZLogger::RegisterLogMsgCallBack(Collect);
+    const std::string path = *ZLogger::GetLogFilePath();
+    ZLogger::Error("download of {0} failed", "http://user:hunter2@cdn.test/a.ab");
+    Console::LogError("the engine saw https://user:hunter2@cdn.test/b.ab");
+    EXPECT_THAT(Lines, ElementsAre(HasSubstr("download of http://***@cdn.test/a.ab failed"),
+                                   HasSubstr("the engine saw https://***@cdn.test/b.ab")));
+    EXPECT_EQ(CountInFile(path, "***@cdn.test"), 2);
+    EXPECT_EQ(CountInFile(path, "hunter2"), 0);
 }
 
 TEST_F(ZLoggerTest, KeepsTheTwoNewestFilesAndStampsItsLines) {

@@ -8,6 +8,7 @@
 #include "platform/device/Time.h"
 #include "platform/io/Json.h"
 #include "platform/object/Error.h"
+#include "platform/object/Format.h"
 #include "platform/object/Text.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
@@ -316,6 +317,20 @@ TEST_F(StatisticsCollectorTest, ACollectorThatNeverAnswersHoldsOnlyAFewConnectio
     FrameLoop::Quit();
     EXPECT_EQ(HttpUtils::PendingCount(), 0u);
     EXPECT_EQ(calls, 0);
+}
+
+/// Nothing needs more of a collector's answer than a few words, and one that sends without end would fill the memory
+/// before the time-out: an answer beyond the limit fails as one that did not come whole.
+TEST_F(StatisticsCollectorTest, AnAnswerBeyondTheLimitIsRefused) {
+    std::vector<size_t> answered;
+    for (const int64_t size : {HttpUtils::MostAnswerBytes, HttpUtils::MostAnswerBytes + 1})
+        HttpUtils::Get(
+            server.Serve(std::to_string(size), std::string(size, 'x')),
+            [&](const std::string& body) { answered.push_back(body.size()); }, [&](int) { answered.push_back(0); });
+    RunUntil([&] { return HttpUtils::PendingCount() == 0; });
+    StepFrames(2);
+    EXPECT_THAT(answered, ElementsAre(HttpUtils::MostAnswerBytes));
+    EXPECT_EQ(log.Count(Format("longer than {0} bytes", HttpUtils::MostAnswerBytes)), 1);
 }
 
 } // namespace

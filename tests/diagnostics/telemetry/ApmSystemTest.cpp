@@ -2,7 +2,9 @@
 
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
+#include "diagnostics/statistics/PerfStatManager.h"
 #include "diagnostics/telemetry/ApmSystemHelper.h"
+#include "diagnostics/telemetry/BaseTLog.h"
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "platform/device/Application.h"
 #include "platform/device/Settings.h"
@@ -187,6 +189,17 @@ TEST_F(ApmSystemTest, PutsTheContentServersAddressInFrontOfDownloadReports) {
     EXPECT_EQ(ApmSystem::cdnIP, "");
 }
 
+/// Reports travel in the clear to the publisher: no user name or password of an address that a message names goes
+/// with them, whichever way the message came.
+TEST_F(ApmSystemTest, ReportsHideThePasswordsOfAddresses) {
+    ApmSystem::SendAP(LogRespondData::RES_WRITE_FAILED, "url=http://user:hunter2@cdn.test/a.ab write");
+    ApmSystem::Send("https://user:hunter2@cdn.test/b.ab", 1017, "pkg");
+    ApmSystem::SendLog("failed 'http://user:hunter2@cdn.test' and http://cdn.test/c@d", LogLevel::ERROR);
+    EXPECT_THAT(Collected(3), UnorderedElementsAre("1002 url=http://***@cdn.test/a.ab write",
+                                                   "1017 ip=10.0.0.7 url=https://***@cdn.test/b.ab pkg",
+                                                   "5000 failed 'http://***@cdn.test' and http://cdn.test/c@d"));
+}
+
 TEST_F(ApmSystemTest, AContentServerThatDoesNotResolveIsLookedUpOnce) {
     ApmSystem::ResetCDNIP();
     ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "url=http://gone.test/a.ab");
@@ -298,7 +311,32 @@ TEST(ApmSystemHelper, MatchesSubstringsAndGroups) {
 TEST(ApmSystem, FindsTheHostOfAnAddress) {
     EXPECT_EQ(ApmSystem::GetUrlAddress("url=https://h.test:81/a?b error"), "h.test");
     EXPECT_EQ(ApmSystem::GetUrlAddress("url=http://[::1]:80/"), "::1");
+    EXPECT_EQ(ApmSystem::GetUrlAddress("url=http://user:hunter2@h.test:81/a@b"), "h.test");
     EXPECT_EQ(ApmSystem::GetUrlAddress("no address"), "");
+}
+
+/// A host setting that names https keeps it: with "http://" put in front, "https" became the host, and the reports
+/// went in the clear to whatever answered under that name.
+TEST(ReportPost, TakesTheSchemeThatAHostSettingNames) {
+    const std::pair<const char*, const char*> hosts[] = {
+        {"h.test:81", "http://h.test:81"},
+        {"https://h.test:81/", "https://h.test:81"},
+        {"HTTPS://h.test", "HTTPS://h.test"},
+        {"http://h.test", "http://h.test"},
+        {"", ""},
+    };
+    Settings::Set("telemetry.apmKey", "k");
+    for (const auto& [host, base] : hosts) {
+        for (const char* setting : {"telemetry.apmHost", "telemetry.errorLogHost", "telemetry.statisticsHost"})
+            Settings::Set(setting, host);
+        const Ref statistics = New<PerfStatManager>();
+        statistics->Init();
+        const std::string address = base;
+        EXPECT_EQ(ApmSystem::GetConfiguredURL(), address.empty() ? "" : address + "/api/apm/k") << host;
+        EXPECT_EQ(BaseTLog::GetConfiguredURL(), address.empty() ? "" : address + "/error_log?") << host;
+        EXPECT_THAT(statistics->m_infoHost, StartsWith(address.empty() ? "" : address + "/perf_info?")) << host;
+    }
+    Settings::Set("telemetry.apmKey", "");
 }
 
 TEST_F(ApmSystemTest, FormatsResponseHeaders) {

@@ -34,7 +34,7 @@ TEST(BaseTLogTest, PostsErrorLinesAsSignedForms) {
     for (const LogLevel level : {LogLevel::DEBUG, LogLevel::INFO, LogLevel::WARNING, LogLevel::EXCEPT})
         BaseTLog::BaseTLogCallBack("ignored", level);
     BaseTLog::BaseTLogCallBack("背包 已满 & more", LogLevel::ERROR);
-    BaseTLog::BaseTLogCallBack("second", LogLevel::CRITICAL);
+    BaseTLog::BaseTLogCallBack("second http://user:hunter2@cdn.test/a", LogLevel::CRITICAL);
     RunUntil([&] { return server.Requests("/error_log").size() >= 2; });
     StepFrames(3);
 
@@ -49,7 +49,8 @@ TEST(BaseTLogTest, PostsErrorLinesAsSignedForms) {
         EXPECT_EQ(fields.at("game"), "qmvt");
         EXPECT_THAT(fields.at("Screen"), MatchesRegex("[0-9]+\\*[0-9]+"));
     }
-    EXPECT_THAT(texts, UnorderedElementsAre("%E8%83%8C%E5%8C%85%20%E5%B7%B2%E6%BB%A1%20%26%20more", "second"));
+    EXPECT_THAT(texts, UnorderedElementsAre("%E8%83%8C%E5%8C%85%20%E5%B7%B2%E6%BB%A1%20%26%20more",
+                                            "second%20http%3A%2F%2F%2A%2A%2A%40cdn.test%2Fa"));
 }
 
 // A collector that takes the post and never answers holds no report past the reports' time limit, whichever sink sent

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -60,6 +61,33 @@ TEST(Preferences, OutliveTheRun) {
     EXPECT_EQ(Preferences::GetInt("volume"), 3);
     EXPECT_EQ(Preferences::GetFloat("scale"), 2);
     EXPECT_EQ(Preferences::GetString("volume", "other kind"), "other kind");
+}
+
+/// The player's own files are no one else's on a shared machine: the persistent folder that the host makes, and the
+/// preferences, which hold the device's identifier, whatever mode an earlier copy had. Other files keep the mask's
+/// mode.
+TEST(File, ThePlayersFilesAreTheirOwnersOnly) {
+    const auto mode = [](const std::string& path) {
+        return std::filesystem::status(path).permissions() & std::filesystem::perms::mask;
+    };
+    using enum std::filesystem::perms;
+    const mode_t earlier = ::umask(022);
+    const std::string package = Application::packagePath();
+    const std::string data = Application::persistentDataPath();
+    std::filesystem::create_directory(data + "/theirs");
+    Application::SetFolders(package, data + "/theirs");
+    EXPECT_EQ(mode(data + "/theirs"), owner_all | group_read | group_exec | others_read | others_exec);
+    Application::SetFolders(package, data + "/made/here");
+    EXPECT_EQ(mode(data + "/made/here"), owner_all);
+
+    WriteFileAtomically(data + "/made/here/preferences.json", AsBytes("{}"));
+    WriteFileAtomically(data + "/made/here/plain", AsBytes("plain"));
+    EXPECT_EQ(mode(data + "/made/here/preferences.json"), owner_read | owner_write | group_read | others_read);
+    Preferences::SetString("device.identifier", "0123");
+    EXPECT_EQ(mode(data + "/made/here/preferences.json"), owner_read | owner_write);
+    EXPECT_EQ(mode(data + "/made/here/plain"), owner_read | owner_write | group_read | others_read);
+    ::umask(earlier);
+    Application::SetFolders(package, data);
 }
 
 } // namespace

@@ -52,6 +52,21 @@ TEST_F(WebRequestThreadTest, FetchesEveryKindOfAddress) {
     Settings::Set("web.certificateFile", Json());
 }
 
+/// A redirect may lead from http to http, but not from https into the clear, where a form or a query would be read.
+TEST_F(WebRequestThreadTest, ARedirectDoesNotLeaveHttps) {
+    Pack({{"a.txt", "hello"}});
+    Settings::Set("web.certificateFile", folder + "/cert.pem");
+    EXPECT_EQ(Finish(WebRequest::Get(http + "/to-plain/a.txt"))->text(), "hello");
+    const Ref form = New<WebForm>();
+    form->AddField("password", "hunter2");
+    for (const Ref<WebRequest>& request :
+         {WebRequest::Get(https + "/to-plain/a.txt"), WebRequest::Post(https + "/to-plain/", form)}) {
+        EXPECT_TRUE(Finish(request)->isNetworkError()) << request->url();
+        EXPECT_THAT(request->error(), testing::HasSubstr("after a redirect from https only https")) << request->url();
+    }
+    Settings::Set("web.certificateFile", Json());
+}
+
 TEST_F(WebRequestThreadTest, TellsNetworkErrorsFromErrorStatuses) {
     const Ref<WebRequest> missing = Finish(WebRequest::Get(http + "/missing"));
     EXPECT_TRUE(missing->isHttpError() && !missing->isNetworkError() && missing->responseCode() == 404);
@@ -79,6 +94,23 @@ TEST_F(WebRequestThreadTest, ABodyThatIsNotWholeFailsAndSaysWhatBroke) {
     const Ref<WebRequest> asked = WebRequest::Get(http + "/part-from-3");
     asked->SetRequestHeader("Range", "bytes=3-");
     EXPECT_EQ(Finish(asked)->text(), "3456789");
+}
+
+/// A caller that must not hold whatever a server sends takes at most its limit of a body.
+TEST_F(WebRequestThreadTest, ABodyBeyondTheLimitFailsWithoutBeingHeld) {
+    Pack({{"ten.txt", "0123456789"}});
+    for (const int64_t limit : {-1, 10, 9}) {
+        const Ref<WebRequest> request = WebRequest::Get(http + "/ten.txt");
+        request->bodyLimit = limit;
+        EXPECT_EQ(Finish(request)->isNetworkError(), limit == 9) << limit;
+        EXPECT_EQ(request->text(), limit == 9 ? "" : "0123456789") << limit;
+    }
+    const Ref<WebRequest> echo = WebRequest::Post(http + "/", Bytes(1 << 20, 'x'), "text/plain");
+    echo->bodyLimit = 1000;
+    EXPECT_TRUE(Finish(echo)->isNetworkError());
+    EXPECT_THAT(echo->error(), testing::HasSubstr("longer than 1000 bytes"));
+    EXPECT_LE(echo->downloadedBytes(), 1000);
+    EXPECT_TRUE(echo->data().empty());
 }
 
 TEST_F(WebRequestThreadTest, RequestsPolledInTurnPumpOnceARoundAndAllFinish) {

@@ -38,6 +38,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"e" * (1 << 20))
             return
+        if self.path.startswith("/to-plain/"):
+            return self.to_plain()
         if self.path in BROKEN:
             # Raw bytes, for answers that no well-behaved server gives.
             self.wfile.write(BROKEN[self.path])
@@ -55,10 +57,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def do_POST(self):
         body = self.rfile.read(int(self.headers["Content-Length"]))
+        if self.path.startswith("/to-plain/"):
+            return self.to_plain()
         self.send_response(200)
         self.send_header("X-Type", self.headers["Content-Type"])
         self.end_headers()
         self.wfile.write(body)
+
+    def to_plain(self):
+        # The same path on the plain server, by a redirect that keeps a POST a POST.
+        self.send_response(307)
+        self.send_header("Location", f"http://127.0.0.1:{plain.server_port}/{self.path.removeprefix('/to-plain/')}")
+        self.send_header("Content-Length", "0")
+        self.end_headers()
 
     def log_message(self, *_):
         pass
