@@ -46,6 +46,9 @@ void GameCameraManager::OnDestroy() {
 
 void GameCameraManager::GCMUpdate() {
     const Ref self(this);
+    // Default and Lock leave the position where it is: the last update's shake comes off first, or the shakes of a
+    // pause would add up and strand the camera once the shake ends.
+    setPos(pos() - std::exchange(_shakeApplied, Vector3::zero()));
     const Vector3 startPosition = pos();
     _casterAnchor->Update();
     _targetAnchor->Update();
@@ -64,7 +67,8 @@ void GameCameraManager::GCMUpdate() {
     Place();
 
     AdvanceShake();
-    setPos(pos() + _shakeOffset);
+    _shakeApplied = _shakeOffset;
+    setPos(pos() + _shakeApplied);
 }
 
 void GameCameraManager::UpdateMovedFlag(Vector3 startPosition) {

@@ -209,6 +209,8 @@ private:
     Ref<ShakeAction> _shake;
     float _shakeTimer = 0;
     Vector3 _shakeOffset;
+    /// What the last update added to the position.
+    Vector3 _shakeApplied;
 };
 
 } // namespace Vesk
