@@ -435,16 +435,25 @@ void MapItem::_Combine() {
         paths->SetGridMap(PathFinder::Grids{_jpsMap, _jpsMap2});
         AddPendingBoxObstacle();
     }
-    if (_navMeshItem)
-        paths->SetGraphData(As<NavMeshData>(_navMeshItem->res()), DetVector3(md.Center), md.Width, md.Height);
+    // A part of the wrong kind leaves the map without it, as a missing one does, but content pointed at the wrong
+    // file: that is said, or the map would quietly have no navigation mesh, links or minimap.
+    if (_navMeshItem) {
+        const Ref<NavMeshData> mesh = As<NavMeshData>(_navMeshItem->res());
+        if (!mesh)
+            ZLogger::Error("The navigation mesh {0} of map {1} is no navigation mesh", _navMeshPath, _sceneName);
+        paths->SetGraphData(mesh, DetVector3(md.Center), md.Width, md.Height);
+    }
     // A link list that cannot be read leaves the map without the links that follow the fault, as a missing one does.
-    if (_navMeshLinkItem)
+    if (_navMeshLinkItem) {
         if (const Ref<TextAsset> links = As<TextAsset>(_navMeshLinkItem->res()))
             try {
                 paths->AddNavMeshLink(ByteView(links->bytes()));
             } catch (const std::exception& error) {
                 ZLogger::Error("The links of map {0} cannot be read: {1}", _sceneName, error.what());
             }
+        else
+            ZLogger::Error("The link list {0} of map {1} is no text", _navMeshLinkPath, _sceneName);
+    }
     if (_mapItem) {
         if (md.AfterLoadActive) {
             _mapItem->SetSceneActiveState(true);
@@ -459,10 +468,12 @@ void MapItem::_Combine() {
         // A record that is no text, or cannot be read, leaves the map without a minimap.
         const Ref<TextAsset> record = As<TextAsset>(_minimapItem->res());
         try {
-            if (record)
+            if (record) {
                 InitMatrix4x4(ByteView(record->bytes()));
-            else
+            } else {
+                ZLogger::Error("The minimap {0} of map {1} is no text", _minimapPath, _sceneName);
                 _hasMinimap = false;
+            }
         } catch (const std::exception& error) {
             ZLogger::Error("The minimap of map {0} cannot be read: {1}", _sceneName, error.what());
             _hasMinimap = false;

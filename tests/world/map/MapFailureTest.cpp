@@ -73,6 +73,29 @@ TEST_F(MapTest, EachPartFailsIntoOneCallbackThatMayLoadAgain) {
     EXPECT_EQ(log.Count("CancelTask not in taskSets"), 0) << "only the parts that had not answered are withdrawn";
 }
 
+TEST_F(MapTest, APartOfTheWrongKindLoadsTheMapWithoutItAndIsNamed) {
+    // A path that content points at the wrong file loads, and the map goes on without what it should have held.
+    script.Run(R"(
+        item = Escape.MapItem()
+        item:StartLoad(request("Maps/B", {NavMeshPath = "Plain", NavMeshLinkPath = "Nav", MinimapPath = "Nav"}), "b")
+    )");
+    RunUntilTrue(script, "#heard == 1");
+    script.Run(R"(
+        assert(item.Done)
+        local pixel = item:GetOnScreenPos(native.Vector3(1, 2, 3), 512, 512)
+        assert(pixel.x == 0 and pixel.y == 0, tostring(pixel))
+        gone = false
+        item:Dispose(true, function() gone = true end)
+    )");
+    RunUntilTrue(script, "gone");
+    for (const char* line : {"The navigation mesh Plain of map B is no navigation mesh",
+                             "The link list Nav of map B is no text", "The minimap Nav of map B is no text"})
+        EXPECT_EQ(log.Count(line), 1) << line;
+    script.Run("item = nil; collectgarbage()");
+    JPSMgr::CloseLoad();
+    ExpectNothingLeft();
+}
+
 TEST_F(MapTest, CallbacksThatRaiseAreLoggedAndTheRestStillRuns) {
     script.Run(R"(
         item = Escape.MapItem()
