@@ -489,6 +489,10 @@ void MapItem::_Combine() {
 void MapItem::InitMatrix4x4(ByteView bytes) {
     const Ref<LuaReader> reader = LuaFile::ReadFromData(Bytes(bytes.begin(), bytes.end()));
     const Ref<MinimapJson> record = MinimapJson::FromJson(reader->ReadString());
+    // A camera whose view and projection have no inverse, as when a record names neither, puts every point at the
+    // same place or at none: each minimap position would come out as no number.
+    if ((record->projection * record->worldToCamera).inverse() == Matrix4x4())
+        throw DataError("its camera sees nothing");
     _fov = record->fov;
     _worldToCamera = record->worldToCamera;
     _cameraToWorld = record->cameraToWorld;
