@@ -47,8 +47,10 @@ void GameCameraManager::OnDestroy() {
 void GameCameraManager::GCMUpdate() {
     const Ref self(this);
     // Default and Lock leave the position where it is: the last update's shake comes off first, or the shakes of a
-    // pause would add up and strand the camera once the shake ends.
-    setPos(pos() - std::exchange(_shakeApplied, Vector3::zero()));
+    // pause would add up and strand the camera once the shake ends. A camera put elsewhere meanwhile keeps that place.
+    if (pos() == _shakenAt)
+        setPos(pos() - _shakeApplied);
+    _shakeApplied = Vector3::zero();
     const Vector3 startPosition = pos();
     _casterAnchor->Update();
     _targetAnchor->Update();
@@ -69,6 +71,7 @@ void GameCameraManager::GCMUpdate() {
     AdvanceShake();
     _shakeApplied = _shakeOffset;
     setPos(pos() + _shakeApplied);
+    _shakenAt = pos();
 }
 
 void GameCameraManager::UpdateMovedFlag(Vector3 startPosition) {

@@ -209,8 +209,9 @@ private:
     Ref<ShakeAction> _shake;
     float _shakeTimer = 0;
     Vector3 _shakeOffset;
-    /// What the last update added to the position.
+    /// What the last update added to the position, and where that left the camera.
     Vector3 _shakeApplied;
+    Vector3 _shakenAt;
 };
 
 } // namespace Vesk

@@ -391,6 +391,12 @@ TEST_F(CameraRigTest, AShakeLeavesACameraThatIsNotPlacedWhereItWas) {
         Time::setTimeScale(1);
         Run(8);
         EXPECT_AT(rig->pos(), 3, 4, 5);
+        rig->StartShake(1, 0.5f, flat, 0, nullptr, 0, nullptr);
+        Run(1);
+        rig->setPos({10, 0, 0});
+        Run(1);
+        EXPECT_AT(rig->pos(), 10.5f, 0, 0) << "put elsewhere between two updates";
+        rig->EndShake();
         rig->SetCameraState(CameraState::God);
     }
 }
