@@ -129,6 +129,15 @@ TEST_F(AvatarLegTest, AnIdOfNeitherPartIsAskedForWhenTheOtherIsRefused) {
     EXPECT_FALSE(part->load());
 }
 
+TEST_F(AvatarLegTest, AMaterialOfTheWrongKindIsNamedAndTheModelKeepsItsOwn) {
+    // Content that points the material at a model: the part goes on without one, and says so.
+    Load(cube, other);
+    ASSERT_TRUE(part->model());
+    EXPECT_FALSE(part->mat());
+    EXPECT_EQ(owner->crashes, 0);
+    EXPECT_EQ(log.Count("[AvatarLeg] Other is not a material"), 1);
+}
+
 TEST_F(AvatarLegTest, AModelTooLargeToMeasureInThousandthsStaysAtTheLargestSize) {
     Load(giant, 0);
     const Ref<AvatarInfo> info = part->model()->GetComponent<AvatarInfo>();
