@@ -281,6 +281,9 @@ void MapItem::DoLoad() {
     const MapData& md = RequestOf(request);
     // Asked first, since it throws while the grid container has not been read.
     const bool hasGrids = !md.JPSDataPath.empty() && JPSMgr::HasName(md.JPSDataPath);
+    // The map then loads without grids, as one that names none: a name that is not there is a content mistake.
+    if (!md.JPSDataPath.empty() && !hasGrids)
+        ZLogger::Error("The path grid {0} of map {1} is not in the grid bundle", md.JPSDataPath, _sceneName);
     const unsigned serial = ++_loadSerial;
     _loading = false;
     _done = false;

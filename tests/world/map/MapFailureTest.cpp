@@ -85,6 +85,7 @@ TEST_F(MapTest, APartThatCannotServeLoadsTheMapWithoutItAndIsNamed) {
                   {"The navigation mesh Plain of map B is no navigation mesh", "The link list Nav of map B is no text",
                    "The minimap Nav of map B is no text"}},
              Case{R"({MinimapPath = "Blind"})", {"The minimap of map B cannot be read: its camera sees nothing"}},
+             Case{R"({JPSDataPath = "nowhere"})", {"The path grid nowhere of map B is not in the grid bundle"}},
          }) {
         SCOPED_TRACE(c.fields);
         script.Run(Format(R"(
