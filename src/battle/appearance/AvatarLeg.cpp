@@ -122,6 +122,8 @@ void AvatarLeg::Combine() {
         return;
     }
     _model = model;
+    if (const Ref<EngineObject> worn = _matDr->ob(); worn && !As<Material>(worn))
+        ZLogger::Error("[AvatarLeg] {0} is not a material", _matDr->using_path());
     if (As<Material>(_matDr->ob())) {
         _duckMat = _matDr->duckMat();
         _mat = Variant();

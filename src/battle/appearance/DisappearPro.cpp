@@ -1,6 +1,7 @@
 #include "battle/appearance/DisappearPro.h"
 
 #include "battle/appearance/AvatarLeg.h"
+#include "core/logging/ZLogger.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/Material.h"
 
@@ -13,6 +14,13 @@ void DisappearPro::Init(const Ref<AvatarLeg>& flag, int shader, float time, floa
     _delay = delay;
     _timer = 0;
     _switched = false;
+}
+
+void DisappearPro::CheckTint() const {
+    const Ref<Material> material = _flag ? _flag->mat() : nullptr;
+    if (material && !material->HasProperty(colorName))
+        ZLogger::Error("A fade of {0} wears {1}, which has no {2}", name(),
+                       material->shader ? material->shader->name() : "no shader", colorName);
 }
 
 void DisappearPro::Tint(float alpha) {
@@ -32,14 +40,17 @@ void DisappearPro::Update() {
             _switched = true;
             if (_flag)
                 _flag->SetShader(_shader, false, false);
+            CheckTint();
             Tint(0.5f);
         }
         return;
     }
     // Started without a delay, the fade has not switched: the part's material may be the shared one, and a tint of it
     // would fade every actor that wears it, for as long as the asset stays loaded.
-    if (!std::exchange(_switched, true) && _flag)
+    if (!std::exchange(_switched, true) && _flag) {
         _flag->WearOwnCopy();
+        CheckTint();
+    }
     _timer += dt;
     if (_timer < _time) {
         Tint(0.5f - 0.5f * _timer / _time);

@@ -19,6 +19,8 @@ public:
 
 private:
     void Update() override;
+    /// Says so when the material it is to fade has no tint to fade: content that picked the wrong shader.
+    void CheckTint() const;
     void Tint(float alpha);
 
     Ref<AvatarLeg> _flag;

@@ -1,5 +1,6 @@
 #include "battle/appearance/ExchangeMat.h"
 
+#include "core/logging/ZLogger.h"
 #include "platform/graphics/Material.h"
 #include "platform/object/Format.h"
 #include "platform/object/TakeFirst.h"
@@ -20,6 +21,9 @@ void ExchangeMat::Start() {
     const int id = DuckLoadMgr::PathId(path);
     _smallDuck = DuckLoadMgr::Instance()->SimpleLoad(nullptr, [self = Ref(this)](const Ref<EngineObject>& object) {
         self->exchangeMat = As<Material>(object);
+        // Else found only when a character is to wear it, as a look that has not loaded.
+        if (object && !self->exchangeMat)
+            ZLogger::Error("The look {0} is no material", self->path);
         // A failed load reports twice; it counts once.
         if (const Action done = std::exchange(self->_done, {}))
             done();

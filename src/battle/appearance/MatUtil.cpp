@@ -1,6 +1,7 @@
 #include "battle/appearance/MatUtil.h"
 
 #include "battle/appearance/ExchangeMat.h"
+#include "core/logging/ZLogger.h"
 #include "platform/graphics/CommandBuffer.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Material.h"
@@ -70,9 +71,12 @@ void MatUtil::LoadSpecialMat() {
     _matHeatOK = false;
     if (const Ref<SmallDuck> old = std::exchange(_matHeatDuck, nullptr))
         old->Del();
-    _matHeatDuck = DuckLoadMgr::Instance()->SimpleLoad(nullptr, [](const Ref<EngineObject>& object) {
+    _matHeatDuck = DuckLoadMgr::Instance()->SimpleLoad(nullptr, [path = heatMatPath](const Ref<EngineObject>& object) {
         _matHeat = As<Material>(object);
         _matHeatOK = static_cast<bool>(_matHeat);
+        // Else no heat map would ever be drawn, without a word.
+        if (object && !_matHeat)
+            ZLogger::Error("The heat map's material {0} is no material", path);
     });
     const Ref<SmallDuck> heat = _matHeatDuck;
     heat->ReadyToWork(DuckLoadMgr::PathId(heatMatPath));

@@ -281,6 +281,9 @@ void MapItem::DoLoad() {
     const MapData& md = RequestOf(request);
     // Asked first, since it throws while the grid container has not been read.
     const bool hasGrids = !md.JPSDataPath.empty() && JPSMgr::HasName(md.JPSDataPath);
+    // The map then loads without grids, as one that names none: a name that is not there is a content mistake.
+    if (!md.JPSDataPath.empty() && !hasGrids)
+        ZLogger::Error("The path grid {0} of map {1} is not in the grid bundle", md.JPSDataPath, _sceneName);
     const unsigned serial = ++_loadSerial;
     _loading = false;
     _done = false;
@@ -435,16 +438,25 @@ void MapItem::_Combine() {
         paths->SetGridMap(PathFinder::Grids{_jpsMap, _jpsMap2});
         AddPendingBoxObstacle();
     }
-    if (_navMeshItem)
-        paths->SetGraphData(As<NavMeshData>(_navMeshItem->res()), DetVector3(md.Center), md.Width, md.Height);
+    // A part of the wrong kind leaves the map without it, as a missing one does, but content pointed at the wrong
+    // file: that is said, or the map would quietly have no navigation mesh, links or minimap.
+    if (_navMeshItem) {
+        const Ref<NavMeshData> mesh = As<NavMeshData>(_navMeshItem->res());
+        if (!mesh)
+            ZLogger::Error("The navigation mesh {0} of map {1} is no navigation mesh", _navMeshPath, _sceneName);
+        paths->SetGraphData(mesh, DetVector3(md.Center), md.Width, md.Height);
+    }
     // A link list that cannot be read leaves the map without the links that follow the fault, as a missing one does.
-    if (_navMeshLinkItem)
+    if (_navMeshLinkItem) {
         if (const Ref<TextAsset> links = As<TextAsset>(_navMeshLinkItem->res()))
             try {
                 paths->AddNavMeshLink(ByteView(links->bytes()));
             } catch (const std::exception& error) {
                 ZLogger::Error("The links of map {0} cannot be read: {1}", _sceneName, error.what());
             }
+        else
+            ZLogger::Error("The link list {0} of map {1} is no text", _navMeshLinkPath, _sceneName);
+    }
     if (_mapItem) {
         if (md.AfterLoadActive) {
             _mapItem->SetSceneActiveState(true);
@@ -459,10 +471,12 @@ void MapItem::_Combine() {
         // A record that is no text, or cannot be read, leaves the map without a minimap.
         const Ref<TextAsset> record = As<TextAsset>(_minimapItem->res());
         try {
-            if (record)
+            if (record) {
                 InitMatrix4x4(ByteView(record->bytes()));
-            else
+            } else {
+                ZLogger::Error("The minimap {0} of map {1} is no text", _minimapPath, _sceneName);
                 _hasMinimap = false;
+            }
         } catch (const std::exception& error) {
             ZLogger::Error("The minimap of map {0} cannot be read: {1}", _sceneName, error.what());
             _hasMinimap = false;
@@ -478,6 +492,10 @@ void MapItem::_Combine() {
 void MapItem::InitMatrix4x4(ByteView bytes) {
     const Ref<LuaReader> reader = LuaFile::ReadFromData(Bytes(bytes.begin(), bytes.end()));
     const Ref<MinimapJson> record = MinimapJson::FromJson(reader->ReadString());
+    // A camera whose view and projection have no inverse, as when a record names neither, puts every point at the
+    // same place or at none: each minimap position would come out as no number.
+    if ((record->projection * record->worldToCamera).inverse() == Matrix4x4())
+        throw DataError("its camera sees nothing");
     _fov = record->fov;
     _worldToCamera = record->worldToCamera;
     _cameraToWorld = record->cameraToWorld;

@@ -149,10 +149,13 @@ void MapItem::StampBox(const std::string&, const Box& box, bool isAdd) {
     const Ref<PathFinder>& paths = PathFinder::Instance();
     const Ref<JPSGrid> grid = paths->gridMaps[0];
     const Ref<JPSGrid> search = paths->gridMaps2[0];
-    const int w = JPSUtil::CalcRange(box.size.x);
-    const int h = JPSUtil::CalcRange(box.size.z);
+    // A size given the wrong way round covers the same box: taken as it stands, it covered no cell, and the wall that
+    // it stood for let everyone through.
+    const DetVector3 size(DetNumber::Abs(box.size.x), DetNumber::Abs(box.size.y), DetNumber::Abs(box.size.z));
+    const int w = JPSUtil::CalcRange(size.x);
+    const int h = JPSUtil::CalcRange(size.z);
     const DetNumber halfCell = (DetNumber(1) / JPSMgr::scale) / 2;
-    DetVector3 corner = box.pos - box.size / 2 + DetVector3(halfCell, halfCell, halfCell);
+    DetVector3 corner = box.pos - size / 2 + DetVector3(halfCell, halfCell, halfCell);
     corner.y = box.pos.y;
     int cx = 0, cz = 0;
     grid->IsOnGrid(corner, cx, cz);

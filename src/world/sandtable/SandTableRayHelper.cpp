@@ -24,6 +24,12 @@ std::array<Plane, 6> FrustumPlanes(const Matrix4x4& viewProjection) {
     return planes;
 }
 
+/// A size given the wrong way round, as one taken from a mirrored object, measures the same box; taken as it stands it
+/// turned the box inside out, which then crossed no frustum edge and had its lowest x above its highest.
+Vector3 Extent(Vector3 size) {
+    return {std::abs(size.x), std::abs(size.y), std::abs(size.z)};
+}
+
 } // namespace
 
 Ref<SandTableRayHelper> SandTableRayHelper::Instance() {
@@ -71,7 +77,7 @@ bool SandTableRayHelper::CheckIsViewed(Vector3 center, Vector3 size) {
     // Scripts may ask before the first frame has taken the planes.
     if (!_planes)
         CalPlanes();
-    const Bounds box(center, size);
+    const Bounds box(center, Extent(size));
     for (const Plane& plane : *_planes) {
         const Vector3 farthest(plane.normal.x >= 0 ? box.max().x : box.min().x,
                                plane.normal.y >= 0 ? box.max().y : box.min().y,
@@ -84,6 +90,7 @@ bool SandTableRayHelper::CheckIsViewed(Vector3 center, Vector3 size) {
 
 void SandTableRayHelper::GetProjectionMaxMin(Vector3 center, Vector3 size, float& minX, float& maxX, float& minZ,
                                              float& maxZ) const {
+    size = Extent(size);
     float c = 1;
     if (cm) {
         const float h = cm->transform()->position().y;

@@ -52,7 +52,8 @@ public:
     void Hit();
     /// Takes the camera's six frustum planes.
     void CalPlanes();
-    /// Whether the box lies in or across the frustum. False without a camera.
+    /// Whether the box lies in or across the frustum. False without a camera. In this and the next, a size that is
+    /// negative on an axis measures the same box as its positive.
     bool CheckIsViewed(Vector3 center, Vector3 size);
     /// The box's x and z ranges, widened about their middles as its top would look seen from the camera.
     void GetProjectionMaxMin(Vector3 center, Vector3 size, OUT float& minX, OUT float& maxX, OUT float& minZ,

@@ -28,6 +28,15 @@ void main() { outColor = vec4(1); }
 #endif
 )";
 
+constexpr const char* Bare = R"({"name": "Test/Bare", "properties": {"_Level": 1}}
+#glsl
+#ifdef VERTEX
+void main() { gl_Position = ObjectToClip(inPosition); }
+#else
+void main() { outColor = vec4(1); }
+#endif
+)";
+
 /// The actor's side of a part: how far it is, and what it is told.
 class Owner final : public Object, public ILen, public ILoad {
 public:
@@ -49,6 +58,8 @@ protected:
                 "localBounds": {"center": [0, 0, 0], "extents": [3e6, 1e7, 0.25]}}]})"},
             {"Skin.ab/Skin.asset", R"({"$type": "Material", "shader": "Toon"})"},
             {"Skin.ab/Toon.shader", Toon},
+            {"Plain.ab/Plain.asset", R"({"$type": "Material", "shader": "Bare"})"},
+            {"Plain.ab/Bare.shader", Bare},
         });
         DuckLoadMgr::Init();
         CatMgr::Init();
@@ -58,6 +69,7 @@ protected:
         skin = StrForCS::AddStr("Skin");
         toon = StrForCS::AddStr("Test/Toon");
         giant = StrForCS::AddStr("Giant");
+        plain = StrForCS::AddStr("Plain");
     }
 
     ~AvatarLegTest() override { part->Del(); }
@@ -77,7 +89,7 @@ protected:
     Testing::LogCapture log;
     const Ref<Owner> owner = New<Owner>();
     const Ref<AvatarLeg> part = (DuckLoadMgr::Init(), CatMgr::Init(), CatMgr::Instance()->GenAvatarFlag(owner, owner));
-    int cube = 0, other = 0, skin = 0, toon = 0, giant = 0;
+    int cube = 0, other = 0, skin = 0, toon = 0, giant = 0, plain = 0;
 };
 
 TEST_F(AvatarLegTest, AModelIsMeasuredOnceAndWearsItsMaterial) {
@@ -127,6 +139,15 @@ TEST_F(AvatarLegTest, AnIdOfNeitherPartIsAskedForWhenTheOtherIsRefused) {
     part->ReadyToWork(cube, skin);
     EXPECT_EQ(owner->oks, before + 1);
     EXPECT_FALSE(part->load());
+}
+
+TEST_F(AvatarLegTest, AMaterialOfTheWrongKindIsNamedAndTheModelKeepsItsOwn) {
+    // Content that points the material at a model: the part goes on without one, and says so.
+    Load(cube, other);
+    ASSERT_TRUE(part->model());
+    EXPECT_FALSE(part->mat());
+    EXPECT_EQ(owner->crashes, 0);
+    EXPECT_EQ(log.Count("[AvatarLeg] Other is not a material"), 1);
 }
 
 TEST_F(AvatarLegTest, AModelTooLargeToMeasureInThousandthsStaysAtTheLargestSize) {
@@ -207,6 +228,21 @@ TEST_F(AvatarLegTest, AFadeSwitchesAfterItsDelayAndRemovesItself) {
     }
     EXPECT_EQ(cutouts, (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
     EXPECT_FALSE(burn);
+}
+
+TEST_F(AvatarLegTest, AFadeInAShaderWithoutATintIsNamedOnce) {
+    // Content that gives the part a shader without the tint fades nothing that shows; the fade still runs out.
+    for (const int material : {plain, skin}) {
+        Load(cube, material);
+        const Ref<SceneObject> model = part->model();
+        model->transform()->SetParent(SceneObject::Create("actor")->transform(), false);
+        part->SetBurn(toon, 0.5f, -1);
+        StepFrames(4, 0.25f);
+        EXPECT_TRUE(model->GetComponents<DisappearPro>().empty());
+        part->Dispose();
+    }
+    EXPECT_EQ(log.Count("which has no _TintColor"), 1);
+    EXPECT_EQ(log.Count("A fade of Cube(Clone) wears Test/Bare, which has no _TintColor"), 1);
 }
 
 TEST_F(AvatarLegTest, AnEffectStartedWithoutADelayWritesToACopyOfItsOwn) {

@@ -408,6 +408,25 @@ TEST(MatUtilLoadTest, EveryLookCountsOnceAndReleasingForgetsTheHeatMap) {
     EXPECT_FALSE(MatUtil::GenHeatMap(4, 4, {}));
 }
 
+TEST(MatUtilLoadTest, ALookOrHeatMaterialOfTheWrongKindIsNamed) {
+    Testing::LogCapture log;
+    Testing::StartResourceManager({{"Plain.ab/Plain.txt", "not a material"}});
+    DuckLoadMgr::Init();
+    MatUtil::matPath = {"Plain"};
+    MatUtil::heatMatPath = "Plain";
+    MatUtil::LoadSpecialMat();
+    RunUntil([] {
+        DuckLoadMgr::Instance()->Update(Time::unscaledDeltaTime());
+        return MatUtil::init();
+    });
+    StepFrames(3);
+    EXPECT_FALSE(MatUtil::exchangeList[0]->exchangeMat);
+    EXPECT_FALSE(MatUtil::GenHeatMap(4, 4, {}));
+    EXPECT_EQ(log.Count("The look Plain is no material"), 1);
+    EXPECT_EQ(log.Count("The heat map's material Plain is no material"), 1);
+    MatUtil::ReleaseSpecialMat();
+}
+
 TEST(MatUtilLoadTest, TheLooksAreReadyOnceEachHasReportedAlsoWhenThereAreNone) {
     Testing::LogCapture log;
     Testing::StartResourceManager({{"Heat.ab/Heat.asset", R"({"$type": "Material"})"}});

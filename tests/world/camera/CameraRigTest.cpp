@@ -414,6 +414,32 @@ TEST_F(CameraRigTest, ActionsWithoutATimeRunNoFrameTwiceThroughTheShakeOrTheMove
     EXPECT_AT(rig->pos(), 0, 0, -10);
 }
 
+TEST_F(CameraRigTest, AShakeLeavesACameraThatIsNotPlacedWhereItWas) {
+    // Default and Lock leave the position where it is, so each update's shake must come off before the next one's
+    // goes on: added up, a paused shake crept away for as long as the pause lasted.
+    const Ref<AnimationCurve> flat = AnimationCurve::Linear(0, 1, 1, 1);
+    for (const CameraState state : {CameraState::Default, CameraState::Lock}) {
+        rig->SetCameraState(state);
+        rig->setPos({3, 4, 5});
+        rig->StartShake(1, 0.5f, flat, 0, nullptr, 0, nullptr);
+        Run(2);
+        EXPECT_AT(rig->pos(), 3.5f, 4, 5);
+        Time::setTimeScale(0);
+        Run(20);
+        EXPECT_AT(rig->pos(), 3.5f, 4, 5);
+        Time::setTimeScale(1);
+        Run(8);
+        EXPECT_AT(rig->pos(), 3, 4, 5);
+        rig->StartShake(1, 0.5f, flat, 0, nullptr, 0, nullptr);
+        Run(1);
+        rig->setPos({10, 0, 0});
+        Run(1);
+        EXPECT_AT(rig->pos(), 10.5f, 0, 0) << "put elsewhere between two updates";
+        rig->EndShake();
+        rig->SetCameraState(CameraState::God);
+    }
+}
+
 TEST_F(CameraRigTest, AnUpdateAllocatesNothing) {
     rig->SetCameraState(CameraState::Focus);
     rig->RotateSelf({0, 1, 0}, 45, 0, 0, 60, 20, 10);

@@ -73,6 +73,44 @@ TEST_F(MapTest, EachPartFailsIntoOneCallbackThatMayLoadAgain) {
     EXPECT_EQ(log.Count("CancelTask not in taskSets"), 0) << "only the parts that had not answered are withdrawn";
 }
 
+TEST_F(MapTest, APartThatCannotServeLoadsTheMapWithoutItAndIsNamed) {
+    // A path that content points at the wrong file, or a minimap record whose camera sees nothing, loads; the map goes
+    // on without what it should have held, and says which part that was.
+    struct Case {
+        const char* fields;
+        std::vector<const char*> lines;
+    };
+    for (const Case& c : {
+             Case{R"({NavMeshPath = "Plain", NavMeshLinkPath = "Nav", MinimapPath = "Nav"})",
+                  {"The navigation mesh Plain of map B is no navigation mesh", "The link list Nav of map B is no text",
+                   "The minimap Nav of map B is no text"}},
+             Case{R"({MinimapPath = "Blind"})", {"The minimap of map B cannot be read: its camera sees nothing"}},
+             Case{R"({JPSDataPath = "nowhere"})", {"The path grid nowhere of map B is not in the grid bundle"}},
+         }) {
+        SCOPED_TRACE(c.fields);
+        script.Run(Format(R"(
+            heard = {{}}
+            item = Escape.MapItem()
+            item:StartLoad(request("Maps/B", {0}), "b")
+        )",
+                          c.fields));
+        RunUntilTrue(script, "#heard == 1");
+        script.Run(R"(
+            assert(item.Done)
+            local pixel = item:GetOnScreenPos(native.Vector3(1, 2, 3), 512, 512)
+            assert(pixel.x == 0 and pixel.y == 0, tostring(pixel))
+            gone = false
+            item:Dispose(true, function() gone = true end)
+        )");
+        RunUntilTrue(script, "gone");
+        for (const char* line : c.lines)
+            EXPECT_EQ(log.Count(line), 1) << line;
+    }
+    script.Run("item = nil; collectgarbage()");
+    JPSMgr::CloseLoad();
+    ExpectNothingLeft();
+}
+
 TEST_F(MapTest, CallbacksThatRaiseAreLoggedAndTheRestStillRuns) {
     script.Run(R"(
         item = Escape.MapItem()

@@ -34,6 +34,13 @@ protected:
         return Text(writer->bytes());
     }
 
+    /// A record that names no matrix of its camera: all of them read as 0.
+    static std::string BlindMinimapFile() {
+        const Ref<LuaWriter> writer = LuaFile::WriteToFile(std::nullopt);
+        writer->WriteString(R"({"fov": 40})");
+        return Text(writer->bytes());
+    }
+
     static std::string GridIndex(const std::vector<std::string>& names) {
         const Ref<LuaWriter> writer = LuaFile::WriteToFile(std::nullopt);
         writer->WriteInt(int(names.size()));
@@ -53,6 +60,7 @@ protected:
             {"Nav.ab/Nav.navmesh", R"({"surfaces": [{"center": [5, -0.5, 2.5], "size": [10, 1, 5]}]})"},
             {"Links.ab/Links.navlinks", "[]"},
             {"Mini.ab/Mini.bytes", MinimapFile()},
+            {"Blind.ab/Blind.bytes", BlindMinimapFile()},
             {"Plain.ab/Plain.txt", "not a record"},
             {grids + "jps_total.bytes", GridIndex({"a", "broken"})},
             {grids + "jps_a_0.bytes", field},

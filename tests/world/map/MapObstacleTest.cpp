@@ -49,7 +49,8 @@ TEST_F(MapObstacleTest, BoxesWaitForTheGridsAndCoverWholeCells) {
         int cells;
     } cases[] = {{"point", At(8, 1), At(0, 0), 1},
                  {"edge", At(0, 4.9f), At(1, 1), 3 * 2},
-                 {"off the grid", At(-3, 1), At(1, 1), 0}};
+                 {"off the grid", At(-3, 1), At(1, 1), 0},
+                 {"inverted", At(6, 3), At(-1, -1), 25}};
     for (const Case& c : cases) {
         const int before = Stamped();
         item->AddBoxObstacle(0, c.id, c.pos, c.size);
@@ -57,9 +58,10 @@ TEST_F(MapObstacleTest, BoxesWaitForTheGridsAndCoverWholeCells) {
     }
     item->AddBoxObstacle(0, "point", At(8, 1), At(0, 0));
     EXPECT_EQ(log.Count("Already has obstacle with id point"), 1);
-    EXPECT_EQ(item->stampedBoxCount(), 3u) << "a box off the grid is not recorded";
+    EXPECT_EQ(item->stampedBoxCount(), 4u) << "a box off the grid is not recorded";
 
     item->RemoveObstacle("point");
+    item->RemoveObstacle("inverted");
     EXPECT_EQ(Stamped(), 25 + 6);
     item->RemoveObstacle("never added");
     EXPECT_EQ(Stamped(), 25 + 6);

@@ -56,6 +56,12 @@ TEST_F(SandTableRayTest, TestsBoxesAgainstTheFrustumAndPicks) {
     helper->GetProjectionMaxMin({0, 4, 0}, {2, 4, 2}, minX, maxX, minZ, maxZ);
     EXPECT_FLOAT_EQ(maxX, 2) << "seen from 10, a top at 6 over a bottom at 2 doubles";
 
+    // A size given the wrong way round, as one taken from a mirrored object, is the same box.
+    EXPECT_TRUE(helper->CheckIsViewed({13.2f, 0, 4}, {-1, -1, -1})) << "across the edge, inverted";
+    EXPECT_FALSE(helper->CheckIsViewed({40, 0, 4}, {-1, -1, -1}));
+    helper->GetProjectionMaxMin({0, 4, 0}, {-2, -4, -2}, minX, maxX, minZ, maxZ);
+    EXPECT_EQ(std::tuple(minX, maxX, minZ, maxZ), std::tuple(-2.0f, 2.0f, -2.0f, 2.0f)) << "inverted";
+
     const Ref<SceneObject> hill = SceneObject::Create("Hill");
     hill->AddComponent<BoxCollider>()->setSize({4, 1, 4});
     hill->transform()->setPosition({3, 0, 4});
