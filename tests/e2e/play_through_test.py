@@ -144,6 +144,10 @@ class PlayThroughTest(unittest.TestCase):
         self.assertEqual(again.requests, ["/config.txt", "/public/res/ArborThemePark/mmo/DriverVersion.txt",
                                           "/servers.json"])
 
+    def test_escape_in_a_text_field_leaves_the_field_and_not_the_game(self):
+        sent = [line.split("Chat sent: ", 1)[1] for line in self.played.again.log.splitlines() if "Chat sent: " in line]
+        self.assertEqual(sent, ["sent"], self.played.again.log[-3000:])
+
     def test_the_battle_ends_the_same_everywhere_and_the_hero_obeys(self):
         self.assertIn(BATTLE, self.played.log)
         moved = re.search(r"steered for (\d+) ticks, took (\d+) taps", self.played.log)

@@ -50,6 +50,16 @@ std::string Integer(const Json& value) {
     return "";
 }
 
+/// A layer is a bit of a 32-bit mask, so a name past the 32nd would name no layer.
+std::string LayerNames(const Json& value) {
+    constexpr size_t Most = 32;
+    if (std::string reason = Texts(value); !reason.empty())
+        return reason;
+    if (const size_t count = value.AsArray().size(); count > Most)
+        return Format("it must name at most {0} layers, not {1}", Most, count);
+    return "";
+}
+
 std::string Positive(const Json& value) {
     return value.IsNumber() && value.AsNumber() > 0 ? "" : "it must be a number above 0";
 }
@@ -107,7 +117,7 @@ const std::map<std::string, Rule, std::less<>> rules = {
     {"graphics.shaderLevel", Integer<0>},
     {"graphics.shadowDistance", Positive},
     {"graphics.shadowResolution", Integer<0, 3>},
-    {"layers", Texts},
+    {"layers", LayerNames},
     {"net.ipEchoServices", Texts},
     {"net.multicastGroup", Ipv4Address},
     {"net.openingMarker", Integer<0, 0xFFFF>},

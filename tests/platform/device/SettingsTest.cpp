@@ -24,6 +24,9 @@ std::string WriteSettings(const std::string& json) {
 } // namespace
 
 TEST(Settings, AWrongOneStopsTheFileWithTheSettingAndTheReason) {
+    std::string layers = R"("layers": ["L0")";
+    for (int layer = 1; layer < 33; ++layer)
+        layers += ", \"L" + std::to_string(layer) + '"';
     // Each wrong one follows a good one, which must not be taken either.
     const std::vector<BadSetting> cases = {
         {R"("scramble.key": "abc")", R"(the setting "scramble.key" is wrong: it must be a whole number from 0)"},
@@ -36,6 +39,7 @@ TEST(Settings, AWrongOneStopsTheFileWithTheSettingAndTheReason) {
         {R"("net.multicastGroup": "::1")", "it must be an IPv4 address"},
         {R"("graphics.floatTargets": 1)", "it must be true or false"},
         {R"("layers": ["Default", 2])", "it must be a list of texts"},
+        {layers + "]", R"("layers" is wrong: it must name at most 32 layers, not 33)"},
         {R"("graphics.gpuTiming": "absent")", R"(it must be "", "unsupported" or "missing")"},
         {R"("screen.dpl": 96)", R"(there is no setting "screen.dpl")"},
     };

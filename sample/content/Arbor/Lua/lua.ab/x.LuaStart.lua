@@ -47,6 +47,9 @@ local function closeMap()
     meadow.close()
 end
 
+-- Ends the game, below.
+local leave
+
 -- What the long runs change while playing.
 local game = {
     reopenMap = function()
@@ -54,7 +57,7 @@ local game = {
         closeMap()
         openMap()
     end,
-    leave = function() ExitGame() end,
+    leave = function() leave() end,
     signInAgain = function()
         if not playing then return end
         login.start("player", "meadow", function(reply, why)
@@ -150,11 +153,23 @@ function Update(time, unscaledTime, delta, unscaledDelta)
     stages.update()
 end
 
-function FixedUpdate(delta) end
-function LateUpdate() end
+-- Escape also takes back what is being typed into a text field, which stops taking the typing in the frame of that
+-- press, before "ExitGame" is called. So whether a field was taking it is kept from the frame before.
+local typing, wasTyping = false, false
 
--- Escape ends the game: this is also how the recorded play-through says it is done.
-function ExitGame()
+local function isTyping()
+    local events = native.EventSystem.current
+    local selected = events and events.selected
+    local field = selected and selected:GetComponent(native.InputField)
+    return field ~= nil and field.isFocused
+end
+
+function FixedUpdate(delta) end
+function LateUpdate()
+    wasTyping, typing = typing, isTyping()
+end
+
+function leave()
     if hero.actor then
         local at = hero.actor.pos
         native.ZLogger.InfoNoStack(("The hero steered for %d ticks, took %d taps and stands at (%.1f, %.1f)"):format(
@@ -163,6 +178,12 @@ function ExitGame()
     stages.reach("end")
     stages.flush()
     native.Application.Quit()
+end
+
+-- Escape ends the game, unless it was pressed in a text field: this is also how the recorded play-through says it is
+-- done.
+function ExitGame()
+    if not wasTyping then leave() end
 end
 
 function DestroyGame()
