@@ -270,9 +270,8 @@ bool UltraRuntimeUtilities::isLinearColorSpace() {
 }
 
 RenderTextureFormat UltraRuntimeUtilities::defaultHDRRenderTextureFormat() {
-    return UltraTextureFormatUtilities::IsSupported(RenderTextureFormat::RGB111110Float)
-               ? RenderTextureFormat::RGB111110Float
-               : RenderTextureFormat::DefaultHDR;
+    // Asking a closed device would open it, and a headless run would then draw every frame.
+    return UltraTextureFormatUtilities::Preferred(RenderTextureFormat::RGB111110Float, RenderTextureFormat::DefaultHDR);
 }
 
 bool UltraRuntimeUtilities::IsFloatingPointFormat(RenderTextureFormat format) {

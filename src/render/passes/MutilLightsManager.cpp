@@ -1,6 +1,7 @@
 #include "render/passes/MutilLightsManager.h"
 
 #include "platform/graphics/Light.h"
+#include "platform/math/Mathf.h"
 #include "platform/scene/Layers.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraCameraData.h"
@@ -88,8 +89,10 @@ void MutilLightsManager::RenderLightCulling() {
     sheet->properties->SetFloat(LumoUniforms::_MutilLight_Count, float(taken));
     CommandBuffer& buffer = *context.mainRenderCameraData->legacyCommanderBeforeOpaque;
     buffer.BeginSample("URP-LightCulling");
-    const int width = std::max(1, int(std::ceil(context.width / 8)));
-    const int height = std::max(1, int(std::ceil(context.height / 8)));
+    // A tile for every 8 by 8 pixels, but within what a texture can be: a screen reported very long or very thin
+    // would otherwise ask for one that no frame could make.
+    const int width = std::clamp(Mathf::CeilToInt(context.width / 8), 1, Texture::MaxSize);
+    const int height = std::clamp(Mathf::CeilToInt(context.height / 8), 1, Texture::MaxSize);
     // Without half floats the tile indexes still fit in 8 bits per channel, as fractions of 255.
     const RenderTextureFormat format =
         UltraTextureFormatUtilities::Preferred(RenderTextureFormat::RGHalf, RenderTextureFormat::Default);

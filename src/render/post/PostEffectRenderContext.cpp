@@ -6,8 +6,10 @@ void PostEffectRenderContext::setContextCamera(const Ref<Camera>& camera) {
     _contextCamera = camera;
     if (!camera)
         return;
-    width = screenWidth = _sourceDescriptor.width = camera->pixelWidth();
-    height = screenHeight = _sourceDescriptor.height = camera->pixelHeight();
+    // A camera without a target draws into the screen's picture, which is never larger than a texture can be, however
+    // long or thin a screen the device reports.
+    width = screenWidth = _sourceDescriptor.width = std::min(camera->pixelWidth(), Texture::MaxSize);
+    height = screenHeight = _sourceDescriptor.height = std::min(camera->pixelHeight(), Texture::MaxSize);
     screenHWRatio = width > 0 ? float(height) / float(width) : 0.0f;
 }
 

@@ -148,5 +148,28 @@ TEST_F(LightWeightPipelineTest, APassSharedWithTheMainPipelineMakesItsCameraOnce
     EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_FORWARD_REFLECTION"));
 }
 
+// Without a target of its own, a light camera draws into the screen's picture, which stays within the largest texture
+// however long or thin the screen that the device reports; its post effects work at the picture's size.
+TEST_F(LightWeightPipelineTest, PostEffectsOnAVeryLongScreen) {
+    for (const bool veryLight : {false, true}) {
+        SCOPED_TRACE(veryLight);
+        const Ref<Camera> camera = MakeLightCamera(Color::blue());
+        if (veryLight)
+            camera->sceneObject()->AddComponent<UltraRenderPipelineVeryLightWeight>()->postEffectWeight = 1;
+        else
+            camera->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>()->postEffectWeight = 1;
+        // The square fills the middle of the view, which is 2 high and as wide as the screen's shape makes it.
+        for (const Vector2 size : {Vector2(1, 100000), Vector2(100000, 1)}) {
+            SCOPED_TRACE(testing::Message() << size.x << " by " << size.y);
+            Screen::SetSize(int(size.x), int(size.y));
+            const Ref<MeshRenderer> square =
+                MakeSquare({0, 0, 0}, 2.5f * std::max(1.0f, size.x / size.y), Color::red());
+            EXPECT_TRUE(Shows(Frame(2), {0.5f, 0.5f}, Color::red()));
+            DestroyImmediate(square->sceneObject());
+        }
+        DestroyImmediate(camera->sceneObject());
+    }
+}
+
 } // namespace
 } // namespace Vesk

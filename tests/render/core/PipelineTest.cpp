@@ -185,6 +185,24 @@ TEST_F(PipelineTest, HdrKeepsBrightValuesInTheSharedTarget) {
     }
 }
 
+// Until something opens the device, frames only cull and record; an HDR tier must not open it to ask about formats.
+TEST(HeadlessPipelineTest, AnHdrTierLeavesTheDeviceClosed) {
+    if (Graphics::isOpen())
+        GTEST_SKIP() << "An earlier test of this process opened the device";
+    PackContentShaders();
+    SceneObject::Create("Quality")->AddComponent<RenderSettingsVolume>()->hdr = true;
+    const Ref<UltraRenderPipeline> pipeline = SceneObject::Create("Pipeline")->AddComponent<UltraRenderPipeline>();
+    SceneObject::Create("Main")
+        ->AddComponent<Camera>()
+        ->sceneObject()
+        ->AddComponent<UltraCameraData>()
+        ->overrideInUltraRP = true;
+    pipeline->postEffectWeight = 1;
+    StepFrames(3);
+    EXPECT_FALSE(Graphics::isOpen());
+    EXPECT_EQ(pipeline->context()->ultraRenderTargetHandle->colorHandle->format(), RenderTextureFormat::RGB111110Float);
+}
+
 TEST_F(PipelineTest, MultisamplingBlendsEdgesAndSurvivesTheEngineDepthTexture) {
     StartPipeline();
     const Ref<DepthAskingPass> pass = New<DepthAskingPass>();

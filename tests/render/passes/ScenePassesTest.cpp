@@ -712,6 +712,31 @@ TEST_F(ScenePassesTest, AttenuationOnDesktopAndMobile) {
     EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_MUTIL_LIGHT"));
 }
 
+// The tile target has one texel for 8 by 8 pixels, which for a screen reported very long or very thin is still more
+// than a texture can hold.
+TEST_F(ScenePassesTest, PointLightsLightALongThinScreen) {
+    StartOnCamera();
+    volume->mutilLight = true;
+    MakeToonSquare({0, 0, 0}, 4, {0.5f, 0.5f, 0.5f})->sharedMaterial()->SetColor("_ShadeColor", Color::black());
+    const Ref<SceneObject> object = SceneObject::Create("Point");
+    object->transform()->setPosition({0, 0, -0.5f});
+    const Ref<Light> light = object->AddComponent<Light>();
+    light->color = Color::red();
+    light->range = 1;
+    for (const Vector2 size : {Vector2(1, 100000), Vector2(100000, 1)}) {
+        SCOPED_TRACE(testing::Message() << size.x << " by " << size.y);
+        Screen::SetSize(int(size.x), int(size.y));
+        const auto middle = [](const Ref<Texture2D>& picture) {
+            return picture->GetPixel(picture->width() / 2, picture->height() / 2).r;
+        };
+        light->setEnabled(true);
+        const float lit = middle(Frame(2));
+        EXPECT_TRUE(Shader::IsKeywordEnabled("Lumo_MUTIL_LIGHT"));
+        light->setEnabled(false);
+        EXPECT_GT(lit, middle(Frame()) + 0.05f);
+    }
+}
+
 // The forward shaders walk all 32 entries: a light taken in one frame and then gone, switched off or given numbers
 // with no falloff must neither keep lighting its side nor spoil the light of the others.
 TEST_F(ScenePassesTest, ALightGoneOrWithoutFalloffLightsNothing) {
