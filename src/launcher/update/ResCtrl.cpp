@@ -77,7 +77,9 @@ void ResCtrl::ClearTMPDownloadFile() {
     std::vector<std::filesystem::path> partial;
     for (std::filesystem::recursive_directory_iterator it(PathUtils::resRoot(), error), end; !error && it != end;
          it.increment(error))
-        if (it->is_regular_file(error) && IsPartialDownload(it->path()))
+        // A running download keeps its partial file: deleted under it, the download would fail at its end.
+        if (it->is_regular_file(error) && IsPartialDownload(it->path()) &&
+            !SWDownloadFile::IsTemporaryInUse(it->path().string()))
             partial.push_back(it->path());
     for (const auto& file : partial) {
         ZLogger::Info("del {0}", file.string());

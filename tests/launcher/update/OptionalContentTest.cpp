@@ -1,3 +1,4 @@
+#include "core/files/FileUtils.h"
 #include "core/files/PathUtils.h"
 #include "core/game/UMainData.h"
 #include "core/tasks/BaseCoroutineHelper.h"
@@ -137,6 +138,29 @@ TEST_F(OptionalContentTest, ClearTMPDownloadFileRemovesPartialDownloadsOnly) {
     for (const auto& path : kept)
         EXPECT_TRUE(fs::exists(PathUtils::GetPDResRealFilePath(path))) << path;
     EXPECT_EQ(log.Count("del "), 3);
+}
+
+// The clean-up deleted the partial file of a download that was running, which then failed at its end.
+TEST_F(OptionalContentTest, ClearTMPDownloadFileLeavesTheFileOfARunningDownload) {
+    const std::string content(300000, 'r');
+    Serve("#version,7,0,0\n" + Line("big.ab", content, 1), {{"big_1.ab", content}});
+    std::optional<int> result;
+    const Ref<SWDownloadFile> download = GameUpdater::UpdateFile("big.ab", [&](int r) { result = r; });
+    download->SetPauseState(true);
+    const std::string partial = PathUtils::GetPDResRealFilePath("big.ab") + SWDownloadFile::TMP_DOWNLOAD_SUFFIX;
+    Testing::RunUntilServed([&] { return fs::exists(partial); }, 0.05f);
+    ResCtrl::ClearTMPDownloadFile();
+    EXPECT_TRUE(fs::exists(partial));
+
+    download->SetPauseState(false);
+    Testing::RunUntilServed(
+        [&] {
+            download->Update();
+            return result.has_value();
+        },
+        0.05f);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(PathUtils::GetPDResRealFilePath("big.ab")), content);
 }
 
 TEST_F(OptionalContentTest, ALevelWithNothingToFetchIsRecordedAtOnce) {
