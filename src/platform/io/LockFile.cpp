@@ -27,21 +27,27 @@ bool IsSameFile(int descriptor, const std::string& path) {
 
 std::unique_ptr<LockFile> LockFile::Take(const std::string& path, std::stop_token stop) {
     for (;;) {
+        if (auto taken = TryTake(path))
+            return taken;
+        if (!SleepFor(stop, PollSeconds))
+            return nullptr;
+    }
+}
+
+std::unique_ptr<LockFile> LockFile::TryTake(const std::string& path) {
+    for (;;) {
         std::error_code reportedByOpen;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), reportedByOpen);
         const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (descriptor < 0)
             throw FileError("open", path);
-        while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR) {
-                const FileError error("lock", path);
-                close(descriptor);
-                throw error;
-            }
-            if (!SleepFor(stop, PollSeconds)) {
-                close(descriptor);
+        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            const bool isHeld = errno == EWOULDBLOCK || errno == EINTR;
+            const FileError error("lock", path);
+            close(descriptor);
+            if (isHeld)
                 return nullptr;
-            }
+            throw error;
         }
         // The holder before deletes the file as it lets go: a lock on that one guards nothing any more.
         if (IsSameFile(descriptor, path))

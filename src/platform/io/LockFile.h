@@ -14,6 +14,8 @@ public:
     /// Waits until the lock is this process's, making its folder; none when a stop was asked for first. Throws
     /// FileError when the file cannot be made.
     static std::unique_ptr<LockFile> Take(const std::string& path, std::stop_token stop);
+    /// Takes the lock unless someone holds it; none then. Throws as `Take` does.
+    static std::unique_ptr<LockFile> TryTake(const std::string& path);
     /// Whether someone holds it now, this process included.
     static bool IsHeld(const std::string& path);
 
