@@ -9,10 +9,12 @@
 #include "launcher/update/GameUpdater.h"
 #include "launcher/update/GameVersionMgrHelper.h"
 #include "launcher/update/ResCtrl.h"
+#include "launcher/update/UMainUpdateHelper.h"
 #include "net/download/SWDownloadFile.h"
 #include "platform/crypto/Md5.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
 #include "resources/manager/ResManager.h"
 #include "resources/manager/ResManagerConfig.h"
@@ -140,27 +142,42 @@ TEST_F(OptionalContentTest, ClearTMPDownloadFileRemovesPartialDownloadsOnly) {
     EXPECT_EQ(log.Count("del "), 3);
 }
 
-// The clean-up deleted the partial file of a download that was running, which then failed at its end.
-TEST_F(OptionalContentTest, ClearTMPDownloadFileLeavesTheFileOfARunningDownload) {
+// The clean-ups of partial files deleted that of a download that was running, which then failed at its end: clearing
+// them all, and a slot that starts the same file without resuming.
+TEST_F(OptionalContentTest, PartialFilesOfARunningDownloadAreLeftByTheCleanUps) {
     const std::string content(300000, 'r');
     Serve("#version,7,0,0\n" + Line("big.ab", content, 1), {{"big_1.ab", content}});
-    std::optional<int> result;
-    const Ref<SWDownloadFile> download = GameUpdater::UpdateFile("big.ab", [&](int r) { result = r; });
-    download->SetPauseState(true);
     const std::string partial = PathUtils::GetPDResRealFilePath("big.ab") + SWDownloadFile::TMP_DOWNLOAD_SUFFIX;
-    Testing::RunUntilServed([&] { return fs::exists(partial); }, 0.05f);
-    ResCtrl::ClearTMPDownloadFile();
-    EXPECT_TRUE(fs::exists(partial));
+    const ScopeExit resume([] { GameUpdater::supportBreakPointResume = true; });
+    for (const bool bySlot : {false, true}) {
+        SCOPED_TRACE(bySlot ? "a slot that does not resume" : "clearing every partial file");
+        std::optional<int> result;
+        const Ref<SWDownloadFile> download = GameUpdater::UpdateFile("big.ab", [&](int r) { result = r; });
+        download->SetPauseState(true);
+        Testing::RunUntilServed([&] { return fs::exists(partial); }, 0.05f);
+        const Ref slot = New<UMainUpdateHelper>();
+        if (bySlot) {
+            GameUpdater::supportBreakPointResume = false;
+            slot->StartLoad("big.ab", 0);
+        } else {
+            ResCtrl::ClearTMPDownloadFile();
+        }
+        EXPECT_TRUE(fs::exists(partial));
 
-    download->SetPauseState(false);
-    Testing::RunUntilServed(
-        [&] {
-            download->Update();
-            return result.has_value();
-        },
-        0.05f);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(FileUtils::ReadTxtFromFile(PathUtils::GetPDResRealFilePath("big.ab")), content);
+        download->SetPauseState(false);
+        Testing::RunUntilServed(
+            [&] {
+                download->Update();
+                slot->Update();
+                return result.has_value() && (!bySlot || slot->done());
+            },
+            0.05f);
+        EXPECT_EQ(result, 0);
+        if (bySlot)
+            EXPECT_EQ(slot->result(), 0);
+        EXPECT_EQ(FileUtils::ReadTxtFromFile(PathUtils::GetPDResRealFilePath("big.ab")), content);
+        GameUpdater::supportBreakPointResume = true;
+    }
 }
 
 TEST_F(OptionalContentTest, ALevelWithNothingToFetchIsRecordedAtOnce) {
