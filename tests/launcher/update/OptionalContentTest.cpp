@@ -128,8 +128,9 @@ TEST_F(OptionalContentTest, SingleFilesSizeAddsTheDevicesShares) {
 }
 
 TEST_F(OptionalContentTest, ClearTMPDownloadFileRemovesPartialDownloadsOnly) {
-    const std::vector<std::string> partial = {"a.ab.dlt1", "deep/er/b.ab.dlt3", "c.zip.dlt6"};
-    const std::vector<std::string> kept = {"a.ab", "d.dlt", "e.dlt12"};
+    // A client killed while it downloaded leaves the lock file beside its partial one.
+    const std::vector<std::string> partial = {"a.ab.dlt1", "deep/er/b.ab.dlt3", "c.zip.dlt6", "deep/er/b.ab.dlt3.lock"};
+    const std::vector<std::string> kept = {"a.ab", "d.dlt", "e.dlt12", "f.lock", "g.dlt12.lock"};
     for (const auto& path : partial)
         WriteFileAtomically(PathUtils::GetPDResRealFilePath(path), AsBytes(std::string_view("x")));
     for (const auto& path : kept)
@@ -139,7 +140,7 @@ TEST_F(OptionalContentTest, ClearTMPDownloadFileRemovesPartialDownloadsOnly) {
         EXPECT_FALSE(fs::exists(PathUtils::GetPDResRealFilePath(path))) << path;
     for (const auto& path : kept)
         EXPECT_TRUE(fs::exists(PathUtils::GetPDResRealFilePath(path))) << path;
-    EXPECT_EQ(log.Count("del "), 3);
+    EXPECT_EQ(log.Count("del "), 4);
 }
 
 // The clean-ups of partial files deleted that of a download that was running, which then failed at its end: clearing
@@ -163,6 +164,7 @@ TEST_F(OptionalContentTest, PartialFilesOfARunningDownloadAreLeftByTheCleanUps) 
             ResCtrl::ClearTMPDownloadFile();
         }
         EXPECT_TRUE(fs::exists(partial));
+        EXPECT_TRUE(fs::exists(partial + ".lock")) << "the lock that keeps another client out";
 
         download->SetPauseState(false);
         Testing::RunUntilServed(
