@@ -15,7 +15,7 @@ from urllib.parse import parse_qsl, unquote, urlsplit
 CONTROL = "/_control/"
 TELEMETRY = "/telemetry/"
 STATISTICS = ("/perf_info", "/perf_event")
-FAULT_KINDS = ("404", "500", "silent", "stall", "cut", "corrupt", "ignore-ranges")
+FAULT_KINDS = ("404", "500", "silent", "stall", "cut", "corrupt", "ignore-ranges", "slow")
 
 
 @dataclass
@@ -189,6 +189,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if first < last:
                 self.connection.sendfile(file, first, last - first)
 
+        if fault.kind == "slow":
+            # A tenth of a second's share at a time, so that about `after` bytes go out each second.
+            step = max(1, fault.after // 10)
+            for first in range(start, end, step):
+                send(first, min(end, first + step))
+                if self.server.closing.wait(0.1):
+                    return
+            return
         spot = start + fault.after
         if fault.kind not in ("stall", "cut", "corrupt") or spot >= end:
             return send(start, end)

@@ -399,7 +399,7 @@ TEST_F(StartUpTest, AFirstCopyOfTheShippedListThatCannotBeWrittenWholeLeavesNone
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
     Launch();
     EXPECT_FALSE(FileUtils::IsFileExists(installed)) << FileUtils::ReadTxtFromFile(installed).value_or("");
-    EXPECT_FALSE(FileUtils::IsFileExists(installed + ".dlt4"));
+    EXPECT_FALSE(FileUtils::IsFileExists(AtomicTemporaryPath(installed, ".dlt4")));
 }
 
 INSTANTIATE_TEST_SUITE_P(, InstalledListTest, testing::Bool(), [](const auto& info) {

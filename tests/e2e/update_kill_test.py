@@ -1,5 +1,5 @@
-"""The client is killed at seeded random moments of its update; every later start must still end with the server's
-files. LAUNCHER_KILL_SEEDS=200 runs more seeds than the default handful."""
+"""The client is killed at seeded random moments of its update, or shares its folder with a second client; every later
+start must still end with the server's files. LAUNCHER_KILL_SEEDS=200 runs more seeds than the default handful."""
 
 import hashlib
 import json
@@ -114,6 +114,32 @@ class UpdateKillTest(unittest.TestCase):
             if not self.run_until_installed(data):
                 failures.append(seed)
         self.assertEqual(failures, [], f"seeds whose restart did not end with the server's files, of {seeds}")
+
+    def test_two_clients_on_one_folder_take_turns_with_each_file(self):
+        # Both pass over the package at once and fetch the same single files, slowly enough to overlap.
+        self.server.content.set_fault("/v2/pkg/up_c_1_x.zip", "404")
+        for path in self.resources:
+            name, extension = path.rsplit(".", 1)
+            self.server.content.set_fault(f"/v2/res/{name}_2.{extension}", "slow", after=60000)
+        data = self.folder / "shared"
+        with subprocess.Popen(self.client(data, 10**9), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as first, \
+                subprocess.Popen(self.client(data, 10**9), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as second:
+            # The later one fetches again what the other installed meanwhile: both are done when nothing more is asked.
+            deadline = time.monotonic() + 240
+            asked = -1
+            while time.monotonic() < deadline and (self.installed(data) != self.server_list or
+                                                   asked != len(self.server.content.requests())):
+                asked = len(self.server.content.requests())
+                time.sleep(5)
+            for client in (first, second):
+                client.terminate()
+                client.wait(60)
+        self.assertEqual(self.installed(data), self.server_list)
+        logs = "".join(path.read_text(errors="replace") for path in (data / "log").iterdir())
+        for failure in ("SaveContent error", "MD5 error", "starPos"):
+            self.assertNotIn(failure, logs)
+        left = [path.name for path in (data / "res").rglob("*") if ".dlt" in path.name or path.suffix == ".lock"]
+        self.assertEqual(left, [])
 
     def test_resumes_a_package_by_range_after_a_kill(self):
         self.server.content.set_fault("/v2/pkg/up_c_1_x.zip", "stall", after=100000, times=1)

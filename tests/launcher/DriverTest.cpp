@@ -281,6 +281,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The game once started as soon as an answer to "checkAppReady" came, even one that came before the question, while
 // the launcher's files, its code among them, were still on their way.
+// A launcher list spoilt once on its way: every launcher file was checked against it and failed, and each retry asked
+// for the same file again, so the player never got past the retry dialog until a restart.
+TEST_F(DriverFixture, ALauncherListSpoiltOnItsWayIsFetchedAgainOnARetry) {
+    const std::string listPath = "/v2/res/" + Variant + "DriverVersion.txt";
+    first.SetFault(listPath, "corrupt", static_cast<int64_t>((Variant + "GameVersion.ab,").size()) + 3, 1);
+    Start();
+    RunUntil([] { return Camera::main() && Camera::main()->sceneObject()->GetComponent<AssetList>(); }, 0.05f);
+    EXPECT_EQ(first.Requests(listPath).size() + backup.Requests(listPath).size(), 2u);
+    EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath(Variant + "DriverVersion.txt")), list);
+}
+
 TEST_F(DriverFixture, AnAnswerBeforeTheQuestionStartsNothing) {
     const std::string listPath = "/v2/res/" + Variant + "DriverVersion.txt";
     first.SetFault(listPath, "stall");

@@ -134,7 +134,7 @@ TEST(DriverVersionMgr, AFailedRewriteKeepsTheOldList) {
     manager->Init();
     const std::string path = PathUtils::GetPDResRealFilePath(TPHelper::GetTPPath("DriverVersion_local.txt"));
     // A folder in the way of the temporary file makes the write fail.
-    std::filesystem::create_directories(path + DriverCommPaths::DriverVerTmpSuffix);
+    std::filesystem::create_directories(AtomicTemporaryPath(path, DriverCommPaths::DriverVerTmpSuffix));
     Testing::LogCapture log;
     EXPECT_FALSE(manager->UpdateLocalVersionFile());
     EXPECT_EQ(ReadTextFile(path), "a.ab," + md5a + ",1,1");

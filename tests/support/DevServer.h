@@ -38,7 +38,8 @@ public:
     std::string Serve(std::string_view path, std::string_view content) { return Serve(path, AsBytes(content)); }
 
     /// Spoils the next `times` answers (-1: all) for a path or for "*". The kinds are "404", "500", "silent",
-    /// "ignore-ranges", and "stall", "cut" and "corrupt", which strike `after` bytes into the body.
+    /// "ignore-ranges", and "stall", "cut" and "corrupt", which strike `after` bytes into the body; "slow" sends about
+    /// `after` bytes a second.
     void SetFault(std::string_view path, std::string_view kind, int64_t after = 0, int times = -1);
     void ClearFaults();
 

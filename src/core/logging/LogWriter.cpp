@@ -4,24 +4,60 @@
 #include "platform/device/Application.h"
 #include "platform/device/Clock.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace Vesk {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+/// Whether a running client holds the file as its log.
+bool IsHeldByARun(const std::string& path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool held = flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(descriptor);
+    return held;
+}
+
+} // namespace
+
 LogWriter::LogWriter() : _logPath(Application::persistentDataPath() + "/log/") {
     std::error_code reportedWhenListing;
     fs::create_directories(_logPath, reportedWhenListing);
     ClearLogFile(_levelLogFileNum - 1);
 
-    _logFilePath = _logPath + Format("log_game{0}.txt", Clock::FormatLocal("yyMMddHHmmssff"));
+    // A second client started in the same hundredth of a second finds the name taken: truncating that file would
+    // write both runs' lines over each other, so it takes a name of its own beside it.
+    const std::string stamp = Clock::FormatLocal("yyMMddHHmmssff");
+    _logFilePath = _logPath + Format("log_game{0}.txt", stamp);
+    for (int taken = 1; taken < 100; ++taken) {
+        _inUse = open(_logFilePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (_inUse >= 0 || errno != EEXIST)
+            break;
+        _logFilePath = _logPath + Format("log_game{0}_{1}.txt", stamp, taken);
+    }
+    // Held for as long as this run writes it, so that another client's start leaves it alone.
+    if (_inUse >= 0)
+        flock(_inUse, LOCK_SH);
     try {
-        _file.emplace(_logFilePath, File::Mode::Overwrite);
+        if (_inUse < 0)
+            throw FileError("create", _logFilePath);
+        _file.emplace(_logFilePath, File::Mode::Append);
         Write("\xEF\xBB\xBF");
     } catch (const FileError& error) {
         Console::LogError(error.what());
     }
+}
+
+LogWriter::~LogWriter() {
+    Release();
 }
 
 void LogWriter::WriteLog(const std::string& line, LogLevel level, bool mirror) {
@@ -56,6 +92,8 @@ std::optional<std::vector<std::string>> LogWriter::GetCurLogFilePaths() const {
 void LogWriter::Release() {
     std::scoped_lock lock(_locker);
     _file.reset();
+    if (_inUse >= 0)
+        close(std::exchange(_inUse, -1));
 }
 
 std::vector<std::string> LogWriter::ListLogFiles() const {
@@ -84,8 +122,10 @@ void LogWriter::ClearLogFile(size_t filesToLeave) const {
     }
     std::ranges::sort(byLastWrite);
     paths.clear();
+    // The file of a client that still runs is its own to keep, however old its last line.
     for (auto& [written, path] : byLastWrite)
-        paths.push_back(std::move(path));
+        if (!IsHeldByARun(path))
+            paths.push_back(std::move(path));
     for (size_t i = 0; i + filesToLeave < paths.size(); ++i)
         if (std::error_code error; !fs::remove(paths[i], error))
             Console::LogWarning(Format("delete {0} failed ({1})", paths[i], error.message()));

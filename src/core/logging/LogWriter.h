@@ -11,8 +11,12 @@ namespace Vesk {
 /// This run's log file. It reports its own failures to the engine's console, and goes on without the file.
 class LogWriter {
 public:
-    /// Deletes all but the newest files of earlier runs, and opens a new one.
+    /// Deletes all but the newest files of earlier runs, leaving those that running clients still write, and opens
+    /// a new one.
     LogWriter();
+    LogWriter(const LogWriter&) = delete;
+    LogWriter& operator=(const LogWriter&) = delete;
+    ~LogWriter();
 
     /// Writes a line at once and, with `mirror`, repeats it on the engine's console.
     void WriteLog(const std::string& line, LogLevel level, bool mirror);
@@ -36,6 +40,8 @@ private:
     std::string _logFilePath;
     std::mutex _locker;
     std::optional<File> _file;
+    /// Open, with a shared lock, while this run writes the file.
+    int _inUse = -1;
 };
 
 } // namespace Vesk

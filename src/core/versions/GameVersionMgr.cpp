@@ -519,7 +519,7 @@ bool GameVersionMgr::WriteLocalVersionFile() {
             throw Error("The installed version list has no path yet");
         // A damaged install may have left an empty folder there, which would bar every write of the list.
         FileUtils::ClearFolderInTheWay(_localGameVersionFilePath);
-        FileUtils::ClearFolderInTheWay(_localGameVersionFilePath + std::string(LOCALGAMEVERSIONFILE_TMPEXT));
+        FileUtils::ClearFolderInTheWay(AtomicTemporaryPath(_localGameVersionFilePath, LOCALGAMEVERSIONFILE_TMPEXT));
         WriteFileAtomically(_localGameVersionFilePath, AsBytes(_local.ToString()), LOCALGAMEVERSIONFILE_TMPEXT);
         return true;
     } catch (const std::exception& error) {

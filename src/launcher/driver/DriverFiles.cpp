@@ -49,6 +49,33 @@ bool ReadsAsAList(ByteView bytes) {
     return false;
 }
 
+/// One more fetch of the server's launcher list, which takes the place of the one in use when it reads as a list. A
+/// launcher file that failed its check may have been checked against a list spoilt on its way: asked for again under
+/// the same entry, it would fail for good, and the player would never get past the retry dialog.
+Routine RefetchDriverVersionFile() {
+    const std::string path = TPHelper::GetTPPath(DriverCommPaths::ServerDriverVerFilePath);
+    const std::string local = PathUtils::GetPDResRealFilePath(path);
+    const auto ended = std::make_shared<bool>(false);
+    std::optional<Routine> download = SimpleDownloader::DownloadURFile(
+        DriverUpdater::GetResBaseUrl(path), std::nullopt, [local, ended](bool ok, Ref<WebRequest> request) {
+            *ended = true;
+            if (ok && ReadsAsAList(request->data()) && WriteInPlace(local, request->data()))
+                DriverVersionMgr::Instance()->Init();
+        });
+    if (download)
+        co_await *download;
+    while (!*ended)
+        co_await NextFrame();
+}
+
+/// A launcher file's download; a retry checks the server's launcher list again first.
+Routine UpdateLauncherFile(std::string path, bool isRetry, DriverUpdater::OnDownloaded onDownloaded,
+                           Action onDownloadFailed, DriverUpdater::OnDownloadProgress onDownloadProgress) {
+    if (isRetry)
+        co_await RefetchDriverVersionFile();
+    co_await DriverUpdater::UpdateFile(path, onDownloaded, onDownloadFailed, onDownloadProgress);
+}
+
 } // namespace
 
 Routine Driver::HandleExtractDriverVerFile() {
@@ -183,7 +210,9 @@ Routine Driver::UpdateDriverReses(float baseProg, float updateProg) {
                 self->SetProgress(baseProg +
                                   updateProg * static_cast<float>(fraction(*done + entry->byteSize() * double(part))));
             };
-            self->StartCoroutine(DriverUpdater::UpdateFile(entry->filePath(), onDownloaded, onFailed, onProgress));
+            if (const auto loop = weak.lock())
+                self->StartCoroutine(UpdateLauncherFile(entry->filePath(), std::exchange(loop->isRetry, true),
+                                                        onDownloaded, onFailed, onProgress));
         };
         loop->retry();
         while (!loop->isDone)
@@ -237,8 +266,11 @@ Routine Driver::VerifyFileVersion(std::string path) {
     loop->retry = [self = Ref(this), path, weak = std::weak_ptr<RetryLoop>(loop)] {
         if (!self)
             return;
-        self->StartCoroutine(DriverUpdater::UpdateFile(
-            path,
+        const auto loop = weak.lock();
+        if (!loop)
+            return;
+        self->StartCoroutine(UpdateLauncherFile(
+            path, std::exchange(loop->isRetry, true),
             [weak](const Bytes&) {
                 DriverDownloadStatusUtil::OnDownLoadSuccess();
                 if (const auto loop = weak.lock())

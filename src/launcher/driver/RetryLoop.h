@@ -9,6 +9,8 @@ namespace Vesk {
 /// the retry after its launcher has gone, so each retry first checks that its launcher is still there.
 struct RetryLoop {
     bool isDone = false;
+    /// Set once the first try has begun.
+    bool isRetry = false;
     Action retry;
 };
 

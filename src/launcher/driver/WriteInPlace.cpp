@@ -19,7 +19,7 @@ bool WriteInPlace(const std::string& path, ByteView bytes, std::string_view temp
         return false;
     }
     FileUtils::ClearFolderInTheWay(path);
-    FileUtils::ClearFolderInTheWay(path + std::string(temporarySuffix));
+    FileUtils::ClearFolderInTheWay(AtomicTemporaryPath(path, temporarySuffix));
     try {
         WriteFileAtomically(path, bytes, temporarySuffix);
         return true;

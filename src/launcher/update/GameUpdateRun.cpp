@@ -22,6 +22,7 @@
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Time.h"
+#include "platform/io/LockFile.h"
 #include "platform/object/Format.h"
 #include "platform/object/ScopeExit.h"
 #include "platform/object/Text.h"
@@ -145,7 +146,8 @@ void CleanPackageFolder(const GameVersionMgr::Packages& packages) {
     }
     for (const std::string& file : FileUtils::ListFiles(folder)) {
         const std::string name = FileName(file);
-        if (filter.find(name.substr(0, name.find('.'))) == std::string::npos) {
+        if (filter.find(name.substr(0, name.find('.'))) == std::string::npos &&
+            !UMainHelper::IsPackageFileInUse(file)) {
             ZLogger::Warning("更新文件夹中的文件({0})不需要，删除, 过滤的文件有：({1})", file, filter);
             FileUtils::DeleteFile(file);
         }
@@ -431,6 +433,26 @@ Routine GameUpdateRun::UpdatePackage(Run run, int i) {
                                         "/" + package->filePath,
                                     "{0}", "0");
     const auto inPlace = std::make_shared<bool>(false);
+    // A second client on this folder would write the same partial file, or apply the package while the first still
+    // fetches it or deletes it: it waits until the first has done with the package.
+    std::unique_ptr<LockFile> held;
+    for (bool isWaiting = false;; isWaiting = true) {
+        try {
+            held = LockFile::TryTake(UMainHelper::PackageLockPath(local));
+        } catch (const std::exception& error) {
+            // A folder where nothing can be written fails the download itself, which says why.
+            ZLogger::Warning("[GameUpdateRun] package {0} goes on without its lock file ({1})", package->filePath,
+                             error.what());
+            break;
+        }
+        if (held)
+            break;
+        if (!isWaiting)
+            ZLogger::Warning("[GameUpdateRun] package {0} is in use by another client; waiting", package->filePath);
+        run->updateTips = TPHelper::I18NGetContent("GetDownloadPkg");
+        run->Refresh();
+        co_await NextFrame();
+    }
     if (fs::is_regular_file(local) &&
         std::abs(static_cast<float>(FileSize(local)) - static_cast<float>(size)) < PackageSizeTolerance) {
         *inPlace = true;

@@ -16,6 +16,7 @@
 #include "resources/simple/GuardedCall.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace Vesk {
 
@@ -24,6 +25,14 @@ namespace {
 bool IsPartialDownload(const std::filesystem::path& file) {
     const std::string extension = file.extension().string();
     return extension.size() == 5 && extension.starts_with(".dlt");
+}
+
+/// The partial file whose download holds a lock file beside it, or none. A client killed while it downloaded leaves
+/// the lock file as well as the partial one.
+std::optional<std::filesystem::path> LockedPartialDownload(const std::filesystem::path& file) {
+    if (file.extension() != ".lock" || !IsPartialDownload(file.stem()))
+        return std::nullopt;
+    return std::filesystem::path(file).replace_extension();
 }
 
 Routine DriveDownload(Ref<SWDownloadFile> download, std::shared_ptr<bool> finished, int64_t expectedSize,
@@ -77,7 +86,11 @@ void ResCtrl::ClearTMPDownloadFile() {
     std::vector<std::filesystem::path> partial;
     for (std::filesystem::recursive_directory_iterator it(PathUtils::resRoot(), error), end; !error && it != end;
          it.increment(error))
-        if (it->is_regular_file(error) && IsPartialDownload(it->path()))
+        // A running download keeps its partial file and its lock: deleted under it, the download would fail at its
+        // end.
+        if (const auto locked = LockedPartialDownload(it->path());
+            it->is_regular_file(error) && (IsPartialDownload(it->path()) || locked) &&
+            !SWDownloadFile::IsTemporaryInUse(locked.value_or(it->path()).string()))
             partial.push_back(it->path());
     for (const auto& file : partial) {
         ZLogger::Info("del {0}", file.string());

@@ -18,6 +18,7 @@
 #include "platform/device/Preferences.h"
 #include "platform/device/Settings.h"
 #include "platform/device/SystemInfo.h"
+#include "platform/io/LockFile.h"
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 #include "platform/tasks/Workers.h"
@@ -226,9 +227,24 @@ void UMainHelper::ClearUselessPkgAndTmpFile() {
     if (!FileUtils::IsDirExists(folder))
         return;
     for (const std::string& file : FileUtils::ListFiles(folder)) {
+        if (IsPackageFileInUse(file))
+            continue;
         ZLogger::Warning("大小包更新非正常结束，删除对应目录文件({0})", file);
         FileUtils::DeleteFile(file);
     }
+}
+
+std::string UMainHelper::PackageLockPath(const std::string& packageFile) {
+    return packageFile + ".lock";
+}
+
+bool UMainHelper::IsPackageFileInUse(const std::string& file) {
+    std::string package = file;
+    for (const std::string_view suffix :
+         {std::string_view(GameCommPaths::DownloadTMPSuffixs[5]), std::string_view(".lock")})
+        if (package.ends_with(suffix))
+            package.resize(package.size() - suffix.size());
+    return LockFile::IsHeld(PackageLockPath(package));
 }
 
 float UMainHelper::FloorMB(int64_t bytes) {

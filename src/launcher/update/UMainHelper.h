@@ -48,8 +48,15 @@ public:
     /// cannot be read. Stopping the task joins the worker.
     PATCHABLE static Routine VerifyGenFileMD5(std::string filePath, int64_t totalFileSize, OnMd5Progress onProgress,
                                               OnMd5 onResult);
-    /// Empties the package folder after the package phase.
+    /// Empties the package folder after the package phase, but for the files of a package that another client on this
+    /// folder is fetching or applying.
     PATCHABLE static void ClearUselessPkgAndTmpFile();
+    /// The lock file that a client holds beside an update package in the package folder while it fetches and applies
+    /// it.
+    NO_SCRIPT static std::string PackageLockPath(const std::string& packageFile);
+    /// Whether a client holds the package that a file of the package folder belongs to: the package itself, its
+    /// partial download or its lock file.
+    NO_SCRIPT static bool IsPackageFileInUse(const std::string& file);
     /// Shows the run's progress and text on the loading view; with `isShowTotalProg`, the megabytes of the whole run.
     PATCHABLE static void OnUpdateProgress(std::string tips, bool isSilence, float progress, bool isShowTotalProg,
                                            int64_t hasDownloadedSize, int64_t curDownloadedSize,

@@ -20,7 +20,10 @@ void UMainUpdateHelper::StartLoad(const std::string& filePath, int index) {
             if (std::filesystem::is_directory(local.parent_path()))
                 for (const std::string& stale :
                      FileUtils::ListFiles(local.parent_path().string(), local.filename().string() + "*.dlt?"))
-                    FileUtils::DeleteFile(stale);
+                    // A download of the file that still runs, here or in another client, keeps what it writes: the
+                    // new one waits for it and then starts afresh.
+                    if (!SWDownloadFile::IsTemporaryInUse(stale))
+                        FileUtils::DeleteFile(stale);
         } catch (const std::exception& error) {
             ZLogger::Error("Try to clear {0}*.dlt failed.({1})", local.string(), error.what());
         }

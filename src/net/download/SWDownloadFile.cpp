@@ -6,6 +6,7 @@
 #include "net/download/SWDownloader.h"
 #include "platform/crypto/Md5.h"
 #include "platform/io/File.h"
+#include "platform/io/LockFile.h"
 #include "platform/net/Waiting.h"
 #include "platform/object/ScopeExit.h"
 #include "platform/object/StackTrace.h"
@@ -65,6 +66,10 @@ public:
             return false;
         _paths.insert(path);
         return true;
+    }
+    bool IsClaimed(const std::string& path) {
+        std::scoped_lock lock(_lock);
+        return _paths.contains(path);
     }
     void Release(const std::string& path) {
         {
@@ -354,14 +359,29 @@ void SWDownloadFile::Start(FileSaved saved) {
         CallBack(ended, SWDF_ERROR_EXCEPTION, "");
 }
 
+bool SWDownloadFile::IsTemporaryInUse(const std::string& tmpPath) {
+    return TemporaryFiles().IsClaimed(std::filesystem::path(tmpPath).lexically_normal().string()) ||
+           LockFile::IsHeld(tmpPath + TMP_LOCK_SUFFIX);
+}
+
 void SWDownloadFile::ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job> job) {
     Job& self = *job;
-    // Two workers on one temporary file would interleave their bytes into it, so a second download of a target waits
-    // for the first to end, and then goes on from what that one left.
+    // Two workers on one temporary file would interleave their bytes into it, and one would go on writing into the
+    // target that the other has moved it to. So a second download of a target waits for the first to end, in this
+    // process or in another client on the same folder, and then goes on from what that one left.
     const std::string claim = std::filesystem::path(self.tmpPath).lexically_normal().string();
     if (TemporaryFiles().Claim(claim, stop)) {
         const ScopeExit release([&] { TemporaryFiles().Release(claim); });
-        DownloadClaimed(stop, self);
+        std::unique_ptr<LockFile> shared;
+        bool isStopped = false;
+        try {
+            shared = LockFile::Take(self.tmpPath + TMP_LOCK_SUFFIX, stop);
+            isStopped = !shared;
+        } catch (const std::exception&) {
+            // A folder where no file can be made fails the download itself, which says why.
+        }
+        if (!isStopped)
+            DownloadClaimed(stop, self);
     }
     self.end.Mark();
 }

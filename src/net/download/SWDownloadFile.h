@@ -17,7 +17,7 @@ class DownloaderResponseHelper;
 ///
 /// The owner polls `Update` once a frame on the main thread; the completion callback runs from there, exactly once.
 /// A download is not restarted: a new one picks up the temporary file. Two downloads of one target take turns with it,
-/// the later one waiting for the earlier one's worker to end.
+/// also when two clients share the folder: the later one waits for the earlier one's worker to end.
 class SCRIPT_CLASS("Brenn.Plugins.Net") SWDownloadFile : public Object {
 public:
     // What the completion callback receives.
@@ -60,6 +60,10 @@ public:
     /// Stops the worker and calls back with -4, unless that has happened.
     PATCHABLE void Destroy();
 
+    /// Whether a worker, of this process or of another client, is writing or checking the temporary file at that path,
+    /// which a clean-up of partial downloads must then leave.
+    NO_SCRIPT static bool IsTemporaryInUse(const std::string& tmpPath);
+
 private:
     struct Job;
     /// Lets a test hand the poll a record that no worker sends.
@@ -73,6 +77,8 @@ private:
 
     /// The size of each chunk, in KiB.
     static constexpr int _buffKSize = 8;
+    /// Added to the temporary file's name for the lock file that a running download holds beside it.
+    static inline const std::string TMP_LOCK_SUFFIX = ".lock";
 
     static void ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job> job);
     /// The worker's steps, once it has the temporary file to itself.

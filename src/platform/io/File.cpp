@@ -93,7 +93,13 @@ std::string ReadTextFile(const std::string& path) {
 
 void WriteFileAtomically(const std::string& path, ByteView bytes, std::string_view temporarySuffix,
                          File::Access access) {
-    WriteFileAtomicallyThrough(path + std::string(temporarySuffix), path, bytes, access);
+    // Two clients on one folder, under one temporary name, would truncate each other's copy on its way, and the
+    // second to rename would find the name gone: each process writes under a name of its own.
+    WriteFileAtomicallyThrough(AtomicTemporaryPath(path, temporarySuffix), path, bytes, access);
+}
+
+std::string AtomicTemporaryPath(const std::string& path, std::string_view temporarySuffix) {
+    return Format("{0}.{1}{2}", path, getpid(), temporarySuffix);
 }
 
 void WriteFileAtomicallyThrough(const std::string& temporary, const std::string& path, ByteView bytes,

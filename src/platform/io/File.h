@@ -48,9 +48,13 @@ Bytes ReadFile(const std::string& path);
 /// Less a leading byte-order mark.
 std::string ReadTextFile(const std::string& path);
 
-/// Writes under `path + temporarySuffix` and renames that over `path`, so that a kill leaves the old file or the new.
+/// Writes under a temporary name of this process's, `path` + "." + its process id + `temporarySuffix`, and renames that
+/// over `path`, so that a kill leaves the old file or the new, and two processes that write it at once each put a
+/// whole file there.
 void WriteFileAtomically(const std::string& path, ByteView bytes, std::string_view temporarySuffix = ".tmp",
                          File::Access access = File::Access::Shared);
+/// The temporary name under which `WriteFileAtomically` writes in this process.
+std::string AtomicTemporaryPath(const std::string& path, std::string_view temporarySuffix = ".tmp");
 /// The same through a temporary file of the caller's naming, which must lie on the same device as `path`.
 void WriteFileAtomicallyThrough(const std::string& temporary, const std::string& path, ByteView bytes,
                                 File::Access access = File::Access::Shared);

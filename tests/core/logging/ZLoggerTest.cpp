@@ -1,6 +1,7 @@
 #include "core/logging/ZLogger.h"
 
 #include "platform/device/Application.h"
+#include "platform/device/Clock.h"
 #include "platform/io/File.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/web/Uri.h"
@@ -8,7 +9,10 @@
 #include "support/LogCapture.h"
 #include "support/Script.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
@@ -148,6 +152,32 @@ TEST_F(ZLoggerTest, KeepsTheTwoNewestFilesAndStampsItsLines) {
         EXPECT_THAT(std::string(AsText(ReadFile(path))),
                     MatchesRegex("\xEF\xBB\xBF[0-9-]{10} [0-9:]{8},[0-9]{3} \\[INFO\\]: first\n"));
     }
+}
+
+TEST_F(ZLoggerTest, LeavesTheFileOfAnotherRunningClientWhole) {
+    // Another client started in the same hundredth of a second and still writes its file, the oldest of three.
+    ZLogger::Release();
+    std::filesystem::remove_all(Folder());
+    const std::string theirs = Folder() + "log_game" + Clock::FormatLocal("yyMMddHHmmssff") + ".txt";
+    WriteFileAtomically(theirs, AsBytes("their line\n"));
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(theirs, now - std::chrono::hours(3));
+    for (const char* earlier : {"log_game01.txt", "log_game02.txt"})
+        WriteFileAtomically(Folder() + earlier, {});
+    const int held = open(theirs.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_SH), 0);
+
+    BaseLogger::Init();
+    ZLogger::InfoNoStack("ours");
+    close(held);
+
+    const std::string ours = *ZLogger::GetLogFilePath();
+    EXPECT_NE(ours, theirs);
+    EXPECT_EQ(ReadTextFile(theirs), "their line\n");
+    EXPECT_EQ(CountInFile(ours, "ours"), 1);
+    EXPECT_THAT(*ZLogger::GetLogFilePaths(),
+                UnorderedElementsAre(Folder() + "log_game01.txt", Folder() + "log_game02.txt", theirs, ours));
 }
 
 TEST_F(ZLoggerTest, ASinkThatRaisesCostsNeitherTheLineNorTheCaller) {

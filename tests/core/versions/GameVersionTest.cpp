@@ -2,6 +2,7 @@
 #include "core/files/PathUtils.h"
 #include "core/game/TimeHelper.h"
 #include "core/versions/GameVersionMgr.h"
+#include "platform/io/File.h"
 #include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/LogCapture.h"
@@ -170,7 +171,7 @@ TEST_F(GameVersionMgrTest, RewritesAreThrottledAndAFailedOneKeepsTheList) {
     EXPECT_TRUE(versions->IsLocalResExist("b"));
     EXPECT_EQ(Saved().resources.size(), 1u);
 
-    FileUtils::CreateTxtFile(file + ".dlt4/in the way", "");
+    FileUtils::CreateTxtFile(AtomicTemporaryPath(file, ".dlt4") + "/in the way", "");
     versions->FlushLocalVersionFile();
     EXPECT_EQ(log.Count("CreateBinFile Failed"), 1);
     EXPECT_EQ(Saved().resources.size(), 1u);
@@ -251,7 +252,7 @@ TEST_F(GameVersionMgrTest, APackageRecordThatCannotBeRewrittenIsAppended) {
     versions->InitLocalVersion("#version,1,0,0\na,m,1,1");
     versions->InitServerVersion("#version,1,0,0\n#up_c_1_x.zip,abc,100,1\n");
     versions->FlushLocalVersionFile();
-    FileUtils::CreateTxtFile(file + ".dlt4/in the way", "");
+    FileUtils::CreateTxtFile(AtomicTemporaryPath(file, ".dlt4") + "/in the way", "");
     const Testing::LogCapture log;
     versions->MarkPkgUpdated("up_c_1_x.zip");
     EXPECT_EQ(log.Count("CreateBinFile Failed"), 1);
@@ -263,7 +264,7 @@ TEST_F(GameVersionMgrTest, APackageRecordThatCannotBeRewrittenIsAppended) {
 
 TEST_F(GameVersionMgrTest, AnEmptyFolderWhereTheListGoesGivesWay) {
     versions->InitLocalVersion("a,m,1,1");
-    for (const std::string& path : {file, file + std::string(GameVersionMgr::LOCALGAMEVERSIONFILE_TMPEXT)}) {
+    for (const std::string& path : {file, AtomicTemporaryPath(file, GameVersionMgr::LOCALGAMEVERSIONFILE_TMPEXT)}) {
         SCOPED_TRACE(path);
         FileUtils::DeleteFile(file);
         std::filesystem::create_directories(path + "/empty");

@@ -22,6 +22,7 @@
 #include "platform/device/SystemInfo.h"
 #include "platform/device/Time.h"
 #include "platform/io/File.h"
+#include "platform/io/LockFile.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/net/Resolver.h"
 #include "platform/object/Format.h"
@@ -313,6 +314,39 @@ TEST_F(GameUpdateRunTest, ASecondRunWaitsForTheFirst) {
     EXPECT_FALSE(*stoppedEnded);
     Run();
     EXPECT_EQ(Installed("b.ab"), "b");
+}
+
+// Another client on the same folder fetching the package: the run wrote into that one's partial file, and its clean-up
+// deleted that one's files, instead of waiting for it to be done with the package.
+TEST_F(GameUpdateRunTest, APackageThatAnotherClientHoldsIsWaitedFor) {
+    const std::string package = PathUtils::upRoot() + "/up_c_1_x.zip";
+    std::unique_ptr<LockFile> otherClient = LockFile::TryTake(UMainHelper::PackageLockPath(package));
+    ASSERT_TRUE(otherClient);
+    WriteFileAtomically(package + GameCommPaths::DownloadTMPSuffixs[5], AsBytes(std::string_view("partial")));
+    WriteFileAtomically(PathUtils::upRoot() + "/up_c_0_old.zip", AsBytes(std::string_view("old")));
+    const std::shared_ptr<bool> done = Start();
+    Testing::RunUntilServed([&] { return *done || log.Count("in use by another client") > 0; }, 0.02f);
+    StepFrames(10);
+    EXPECT_FALSE(*done);
+    EXPECT_THAT(server.Requests("/v2/pkg/"), IsEmpty());
+    EXPECT_EQ(ReadTextFile(package + GameCommPaths::DownloadTMPSuffixs[5]), "partial");
+    EXPECT_FALSE(fs::exists(PathUtils::upRoot() + "/up_c_0_old.zip"));
+
+    // The other client ends, having moved its partial file away. The clean-up after the packages spares a package that
+    // a client still holds.
+    fs::remove(package + GameCommPaths::DownloadTMPSuffixs[5]);
+    otherClient.reset();
+    Testing::RunUntilServed([&] { return *done; }, 0.02f);
+    EXPECT_EQ(server.Requests("/v2/pkg/").size(), 1u);
+    EXPECT_EQ(Installed("a.ab"), "new a");
+    otherClient = LockFile::TryTake(UMainHelper::PackageLockPath(package));
+    WriteFileAtomically(package + GameCommPaths::DownloadTMPSuffixs[5], AsBytes(std::string_view("partial")));
+    UMainHelper::ClearUselessPkgAndTmpFile();
+    EXPECT_TRUE(fs::exists(package + GameCommPaths::DownloadTMPSuffixs[5]));
+    EXPECT_TRUE(fs::exists(UMainHelper::PackageLockPath(package)));
+    otherClient.reset();
+    UMainHelper::ClearUselessPkgAndTmpFile();
+    EXPECT_THAT(FileUtils::ListFiles(PathUtils::upRoot()), IsEmpty());
 }
 
 // With nothing to fetch, the whole run, its end included, happens in its first step, which yields; the run ends at the

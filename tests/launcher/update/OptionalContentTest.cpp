@@ -1,3 +1,4 @@
+#include "core/files/FileUtils.h"
 #include "core/files/PathUtils.h"
 #include "core/game/UMainData.h"
 #include "core/tasks/BaseCoroutineHelper.h"
@@ -8,10 +9,12 @@
 #include "launcher/update/GameUpdater.h"
 #include "launcher/update/GameVersionMgrHelper.h"
 #include "launcher/update/ResCtrl.h"
+#include "launcher/update/UMainUpdateHelper.h"
 #include "net/download/SWDownloadFile.h"
 #include "platform/crypto/Md5.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
 #include "resources/manager/ResManager.h"
 #include "resources/manager/ResManagerConfig.h"
@@ -125,8 +128,9 @@ TEST_F(OptionalContentTest, SingleFilesSizeAddsTheDevicesShares) {
 }
 
 TEST_F(OptionalContentTest, ClearTMPDownloadFileRemovesPartialDownloadsOnly) {
-    const std::vector<std::string> partial = {"a.ab.dlt1", "deep/er/b.ab.dlt3", "c.zip.dlt6"};
-    const std::vector<std::string> kept = {"a.ab", "d.dlt", "e.dlt12"};
+    // A client killed while it downloaded leaves the lock file beside its partial one.
+    const std::vector<std::string> partial = {"a.ab.dlt1", "deep/er/b.ab.dlt3", "c.zip.dlt6", "deep/er/b.ab.dlt3.lock"};
+    const std::vector<std::string> kept = {"a.ab", "d.dlt", "e.dlt12", "f.lock", "g.dlt12.lock"};
     for (const auto& path : partial)
         WriteFileAtomically(PathUtils::GetPDResRealFilePath(path), AsBytes(std::string_view("x")));
     for (const auto& path : kept)
@@ -136,7 +140,46 @@ TEST_F(OptionalContentTest, ClearTMPDownloadFileRemovesPartialDownloadsOnly) {
         EXPECT_FALSE(fs::exists(PathUtils::GetPDResRealFilePath(path))) << path;
     for (const auto& path : kept)
         EXPECT_TRUE(fs::exists(PathUtils::GetPDResRealFilePath(path))) << path;
-    EXPECT_EQ(log.Count("del "), 3);
+    EXPECT_EQ(log.Count("del "), 4);
+}
+
+// The clean-ups of partial files deleted that of a download that was running, which then failed at its end: clearing
+// them all, and a slot that starts the same file without resuming.
+TEST_F(OptionalContentTest, PartialFilesOfARunningDownloadAreLeftByTheCleanUps) {
+    const std::string content(300000, 'r');
+    Serve("#version,7,0,0\n" + Line("big.ab", content, 1), {{"big_1.ab", content}});
+    const std::string partial = PathUtils::GetPDResRealFilePath("big.ab") + SWDownloadFile::TMP_DOWNLOAD_SUFFIX;
+    const ScopeExit resume([] { GameUpdater::supportBreakPointResume = true; });
+    for (const bool bySlot : {false, true}) {
+        SCOPED_TRACE(bySlot ? "a slot that does not resume" : "clearing every partial file");
+        std::optional<int> result;
+        const Ref<SWDownloadFile> download = GameUpdater::UpdateFile("big.ab", [&](int r) { result = r; });
+        download->SetPauseState(true);
+        Testing::RunUntilServed([&] { return fs::exists(partial); }, 0.05f);
+        const Ref slot = New<UMainUpdateHelper>();
+        if (bySlot) {
+            GameUpdater::supportBreakPointResume = false;
+            slot->StartLoad("big.ab", 0);
+        } else {
+            ResCtrl::ClearTMPDownloadFile();
+        }
+        EXPECT_TRUE(fs::exists(partial));
+        EXPECT_TRUE(fs::exists(partial + ".lock")) << "the lock that keeps another client out";
+
+        download->SetPauseState(false);
+        Testing::RunUntilServed(
+            [&] {
+                download->Update();
+                slot->Update();
+                return result.has_value() && (!bySlot || slot->done());
+            },
+            0.05f);
+        EXPECT_EQ(result, 0);
+        if (bySlot)
+            EXPECT_EQ(slot->result(), 0);
+        EXPECT_EQ(FileUtils::ReadTxtFromFile(PathUtils::GetPDResRealFilePath("big.ab")), content);
+        GameUpdater::supportBreakPointResume = true;
+    }
 }
 
 TEST_F(OptionalContentTest, ALevelWithNothingToFetchIsRecordedAtOnce) {

@@ -7,7 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace Vesk {
@@ -25,8 +28,37 @@ TEST(File, AFailedAtomicWriteLeavesNoTrace) {
     const std::string folder = Application::persistentDataPath() + "/a/b";
     WriteFileAtomically(folder + "/file", AsBytes("old"));
     EXPECT_THROW(WriteFileAtomically(folder, AsBytes("new")), FileError);
-    EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Application::persistentDataPath() + "/a"), {}), 1);
     EXPECT_EQ(ReadTextFile(folder + "/file"), "old");
+}
+
+// Two processes rewriting one file at once shared the temporary name: the second to rename failed, and a kill could
+// leave the other's half-written copy in place.
+TEST(File, TwoProcessesWriteOneFileAtomicallyAtOnce) {
+    const std::string folder = Application::persistentDataPath() + "/shared";
+    const std::string path = folder + "/list.txt";
+    const std::string ours(200000, 'a');
+    const std::string theirs(200000, 'b');
+    const auto writeOften = [&](const std::string& text) {
+        int failures = 0;
+        for (int i = 0; i < 200; ++i)
+            try {
+                WriteFileAtomically(path, AsBytes(text), ".dlt4");
+            } catch (const FileError&) {
+                ++failures;
+            }
+        return failures;
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(std::min(writeOften(theirs), 100));
+    EXPECT_EQ(writeOften(ours), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_THAT(ReadTextFile(path), testing::AnyOf(ours, theirs));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
 TEST(Json, KeepsOrderAndIntegersAndSurvivesDeepNesting) {
