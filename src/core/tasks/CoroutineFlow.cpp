@@ -2,6 +2,8 @@
 
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
+#include "platform/object/ScopeExit.h"
+#include "platform/tasks/Workers.h"
 
 namespace Vesk {
 
@@ -42,8 +44,12 @@ void CoroutineFlow::RunConTask() {
         if (run == self->_run)
             self->ConCoroutineFinished(std::move(coroutine));
     };
+    const Action stopped = [self, run = _run] {
+        if (run == self->_run)
+            self->TaskStopped();
+    };
     for (size_t i = 0, run = _run; i < step.size() && run == _run; ++i)
-        tasks[i]->Start(step[i], finished);
+        tasks[i]->Start(step[i], finished, stopped);
 }
 
 void CoroutineFlow::ConCoroutineFinished(CoroutineDelegate) {
@@ -56,8 +62,14 @@ void CoroutineFlow::SeqCoroutineFinished() {
     RunSeqTask();
 }
 
+void CoroutineFlow::TaskStopped() {
+    ZLogger::Error("[CoroutineFlow] A task was stopped before it ended, so the flow ends without its remaining steps");
+    Finished();
+}
+
 void CoroutineFlow::Finished() {
-    // The callback may start this flow again, so the flow is cleared first.
+    // The callback may start this flow again, so the flow is cleared first, and what is left of this run is ignored.
+    ++_run;
     const FlowFinishDelegate finished = std::exchange(_finished, {});
     _tasks.clear();
     _flow.reset();
@@ -65,14 +77,23 @@ void CoroutineFlow::Finished() {
         finished();
 }
 
-void CoroutineFlow::Task::Start(CoroutineDelegate coroutine, FinishedHandler finished) {
+void CoroutineFlow::Task::Start(CoroutineDelegate coroutine, FinishedHandler finished, Action stopped) {
     ZLogger::Assert(!_running);
     _running = true;
-    CoroutineHelper::Instance()->StartCoroutine(CallWrapper(std::move(coroutine), std::move(finished)));
+    CoroutineHelper::Instance()->StartCoroutine(
+        CallWrapper(std::move(coroutine), std::move(finished), std::move(stopped)));
 }
 
 /// The handler may start this very task again, so each run has the delegate and the handler as its own parameters.
-Routine CoroutineFlow::Task::CallWrapper(CoroutineDelegate coroutine, FinishedHandler finished) {
+Routine CoroutineFlow::Task::CallWrapper(CoroutineDelegate coroutine, FinishedHandler finished, Action stopped) {
+    // A stop destroys this routine where it waits. The flow hears of it outside the stop, which may be the quit's.
+    bool hasEnded = false;
+    const ScopeExit ifStopped([&] {
+        if (hasEnded)
+            return;
+        _running = false;
+        PostToMainThread(stopped);
+    });
     // The delegate and its routine are the caller's, a script's for one: an error in them ends this task, logged, and
     // the flow goes on to its next step and its finish.
     Routine routine;
@@ -93,6 +114,7 @@ Routine CoroutineFlow::Task::CallWrapper(CoroutineDelegate coroutine, FinishedHa
             break;
         co_await routine.Current();
     }
+    hasEnded = true;
     _running = false;
     finished(coroutine);
 }

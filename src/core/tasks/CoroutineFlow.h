@@ -17,7 +17,8 @@ public:
     void SetFlow(std::optional<Steps> steps) { _flow = std::move(steps); }
     void SetFlowFinish(FlowFinishDelegate finished) { _finished = std::move(finished); }
 
-    /// Without steps it finishes at once. A step without tasks fails an assertion, and the flow goes no further.
+    /// Without steps it finishes at once. A step without tasks fails an assertion, and the flow goes no further. A task
+    /// that is stopped from outside, as all are at quit, ends the flow without its remaining steps.
     void Start();
     void Start(std::optional<Steps> steps, FlowFinishDelegate finished);
 
@@ -27,10 +28,11 @@ private:
     public:
         using FinishedHandler = Delegate<void(CoroutineDelegate)>;
 
-        void Start(CoroutineDelegate coroutine, FinishedHandler finished);
+        /// `stopped` is called, early in the next frame, when the task is stopped before its routine has ended.
+        void Start(CoroutineDelegate coroutine, FinishedHandler finished, Action stopped);
 
     private:
-        Routine CallWrapper(CoroutineDelegate coroutine, FinishedHandler finished);
+        Routine CallWrapper(CoroutineDelegate coroutine, FinishedHandler finished, Action stopped);
 
         bool _running = false;
     };
@@ -39,6 +41,7 @@ private:
     void RunConTask();
     void ConCoroutineFinished(CoroutineDelegate coroutine);
     void SeqCoroutineFinished();
+    void TaskStopped();
     void Finished();
 
     std::optional<Steps> _flow;

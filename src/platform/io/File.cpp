@@ -21,8 +21,14 @@ File::File(std::string path, Mode mode, Access access) : _path(std::move(path)) 
     }
     int flags = O_RDONLY;
     if (mode != Mode::Read) {
-        std::error_code reportedByOpen;
-        std::filesystem::create_directories(std::filesystem::path(_path).parent_path(), reportedByOpen);
+        // The folder's own failure is the one to report: the open that would follow fails on the file, with a reason
+        // that need not be the folder's.
+        const std::filesystem::path folder = std::filesystem::path(_path).parent_path();
+        if (std::error_code folderError;
+            !folder.empty() && !std::filesystem::create_directories(folder, folderError) && folderError) {
+            errno = folderError.value();
+            throw FileError("make the folder of", _path);
+        }
         flags = O_WRONLY | O_CREAT | (mode == Mode::Append ? O_APPEND : O_TRUNC);
     }
     const bool ownerOnly = mode != Mode::Read && access == Access::OwnerOnly;

@@ -47,6 +47,8 @@ protected:
     explicit BaseContent(RIContentType type) : _contentType(type) {}
 
     void Report(bool setResult);
+    /// Drops the callback without calling it.
+    void ForgetCallback() { _brsCallback = nullptr; }
 
     Ref<EngineObject> _basicRes;
 

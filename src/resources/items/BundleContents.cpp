@@ -8,6 +8,8 @@
 #include "resources/manager/ResManager.h"
 #include "resources/manager/ResManagerConfig.h"
 
+#include <memory>
+
 namespace Vesk {
 
 void BundleContent::BasicResSet(const std::string& resPath, Ref<EngineObject> basicRes,
@@ -55,11 +57,26 @@ Routine BundleContent::WaitForObjects(Ref<AssetRequest> request, Action onArrive
         if (hasArrived)
             return;
         ZLogger::Error("[RM.BC.WFO] the objects of bundle {0} were stopped on their way", _ab ? _ab->name() : "");
-        PostToMainThread([self, onArrived] { self->Arrive({}, onArrived); });
+        // The quit drops the rest unrun. The item that waits and this content hold each other until the content
+        // reports, so the content then lets go of the item, or both would outlive the program.
+        const auto isUnrun = std::shared_ptr<bool>(new bool(true), [self](bool* unrun) {
+            if (*unrun)
+                self->Abandon();
+            delete unrun;
+        });
+        PostToMainThread([self, onArrived, isUnrun] {
+            *isUnrun = false;
+            self->Arrive({}, onArrived);
+        });
     });
     co_await request;
     hasArrived = true;
     Arrive(request->allAssets(), onArrived);
+}
+
+void BundleContent::Abandon() {
+    _curCoroutine = nullptr;
+    ForgetCallback();
 }
 
 void BundleContent::Arrive(Objects objs, const Action& onArrived) {

@@ -33,6 +33,8 @@ protected:
 private:
     Routine WaitForObjects(Ref<AssetRequest> request, Action onArrived);
     void Arrive(Objects objs, const Action& onArrived);
+    /// For a wait whose rest will never run: lets go of the item that waits.
+    void Abandon();
 
     Ref<Task> _curCoroutine;
     bool _curCoroutineInDestroy = false;

@@ -89,6 +89,9 @@ void ResItem::ResSet(Ref<EngineObject> obj, ResSetParam rsParam, ResSetFinished 
     const Ref self(this);
     if (_content)
         _content->UpdateStop();
+    _isSetForSelf = rsParam.resItem.identity() == this;
+    if (_isSetForSelf)
+        rsParam.resItem = nullptr;
     _rsParam = rsParam;
     _onResSetted = std::move(onResSetted);
 
@@ -112,6 +115,8 @@ void ResItem::ResSet(Ref<EngineObject> obj, ResSetParam rsParam, ResSetFinished 
 void ResItem::ContentSetFinished(bool setResult) {
     // The callback may begin the next set, so both leave their fields first.
     ResSetParam rsParam = std::exchange(_rsParam, {});
+    if (std::exchange(_isSetForSelf, false))
+        rsParam.resItem = Ref(this);
     const ResSetFinished onResSetted = std::exchange(_onResSetted, {});
     if (!setResult) {
         rsParam.resItem = nullptr;
@@ -130,6 +135,7 @@ void ResItem::Destroy() {
         dependency->ReleaseRef();
     // A content set under way still reports, as a failure, and its loader slot needs the path then.
     _rsParam.resItem = nullptr;
+    _isSetForSelf = false;
     if (const Ref<BaseContent> content = std::exchange(_content, nullptr))
         content->Destroy();
 }

@@ -77,7 +77,10 @@ private:
     bool _isSpent = false;
     std::vector<Ref<ResItem>> _dependedResItems;
     Ref<BaseContent> _content;
+    /// Without the item itself, which would keep it alive for good if the set never ended: the item is handed on
+    /// again when it does.
     ResSetParam _rsParam;
+    bool _isSetForSelf = false;
     ResSetFinished _onResSetted;
 };
 

@@ -135,5 +135,29 @@ TEST_F(CoroutineFlowTest, AssertsOnEmptySteps) {
     EXPECT_GE(log.Count("Assert comparison not pass!! #"), 1);
 }
 
+// A task stopped from outside, by a script or at quit, once left its flow waiting for good: the finish never came.
+TEST_F(CoroutineFlowTest, AStoppedTaskEndsItsFlowOnceWithoutItsLaterSteps) {
+    const std::vector<std::pair<const char*, Action>> stops = {
+        {"StopAll", [] { CoroutineHelper::Instance()->StopAllCoroutines(); }},
+        {"DestroyCore", [] { CoroutineHelper::Instance()->DestroyCoroutineCore("MainCoroutine"); }},
+    };
+    const Testing::LogCapture log;
+    for (const auto& [name, stop] : stops) {
+        events.clear();
+        firstFrame = Time::frameCount();
+        const auto flow = New<CoroutineFlow>();
+        flow->Start({{{Lasting(3, "slow"), Lasting(4, "slower")}, {Lasting(0, "never")}}}, [] { Note("done"); });
+        StepFrames(1);
+        stop();
+        StepFrames(8);
+        EXPECT_EQ(events, "done2 ") << name;
+        flow->Start({{{Lasting(0, "again")}}}, [] { Note("over"); });
+        StepFrames(2);
+        EXPECT_EQ(events, "done2 again10 over10 ") << name << ": the flow starts anew";
+    }
+    // The same line again within a few is not written twice.
+    EXPECT_EQ(log.Count("[CoroutineFlow] A task was stopped before it ended"), 1);
+}
+
 } // namespace
 } // namespace Vesk

@@ -61,6 +61,21 @@ TEST(File, TwoProcessesWriteOneFileAtomicallyAtOnce) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
+// Where the folder cannot be made, the error once gave only the open's reason, which says nothing of the folder.
+TEST(File, ATargetWhoseFolderCannotBeMadeSaysWhy) {
+    const std::string blocker = Application::persistentDataPath() + "/blocker";
+    WriteFileAtomically(blocker, AsBytes("a file where a folder should be"));
+    for (const File::Mode mode : {File::Mode::Overwrite, File::Mode::Append}) {
+        try {
+            File(blocker + "/sub/file", mode);
+            ADD_FAILURE() << "the file was opened";
+        } catch (const FileError& error) {
+            EXPECT_THAT(error.what(), testing::StartsWith("Could not make the folder of " + blocker + "/sub/file: "));
+        }
+    }
+    EXPECT_EQ(ReadTextFile(blocker), "a file where a folder should be");
+}
+
 TEST(Json, KeepsOrderAndIntegersAndSurvivesDeepNesting) {
     const std::string text = R"({"z":9007199254740993,"a":[1.5,"中\n",null,true]})";
     EXPECT_EQ(Json::Parse(text).ToString(), text);

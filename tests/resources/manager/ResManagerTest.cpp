@@ -2,6 +2,7 @@
 #include "platform/assets/TextAsset.h"
 #include "platform/device/Random.h"
 #include "platform/object/ScopeExit.h"
+#include "platform/scene/FrameLoop.h"
 #include "resources/Answers.h"
 #include "resources/handles/LoadObjItem.h"
 #include "resources/manager/ResDepender.h"
@@ -626,6 +627,36 @@ TEST(ResManagerTest, ALoadWhoseTaskIsStoppedAnswersOnceAndThePathLoadsAgain) {
             }
         }
     }
+}
+
+// The quit stops a content that waits for its objects, and drops the rest of the wait unrun: the item and its content
+// held each other, with the bundle, past the end of the program. A quit is for good, so this runs in a process of its
+// own.
+TEST(ResManagerTest, AQuitWhileObjectsLoadLeavesTheirItemToItsEnd) {
+    const auto quitWhileLoading = [] {
+        const int code = [] {
+            StartOnDiamond();
+            Answers answers;
+            Manager().LoadRes(Request("Lone", answers.callback, RIContentType::RICT_AB_ASYNC_RESOBJ));
+            Ref<Bundle> bundle;
+            RunUntil([&] {
+                for (const Ref<Bundle>& open : Bundle::GetAllLoadedBundles())
+                    if (open->name().find("Lone") != std::string::npos)
+                        bundle = open;
+                return bundle != nullptr;
+            });
+            if (!answers.items.empty())
+                return 2;
+            FrameLoop::Quit();
+            return bundle.identity()->HolderCount() == 1 ? 0 : 1;
+        }();
+        std::exit(code);
+    };
+    // Run anew rather than forked: a fork has none of the workers that open bundles.
+    const ScopeExit restoreStyle(
+        [style = GTEST_FLAG_GET(death_test_style)] { GTEST_FLAG_SET(death_test_style, style); });
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(quitWhileLoading(), testing::ExitedWithCode(0), "");
 }
 
 TEST(ResManagerTest, WhatNobodyCanUseIsNeitherServedNorKeptOpen) {
