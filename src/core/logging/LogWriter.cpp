@@ -3,6 +3,7 @@
 #include "core/logging/BaseLogger.h"
 #include "platform/device/Application.h"
 #include "platform/device/Clock.h"
+#include "platform/io/LockFile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,20 +14,6 @@
 namespace Vesk {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-/// Whether a running client holds the file as its log.
-bool IsHeldByARun(const std::string& path) {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool held = flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    close(descriptor);
-    return held;
-}
-
-} // namespace
 
 LogWriter::LogWriter() : _logPath(Application::persistentDataPath() + "/log/") {
     std::error_code reportedWhenListing;
@@ -124,7 +111,7 @@ void LogWriter::ClearLogFile(size_t filesToLeave) const {
     paths.clear();
     // The file of a client that still runs is its own to keep, however old its last line.
     for (auto& [written, path] : byLastWrite)
-        if (!IsHeldByARun(path))
+        if (!LockFile::IsHeld(path))
             paths.push_back(std::move(path));
     for (size_t i = 0; i + filesToLeave < paths.size(); ++i)
         if (std::error_code error; !fs::remove(paths[i], error))

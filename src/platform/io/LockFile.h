@@ -16,7 +16,7 @@ public:
     static std::unique_ptr<LockFile> Take(const std::string& path, std::stop_token stop);
     /// Takes the lock unless someone holds it; none then. Throws as `Take` does.
     static std::unique_ptr<LockFile> TryTake(const std::string& path);
-    /// Whether someone holds it now, this process included.
+    /// Whether someone holds it now, this process included; also a file that someone holds a shared `flock` on.
     static bool IsHeld(const std::string& path);
 
     LockFile(const LockFile&) = delete;
