@@ -288,6 +288,12 @@ TEST_F(UIModelTest, ThePreviewRendersItsCameraIntoItsImageAndGivesTheTextureBack
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before + 1);
     DestroyImmediate(camera->sceneObject());
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);
+
+    // One put on an object without a camera says so.
+    const Ref bare = SceneObject::Create("NoCamera")->AddComponent<PreViewUIModel>();
+    StepFrames(1);
+    EXPECT_EQ(log.Count("[PreViewUIModel] NoCamera has no camera to preview"), 1);
+    DestroyImmediate(bare->sceneObject());
 }
 
 } // namespace
