@@ -7,9 +7,22 @@
 
 namespace Vesk {
 
-int SortingLayers::NameToID(std::string_view name) {
+namespace {
+
+Json::Array Names() {
     const Json setting = Settings::Get("sortingLayers");
-    const Json::Array names = setting.IsNull() ? Json::Array{"Default", "TopLayer"} : setting.AsArray();
+    return setting.IsNull() ? Json::Array{"Default", "TopLayer"} : setting.AsArray();
+}
+
+} // namespace
+
+bool SortingLayers::Exists(std::string_view name) {
+    const Json::Array names = Names();
+    return std::ranges::find(names, name, &Json::AsString) != names.end();
+}
+
+int SortingLayers::NameToID(std::string_view name) {
+    const Json::Array names = Names();
     const auto layer = std::ranges::find(names, name, &Json::AsString);
     const auto origin = std::ranges::find(names, "Default", &Json::AsString);
     if (layer == names.end())

@@ -11,6 +11,7 @@ class SCRIPT_CLASS("Stage") SortingLayers {
 public:
     /// Its place relative to "Default", which is also what an unknown name means. Greater is drawn later.
     static int NameToID(std::string_view name);
+    static bool Exists(std::string_view name);
 };
 
 } // namespace Vesk

@@ -1,5 +1,6 @@
 #include "ui/text/ChickenText.h"
 
+#include "core/logging/ZLogger.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/io/File.h"
 #include "platform/object/Text.h"
@@ -221,12 +222,16 @@ void ChickenText::LoadMaterials() {
         // Tags come from the text: one that climbs out of the folder is drawn as a failed load.
         if (!pool || !IsSafeRelativePath(name))
             continue;
+        const std::string path = fontMatPath + name;
         const Ref<SmallDuck> duck =
-            pool->SimpleLoad(nullptr, [self = Ref<ChickenText>(this), name](const Ref<EngineObject>& loaded) {
+            pool->SimpleLoad(nullptr, [self = Ref<ChickenText>(this), name, path](const Ref<EngineObject>& loaded) {
+                // Else the run is drawn with the text's own material and nobody learns why.
+                if (loaded && !As<Material>(loaded))
+                    ZLogger::Error("The run material {0} is no material", path);
                 self->OnMaterialLoaded(name, loaded);
             });
         duckSet.push_back(duck);
-        duck->ReadyToWork(DuckLoadMgr::PathId(fontMatPath + name));
+        duck->ReadyToWork(DuckLoadMgr::PathId(path));
     }
 }
 

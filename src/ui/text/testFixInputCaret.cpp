@@ -52,10 +52,11 @@ Routine testFixInputCaret::FindCaret(Ref<testFixInputCaret> self) {
 }
 
 Routine testFixInputCaret::Tick(Ref<testFixInputCaret> self) {
-    co_await WaitSeconds{1};
+    // In real time: a field on a paused screen is typed into too.
+    co_await WaitRealSeconds{1};
     for (;;) {
         self->tick();
-        co_await WaitSeconds{0.2f};
+        co_await WaitRealSeconds{0.2f};
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/tools/CanvasDepth.h"
 
+#include "core/logging/ZLogger.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/SortingLayers.h"
 #include "platform/graphics/Renderer.h"
@@ -19,6 +20,11 @@ void CanvasDepth::Update() {
         return;
     _order = order;
     _sortingLayerName = sortingLayerName;
+    // Else a view meant to stay on top is drawn among the rest without a word.
+    if (!SortingLayers::Exists(sortingLayerName))
+        ZLogger::Error(
+            "[CanvasDepth] {0} asks for the sorting layer \"{1}\", which does not exist: it is drawn on Default",
+            owner().name(), sortingLayerName);
     if (!isUI)
         return SortRenderers(owner(), sortingLayerName, order);
 

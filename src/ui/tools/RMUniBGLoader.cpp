@@ -50,6 +50,9 @@ void RMUniBGLoader::OnRMLoadFinished(const LoadResult& result) {
     if (!result.item)
         return;
     const auto item = New<RMLoadItem>(result.item);
+    // Else the backgrounds only hear of a missing texture, and nobody learns which path held none.
+    if (!item->tex())
+        ZLogger::Error("[RMUniBGLoader] {0} holds no texture or sprite", path.value_or("null"));
     if (const Ref<CallbackController> controller = _lastedCBController)
         return controller->OnLoaded(item);
     ZLogger::Error("[RMUniBGLoader] _lastedCBController(_lastedResPath:{0}) is null", path.value_or("null"));

@@ -1,10 +1,13 @@
 #include "ui/widgets/UIPolygonImage.h"
 
+#include "core/logging/ZLogger.h"
 #include "platform/assets/Resources.h"
 #include "platform/graphics/Material.h"
 
 namespace Vesk {
 namespace {
+
+constexpr std::string_view MaskMaterialPath = "Arbor/Shaders/UIMask";
 
 /// The drawn area: the rectangle less the sprite's trimmed margins, in proportion.
 Rect DrawingDimensions(const Rect& rect, const Ref<Sprite>& sprite) {
@@ -81,8 +84,11 @@ void UIPolygonImage::OnPopulateMesh(UIMesh& mesh) {
 
 void UIMaskImage::OnEnable() {
     Image::OnEnable();
-    if (const Ref<Material> mask = Resources::Load<Material>("Arbor/Shaders/UIMask"))
+    if (const Ref<Material> mask = Resources::Load<Material>(std::string(MaskMaterialPath)))
         setMaterial(mask);
+    else
+        // Else the image is drawn whole, as if it had no mask, and nobody learns why.
+        ZLogger::Error("[UIMaskImage] {0} has no mask: the material {1} is missing", owner().name(), MaskMaterialPath);
 }
 
 void UIMaskImage::OnPopulateMesh(UIMesh& mesh) {

@@ -37,8 +37,14 @@ bool CaptureTex::SetTexConfig(float scale, UpdateTexCB callback, bool useBlur, B
         changed = true;
     }
     _updateTexCB = std::move(callback);
-    if (!_blurMaterial || _blurMaterial->IsDestroyed())
-        _blurMaterial = New<Material>(ShaderUtils::Find(std::string(CaptureBlur::ShaderName)));
+    if (!_blurMaterial || _blurMaterial->IsDestroyed()) {
+        // Without its shader the picture is still copied, only not blurred.
+        if (const Ref<Shader> shader = ShaderUtils::Find(std::string(CaptureBlur::ShaderName)))
+            _blurMaterial = New<Material>(shader);
+        else if (_useBlur)
+            ZLogger::Error("[CaptureTex] The blur shader {0} is missing: the capture is not blurred",
+                           CaptureBlur::ShaderName);
+    }
     return changed;
 }
 

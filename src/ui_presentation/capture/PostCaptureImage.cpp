@@ -54,7 +54,8 @@ Routine PostCaptureImage::Capture() {
 void PostCaptureImage::Shoot() {
     if (!_captureShader)
         _captureShader = ShaderUtils::Find(std::string(CaptureBlur::ShaderName));
-    if (!_captureMaterial || _captureMaterial->IsDestroyed())
+    // Without its shader the picture is still taken, only not blurred.
+    if (_captureShader && (!_captureMaterial || _captureMaterial->IsDestroyed()))
         _captureMaterial = New<Material>(_captureShader);
     if (!UpdateTexture()) {
         Tell(false);
@@ -80,7 +81,10 @@ void PostCaptureImage::Shoot() {
     }
     for (size_t k = 0; k < cameras.size(); ++k)
         cameras[k]->setTargetTexture(targets[k]);
-    if (_useBlur)
+    if (_useBlur && !_captureMaterial)
+        ZLogger::Error("[PostCaptureImage] The blur shader {0} is missing: the capture is not blurred",
+                       CaptureBlur::ShaderName);
+    if (_useBlur && _captureMaterial)
         Blur(spare, _screenShot);
     else
         Graphics::Blit(spare, _screenShot);

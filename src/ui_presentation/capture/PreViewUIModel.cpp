@@ -1,5 +1,6 @@
 #include "ui_presentation/capture/PreViewUIModel.h"
 
+#include "core/logging/ZLogger.h"
 #include "platform/canvas/Canvas.h"
 #include "ui/tools/PlaceOrDestroy.h"
 
@@ -7,6 +8,9 @@ namespace Vesk {
 
 void PreViewUIModel::OnEnable() {
     _uimodelCam = GetComponent<Camera>();
+    // Else its image shows an empty picture, and nobody learns why.
+    if (!_uimodelCam)
+        ZLogger::Error("[PreViewUIModel] {0} has no camera to preview", owner().name());
     const Ref<SceneObject> canvas = SceneObject::Create("UIModelCanvse");
     PlaceOrDestroy(canvas, [&] { canvas->transform()->SetParent(transform(), false); });
     _canvaseGo = canvas;

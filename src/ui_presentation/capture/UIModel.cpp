@@ -6,6 +6,7 @@
 #include "platform/device/Settings.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/object/Console.h"
+#include "platform/object/Format.h"
 #include "render/core/UltraRuntimeUtilities.h"
 #include "ui/tools/PlaceOrDestroy.h"
 
@@ -70,6 +71,9 @@ Ref<UIModel> UIModel::Create(uint32_t id, const Ref<SceneObject>& parentRoot, in
         throw;
     }
     const Ref<Shader> display = ShaderUtils::Find(std::string(DisplayShaderName));
+    // Else the model is shown through a plain shader, its background left in, and nobody learns why.
+    if (!display)
+        ZLogger::Error("[UIModel] The display shader {0} is missing: model {1} is shown unlit", DisplayShaderName, id);
     model->_material = New<Material>(display ? display : Shader::unlit());
     model->_material->setName("UIModel-Shader");
     model->_material->SetFloat("_BackGroundDiff", 0);
@@ -78,6 +82,11 @@ Ref<UIModel> UIModel::Create(uint32_t id, const Ref<SceneObject>& parentRoot, in
 }
 
 void UIModel::Build(uint32_t id, const Ref<SceneObject>& parentRoot, Vector3 position) {
+    const int layer = LayerType::Layer_UIModel_L();
+    // Else the camera would look at some other layer, or fail on a bare index.
+    if (layer < 0 || layer > 31)
+        throw ArgumentError(
+            Format("Model {0} cannot be shown: the layers have no \"{1}\"", id, LayerType::Layer_UIModel));
     _index = id;
     const Ref<SceneObject> root = SceneObject::Create("Model" + std::to_string(id));
     if (parentRoot && !parentRoot->IsDestroyed())
@@ -85,7 +94,6 @@ void UIModel::Build(uint32_t id, const Ref<SceneObject>& parentRoot, Vector3 pos
     _root = root;
     _root->transform()->setPosition(position);
 
-    const int layer = LayerType::Layer_UIModel_L();
     _cameraObj = SceneObject::Create("model" + std::to_string(id) + "-Camera");
     PlaceOrDestroy(_cameraObj, [&] { _cameraObj->transform()->SetParent(_root->transform(), false); });
     _cameraObj->setLayer(layer);

@@ -2,6 +2,8 @@
 
 #include "core/scene/ShaderUtils.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/object/Console.h"
+#include "platform/object/Format.h"
 
 #include <algorithm>
 
@@ -20,20 +22,32 @@ UIMGLineGraphic::Snapshot UIMGLineGraphic::Take() const {
 
 bool UIMGLineGraphic::IsMeshStale() const {
     // The shared material may have been replaced by another graphic of the kind.
-    return Take() != _built || Graphic::material() != const_cast<UIMGLineGraphic*>(this)->SharedMaterial();
+    const Ref<Material> shared = const_cast<UIMGLineGraphic*>(this)->SharedMaterial();
+    return Take() != _built || (shared && Graphic::material() != shared);
 }
 
 Ref<Material> UIMGLineGraphic::Shared(Ref<Material>& held, const char* shaderName) {
-    if (!held || held->IsDestroyed())
-        held = New<Material>(ShaderUtils::Find(shaderName));
+    if (!held || held->IsDestroyed()) {
+        const Ref<Shader> shader = ShaderUtils::Find(shaderName);
+        // Without its shader the line draws nothing, and says so once, rather than failing every frame.
+        if (!shader) {
+            if (!std::exchange(_missingShaderNamed, true))
+                Console::LogError(Format("{0} draws nothing: the shader {1} is missing", owner().name(), shaderName));
+            return nullptr;
+        }
+        held = New<Material>(shader);
+    }
     return held;
 }
 
 void UIMGLineGraphic::OnPopulateMesh(UIMesh& mesh) {
-    if (const Ref<Material> shared = SharedMaterial(); Graphic::material() != shared)
+    const Ref<Material> shared = SharedMaterial();
+    if (Graphic::material() != shared)
         Graphic::setMaterial(shared);
     _built = Take();
     mesh.Clear();
+    if (!shared)
+        return;
     const Channels channels = Pack();
     UIVertex pattern;
     pattern.color = Color32(col * color());

@@ -49,14 +49,15 @@ protected:
     static void Frame(UIMesh& mesh, Rect area, const UIVertex& pattern, float outerLow, float outerHigh, float innerLow,
                       float innerHigh);
 
-    /// A material made from the shader of that name, or the one still held when it lives.
-    static Ref<Material> Shared(Ref<Material>& held, const char* shaderName);
+    /// A material made from the shader of that name, or the one still held when it lives; none without the shader.
+    Ref<Material> Shared(Ref<Material>& held, const char* shaderName);
 
 private:
     using Snapshot = std::tuple<Color, float, float, bool, float, float, float, bool, Vector2, Vector2, Vector2>;
     Snapshot Take() const;
 
     Snapshot _built{};
+    bool _missingShaderNamed = false;
 };
 
 /// A ring, drawn by the shader "Q5/Outine/CircleLine".

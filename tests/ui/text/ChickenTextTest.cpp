@@ -1,8 +1,12 @@
 #include "ui/text/ChickenText.h"
 
+#include "platform/device/Time.h"
 #include "platform/object/Format.h"
+#include "platform/scene/ManualFrames.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
+#include "support/ResourceManager.h"
+#include "world/pool/DuckLoadMgr.h"
 
 #include <gmock/gmock.h>
 
@@ -190,6 +194,24 @@ TEST_F(ChickenTextTest, AQuadMustHaveFourCornersAndNamesOutsideTheFolderAreNotLo
     text->SetOriginText("<../../secret>x</../../secret>");
     EXPECT_TRUE(text->duckSet.empty());
     EXPECT_TRUE(text->cacheMatDic.contains("../../secret"));
+}
+
+TEST_F(ChickenTextTest, ARunMaterialOfTheWrongKindIsNamedAndTheRunKeepsTheTextsMaterial) {
+    const LogCapture log;
+    StartResourceManager({{"Plain.ab/Plain.txt", "not a material"}});
+    DuckLoadMgr::Init();
+    const std::string folder = std::exchange(ChickenText::fontMatPath, "");
+    text->SetOriginText("<Plain>ab</Plain>");
+    ChickenText::fontMatPath = folder;
+    ASSERT_EQ(text->duckSet.size(), 1);
+    RunUntil([&] {
+        DuckLoadMgr::Instance()->Update(Time::unscaledDeltaTime());
+        return text->duckSet[0]->res_ob() != nullptr;
+    });
+    StepFrames(2);
+    EXPECT_EQ(log.Count("The run material Plain is no material"), 1);
+    EXPECT_EQ(text->cacheMatDic.at("Plain"), nullptr);
+    EXPECT_EQ(text->subTextDic.at("Plain")->material(), text->materialForRendering());
 }
 
 TEST_F(ChickenTextTest, WithoutAMaterialOfItsOwnItDrawsWithItsFontsAndSoDoesARunThatIsLoading) {

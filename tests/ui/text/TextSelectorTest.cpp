@@ -167,6 +167,13 @@ TEST(testFixInputCaretTest, ItFindsTheCaretAndNudgesItFiveTimesASecond) {
     const int steps = fix->flag;
     StepFrames(60);
     EXPECT_EQ(fix->flag, steps);
+
+    // A paused screen's field still has its caret nudged.
+    Time::setTimeScale(0);
+    fix->setEnabled(true);
+    StepFrames(78);
+    Time::setTimeScale(1);
+    EXPECT_EQ(fix->flag, (steps + 2) % 3) << "two ticks in 1.3 s";
 }
 
 TEST(testFixInputCaretTest, ACounterThatAScriptSetAnywhereComesBackWithinItsSteps) {

@@ -6,6 +6,7 @@
 #include "platform/canvas/VerticalLayoutGroup.h"
 #include "platform/device/Screen.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/object/Format.h"
 #include "platform/particles/ParticleSystem.h"
 #include "support/CanvasFixture.h"
 #include "support/Content.h"
@@ -199,6 +200,23 @@ TEST(CanvasToolsTest, TextsMeasureInGeneratorPixels) {
     const Vector2 cursor = CanvasTools::GetTextLastCharCursorPos(text);
     EXPECT_NEAR(cursor.x, -200 + one, 1) << "the left edge of the last character, from the pivot";
     EXPECT_GT(cursor.y, 0) << "halfway down the first line of an upper-left text";
+}
+
+TEST(CanvasDepthTest, ASortingLayerThatDoesNotExistIsNamedOnce) {
+    const LogCapture log;
+    const Ref<SceneObject> root = MakeCanvas();
+    for (const auto& [layer, isUI, errors] : {std::tuple{"TopLayer", true, 0}, {"Top", true, 1}, {"Top", false, 1}}) {
+        const Ref<SceneObject> view = Child(root, Format("View{0}", isUI));
+        const Ref<CanvasDepth> depth = view->AddComponent<CanvasDepth>();
+        depth->SetLayerAndOrder(layer, 3, isUI);
+        StepFrames(3);
+        EXPECT_EQ(log.Count(Format("[CanvasDepth] {0} asks for the sorting layer \"{1}\"", view->name(), layer)),
+                  errors)
+            << layer << isUI;
+        if (isUI)
+            EXPECT_EQ(view->GetComponent<Canvas>()->sortingOrder, 3);
+        DestroyImmediate(view);
+    }
 }
 
 TEST(CanvasToolsTest, AScreenShotCopiesARectangleOfTheFrame) {

@@ -158,5 +158,23 @@ TEST(UniBGLoadTest, TheResourceManagersPictureReplacesTheLastAndGivesItsItemBack
     background->Destroy();
 }
 
+TEST(UniBGLoadTest, ABundleWithoutAPictureIsNamed) {
+    const LogCapture log;
+    StartResourceManager({{"Arbor/BG/First.ab/First.png", Png(8, 4)}, {"Arbor/BG/Plain.ab/Plain.txt", "no picture"}});
+    ScreenResizeHelper::Init();
+    const Ref<UniBG> background = UniBG::Instance();
+    background->SetBGLoader(New<RMUniBGLoader>());
+    const Ref<SceneObject> shown = background->AddBG(MakeCanvas()->transform());
+    background->Reload("Arbor/BG/First.ab");
+    RunUntil([&] { return background->GetMainTex() != nullptr; });
+    const Ref<Texture2D> first = background->GetMainTex();
+
+    background->Reload("Arbor/BG/Plain.ab");
+    RunUntil([&] { return background->GetMainTex() == nullptr; });
+    EXPECT_EQ(log.Count("[RMUniBGLoader] Arbor/BG/Plain.ab holds no texture or sprite"), 1);
+    EXPECT_EQ(shown->GetComponent<Image>()->sprite()->texture(), first) << "the backgrounds keep their picture";
+    background->Destroy();
+}
+
 } // namespace
 } // namespace Vesk

@@ -78,8 +78,11 @@ TEST(UIPolygonImageTest, CornersAreFansThatMeetWhenTheRadiusIsLarge) {
     EXPECT_EQ(vertices[0].position, Vector3(-40, 0, 0)) << "a radius of half the height";
     EXPECT_EQ(vertices[3].position.x, vertices[7].position.x - 30) << "the inner width less the two corners";
 
+    const LogCapture log;
     const Ref<UIMaskImage> masked = AddElement<UIMaskImage>(root, "Masked", {0, 0, 50, 50});
     StepFrames(1);
+    EXPECT_EQ(log.Count("[UIMaskImage] Masked has no mask: the material Arbor/Shaders/UIMask is missing"), 1)
+        << "the test package has no mask material";
     ASSERT_EQ(masked->mesh().vertices.size(), 4);
     EXPECT_EQ(masked->mesh().vertices[1].uv1, Vector2(0, 1));
     EXPECT_EQ(masked->mesh().vertices[3].uv1, Vector2(1, 0));

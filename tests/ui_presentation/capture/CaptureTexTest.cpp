@@ -2,11 +2,13 @@
 
 #include "platform/device/Screen.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/CanvasFixture.h"
 #include "support/Content.h"
 #include "support/LogCapture.h"
 #include "support/Pictures.h"
+#include "ui_presentation/capture/CaptureBlur.h"
 #include "ui_presentation/capture/PostCaptureImage.h"
 
 #include <gmock/gmock.h>
@@ -80,6 +82,32 @@ TEST(CaptureTexTest, AScaleThatIsNotANumberCapturesNothingInEitherCapture) {
         DestroyImmediate(capture);
     }
     EXPECT_GE(log.Count("Create Fail : Current Resolution to low"), 1);
+}
+
+TEST(CaptureTexTest, WithoutTheBlurShaderBothCapturesStillTakeThePictureAndSaySo) {
+    Screen::SetSize(64, 32);
+    const Ref<Camera> camera = Testing::MakeCamera("Main");
+    Testing::MakeSquare({1, 0, 0}, 2, Color::red());
+    const Testing::LogCapture log;
+    for (const bool blurred : {false, true}) {
+        std::vector<bool> results;
+        const auto told = [&](bool succeeded) { results.push_back(succeeded); };
+        const Ref capture = camera->sceneObject()->AddComponent<CaptureTex>();
+        capture->SetTexConfig(1, told, blurred, CaptureTex::BlurScale::ONE, 2, 1, 0);
+        const Ref image = Testing::AddElement<PostCaptureImage>(Testing::MakeCanvas(), "Backdrop", {0, 0, 64, 32});
+        image->SetUpdateTexCB(told);
+        image->SetUpdatePostCTexContent(!blurred);
+        StepFrames(2);
+        EXPECT_THAT(results, ElementsAre(true, true)) << blurred;
+        ASSERT_TRUE(capture->GetTex() && image->screenShot()) << blurred;
+        EXPECT_TRUE(Testing::Shows(Graphics::Capture(capture->GetTex()), {0.9f, 0.5f}, Color::red())) << blurred;
+        EXPECT_TRUE(Testing::Shows(Graphics::Capture(image->screenShot()), {0.9f, 0.5f}, Color::red())) << blurred;
+        DestroyImmediate(capture);
+        DestroyImmediate(image->sceneObject());
+    }
+    const std::string missing = " is missing: the capture is not blurred";
+    EXPECT_EQ(log.Count(Format("[CaptureTex] The blur shader {0}{1}", CaptureBlur::ShaderName, missing)), 1);
+    EXPECT_EQ(log.Count(Format("[PostCaptureImage] The blur shader {0}{1}", CaptureBlur::ShaderName, missing)), 1);
 }
 
 } // namespace

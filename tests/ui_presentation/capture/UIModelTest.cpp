@@ -58,6 +58,26 @@ protected:
     const Testing::LogCapture log;
 };
 
+TEST(UIModelContentTest, AMissingDisplayShaderOrModelLayerIsNamed) {
+    Graphics::Open();
+    const Testing::LogCapture log;
+    const Ref model = UIModel::Create(3, nullptr, 1, 2, 128, 128, 0, 0, 0, 0, false, false, true);
+    EXPECT_EQ(log.Count("[UIModel] The display shader Q5/UI/UIModel is missing: model 3 is shown unlit"), 1);
+    const Ref<RawImage> image = Testing::AddElement<RawImage>(Testing::MakeCanvas(), "Model", {0, 0, 128, 128});
+    model->SetRawImage(image);
+    EXPECT_EQ(image->texture(), model->target()) << "still shown";
+    model->Destroy();
+
+    // Settings without the model layer: refused with its name, and nothing is left in the scene.
+    const int layer = LayerType::Layer_UIModel_L();
+    LayerType::setLayer_UIModel_L(-1);
+    const size_t objects = SceneManager::GetActiveScene()->GetRootObjects().size();
+    EXPECT_THAT([] { UIModel::Create(4, nullptr, 1, 2, 128, 128, 0, 0, 0, 0, false, false, true); },
+                ThrowsMessage<ArgumentError>(HasSubstr("Model 4 cannot be shown: the layers have no \"UIModel\"")));
+    EXPECT_EQ(SceneManager::GetActiveScene()->GetRootObjects().size(), objects);
+    LayerType::setLayer_UIModel_L(layer);
+}
+
 TEST_F(UIModelTest, ShowsOnlyItsOwnLayerAndGivesEveryTargetBack) {
     const int before = RenderTexture::temporariesOnLoan();
     PlaceSquares();
@@ -268,6 +288,12 @@ TEST_F(UIModelTest, ThePreviewRendersItsCameraIntoItsImageAndGivesTheTextureBack
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before + 1);
     DestroyImmediate(camera->sceneObject());
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);
+
+    // One put on an object without a camera says so.
+    const Ref bare = SceneObject::Create("NoCamera")->AddComponent<PreViewUIModel>();
+    StepFrames(1);
+    EXPECT_EQ(log.Count("[PreViewUIModel] NoCamera has no camera to preview"), 1);
+    DestroyImmediate(bare->sceneObject());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/io/File.h"
 #include "support/CanvasFixture.h"
 #include "support/Content.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -31,6 +32,18 @@ protected:
     std::vector<Ref<Shader>> shaders;
     Ref<SceneObject> canvas;
 };
+
+TEST(UIMGLineGraphicContentTest, ALineWithoutItsShaderDrawsNothingAndSaysSoOnce) {
+    const Testing::LogCapture log;
+    const Ref ring = Testing::AddElement<UIMGCircleLine>(Testing::MakeCanvas(), "Ring", {0, 0, 100, 100});
+    StepFrames(2);
+    ring->width = 0.2f;
+    StepFrames(2);
+    EXPECT_EQ(log.Count("Ring draws nothing: the shader Q5/Outine/CircleLine is missing"), 1);
+    EXPECT_TRUE(ring->mesh().vertices.empty());
+    EXPECT_EQ(ring->material(), nullptr);
+    UIMGCircleLine::SetMat(nullptr);
+}
 
 TEST_F(UIMGLineGraphicTest, TheMeshesCarryTheShapeAndItsParameters) {
     const Ref ring = Testing::AddElement<UIMGCircleLine>(canvas, "Ring", {0, 0, 200, 200});
