@@ -98,6 +98,42 @@ class PackTest(unittest.TestCase):
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         self.assertTrue((self.folder / "out/server/public/res/Arbor/UI/a b_1.txt").is_file())
 
+    def test_refuses_a_name_that_a_server_or_a_client_cannot_store(self):
+        # The server's tree gives a name its revision and a temporary suffix, and a client downloads it under one of
+        # its own: the pack stopped halfway through the server's tree, with the application package already written.
+        for name in ["a" * 250 + ".txt", "b" * 252, "c" * 200 + "." + "d" * 50]:
+            with self.subTest(len(name)):
+                self.write("Arbor/UI/" + name, "a")
+                result = self.pack("--application")
+                (self.source / "Arbor/UI" / name).unlink()
+                self.assert_refused(result, f'The file "Arbor/UI/{name}" has a name of {len(name)} bytes')
+        self.write("Arbor/UI/" + "e" * 249, "a")
+        result = self.pack("--application", "--revision", "7")
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+
+    def schema(name, *imports):
+            field = lambda number, data: bytes([number << 3 | 2, len(data)]) + data
+            return field(1, field(1, name.encode()) + b"".join(field(3, other.encode()) for other in imports))
+
+        # Scripts load the schemas of a bundle in an order of their own, so an import may come later in the bundle.
+        self.write("Arbor/PB/pb.ab/a.pb", schema("a.proto", "z.proto"))
+        self.write("Arbor/PB/pb.ab/z.pb", schema("z.proto"))
+        result = self.pack()
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        shutil.rmtree(self.folder / "out")
+        cases = [
+            ("Arbor/PB/pb.ab/x.pb", b"syntax = proto3;",
+             "Arbor/PB/pb.ab/x.pb: pb: the data is no valid google.protobuf.FileDescriptorSet"),
+            ("Arbor/PB/pb.ab/z.pb", schema("y.proto"),
+             'Arbor/PB/pb.ab/a.pb: pb: a.proto: Import "z.proto" has not been loaded.'),
+        ]
+        for path, data, message in cases:
+            with self.subTest(message):
+                self.write(path, data)
+                result = self.pack()
+                (self.source / path).unlink()
+                self.assert_refused(result, message)
+
     def test_refuses_a_file_larger_than_a_list_can_say(self):
         # The client reads a listed size as a 32-bit number and skips the line. A sparse file costs no disk, and the
         # packer refuses it before reading it.
@@ -164,7 +200,17 @@ class PackTest(unittest.TestCase):
             ({"Arbor/Lua/lua.ab": ["Arbor/UI/a.ab", "Arbor/Ui/a.ab"]},
              'ArborThemePark/mmo/abDepList.ab: "Arbor/Lua/lua.ab" depends on "Arbor/Ui/a.ab", but the release has no '
              'bundle "Arbor/Ui/a.ab"'),
+            # A client fails every bundle of a cycle; two that share a dependency are no cycle.
+            ({"Arbor/Lua/lua.ab": ["Arbor/UI/a.ab", "Arbor/UI/c.ab"], "Arbor/UI/a.ab": ["Arbor/UI/c"]}, None),
+            ({"Arbor/UI/a.ab": ["Arbor/UI/a.ab"]},
+             'ArborThemePark/mmo/abDepList.ab: "Arbor/UI/a.ab" -> "Arbor/UI/a.ab" is a cycle of dependencies'),
+            ({"Arbor/Lua/lua.ab": ["Arbor/UI/a"], "Arbor/UI/a.ab": ["Arbor/UI/c.ab"], "Arbor/UI/c.ab": ["Arbor/UI/a"]},
+             '"Arbor/UI/a.ab" -> "Arbor/UI/c.ab" -> "Arbor/UI/a.ab" is a cycle of dependencies'),
+            # Through a variant that only the devices of one level take.
+            ({"Arbor/UI/b.hd": ["Arbor/UI/a.ab"], "Arbor/UI/a.ab": ["Arbor/UI/b"]},
+             '"Arbor/UI/a.ab" -> "Arbor/UI/b.hd" -> "Arbor/UI/a.ab" is a cycle of dependencies'),
         ]
+        self.write("Arbor/UI/c.ab/c.txt", "c")
         self.write("ArborThemePark/mmo/abVarList.ab/list.lists", json.dumps({"Arbor/UI/b": ["sd", "hd"]}))
         for lists, message in cases:
             with self.subTest(lists):
