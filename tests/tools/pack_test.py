@@ -111,7 +111,25 @@ class PackTest(unittest.TestCase):
         result = self.pack("--application", "--revision", "7")
         self.assertEqual((result.returncode, result.stderr), (0, ""))
 
-    def schema(name, *imports):
+    def test_refuses_a_file_that_another_source_has_as_a_folder(self):
+        # The output holds only one of the two, and the pack stopped halfway through writing it.
+        other = Path(self.enterContext(tempfile.TemporaryDirectory()))
+        cases = [
+            ("Arbor/UI/x", "Arbor/UI/x/y.txt", "Arbor/UI/x and Arbor/UI/x/y.txt: a file and a folder of one name"),
+            ("Arbor/UI/X", "Arbor/UI/x/y.ab/a.txt", "Arbor/UI/X and Arbor/UI/x/y.ab: a file and a folder of one name"),
+        ]
+        for file, folder, message in cases:
+            with self.subTest(file):
+                self.write(file, "a file")
+                (other / folder).parent.mkdir(parents=True, exist_ok=True)
+                (other / folder).write_text("in the folder")
+                result = self.pack(other)
+                (self.source / file).unlink()
+                shutil.rmtree(other / "Arbor")
+                self.assert_refused(result, message)
+
+    def test_refuses_a_schema_that_no_script_can_load(self):
+        def schema(name, *imports):
             field = lambda number, data: bytes([number << 3 | 2, len(data)]) + data
             return field(1, field(1, name.encode()) + b"".join(field(3, other.encode()) for other in imports))
 

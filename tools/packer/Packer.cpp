@@ -10,6 +10,7 @@
 #include "platform/object/ScopeExit.h"
 #include "platform/object/Text.h"
 #include "platform/script/LuaVm.h"
+#include "platform/script/modules/LuaModules.h"
 
 #include <filesystem>
 
@@ -45,6 +46,7 @@ public:
         About(_folder, OptionsFile, [&] { ApplyNameAndOrder(); });
         RefuseScriptsAnsweringToOneName();
         RefuseScrambleMarkLookalike();
+        RefuseSchemasThatNoScriptCanLoad(files);
         for (BundleEntry& entry : file.entries)
             if (const AssetFormat* format = AssetFormat::Of(entry); format && format->bake)
                 About(_folder, std::string(entry.path), [&] { format->bake(entry); });
@@ -118,6 +120,38 @@ private:
                                           _folder, entry.path, ScrambleMark));
     }
 
+    /// The scripts load the schemas of a bundle into one set of types, in an order of their own; a schema that no
+    /// order lets them load, because it does not parse or imports what the bundle lacks, is of no use to a client.
+    void RefuseSchemasThatNoScriptCanLoad(const Sources& files) const {
+        std::vector<const Sources::value_type*> schemas;
+        for (const auto& file : files)
+            if (file.first.ends_with(".pb"))
+                schemas.push_back(&file);
+        for (const Sources::value_type* schema : schemas) {
+            const Ref<LuaVm> vm = New<LuaVm>();
+            const ScopeExit dispose([&] { vm->Dispose(); });
+            vm->AddModule("pb", Lua::OpenPb);
+            const auto load = [&](const Sources::value_type* file) -> std::optional<std::string> {
+                vm->Globals()->Set("schema", std::string(AsText(file->second)));
+                const std::vector<Any> failure =
+                    vm->DoString("local loaded, failure = pcall(require('pb').load, "
+                                 "schema) if not loaded then return tostring(failure) end");
+                return failure.empty() ? std::nullopt : std::optional(failure.front().Get<std::string>());
+            };
+            // Tried first, and again after each of the others that loads, as one of them may be what it imports.
+            std::vector<const Sources::value_type*> others = schemas;
+            std::erase(others, schema);
+            std::optional<std::string> failure = load(schema);
+            for (bool progress = true; failure && progress;) {
+                progress = std::erase_if(others, [&](const Sources::value_type* other) { return !load(other); }) > 0;
+                if (progress)
+                    failure = load(schema);
+            }
+            if (failure)
+                throw ContentError(Format("{0}/{1}: {2}", _folder, schema->first, *failure));
+        }
+    }
+
     void MoveToEnd(const std::string& path) {
         const auto entry = std::ranges::find(file.entries, path, &BundleEntry::path);
         if (entry == file.entries.end())
@@ -150,6 +184,13 @@ void RefuseNamesAlikeButForCase(const PackedContent& content, const std::map<std
         check(path);
     for (const auto& [folder, files] : folders)
         check(folder);
+    // One source's file may be another's folder: the output could hold only one of them, and stopped halfway.
+    for (const auto& [lower, name] : byLowerName)
+        for (size_t slash = lower.find('/'); slash != lower.npos; slash = lower.find('/', slash + 1))
+            if (const std::string* file = FindValue(byLowerName, lower.substr(0, slash)))
+                throw ContentError(Format("{0} and {1}: a file and a folder of one name, which a release cannot hold "
+                                          "both of",
+                                          *file, name));
 }
 
 } // namespace
