@@ -11,6 +11,7 @@ from pathlib import Path
 from project import SOURCE, program
 
 SHADER = SOURCE / "sample/content/Arbor/Shaders/AllShader.ab/UnlitTexture.shader"
+PICTURE = SOURCE / "sample/content/ArborThemePark/mmo/Arbor/Driver/LoadingBG.ab/LoadingBG.png"  # 640 by 360
 
 
 class PackTest(unittest.TestCase):
@@ -151,6 +152,34 @@ class PackTest(unittest.TestCase):
                 result = self.pack()
                 (self.source / path).unlink()
                 self.assert_refused(result, message)
+
+    def test_refuses_a_sprite_outside_its_texture(self):
+        # Every client drew what lay beside the sprite, or the texture's edge stretched.
+        self.write("Arbor/UI/at.ab/Sheet.png", PICTURE.read_bytes())
+        self.write("Arbor/UI/view.ab/Coin.asset", '{"$type": "Sprite", "atlasTag": "Icons"}')
+        cases = [
+            ([0, 0, 640, 360], None),
+            ([4, 4, 0, 0], None),
+            ([636, 0, 8, 8], 'the sprite "Coin" has the rectangle at (636, 0) of 8 by 8 pixels, which does not lie in '
+                             'its texture "Sheet" of 640 by 360'),
+            ([-1, 0, 8, 8], 'the sprite "Coin" has the rectangle at (-1, 0) of 8 by 8 pixels'),
+            ([8, 8, -8, 8], 'the sprite "Coin" has the rectangle at (8, 8) of -8 by 8 pixels'),
+            ([0, 356, 8, 8], 'the sprite "Coin" has the rectangle at (0, 356) of 8 by 8 pixels'),
+        ]
+        for rect, message in cases:
+            with self.subTest(rect):
+                self.write("Arbor/UI/at.ab/Icons.asset", json.dumps({
+                    "$type": "SpriteAtlas", "texture": "Sheet", "sprites": ["Icons#Coin"],
+                    "$subAssets": [{"$type": "Sprite", "$name": "Coin", "rect": rect}]}))
+                result = self.pack()
+                if message:
+                    self.assert_refused(result, "Arbor/UI/at.ab: " + message)
+                else:
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    shutil.rmtree(self.folder / "out")
+        self.write("Arbor/UI/at.ab/Icons.asset", '{"$type": "SpriteAtlas", "texture": "Sheet"}')
+        self.write("Arbor/UI/at.ab/Plain.asset", '{"$type": "Sprite", "texture": "Sheet", "rect": [600, 0, 41, 8]}')
+        self.assert_refused(self.pack(), 'the sprite "Plain" has the rectangle at (600, 0) of 41 by 8 pixels')
 
     def test_refuses_a_file_larger_than_a_list_can_say(self):
         # The client reads a listed size as a 32-bit number and skips the line. A sparse file costs no disk, and the

@@ -5,6 +5,8 @@
 #include "platform/assets/AssetFormat.h"
 #include "platform/assets/Bundle.h"
 #include "platform/assets/ContentReader.h"
+#include "platform/canvas/Sprite.h"
+#include "platform/graphics/Texture2D.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
 #include "platform/object/ScopeExit.h"
@@ -193,6 +195,28 @@ void RefuseNamesAlikeButForCase(const PackedContent& content, const std::map<std
                                           *file, name));
 }
 
+/// A sprite whose rectangle leaves its texture draws what lies beside it, or the texture's edge stretched, on every
+/// client; code cannot make such a sprite, and content should not either.
+void RefuseSpritesOutsideTheirTexture(const Ref<Bundle>& bundle) {
+    // One that shows a sprite of an atlas is checked there; asking for its texture would ask for the atlas.
+    const Field& atlasTag = *TypeOf<Sprite>().FindField("atlasTag");
+    for (const Ref<EngineObject>& asset : bundle->LoadAllAssets(TypeRef(&TypeOf<Sprite>()))) {
+        const auto& sprite = static_cast<const Sprite&>(*asset);
+        if (!atlasTag.GetValue(asset).Get<std::string>().empty())
+            continue;
+        const Ref<Texture2D> texture = sprite.texture();
+        if (!texture)
+            continue;
+        const Rect rect = sprite.rect();
+        if (!(rect.x >= 0 && rect.y >= 0 && rect.width >= 0 && rect.height >= 0 && rect.xMax() <= texture->width() &&
+              rect.yMax() <= texture->height()))
+            throw ContentError(Format("{0}: the sprite \"{1}\" has the rectangle at ({2}, {3}) of {4} by {5} "
+                                      "pixels, which does not lie in its texture \"{6}\" of {7} by {8}",
+                                      bundle->name(), sprite.name(), rect.x, rect.y, rect.width, rect.height,
+                                      texture->name(), texture->width(), texture->height()));
+    }
+}
+
 } // namespace
 
 void PackedContent::WriteTo(const std::string& folder) const {
@@ -275,6 +299,7 @@ PackedContent Packer::Pack() const {
         content.files[folder] = source.Finish();
     }
     content.dependencies = Bundle::Verify(opened);
+    std::ranges::for_each(opened, RefuseSpritesOutsideTheirTexture);
     return content;
 }
 
