@@ -285,6 +285,8 @@ class PackTest(unittest.TestCase):
                                         capture_output=True, text=True, timeout=120)
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(f"Permission denied [{target}", result.stderr)
+                # The package was written whole before the server's tree failed.
+                self.assertEqual([path for path in (self.folder / "out").rglob("*") if path.is_file()], [])
 
     def test_takes_its_temporary_folder_from_the_environment(self):
         # An empty TMPDIR names no folder, and one that is no folder was told without the variable that named it.
