@@ -129,29 +129,44 @@ private:
         for (const auto& file : files)
             if (file.first.ends_with(".pb"))
                 schemas.push_back(&file);
-        for (const Sources::value_type* schema : schemas) {
-            const Ref<LuaVm> vm = New<LuaVm>();
-            const ScopeExit dispose([&] { vm->Dispose(); });
-            vm->AddModule("pb", Lua::OpenPb);
-            const auto load = [&](const Sources::value_type* file) -> std::optional<std::string> {
-                vm->Globals()->Set("schema", std::string(AsText(file->second)));
-                const std::vector<Any> failure =
-                    vm->DoString("local loaded, failure = pcall(require('pb').load, "
-                                 "schema) if not loaded then return tostring(failure) end");
-                return failure.empty() ? std::nullopt : std::optional(failure.front().Get<std::string>());
-            };
-            // Tried first, and again after each of the others that loads, as one of them may be what it imports.
-            std::vector<const Sources::value_type*> others = schemas;
-            std::erase(others, schema);
-            std::optional<std::string> failure = load(schema);
-            for (bool progress = true; failure && progress;) {
-                progress = std::erase_if(others, [&](const Sources::value_type* other) { return !load(other); }) > 0;
-                if (progress)
-                    failure = load(schema);
-            }
-            if (failure)
-                throw ContentError(Format("{0}/{1}: {2}", _folder, schema->first, *failure));
+        // Most often all of them load together. One that does not may clash with another that the scripts never load
+        // beside it, and is tried again first, with only what it takes.
+        for (const auto& [schema, failure] : LoadSchemas(schemas)) {
+            std::vector<const Sources::value_type*> order = schemas;
+            std::erase(order, schema);
+            order.insert(order.begin(), schema);
+            if (const auto failures = LoadSchemas(order, schema); !failures.empty())
+                throw ContentError(Format("{0}/{1}: {2}", _folder, schema->first, failures.at(schema)));
         }
+    }
+
+    /// Loads schemas into one set of types, in rounds of the given order while any of them loads, or until `wanted`
+    /// has; gives those left, with why each failed last.
+    static std::map<const Sources::value_type*, std::string>
+    LoadSchemas(std::vector<const Sources::value_type*> pending, const Sources::value_type* wanted = nullptr) {
+        std::map<const Sources::value_type*, std::string> failures;
+        if (pending.empty())
+            return failures;
+        const Ref<LuaVm> vm = New<LuaVm>();
+        const ScopeExit dispose([&] { vm->Dispose(); });
+        vm->AddModule("pb", Lua::OpenPb);
+        const auto loads = [&](const Sources::value_type* file) {
+            vm->Globals()->Set("schema", std::string(AsText(file->second)));
+            const std::vector<Any> failure = vm->DoString("local loaded, failure = pcall(require('pb').load, schema) "
+                                                          "if not loaded then return tostring(failure) end");
+            if (failure.empty()) {
+                failures.erase(file);
+                return true;
+            }
+            failures[file] = failure.front().Get<std::string>();
+            return false;
+        };
+        for (bool progress = true; progress && !pending.empty();) {
+            progress = std::erase_if(pending, loads) > 0;
+            if (wanted && std::ranges::find(pending, wanted) == pending.end())
+                return {};
+        }
+        return failures;
     }
 
     void MoveToEnd(const std::string& path) {
