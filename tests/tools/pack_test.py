@@ -93,9 +93,9 @@ class PackTest(unittest.TestCase):
         self.assert_refused(self.pack(other), "Arbor/Lua/lua.ab is a file of one source and a bundle's folder")
 
     def test_packs_names_that_an_address_carries(self):
-        for name in ["a b.txt", "é.txt", "a%zz.txt", "a+b;c.txt", ".hidden"]:
+        for name in ["a b.txt", "é.txt", "a%zz.txt", "a+b;c.txt", ".hidden", "a\tb.txt"]:
             self.write("Arbor/UI/" + name, "a")
-        result = self.pack()
+        result = self.pack("--package", "up_c_2_x.zip=Arbor/UI/")
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         self.assertTrue((self.folder / "out/server/public/res/Arbor/UI/a b_1.txt").is_file())
 
@@ -189,6 +189,7 @@ class PackTest(unittest.TestCase):
         self.assert_refused(self.pack(), "Arbor/Lua/huge.bin: 2147483648 bytes, more than the 2147483647")
 
     def test_refuses_what_would_write_outside_its_folders_or_break_the_lists(self):
+        self.write("Arbor/UI/a\x01b.txt", "a")
         cases = [
             (["--package", "../../evil.zip=Arbor/"], 'The package "../../evil.zip" must be a plain name'),
             (["--update-value", "../../escape"], 'The update value "../../escape" must be a plain name'),
@@ -197,6 +198,13 @@ class PackTest(unittest.TestCase):
              'the package "UP_C_2_X.zip" is given twice'),
             (["--package", "up_c_2_x.zip=Arbor/Lau/"],
              'the package "up_c_2_x.zip" is to carry the files under "Arbor/Lau/", which are none'),
+            # The archive refused the names halfway through the server's tree.
+            (["--package", "up_c_2_\x1b.zip=Arbor/"],
+             'the package "up_c_2_\x1b.zip" cannot carry "up_c_2_\x1b.txt": a zip archive names no entry with the '
+             'control character 1B'),
+            (["--package", "up_c_2_x.zip=Arbor/UI/"],
+             'the package "up_c_2_x.zip" cannot carry "Arbor/UI/a\x01b.txt": a zip archive names no entry with the '
+             'control character 01'),
         ]
         for arguments, message in cases:
             with self.subTest(message):

@@ -95,6 +95,18 @@ void CheckNameLengths(const std::string& path, int revision) {
                                path, name.size(), longest, NameLimit));
 }
 
+/// A zip archive names its entries in UTF-8 without control characters, but for the tab, so an update package could
+/// not carry such a file, nor its own list when the package's name held one, and the pack stopped halfway through
+/// the server's tree.
+void CheckEntryName(const std::string& package, const std::string& name) {
+    const auto control =
+        std::ranges::find_if(name, [](unsigned char letter) { return letter < 0x20 && letter != '\t'; });
+    if (control != name.end())
+        throw DataError(Format("the package \"{0}\" cannot carry \"{1}\": a zip archive names no entry with the "
+                               "control character {2:X2}",
+                               package, name, static_cast<int>(static_cast<unsigned char>(*control))));
+}
+
 bool StartsWithAny(const std::string& path, const std::vector<std::string>& prefixes) {
     return std::ranges::any_of(prefixes, [&](const std::string& prefix) { return path.starts_with(prefix); });
 }
@@ -258,6 +270,10 @@ void ContentLayout::Check(const PackedContent& content) const {
                 }))
                 throw DataError(Format("the package \"{0}\" is to carry the files under \"{1}\", which are none",
                                        package.name, prefix));
+        CheckEntryName(package.name, package.name.substr(0, package.name.rfind('.')) + ".txt");
+        for (const auto& [path, bytes] : content.files)
+            if (IsGameFile(path) && StartsWithAny(path, package.prefixes))
+                CheckEntryName(package.name, path);
     }
     for (const auto& [path, bytes] : content.files)
         if (IsGameFile(path) || IsLauncherFile(path)) {
