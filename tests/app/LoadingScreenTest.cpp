@@ -118,7 +118,7 @@ protected:
             {Variant + "saDepList.ab/list.lists", "{}"},
             {"Arbor/Shaders/AllShader.ab/CurShaderVariants.asset", R"({"$type": "ShaderVariantCollection"})"},
             {"Arbor/Shaders/ShaderList.ab/ShaderList.template", R"({"components": [{"$type": "AssetList"}]})"},
-            {"Arbor/PB/pb.ab/login.pb", "schema"},
+            {"Arbor/PB/pb.ab/login.pb", "\n\r\n\vlogin.proto"}, // A schema of no types.
             {"Arbor/Lua/lua.ab/x.LuaStart.lua", Scripts},
             {"ArborThemePark/cn/Arbor/UI/Module/FirstLoad/UFirstLoadView.ab/UFirstLoadView.template",
              LoadingViewTemplate},

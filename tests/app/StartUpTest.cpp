@@ -66,7 +66,7 @@ struct StartUpTest : testing::Test {
             {Variant + "saDepList.ab/list.lists", "{}"},
             {"Arbor/Shaders/AllShader.ab/CurShaderVariants.asset", R"({"$type": "ShaderVariantCollection"})"},
             {"Arbor/Shaders/ShaderList.ab/ShaderList.template", R"({"components": [{"$type": "AssetList"}]})"},
-            {"Arbor/PB/pb.ab/login.pb", "schema"},
+            {"Arbor/PB/pb.ab/login.pb", "\n\r\n\vlogin.proto"}, // A schema of no types.
             {"Arbor/Lua/lua.ab/bundle.json", R"({"scramble": true})"},
             {"Arbor/Lua/lua.ab/x.LuaStart.lua", Scripts + moreScript},
             {TPHelper::GetTPMapPath(GameCommPaths::FontFilePath) + "/U-SourceHanSansCN-Normal.ttf",
@@ -148,7 +148,7 @@ TEST_F(StartUpTest, ReachesStartGameRunsAndTearsDownOnce) {
     AndroidActivity::currentActivity->DefineJson("SdkManager.HaiWaiCheckAppVersion",
                                                  [&](const std::string& texts) { return offer = texts; });
     PackGame(R"lua(
-        assert(native.PBFileManager.Instance:GetPBBytes("login") == "schema")
+        assert(native.PBFileManager.Instance:GetPBBytes("login") == "\n\r\n\vlogin.proto")
         assert(CS_luaHelper:DoString("native.Console.Log('said') return 1, 'a'", true) == " [Log]: said\n( 1  a )")
         CS_luaHelper:RegisterLPEG()
         assert(require "lpeg" and require "pb" and require "rapidjson" and require "ffi")

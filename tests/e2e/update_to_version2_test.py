@@ -52,7 +52,7 @@ def game_sources(version, folder, base_url):
         M + "saDepList.ab/list.lists": "{}",
         "Arbor/Shaders/AllShader.ab/CurShaderVariants.asset": '{"$type": "ShaderVariantCollection"}',
         "Arbor/Shaders/ShaderList.ab/ShaderList.template": '{"components": [{"$type": "AssetList"}]}',
-        "Arbor/PB/pb.ab/login.pb": "schema",
+        "Arbor/PB/pb.ab/login.pb": "\n\r\n\vlogin.proto",  # a schema of no types
         "Arbor/Lua/lua.ab/x.LuaStart.lua": script,
         "Arbor/UI/One/a.ab/a.txt": f"a {version}",
         "Arbor/UI/Two/b.ab/b.txt": f"b {version}",

@@ -11,6 +11,7 @@ from pathlib import Path
 from project import SOURCE, program
 
 SHADER = SOURCE / "sample/content/Arbor/Shaders/AllShader.ab/UnlitTexture.shader"
+PICTURE = SOURCE / "sample/content/ArborThemePark/mmo/Arbor/Driver/LoadingBG.ab/LoadingBG.png"  # 640 by 360
 
 
 class PackTest(unittest.TestCase):
@@ -92,11 +93,93 @@ class PackTest(unittest.TestCase):
         self.assert_refused(self.pack(other), "Arbor/Lua/lua.ab is a file of one source and a bundle's folder")
 
     def test_packs_names_that_an_address_carries(self):
-        for name in ["a b.txt", "é.txt", "a%zz.txt", "a+b;c.txt", ".hidden"]:
+        for name in ["a b.txt", "é.txt", "a%zz.txt", "a+b;c.txt", ".hidden", "a\tb.txt"]:
             self.write("Arbor/UI/" + name, "a")
-        result = self.pack()
+        result = self.pack("--package", "up_c_2_x.zip=Arbor/UI/")
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         self.assertTrue((self.folder / "out/server/public/res/Arbor/UI/a b_1.txt").is_file())
+
+    def test_refuses_a_name_that_a_server_or_a_client_cannot_store(self):
+        # The server's tree gives a name its revision and a temporary suffix, and a client downloads it under one of
+        # its own: the pack stopped halfway through the server's tree, with the application package already written.
+        for name in ["a" * 250 + ".txt", "b" * 252, "c" * 200 + "." + "d" * 50]:
+            with self.subTest(len(name)):
+                self.write("Arbor/UI/" + name, "a")
+                result = self.pack("--application")
+                (self.source / "Arbor/UI" / name).unlink()
+                self.assert_refused(result, f'The file "Arbor/UI/{name}" has a name of {len(name)} bytes')
+        self.write("Arbor/UI/" + "e" * 249, "a")
+        result = self.pack("--application", "--revision", "7")
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+
+    def test_refuses_a_file_that_another_source_has_as_a_folder(self):
+        # The output holds only one of the two, and the pack stopped halfway through writing it.
+        other = Path(self.enterContext(tempfile.TemporaryDirectory()))
+        cases = [
+            ("Arbor/UI/x", "Arbor/UI/x/y.txt", "Arbor/UI/x and Arbor/UI/x/y.txt: a file and a folder of one name"),
+            ("Arbor/UI/X", "Arbor/UI/x/y.ab/a.txt", "Arbor/UI/X and Arbor/UI/x/y.ab: a file and a folder of one name"),
+        ]
+        for file, folder, message in cases:
+            with self.subTest(file):
+                self.write(file, "a file")
+                (other / folder).parent.mkdir(parents=True, exist_ok=True)
+                (other / folder).write_text("in the folder")
+                result = self.pack(other)
+                (self.source / file).unlink()
+                shutil.rmtree(other / "Arbor")
+                self.assert_refused(result, message)
+
+    def test_refuses_a_schema_that_no_script_can_load(self):
+        def schema(name, *imports):
+            field = lambda number, data: bytes([number << 3 | 2, len(data)]) + data
+            return field(1, field(1, name.encode()) + b"".join(field(3, other.encode()) for other in imports))
+
+        # Scripts load the schemas of a bundle in an order of their own, so an import may come later in the bundle.
+        self.write("Arbor/PB/pb.ab/a.pb", schema("a.proto", "z.proto"))
+        self.write("Arbor/PB/pb.ab/z.pb", schema("z.proto"))
+        result = self.pack()
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        shutil.rmtree(self.folder / "out")
+        cases = [
+            ("Arbor/PB/pb.ab/x.pb", b"syntax = proto3;",
+             "Arbor/PB/pb.ab/x.pb: pb: the data is no valid google.protobuf.FileDescriptorSet"),
+            ("Arbor/PB/pb.ab/z.pb", schema("y.proto"),
+             'Arbor/PB/pb.ab/a.pb: pb: a.proto: Import "z.proto" has not been loaded.'),
+        ]
+        for path, data, message in cases:
+            with self.subTest(message):
+                self.write(path, data)
+                result = self.pack()
+                (self.source / path).unlink()
+                self.assert_refused(result, message)
+
+    def test_refuses_a_sprite_outside_its_texture(self):
+        # Every client drew what lay beside the sprite, or the texture's edge stretched.
+        self.write("Arbor/UI/at.ab/Sheet.png", PICTURE.read_bytes())
+        self.write("Arbor/UI/view.ab/Coin.asset", '{"$type": "Sprite", "atlasTag": "Icons"}')
+        cases = [
+            ([0, 0, 640, 360], None),
+            ([4, 4, 0, 0], None),
+            ([636, 0, 8, 8], 'the sprite "Coin" has the rectangle at (636, 0) of 8 by 8 pixels, which does not lie in '
+                             'its texture "Sheet" of 640 by 360'),
+            ([-1, 0, 8, 8], 'the sprite "Coin" has the rectangle at (-1, 0) of 8 by 8 pixels'),
+            ([8, 8, -8, 8], 'the sprite "Coin" has the rectangle at (8, 8) of -8 by 8 pixels'),
+            ([0, 356, 8, 8], 'the sprite "Coin" has the rectangle at (0, 356) of 8 by 8 pixels'),
+        ]
+        for rect, message in cases:
+            with self.subTest(rect):
+                self.write("Arbor/UI/at.ab/Icons.asset", json.dumps({
+                    "$type": "SpriteAtlas", "texture": "Sheet", "sprites": ["Icons#Coin"],
+                    "$subAssets": [{"$type": "Sprite", "$name": "Coin", "rect": rect}]}))
+                result = self.pack()
+                if message:
+                    self.assert_refused(result, "Arbor/UI/at.ab: " + message)
+                else:
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    shutil.rmtree(self.folder / "out")
+        self.write("Arbor/UI/at.ab/Icons.asset", '{"$type": "SpriteAtlas", "texture": "Sheet"}')
+        self.write("Arbor/UI/at.ab/Plain.asset", '{"$type": "Sprite", "texture": "Sheet", "rect": [600, 0, 41, 8]}')
+        self.assert_refused(self.pack(), 'the sprite "Plain" has the rectangle at (600, 0) of 41 by 8 pixels')
 
     def test_refuses_a_file_larger_than_a_list_can_say(self):
         # The client reads a listed size as a 32-bit number and skips the line. A sparse file costs no disk, and the
@@ -106,6 +189,7 @@ class PackTest(unittest.TestCase):
         self.assert_refused(self.pack(), "Arbor/Lua/huge.bin: 2147483648 bytes, more than the 2147483647")
 
     def test_refuses_what_would_write_outside_its_folders_or_break_the_lists(self):
+        self.write("Arbor/UI/a\x01b.txt", "a")
         cases = [
             (["--package", "../../evil.zip=Arbor/"], 'The package "../../evil.zip" must be a plain name'),
             (["--update-value", "../../escape"], 'The update value "../../escape" must be a plain name'),
@@ -114,6 +198,13 @@ class PackTest(unittest.TestCase):
              'the package "UP_C_2_X.zip" is given twice'),
             (["--package", "up_c_2_x.zip=Arbor/Lau/"],
              'the package "up_c_2_x.zip" is to carry the files under "Arbor/Lau/", which are none'),
+            # The archive refused the names halfway through the server's tree.
+            (["--package", "up_c_2_\x1b.zip=Arbor/"],
+             'the package "up_c_2_\x1b.zip" cannot carry "up_c_2_\x1b.txt": a zip archive names no entry with the '
+             'control character 1B'),
+            (["--package", "up_c_2_x.zip=Arbor/UI/"],
+             'the package "up_c_2_x.zip" cannot carry "Arbor/UI/a\x01b.txt": a zip archive names no entry with the '
+             'control character 01'),
         ]
         for arguments, message in cases:
             with self.subTest(message):
@@ -164,7 +255,17 @@ class PackTest(unittest.TestCase):
             ({"Arbor/Lua/lua.ab": ["Arbor/UI/a.ab", "Arbor/Ui/a.ab"]},
              'ArborThemePark/mmo/abDepList.ab: "Arbor/Lua/lua.ab" depends on "Arbor/Ui/a.ab", but the release has no '
              'bundle "Arbor/Ui/a.ab"'),
+            # A client fails every bundle of a cycle; two that share a dependency are no cycle.
+            ({"Arbor/Lua/lua.ab": ["Arbor/UI/a.ab", "Arbor/UI/c.ab"], "Arbor/UI/a.ab": ["Arbor/UI/c"]}, None),
+            ({"Arbor/UI/a.ab": ["Arbor/UI/a.ab"]},
+             'ArborThemePark/mmo/abDepList.ab: "Arbor/UI/a.ab" -> "Arbor/UI/a.ab" is a cycle of dependencies'),
+            ({"Arbor/Lua/lua.ab": ["Arbor/UI/a"], "Arbor/UI/a.ab": ["Arbor/UI/c.ab"], "Arbor/UI/c.ab": ["Arbor/UI/a"]},
+             '"Arbor/UI/a.ab" -> "Arbor/UI/c.ab" -> "Arbor/UI/a.ab" is a cycle of dependencies'),
+            # Through a variant that only the devices of one level take.
+            ({"Arbor/UI/b.hd": ["Arbor/UI/a.ab"], "Arbor/UI/a.ab": ["Arbor/UI/b"]},
+             '"Arbor/UI/a.ab" -> "Arbor/UI/b.hd" -> "Arbor/UI/a.ab" is a cycle of dependencies'),
         ]
+        self.write("Arbor/UI/c.ab/c.txt", "c")
         self.write("ArborThemePark/mmo/abVarList.ab/list.lists", json.dumps({"Arbor/UI/b": ["sd", "hd"]}))
         for lists, message in cases:
             with self.subTest(lists):
@@ -192,6 +293,8 @@ class PackTest(unittest.TestCase):
                                         capture_output=True, text=True, timeout=120)
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(f"Permission denied [{target}", result.stderr)
+                # The package was written whole before the server's tree failed.
+                self.assertEqual([path for path in (self.folder / "out").rglob("*") if path.is_file()], [])
 
     def test_takes_its_temporary_folder_from_the_environment(self):
         # An empty TMPDIR names no folder, and one that is no folder was told without the variable that named it.

@@ -85,6 +85,9 @@ int main(int argc, char** argv) {
             layout.Check(content);
         if (application)
             layout.CompleteApplication(content);
+        // The server's folders are made first: one that cannot be made then leaves the output as it was.
+        if (!server.empty())
+            fs::create_directories(fs::path(server) / layout.updateValue / "res");
         content.WriteTo(output);
         if (!server.empty())
             layout.WriteServerTree(content, server);

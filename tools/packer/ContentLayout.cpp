@@ -75,6 +75,38 @@ void CheckPlainName(std::string_view what, const std::string& name) {
         throw DataError(Format("{0} \"{1}\" must be a plain name, without a folder", what, name));
 }
 
+/// The most bytes of one name in a folder, on the disks of servers and of players alike.
+constexpr size_t NameLimit = 255;
+/// A client downloads or extracts a file beside its place under its name with one of these, and the server's tree is
+/// written the same way under the versioned name.
+constexpr std::string_view ClientSuffix = ".dlt1";
+constexpr std::string_view ServerSuffix = ".tmp";
+
+/// A name that fits on the packer's disk may not fit there once it is versioned or given a suffix: the pack then
+/// stopped midway, or a client could never store the file.
+void CheckNameLengths(const std::string& path, int revision) {
+    const auto nameOf = [](std::string_view path) { return path.substr(path.rfind('/') + 1); };
+    const std::string_view name = nameOf(path);
+    const size_t longest =
+        std::max(name.size() + ClientSuffix.size(), nameOf(Versioned(path, revision)).size() + ServerSuffix.size());
+    if (longest > NameLimit)
+        throw DataError(Format("The file \"{0}\" has a name of {1} bytes, which a server or a client stores as one of "
+                               "{2}, more than the {3} bytes that a name in a folder can have",
+                               path, name.size(), longest, NameLimit));
+}
+
+/// A zip archive names its entries in UTF-8 without control characters, but for the tab, so an update package could
+/// not carry such a file, nor its own list when the package's name held one, and the pack stopped halfway through
+/// the server's tree.
+void CheckEntryName(const std::string& package, const std::string& name) {
+    const auto control =
+        std::ranges::find_if(name, [](unsigned char letter) { return letter < 0x20 && letter != '\t'; });
+    if (control != name.end())
+        throw DataError(Format("the package \"{0}\" cannot carry \"{1}\": a zip archive names no entry with the "
+                               "control character {2:X2}",
+                               package, name, static_cast<int>(static_cast<unsigned char>(*control))));
+}
+
 bool StartsWithAny(const std::string& path, const std::vector<std::string>& prefixes) {
     return std::ranges::any_of(prefixes, [&](const std::string& prefix) { return path.starts_with(prefix); });
 }
@@ -129,6 +161,58 @@ void ContentLayout::RefuseDependenciesOnNothing(const PackedContent& content) co
                                        "no client can ever load it",
                                        dependencyList, bundle, name, bare + ".ab"));
         }
+}
+
+void ContentLayout::RefuseDependencyCycles(const PackedContent& content) const {
+    const std::string dependencyList = Prefix() + "abDepList.ab";
+    const auto dependencies = ReadLists(content, dependencyList);
+    const auto variants = ReadLists(content, Prefix() + "abVarList.ab");
+    // A client loads a bundle's dependencies before the bundle, and fails every bundle of a cycle: it names a
+    // dependency by its path up to the last dot and the variant of the device's level, or ".ab" without variants.
+    size_t levels = 1;
+    for (const auto& [bare, names] : variants)
+        levels = std::max(levels, names.size());
+    for (size_t level = 0; level < levels; ++level) {
+        const auto resolve = [&](const std::string& name) {
+            const std::string bare = name.substr(0, name.rfind('.'));
+            const auto* names = FindValue(variants, bare);
+            if (!names || names->empty())
+                return bare + ".ab";
+            return bare + "." + (*names)[std::min(level, names->size() - 1)];
+        };
+        // Depth first, in a loop of its own: a chain may be thousands deep.
+        enum class Mark { Open, Done };
+        std::map<std::string, Mark> marks;
+        for (const auto& [start, ignored] : dependencies) {
+            if (marks.contains(start))
+                continue;
+            std::vector<std::pair<std::string, size_t>> path = {{start, 0}};
+            marks[start] = Mark::Open;
+            while (!path.empty()) {
+                auto& [bundle, next] = path.back();
+                const auto* names = FindValue(dependencies, bundle);
+                if (!names || next == names->size()) {
+                    marks[bundle] = Mark::Done;
+                    path.pop_back();
+                    continue;
+                }
+                const std::string dependency = resolve((*names)[next++]);
+                const auto mark = marks.find(dependency);
+                if (mark == marks.end()) {
+                    marks[dependency] = Mark::Open;
+                    path.emplace_back(dependency, 0);
+                } else if (mark->second == Mark::Open) {
+                    std::string cycle;
+                    for (auto at = std::ranges::find(path, dependency, &std::pair<std::string, size_t>::first);
+                         at != path.end(); ++at)
+                        cycle += Format("\"{0}\" -> ", at->first);
+                    throw DataError(Format("{0}: {1}\"{2}\" is a cycle of dependencies, and no client can load "
+                                           "a bundle of it",
+                                           dependencyList, cycle, dependency));
+                }
+            }
+        }
+    }
 }
 
 void ContentLayout::RefuseWithoutFirstScene(const PackedContent& content) {
@@ -186,15 +270,21 @@ void ContentLayout::Check(const PackedContent& content) const {
                 }))
                 throw DataError(Format("the package \"{0}\" is to carry the files under \"{1}\", which are none",
                                        package.name, prefix));
+        CheckEntryName(package.name, package.name.substr(0, package.name.rfind('.')) + ".txt");
+        for (const auto& [path, bytes] : content.files)
+            if (IsGameFile(path) && StartsWithAny(path, package.prefixes))
+                CheckEntryName(package.name, path);
     }
     for (const auto& [path, bytes] : content.files)
         if (IsGameFile(path) || IsLauncherFile(path)) {
             CheckListName("The file", path);
+            CheckNameLengths(path, revision);
             if (bytes.size() > ListedSizeLimit)
                 throw DataError(Format("The file \"{0}\" has {1} bytes, more than a version list's size can carry",
                                        path, bytes.size()));
         }
     RefuseDependenciesOnNothing(content);
+    RefuseDependencyCycles(content);
 }
 
 std::string ContentLayout::GameListText(const PackedContent& content,

@@ -50,12 +50,13 @@ public:
     /// Throws DataError for what the lists cannot carry: a major version that is not a whole number, a name with a
     /// comma or a line break or that a download address would read otherwise, a file above `ListedSizeLimit`, and an
     /// update value or package name that is not a plain name of one folder or file, and for a bundle of the
-    /// dependency list that depends on a bundle the release does not have.
+    /// dependency list that depends on a bundle the release does not have, or on itself through any chain of others.
     void Check(const PackedContent& content) const;
 
 private:
     static void RefuseWithoutFirstScene(const PackedContent& content);
     void RefuseDependenciesOnNothing(const PackedContent& content) const;
+    void RefuseDependencyCycles(const PackedContent& content) const;
     std::string Prefix() const { return "ArborThemePark/" + variant + "/"; }
     std::string MapPrefix() const { return "ArborThemePark/" + mapVariant + "/"; }
     /// The game list's text, and the bundle that holds it.

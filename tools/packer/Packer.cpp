@@ -5,11 +5,14 @@
 #include "platform/assets/AssetFormat.h"
 #include "platform/assets/Bundle.h"
 #include "platform/assets/ContentReader.h"
+#include "platform/canvas/Sprite.h"
+#include "platform/graphics/Texture2D.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
 #include "platform/object/ScopeExit.h"
 #include "platform/object/Text.h"
 #include "platform/script/LuaVm.h"
+#include "platform/script/modules/LuaModules.h"
 
 #include <filesystem>
 
@@ -45,6 +48,7 @@ public:
         About(_folder, OptionsFile, [&] { ApplyNameAndOrder(); });
         RefuseScriptsAnsweringToOneName();
         RefuseScrambleMarkLookalike();
+        RefuseSchemasThatNoScriptCanLoad(files);
         for (BundleEntry& entry : file.entries)
             if (const AssetFormat* format = AssetFormat::Of(entry); format && format->bake)
                 About(_folder, std::string(entry.path), [&] { format->bake(entry); });
@@ -118,6 +122,53 @@ private:
                                           _folder, entry.path, ScrambleMark));
     }
 
+    /// The scripts load the schemas of a bundle into one set of types, in an order of their own; a schema that no
+    /// order lets them load, because it does not parse or imports what the bundle lacks, is of no use to a client.
+    void RefuseSchemasThatNoScriptCanLoad(const Sources& files) const {
+        std::vector<const Sources::value_type*> schemas;
+        for (const auto& file : files)
+            if (file.first.ends_with(".pb"))
+                schemas.push_back(&file);
+        // Most often all of them load together. One that does not may clash with another that the scripts never load
+        // beside it, and is tried again first, with only what it takes.
+        for (const auto& [schema, failure] : LoadSchemas(schemas)) {
+            std::vector<const Sources::value_type*> order = schemas;
+            std::erase(order, schema);
+            order.insert(order.begin(), schema);
+            if (const auto failures = LoadSchemas(order, schema); !failures.empty())
+                throw ContentError(Format("{0}/{1}: {2}", _folder, schema->first, failures.at(schema)));
+        }
+    }
+
+    /// Loads schemas into one set of types, in rounds of the given order while any of them loads, or until `wanted`
+    /// has; gives those left, with why each failed last.
+    static std::map<const Sources::value_type*, std::string>
+    LoadSchemas(std::vector<const Sources::value_type*> pending, const Sources::value_type* wanted = nullptr) {
+        std::map<const Sources::value_type*, std::string> failures;
+        if (pending.empty())
+            return failures;
+        const Ref<LuaVm> vm = New<LuaVm>();
+        const ScopeExit dispose([&] { vm->Dispose(); });
+        vm->AddModule("pb", Lua::OpenPb);
+        const auto loads = [&](const Sources::value_type* file) {
+            vm->Globals()->Set("schema", std::string(AsText(file->second)));
+            const std::vector<Any> failure = vm->DoString("local loaded, failure = pcall(require('pb').load, schema) "
+                                                          "if not loaded then return tostring(failure) end");
+            if (failure.empty()) {
+                failures.erase(file);
+                return true;
+            }
+            failures[file] = failure.front().Get<std::string>();
+            return false;
+        };
+        for (bool progress = true; progress && !pending.empty();) {
+            progress = std::erase_if(pending, loads) > 0;
+            if (wanted && std::ranges::find(pending, wanted) == pending.end())
+                return {};
+        }
+        return failures;
+    }
+
     void MoveToEnd(const std::string& path) {
         const auto entry = std::ranges::find(file.entries, path, &BundleEntry::path);
         if (entry == file.entries.end())
@@ -150,6 +201,35 @@ void RefuseNamesAlikeButForCase(const PackedContent& content, const std::map<std
         check(path);
     for (const auto& [folder, files] : folders)
         check(folder);
+    // One source's file may be another's folder: the output could hold only one of them, and stopped halfway.
+    for (const auto& [lower, name] : byLowerName)
+        for (size_t slash = lower.find('/'); slash != lower.npos; slash = lower.find('/', slash + 1))
+            if (const std::string* file = FindValue(byLowerName, lower.substr(0, slash)))
+                throw ContentError(Format("{0} and {1}: a file and a folder of one name, which a release cannot hold "
+                                          "both of",
+                                          *file, name));
+}
+
+/// A sprite whose rectangle leaves its texture draws what lies beside it, or the texture's edge stretched, on every
+/// client; code cannot make such a sprite, and content should not either.
+void RefuseSpritesOutsideTheirTexture(const Ref<Bundle>& bundle) {
+    // One that shows a sprite of an atlas is checked there; asking for its texture would ask for the atlas.
+    const Field& atlasTag = *TypeOf<Sprite>().FindField("atlasTag");
+    for (const Ref<EngineObject>& asset : bundle->LoadAllAssets(TypeRef(&TypeOf<Sprite>()))) {
+        const auto& sprite = static_cast<const Sprite&>(*asset);
+        if (!atlasTag.GetValue(asset).Get<std::string>().empty())
+            continue;
+        const Ref<Texture2D> texture = sprite.texture();
+        if (!texture)
+            continue;
+        const Rect rect = sprite.rect();
+        if (!(rect.x >= 0 && rect.y >= 0 && rect.width >= 0 && rect.height >= 0 && rect.xMax() <= texture->width() &&
+              rect.yMax() <= texture->height()))
+            throw ContentError(Format("{0}: the sprite \"{1}\" has the rectangle at ({2}, {3}) of {4} by {5} "
+                                      "pixels, which does not lie in its texture \"{6}\" of {7} by {8}",
+                                      bundle->name(), sprite.name(), rect.x, rect.y, rect.width, rect.height,
+                                      texture->name(), texture->width(), texture->height()));
+    }
 }
 
 } // namespace
@@ -234,6 +314,7 @@ PackedContent Packer::Pack() const {
         content.files[folder] = source.Finish();
     }
     content.dependencies = Bundle::Verify(opened);
+    std::ranges::for_each(opened, RefuseSpritesOutsideTheirTexture);
     return content;
 }
 
