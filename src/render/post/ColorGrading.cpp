@@ -1,6 +1,8 @@
 #include "render/post/ColorGrading.h"
 
 #include "platform/graphics/Graphics.h"
+#include "platform/object/Console.h"
+#include "platform/object/Format.h"
 #include "render/core/UltraRuntimeUtilities.h"
 #include "render/post/PostEffectRenderContext.h"
 #include "render/post/PostEffectTypes.h"
@@ -230,6 +232,10 @@ void ColorGradingRenderer::RenderLDRPipeline2D(PostEffectRenderContext& context)
         UltraRuntimeUtilities::BlitFullscreenMesh(command, user, _internalLdrLut, baker, int(Pass::LutGenLDR),
                                                   FullScreenMesh::Triangle);
     } else {
+        if (user && std::exchange(_reportedLut, user.get()) != user.get())
+            Console::LogError(Format("ColorGrading look-up texture {0} is {1} x {2}, not a strip as wide as its height "
+                                     "squared; it is left out",
+                                     user->name(), user->width(), user->height()));
         UltraRuntimeUtilities::BlitFullscreenMesh(command, RenderTargetId(), _internalLdrLut, baker,
                                                   int(Pass::LutGenLDRFromScratch), FullScreenMesh::Triangle);
     }

@@ -308,8 +308,13 @@ TEST_F(ColorGradingTest, AUserLookUpIsUsedOnlyWhenItsWidthIsItsHeightSquared) {
     grading.ldrLutContribution.Override(0.5f);
     EXPECT_TRUE(Shows(Frame(2), {0.125f, 0.5f}, Color(0.5f, 0.5f, 0.5f), 0.04f));
 
-    grading.ldrLut.Override(invertingStrip(32, 16));
-    EXPECT_TRUE(Shows(Frame(2), {0.875f, 0.5f}, grey, 0.03f));
+    // A strip of the wrong shape is left out, and named once rather than every frame.
+    const LogCapture log;
+    const Ref<Texture2D> wrong = invertingStrip(32, 16);
+    wrong->setName("Dusk Lut");
+    grading.ldrLut.Override(wrong);
+    EXPECT_TRUE(Shows(Frame(3), {0.875f, 0.5f}, grey, 0.03f));
+    EXPECT_EQ(log.Count("Dusk Lut is 512 x 32"), 1) << testing::PrintToString(log.lines());
 }
 
 TEST_F(ColorGradingTest, ALocalVolumeFadesGradingInAndTheGlobalSwitchRemovesIt) {
