@@ -25,6 +25,17 @@ float Sample(const SplineParameter& curve, size_t i, float fallback) {
     return curve.value ? curve.value->cachedData[i] : fallback;
 }
 
+/// Why a user strip cannot grade, or nothing when it can.
+std::string LutMistake(const Texture& lut) {
+    if (lut.width() != lut.height() * lut.height())
+        return Format("is {0} x {1}, not a strip as wide as its height squared", lut.width(), lut.height());
+    // One channel, or only alpha, would grade every colour into red or black.
+    if (const auto* texture = dynamic_cast<const Texture2D*>(&lut);
+        texture && (texture->format() == TextureFormat::Alpha8 || texture->format() == TextureFormat::R8))
+        return "has no colour channels";
+    return {};
+}
+
 } // namespace
 
 void ColorGrading::CollectParameters(std::vector<UltraParameterOverride*>& list) {
@@ -225,7 +236,8 @@ void ColorGradingRenderer::RenderLDRPipeline2D(PostEffectRenderContext& context)
     CommandBuffer& command = *context.command;
     command.BeginSample("LdrColorGradingLut2D");
     const Ref<Texture>& user = values.ldrLut.value;
-    if (user && user->width() == user->height() * user->height()) {
+    const std::string mistake = user ? LutMistake(*user) : std::string();
+    if (user && mistake.empty()) {
         Vector4 params = StripParams(*user);
         params.w = values.ldrLutContribution.value;
         baker.properties->SetVector("_UserLut2D_Params", params);
@@ -233,9 +245,7 @@ void ColorGradingRenderer::RenderLDRPipeline2D(PostEffectRenderContext& context)
                                                   FullScreenMesh::Triangle);
     } else {
         if (user && std::exchange(_reportedLut, user.get()) != user.get())
-            Console::LogError(Format("ColorGrading look-up texture {0} is {1} x {2}, not a strip as wide as its height "
-                                     "squared; it is left out",
-                                     user->name(), user->width(), user->height()));
+            Console::LogError(Format("ColorGrading look-up texture {0} {1}; it is left out", user->name(), mistake));
         UltraRuntimeUtilities::BlitFullscreenMesh(command, RenderTargetId(), _internalLdrLut, baker,
                                                   int(Pass::LutGenLDRFromScratch), FullScreenMesh::Triangle);
     }
