@@ -136,6 +136,15 @@ TEST_F(PostEffectStackTest, ValuesThatAreNotFiniteNeitherBlackenThePictureNorFlo
          "ColorGrading of volume Dusk"},
         {"colour filter", [&] { return grading([](ColorGrading& g) { g.colorFilter.Override(Color(1, NAN, 1, 1)); }); },
          "ColorGrading of volume Dusk"},
+        {"curve key",
+         [&] {
+             return grading([](ColorGrading& g) {
+                 g.gradingMode.Override(GradingMode::LowDefinitionRange);
+                 const Ref<AnimationCurve> curve = New<AnimationCurve>(std::vector<Keyframe>{{0, 0}, {1, NAN}});
+                 g.masterCurve.Override(New<UltraSpline>(curve, 0.0f, false, Vector2(0, 1)));
+             });
+         },
+         "ColorGrading of volume Dusk"},
     };
     for (const Case& c : cases) {
         const LogCapture log;
