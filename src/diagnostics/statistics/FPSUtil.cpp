@@ -18,6 +18,13 @@ void FPSUtil::Start(float t) {
 void FPSUtil::Update(float t) {
     if (_pause)
         return;
+    // A time before the window opened, from a clock that stepped back or a start given in another unit, would keep the
+    // window open until the clock caught up again, and the meter silent all that while: the window opens again here.
+    if (std::isfinite(t) && t < _lastInterval) {
+        _lastInterval = t;
+        _frames = 0;
+        return;
+    }
     ++_frames;
     // A time that is not finite closes no window: NaN would give a rate of NaN, and infinity would keep every later
     // window open.

@@ -21,7 +21,8 @@ public:
 
     /// `t` is the real time since start-up, in seconds; it must be finite.
     static void Start(float t);
-    /// Once per measured frame. A window closes at the first frame more than half a second after it opened.
+    /// Once per measured frame. A window closes at the first frame more than half a second after it opened; a time
+    /// before it opened, from a clock that stepped back, opens it again there.
     static void Update(float t);
     static void SetPauseState(int key, bool isPause);
     /// Replaces every pause key with these, each not paused.

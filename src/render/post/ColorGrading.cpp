@@ -1,6 +1,8 @@
 #include "render/post/ColorGrading.h"
 
 #include "platform/graphics/Graphics.h"
+#include "platform/object/Console.h"
+#include "platform/object/Format.h"
 #include "render/core/UltraRuntimeUtilities.h"
 #include "render/post/PostEffectRenderContext.h"
 #include "render/post/PostEffectTypes.h"
@@ -21,6 +23,17 @@ Vector4 StripParams(const Texture& strip) {
 /// A curve's sample, or `fallback` where content left the curve out.
 float Sample(const SplineParameter& curve, size_t i, float fallback) {
     return curve.value ? curve.value->cachedData[i] : fallback;
+}
+
+/// Why a user strip cannot grade, or nothing when it can.
+std::string LutMistake(const Texture& lut) {
+    if (lut.width() != lut.height() * lut.height())
+        return Format("is {0} x {1}, not a strip as wide as its height squared", lut.width(), lut.height());
+    // One channel, or only alpha, would grade every colour into red or black.
+    if (const auto* texture = dynamic_cast<const Texture2D*>(&lut);
+        texture && (texture->format() == TextureFormat::Alpha8 || texture->format() == TextureFormat::R8))
+        return "has no colour channels";
+    return {};
 }
 
 } // namespace
@@ -223,13 +236,16 @@ void ColorGradingRenderer::RenderLDRPipeline2D(PostEffectRenderContext& context)
     CommandBuffer& command = *context.command;
     command.BeginSample("LdrColorGradingLut2D");
     const Ref<Texture>& user = values.ldrLut.value;
-    if (user && user->width() == user->height() * user->height()) {
+    const std::string mistake = user ? LutMistake(*user) : std::string();
+    if (user && mistake.empty()) {
         Vector4 params = StripParams(*user);
         params.w = values.ldrLutContribution.value;
         baker.properties->SetVector("_UserLut2D_Params", params);
         UltraRuntimeUtilities::BlitFullscreenMesh(command, user, _internalLdrLut, baker, int(Pass::LutGenLDR),
                                                   FullScreenMesh::Triangle);
     } else {
+        if (user && std::exchange(_reportedLut, user.get()) != user.get())
+            Console::LogError(Format("ColorGrading look-up texture {0} {1}; it is left out", user->name(), mistake));
         UltraRuntimeUtilities::BlitFullscreenMesh(command, RenderTargetId(), _internalLdrLut, baker,
                                                   int(Pass::LutGenLDRFromScratch), FullScreenMesh::Triangle);
     }

@@ -117,6 +117,8 @@ private:
     Ref<RenderTexture> _internalLdrLut;
     Ref<RenderTexture> _internalLogLut;
     UltraHableCurve _hableCurve;
+    /// The last look-up texture of the wrong shape that was logged, so that it is told once rather than every frame.
+    const Texture* _reportedLut = nullptr;
 };
 
 } // namespace Vesk

@@ -239,7 +239,7 @@ void PostEffectManager::UpdateSettings(const Ref<Transform>& trigger) {
         // A trigger whose object is gone counts as none, like an unset one.
         const float factor = BlendFactor(*volume, trigger ? trigger.get() : nullptr);
         if (factor >= 0)
-            OverrideSettings(volume->profileRef()->settings, factor);
+            OverrideSettings(*volume, factor);
     }
 }
 
@@ -295,7 +295,8 @@ float PostEffectManager::BlendFactor(const PostEffectVolume& volume, const Trans
     return factor * Clamp01(volume.weight);
 }
 
-void PostEffectManager::OverrideSettings(const std::vector<Ref<PostEffectSettings>>& settings, float factor) {
+void PostEffectManager::OverrideSettings(const PostEffectVolume& volume, float factor) {
+    const std::vector<Ref<PostEffectSettings>>& settings = volume.profileRef()->settings;
     for (size_t s = 0; s < settings.size(); ++s) {
         const Ref<PostEffectSettings>& effect = settings[s];
         // A profile may hold destroyed entries until it is next enabled.
@@ -308,7 +309,13 @@ void PostEffectManager::OverrideSettings(const std::vector<Ref<PostEffectSetting
         const auto& defaults = _baseSettings[size_t(type)]->parameters();
         const auto& live = _bundles[size_t(type)]->settings->parameters();
         for (size_t i = 0; i < own.size(); ++i) {
-            const UltraParameterOverride& target = own[i]->overrideState ? *own[i] : *defaults[i];
+            // A value that is not a finite number would turn the whole picture black; the default stands in for it.
+            const bool finite = own[i]->IsFinite();
+            if (!finite && own[i]->overrideState && !std::exchange(effect->_nonFiniteReported, true))
+                Console::LogError(Format("Post effect {0} of volume {1}: parameter {2} is not a finite number, its "
+                                         "default is used",
+                                         effect->typeName(), volume.sceneObject()->name(), i));
+            const UltraParameterOverride& target = own[i]->overrideState && finite ? *own[i] : *defaults[i];
             live[i]->Interp(*live[i], target, factor);
         }
     }

@@ -138,7 +138,7 @@ private:
     void GrabVolumes();
     /// How far a volume pulls the settings towards its profile; 0 or less when it does not count this frame.
     float BlendFactor(const PostEffectVolume& volume, const Transform* trigger);
-    void OverrideSettings(const std::vector<Ref<PostEffectSettings>>& settings, float factor);
+    void OverrideSettings(const PostEffectVolume& volume, float factor);
 
     void Render();
     void RenderBuiltins(bool isFinalPass, int releaseTargetAfterUse);

@@ -1,6 +1,10 @@
 #include "render/post/PostEffectProfile.h"
 
+#include "platform/object/Console.h"
+#include "platform/object/Format.h"
 #include "render/post/PostEffectTypes.h"
+
+#include <algorithm>
 
 namespace Vesk {
 
@@ -38,6 +42,21 @@ Ref<PostEffectSettings> PostEffectProfile::GetSetting(std::string_view typeName)
 
 void PostEffectProfile::RemoveMissing() {
     std::erase_if(settings, [](const Ref<PostEffectSettings>& effect) { return !effect; });
+}
+
+void PostEffectProfile::OnFieldsLoaded() {
+    RemoveMissing();
+    // A later entry of the same effect would win the blend, while scripts find and edit the first.
+    std::vector<std::string_view> seen;
+    std::erase_if(settings, [&](const Ref<PostEffectSettings>& effect) {
+        if (std::ranges::find(seen, effect->typeName()) == seen.end()) {
+            seen.push_back(effect->typeName());
+            return false;
+        }
+        Console::LogError(Format("Post-effect profile {0} names {1} more than once; only the first is kept", name(),
+                                 effect->typeName()));
+        return true;
+    });
 }
 
 } // namespace Vesk

@@ -45,8 +45,9 @@ public:
     PATCHABLE void RemoveMissing();
 
 private:
-    /// A loaded profile drops the entries that content could not resolve.
-    void OnFieldsLoaded() override { RemoveMissing(); }
+    /// A loaded profile drops the entries that content could not resolve, and keeps only the first of an effect that
+    /// content names more than once.
+    void OnFieldsLoaded() override;
 };
 
 } // namespace Vesk

@@ -47,7 +47,11 @@ protected:
     virtual void CollectParameters(std::vector<UltraParameterOverride*>& list) {}
 
 private:
+    friend class PostEffectManager;
+
     std::vector<UltraParameterOverride*> _parameters;
+    /// A value of this object that is not a number has been logged; it is told once, not every frame.
+    bool _nonFiniteReported = false;
 };
 
 /// The `Copy` and name of an effect class T, which derives from this.

@@ -9,6 +9,7 @@
 #include "platform/object/Marks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -32,6 +33,8 @@ public:
     /// The value of a parameter of T; throws for a parameter of another type.
     template <class T>
     NO_SCRIPT const T& GetValue() const;
+    /// False when the value, or any of its components, is not a finite number.
+    NO_SCRIPT virtual bool IsFinite() const { return true; }
 
     bool overrideState = false;
 };
@@ -103,6 +106,7 @@ public:
     using ParameterOverride::Interp;
     using ParameterOverride::ParameterOverride;
     void Interp(const float& from, const float& to, float t) override { value = from + (to - from) * t; }
+    bool IsFinite() const override { return std::isfinite(value); }
 };
 
 /// Linear in float, truncated toward 0.
@@ -133,6 +137,9 @@ public:
                  from.a + (to.a - from.a) * t};
     }
     Vector4 ToVector4() const { return {value.r, value.g, value.b, value.a}; }
+    bool IsFinite() const override {
+        return std::isfinite(value.r) && std::isfinite(value.g) && std::isfinite(value.b) && std::isfinite(value.a);
+    }
 };
 
 class SCRIPT_CLASS("Brenn.Plugins.Extend") Vector2Parameter final : public ParameterOverride<Vector2> {
@@ -143,6 +150,7 @@ public:
         value = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
     }
     Vector4 ToVector4() const { return {value.x, value.y, 0, 0}; }
+    bool IsFinite() const override { return std::isfinite(value.x) && std::isfinite(value.y); }
 };
 
 class SCRIPT_CLASS("Brenn.Plugins.Extend") Vector3Parameter final : public ParameterOverride<Vector3> {
@@ -151,6 +159,9 @@ public:
     using ParameterOverride::ParameterOverride;
     void Interp(const Vector3& from, const Vector3& to, float t) override {
         value = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t};
+    }
+    bool IsFinite() const override {
+        return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z);
     }
 };
 
@@ -161,6 +172,9 @@ public:
     void Interp(const Vector4& from, const Vector4& to, float t) override {
         value = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t,
                  from.w + (to.w - from.w) * t};
+    }
+    bool IsFinite() const override {
+        return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z) && std::isfinite(value.w);
     }
 };
 

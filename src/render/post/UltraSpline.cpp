@@ -3,6 +3,7 @@
 #include "platform/device/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vesk {
 
@@ -110,6 +111,17 @@ void SplineParameter::Interp(const Ref<UltraSpline>& from, const Ref<UltraSpline
         _blended = New<UltraSpline>();
     _blended->Blend(*from, *to, t);
     value = _blended;
+}
+
+bool SplineParameter::IsFinite() const {
+    if (!value)
+        return true;
+    if (!std::isfinite(value->zeroValue) || (value->loop && !std::isfinite(value->range)))
+        return false;
+    return !value->curve || std::ranges::all_of(value->curve->keys, [](const Keyframe& key) {
+        return std::isfinite(key.time) && std::isfinite(key.value) && !std::isnan(key.inTangent) &&
+               !std::isnan(key.outTangent);
+    });
 }
 
 } // namespace Vesk

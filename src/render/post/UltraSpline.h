@@ -63,6 +63,9 @@ public:
     /// Blends the 128 samples into the parameter's own spline, which becomes the value; without two splines it
     /// switches.
     PATCHABLE void Interp(const Ref<UltraSpline>& from, const Ref<UltraSpline>& to, float t) override;
+    /// False for a key whose time or value is not a finite number, or whose tangent is not a number; an infinite
+    /// tangent is a step.
+    NO_SCRIPT bool IsFinite() const override;
 
 private:
     Ref<UltraSpline> _blended;

@@ -70,6 +70,18 @@ TEST_F(FPSUtilTest, AveragesSixtyWindows) {
 }
 
 /// Times and counts that scripts can hand the meter: none opens a window for good, gives a rate of NaN or overflows.
+TEST_F(FPSUtilTest, AClockThatStepsBackOpensTheWindowAgain) {
+    // Started with a time in milliseconds, while the frames give seconds.
+    FPSUtil::Start(5000);
+    FPSUtil::Update(5);
+    Frames(5, 6, 30);
+    EXPECT_NEAR(FPSUtil::Fps, 30, 1e-3) << "the window runs from the first time before its start";
+    Frames(6, 6.5f, 10);
+    FPSUtil::Update(2);
+    Frames(2, 3, 20);
+    EXPECT_NEAR(FPSUtil::Fps, 20, 1e-3) << "the frames before the step back are not counted";
+}
+
 TEST_F(FPSUtilTest, TimesThatAreNotFiniteMeasureNothing) {
     const float inf = std::numeric_limits<float>::infinity();
     for (const float t : {std::nanf(""), inf, -inf})

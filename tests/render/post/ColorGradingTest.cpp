@@ -308,8 +308,24 @@ TEST_F(ColorGradingTest, AUserLookUpIsUsedOnlyWhenItsWidthIsItsHeightSquared) {
     grading.ldrLutContribution.Override(0.5f);
     EXPECT_TRUE(Shows(Frame(2), {0.125f, 0.5f}, Color(0.5f, 0.5f, 0.5f), 0.04f));
 
-    grading.ldrLut.Override(invertingStrip(32, 16));
-    EXPECT_TRUE(Shows(Frame(2), {0.875f, 0.5f}, grey, 0.03f));
+    // A strip of the wrong shape is left out, and named once rather than every frame.
+    const LogCapture log;
+    const Ref<Texture2D> wrong = invertingStrip(32, 16);
+    wrong->setName("Dusk Lut");
+    grading.ldrLut.Override(wrong);
+    EXPECT_TRUE(Shows(Frame(3), {0.875f, 0.5f}, grey, 0.03f));
+    EXPECT_EQ(log.Count("Dusk Lut is 512 x 32"), 1) << testing::PrintToString(log.lines());
+
+    // A strip of the right shape without colour channels would grade every colour into black.
+    const Ref<Texture2D> colourless = New<Texture2D>(256, 16, TextureFormat::Alpha8, false, true);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 256; ++x)
+            colourless->SetPixel(x, y, Color(1, 1, 1, 1));
+    colourless->Apply();
+    colourless->setName("Night Lut");
+    grading.ldrLut.Override(colourless);
+    EXPECT_TRUE(Shows(Frame(3), {0.875f, 0.5f}, grey, 0.03f));
+    EXPECT_EQ(log.Count("Night Lut"), 1) << testing::PrintToString(log.lines());
 }
 
 TEST_F(ColorGradingTest, ALocalVolumeFadesGradingInAndTheGlobalSwitchRemovesIt) {

@@ -27,11 +27,22 @@ constexpr std::string_view DuskProfile = R"({
     ]
 })";
 
+// The vignette named twice: the blend would take the second, while scripts find the first.
+constexpr std::string_view TwiceProfile = R"({
+    "$type": "PostEffectProfile",
+    "settings": [
+        {"$type": "Vignette", "$name": "Vignette", "enabled": [true, true], "vignetteIndensity": [true, 3]},
+        {"$type": "Bloom", "$name": "Bloom", "enabled": [false, false]},
+        {"$type": "Vignette", "$name": "Vignette", "enabled": [true, true], "vignetteIndensity": [true, 0.5]}
+    ]
+})";
+
 class PostEffectProfileTest : public RenderFixture {
 protected:
     PostEffectProfileTest() {
         const std::string bundle = std::string(UltraRenderPipelineUtils::postEffectProfilesPath) + ".ab";
-        Pack({{bundle + "/Dusk.asset", std::string(DuskProfile)}});
+        Pack(
+            {{bundle + "/Dusk.asset", std::string(DuskProfile)}, {bundle + "/Twice.asset", std::string(TwiceProfile)}});
         GameVersionMgr::Instance()->InitLocalVersion(bundle + ",m,1,1");
         GameVersionMgr::Instance()->InitServerVersion(bundle + ",m,1,1");
         camera = MakePipelineCamera("Main Camera", 0, Color::white());
@@ -90,6 +101,28 @@ TEST_F(PostEffectProfileTest, AProfileFromContentIsCopiedAndBlendedByAVolume) {
     const float centre = picture->GetPixelBilinear(0.5f, 0.5f).r;
     EXPECT_LT(centre, 0.9f);
     EXPECT_LT(picture->GetPixelBilinear(0.02f, 0.02f).r, centre * 0.4f);
+}
+
+TEST_F(PostEffectProfileTest, AnEffectNamedTwiceKeepsItsFirstEntryAndIsLoggedOnce) {
+    const LogCapture log;
+    const Ref<UltraRenderPipelineUtils> utils = LoadedUtils();
+    RunUntil(
+        [&] { return ResManager::Instance()->Update(), utils->aggregatePostEffectFile()->GetO("Twice") != nullptr; });
+    const Ref<PostEffectProfile> profile = utils->LoadPostEffectProfile("Twice");
+    ASSERT_TRUE(profile);
+    ASSERT_EQ(profile->settings.size(), 2u);
+    utils->LoadPostEffectProfile("Twice");
+    EXPECT_EQ(log.Count("Twice names Vignette more than once"), 1) << testing::PrintToString(log.lines());
+
+    static_cast<Vignette&>(*profile->GetSetting("Vignette")).vignetteIndensity.Override(2);
+    const Ref<PostEffectVolume> volume = SceneObject::Create("Volume")->AddComponent<PostEffectVolume>();
+    volume->isGlobal = true;
+    volume->setProfile(profile);
+    Frame();
+    EXPECT_FLOAT_EQ(PostEffectManager::Instance()->GetSettings<Vignette>()->vignetteIndensity.value, 2)
+        << "the entry a script edits is the one that blends";
+    Frame(3);
+    EXPECT_EQ(log.Count("Twice names Vignette more than once"), 1) << testing::PrintToString(log.lines());
 }
 
 TEST_F(PostEffectProfileTest, ScriptsReadAndWriteParametersAsValues) {

@@ -5,6 +5,7 @@
 #include "render/core/UltraRuntimeUtilities.h"
 #include "render/post/Bloom.h"
 #include "render/post/Blur.h"
+#include "render/post/ColorGrading.h"
 #include "render/post/GlitchJitter.h"
 #include "render/post/Grain.h"
 #include "render/post/LineBlock.h"
@@ -113,6 +114,44 @@ TEST_F(PostEffectStackTest, ValuesThatAreNotANumberNeitherTakeOverNorSpoilTheBle
         EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, c.expected) << c.name;
         for (const Ref<PostEffectVolume>& volume : volumes)
             DestroyImmediate(volume->sceneObject());
+    }
+}
+
+TEST_F(PostEffectStackTest, ValuesThatAreNotFiniteNeitherBlackenThePictureNorFloodTheLog) {
+    const auto grading = [](const std::function<void(ColorGrading&)>& edit) {
+        const Ref<PostEffectVolume> volume = SceneObject::Create("Dusk")->AddComponent<PostEffectVolume>();
+        volume->isGlobal = true;
+        edit(*volume->profile()->AddSettings<ColorGrading>());
+        return volume;
+    };
+    struct Case {
+        const char* name;
+        std::function<Ref<PostEffectVolume>()> make;
+        /// The one log line that names the mistake, over several frames.
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"vignette strength", [] { return VignetteVolume(INFINITY); }, "Vignette of volume Volume"},
+        {"exposure", [&] { return grading([](ColorGrading& g) { g.postExposure.Override(NAN); }); },
+         "ColorGrading of volume Dusk"},
+        {"colour filter", [&] { return grading([](ColorGrading& g) { g.colorFilter.Override(Color(1, NAN, 1, 1)); }); },
+         "ColorGrading of volume Dusk"},
+        {"curve key",
+         [&] {
+             return grading([](ColorGrading& g) {
+                 g.gradingMode.Override(GradingMode::LowDefinitionRange);
+                 const Ref<AnimationCurve> curve = New<AnimationCurve>(std::vector<Keyframe>{{0, 0}, {1, NAN}});
+                 g.masterCurve.Override(New<UltraSpline>(curve, 0.0f, false, Vector2(0, 1)));
+             });
+         },
+         "ColorGrading of volume Dusk"},
+    };
+    for (const Case& c : cases) {
+        const LogCapture log;
+        const Ref<PostEffectVolume> volume = c.make();
+        EXPECT_TRUE(Shows(Frame(3), {0.5f, 0.5f}, Color::white(), 0.05f)) << c.name;
+        EXPECT_EQ(log.Count(c.logged), 1) << c.name << testing::PrintToString(log.lines());
+        DestroyImmediate(volume->sceneObject());
     }
 }
 
