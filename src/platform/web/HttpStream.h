@@ -56,7 +56,7 @@ private:
     /// Moves the transfer on until `isReady`, or throws once it has not moved for `timeout` seconds.
     template <class Ready>
     void PumpUntil(Ready isReady, double timeout, std::string_view waitingFor);
-    /// Rises with each step of the exchange and each byte of the answer.
+    /// Rises with each step of the exchange and with every header line and body byte that comes in.
     int64_t Progress() const;
     size_t TakeSpill();
 
