@@ -139,5 +139,34 @@ TEST(UrlList, ThePingTaskFollowsTheFastestServer) {
     Resolver::Replace(nullptr);
 }
 
+// Without any answer the ranking is only the order in which the look-ups came back, and the task once moved every
+// device whose pings go unanswered (a network that drops them, or a link slower than the ping waits) to the first.
+TEST(UrlList, ThePingTaskMovesToNoServerThatDidNotAnswer) {
+    Resolver::Replace([](const std::string& host) {
+        return std::vector<IpAddress>{*IpAddress::Parse(host == "a.test" ? "10.0.0.1" : "10.0.0.2")};
+    });
+    const auto pinged = std::make_shared<std::atomic<int>>(0);
+    Ping::Replace([pinged](const std::string&, std::stop_token) -> std::optional<int> {
+        ++*pinged;
+        return std::nullopt;
+    });
+    const Ref list = UrlList::FromJson(R"({"baseUrl": "http://a.test:8080", "updateUrl": "http://a.test:8080/res",
+        "useBackup": "a.test|b.test", "switchCdnType": 2})");
+    list->LoadConfig("scWaitTime 0.5\nscWatchTime 10\n");
+    EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOBAKCDN);
+    // Past the watch of 10 s, once both pings have ended unanswered.
+    float waited = 0;
+    RunUntil([&] { return waited > 12; },
+             [&] {
+                 const float step = *pinged >= 2 ? 0.05f : 0.0f;
+                 waited += step;
+                 return step;
+             });
+    EXPECT_EQ(list->updateUrl, "http://b.test:8080/res");
+    list->EndBGTask();
+    Ping::Replace(nullptr);
+    Resolver::Replace(nullptr);
+}
+
 } // namespace
 } // namespace Vesk

@@ -240,7 +240,10 @@ Routine UrlList::BGPingCdnTask(float waitTime, float watchTime) {
             if (now > lastSort + 0.5f) {
                 _curSortedAddresses = _aps->SortAddresses();
                 lastSort = now;
-                ChangeCdnInner(true);
+                // Hosts that have not answered keep the order in which their look-ups came back, which says nothing
+                // of their speed: a device whose pings all go unanswered would move to the first of them.
+                if (const auto fastest = _aps->GetFirstIP(); fastest && _aps->isPingDone(*fastest))
+                    ChangeCdnInner(true);
                 if (_curSortedAddresses.size() == _cdnStrArray.size() && _aps->IsAllPingDone())
                     break;
             }

@@ -41,6 +41,9 @@ PkgDownloaderStatus WindowPkgDownloader::GetStatus() {
 }
 
 void WindowPkgDownloader::StartTransfer() {
+    std::error_code missing;
+    const auto partial = std::filesystem::file_size(_target + SWDownloadFile::TMP_DOWNLOAD_SUFFIX, missing);
+    _resumedFrom = missing ? 0 : static_cast<int64_t>(partial);
     _newDownload = New<SWDownloadFile>(_url, "", _target, true, _needDownloadSize);
     // The download keeps its callback until it reports, so the callback holds only the result, not the downloader: a
     // downloader dropped mid-transfer (a run that ends at quit) would otherwise keep itself and its download for good.
@@ -51,6 +54,7 @@ void WindowPkgDownloader::StartTransfer() {
         } else if (result == SWDownloadFile::SWDF_ERROR_SAVEFAILED && DeviceInfo::GetNetWorkType() == "NONE") {
             outcome->status = PkgDownloaderStatus::PAUSE_NO_INTERNET;
         } else {
+            outcome->isBrokenOff = result == SWDownloadFile::SWDF_ERROR_SAVEFAILED;
             outcome->failMsg = std::move(info);
             outcome->status = PkgDownloaderStatus::FAIL;
         }
@@ -60,11 +64,19 @@ void WindowPkgDownloader::StartTransfer() {
 
 int64_t WindowPkgDownloader::Poll() {
     const int64_t bytes = _newDownload->Update();
-    if (_outcome && _outcome->status) {
-        _status = *std::exchange(_outcome->status, std::nullopt);
-        if (_status == PkgDownloaderStatus::FAIL)
-            _failMsg = _outcome->failMsg;
+    if (!_outcome || !_outcome->status)
+        return bytes;
+    const PkgDownloaderStatus status = *std::exchange(_outcome->status, std::nullopt);
+    // A slow link that stalls now and then would otherwise cost the whole package each time, since the update run
+    // deletes what a failed download leaves; the partial file is kept, so the next transfer asks only for the rest.
+    if (status == PkgDownloaderStatus::FAIL && _outcome->isBrokenOff && bytes > _resumedFrom) {
+        ZLogger::Info("[WindowPkgDownloader] transfer broke off at {0} bytes, going on ({1})", bytes, _target);
+        StartTransfer();
+        return bytes;
     }
+    _status = status;
+    if (_status == PkgDownloaderStatus::FAIL)
+        _failMsg = _outcome->failMsg;
     return bytes;
 }
 

@@ -19,6 +19,8 @@ public:
                                  bool allowInternet, int64_t totalByteSize, const std::string& fileMD5) override;
     /// A transfer that stopped without a network starts again from its partial file once there is one.
     PkgDownloaderStatus GetStatus() override;
+    /// A transfer that broke off or stood still for too long after it had brought bytes goes on from them at once;
+    /// one that brought none fails.
     float GetProgress() override;
     void ToggleDownload(bool) override {}
     void SetAllowInternet() override {}
@@ -31,6 +33,8 @@ private:
     struct Outcome {
         std::optional<PkgDownloaderStatus> status;
         std::string failMsg;
+        /// The failure was one of receiving, with a network there.
+        bool isBrokenOff = false;
     };
 
     void StartTransfer();
@@ -43,6 +47,8 @@ private:
     Ref<SWDownloadFile> _newDownload;
     std::shared_ptr<Outcome> _outcome;
     int64_t _needDownloadSize = 0;
+    /// What the partial file held when the transfer started.
+    int64_t _resumedFrom = 0;
     bool _isDownloaded = false;
     std::string _failMsg;
 };

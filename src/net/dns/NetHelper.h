@@ -27,6 +27,8 @@ public:
         std::optional<std::string> GetAddress(const std::string& ip) const;
         std::optional<std::string> GetFirstIP() { return _pings->GetFirstIP(); }
         std::optional<std::vector<std::string>> SortIPs() { return _pings->SortIPs(); }
+        /// Whether the address has answered its ping.
+        NO_SCRIPT bool isPingDone(const std::string& ip) { return _pings->isPingDone(ip); }
         bool IsAllPingDone() const { return _pings->IsAllPingDone(); }
         void Start() { _pings->Start(); }
         void Stop() { _pings->Stop(); }

@@ -61,7 +61,7 @@ HttpStream::HttpStream(const std::string& url, int64_t rangeStart, double timeou
     curl_multi_add_handle(multi, curl);
     _transfer->wake.emplace(_stop, [multi] { curl_multi_wakeup(multi); });
 
-    PumpUntil([&] { return _headersDone || _isFinished; }, Clock::Seconds() + timeout, "answer");
+    PumpUntil([&] { return _headersDone || _isFinished; }, timeout, "answer");
     if (!_headersDone)
         throw HttpStreamError(_failure.empty() ? "The answer ended before its headers" : _failure);
     if (_status >= 400)
@@ -80,7 +80,7 @@ size_t HttpStream::Read(std::span<uint8_t> buffer, double timeout) {
     _target = buffer;
     _delivered = TakeSpill();
     if (_delivered == 0 && !_isFinished)
-        PumpUntil([&] { return _delivered > 0 || _isFinished; }, Clock::Seconds() + timeout, "more of the body");
+        PumpUntil([&] { return _delivered > 0 || _isFinished; }, timeout, "more of the body");
     _target = {};
     if (_delivered == 0 && !_failure.empty())
         throw HttpStreamError(_failure, _status);
@@ -99,11 +99,27 @@ size_t HttpStream::TakeSpill() {
     return count;
 }
 
+int64_t HttpStream::Progress() const {
+    CURL* curl = _transfer->easy.get();
+    int64_t reached = 0;
+    for (const CURLINFO phase : {CURLINFO_NAMELOOKUP_TIME_T, CURLINFO_CONNECT_TIME_T, CURLINFO_APPCONNECT_TIME_T,
+                                 CURLINFO_PRETRANSFER_TIME_T, CURLINFO_STARTTRANSFER_TIME_T}) {
+        curl_off_t at = 0;
+        curl_easy_getinfo(curl, phase, &at);
+        reached += at > 0;
+    }
+    return reached + _headerBytes + _bodySize;
+}
+
 template <class Ready>
-void HttpStream::PumpUntil(Ready isReady, double deadline, std::string_view waitingFor) {
+void HttpStream::PumpUntil(Ready isReady, double timeout, std::string_view waitingFor) {
     ++waiting;
     const ScopeExit done([] { --waiting; });
     CURLM* multi = _transfer->multi.get();
+    // The time-out is one of standing still: on a link of long delays the look-up, the connection and the answer's
+    // first bytes may each take most of it.
+    double deadline = Clock::Seconds() + timeout;
+    int64_t progress = Progress();
     for (;;) {
         if (_stop.stop_requested())
             throw HttpStreamError("The transfer was stopped", _status);
@@ -120,6 +136,10 @@ void HttpStream::PumpUntil(Ready isReady, double deadline, std::string_view wait
             }
         if (isReady())
             return;
+        if (const int64_t now = Progress(); now != progress) {
+            progress = now;
+            deadline = Clock::Seconds() + timeout;
+        }
         const double remaining = deadline - Clock::Seconds();
         if (remaining <= 0)
             throw HttpStreamError(Format("No {0} came in time", waitingFor), _status);
@@ -130,6 +150,7 @@ void HttpStream::PumpUntil(Ready isReady, double deadline, std::string_view wait
 
 size_t HttpStream::OnHeader(char* data, size_t, size_t size, HttpStream* self) {
     const std::string_view line(data, size);
+    self->_headerBytes += static_cast<int64_t>(size);
     if (line.starts_with("HTTP/")) {
         self->_headers.clear();
         const auto fields = Split(line, ' ');

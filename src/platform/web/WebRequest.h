@@ -56,6 +56,8 @@ public:
     /// From 0 to 1. It rises with every byte, also when the length is unknown.
     PROPERTY double downloadProgress() const;
     PROPERTY int64_t downloadedBytes() const { return _downloadedBytes; }
+    /// Bytes sent and received so far, headers included: it stands still only when the exchange does.
+    NO_SCRIPT int64_t transferredBytes() const { return _traffic; }
 
     /// No whole answer came, or a local file is missing.
     PROPERTY bool isNetworkError() const { return _isNetworkError; }

@@ -38,14 +38,17 @@ Routine DownloadTries::RunTry(int number) {
     ZLogger::Info("[{0}]: begin download ({1})", number, request->url());
     request->Send();
 
-    int64_t received = 0;
-    double receivedAt = Clock::Seconds();
+    // What goes out counts as well as what comes back: on a slow link a large form would otherwise fail every try
+    // while it was still being sent.
+    const auto moved = [&] { return request->transferredBytes() + request->downloadedBytes(); };
+    int64_t transferred = 0;
+    double movedAt = Clock::Seconds();
     while (!request->isDone()) {
         if (onProgress)
             onProgress(static_cast<float>(request->downloadProgress()));
-        if (std::exchange(received, request->downloadedBytes()) != request->downloadedBytes()) {
-            receivedAt = Clock::Seconds();
-        } else if (Clock::Seconds() - receivedAt >= stallLimit) {
+        if (const int64_t now = moved(); std::exchange(transferred, now) != now) {
+            movedAt = Clock::Seconds();
+        } else if (Clock::Seconds() - movedAt >= stallLimit) {
             ZLogger::Warning("[{0}]: download timeout ({1})", number, request->url());
             // Ended here, so that the log and the caller learn why, and the caller sees a request that failed.
             request->AbortWith("Request timeout");

@@ -4,7 +4,8 @@
 
 namespace Vesk {
 
-/// Sends a request until it succeeds or the tries are used up. A try also fails when no byte arrives for a while.
+/// Sends a request until it succeeds or the tries are used up. A try also fails when no byte moves, in either
+/// direction, for a while.
 struct DownloadTries {
     /// Names the caller in the log.
     std::string_view owner;

@@ -94,5 +94,43 @@ TEST_F(WindowPkgDownloaderTest, ADownloaderMidTransferIsHeldOnlyByItsOwner) {
     EXPECT_EQ(downloader->GetStatus(), PkgDownloaderStatus::DOWNLOADING);
 }
 
+// A transfer that stood still too long failed the package, and the update run deleted what it had brought, so a slow
+// link that stalls now and then started the package from nothing each time, and gave it up after three.
+TEST_F(WindowPkgDownloaderTest, ATransferThatStallsAfterBringingBytesGoesOnFromThem) {
+    const std::string package(20000, 'p');
+    server.Serve("pkg/up_c_1_x.zip", package);
+    struct Case {
+        int64_t stallAfter;
+        int stalls;
+        PkgDownloaderStatus status;
+        std::vector<std::string> ranges;
+    };
+    for (const Case& test : {Case{5000, 1, PkgDownloaderStatus::SUCCESS, {"", "bytes=5000-"}},
+                             Case{0, -1, PkgDownloaderStatus::FAIL, {""}}}) {
+        server.ClearRequests();
+        server.SetFault("/pkg/up_c_1_x.zip", "stall", test.stallAfter, test.stalls);
+        const Ref downloader = New<WindowPkgDownloader>();
+        downloader->BeginDownload(server.Url("pkg/up_c_1_x.zip"), "up_c_1_x.zip", "updatePackage", false,
+                                  std::ssize(package), Md5Of(package));
+        // The clock moves on only while the server holds its bytes back, until the read gives up.
+        RunUntil(
+            [&] {
+                downloader->GetProgress();
+                return downloader->GetStatus() != PkgDownloaderStatus::DOWNLOADING;
+            },
+            0.05f);
+        EXPECT_EQ(downloader->GetStatus(), test.status) << test.stallAfter;
+        std::vector<std::string> ranges;
+        for (const auto& request : server.Requests("/pkg/"))
+            ranges.push_back(request.range);
+        EXPECT_EQ(ranges, test.ranges) << test.stallAfter;
+        if (test.status == PkgDownloaderStatus::SUCCESS)
+            EXPECT_EQ(ReadTextFile(Target()), package);
+        server.ClearFaults();
+        std::filesystem::remove(Target());
+        std::filesystem::remove(Target() + SWDownloadFile::TMP_DOWNLOAD_SUFFIX);
+    }
+}
+
 } // namespace
 } // namespace Vesk

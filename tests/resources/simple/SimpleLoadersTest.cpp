@@ -5,6 +5,12 @@
 #include "support/DevServer.h"
 #include "support/Served.h"
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
 #include <limits>
 
 using namespace Vesk;
@@ -162,6 +168,56 @@ TEST(SimpleDownloaderTest, TheLogAndTheLastCallbackSayWhyATryFailed) {
         end)
         assert(routine == nil and called)
     )");
+}
+
+// A try once counted only the bytes that came back, so one whose form went out slowly timed out while it was still
+// sending, and so did each try after it: a form larger than a few seconds of the link never reached the server.
+TEST(SimpleDownloaderTest, ATryThatIsStillSendingItsFormIsNotTimedOut) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int small = 64 * 1024;
+    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    listen(listener, 4);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string url = Format("http://127.0.0.1:{0}/form", ntohs(address.sin_port));
+
+    // Far more than the sockets hold, so that the form goes out only as fast as the server reads it.
+    const auto form = New<WebForm>();
+    form->AddField("picture", std::string(24 << 20, 'A'));
+    const size_t whole = form->data().size();
+    std::optional<std::string> result;
+    CoroutineHelper::Instance()->StartCoroutine(SimpleDownloader::DownloadFile(
+        url, false, [&](bool ok, Ref<WebRequest> request) { result = ok ? request->text() : request->error(); },
+        nullptr, form));
+
+    int peer = -1;
+    RunUntil([&] { return poll(std::array{pollfd{listener, POLLIN, 0}}.data(), 1, 0) > 0; }, 0);
+    peer = accept(listener, nullptr, nullptr);
+    std::string request;
+    Bytes chunk(64 * 1024);
+    // Two MiB in each half second: more than the try's time-out in all, never as long without a byte going out.
+    while (!result &&
+           (request.find("\r\n\r\n") == request.npos || request.size() - request.find("\r\n\r\n") - 4 < whole)) {
+        for (size_t read = 0; read < (2 << 20);) {
+            const ssize_t count = recv(peer, chunk.data(), chunk.size(), MSG_DONTWAIT);
+            if (count <= 0)
+                break;
+            request.append(reinterpret_cast<const char*>(chunk.data()), static_cast<size_t>(count));
+            read += static_cast<size_t>(count);
+        }
+        StepFrames(2, 0);
+        StepFrames(1, 0.5f);
+    }
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody";
+    send(peer, answer.data(), answer.size(), MSG_NOSIGNAL);
+    RunUntil([&] { return result.has_value(); }, 0);
+    close(peer);
+    close(listener);
+    EXPECT_EQ(result, "body");
 }
 
 } // namespace
