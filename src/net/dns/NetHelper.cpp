@@ -126,6 +126,8 @@ std::string NetHelper::GetUrlAddress(const std::string& url) {
         start = scheme + 3;
     const size_t slash = url.find('/', std::max<size_t>(start, 1));
     std::string host = url.substr(start, slash == url.npos ? url.npos : slash - start);
+    // A user name and password in front are no part of the host: the ping would look up the user's name instead.
+    host.erase(0, host.rfind('@') + 1);
     if (const size_t colon = host.rfind(':'); colon != host.npos && colon >= 1)
         host.resize(colon);
     return host;

@@ -42,7 +42,7 @@ public:
     /// Seconds that the forms ending in "IE" wait for an answer.
     static inline float RESOLVE_ADDRESS_MAX_TIME = 600.0f;
 
-    /// From after "://" to the next "/", less a port after the last ":".
+    /// From after "://" to the next "/", less a user name and password before an "@" and a port after the last ":".
     static std::string GetUrlAddress(const std::string& url);
 
     /// IPv4 and IPv6 addresses, in the answer's order.

@@ -59,6 +59,8 @@ TEST_F(NetHelperThreadTest, TheHostOfAUrlEndsAtItsPathAndLosesItsPort) {
         {"/x", "/x"},
         {"a.b.c/p:q/r", "a.b.c"},
         {"ip=1.2.3.4 http://h:1:2/x", "h:1"},
+        {"http://user:pw@cdn.test:8080/a", "cdn.test"},
+        {"user@cdn.test", "cdn.test"},
     };
     for (const auto& [url, host] : cases)
         EXPECT_EQ(NetHelper::GetUrlAddress(url), host) << url;
