@@ -19,7 +19,7 @@ namespace {
 using namespace testing;
 
 /// A confirm template as the launcher's content gives it: ConfirmPanel with Title, Msg and Btns/OkBtn/Text.
-Ref<DriverConfirmView> MakeView() {
+Ref<DriverConfirmView> MakeView(const char* okName = "OkBtn") {
     const Ref root = SceneObject::Create("Confirm");
     const Ref panel = SceneObject::Create("ConfirmPanel");
     panel->transform()->SetParent(root->transform());
@@ -30,7 +30,7 @@ Ref<DriverConfirmView> MakeView() {
     }
     const Ref buttons = SceneObject::Create("Btns");
     buttons->transform()->SetParent(panel->transform());
-    const Ref ok = SceneObject::Create("OkBtn");
+    const Ref ok = SceneObject::Create(okName);
     ok->AddComponent<Button>();
     ok->transform()->SetParent(buttons->transform());
     const Ref label = SceneObject::Create("Text");
@@ -80,6 +80,21 @@ TEST(DriverConfirmView, ShowsAnOddCountdownAsAWholeNumber) {
         StepFrames(2, 1);
         view->Hide();
     }
+}
+
+// A template whose button is misnamed showed a dialog that no one could press, and said nothing of it.
+TEST(DriverConfirmView, NamesWhatItsTemplateLacks) {
+    {
+        const Testing::LogCapture log;
+        MakeView()->Destroy();
+        EXPECT_EQ(log.Count("[DriverConfirm] the view"), 0);
+    }
+    const Testing::LogCapture log;
+    const Ref view = MakeView("OKBtn");
+    EXPECT_EQ(log.Count("the view Confirm lacks ConfirmPanel/Btns/OkBtn, ConfirmPanel/Btns/OkBtn/Text"), 1);
+    view->ShowConfirmView("t", "m", "ok", nullptr, 0);
+    EXPECT_TRUE(view->isActive());
+    view->Destroy();
 }
 
 TEST(DriverConfirmView, ShowsQueuedDialogsInOrder) {
@@ -253,6 +268,13 @@ TEST(DriverLoadView, ShowsAProgressSetBeforeItsView) {
     EXPECT_EQ(text->text(), "72.50%");
     DriverLoadView::Instance()->Destroy();
     EXPECT_FALSE(view);
+
+    const Testing::LogCapture log;
+    const Ref bare = SceneObject::Create("Load");
+    SceneObject::Create("ProgInfo")->transform()->SetParent(bare->transform());
+    DriverLoadView::Instance()->Init(bare);
+    EXPECT_EQ(log.Count("the view Load has no text at ProgInfo"), 1) << "a ProgInfo without its text widget";
+    DriverLoadView::Instance()->Destroy();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/device/Settings.h"
 #include "platform/net/Ping.h"
 #include "platform/net/Resolver.h"
+#include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/LogCapture.h"
 
@@ -53,6 +54,11 @@ TEST(UrlList, LogsBadLinesAndAppliesTheRest) {
     EXPECT_EQ(list->updateUrl, "http://h2/public/res");
     EXPECT_EQ(list->switchCdnType, 0);
     EXPECT_EQ(list->gameReleaseVersion, "") << "a member of another kind keeps its default";
+    EXPECT_EQ(log.Count("UrlList_Android.txt gives gameReleaseVersion as no text"), 1);
+    EXPECT_EQ(log.Count("[UrlList] UrlList_Android.txt"), 1) << "the members of their kinds say nothing";
+    UrlList::FromJson(R"({"switchCdnType": "2", "useBackup": ["h1", "h2"]})");
+    EXPECT_EQ(log.Count("gives switchCdnType as no whole number"), 1);
+    EXPECT_EQ(log.Count("gives useBackup as no text"), 1);
     EXPECT_EQ(UrlList::FromJson("[1]"), nullptr);
 }
 
@@ -164,6 +170,47 @@ TEST(UrlList, ThePingTaskMovesToNoServerThatDidNotAnswer) {
              });
     EXPECT_EQ(list->updateUrl, "http://b.test:8080/res");
     list->EndBGTask();
+    Ping::Replace(nullptr);
+    Resolver::Replace(nullptr);
+}
+
+// "nan" and "inf" read as numbers, but no watch ends after them: the task went on for the whole run whenever one
+// server never answered, and no later failure could start the pings again.
+TEST(UrlList, SecondsThatAreNoFiniteNumberKeepTheirDefault) {
+    const auto asked = std::make_shared<std::atomic<int>>(0);
+    Resolver::Replace([asked](const std::string& host) {
+        ++*asked;
+        return host == "a.test" ? std::vector<IpAddress>{*IpAddress::Parse("10.0.0.1")} : std::vector<IpAddress>{};
+    });
+    const auto pinged = std::make_shared<std::atomic<int>>(0);
+    Ping::Replace([pinged](const std::string&, std::stop_token) -> std::optional<int> {
+        ++*pinged;
+        return 5;
+    });
+    for (const char* seconds : {"nan", "inf"}) {
+        Testing::LogCapture log;
+        *pinged = 0;
+        *asked = 0;
+        const Ref list = UrlList::FromJson(R"({"baseUrl": "http://a.test", "useBackup": "a.test|b.test",
+            "switchCdnType": 2})");
+        list->LoadConfig(Format("scWaitTime 0.5\nscWatchTime {0}\n", seconds));
+        EXPECT_EQ(log.Count("scWatchTime"), 1) << seconds;
+        list->SwitchCdnState();
+        // Past the default watch of 60 s once the look-ups and the ping have answered.
+        float waited = 0;
+        RunUntil([&] { return waited > 70; },
+                 [&] {
+                     const float step = *asked >= 2 && *pinged >= 1 ? 0.5f : 0.0f;
+                     waited += step;
+                     return step;
+                 });
+        list->SwitchCdnState();
+        // A new ping answers on its own thread; a task still running from before sends none.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        RunUntil([&] { return *pinged >= 2 || std::chrono::steady_clock::now() > until; });
+        EXPECT_EQ(*pinged, 2) << seconds << ": a failure after the watch pings again";
+        list->EndBGTask();
+    }
     Ping::Replace(nullptr);
     Resolver::Replace(nullptr);
 }

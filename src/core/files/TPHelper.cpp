@@ -38,9 +38,16 @@ void TPHelper::ClearI18NContent() {
 
 bool TPHelper::SetI18NContent(std::string_view json) {
     const Json texts = Json::TryParse(WithoutByteOrderMark(json));
-    const auto isText = [](const Json::Member& member) { return member.value.IsString(); };
-    if (!texts.IsObject() || !std::all_of(texts.AsObject().begin(), texts.AsObject().end(), isText))
+    if (!texts.IsObject())
         return false;
+    std::vector<std::string> odd;
+    for (const auto& [key, text] : texts.AsObject())
+        if (!text.IsString())
+            odd.push_back(key);
+    if (!odd.empty()) {
+        ZLogger::Error("[TPHelper] the launcher text table gives no text for {0}", Join(odd, ", "));
+        return false;
+    }
     i18nContent.clear();
     for (const auto& [key, text] : texts.AsObject())
         i18nContent[key] = text.AsString();

@@ -5,6 +5,7 @@
 #include "platform/canvas/Text.h"
 #include "platform/device/Time.h"
 #include "platform/object/TakeFirst.h"
+#include "platform/object/Text.h"
 #include "platform/scene/SceneObject.h"
 #include "resources/simple/GuardedCall.h"
 #include "ui_presentation/loading/UMainConfirmView.h"
@@ -31,6 +32,17 @@ void DriverConfirmView::Awake() {
         if (const Ref button = panel->FindChild("Btns/OkBtn"))
             _confirmBtnOk = button->GetComponent<Button>();
     }
+    // A template without one of these still shows its dialogs, but a dialog without a button and without a countdown
+    // is one that the player cannot leave: say which part the template lacks.
+    std::vector<std::string> missing;
+    for (const auto& [part, found] :
+         {std::pair{"ConfirmPanel/Title", bool(_confirmTitle)}, std::pair{"ConfirmPanel/Msg", bool(_confirmMsg)},
+          std::pair{"ConfirmPanel/Btns/OkBtn", bool(_confirmBtnOk)},
+          std::pair{"ConfirmPanel/Btns/OkBtn/Text", bool(_confirmBtnOkText)}})
+        if (!found)
+            missing.emplace_back(part);
+    if (!missing.empty())
+        ZLogger::Error("[DriverConfirm] the view {0} lacks {1}", sceneObject()->name(), Join(missing, ", "));
     sceneObject()->SetActive(false);
     _isActive = false;
 }

@@ -1,5 +1,6 @@
 #include "launcher/driver/DriverLoadView.h"
 
+#include "core/logging/ZLogger.h"
 #include "platform/canvas/Text.h"
 #include "platform/object/Format.h"
 #include "platform/scene/SceneObject.h"
@@ -17,6 +18,9 @@ void DriverLoadView::Init(const Ref<SceneObject>& view) {
     _viewGO = view;
     if (const Ref info = view->FindChild("ProgInfo"))
         _progInfoText = info->GetComponent<Text>();
+    // Without it the loading view shows no progress at all, which looks to the player like a launcher that hangs.
+    if (!_progInfoText)
+        ZLogger::Error("[DriverLoad] the view {0} has no text at ProgInfo: the progress is not shown", view->name());
     Show();
 }
 

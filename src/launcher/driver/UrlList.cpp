@@ -3,6 +3,7 @@
 #include "core/android/BaseNativeProxy.h"
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
+#include "launcher/driver/DriverCommPaths.h"
 #include "launcher/driver/DriverConfig.h"
 #include "platform/device/Random.h"
 #include "platform/device/Time.h"
@@ -11,12 +12,23 @@
 #include "platform/object/Text.h"
 #include "platform/tasks/Task.h"
 
+#include <cmath>
+
 namespace Vesk {
 namespace {
 
+void LogOddMember(std::string_view name, std::string_view kind) {
+    ZLogger::Error("[UrlList] {0} gives {1} as no {2}; it keeps its default", DriverCommPaths::UrlListFilePath, name,
+                   kind);
+}
+
 std::string TextMember(const Json& json, std::string_view name, std::string fallback) {
     const Json& member = json[name];
-    return member.IsString() ? member.AsString() : fallback;
+    if (member.IsString())
+        return member.AsString();
+    if (!member.IsNull())
+        LogOddMember(name, "text");
+    return fallback;
 }
 
 /// One line of the configuration as a range "#first-last value".
@@ -74,6 +86,8 @@ Ref<UrlList> UrlList::FromJson(std::string_view json) {
     list->useBackup = TextMember(root, "useBackup", list->useBackup);
     if (const Json& type = root["switchCdnType"]; type.IsInteger())
         list->switchCdnType = static_cast<int>(type.AsInteger());
+    else if (!type.IsNull())
+        LogOddMember("switchCdnType", "whole number");
     return list;
 }
 
@@ -110,15 +124,25 @@ void UrlList::LoadConfig(const std::string& configContent) {
         useBackup = *backup;
         ProcUseBackup();
     }
-    if (const std::string* type = FindValue(values, "switchCdnType"))
+    const auto unused = [this](std::string_view name, const std::string& value) {
+        ZLogger::Error(
+            "[UrlList] the configuration {0} gives {1} '{2}', which is no value for it; it is left as it was",
+            configFileUrl, name, value);
+    };
+    if (const std::string* type = FindValue(values, "switchCdnType")) {
         if (const std::optional<int32_t> number = ParseInt(*type))
             switchCdnType = *number;
-    if (const std::string* wait = FindValue(values, "scWaitTime"))
-        if (const std::optional<float> seconds = ParseFloat(*wait))
-            _scWaitTime = *seconds;
-    if (const std::string* watch = FindValue(values, "scWatchTime"))
-        if (const std::optional<float> seconds = ParseFloat(*watch))
-            _scWatchTime = *seconds;
+        else
+            unused("switchCdnType", *type);
+    }
+    // "nan" and "inf" read as numbers, but a wait or a watch of them never ends.
+    for (const auto& [name, field] : {std::pair{"scWaitTime", &_scWaitTime}, std::pair{"scWatchTime", &_scWatchTime}})
+        if (const std::string* text = FindValue(values, name)) {
+            if (const std::optional<float> seconds = ParseFloat(*text); seconds && std::isfinite(*seconds))
+                *field = *seconds;
+            else
+                unused(name, *text);
+        }
 }
 
 void UrlList::ChooseUpdateValue(const OrderedMap<std::string, std::string>& values,

@@ -121,8 +121,10 @@ TEST(FileUtilsTest, AnAbandonedMutexFailsOnce) {
 
 TEST(TPHelperTest, ABadTextFileLeavesTheTable) {
     EXPECT_TRUE(TPHelper::SetI18NContent(R"({"Retry": "Again"})"));
-    for (const char* bad : {"", "[]", R"({"Retry": "x", "n": 1})"})
+    const Testing::LogCapture log;
+    for (const char* bad : {"", "[]", R"({"Retry": "x", "n": 1, "Exit": null})"})
         EXPECT_FALSE(TPHelper::SetI18NContent(bad));
+    EXPECT_EQ(log.Count("the launcher text table gives no text for n, Exit"), 1) << "the keys of no text are named";
     EXPECT_EQ(TPHelper::I18NGetContent("Retry"), "Again");
     EXPECT_EQ(TPHelper::I18NGetContent("Exit"), "Exit");
     EXPECT_EQ(TPHelper::I18NGetContent(std::nullopt), "");
