@@ -137,6 +137,47 @@ TEST(GridFileTest, AHostileEntryChangesNothingButTheVersion) {
     EXPECT_THROW(fresh->EntryBytes(), Error);
 }
 
+TEST(GridFileTest, AJumpTableThatRunsThroughAWallIsRefused) {
+    // A wall across the whole grid, and tables that would lead a search through it or off the grid. One baked for
+    // the wall elsewhere, or with a slot changed to go through this one, found a way from one side to the other.
+    const auto wallAt = [](int column) { return [column](Cell cell) { return cell.x == column; }; };
+    const CellExtent extent{30, 20};
+    const Ref<JPSGrid> walled = BakeGrid(extent, wallAt(15));
+    const Bytes good = walled->EntryBytes();
+    const size_t tableAt = 32 + 17 * extent.count();
+    const auto withTableOf = [&](const Ref<JPSGrid>& other) {
+        Bytes bytes = good;
+        const Bytes table = other->EntryBytes();
+        std::copy(table.begin() + static_cast<ptrdiff_t>(tableAt), table.end(),
+                  bytes.begin() + static_cast<ptrdiff_t>(tableAt));
+        return bytes;
+    };
+    const auto withSlot = [&](Cell cell, int dir, int32_t slot) {
+        Bytes bytes = good;
+        std::memcpy(bytes.data() + tableAt + (extent.IndexOf(cell) * 9 + dir) * 4, &slot, 4);
+        return bytes;
+    };
+    for (const auto& [bytes, why] : std::vector<std::pair<Bytes, std::string>>{
+             {withTableOf(BakeGrid(extent, wallAt(5))), "the table of a wall elsewhere"},
+             {withSlot({5, 10}, Compass::East, -20), "free steps through the wall"},
+             {withSlot({5, 10}, Compass::East, 12), "a jump point beyond the wall"},
+             {withSlot({5, 10}, Compass::West, -6), "free steps off the grid"},
+             {withSlot({5, 10}, Compass::NorthEast, INT32_MIN), "a slot without a size"}}) {
+        const Ref<JPSGrid> grid = New<JPSGrid>();
+        const bool isRead = grid->_ReadFromFile(*LuaFile::ReadFromData(bytes));
+        EXPECT_FALSE(isRead) << why;
+        EXPECT_FALSE(grid->loadOK()) << why;
+        if (!isRead)
+            continue;
+        grid->usePrepare = true;
+        const Ref<JPSFinder> finder = FinderOn(grid);
+        EXPECT_FALSE(finder->Search({5, 10}, {25, 10}, DetNumber(99999))) << why;
+        for (const SearchTree::Node& node : finder->cellPath())
+            EXPECT_FALSE(grid->WallAt(node.cell)) << why << " leads through " << node.cell.x << ", " << node.cell.y;
+    }
+    EXPECT_TRUE(New<JPSGrid>()->_ReadFromFile(*LuaFile::ReadFromData(good)));
+}
+
 struct GridContainerTest : testing::Test {
     /// The container that the baking tools would ship, with the two layers of "town" and of "cave".
     void PackContainer(std::string index) {
