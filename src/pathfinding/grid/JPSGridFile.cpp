@@ -10,6 +10,17 @@ namespace {
 constexpr size_t HeaderBytes = 32;
 constexpr size_t BytesPerCell = 1 + 8 + 8 + 9 * 4;
 
+/// The first wall that the clearances let a walker stand in, as whether a walker fits a cell is told by its clearance
+/// alone. A wall has none.
+std::optional<Cell> WallWithClearance(CellExtent extent, const std::vector<uint8_t>& walls,
+                                      const std::vector<DetNumber>& clearances) {
+    for (int x = 0; x < extent.columns; ++x)
+        for (int y = 0; y < extent.rows; ++y)
+            if (const size_t index = extent.IndexOf({x, y}); walls[index] && clearances[index] > DetNumber())
+                return Cell{x, y};
+    return std::nullopt;
+}
+
 /// Why the jump table cannot belong to these walls, or nothing when it can. A slot never takes a search further than
 /// the cells in its direction that are free one after the other: a jump lands on one of them, and a free run is at
 /// most as long as they are. A table baked for other walls or another extent would lead searches through walls or off
@@ -91,6 +102,10 @@ std::string JPSGrid::ReadEntry(LuaReader& reader) {
         for (int32_t& slot : slots)
             slot = reader.ReadInt();
     reader.ReadDone();
+    if (const std::optional<Cell> wall = WallWithClearance(extent, tables.walls, tables.clearances))
+        return "its wall at cell (" + std::to_string(wall->x) + ", " + std::to_string(wall->y) +
+               ") has a clearance of " + tables.clearances[extent.IndexOf(*wall)].ToString() +
+               ", so walkers would go through it";
     if (std::string fault = JumpTableFault(extent, tables.walls, tables.jumps); !fault.empty())
         return fault;
 

@@ -93,6 +93,8 @@ TEST(GridFileTest, AnEntryReadsBackAsItWasBaked) {
     Bytes single = OpenGrid({1, 1})->EntryBytes();
     ASSERT_EQ(single.size(), 85);
     single[32] = 2;
+    // A wall has no clearance.
+    std::fill_n(single.begin() + 32 + 9, 8, 0);
     single.push_back(9);
     const Ref<JPSGrid> wall = ReadEntry(single);
     EXPECT_TRUE(wall->IsWall(0, 0));
@@ -176,6 +178,30 @@ TEST(GridFileTest, AJumpTableThatRunsThroughAWallIsRefused) {
             EXPECT_FALSE(grid->WallAt(node.cell)) << why << " leads through " << node.cell.x << ", " << node.cell.y;
     }
     EXPECT_TRUE(New<JPSGrid>()->_ReadFromFile(*LuaFile::ReadFromData(good)));
+}
+
+TEST(GridFileTest, ClearancesThatMakeAWallWalkableAreRefused) {
+    // The clearances of a grid without the wall, read with its walls: the searches and the walking tests take the
+    // clearance for whether a walker fits, and one of 0.3 went through the wall.
+    const CellExtent extent{30, 20};
+    const Bytes walled = BakeGrid(extent, [](Cell cell) { return cell.x == 15; })->EntryBytes();
+    const Bytes open = OpenGrid(extent)->EntryBytes();
+    Bytes bytes = walled;
+    const size_t clearancesAt = 32 + 9 * extent.count();
+    std::copy_n(open.begin() + static_cast<ptrdiff_t>(clearancesAt), 8 * extent.count(),
+                bytes.begin() + static_cast<ptrdiff_t>(clearancesAt));
+    const Ref<JPSGrid> grid = New<JPSGrid>();
+    const bool isRead = grid->_ReadFromFile(*LuaFile::ReadFromData(bytes));
+    EXPECT_FALSE(isRead);
+    EXPECT_FALSE(grid->loadOK());
+    if (!isRead)
+        return;
+    EXPECT_FALSE(grid->Walkable(15, 10, DetNumber(3, 10), false));
+    for (const bool byTable : {false, true}) {
+        grid->usePrepare = byTable;
+        const Ref<JPSFinder> finder = FinderOn(grid, DetNumber(3, 10));
+        EXPECT_FALSE(finder->Search({5, 10}, {25, 10}, DetNumber(99999))) << byTable;
+    }
 }
 
 struct GridContainerTest : testing::Test {
