@@ -10,6 +10,49 @@ namespace {
 constexpr size_t HeaderBytes = 32;
 constexpr size_t BytesPerCell = 1 + 8 + 8 + 9 * 4;
 
+/// The first wall that the clearances let a walker stand in, as whether a walker fits a cell is told by its clearance
+/// alone. A wall has none.
+std::optional<Cell> WallWithClearance(CellExtent extent, const std::vector<uint8_t>& walls,
+                                      const std::vector<DetNumber>& clearances) {
+    for (int x = 0; x < extent.columns; ++x)
+        for (int y = 0; y < extent.rows; ++y)
+            if (const size_t index = extent.IndexOf({x, y}); walls[index] && clearances[index] > DetNumber())
+                return Cell{x, y};
+    return std::nullopt;
+}
+
+/// Why the jump table cannot belong to these walls, or nothing when it can. A slot never takes a search further than
+/// the cells in its direction that are free one after the other: a jump lands on one of them, and a free run is at
+/// most as long as they are. A table baked for other walls or another extent would lead searches through walls or off
+/// the grid, which they do not test again. Each direction's free runs are counted back from the far edge, so the test
+/// costs a few passes over the cells.
+std::string JumpTableFault(CellExtent extent, const std::vector<uint8_t>& walls,
+                           const std::vector<JPSGrid::JumpSlots>& jumps) {
+    std::vector<int32_t> freeRun(extent.count());
+    for (int dir = 1; dir < 9; ++dir) {
+        const Cell step = Compass::Steps[dir];
+        const auto along = [](int index, int count, int towards) { return towards > 0 ? count - 1 - index : index; };
+        for (int i = 0; i < extent.columns; ++i)
+            for (int j = 0; j < extent.rows; ++j) {
+                const Cell cell{along(i, extent.columns, step.x), along(j, extent.rows, step.y)};
+                const Cell next = cell + step;
+                const size_t nextIndex = extent.IndexOf(next);
+                freeRun[extent.IndexOf(cell)] = extent.Contains(next) && !walls[nextIndex] ? freeRun[nextIndex] + 1 : 0;
+            }
+        for (int x = 0; x < extent.columns; ++x)
+            for (int y = 0; y < extent.rows; ++y) {
+                const size_t index = extent.IndexOf({x, y});
+                const int32_t slot = jumps[index][dir];
+                if (const int64_t reach = std::abs(int64_t{slot}); reach > freeRun[index])
+                    return "its jump table goes " + std::to_string(reach) + " cells in direction " +
+                           std::to_string(dir) + " from cell (" + std::to_string(x) + ", " + std::to_string(y) +
+                           "), where " + std::to_string(freeRun[index]) +
+                           " are free, so it was made for other walls or another size of grid";
+            }
+    }
+    return {};
+}
+
 } // namespace
 
 void JPSGrid::ReadFromFile(const std::string& name) {
@@ -59,6 +102,12 @@ std::string JPSGrid::ReadEntry(LuaReader& reader) {
         for (int32_t& slot : slots)
             slot = reader.ReadInt();
     reader.ReadDone();
+    if (const std::optional<Cell> wall = WallWithClearance(extent, tables.walls, tables.clearances))
+        return "its wall at cell (" + std::to_string(wall->x) + ", " + std::to_string(wall->y) +
+               ") has a clearance of " + tables.clearances[extent.IndexOf(*wall)].ToString() +
+               ", so walkers would go through it";
+    if (std::string fault = JumpTableFault(extent, tables.walls, tables.jumps); !fault.empty())
+        return fault;
 
     Install(extent, corner, std::move(tables));
     _line = {};

@@ -93,6 +93,8 @@ TEST(GridFileTest, AnEntryReadsBackAsItWasBaked) {
     Bytes single = OpenGrid({1, 1})->EntryBytes();
     ASSERT_EQ(single.size(), 85);
     single[32] = 2;
+    // A wall has no clearance.
+    std::fill_n(single.begin() + 32 + 9, 8, 0);
     single.push_back(9);
     const Ref<JPSGrid> wall = ReadEntry(single);
     EXPECT_TRUE(wall->IsWall(0, 0));
@@ -135,6 +137,71 @@ TEST(GridFileTest, AHostileEntryChangesNothingButTheVersion) {
     EXPECT_FALSE(fresh->_ReadFromFile(*LuaFile::ReadFromData(withExtent(3, 2, 40))));
     EXPECT_FALSE(fresh->loadOK());
     EXPECT_THROW(fresh->EntryBytes(), Error);
+}
+
+TEST(GridFileTest, AJumpTableThatRunsThroughAWallIsRefused) {
+    // A wall across the whole grid, and tables that would lead a search through it or off the grid. One baked for
+    // the wall elsewhere, or with a slot changed to go through this one, found a way from one side to the other.
+    const auto wallAt = [](int column) { return [column](Cell cell) { return cell.x == column; }; };
+    const CellExtent extent{30, 20};
+    const Ref<JPSGrid> walled = BakeGrid(extent, wallAt(15));
+    const Bytes good = walled->EntryBytes();
+    const size_t tableAt = 32 + 17 * extent.count();
+    const auto withTableOf = [&](const Ref<JPSGrid>& other) {
+        Bytes bytes = good;
+        const Bytes table = other->EntryBytes();
+        std::copy(table.begin() + static_cast<ptrdiff_t>(tableAt), table.end(),
+                  bytes.begin() + static_cast<ptrdiff_t>(tableAt));
+        return bytes;
+    };
+    const auto withSlot = [&](Cell cell, int dir, int32_t slot) {
+        Bytes bytes = good;
+        std::memcpy(bytes.data() + tableAt + (extent.IndexOf(cell) * 9 + dir) * 4, &slot, 4);
+        return bytes;
+    };
+    for (const auto& [bytes, why] : std::vector<std::pair<Bytes, std::string>>{
+             {withTableOf(BakeGrid(extent, wallAt(5))), "the table of a wall elsewhere"},
+             {withSlot({5, 10}, Compass::East, -20), "free steps through the wall"},
+             {withSlot({5, 10}, Compass::East, 12), "a jump point beyond the wall"},
+             {withSlot({5, 10}, Compass::West, -6), "free steps off the grid"},
+             {withSlot({5, 10}, Compass::NorthEast, INT32_MIN), "a slot without a size"}}) {
+        const Ref<JPSGrid> grid = New<JPSGrid>();
+        const bool isRead = grid->_ReadFromFile(*LuaFile::ReadFromData(bytes));
+        EXPECT_FALSE(isRead) << why;
+        EXPECT_FALSE(grid->loadOK()) << why;
+        if (!isRead)
+            continue;
+        grid->usePrepare = true;
+        const Ref<JPSFinder> finder = FinderOn(grid);
+        EXPECT_FALSE(finder->Search({5, 10}, {25, 10}, DetNumber(99999))) << why;
+        for (const SearchTree::Node& node : finder->cellPath())
+            EXPECT_FALSE(grid->WallAt(node.cell)) << why << " leads through " << node.cell.x << ", " << node.cell.y;
+    }
+    EXPECT_TRUE(New<JPSGrid>()->_ReadFromFile(*LuaFile::ReadFromData(good)));
+}
+
+TEST(GridFileTest, ClearancesThatMakeAWallWalkableAreRefused) {
+    // The clearances of a grid without the wall, read with its walls: the searches and the walking tests take the
+    // clearance for whether a walker fits, and one of 0.3 went through the wall.
+    const CellExtent extent{30, 20};
+    const Bytes walled = BakeGrid(extent, [](Cell cell) { return cell.x == 15; })->EntryBytes();
+    const Bytes open = OpenGrid(extent)->EntryBytes();
+    Bytes bytes = walled;
+    const size_t clearancesAt = 32 + 9 * extent.count();
+    std::copy_n(open.begin() + static_cast<ptrdiff_t>(clearancesAt), 8 * extent.count(),
+                bytes.begin() + static_cast<ptrdiff_t>(clearancesAt));
+    const Ref<JPSGrid> grid = New<JPSGrid>();
+    const bool isRead = grid->_ReadFromFile(*LuaFile::ReadFromData(bytes));
+    EXPECT_FALSE(isRead);
+    EXPECT_FALSE(grid->loadOK());
+    if (!isRead)
+        return;
+    EXPECT_FALSE(grid->Walkable(15, 10, DetNumber(3, 10), false));
+    for (const bool byTable : {false, true}) {
+        grid->usePrepare = byTable;
+        const Ref<JPSFinder> finder = FinderOn(grid, DetNumber(3, 10));
+        EXPECT_FALSE(finder->Search({5, 10}, {25, 10}, DetNumber(99999))) << byTable;
+    }
 }
 
 struct GridContainerTest : testing::Test {

@@ -213,15 +213,18 @@ void ProbeChangingGrids(uint32_t seed) {
             break;
         case 6:
             if (changed->extent().count() != 0) {
-                // Read back with slots of every size in its jump table, the last part of an entry.
-                Bytes entry = changed->EntryBytes();
+                // Read back with slots of every size in its jump table, the last part of an entry. A slot that goes
+                // further than the cells free in its direction has the entry refused, and the grid stays as it was.
+                const Bytes before = changed->EntryBytes();
+                Bytes entry = before;
                 const int side = std::max(changed->extent().columns, changed->extent().rows);
                 const int32_t slots[] = {INT32_MIN, -200, -129, -128, -127, -3,       0,    1,
                                          2,         5,    127,  128,  129,  side - 1, side, INT32_MAX};
                 for (size_t at = entry.size() - changed->extent().count() * 9 * 4; at < entry.size(); at += 4)
                     if (dice.Below(3) == 0)
                         std::memcpy(&entry[at], &slots[dice.Below(std::ssize(slots))], 4);
-                ASSERT_TRUE(changed->_ReadFromFile(*LuaFile::ReadFromData(std::move(entry))));
+                if (!changed->_ReadFromFile(*LuaFile::ReadFromData(std::move(entry))))
+                    ASSERT_EQ(changed->EntryBytes(), before);
             }
             break;
         default:
