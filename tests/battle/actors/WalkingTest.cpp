@@ -317,6 +317,17 @@ TEST_F(JumpTest, DegenerateJumpsLandWithoutNaN) {
     lynx->Update();
     EXPECT_EQ(landed, 3);
     EXPECT_FALSE(std::isnan(lynx->pos().y));
+
+    // A jump without a rise toward a target, stepped by nothing: 0 of 0 ticks left once poisoned the arc for good.
+    const Ref<Transform> goal = SceneObject::Create("goal")->transform();
+    goal->setPosition({4, 0, 0});
+    const Ref<JumpLeg> leg = factory->GenJumpLeg(lynx);
+    leg->StartToJump(0, 0, 0, 1, goal, [&] { ++landed; });
+    EXPECT_NO_THROW(leg->Update(0));
+    EXPECT_NO_THROW(leg->Update(1));
+    EXPECT_EQ(landed, 4);
+    EXPECT_AT(lynx->pos(), 4, 0, 0);
+    leg->Del();
 }
 
 TEST_F(JumpTest, AJumpThatCouldNotLandIsRefusedBeforeItReplacesTheRunningOne) {
