@@ -247,28 +247,31 @@ TEST_F(AnimLegTest, AStateTheControllerOrTheTableLacksIsNamedOnceAndChangesNothi
         const char* what;
         std::function<void()> ask;
         std::string logged;
+        bool early = false;
     };
     const Case cases[] = {
         {"asked for, in the table only", [&] { lion->SetAnim(cast, -1); }, "Brain has no state 4"},
         {"played, in the table only", [&] { leg->PlayAnim(cast, 0, 1); }, "Brain has no state 4"},
         {"asked for, in neither", [&] { lion->SetAnim(dance, -1); },
          Format("names the state of hash {0}; the controller Brain", dance)},
-        {"asked for before the controller came",
-         [&] {
-             leg->Dispose();
-             lion->SetAnim(cast, -1);
-             leg->Bind(animator, controller);
-         },
-         "Brain has no state 4"},
+        {"asked for before the controller came", [&] { lion->SetAnim(cast, -1); }, "Brain has no state 4", true},
     };
     for (const Case& test : cases) {
         Testing::LogCapture log;
-        leg->Bind(animator, controller);
-        leg->PlayAnim(StateLegUtil::StandID, 0, 1);
-        Tick();
-        test.ask();
-        Tick();
-        test.ask();
+        if (test.early) {
+            leg->Dispose();
+            test.ask();
+            test.ask();
+            leg->Bind(animator, controller);
+            Tick();
+        } else {
+            leg->Bind(animator, controller);
+            leg->PlayAnim(StateLegUtil::StandID, 0, 1);
+            Tick();
+            test.ask();
+            Tick();
+            test.ask();
+        }
         Tick();
         EXPECT_EQ(log.Count(test.logged), 1) << test.what;
         EXPECT_EQ(Current(), StateLegUtil::StandID) << test.what;
