@@ -144,6 +144,7 @@ void AnimLeg::Bind(const Ref<Animator>& animator, const Ref<AnimatorController>&
     animator->applyRootMotion = false;
     animator->cullingMode = AnimatorCullingMode::AlwaysAnimate;
     animator->setController(controller);
+    _namedMissing.clear();
     _animReady = true;
     SetTrigger(-1);
     SendMix();
@@ -220,6 +221,7 @@ void AnimLeg::SetAnim(int newHash, float speed, bool record) {
         _nexthash = 0;
         _playHash = target;
         _speed = SpeedOf(speed);
+        NameMissingState(*_animator, target, true);
         SetTrigger(StateLegUtil::Hash2ID(target));
     } else {
         _hash = target;
@@ -239,6 +241,7 @@ void AnimLeg::PlayAnim(int newHash, float rate, float speed) {
     if (Animator* animator = Live()) {
         _speed = SpeedOf(speed);
         _speedHash = target;
+        NameMissingState(*animator, target, false);
         animator->Play(target, 0, rate);
         SetTrigger(-1);
         _nexthash = 0;
@@ -421,6 +424,25 @@ void AnimLeg::SettleRequest(Animator& animator) {
         _speedSet = false;
         animator.speed = 1;
     }
+}
+
+void AnimLeg::NameMissingState(Animator& animator, int target, bool asked) {
+    // 0 asks the animator to keep its state.
+    if (target == 0 || _namedMissing.contains(target))
+        return;
+    const int id = StateLegUtil::Hash2ID(target);
+    const Ref<AnimatorController> controller = animator.controller();
+    const std::string owner = controller ? controller->name() : std::string();
+    if (asked && id == -1) {
+        ZLogger::Error("[AnimLeg] No state table names the state of hash {0}; the controller {1} is not sent to it",
+                       target, owner);
+    } else if (!animator.HasState(0, target)) {
+        ZLogger::Error("[AnimLeg] The controller {0} has no state {1} (hash {2}); the actor keeps its state", owner, id,
+                       target);
+    } else {
+        return;
+    }
+    _namedMissing.insert(target);
 }
 
 void AnimLeg::UpdateShow(float deltaTime) {

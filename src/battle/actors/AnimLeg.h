@@ -4,6 +4,7 @@
 #include "world/pool/DuckResult.h"
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Vesk {
@@ -116,6 +117,9 @@ private:
     void FollowTransition(Animator& animator);
     /// A requested state that has been reached takes its playback speed, and any other state plays at 1.
     void SettleRequest(Animator& animator);
+    /// Logs, once per controller, a state that it lacks or that no state table names: the animator ignores such a
+    /// request without a word.
+    void NameMissingState(Animator& animator, int target, bool asked);
 
     // The tick and the frame step look at these first, so they share the object's first cache line.
     bool _animReady = false;
@@ -151,6 +155,7 @@ private:
     Objects _standObjects;
     Objects _moveObjects;
     std::unordered_map<int, int> _replacements;
+    std::unordered_set<int> _namedMissing;
 };
 
 } // namespace Vesk

@@ -11,6 +11,16 @@
 
 namespace Vesk {
 
+namespace {
+
+/// The share of the way to the target that a step covers. With no time left the target is reached: 0 of 0 ticks was
+/// no number, which stuck to the arc and refused every later step, so the jump never landed.
+float ShareOf(float step, float left) {
+    return step < left ? step / left : 1;
+}
+
+} // namespace
+
 Ref<JumpLeg> JumpLeg::SetInfo(const Ref<Cat>& cat) {
     _owner = cat;
     return Ref(this);
@@ -60,7 +70,7 @@ void JumpLeg::Update(float frame) {
         const Ref<Transform> target = _tr;
         if (_timer < _t1) {
             if (target) {
-                _pos = Vector3::Lerp(_pos, target->position(), step / _t);
+                _pos = Vector3::Lerp(_pos, target->position(), ShareOf(step, _t));
                 _t -= step;
             }
             _owner->setPos(_pos + Vector3::up() * (_height + _v1 * _timer + _a1 * _timer * _timer / 2));
@@ -71,7 +81,7 @@ void JumpLeg::Update(float frame) {
         if (target && _height != 0) {
             ground = _pos = target->position();
         } else if (target) {
-            ground = _pos = Vector3::Lerp(_pos, target->position(), step / _t);
+            ground = _pos = Vector3::Lerp(_pos, target->position(), ShareOf(step, _t));
             _t -= step;
         }
         const float top = _v1 * _t1 + _a1 * _t1 * _t1 / 2;

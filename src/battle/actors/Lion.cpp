@@ -6,6 +6,7 @@
 #include "battle/actors/Fish.h"
 #include "battle/actors/MoveLeg.h"
 #include "battle/appearance/AvatarLeg.h"
+#include "core/logging/ZLogger.h"
 #include "pathfinding/crowd/JPSAgent.h"
 #include "pathfinding/grid/JPSDefine.h"
 #include "pathfinding/navmesh/PathFinder.h"
@@ -336,6 +337,9 @@ void Lion::AttachWeapon(const Ref<SceneObject>& weapon, const std::string& bone)
         return;
     const Ref<Transform> mount = DuckUtils::FindTr(_model->transform(), bone);
     if (!mount) {
+        // The actor is taken apart after its callback; without a word the author would only see it vanish.
+        ZLogger::Error("[Lion] The body {0} has no bone {1} for the weapon {2}; the actor's parts are dropped",
+                       _model->name(), bone, weapon->name());
         _crash = true;
         return;
     }

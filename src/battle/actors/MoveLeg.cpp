@@ -310,6 +310,12 @@ void MoveLeg::UpdateShow(float deltaTime) {
     }
     if (!_move)
         return;
+    // Straight and waypoint walks at a speed of 0 or below stand still, and no tick brings the view back: it would
+    // glide on to the end while the actor stays.
+    if ((_moveState == MoveState_Move || _moveState == MoveState_MoveList) && _speed <= DetNumber::zero()) {
+        owner.setPos(owner.lpos().value());
+        return;
+    }
     _delta += step;
     owner.setPos(_delta >= _nowNeedFrame ? _targetPos.value()
                                          : DetVector3::Lerp(_nowPos, _targetPos, _delta / _nowNeedFrame).value());

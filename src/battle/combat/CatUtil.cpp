@@ -99,7 +99,8 @@ bool CatUtil::TranslatePos(const Ref<Cat>& self, Vector3 pos1, DetVector3 pos2, 
     }
     const DetNumber t = delta / distance;
     self->setLpos(DetVector3::Lerp(self->lpos(), pos2, t));
-    self->setPos(Vector3::Lerp(self->pos(), pos1, t.value()));
+    // Unclamped as the logic's is: a step below 0 backs away, and the view must not stay behind while it does.
+    self->setPos(Vector3::LerpUnclamped(self->pos(), pos1, t.value()));
     return false;
 }
 

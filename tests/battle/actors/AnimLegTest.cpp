@@ -4,12 +4,14 @@
 #include "battle/actors/Lion.h"
 #include "battle/actors/StateLegUtil.h"
 #include "platform/animation/Animator.h"
+#include "platform/object/Format.h"
 #include "platform/scene/SceneObject.h"
 #include "support/LogCapture.h"
 #include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace Vesk {
@@ -234,6 +236,48 @@ TEST_F(AnimLegTest, AnIdThePoolRefusesLeavesTheLastLoadDone) {
     for (const int id : {9999, -1}) {
         EXPECT_THROW(leg->ReadyToWork(id), ArgumentError) << id;
         EXPECT_TRUE(leg->done()) << id;
+    }
+}
+
+TEST_F(AnimLegTest, AStateTheControllerOrTheTableLacksIsNamedOnceAndChangesNothing) {
+    const int cast = StateLegUtil::Add("cast", 4);
+    const int dance = Animator::StringToHash("Base Layer.dance");
+    controller->setName("Brain");
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        std::string logged;
+        bool early = false;
+    };
+    const Case cases[] = {
+        {"asked for, in the table only", [&] { lion->SetAnim(cast, -1); }, "Brain has no state 4"},
+        {"played, in the table only", [&] { leg->PlayAnim(cast, 0, 1); }, "Brain has no state 4"},
+        {"asked for, in neither", [&] { lion->SetAnim(dance, -1); },
+         Format("names the state of hash {0}; the controller Brain", dance)},
+        {"asked for before the controller came", [&] { lion->SetAnim(cast, -1); }, "Brain has no state 4", true},
+    };
+    for (const Case& test : cases) {
+        Testing::LogCapture log;
+        if (test.early) {
+            leg->Dispose();
+            test.ask();
+            test.ask();
+            leg->Bind(animator, controller);
+            Tick();
+        } else {
+            leg->Bind(animator, controller);
+            leg->PlayAnim(StateLegUtil::StandID, 0, 1);
+            Tick();
+            test.ask();
+            Tick();
+            test.ask();
+        }
+        Tick();
+        EXPECT_EQ(log.Count(test.logged), 1) << test.what;
+        EXPECT_EQ(Current(), StateLegUtil::StandID) << test.what;
+        lion->SetAnim(attack, -1);
+        Tick();
+        EXPECT_EQ(Current(), attack) << test.what << ": a known state still plays after it";
     }
 }
 

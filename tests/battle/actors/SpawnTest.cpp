@@ -183,7 +183,7 @@ TEST_F(SpawnTest, FailedPartsStillCallBackOnceAndLeaveAnAnchor) {
     };
     const Case cases[] = {
         {"missing model", missing, 0, 0, "load Missing crash"},
-        {"missing bone", imp, sword, 0, ""},
+        {"missing bone", imp, sword, 0, "has no bone Bip001 Prop2 for the weapon"},
         {"missing animator", statue, 0, brain, "no animator controller, or the body has no animator"},
     };
     for (const Case& test : cases) {
@@ -203,8 +203,7 @@ TEST_F(SpawnTest, FailedPartsStillCallBackOnceAndLeaveAnAnchor) {
         EXPECT_EQ(lion->height(), DetNumber(6)) << test.what;
         EXPECT_EQ(lion->radius(), DetNumber(3)) << test.what;
         EXPECT_EQ(lion->sceneObject()->children().size(), 0u) << test.what;
-        if (*test.logged)
-            EXPECT_GE(log.Count(test.logged), 1) << test.what;
+        EXPECT_GE(log.Count(test.logged), 1) << test.what;
         lion->Del();
     }
 

@@ -117,6 +117,36 @@ TEST_F(WalkingTest, TheOldPathingRunsTheViewAheadOfTheLogic) {
     JPSDefine::newPathing = true;
 }
 
+TEST_F(WalkingTest, AMoveFrozenBySpeedKeepsItsViewWithTheLogic) {
+    JPSDefine::newPathing = false;
+    const ScopeExit restore([] { JPSDefine::newPathing = true; });
+    const std::vector<DetVector3> waypoints = {{6, 0, 0}};
+    for (const bool list : {false, true}) {
+        lion->PosTo({0, 0, 0});
+        lion->SetMoveSpeed(DetNumber(6, 5));
+        if (list)
+            lion->MoveList(waypoints, {});
+        else
+            lion->MoveTo({6, 0, 0}, {});
+        lion->Update();
+        // Stunned on the way, and from the start.
+        for (const DetNumber speed : {DetNumber::zero(), DetNumber(-1)}) {
+            lion->SetMoveSpeed(speed);
+            for (int frame = 0; frame < 20; ++frame) {
+                lion->UpdateShow(0.5f);
+                if (frame % 2 == 1)
+                    lion->Update();
+            }
+            EXPECT_EQ(lion->lpos(), DetVector3(DetNumber(6, 5), DetNumber(), DetNumber())) << list;
+            EXPECT_AT(lion->pos(), 1.2f, 0, 0) << list << " at speed " << speed.value();
+        }
+    }
+    lion->PosTo({0, 0, 0});
+    lion->MoveTo({6, 0, 0}, {});
+    lion->UpdateShow(0.5f);
+    EXPECT_AT(lion->pos(), 0, 0, 0) << "a move begun at speed -1 shows no destination";
+}
+
 TEST_F(WalkingTest, AFrameStepOfAnyLengthKeepsTheViewOnTheSegment) {
     JPSDefine::newPathing = false;
     struct Case {
@@ -317,6 +347,17 @@ TEST_F(JumpTest, DegenerateJumpsLandWithoutNaN) {
     lynx->Update();
     EXPECT_EQ(landed, 3);
     EXPECT_FALSE(std::isnan(lynx->pos().y));
+
+    // A jump without a rise toward a target, stepped by nothing: 0 of 0 ticks left once poisoned the arc for good.
+    const Ref<Transform> goal = SceneObject::Create("goal")->transform();
+    goal->setPosition({4, 0, 0});
+    const Ref<JumpLeg> leg = factory->GenJumpLeg(lynx);
+    leg->StartToJump(0, 0, 0, 1, goal, [&] { ++landed; });
+    EXPECT_NO_THROW(leg->Update(0));
+    EXPECT_NO_THROW(leg->Update(1));
+    EXPECT_EQ(landed, 4);
+    EXPECT_AT(lynx->pos(), 4, 0, 0);
+    leg->Del();
 }
 
 TEST_F(JumpTest, AJumpThatCouldNotLandIsRefusedBeforeItReplacesTheRunningOne) {

@@ -144,6 +144,12 @@ TEST_F(CatUtilTest, MoversStepTurnAndArrive) {
     EXPECT_TRUE(CatUtil::TranslatePos(cat, {0, 0, 4}, {0, 0, 4}, DetNumber(0)));
     EXPECT_EQ(cat->ldir(), DetVector3(0, 0, 1));
 
+    // A step below 0 backs away in both spaces alike: the view once stayed where the logic had left.
+    const Ref<Cat> backing = ActorAt({0, 0, 0});
+    EXPECT_FALSE(CatUtil::TranslatePos(backing, {0, 0, 4}, {0, 0, 4}, DetNumber(-1)));
+    EXPECT_EQ(backing->lpos(), DetVector3(0, 0, -1));
+    EXPECT_AT(backing->pos(), 0, 0, -1);
+
     // The view half turns from the reference, the logic half from the actor itself.
     const Ref<Cat> reference = ActorAt({0, 0, 0});
     reference->DirTo({1, 0, 0});
