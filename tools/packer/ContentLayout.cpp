@@ -333,9 +333,13 @@ void ContentLayout::WriteServerTree(const PackedContent& content, const std::str
     // that clients follow as they were.
     const std::string root = folder + "/" + updateValue;
     fs::create_directories(root);
+    // Under the one temporary name that the check of name lengths allows for: the packer is the tree's only writer, and
+    // a process's own name would make the longest names pack or fail with the number of the process.
     for (const auto& [path, bytes] : content.files)
-        if (IsGameFile(path) || IsLauncherFile(path))
-            WriteFileAtomically(root + "/res/" + Versioned(path, revision), bytes);
+        if (IsGameFile(path) || IsLauncherFile(path)) {
+            const std::string stored = root + "/res/" + Versioned(path, revision);
+            WriteFileAtomicallyThrough(stored + std::string(ServerSuffix), stored, bytes);
+        }
 
     std::vector<std::string> packageLines;
     for (const Package& package : packages) {
