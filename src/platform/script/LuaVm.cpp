@@ -57,13 +57,18 @@ int LoadAsText(lua_State* state) {
     return lua_gettop(state);
 }
 
+int DoFileResults(lua_State* state, int, lua_KContext) {
+    return lua_gettop(state) - 1;
+}
+
+/// The base library's `dofile` on the same terms, which lets the file's code yield as that one does.
 int DoFileAsText(lua_State* state) {
     const char* path = luaL_optstring(state, 1, nullptr);
     lua_settop(state, 1);
     if (luaL_loadfilex(state, path, "t") != LUA_OK)
         return lua_error(state);
-    lua_call(state, 0, LUA_MULTRET);
-    return lua_gettop(state) - 1;
+    lua_callk(state, 0, LUA_MULTRET, 0, DoFileResults);
+    return DoFileResults(state, 0, 0);
 }
 
 void Wrap(lua_State* state, const char* name, lua_CFunction wrapper) {

@@ -235,6 +235,11 @@ TEST(Binding, ScriptsLoadOnlyText) {
         text:write("return ...")
         text:close()
         assert(loadfile(file)(5) == 5 and dofile(file) == nil)
+        text = assert(io.open(file, "w"))
+        text:write("coroutine.yield(1) return 2")
+        text:close()
+        local reading = coroutine.wrap(function() return dofile(file) end)
+        assert(reading() == 1 and reading() == 2)
     )lua");
 }
 
