@@ -2,6 +2,7 @@
 
 #include "core/files/FileUtils.h"
 #include "platform/device/Application.h"
+#include "platform/object/Text.h"
 
 namespace Vesk {
 
@@ -11,6 +12,10 @@ std::string PathUtils::root() {
 
 std::string PathUtils::SABasePath() {
     return Application::packagePath() + '/';
+}
+
+std::string PathUtils::GetResURIAtPD(std::string_view realPath) {
+    return URIPDPrefix() + Replace(realPath, "%", "%25");
 }
 
 std::string PathUtils::GetAutoResRealFilePath(std::string_view path) {

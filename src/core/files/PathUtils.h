@@ -21,7 +21,7 @@ public:
     /// These end with a slash.
     PROPERTY static std::string PDBasePath() { return resRoot() + '/'; }
     PROPERTY static std::string SABasePath();
-    PROPERTY static std::string URIPDBasePath() { return URIPDPrefix() + PDBasePath(); }
+    PROPERTY static std::string URIPDBasePath() { return GetResURIAtPD(PDBasePath()); }
     PROPERTY static std::string URISABasePath() { return URISAPrefix() + SABasePath(); }
 
     /// A web request takes a path in the package as it is.
@@ -33,9 +33,10 @@ public:
     static std::string GetAutoResRealFilePath(std::string_view path);
 
     static std::string GetResURIAtSA(std::string_view realPath) { return URISAPrefix().append(realPath); }
-    static std::string GetResURIAtPD(std::string_view realPath) { return URIPDPrefix().append(realPath); }
+    /// A web request decodes the escapes of a file address, so a '%' of the path is escaped itself.
+    static std::string GetResURIAtPD(std::string_view realPath);
     static std::string GetSAResURI(std::string_view path) { return URISABasePath().append(path); }
-    static std::string GetPDResURI(std::string_view path) { return URIPDBasePath().append(path); }
+    static std::string GetPDResURI(std::string_view path) { return GetResURIAtPD(GetPDResRealFilePath(path)); }
     static std::string GetAutoResURI(std::string_view path);
 };
 

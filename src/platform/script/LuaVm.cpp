@@ -43,6 +43,40 @@ void LoadChunk(lua_State* state, std::string_view code, const std::string& name)
         lua_error(state);
 }
 
+/// The base library's `load` (mode third) or `loadfile` (mode second), called with the mode a script asked for
+/// replaced by text: scripts load data they were sent, and a damaged chunk among it would crash the VM.
+template <int ModeIndex>
+int LoadAsText(lua_State* state) {
+    const int given = std::max(lua_gettop(state), ModeIndex);
+    lua_settop(state, given);
+    lua_pushliteral(state, "t");
+    lua_replace(state, ModeIndex);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, given, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+int DoFileResults(lua_State* state, int, lua_KContext) {
+    return lua_gettop(state) - 1;
+}
+
+/// The base library's `dofile` on the same terms, which lets the file's code yield as that one does.
+int DoFileAsText(lua_State* state) {
+    const char* path = luaL_optstring(state, 1, nullptr);
+    lua_settop(state, 1);
+    if (luaL_loadfilex(state, path, "t") != LUA_OK)
+        return lua_error(state);
+    lua_callk(state, 0, LUA_MULTRET, 0, DoFileResults);
+    return DoFileResults(state, 0, 0);
+}
+
+void Wrap(lua_State* state, const char* name, lua_CFunction wrapper) {
+    lua_getglobal(state, name);
+    lua_pushcclosure(state, wrapper, 1);
+    lua_setglobal(state, name);
+}
+
 /// The states that are open, for the memory figures.
 std::vector<const LuaVm*> openVms;
 
@@ -54,6 +88,10 @@ LuaVm::LuaVm() : _state(luaL_newstate()) {
     Protected([](lua_State* state) {
         luaL_openlibs(state);
         Lua::PrepareState(state);
+        Wrap(state, "load", LoadAsText<3>);
+        Wrap(state, "loadfile", LoadAsText<2>);
+        lua_pushcfunction(state, DoFileAsText);
+        lua_setglobal(state, "dofile");
 
         lua_getglobal(state, "table");
         lua_getfield(state, -1, "insert");

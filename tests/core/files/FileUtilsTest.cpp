@@ -5,7 +5,10 @@
 #include "core/files/PathUtils.h"
 #include "core/files/TPHelper.h"
 #include "platform/io/Binary.h"
+#include "platform/io/File.h"
+#include "platform/scene/ManualFrames.h"
 #include "platform/text/Base64.h"
+#include "platform/web/WebRequest.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -29,6 +32,22 @@ TEST(FileUtilsTest, APersistentFileHidesThePackagesWhileItExists) {
     ASSERT_TRUE(FileUtils::ClearDir(PathUtils::resRoot()));
     EXPECT_TRUE(FileUtils::IsDirExists(PathUtils::resRoot()));
     EXPECT_EQ(PathUtils::GetAutoResRealFilePath("a/b.txt"), PathUtils::SABasePath() + "a/b.txt");
+}
+
+// A web request decodes the escapes of a file address, so the address of a persistent resource must keep a '%' of
+// its path as it is: else the load read another file than the one that was checked and stored, even one outside the
+// folder, by a name that passes the check of outside paths.
+TEST(FileUtilsTest, APersistentResourceIsReadUnderItsOwnName) {
+    WriteFileAtomically(PathUtils::root() + "/outside.txt", AsBytes("outside"));
+    WriteFileAtomically(PathUtils::GetPDResRealFilePath("A.txt"), AsBytes("another"));
+    for (const std::string name : {"%41.txt", "%2e%2e/outside.txt", "100%.txt", "a%25b.txt"}) {
+        ASSERT_TRUE(IsSafeRelativeFilePath(name));
+        ASSERT_TRUE(FileUtils::CreateTxtFile(PathUtils::GetPDResRealFilePath(name), name));
+        const Ref<WebRequest> request = WebRequest::Get(PathUtils::GetAutoResURI(name))->Send();
+        RunUntil([&] { return request->isDone(); });
+        EXPECT_EQ(request->text(), name) << PathUtils::GetAutoResURI(name);
+    }
+    ASSERT_TRUE(FileUtils::ClearDir(PathUtils::resRoot()));
 }
 
 TEST(FileUtilsTest, FailuresAreLoggedAndLoseNothing) {

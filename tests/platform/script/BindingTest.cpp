@@ -209,5 +209,39 @@ TEST(Binding, PrecompiledChunksAreRefused) {
     vm->Dispose();
 }
 
+// Scripts load what they were sent or stored with the base library too, whatever mode they ask for; text loads as
+// before, its environment included.
+TEST(Binding, ScriptsLoadOnlyText) {
+    const std::string file = testing::TempDir() + "chunk.luac";
+    Script script;
+    script.Set("file", file);
+    script.Run(R"lua(
+        local chunk = string.dump(function() return 1 end)
+        local out = assert(io.open(file, "wb"))
+        out:write(chunk)
+        out:close()
+        local refusals = {
+            {load(chunk)}, {load(chunk, "c", "b")}, {load(chunk, "c", "bt", {})},
+            {load(function() local part = chunk; chunk = nil; return part end)},
+            {loadfile(file)}, {loadfile(file, "b")}, {pcall(dofile, file)},
+        }
+        for index, refused in ipairs(refusals) do
+            assert(not refused[1] and tostring(refused[2]):find("binary chunk"), index)
+        end
+        seen = 7
+        assert(load("return seen")() == 7 and load("return seen", "c", "t", {seen = 8})() == 8)
+        assert(select("#", load("return 1", "c", "t", nil)) == 1 and not pcall(load("return seen", "c", "t", nil)))
+        local text = assert(io.open(file, "w"))
+        text:write("return ...")
+        text:close()
+        assert(loadfile(file)(5) == 5 and dofile(file) == nil)
+        text = assert(io.open(file, "w"))
+        text:write("coroutine.yield(1) return 2")
+        text:close()
+        local reading = coroutine.wrap(function() return dofile(file) end)
+        assert(reading() == 1 and reading() == 2)
+    )lua");
+}
+
 } // namespace
 } // namespace Vesk
