@@ -73,8 +73,12 @@ TEST_F(UIResLoadMgrTest, AScriptLoadsAndDisposesOfATemplateAndNothingIsLeft) {
 }
 
 TEST_F(UIResLoadMgrTest, AnAtlasStaysWhileAnyTemplateCountsForIt) {
+    const LogCapture log;
     const Ref<LoadUIItem> bag = Load("Bag");
     WaitFor(1);
+    // The atlas that failed says so once, and no assertion takes its failure for a fault of the code.
+    EXPECT_EQ(log.Count("LoadAtlas Lost failed"), 1);
+    EXPECT_EQ(log.Count("should not be null"), 0);
     const Ref<LoadUIItem> missing = Load("Missing");
     WaitFor(2);
     missing->Dispose();
