@@ -230,6 +230,14 @@ TEST_F(UIResLoadMgrTest, TheFontAndTheLoadingViewLoadAndGoAtShutdown) {
     run(ui->IEPrepareFont("UFont.ab"));
     EXPECT_TRUE(first);
     EXPECT_EQ(Bundle::GetAllLoadedBundles().size(), 1u);
+    {
+        // A bundle that holds no font once took the place of the one in use, without a word, and new texts showed none.
+        const LogCapture log;
+        run(ui->IEPrepareFont("Bare.ab"));
+        EXPECT_EQ(log.Count("Font load error"), 1);
+        EXPECT_TRUE(ui->font());
+        EXPECT_EQ(Bundle::GetAllLoadedBundles().size(), 1u);
+    }
     for (const char* path : {"Bag.ab", "Bare.ab", "Missing.ab"})
         run(ui->IEPrepareLoadView(path));
     EXPECT_THAT(events,
