@@ -260,6 +260,16 @@ ThreadResData SWDownloadFile::Job::Save(std::stop_token stop, HttpStream& conten
         return {SWDF_ABORT};
     }
     file.reset();
+    // The body's own length may agree with a part that stops short of the last byte its range names.
+    if (const std::optional<ContentRange> range = RangeOf(content);
+        range && range->last && written - 1 != *range->last) {
+        DeleteTemporary();
+        startPos = 0;
+        downloadSize = 0;
+        return {SWDF_ERROR_DOWNLOADFAILED,
+                Format("[SWDownloadFile] tmpFile({0}) answer that was to end at byte {1} ended at byte {2}", tmpPath,
+                       *range->last, written - 1)};
+    }
     return Finish(written);
 }
 
