@@ -41,8 +41,16 @@ struct ThreadResData {
 /// Thrown on the worker once its download has let it go, or when it is told to stop while it checks a file.
 struct Abandoned {};
 
-/// Where a part's Content-Range ("bytes 1000-1999/5000") says it starts; none when it does not say.
-std::optional<int64_t> RangeStart(const HttpStream& content) {
+/// What a part's Content-Range ("bytes 1000-1999/5000") says: its first and last byte, and the length of the whole
+/// file when it is told ("/*" tells none).
+struct ContentRange {
+    int64_t first = 0;
+    std::optional<int64_t> last;
+    std::optional<int64_t> length;
+};
+
+/// None when the answer has no Content-Range that names its first byte.
+std::optional<ContentRange> RangeOf(const HttpStream& content) {
     for (const auto& [name, value] : content.responseHeaders()) {
         if (!EqualsIgnoringCase(name, "Content-Range"))
             continue;
@@ -51,7 +59,13 @@ std::optional<int64_t> RangeStart(const HttpStream& content) {
         const size_t dash = text.find('-', digits);
         if (digits == text.npos || dash == text.npos)
             return std::nullopt;
-        return ParseInt64(text.substr(digits, dash - digits));
+        const std::optional<int64_t> first = ParseInt64(text.substr(digits, dash - digits));
+        if (!first)
+            return std::nullopt;
+        const size_t slash = text.find('/', dash);
+        const std::string_view last = text.substr(dash + 1, slash == text.npos ? text.npos : slash - dash - 1);
+        return ContentRange{*first, ParseInt64(Trim(last)),
+                            slash == text.npos ? std::nullopt : ParseInt64(Trim(text.substr(slash + 1)))};
     }
     return std::nullopt;
 }
@@ -246,6 +260,16 @@ ThreadResData SWDownloadFile::Job::Save(std::stop_token stop, HttpStream& conten
         return {SWDF_ABORT};
     }
     file.reset();
+    // The body's own length may agree with a part that stops short of the last byte its range names.
+    if (const std::optional<ContentRange> range = RangeOf(content);
+        range && range->last && written - 1 != *range->last) {
+        DeleteTemporary();
+        startPos = 0;
+        downloadSize = 0;
+        return {SWDF_ERROR_DOWNLOADFAILED,
+                Format("[SWDownloadFile] tmpFile({0}) answer that was to end at byte {1} ended at byte {2}", tmpPath,
+                       *range->last, written - 1)};
+    }
     return Finish(written);
 }
 
@@ -261,15 +285,26 @@ std::optional<ThreadResData> SWDownloadFile::Job::PrepareTemporary(const HttpStr
         startPos = 0;
         downloadSize = 0;
     }
-    if (const std::optional<int64_t> from = RangeStart(content); from && *from != startPos) {
+    const std::optional<ContentRange> range = RangeOf(content);
+    if (range && range->first != startPos) {
         // A part from elsewhere in the file, written here, would make a file that no length check can tell apart:
         // also a part that a server sends for no range at all.
         DeleteTemporary();
         const int64_t expected = std::exchange(startPos, 0);
         downloadSize = 0;
-        return ThreadResData{
-            SWDF_ERROR_DOWNLOADFAILED,
-            Format("[SWDownloadFile] tmpFile({0}) answer starts at {1}, not at starPos {2}", tmpPath, *from, expected)};
+        return ThreadResData{SWDF_ERROR_DOWNLOADFAILED,
+                             Format("[SWDownloadFile] tmpFile({0}) answer starts at {1}, not at starPos {2}", tmpPath,
+                                    range->first, expected)};
+    }
+    if (range && range->last && range->length && (*range->length <= 0 || *range->last != *range->length - 1)) {
+        // A part that ends before the file does, saved as the rest of it, would be moved over the target as the whole
+        // file whenever no digest or length is known to find it out.
+        DeleteTemporary();
+        startPos = 0;
+        downloadSize = 0;
+        return ThreadResData{SWDF_ERROR_DOWNLOADFAILED,
+                             Format("[SWDownloadFile] tmpFile({0}) answer ends at byte {1} of {2}, not at the end",
+                                    tmpPath, *range->last, *range->length)};
     }
     if (isFromStart)
         return std::nullopt;

@@ -110,7 +110,7 @@ void HttpTransfer::Receive(ByteView bytes) {
     try {
         if (bodyLimit >= 0 && receivedSize + std::ssize(bytes) > bodyLimit)
             throw Error(Format("The answer's body is longer than {0} bytes", bodyLimit));
-        if (!_file && !_filePath.empty() && status() < 400)
+        if (!_file && !_filePath.empty() && status() >= 200 && status() < 300)
             _file.emplace(_filePath, File::Mode::Overwrite);
         if (_file) {
             _file->Write(bytes);

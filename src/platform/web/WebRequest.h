@@ -61,8 +61,8 @@ public:
 
     /// No whole answer came, or a local file is missing.
     PROPERTY bool isNetworkError() const { return _isNetworkError; }
-    /// The answer has a status of 400 or above.
-    PROPERTY bool isHttpError() const { return !_isNetworkError && _responseCode >= 400; }
+    /// The answer has a status of 300 or above: one of a redirect that was not followed carries no file either.
+    PROPERTY bool isHttpError() const { return !_isNetworkError && _responseCode >= 300; }
     /// Either of the two.
     PROPERTY bool hasFailed() const { return isNetworkError() || isHttpError(); }
     /// Empty unless the request has failed.

@@ -29,11 +29,18 @@ void UIResLoadMgr::OnFontLoaded(Any asset) {
     const Ref<Bundle> bundle = As<Bundle>(asset.object());
     if (!bundle)
         return ZLogger::Error("Font load error, all text will not display");
+    // A bundle without the font is as good as none: the font that there is stays, and new texts keep showing it.
+    const Ref<Font> font = bundle->LoadAsset<Font>(GameCommPaths::MainFontName);
+    if (!font) {
+        if (bundle != _fontAB)
+            bundle->Unload(true);
+        return ZLogger::Error("Font load error, all text will not display");
+    }
     // The bundle of an earlier font would stay open for good, since only the last one is closed. Its font stays, for
     // the texts that show it.
     if (const Ref<Bundle> earlier = std::exchange(_fontAB, bundle); earlier && earlier != bundle)
         earlier->Unload(false);
-    _font = bundle->LoadAsset<Font>(GameCommPaths::MainFontName);
+    _font = font;
 }
 
 Ref<Task> UIResLoadMgr::PrepareLoadView(std::string loadViewPath, Action onLoadViewSucceed) {

@@ -69,10 +69,12 @@ void USpriteMgr::LoadAtlas(std::string atlasName, LoadHandle onLoaded) {
         ZLogger::Assert(atlas != nullptr, "[USpriteMgr.LoadAtlas] cached {0} should not be null!", atlasName);
         return SafeRunAction(onLoaded, atlas);
     }
-    JoinLoad(atlasName, [onLoaded](bool, Any param) {
+    JoinLoad(atlasName, [onLoaded](bool result, Any param) {
         const Ref<AtlasInfo> info = As<AtlasInfo>(param.object());
         const Ref<SpriteAtlas> atlas = info->saDict->GetSpriteAtlas();
-        ZLogger::Assert(atlas != nullptr, "[USpriteMgr.LoadAtlas] loaded {0} should not be null!", info->atlasName);
+        // A load that failed has been logged as such, and brings no atlas.
+        ZLogger::Assert(!result || atlas != nullptr, "[USpriteMgr.LoadAtlas] loaded {0} should not be null!",
+                        info->atlasName);
         SafeRunAction(onLoaded, atlas);
     });
 }

@@ -47,6 +47,8 @@ Routine LoadMainAsset(std::string path, OnLoadFinished onLoadFinished, OnProgres
     } else if (const Ref<AssetRequest> request = AssetBundleExtensions::GetMainAssetAsync(bundle)) {
         co_await request;
         asset = request->asset();
+    } else {
+        ZLogger::Error("ab load not have asset({0})", path);
     }
     hasEnded = true;
     Finish(onLoadFinished, asset, path);

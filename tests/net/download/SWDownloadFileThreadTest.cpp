@@ -274,6 +274,15 @@ TEST_F(SWDownloadFileThreadTest, AnAnswerThatIsNotTheFileOrNotItsMissingPartFail
         {part + "bytes 0-4/10\r\n\r\n01234", "01234", SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {"bytes=5-"}, "old"},
         {part + "bytes 5-9/10\r\n\r\n56789", nullptr, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {""}, "old"},
         {part + "bytes 5-9/10\r\n\r\n56789", "01234", SWDownloadFile::SWDF_SUCCESS, {"bytes=5-"}, "0123456789"},
+        // Nor is a part that ends before the file does taken for the rest of it, or for the whole.
+        {part + "bytes 0-4/10\r\n\r\n01234", nullptr, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {""}, "old"},
+        {part + "bytes 5-9/12\r\n\r\n56789", "01234", SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {"bytes=5-"}, "old"},
+        {part + "bytes 0-4/*\r\n\r\n01234", nullptr, SWDownloadFile::SWDF_SUCCESS, {""}, "01234"},
+        {"HTTP/1.1 206 Partial Content\r\nContent-Length: 3\r\nContent-Range: bytes 5-9/10\r\n\r\n567",
+         "01234",
+         SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED,
+         {"bytes=5-"},
+         "old"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.answer);
@@ -301,6 +310,9 @@ TEST_F(SWDownloadFileThreadTest, AnAnswerThatIsNotTheFileOrNotItsMissingPartFail
     EXPECT_GT(log.Count("The server answered with the status 302"), 0);
     EXPECT_EQ(log.Count("answer starts at 0, not at starPos 5"), 1);
     EXPECT_EQ(log.Count("answer starts at 5, not at starPos 0"), 1);
+    EXPECT_EQ(log.Count("answer ends at byte 4 of 10"), 1);
+    EXPECT_EQ(log.Count("answer ends at byte 9 of 12"), 1);
+    EXPECT_EQ(log.Count("answer that was to end at byte 9 ended at byte 7"), 1);
 }
 
 TEST_F(SWDownloadFileThreadTest, ABodyThatIsNotWholeByItsLengthFailsAndKeepsWhatCameToResume) {

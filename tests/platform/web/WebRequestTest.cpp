@@ -77,6 +77,20 @@ TEST_F(WebRequestThreadTest, TellsNetworkErrorsFromErrorStatuses) {
     }
 }
 
+/// A redirect that is not followed carries no file: its body, or no body at all, stood for the file as a success.
+TEST_F(WebRequestThreadTest, AnAnswerThatIsNoSuccessFailsAndLeavesTheFile) {
+    Pack({{"old.txt", "old"}});
+    const std::string target = folder + "/old.txt";
+    for (const auto& [path, status] : {std::pair("/moved-nowhere", 302), {"/not-modified", 304}, {"/choices", 300}}) {
+        const Ref<WebRequest> request = Finish(WebRequest::Get(http + path));
+        EXPECT_TRUE(request->isHttpError() && request->hasFailed()) << path;
+        EXPECT_EQ(request->responseCode(), status) << path;
+        EXPECT_EQ(request->error(), "HTTP status " + std::to_string(status)) << path;
+        EXPECT_TRUE(Finish(WebRequest::GetFile(http + path, target))->isHttpError()) << path;
+        EXPECT_EQ(ReadTextFile(target), "old") << path;
+    }
+}
+
 TEST_F(WebRequestThreadTest, ABodyThatIsNotWholeFailsAndSaysWhatBroke) {
     // The library lets the first two pass as whole: a length beyond its numbers counts as none, and of two lengths
     // it believes the last.

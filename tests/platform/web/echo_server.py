@@ -18,6 +18,10 @@ BROKEN = {
     # Parts whatever range was asked for, of a whole whose length is not told.
     "/part-from-0": b"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-9/*\r\nContent-Length: 10\r\n\r\n0123456789",
     "/part-from-3": b"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 3-9/*\r\nContent-Length: 7\r\n\r\n3456789",
+    # Answers of the redirect class that lead nowhere, each with a body that is not the file.
+    "/moved-nowhere": b"HTTP/1.1 302 Found\r\nContent-Length: 5\r\n\r\nmoved",
+    "/not-modified": b"HTTP/1.1 304 Not Modified\r\n\r\n",
+    "/choices": b"HTTP/1.1 300 Multiple Choices\r\nContent-Length: 7\r\n\r\nchoices",
 }
 
 

@@ -73,8 +73,12 @@ TEST_F(UIResLoadMgrTest, AScriptLoadsAndDisposesOfATemplateAndNothingIsLeft) {
 }
 
 TEST_F(UIResLoadMgrTest, AnAtlasStaysWhileAnyTemplateCountsForIt) {
+    const LogCapture log;
     const Ref<LoadUIItem> bag = Load("Bag");
     WaitFor(1);
+    // The atlas that failed says so once, and no assertion takes its failure for a fault of the code.
+    EXPECT_EQ(log.Count("LoadAtlas Lost failed"), 1);
+    EXPECT_EQ(log.Count("should not be null"), 0);
     const Ref<LoadUIItem> missing = Load("Missing");
     WaitFor(2);
     missing->Dispose();
@@ -226,6 +230,14 @@ TEST_F(UIResLoadMgrTest, TheFontAndTheLoadingViewLoadAndGoAtShutdown) {
     run(ui->IEPrepareFont("UFont.ab"));
     EXPECT_TRUE(first);
     EXPECT_EQ(Bundle::GetAllLoadedBundles().size(), 1u);
+    {
+        // A bundle that holds no font once took the place of the one in use, without a word, and new texts showed none.
+        const LogCapture log;
+        run(ui->IEPrepareFont("Bare.ab"));
+        EXPECT_EQ(log.Count("Font load error"), 1);
+        EXPECT_TRUE(ui->font());
+        EXPECT_EQ(Bundle::GetAllLoadedBundles().size(), 1u);
+    }
     for (const char* path : {"Bag.ab", "Bare.ab", "Missing.ab"})
         run(ui->IEPrepareLoadView(path));
     EXPECT_THAT(events,

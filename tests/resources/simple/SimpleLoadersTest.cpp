@@ -60,16 +60,20 @@ TEST(SimpleLoaderTest, ALoadWhoseOwnerGoesLeavesTheBundleClosedForTheNext) {
 }
 
 TEST(SimpleLoaderTest, AFileOfTheWrongKindFailsAndTheLogSaysWhy) {
-    Pack({{"wrong-kind.txt", "no picture, no bundle"}});
+    Pack({{"wrong-kind.txt", "no picture, no bundle"}, {"OnlyScene.ab/Start.scene", "{}"}});
     const LogCapture log;
     std::vector<bool> isNone;
     const auto record = [&](Any obj) { isNone.push_back(obj.IsNone()); };
     RunToEnd(SimpleLoader::LoadTexture2D("wrong-kind.txt", record, nullptr, false));
     RunToEnd(SimpleLoader::LoadAB("wrong-kind.txt", record, nullptr, false));
     RunToEnd(SimpleLoader::LoadBytes("wrong-kind.txt", record, nullptr, false));
-    EXPECT_THAT(isNone, testing::ElementsAre(true, true, false));
+    // A bundle that opens and holds no asset fails as well: without a word, the loading view was simply missing.
+    RunToEnd(SimpleLoader::Load("OnlyScene.ab", record, nullptr, false));
+    EXPECT_THAT(isNone, testing::ElementsAre(true, true, false, true));
     EXPECT_EQ(log.Count("the file is not a picture"), 1);
     EXPECT_EQ(log.Count("the file is not a bundle"), 1);
+    EXPECT_EQ(log.Count("ab load not have asset"), 1);
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
 }
 
 TEST(SimpleDownloaderTest, NamesAndEscapesAddresses) {
