@@ -268,6 +268,21 @@ TEST_F(MotionGraphics, AListFinishesAfterItsLastGap) {
     EXPECT_EQ(ends, 2);
 }
 
+// Content may list a curve's keys out of the order of their times, and a tween is only eased right with them in order.
+TEST(MotionGraphicsContent, AMotionCurveThatContentListsOutOfOrderIsTakenInOrderAndNamed) {
+    const Testing::LogCapture log;
+    Testing::Pack({{"builtin.ab/Curved.asset", R"({"$type": "UIMGConfigTranslate", "datas": [
+        {"active": true, "tweenType": "Pos", "activeVal": "X", "isLocal": true, "duration": 1, "endValue": [8, 0, 0],
+         "usingCurve": "AnimCurve", "curve": {"keys": [[1, 1, 1, 1], [0, 0, 1, 1]]}}]})"}});
+    const Ref<Translate> config = Resources::Load<Translate>("Curved");
+    const Ref<Transform> target = SceneObject::Create("Target")->transform();
+    config->Play({{"", target}});
+    StepFrames(2, 0.25f);
+    EXPECT_FLOAT_EQ(target->localPosition().x, 4);
+    EXPECT_GE(log.Count("Curved (Brenn.BrennEngine.UI.UIMGConfigTranslate) lists the keys of its curve of Pos out of"),
+              1);
+}
+
 } // namespace
 
 } // namespace Vesk
