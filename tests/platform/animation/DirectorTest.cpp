@@ -93,6 +93,39 @@ TEST(Director, CustomTracksGetBlendWeightsAndTheirPlayablesEndOnce) {
     EXPECT_EQ(CountedPlayable::alive, 0);
 }
 
+// Scripts reach the tracks' lists: a group made to hold itself, or one above it, or groups nested past the bound, are
+// refused by every walk with an error, where they would have run the walk out of stack.
+TEST(Director, GroupsThatHoldThemselvesOrLieTooDeepAreRefused) {
+    const Ref<Director> director = SceneObject::Create()->AddComponent<Director>();
+    director->setTimeline(New<TimelineAsset>());
+    const auto chain = [&](int depth) {
+        Ref<Track> track = New<Track>();
+        track->clips = {New<CountedClip>(1)};
+        for (int i = 0; i < depth; ++i) {
+            const Ref<GroupTrack> group = New<GroupTrack>();
+            group->children = {track};
+            track = group;
+        }
+        director->timeline()->tracks = {track};
+        return track;
+    };
+    chain(TimelineAsset::MaxDepth);
+    EXPECT_EQ(director->timeline()->duration(), 3);
+    EXPECT_EQ(director->timeline()->GetOutputTracks().size(), 1u);
+    director->Evaluate();
+
+    for (const bool isCycle : {false, true}) {
+        const Ref<Track> top = chain(isCycle ? 2 : TimelineAsset::MaxDepth + 1);
+        if (isCycle)
+            top->children[0]->children.push_back(top);
+        EXPECT_THROW(director->timeline()->duration(), Error) << isCycle;
+        EXPECT_THROW(director->timeline()->GetOutputTracks(), Error) << isCycle;
+        EXPECT_THROW(director->Evaluate(), Error) << isCycle;
+        // What holds itself is never freed.
+        top->children[0]->children.clear();
+    }
+}
+
 } // namespace
 
 } // namespace Vesk

@@ -1,6 +1,7 @@
 #include "platform/animation/timeline/TimelineAsset.h"
 
 #include "platform/io/Binary.h"
+#include "platform/object/Format.h"
 
 namespace Vesk {
 
@@ -8,31 +9,34 @@ namespace {
 
 using Tracks = std::vector<Ref<Track>>;
 
-void CollectOutputs(const Tracks& tracks, Tracks& outputs) {
+void CollectOutputs(const Tracks& tracks, Tracks& outputs, int depth) {
+    TimelineAsset::CheckDepth(tracks, depth);
     for (const Ref<Track>& track : tracks) {
         if (!As<GroupTrack>(track))
             outputs.push_back(track);
-        CollectOutputs(track->children, outputs);
+        CollectOutputs(track->children, outputs, depth + 1);
     }
 }
 
-double EndOf(const Tracks& tracks) {
+double EndOf(const Tracks& tracks, int depth) {
+    TimelineAsset::CheckDepth(tracks, depth);
     double end = 0;
     for (const Ref<Track>& track : tracks) {
         if (track->muted)
             continue;
         for (const Ref<TimelineClip>& clip : track->clips)
             end = std::max(end, clip->end());
-        end = std::max(end, EndOf(track->children));
+        end = std::max(end, EndOf(track->children, depth + 1));
     }
     return end;
 }
 
-void Check(const Tracks& tracks) {
+void Check(const Tracks& tracks, int depth) {
+    TimelineAsset::CheckDepth(tracks, depth);
     for (const Ref<Track>& track : tracks) {
         if (!track || Contains(track->clips, nullptr))
             throw DataError("a track or a clip is null");
-        Check(track->children);
+        Check(track->children, depth + 1);
     }
 }
 
@@ -40,16 +44,22 @@ void Check(const Tracks& tracks) {
 
 std::vector<Ref<Track>> TimelineAsset::GetOutputTracks() const {
     Tracks outputs;
-    CollectOutputs(tracks, outputs);
+    CollectOutputs(tracks, outputs, 0);
     return outputs;
 }
 
 double TimelineAsset::duration() const {
-    return EndOf(tracks);
+    return EndOf(tracks, 0);
 }
 
 void TimelineAsset::OnFieldsLoaded() {
-    Check(tracks);
+    Check(tracks, 0);
+}
+
+void TimelineAsset::CheckDepth(const std::vector<Ref<Track>>& tracks, int depth) {
+    if (depth > MaxDepth && !tracks.empty())
+        throw Error(Format("The track \"{0}\" lies more than {1} groups deep: a group may hold itself or one above it",
+                           tracks.front() ? tracks.front()->name : "", MaxDepth));
 }
 
 } // namespace Vesk
