@@ -3,6 +3,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Content.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,19 @@ TEST(Director, CustomTracksGetBlendWeightsAndTheirPlayablesEndOnce) {
     director->Evaluate();
     DestroyImmediate(director);
     EXPECT_EQ(CountedPlayable::alive, 0);
+}
+
+TEST(Director, ClipsThatContentListsOutOfOrderAreTakenInTheOrderOfTheirStarts) {
+    Testing::Pack({{"builtin.ab/Muddle.asset", R"({"$type": "TimelineAsset", "tracks": [{"$type": "GroupTrack",
+        "children": [{"$type": "EventTrack", "name": "Bells", "clips": [
+            {"$type": "EventClip", "start": 1, "duration": 2}, {"$type": "EventClip", "start": 0, "duration": 2}]}]}]})"}});
+    const Testing::LogCapture log;
+    const Ref<TimelineAsset> timeline = Resources::Load<TimelineAsset>("Muddle");
+    const Ref<Track> track = timeline->GetOutputTracks().at(0);
+    EXPECT_EQ(track->clips[0]->start, 0);
+    // Where the two overlap, each fades into the other.
+    EXPECT_EQ(std::pair(track->WeightOf(0, 1.5), track->WeightOf(1, 1.5)), std::pair(0.5f, 0.5f));
+    EXPECT_EQ(log.Count("Muddle (Stage.TimelineAsset) lists the clips of its track \"Bells\" out of"), 1);
 }
 
 // Scripts reach the tracks' lists: a group made to hold itself, or one above it, or groups nested past the bound, are

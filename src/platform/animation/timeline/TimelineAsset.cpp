@@ -1,6 +1,7 @@
 #include "platform/animation/timeline/TimelineAsset.h"
 
 #include "platform/io/Binary.h"
+#include "platform/object/Console.h"
 #include "platform/object/Format.h"
 
 namespace Vesk {
@@ -31,12 +32,21 @@ double EndOf(const Tracks& tracks, int depth) {
     return end;
 }
 
-void Check(const Tracks& tracks, int depth) {
+/// Refuses null tracks and clips, and takes each track's clips in the order of their starts, which their weights and
+/// held poses count on; content may list them otherwise.
+void Check(const TimelineAsset& asset, const Tracks& tracks, int depth) {
     TimelineAsset::CheckDepth(tracks, depth);
     for (const Ref<Track>& track : tracks) {
         if (!track || Contains(track->clips, nullptr))
             throw DataError("a track or a clip is null");
-        Check(track->children, depth + 1);
+        if (!std::ranges::is_sorted(track->clips, {}, &TimelineClip::start)) {
+            std::ranges::stable_sort(track->clips, {}, &TimelineClip::start);
+            Console::LogWarning(
+                Format("{0} lists the clips of its track \"{1}\" out of the order of their starts; they "
+                       "are put in order",
+                       asset.ToString(), track->name));
+        }
+        Check(asset, track->children, depth + 1);
     }
 }
 
@@ -53,7 +63,7 @@ double TimelineAsset::duration() const {
 }
 
 void TimelineAsset::OnFieldsLoaded() {
-    Check(tracks, 0);
+    Check(*this, tracks, 0);
 }
 
 void TimelineAsset::CheckDepth(const std::vector<Ref<Track>>& tracks, int depth) {
