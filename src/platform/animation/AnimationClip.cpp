@@ -1,6 +1,8 @@
 #include "platform/animation/AnimationClip.h"
 
 #include "platform/math/Mathf.h"
+#include "platform/object/Console.h"
+#include "platform/object/Format.h"
 
 namespace Vesk {
 
@@ -23,9 +25,16 @@ float AnimationClip::Wrap(float time) const {
 
 void AnimationClip::OnFieldsLoaded() {
     std::erase(_curves, nullptr);
-    for (const Ref<ClipCurve>& curve : _curves)
+    for (const Ref<ClipCurve>& curve : _curves) {
+        // A curve is only evaluated right, and the clip's length is only its latest key, with the keys in the order
+        // of their times; content may list them otherwise.
+        if (curve->SortKeys())
+            Console::LogWarning(Format("{0} lists the keys of its curve {1} {2} out of the order of their times; they "
+                                       "are put in order",
+                                       ToString(), curve->path, curve->property));
         if (!curve->keys.empty())
             _length = std::max(_length, curve->keys.back().time);
+    }
 }
 
 } // namespace Vesk

@@ -142,6 +142,13 @@ void Tween::Step(float seconds) {
         Kill();
 }
 
+void Tween::SetEaseCurve(const Ref<AnimationCurve>& curve) {
+    // The curve is evaluated by a search that needs the keys in order, and stretched by the time of the last.
+    if (curve && curve->SortKeys())
+        Console::LogWarning("An ease curve lists its keys out of the order of their times; they are put in order");
+    _curve = curve;
+}
+
 float Tween::Shape(float time) const {
     if (_curve && !_curve->keys.empty())
         return _curve->Evaluate(time * _curve->keys.back().time);

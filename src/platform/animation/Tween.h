@@ -38,7 +38,9 @@ public:
     void SetLoops(int count, LoopType type);
     void SetEase(Ease ease);
     /// The curve's times are stretched so that its last key falls on the end of a run. Without keys it is ignored.
-    void SetEaseCurve(const Ref<AnimationCurve>& curve) { _curve = curve; }
+    /// Keys out of the order of their times, as a script or a data file may list them, are put in order, with a
+    /// warning.
+    void SetEaseCurve(const Ref<AnimationCurve>& curve);
     /// Runs after each write.
     void OnUpdate(Action callback);
 

@@ -138,7 +138,9 @@ void UltraUITrailRenderer::UpdateVelocity() {
 
 void UltraUITrailRenderer::EmissionStep(float step) {
     _accumTime += step;
-    if (_accumTime < timeInterval || !emit)
+    // Emission needs time to have passed since the last point, also under an interval of 0 or below: frames of no
+    // time, as a paused game steps, age no point, and one point in each would pile up without end.
+    if (_accumTime < timeInterval || _accumTime <= 0 || !emit)
         return;
     const Vector3 candidate = CurrentPosition();
     // Measured from the second-newest point, since the newest one follows the object.

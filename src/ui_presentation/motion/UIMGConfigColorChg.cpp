@@ -1,6 +1,13 @@
 #include "ui_presentation/motion/UIMGConfigColorChg.h"
 
+#include "render/vfx/ContentKeys.h"
+
 namespace Vesk {
+
+void UIMGConfigColorChg::OnFieldsLoaded() {
+    UIMGConfig::OnFieldsLoaded();
+    SortContentKeys(*this, "m_ColorGradient", m_ColorGradient.get());
+}
 
 UIMGConfig::Tweens UIMGConfigColorChg::PlayColorGradient(int forward, const Ref<Transform>& target) {
     GetColorRenderer(target);

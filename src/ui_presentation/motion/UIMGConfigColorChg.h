@@ -18,6 +18,8 @@ public:
     Ref<SceneObject> go;
     std::string goPath;
 
+    /// Takes the gradient's keys in the order of their times, as they are only evaluated right so.
+    NO_SCRIPT void OnFieldsLoaded() override;
     std::optional<Tweens> Play(const Targets& targets) override { return PlayColorGradient(1, FirstOf(targets)); }
     /// Any `forward` but 1 runs from the gradient's end to its start.
     Tweens PlayColorGradient(int forward, const Ref<Transform>& target);

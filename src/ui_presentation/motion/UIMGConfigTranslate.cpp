@@ -1,5 +1,7 @@
 #include "ui_presentation/motion/UIMGConfigTranslate.h"
 
+#include "render/vfx/ContentKeys.h"
+
 namespace Vesk {
 
 using TweenData = UIMGConfigTranslate::TweenData;
@@ -42,6 +44,13 @@ Ref<Tween> TweenData::Configure(const Ref<Tween>& tween) const {
     else if (usingCurve == CurveType::AnimCurve)
         tween->SetEaseCurve(curve);
     return tween;
+}
+
+void UIMGConfigTranslate::OnFieldsLoaded() {
+    UIMGConfig::OnFieldsLoaded();
+    for (const Ref<TweenData>& data : datas)
+        if (data)
+            SortContentKeys(*this, Format("curve of {0}", data->tweenType), data->curve.get());
 }
 
 std::optional<UIMGConfig::Tweens> UIMGConfigTranslate::Play(const Targets& targets) {

@@ -69,6 +69,8 @@ public:
     std::vector<Ref<TweenData>> datas{New<TweenData>(TweenType::Pos), New<TweenData>(TweenType::Rotate),
                                       New<TweenData>(TweenType::Scale)};
 
+    /// Takes the keys of each curve in the order of their times, as they are only evaluated right so.
+    NO_SCRIPT void OnFieldsLoaded() override;
     std::optional<Tweens> Play(const Targets& targets) override;
     void Stop(const Targets& targets) override;
     void ResetStatus(const Targets& targets) override { Place(FirstOf(targets), &TweenData::startValue); }

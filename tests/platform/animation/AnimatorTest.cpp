@@ -5,6 +5,7 @@
 #include "platform/scene/ManualFrames.h"
 #include "support/Allocations.h"
 #include "support/Content.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,20 @@ TEST_F(AnimatorTest, ClipsPlayByHandOrOnTheirOwnAndKeepTheirLastPose) {
     StepFrames(9, 0.125f);
     EXPECT_FALSE(animation->isPlaying());
     EXPECT_EQ(leg->localRotation(), Quaternion::Euler(170, 0, 0));
+}
+
+// Content may list a curve's keys out of the order of their times, and a clip is only played right with them in order:
+// it takes them so, with its length from the latest key, and names each such curve once.
+TEST(AnimationClipTest, KeysThatContentListsOutOfOrderAreTakenInOrderAndNamed) {
+    Testing::Pack({{"builtin.ab/Back.asset", R"({"$type": "AnimationClip", "curves": [
+        {"path": "Leg", "property": "localPosition.x", "keys": [[2, 8], [0, 0], [1, 4]]},
+        {"path": "Leg", "property": "localPosition.y", "keys": [[0, 1], [1, 1]]}]})"}});
+    const Testing::LogCapture log;
+    const Ref<AnimationClip> clip = Resources::Load<AnimationClip>("Back");
+    EXPECT_EQ(clip->length(), 2);
+    EXPECT_FLOAT_EQ(clip->curves()[0]->Evaluate(0.5f), 2);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.Count("Back (Stage.AnimationClip) lists the keys of its curve Leg localPosition.x out of"), 1);
 }
 
 } // namespace

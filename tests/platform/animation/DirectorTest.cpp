@@ -3,6 +3,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Content.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,52 @@ TEST(Director, CustomTracksGetBlendWeightsAndTheirPlayablesEndOnce) {
     director->Evaluate();
     DestroyImmediate(director);
     EXPECT_EQ(CountedPlayable::alive, 0);
+}
+
+TEST(Director, ClipsThatContentListsOutOfOrderAreTakenInTheOrderOfTheirStarts) {
+    Testing::Pack({{"builtin.ab/Muddle.asset", R"({"$type": "TimelineAsset", "tracks": [{"$type": "GroupTrack",
+        "children": [{"$type": "EventTrack", "name": "Bells", "clips": [
+            {"$type": "EventClip", "start": 1, "duration": 2}, {"$type": "EventClip", "start": 0, "duration": 2}]}]}]})"}});
+    const Testing::LogCapture log;
+    const Ref<TimelineAsset> timeline = Resources::Load<TimelineAsset>("Muddle");
+    const Ref<Track> track = timeline->GetOutputTracks().at(0);
+    EXPECT_EQ(track->clips[0]->start, 0);
+    // Where the two overlap, each fades into the other.
+    EXPECT_EQ(std::pair(track->WeightOf(0, 1.5), track->WeightOf(1, 1.5)), std::pair(0.5f, 0.5f));
+    EXPECT_EQ(log.Count("Muddle (Stage.TimelineAsset) lists the clips of its track \"Bells\" out of"), 1);
+}
+
+// Scripts reach the tracks' lists: a group made to hold itself, or one above it, or groups nested past the bound, are
+// refused by every walk with an error, where they would have run the walk out of stack.
+TEST(Director, GroupsThatHoldThemselvesOrLieTooDeepAreRefused) {
+    const Ref<Director> director = SceneObject::Create()->AddComponent<Director>();
+    director->setTimeline(New<TimelineAsset>());
+    const auto chain = [&](int depth) {
+        Ref<Track> track = New<Track>();
+        track->clips = {New<CountedClip>(1)};
+        for (int i = 0; i < depth; ++i) {
+            const Ref<GroupTrack> group = New<GroupTrack>();
+            group->children = {track};
+            track = group;
+        }
+        director->timeline()->tracks = {track};
+        return track;
+    };
+    chain(TimelineAsset::MaxDepth);
+    EXPECT_EQ(director->timeline()->duration(), 3);
+    EXPECT_EQ(director->timeline()->GetOutputTracks().size(), 1u);
+    director->Evaluate();
+
+    for (const bool isCycle : {false, true}) {
+        const Ref<Track> top = chain(isCycle ? 2 : TimelineAsset::MaxDepth + 1);
+        if (isCycle)
+            top->children[0]->children.push_back(top);
+        EXPECT_THROW(director->timeline()->duration(), Error) << isCycle;
+        EXPECT_THROW(director->timeline()->GetOutputTracks(), Error) << isCycle;
+        EXPECT_THROW(director->Evaluate(), Error) << isCycle;
+        // What holds itself is never freed.
+        top->children[0]->children.clear();
+    }
 }
 
 } // namespace

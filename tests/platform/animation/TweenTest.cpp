@@ -3,6 +3,7 @@
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneObject.h"
 #include "support/Allocations.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,18 @@ TEST(Tween, LoopsStartAfterTheDelayAndWriteOnlyTheirAxis) {
         EXPECT_EQ(target->localPosition().y, c.atLast);
         EXPECT_EQ(tween->isActive(), c.isActive);
     }
+}
+
+TEST(Tween, AnEaseCurveWithKeysOutOfOrderIsTakenInOrder) {
+    // As a script or a data file may build it: a straight line from (0, 0) to (2, 1), listed backwards.
+    const Ref<AnimationCurve> curve = New<AnimationCurve>();
+    curve->keys = {{2, 1, 0.5f, 0.5f}, {0, 0, 0.5f, 0.5f}};
+    const Testing::LogCapture log;
+    const Ref<Transform> target = SceneObject::Create()->transform();
+    Tween::MoveAxis(target, 0, 8, 1, true)->SetEaseCurve(curve);
+    StepFrames(1, 0.25f);
+    EXPECT_FLOAT_EQ(target->localPosition().x, 2);
+    EXPECT_EQ(log.Count("An ease curve lists its keys out of the order of their times"), 1);
 }
 
 TEST(Tween, RotationTakesTheWayThatItsModeSays) {

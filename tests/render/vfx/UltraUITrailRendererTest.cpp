@@ -91,6 +91,21 @@ TEST_F(UltraUITrailRendererTest, SwitchingEmitOffCutsTheTrailAndItEmptiesAfterIt
     EXPECT_TRUE(trail->vertices().empty());
 }
 
+TEST_F(UltraUITrailRendererTest, FramesOfNoTimeEmitNothingWhateverTheInterval) {
+    // A paused game steps frames of no time, in which no point ages: one emitted in each would pile up without end.
+    trail->minDistance = 0;
+    for (const float interval : {0.0f, -1.0f}) {
+        trail->points.clear();
+        trail->timeInterval = interval;
+        Step({0, 0, 0});
+        Step({1, 0, 0});
+        const size_t moving = trail->points.size();
+        for (int i = 0; i < 50; ++i)
+            Step({float(i), 1, 0}, 0);
+        EXPECT_EQ(trail->points.size(), moving) << interval;
+    }
+}
+
 TEST_F(UltraUITrailRendererTest, ExpiredPointsStayWhileTheCurveNeedsThem) {
     trail->emit = false;
     for (const int smoothness : {1, 3}) {

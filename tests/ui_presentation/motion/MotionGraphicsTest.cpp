@@ -268,6 +268,27 @@ TEST_F(MotionGraphics, AListFinishesAfterItsLastGap) {
     EXPECT_EQ(ends, 2);
 }
 
+// Content may list the keys of a curve or gradient out of the order of their times, and a config only eases or tints
+// right with them in order: it takes them so, and names each such field.
+TEST(MotionGraphicsContent, CurvesAndGradientsThatContentListsOutOfOrderAreTakenInOrderAndNamed) {
+    const Testing::LogCapture log;
+    Testing::Pack({{"builtin.ab/Curved.asset", R"({"$type": "UIMGConfigTranslate", "datas": [
+        {"active": true, "tweenType": "Pos", "activeVal": "X", "isLocal": true, "duration": 1, "endValue": [8, 0, 0],
+         "usingCurve": "AnimCurve", "curve": {"keys": [[1, 1, 1, 1], [0, 0, 1, 1]]}}]})"},
+                   {"builtin.ab/Flush.asset", R"({"$type": "UIMGConfigColorChg", "duration": 1,
+        "m_ColorGradient": {"colorKeys": [["#FF0000", 1], ["#0000FF", 0]]}})"}});
+    const Ref<SceneObject> target = SceneObject::Create("Target");
+    const Ref<Image> image = target->AddComponent<Image>();
+    Resources::Load<Translate>("Curved")->Play({{"", target->transform()}});
+    Resources::Load<UIMGConfigColorChg>("Flush")->Play({{"", target->transform()}});
+    StepFrames(2, 0.25f);
+    EXPECT_FLOAT_EQ(target->transform()->localPosition().x, 4);
+    EXPECT_EQ(image->color(), Color(0.75f, 0, 0.25f, 1));
+    for (const char* field : {"UIMGConfigTranslate) lists the keys of its curve of Pos out of",
+                              "UIMGConfigColorChg) lists the keys of its m_ColorGradient out of"})
+        EXPECT_GE(log.Count(field), 1) << field;
+}
+
 } // namespace
 
 } // namespace Vesk

@@ -123,7 +123,8 @@ bool Director::Process(double from, double to) {
     return !timeline || (!IsDestroyed() && ProcessTracks(timeline->tracks, false, from, to));
 }
 
-bool Director::ProcessTracks(const std::vector<Ref<Track>>& tracks, bool isMuted, double from, double to) {
+bool Director::ProcessTracks(const std::vector<Ref<Track>>& tracks, bool isMuted, double from, double to, int depth) {
+    TimelineAsset::CheckDepth(tracks, depth);
     const uint32_t interruptions = _interruptions;
     for (size_t i = 0; i < tracks.size(); ++i) {
         const Ref<Track> track = tracks[i];
@@ -132,7 +133,7 @@ bool Director::ProcessTracks(const std::vector<Ref<Track>>& tracks, bool isMuted
             DestroyMixerOf(track);
         else
             ProcessTrack(track, from, to);
-        if (interruptions != _interruptions || !ProcessTracks(track->children, isTrackMuted, from, to))
+        if (interruptions != _interruptions || !ProcessTracks(track->children, isTrackMuted, from, to, depth + 1))
             return false;
     }
     return true;

@@ -68,7 +68,7 @@ private:
     void Halt();
     /// False when a callback has stopped the director or moved its time meanwhile.
     bool Process(double from, double to);
-    bool ProcessTracks(const std::vector<Ref<Track>>& tracks, bool isMuted, double from, double to);
+    bool ProcessTracks(const std::vector<Ref<Track>>& tracks, bool isMuted, double from, double to, int depth = 0);
     void ProcessTrack(const Ref<Track>& track, double from, double to);
     Ref<Playable> MixerOf(const Ref<Track>& track);
     void DestroyMixerOf(const Ref<Track>& track);

@@ -8,6 +8,10 @@ namespace Vesk {
 /// Tracks that a Director plays together.
 class SCRIPT_CLASS("Stage") TimelineAsset final : public Asset {
 public:
+    /// How many groups deep a track may lie. A script can make a group hold itself or one above it, which a walk of
+    /// the tracks would never leave; each walk throws Error for a track deeper than this.
+    static constexpr int MaxDepth = 256;
+
     /// The root tracks.
     std::vector<Ref<Track>> tracks;
 
@@ -18,6 +22,8 @@ public:
     PROPERTY double duration() const;
 
     NO_SCRIPT void OnFieldsLoaded() override;
+    /// Throws Error when tracks at this depth (the root tracks are at 0) lie too deep.
+    NO_SCRIPT static void CheckDepth(const std::vector<Ref<Track>>& tracks, int depth);
 };
 
 } // namespace Vesk

@@ -17,10 +17,13 @@ local COLORS = {["#R"] = "ff7a6a", ["#G"] = "7ee08a", ["#Y"] = "ffd36a", ["#L"] 
                 ["C_S_P"] = "<color=#", ["C_S_E"] = ">"}
 local IMAGES = {["7"] = "Gem"}
 
--- Chat lines are the sender's own markup, so a '#' that the player typed is written twice to stay a '#'.
+-- Chat lines are the sender's own markup, so what a player typed or chose as a name is only text in it: a '#' is
+-- written twice to stay a '#', and a '<' is followed by a zero-width space, which no link, colour or size tag begins
+-- with, so that a player cannot make a link that taps as the game's own, nor colour or size text past what typing does.
 local function escape(text)
-    return (text:gsub("#", "##"))
+    return (text:gsub("#", "##"):gsub("<", "<\u{200B}"))
 end
+chat.escape = escape
 
 -- Lays the lines out from the top of the list down, and lets the oldest go once they no longer fit.
 local function restack()
@@ -69,7 +72,7 @@ local function send()
     if typed == "" then return end
     chat.sent = chat.sent + 1
     native.ZLogger.InfoNoStack("Chat sent: " .. typed)
-    chat.add("#Y" .. chat.name .. "#n：" .. escape(typed))
+    chat.add("#Y" .. escape(chat.name) .. "#n：" .. escape(typed))
     chat.field.text = ""
 end
 
