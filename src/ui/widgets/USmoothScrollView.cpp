@@ -76,7 +76,9 @@ void USmoothScrollView::SetIndex(int index) {
 }
 
 void USmoothScrollView::OnBeginDrag(const Ref<PointerEvent>& event) {
+    // The finger takes the content from a running glide, which a slow release must not resume.
     pressed = true;
+    mFinished = true;
     mBeginDragTime = Time::unscaledTime();
     startDragPos = event->position;
     startDragInitPos = content ? content->localPosition() : Vector3();
@@ -98,6 +100,11 @@ void USmoothScrollView::OnEndDrag(const Ref<PointerEvent>& event) {
     // A release with no time to measure has no rate.
     const float rate = mDragTime > 0 ? moved / mDragTime : 0;
     StartGlide(ContentPos(), std::isfinite(rate) ? rate : 0);
+}
+
+void USmoothScrollView::OnDisable() {
+    // A drag cut off by hiding the list gets no end: once shown again, the list is not held.
+    pressed = false;
 }
 
 void USmoothScrollView::StartGlide(float start, float rate) {

@@ -49,6 +49,7 @@ public:
     NO_SCRIPT void OnDrag(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void OnEndDrag(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void Update() override;
+    NO_SCRIPT void OnDisable() override;
 
 private:
     /// Positions along the scroll axis, growing as the list scrolls on: up for a vertical list, left otherwise.

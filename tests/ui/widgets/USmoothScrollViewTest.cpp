@@ -61,6 +61,33 @@ TEST_F(USmoothScrollViewTest, AFlickGlidesToAnItemBoundaryAndASlowDropStays) {
     EXPECT_EQ(Offset(), 0) << "a flick back stops at the start";
 }
 
+TEST_F(USmoothScrollViewTest, ADragTakesTheListFromItsGlideAndAHiddenDragLetsGo) {
+    // Caught in mid-glide and dropped slowly, the list stays where it was let go.
+    Drag(60, 10);
+    StepFrames(2);
+    ASSERT_FALSE(list->mFinished);
+    InputFeed::Press(0, {100, 100});
+    StepFrames(1);
+    InputFeed::Move(0, {100, 80});
+    StepFrames(60);
+    const float dropped = Offset();
+    InputFeed::Release(0);
+    StepFrames(240);
+    EXPECT_EQ(Offset(), dropped);
+
+    // Hidden in mid-drag, the list hears no release, and is not held once shown again.
+    InputFeed::Press(0, {100, 100});
+    StepFrames(1);
+    InputFeed::Move(0, {100, 160});
+    StepFrames(1);
+    ASSERT_TRUE(list->pressed);
+    list->sceneObject()->SetActive(false);
+    InputFeed::Release(0);
+    StepFrames(2);
+    list->sceneObject()->SetActive(true);
+    EXPECT_FALSE(list->pressed);
+}
+
 TEST_F(USmoothScrollViewTest, AShortListAndAStillReleaseGlideNowhere) {
     list->content->setSizeDelta({200, 100});
     Drag(150, 3);
