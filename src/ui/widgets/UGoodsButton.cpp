@@ -61,4 +61,10 @@ void UGoodsButton::OnApplicationFocus(bool hasFocus) {
         OnEndDrag(curEventData);
 }
 
+void UGoodsButton::OnDisable() {
+    // Hidden in mid-drag, the button hears no end from the event system: the drag ends here, where the finger was last.
+    if (isDraging && curEventData)
+        OnEndDrag(curEventData);
+}
+
 } // namespace Vesk

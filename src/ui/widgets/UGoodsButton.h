@@ -28,6 +28,7 @@ public:
     /// A drag that loses the focus ends with the last event seen. The rest of that drag is not reported: its drag
     /// and end events wait for the next begin.
     NO_SCRIPT void OnApplicationFocus(bool hasFocus) override;
+    NO_SCRIPT void OnDisable() override;
 
 private:
     static Routine CountClicks(Ref<UGoodsButton> self);
