@@ -80,6 +80,7 @@ bool UButton::IsNearPress() const {
 void UButton::OnPointerDown(const Ref<PointerEvent>& event) {
     const Ref<UButton> self = this;
     Button::OnPointerDown(event);
+    _holders.push_back(event->pointerId);
     Call(onDown);
     lastPressTime = startPressTime;
     startPressTime = Time::unscaledTime();
@@ -89,6 +90,11 @@ void UButton::OnPointerDown(const Ref<PointerEvent>& event) {
 }
 
 void UButton::OnPointerUp(const Ref<PointerEvent>& event) {
+    // A press that hiding the button ended has had its lift, and it is no longer one of the fingers that hold it.
+    const auto holder = std::ranges::find(_holders, event->pointerId);
+    if (holder == _holders.end())
+        return;
+    _holders.erase(holder);
     const Ref<UButton> self = this;
     Button::OnPointerUp(event);
     Call(onUp);
@@ -107,6 +113,16 @@ void UButton::OnPointerEnter(const Ref<PointerEvent>& event) {
 
 void UButton::OnPointerExit(const Ref<PointerEvent>& event) {
     Call(onExit);
+}
+
+void UButton::OnDisable() {
+    // Hidden while held, the button hears no lift from the event system, and a script that waits for one would hold
+    // on for good: each finger's press ends here, as no tap.
+    const Ref<UButton> self = this;
+    Button::OnDisable();
+    pressed = false;
+    for (size_t held = std::exchange(_holders, {}).size(); held > 0; --held)
+        Call(onUp);
 }
 
 void UButton::Update() {

@@ -214,6 +214,54 @@ TEST(UGoodsButtonTest, ADragThatTheFocusLossEndedReportsNothingMoreUntilTheNextB
     EXPECT_THAT(events, ElementsAre("begin", "drag 80", "end 80"));
 }
 
+TEST_F(UButtonTest, APressCutOffByHidingTheButtonLiftsOnceAndIsNoTap) {
+    button->onDown = [this](Ref<SceneObject>) { events.push_back("down"); };
+    button->onUp = [this](Ref<SceneObject>) { events.push_back("up"); };
+    for (const bool liftsWhileHidden : {true, false}) {
+        events.clear();
+        InputFeed::Press(0, {50, 50});
+        StepFrames(2);
+        button->sceneObject()->SetActive(false);
+        EXPECT_FALSE(button->pressed);
+        if (liftsWhileHidden) {
+            InputFeed::Release(0);
+            StepFrames(2);
+        }
+        button->sceneObject()->SetActive(true);
+        // A second finger that comes down meanwhile holds the button alone.
+        InputFeed::Press(1, {60, 60});
+        StepFrames(2);
+        InputFeed::Release(0);
+        Wait(0.5f);
+        EXPECT_TRUE(button->pressed) << liftsWhileHidden;
+        InputFeed::Release(1);
+        Wait(0.5f);
+        EXPECT_THAT(events, ElementsAre("down", "up", "down", "long", "up")) << liftsWhileHidden;
+    }
+}
+
+TEST(UGoodsButtonTest, ADragCutOffByHidingTheButtonEndsOnce) {
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<UGoodsButton> slot =
+        AddElement<Image>(root, "Slot", {0, 0, 100, 100})->sceneObject()->AddComponent<UGoodsButton>();
+    std::vector<std::string> events;
+    slot->onBeginDrag = [&](Vector2) { events.push_back("begin"); };
+    slot->onEndDrag = [&](Vector2 at) { events.push_back(Format("end {0}", at.x)); };
+    InputFeed::Press(0, {50, 50});
+    StepFrames(1);
+    InputFeed::Move(0, {80, 50});
+    StepFrames(1);
+    slot->sceneObject()->SetActive(false);
+    InputFeed::Release(0);
+    StepFrames(2);
+    slot->sceneObject()->SetActive(true);
+    EXPECT_THAT(events, ElementsAre("begin", "end 80"));
+    EXPECT_FALSE(slot->isDraging);
+    FrameLoop::NotifyFocus(false);
+    FrameLoop::NotifyFocus(true);
+    EXPECT_THAT(events, ElementsAre("begin", "end 80"));
+}
+
 TEST_F(UButtonTest, ClicksDoubleClicksAndLongPressesKeepTheirTimesAtAnyTimeScale) {
     // A screen that pauses the game sets the time scale to 0, and its buttons must still answer.
     const Ref<UGoodsButton> slot =
