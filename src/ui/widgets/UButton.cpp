@@ -80,12 +80,17 @@ bool UButton::IsNearPress() const {
 void UButton::OnPointerDown(const Ref<PointerEvent>& event) {
     const Ref<UButton> self = this;
     Button::OnPointerDown(event);
+    // A second finger on a held button joins its press, which neither starts again nor pairs with itself. The
+    // pointer is now that finger, which the press measures its movement from.
     _holders.push_back(event->pointerId);
+    const bool startsPress = _holders.size() == 1;
     Call(onDown);
+    startPressPoint = Input::pointerPosition();
+    if (!startsPress)
+        return;
     lastPressTime = startPressTime;
     startPressTime = Time::unscaledTime();
     isLongPress = false;
-    startPressPoint = Input::pointerPosition();
     allowOnClick = false;
 }
 
@@ -95,11 +100,12 @@ void UButton::OnPointerUp(const Ref<PointerEvent>& event) {
     if (holder == _holders.end())
         return;
     _holders.erase(holder);
+    const bool endsPress = _holders.empty();
     const Ref<UButton> self = this;
     Button::OnPointerUp(event);
     Call(onUp);
     // A press that the system cancelled was no tap, as the engine's own click knows.
-    if (isLongPress || IsCancelled(event))
+    if (!endsPress || isLongPress || IsCancelled(event))
         return;
     if (Time::unscaledTime() - lastPressTime <= _doubleClickSpacingTime)
         Call(onDoubleClick);

@@ -240,6 +240,44 @@ TEST_F(UButtonTest, APressCutOffByHidingTheButtonLiftsOnceAndIsNoTap) {
     }
 }
 
+TEST_F(UButtonTest, TwoFingersOnOneButtonMakeOnePress) {
+    button->onDown = [this](Ref<SceneObject>) { events.push_back("down"); };
+    button->onUp = [this](Ref<SceneObject>) { events.push_back("up"); };
+    struct Step {
+        int finger;
+        bool presses;
+        float wait;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<std::string> events;
+    };
+    // Each finger was once a press of its own: two fingers were a double click, and a long press that a second
+    // finger joined was two long clicks and a click.
+    const Case cases[] = {
+        {"a tap with two fingers",
+         {{0, true, 0.1f}, {1, true, 0.05f}, {1, false, 0.05f}, {0, false, 0.5f}},
+         {"down", "down", "up", "up", "click"}},
+        {"a long press that a second finger joins",
+         {{0, true, 0.5f}, {1, true, 0.1f}, {0, false, 0.5f}, {1, false, 0.5f}},
+         {"down", "long", "down", "up", "up"}},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        Wait(1);
+        for (const Step& step : c.steps) {
+            if (step.presses)
+                InputFeed::Press(step.finger, {50.0f + 10 * step.finger, 50});
+            else
+                InputFeed::Release(step.finger);
+            Wait(step.wait);
+        }
+        EXPECT_EQ(events, c.events) << c.what;
+        EXPECT_FALSE(button->pressed) << c.what;
+    }
+}
+
 TEST(UGoodsButtonTest, ADragCutOffByHidingTheButtonEndsOnce) {
     const Ref<SceneObject> root = MakeCanvas();
     const Ref<UGoodsButton> slot =
