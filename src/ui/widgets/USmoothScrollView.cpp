@@ -76,6 +76,11 @@ void USmoothScrollView::SetIndex(int index) {
 }
 
 void USmoothScrollView::OnBeginDrag(const Ref<PointerEvent>& event) {
+    // The list follows one finger: a second one would make the content jump between them, and the first one's
+    // release would start a glide under the finger that still holds the list.
+    if (_dragger)
+        return;
+    _dragger = event->pointerId;
     // The finger takes the content from a running glide, which a slow release must not resume.
     pressed = true;
     mFinished = true;
@@ -85,13 +90,16 @@ void USmoothScrollView::OnBeginDrag(const Ref<PointerEvent>& event) {
 }
 
 void USmoothScrollView::OnDrag(const Ref<PointerEvent>& event) {
-    if (!content)
+    if (!content || _dragger != event->pointerId)
         return;
     const float moved = Along(event->position) - Along(startDragPos);
     SetContentPos(Along(Vector2(startDragInitPos)) + moved);
 }
 
 void USmoothScrollView::OnEndDrag(const Ref<PointerEvent>& event) {
+    if (_dragger != event->pointerId)
+        return;
+    _dragger.reset();
     pressed = false;
     if (!content)
         return;
@@ -105,6 +113,7 @@ void USmoothScrollView::OnEndDrag(const Ref<PointerEvent>& event) {
 void USmoothScrollView::OnDisable() {
     // A drag cut off by hiding the list gets no end: once shown again, the list is not held.
     pressed = false;
+    _dragger.reset();
 }
 
 void USmoothScrollView::StartGlide(float start, float rate) {

@@ -88,6 +88,35 @@ TEST_F(USmoothScrollViewTest, ADragTakesTheListFromItsGlideAndAHiddenDragLetsGo)
     EXPECT_FALSE(list->pressed);
 }
 
+TEST_F(USmoothScrollViewTest, TheFirstFingerDragsTheListAndASecondOneMovesNothing) {
+    const auto slide = [](int finger, float fromY, float toY) {
+        for (int i = 1; i <= 5; ++i) {
+            InputFeed::Move(finger, {100, fromY + (toY - fromY) * static_cast<float>(i) / 5});
+            StepFrames(1);
+        }
+    };
+    InputFeed::Press(0, {100, 100});
+    StepFrames(1);
+    slide(0, 100, 150);
+    const float held = Offset();
+    InputFeed::Press(1, {150, 100});
+    StepFrames(1);
+    slide(1, 100, 200);
+    EXPECT_EQ(Offset(), held) << "the second finger moves nothing";
+    slide(0, 150, 160);
+    EXPECT_EQ(Offset(), held + 10);
+
+    // Once the first finger lifts, the list glides, and the second finger, still down, neither holds nor drags it.
+    InputFeed::Release(0);
+    StepFrames(1);
+    slide(1, 200, 210);
+    InputFeed::Release(1);
+    StepFrames(240);
+    EXPECT_TRUE(list->mFinished);
+    EXPECT_FALSE(list->pressed);
+    EXPECT_EQ(std::fmod(Offset(), 50.0f), 0);
+}
+
 TEST_F(USmoothScrollViewTest, AShortListAndAStillReleaseGlideNowhere) {
     list->content->setSizeDelta({200, 100});
     Drag(150, 3);
