@@ -4,6 +4,8 @@
 #include "platform/scene/Component.h"
 #include "platform/tasks/Routine.h"
 
+#include <optional>
+
 namespace Vesk {
 
 /// An item slot that tells one click from several within 0.2 s, and reports drags with the pointer's screen position.
@@ -32,6 +34,11 @@ public:
 
 private:
     static Routine CountClicks(Ref<UGoodsButton> self);
+    bool IsOtherFinger(const PointerEvent& event) const;
+    void EndDrag(const Ref<PointerEvent>& event);
+
+    /// The finger that drags the button, while one does.
+    std::optional<int> _dragger;
 };
 
 } // namespace Vesk

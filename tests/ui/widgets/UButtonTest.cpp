@@ -300,6 +300,29 @@ TEST(UGoodsButtonTest, ADragCutOffByHidingTheButtonEndsOnce) {
     EXPECT_THAT(events, ElementsAre("begin", "end 80"));
 }
 
+TEST(UGoodsButtonTest, TheFirstFingerDragsAndASecondOneIsNotHeard) {
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<UGoodsButton> slot =
+        AddElement<Image>(root, "Slot", {0, 0, 100, 100})->sceneObject()->AddComponent<UGoodsButton>();
+    std::vector<std::string> events;
+    slot->onBeginDrag = [&](Vector2 at) { events.push_back(Format("begin {0}", at.x)); };
+    slot->onDrag = [&](Vector2 at) { events.push_back(Format("drag {0}", at.x)); };
+    slot->onEndDrag = [&](Vector2 at) { events.push_back(Format("end {0}", at.x)); };
+    InputFeed::Press(0, {20, 50});
+    InputFeed::Press(1, {60, 50});
+    StepFrames(2);
+    InputFeed::Move(0, {40, 50});
+    InputFeed::Move(1, {90, 50});
+    StepFrames(1);
+    InputFeed::Release(1);
+    InputFeed::Move(0, {45, 50});
+    StepFrames(2);
+    InputFeed::Release(0);
+    StepFrames(2);
+    EXPECT_THAT(events, ElementsAre("begin 40", "drag 40", "drag 45", "end 45"));
+    EXPECT_FALSE(slot->isDraging);
+}
+
 TEST_F(UButtonTest, ClicksDoubleClicksAndLongPressesKeepTheirTimesAtAnyTimeScale) {
     // A screen that pauses the game sets the time scale to 0, and its buttons must still answer.
     const Ref<UGoodsButton> slot =
