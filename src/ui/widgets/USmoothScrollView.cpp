@@ -148,7 +148,8 @@ void USmoothScrollView::Update() {
     const float t = (Time::unscaledTime() - mStartTime) * initTimeRate;
     if (t >= mDuration) {
         mFinished = true;
-        SetContentPos(mFinalPos);
+        // The list may have shrunk since the glide set out.
+        SetContentPos(std::clamp(mFinalPos, _initAlong, UpperLimit()));
         return;
     }
     const float distance = t < b ? t * a * distRate : distRate * (LogOf(t, c) + s - LogOf(b, c));

@@ -117,6 +117,21 @@ TEST_F(USmoothScrollViewTest, TheFirstFingerDragsTheListAndASecondOneMovesNothin
     EXPECT_EQ(std::fmod(Offset(), 50.0f), 0);
 }
 
+TEST_F(USmoothScrollViewTest, AListThatShrinksInMidGlideStopsWithinItsNewEnd) {
+    // The glide once came to rest where it was headed before the list shrank, past its new end.
+    for (const float height : {400.0f, 100.0f, 0.0f}) {
+        list->content->setSizeDelta({200, 1000});
+        list->SetIndex(1);
+        Drag(60, 10);
+        StepFrames(3);
+        ASSERT_FALSE(list->mFinished);
+        list->content->setSizeDelta({200, height});
+        StepFrames(240);
+        EXPECT_TRUE(list->mFinished) << height;
+        EXPECT_EQ(Offset(), std::max(height - 300, 0.0f)) << height;
+    }
+}
+
 TEST_F(USmoothScrollViewTest, AShortListAndAStillReleaseGlideNowhere) {
     list->content->setSizeDelta({200, 100});
     Drag(150, 3);
