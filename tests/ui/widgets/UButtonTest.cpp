@@ -6,6 +6,7 @@
 #include "platform/scene/FrameLoop.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
+#include "ui/widgets/UEventListener.h"
 #include "ui/widgets/UGoodsButton.h"
 
 #include <gmock/gmock.h>
@@ -321,6 +322,43 @@ TEST(UGoodsButtonTest, TheFirstFingerDragsAndASecondOneIsNotHeard) {
     StepFrames(2);
     EXPECT_THAT(events, ElementsAre("begin 40", "drag 40", "drag 45", "end 45"));
     EXPECT_FALSE(slot->isDraging);
+}
+
+TEST(UEventListenerTest, APressAndADragCutOffByHidingTheObjectEndOnce) {
+    const Ref<SceneObject> card = AddElement<Image>(MakeCanvas(), "Card", {0, 0, 100, 100})->sceneObject();
+    const Ref<UEventListener> listener = UEventListener::Get(card);
+    std::vector<std::string> events;
+    for (auto [field, name] : {std::pair{&UEventListener::onDown, "down"},
+                               {&UEventListener::onUp, "up"},
+                               {&UEventListener::onClick, "click"}})
+        (*listener).*field = [&events, name = std::string(name)](Ref<SceneObject>) { events.push_back(name); };
+    for (auto [field, name] : {std::pair{&UEventListener::onBeginDrag, "begin"},
+                               {&UEventListener::onDrag, "drag"},
+                               {&UEventListener::onEndDrag, "end"}})
+        (*listener).*field = [&events, name = std::string(name)](Ref<SceneObject>, Ref<PointerEvent>) {
+            events.push_back(name);
+        };
+    for (const bool liftsWhileHidden : {true, false}) {
+        events.clear();
+        InputFeed::Press(0, {20, 50});
+        StepFrames(1);
+        InputFeed::Move(0, {50, 50});
+        StepFrames(1);
+        card->SetActive(false);
+        if (liftsWhileHidden) {
+            InputFeed::Release(0);
+            StepFrames(2);
+        }
+        card->SetActive(true);
+        InputFeed::Move(0, {60, 50});
+        StepFrames(1);
+        InputFeed::Release(0);
+        StepFrames(2);
+        EXPECT_THAT(events, ElementsAre("down", "begin", "drag", "up", "end")) << liftsWhileHidden;
+        events.clear();
+        Tap({50, 50});
+        EXPECT_THAT(events, ElementsAre("down", "up", "click")) << liftsWhileHidden;
+    }
 }
 
 TEST_F(UButtonTest, ClicksDoubleClicksAndLongPressesKeepTheirTimesAtAnyTimeScale) {
