@@ -239,6 +239,16 @@ TEST_F(UButtonTest, APressCutOffByHidingTheButtonLiftsOnceAndIsNoTap) {
         Wait(0.5f);
         EXPECT_THAT(events, ElementsAre("down", "up", "down", "long", "up")) << liftsWhileHidden;
     }
+
+    // Destroyed while held, from its own handler, the button lifts its press once as well.
+    events.clear();
+    button->onPress = [](Ref<SceneObject> object) { DestroyImmediate(object); };
+    InputFeed::Press(0, {50, 50});
+    StepFrames(2);
+    InputFeed::Release(0);
+    StepFrames(2);
+    EXPECT_THAT(events, ElementsAre("down", "up"));
+    EXPECT_FALSE(button);
 }
 
 TEST_F(UButtonTest, TwoFingersOnOneButtonMakeOnePress) {
