@@ -11,6 +11,7 @@
 #include "platform/tasks/FrameHook.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace Vesk {
@@ -21,8 +22,17 @@ constexpr int DefaultFontSize = 14;
 struct State {
     std::vector<GuiListener*> listeners;
     int nextId = 0;
-    /// The control that the pointer went down on, or 0.
-    int hotControl = 0;
+    /// The control that a finger went down on, in the pass of a listener. Each finger has its own, so that one
+    /// finger's press or lift elsewhere leaves another's click whole.
+    struct Hot {
+        int finger;
+        GuiListener* listener;
+        int control;
+    };
+    std::vector<Hot> hotControls;
+    /// Whose pass runs, and the finger of its event.
+    GuiListener* listener = nullptr;
+    int finger = -1;
     /// The scroll views that are open: their clip and the offset of their contents.
     std::vector<std::pair<Rect, Vector2>> scrolls;
     Ref<Material> boxes;
@@ -33,6 +43,11 @@ struct State {
 State& Gui() {
     static State* state = new State();
     return *state;
+}
+
+/// Lets go of the control that the finger went down on.
+void Forget(int finger) {
+    std::erase_if(Gui().hotControls, [&](const State::Hot& hot) { return hot.finger == finger; });
 }
 
 const FrameHook guiPasses(FramePhase::Layout, GUI::RunPasses);
@@ -163,6 +178,7 @@ void GUI::AddListener(GuiListener* listener) {
 
 void GUI::RemoveListener(GuiListener* listener) {
     RemoveFirst(Gui().listeners, listener);
+    std::erase_if(Gui().hotControls, [&](const State::Hot& hot) { return hot.listener == listener; });
 }
 
 void GUI::RunPasses() {
@@ -170,18 +186,21 @@ void GUI::RunPasses() {
     if (gui.listeners.empty())
         return;
     // Kept from frame to frame, so that a frame's passes allocate nothing; the passes do not nest.
-    static std::vector<std::pair<EventType, Vector2>> events;
+    static std::vector<std::tuple<EventType, Vector2, int>> events;
     static std::vector<GuiListener*> listeners;
-    events.assign(1, {EventType::Layout, {}});
+    events.assign(1, {EventType::Layout, {}, -1});
     for (const Touch& touch : Input::touches()) {
         const Vector2 at(touch.position.x, static_cast<float>(Screen::height()) - touch.position.y);
         if (touch.phase == TouchPhase::Began)
-            events.emplace_back(EventType::MouseDown, at);
+            events.emplace_back(EventType::MouseDown, at, touch.fingerId);
         else if (touch.phase == TouchPhase::Ended)
-            events.emplace_back(EventType::MouseUp, at);
+            events.emplace_back(EventType::MouseUp, at, touch.fingerId);
+        else if (touch.phase == TouchPhase::Canceled)
+            // The system took the finger away: it clicks nothing.
+            Forget(touch.fingerId);
     }
-    events.emplace_back(EventType::Repaint, Vector2());
-    for (const auto& [type, position] : events) {
+    events.emplace_back(EventType::Repaint, Vector2(), -1);
+    for (const auto& [type, position, finger] : events) {
         // A listener may come or go during another's pass.
         listeners.assign(gui.listeners.begin(), gui.listeners.end());
         for (GuiListener* listener : listeners) {
@@ -191,11 +210,15 @@ void GUI::RunPasses() {
             Event::_mousePosition = position;
             gui.nextId = 0;
             gui.scrolls.clear();
+            gui.listener = listener;
+            gui.finger = finger;
             listener->OnGUI();
         }
         if (type == EventType::MouseUp)
-            gui.hotControl = 0;
+            Forget(finger);
     }
+    gui.listener = nullptr;
+    gui.finger = -1;
     Event::_type = EventType::Layout;
 }
 
@@ -206,11 +229,15 @@ bool GUI::Clicked(Rect position) {
     const Vector2 at = Event::mousePosition();
     const bool inside = shown.width > 0 && shown.height > 0 && at.x >= shown.x && at.x < shown.x + shown.width &&
                         at.y >= shown.y && at.y < shown.y + shown.height;
+    const auto isHot = [&](const State::Hot& hot) {
+        return hot.finger == gui.finger && hot.listener == gui.listener && hot.control == id;
+    };
     if (Event::type() == EventType::MouseDown && inside) {
-        gui.hotControl = id;
+        Forget(gui.finger);
+        gui.hotControls.push_back({gui.finger, gui.listener, id});
         Event::Use();
-    } else if (Event::type() == EventType::MouseUp && gui.hotControl == id) {
-        gui.hotControl = 0;
+    } else if (Event::type() == EventType::MouseUp && std::ranges::any_of(gui.hotControls, isHot)) {
+        Forget(gui.finger);
         Event::Use();
         return inside;
     }

@@ -80,20 +80,32 @@ bool UButton::IsNearPress() const {
 void UButton::OnPointerDown(const Ref<PointerEvent>& event) {
     const Ref<UButton> self = this;
     Button::OnPointerDown(event);
+    // A second finger on a held button joins its press, which neither starts again nor pairs with itself. The
+    // pointer is now that finger, which the press measures its movement from.
+    _holders.push_back(event->pointerId);
+    const bool startsPress = _holders.size() == 1;
     Call(onDown);
+    startPressPoint = Input::pointerPosition();
+    if (!startsPress)
+        return;
     lastPressTime = startPressTime;
     startPressTime = Time::unscaledTime();
     isLongPress = false;
-    startPressPoint = Input::pointerPosition();
     allowOnClick = false;
 }
 
 void UButton::OnPointerUp(const Ref<PointerEvent>& event) {
+    // A press that hiding the button ended has had its lift, and it is no longer one of the fingers that hold it.
+    const auto holder = std::ranges::find(_holders, event->pointerId);
+    if (holder == _holders.end())
+        return;
+    _holders.erase(holder);
+    const bool endsPress = _holders.empty();
     const Ref<UButton> self = this;
     Button::OnPointerUp(event);
     Call(onUp);
     // A press that the system cancelled was no tap, as the engine's own click knows.
-    if (isLongPress || IsCancelled(event))
+    if (!endsPress || isLongPress || IsCancelled(event))
         return;
     if (Time::unscaledTime() - lastPressTime <= _doubleClickSpacingTime)
         Call(onDoubleClick);
@@ -107,6 +119,16 @@ void UButton::OnPointerEnter(const Ref<PointerEvent>& event) {
 
 void UButton::OnPointerExit(const Ref<PointerEvent>& event) {
     Call(onExit);
+}
+
+void UButton::OnDisable() {
+    // Hidden while held, the button hears no lift from the event system, and a script that waits for one would hold
+    // on for good: each finger's press ends here, as no tap.
+    const Ref<UButton> self = this;
+    Button::OnDisable();
+    pressed = false;
+    for (size_t held = std::exchange(_holders, {}).size(); held > 0; --held)
+        Call(onUp);
 }
 
 void UButton::Update() {

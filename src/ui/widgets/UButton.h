@@ -2,6 +2,8 @@
 
 #include "platform/canvas/Button.h"
 
+#include <vector>
+
 namespace Vesk {
 
 /// A button that also tells a double click, a long press, a held press, the pointer entering and leaving, and its
@@ -51,6 +53,7 @@ public:
     NO_SCRIPT void OnPointerEnter(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void OnPointerExit(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void Update() override;
+    NO_SCRIPT void OnDisable() override;
 
 private:
     /// Several handlers in one field run in the order they were added.
@@ -62,6 +65,8 @@ private:
 
     float _longPressDuration = 0.3f;
     float _doubleClickSpacingTime = 0.3f;
+    /// The fingers whose press was reported and whose lift was not yet.
+    std::vector<int> _holders;
 };
 
 } // namespace Vesk

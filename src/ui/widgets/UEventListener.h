@@ -2,6 +2,8 @@
 
 #include "platform/canvas/EventTrigger.h"
 
+#include <vector>
+
 namespace Vesk {
 
 /// Hands a UI object's pointer and drag events to script functions: each of these eight calls its delegate when one is
@@ -23,14 +25,17 @@ public:
     PointerEventDelegate onDrag;
     PointerEventDelegate onEndDrag;
 
-    NO_SCRIPT void OnPointerClick(const Ref<PointerEvent>& event) override { Call(onClick); }
-    NO_SCRIPT void OnPointerDown(const Ref<PointerEvent>& event) override { Call(onDown); }
-    NO_SCRIPT void OnPointerUp(const Ref<PointerEvent>& event) override { Call(onUp); }
+    NO_SCRIPT void OnPointerClick(const Ref<PointerEvent>& event) override;
+    NO_SCRIPT void OnPointerDown(const Ref<PointerEvent>& event) override;
+    NO_SCRIPT void OnPointerUp(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void OnPointerEnter(const Ref<PointerEvent>& event) override { Call(onEnter); }
     NO_SCRIPT void OnPointerExit(const Ref<PointerEvent>& event) override { Call(onExit); }
-    NO_SCRIPT void OnBeginDrag(const Ref<PointerEvent>& event) override { Call(onBeginDrag, event); }
-    NO_SCRIPT void OnDrag(const Ref<PointerEvent>& event) override { Call(onDrag, event); }
-    NO_SCRIPT void OnEndDrag(const Ref<PointerEvent>& event) override { Call(onEndDrag, event); }
+    NO_SCRIPT void OnBeginDrag(const Ref<PointerEvent>& event) override;
+    NO_SCRIPT void OnDrag(const Ref<PointerEvent>& event) override;
+    NO_SCRIPT void OnEndDrag(const Ref<PointerEvent>& event) override;
+    /// Hidden, the object hears no more of its fingers: each press that it holds is lifted and each drag ended here,
+    /// as no tap, and what the event system later sends of those fingers is not passed on.
+    NO_SCRIPT void OnDisable() override;
 
 private:
     // A handler may replace itself or destroy this object, so it runs from a copy.
@@ -42,6 +47,12 @@ private:
         if (const PointerEventDelegate running = handler)
             running(&owner(), event);
     }
+
+    /// The fingers held down on the object, and those whose lift hiding it gave, until they come down again.
+    std::vector<int> _held, _liftedByHiding;
+    /// The drags in progress, and the fingers whose drag hiding the object ended, until they come down again.
+    std::vector<Ref<PointerEvent>> _dragged;
+    std::vector<int> _dragEndedByHiding;
 };
 
 } // namespace Vesk

@@ -32,14 +32,18 @@ Routine UGoodsButton::CountClicks(Ref<UGoodsButton> self) {
 }
 
 void UGoodsButton::OnBeginDrag(const Ref<PointerEvent>& event) {
+    // The first finger drags the button; a second one would make the drag jump between them and end it early.
+    if (isDraging && IsOtherFinger(*event))
+        return;
     isDraging = true;
+    _dragger = event->pointerId;
     curEventData = event;
     if (const PositionDelegate handler = onBeginDrag)
         handler(event->position);
 }
 
 void UGoodsButton::OnDrag(const Ref<PointerEvent>& event) {
-    if (!isDraging)
+    if (!isDraging || IsOtherFinger(*event))
         return;
     curEventData = event;
     if (const PositionDelegate handler = onDrag)
@@ -48,17 +52,32 @@ void UGoodsButton::OnDrag(const Ref<PointerEvent>& event) {
 
 void UGoodsButton::OnEndDrag(const Ref<PointerEvent>& event) {
     // A drag that the focus loss ended has had its end.
-    if (!isDraging)
+    if (!isDraging || IsOtherFinger(*event))
         return;
-    isDraging = false;
-    curEventData = event;
-    if (const PositionDelegate handler = onEndDrag)
-        handler(event->position);
+    EndDrag(event);
 }
 
 void UGoodsButton::OnApplicationFocus(bool hasFocus) {
     if (!hasFocus && isDraging && curEventData)
-        OnEndDrag(curEventData);
+        EndDrag(curEventData);
+}
+
+void UGoodsButton::OnDisable() {
+    // Hidden in mid-drag, the button hears no end from the event system: the drag ends here, where the finger was last.
+    if (isDraging && curEventData)
+        EndDrag(curEventData);
+}
+
+bool UGoodsButton::IsOtherFinger(const PointerEvent& event) const {
+    return _dragger && *_dragger != event.pointerId;
+}
+
+void UGoodsButton::EndDrag(const Ref<PointerEvent>& event) {
+    isDraging = false;
+    _dragger.reset();
+    curEventData = event;
+    if (const PositionDelegate handler = onEndDrag)
+        handler(event->position);
 }
 
 } // namespace Vesk

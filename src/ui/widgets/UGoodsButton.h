@@ -4,6 +4,8 @@
 #include "platform/scene/Component.h"
 #include "platform/tasks/Routine.h"
 
+#include <optional>
+
 namespace Vesk {
 
 /// An item slot that tells one click from several within 0.2 s, and reports drags with the pointer's screen position.
@@ -28,9 +30,15 @@ public:
     /// A drag that loses the focus ends with the last event seen. The rest of that drag is not reported: its drag
     /// and end events wait for the next begin.
     NO_SCRIPT void OnApplicationFocus(bool hasFocus) override;
+    NO_SCRIPT void OnDisable() override;
 
 private:
     static Routine CountClicks(Ref<UGoodsButton> self);
+    bool IsOtherFinger(const PointerEvent& event) const;
+    void EndDrag(const Ref<PointerEvent>& event);
+
+    /// The finger that drags the button, while one does.
+    std::optional<int> _dragger;
 };
 
 } // namespace Vesk

@@ -76,20 +76,30 @@ void USmoothScrollView::SetIndex(int index) {
 }
 
 void USmoothScrollView::OnBeginDrag(const Ref<PointerEvent>& event) {
+    // The list follows one finger: a second one would make the content jump between them, and the first one's
+    // release would start a glide under the finger that still holds the list.
+    if (_dragger)
+        return;
+    _dragger = event->pointerId;
+    // The finger takes the content from a running glide, which a slow release must not resume.
     pressed = true;
+    mFinished = true;
     mBeginDragTime = Time::unscaledTime();
     startDragPos = event->position;
     startDragInitPos = content ? content->localPosition() : Vector3();
 }
 
 void USmoothScrollView::OnDrag(const Ref<PointerEvent>& event) {
-    if (!content)
+    if (!content || _dragger != event->pointerId)
         return;
     const float moved = Along(event->position) - Along(startDragPos);
     SetContentPos(Along(Vector2(startDragInitPos)) + moved);
 }
 
 void USmoothScrollView::OnEndDrag(const Ref<PointerEvent>& event) {
+    if (_dragger != event->pointerId)
+        return;
+    _dragger.reset();
     pressed = false;
     if (!content)
         return;
@@ -98,6 +108,12 @@ void USmoothScrollView::OnEndDrag(const Ref<PointerEvent>& event) {
     // A release with no time to measure has no rate.
     const float rate = mDragTime > 0 ? moved / mDragTime : 0;
     StartGlide(ContentPos(), std::isfinite(rate) ? rate : 0);
+}
+
+void USmoothScrollView::OnDisable() {
+    // A drag cut off by hiding the list gets no end: once shown again, the list is not held.
+    pressed = false;
+    _dragger.reset();
 }
 
 void USmoothScrollView::StartGlide(float start, float rate) {
@@ -132,7 +148,8 @@ void USmoothScrollView::Update() {
     const float t = (Time::unscaledTime() - mStartTime) * initTimeRate;
     if (t >= mDuration) {
         mFinished = true;
-        SetContentPos(mFinalPos);
+        // The list may have shrunk since the glide set out.
+        SetContentPos(std::clamp(mFinalPos, _initAlong, UpperLimit()));
         return;
     }
     const float distance = t < b ? t * a * distRate : distRate * (LogOf(t, c) + s - LogOf(b, c));

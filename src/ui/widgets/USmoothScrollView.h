@@ -4,6 +4,8 @@
 #include "platform/canvas/RectTransform.h"
 #include "platform/scene/Component.h"
 
+#include <optional>
+
 namespace Vesk {
 
 /// A list that follows the finger and, on release, glides on a logarithmic curve to rest exactly on an item
@@ -49,6 +51,7 @@ public:
     NO_SCRIPT void OnDrag(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void OnEndDrag(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void Update() override;
+    NO_SCRIPT void OnDisable() override;
 
 private:
     /// Positions along the scroll axis, growing as the list scrolls on: up for a vertical list, left otherwise.
@@ -60,6 +63,8 @@ private:
 
     /// The content's position on the axis where the list starts.
     float _initAlong = 0;
+    /// The finger that drags the list, while one does.
+    std::optional<int> _dragger;
 };
 
 } // namespace Vesk

@@ -6,6 +6,7 @@
 #include "platform/scene/FrameLoop.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
+#include "ui/widgets/UEventListener.h"
 #include "ui/widgets/UGoodsButton.h"
 
 #include <gmock/gmock.h>
@@ -212,6 +213,162 @@ TEST(UGoodsButtonTest, ADragThatTheFocusLossEndedReportsNothingMoreUntilTheNextB
     InputFeed::Release(0);
     StepFrames(2);
     EXPECT_THAT(events, ElementsAre("begin", "drag 80", "end 80"));
+}
+
+TEST_F(UButtonTest, APressCutOffByHidingTheButtonLiftsOnceAndIsNoTap) {
+    button->onDown = [this](Ref<SceneObject>) { events.push_back("down"); };
+    button->onUp = [this](Ref<SceneObject>) { events.push_back("up"); };
+    for (const bool liftsWhileHidden : {true, false}) {
+        events.clear();
+        InputFeed::Press(0, {50, 50});
+        StepFrames(2);
+        button->sceneObject()->SetActive(false);
+        EXPECT_FALSE(button->pressed);
+        if (liftsWhileHidden) {
+            InputFeed::Release(0);
+            StepFrames(2);
+        }
+        button->sceneObject()->SetActive(true);
+        // A second finger that comes down meanwhile holds the button alone.
+        InputFeed::Press(1, {60, 60});
+        StepFrames(2);
+        InputFeed::Release(0);
+        Wait(0.5f);
+        EXPECT_TRUE(button->pressed) << liftsWhileHidden;
+        InputFeed::Release(1);
+        Wait(0.5f);
+        EXPECT_THAT(events, ElementsAre("down", "up", "down", "long", "up")) << liftsWhileHidden;
+    }
+
+    // Destroyed while held, from its own handler, the button lifts its press once as well.
+    events.clear();
+    button->onPress = [](Ref<SceneObject> object) { DestroyImmediate(object); };
+    InputFeed::Press(0, {50, 50});
+    StepFrames(2);
+    InputFeed::Release(0);
+    StepFrames(2);
+    EXPECT_THAT(events, ElementsAre("down", "up"));
+    EXPECT_FALSE(button);
+}
+
+TEST_F(UButtonTest, TwoFingersOnOneButtonMakeOnePress) {
+    button->onDown = [this](Ref<SceneObject>) { events.push_back("down"); };
+    button->onUp = [this](Ref<SceneObject>) { events.push_back("up"); };
+    struct Step {
+        int finger;
+        bool presses;
+        float wait;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<std::string> events;
+    };
+    // Each finger was once a press of its own: two fingers were a double click, and a long press that a second
+    // finger joined was two long clicks and a click.
+    const Case cases[] = {
+        {"a tap with two fingers",
+         {{0, true, 0.1f}, {1, true, 0.05f}, {1, false, 0.05f}, {0, false, 0.5f}},
+         {"down", "down", "up", "up", "click"}},
+        {"a long press that a second finger joins",
+         {{0, true, 0.5f}, {1, true, 0.1f}, {0, false, 0.5f}, {1, false, 0.5f}},
+         {"down", "long", "down", "up", "up"}},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        Wait(1);
+        for (const Step& step : c.steps) {
+            if (step.presses)
+                InputFeed::Press(step.finger, {50.0f + 10 * step.finger, 50});
+            else
+                InputFeed::Release(step.finger);
+            Wait(step.wait);
+        }
+        EXPECT_EQ(events, c.events) << c.what;
+        EXPECT_FALSE(button->pressed) << c.what;
+    }
+}
+
+TEST(UGoodsButtonTest, ADragCutOffByHidingTheButtonEndsOnce) {
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<UGoodsButton> slot =
+        AddElement<Image>(root, "Slot", {0, 0, 100, 100})->sceneObject()->AddComponent<UGoodsButton>();
+    std::vector<std::string> events;
+    slot->onBeginDrag = [&](Vector2) { events.push_back("begin"); };
+    slot->onEndDrag = [&](Vector2 at) { events.push_back(Format("end {0}", at.x)); };
+    InputFeed::Press(0, {50, 50});
+    StepFrames(1);
+    InputFeed::Move(0, {80, 50});
+    StepFrames(1);
+    slot->sceneObject()->SetActive(false);
+    InputFeed::Release(0);
+    StepFrames(2);
+    slot->sceneObject()->SetActive(true);
+    EXPECT_THAT(events, ElementsAre("begin", "end 80"));
+    EXPECT_FALSE(slot->isDraging);
+    FrameLoop::NotifyFocus(false);
+    FrameLoop::NotifyFocus(true);
+    EXPECT_THAT(events, ElementsAre("begin", "end 80"));
+}
+
+TEST(UGoodsButtonTest, TheFirstFingerDragsAndASecondOneIsNotHeard) {
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<UGoodsButton> slot =
+        AddElement<Image>(root, "Slot", {0, 0, 100, 100})->sceneObject()->AddComponent<UGoodsButton>();
+    std::vector<std::string> events;
+    slot->onBeginDrag = [&](Vector2 at) { events.push_back(Format("begin {0}", at.x)); };
+    slot->onDrag = [&](Vector2 at) { events.push_back(Format("drag {0}", at.x)); };
+    slot->onEndDrag = [&](Vector2 at) { events.push_back(Format("end {0}", at.x)); };
+    InputFeed::Press(0, {20, 50});
+    InputFeed::Press(1, {60, 50});
+    StepFrames(2);
+    InputFeed::Move(0, {40, 50});
+    InputFeed::Move(1, {90, 50});
+    StepFrames(1);
+    InputFeed::Release(1);
+    InputFeed::Move(0, {45, 50});
+    StepFrames(2);
+    InputFeed::Release(0);
+    StepFrames(2);
+    EXPECT_THAT(events, ElementsAre("begin 40", "drag 40", "drag 45", "end 45"));
+    EXPECT_FALSE(slot->isDraging);
+}
+
+TEST(UEventListenerTest, APressAndADragCutOffByHidingTheObjectEndOnce) {
+    const Ref<SceneObject> card = AddElement<Image>(MakeCanvas(), "Card", {0, 0, 100, 100})->sceneObject();
+    const Ref<UEventListener> listener = UEventListener::Get(card);
+    std::vector<std::string> events;
+    for (auto [field, name] : {std::pair{&UEventListener::onDown, "down"},
+                               {&UEventListener::onUp, "up"},
+                               {&UEventListener::onClick, "click"}})
+        (*listener).*field = [&events, name = std::string(name)](Ref<SceneObject>) { events.push_back(name); };
+    for (auto [field, name] : {std::pair{&UEventListener::onBeginDrag, "begin"},
+                               {&UEventListener::onDrag, "drag"},
+                               {&UEventListener::onEndDrag, "end"}})
+        (*listener).*field = [&events, name = std::string(name)](Ref<SceneObject>, Ref<PointerEvent>) {
+            events.push_back(name);
+        };
+    for (const bool liftsWhileHidden : {true, false}) {
+        events.clear();
+        InputFeed::Press(0, {20, 50});
+        StepFrames(1);
+        InputFeed::Move(0, {50, 50});
+        StepFrames(1);
+        card->SetActive(false);
+        if (liftsWhileHidden) {
+            InputFeed::Release(0);
+            StepFrames(2);
+        }
+        card->SetActive(true);
+        InputFeed::Move(0, {60, 50});
+        StepFrames(1);
+        InputFeed::Release(0);
+        StepFrames(2);
+        EXPECT_THAT(events, ElementsAre("down", "begin", "drag", "up", "end")) << liftsWhileHidden;
+        events.clear();
+        Tap({50, 50});
+        EXPECT_THAT(events, ElementsAre("down", "up", "click")) << liftsWhileHidden;
+    }
 }
 
 TEST_F(UButtonTest, ClicksDoubleClicksAndLongPressesKeepTheirTimesAtAnyTimeScale) {

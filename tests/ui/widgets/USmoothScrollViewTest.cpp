@@ -61,6 +61,77 @@ TEST_F(USmoothScrollViewTest, AFlickGlidesToAnItemBoundaryAndASlowDropStays) {
     EXPECT_EQ(Offset(), 0) << "a flick back stops at the start";
 }
 
+TEST_F(USmoothScrollViewTest, ADragTakesTheListFromItsGlideAndAHiddenDragLetsGo) {
+    // Caught in mid-glide and dropped slowly, the list stays where it was let go.
+    Drag(60, 10);
+    StepFrames(2);
+    ASSERT_FALSE(list->mFinished);
+    InputFeed::Press(0, {100, 100});
+    StepFrames(1);
+    InputFeed::Move(0, {100, 80});
+    StepFrames(60);
+    const float dropped = Offset();
+    InputFeed::Release(0);
+    StepFrames(240);
+    EXPECT_EQ(Offset(), dropped);
+
+    // Hidden in mid-drag, the list hears no release, and is not held once shown again.
+    InputFeed::Press(0, {100, 100});
+    StepFrames(1);
+    InputFeed::Move(0, {100, 160});
+    StepFrames(1);
+    ASSERT_TRUE(list->pressed);
+    list->sceneObject()->SetActive(false);
+    InputFeed::Release(0);
+    StepFrames(2);
+    list->sceneObject()->SetActive(true);
+    EXPECT_FALSE(list->pressed);
+}
+
+TEST_F(USmoothScrollViewTest, TheFirstFingerDragsTheListAndASecondOneMovesNothing) {
+    const auto slide = [](int finger, float fromY, float toY) {
+        for (int i = 1; i <= 5; ++i) {
+            InputFeed::Move(finger, {100, fromY + (toY - fromY) * static_cast<float>(i) / 5});
+            StepFrames(1);
+        }
+    };
+    InputFeed::Press(0, {100, 100});
+    StepFrames(1);
+    slide(0, 100, 150);
+    const float held = Offset();
+    InputFeed::Press(1, {150, 100});
+    StepFrames(1);
+    slide(1, 100, 200);
+    EXPECT_EQ(Offset(), held) << "the second finger moves nothing";
+    slide(0, 150, 160);
+    EXPECT_EQ(Offset(), held + 10);
+
+    // Once the first finger lifts, the list glides, and the second finger, still down, neither holds nor drags it.
+    InputFeed::Release(0);
+    StepFrames(1);
+    slide(1, 200, 210);
+    InputFeed::Release(1);
+    StepFrames(240);
+    EXPECT_TRUE(list->mFinished);
+    EXPECT_FALSE(list->pressed);
+    EXPECT_EQ(std::fmod(Offset(), 50.0f), 0);
+}
+
+TEST_F(USmoothScrollViewTest, AListThatShrinksInMidGlideStopsWithinItsNewEnd) {
+    // The glide once came to rest where it was headed before the list shrank, past its new end.
+    for (const float height : {400.0f, 100.0f, 0.0f}) {
+        list->content->setSizeDelta({200, 1000});
+        list->SetIndex(1);
+        Drag(60, 10);
+        StepFrames(3);
+        ASSERT_FALSE(list->mFinished);
+        list->content->setSizeDelta({200, height});
+        StepFrames(240);
+        EXPECT_TRUE(list->mFinished) << height;
+        EXPECT_EQ(Offset(), std::max(height - 300, 0.0f)) << height;
+    }
+}
+
 TEST_F(USmoothScrollViewTest, AShortListAndAStillReleaseGlideNowhere) {
     list->content->setSizeDelta({200, 100});
     Drag(150, 3);
