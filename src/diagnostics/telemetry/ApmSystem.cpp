@@ -149,6 +149,8 @@ size_t ApmSystem::PendingCrossThreadLines() {
 }
 
 void ApmSystem::SendLog(const std::string& message, LogLevel level) {
+    if (message.size() > ReportPost::MostLineBytes)
+        return SendLog(std::string(ReportPost::Shortened(message)), level);
     const int bits = static_cast<int>(level);
     // A line that the filter itself logs waits, like a worker's, so that a filter that logs cannot recurse for ever.
     if (!IsMainThread() || _isFiltering) {

@@ -60,7 +60,8 @@ public:
     static void SetSendLogLevel(LogLevel mask) { _sendLogLevels = static_cast<int>(mask); }
     static LogLevel GetSendLogLevel() { return static_cast<LogLevel>(_sendLogLevels.load()); }
     /// The log sink. Drops lines outside the mask, those that the filter rejects and repeats of the last ten texts;
-    /// sends at most ten a second and pools the rest. Another thread only queues its line for the next frame.
+    /// sends at most ten a second and pools the rest. Another thread only queues its line for the next frame. Of a line
+    /// longer than `ReportPost::MostLineBytes` only its head is reported.
     PATCHABLE static void SendLog(const std::string& message, LogLevel level);
     PATCHABLE static void SendLogFile(const std::string& logFilePath);
 

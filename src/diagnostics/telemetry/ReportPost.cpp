@@ -80,6 +80,15 @@ std::string ReportPost::EndpointBase(std::string_view setting) {
     return host;
 }
 
+std::string_view ReportPost::Shortened(std::string_view line) {
+    if (line.size() <= MostLineBytes)
+        return line;
+    size_t end = MostLineBytes;
+    while (end > 0 && (static_cast<uint8_t>(line[end]) & 0xC0) == 0x80)
+        --end;
+    return line.substr(0, end);
+}
+
 size_t ReportPost::PendingCount() {
     DropFinishedPosts();
     return posts.size() + waiting.size();

@@ -6,6 +6,7 @@
 #include "diagnostics/telemetry/ApmSystemHelper.h"
 #include "diagnostics/telemetry/BaseTLog.h"
 #include "diagnostics/telemetry/LogRespondData.h"
+#include "diagnostics/telemetry/ReportPost.h"
 #include "platform/device/Application.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Time.h"
@@ -144,6 +145,23 @@ TEST_F(ApmSystemTest, SendsTenASecondAndDrainsThePoolOnePerSecond) {
     StepFrames(1, 1);
     EXPECT_THAT(Collected(12), testing::Contains("5000 e12"));
     EXPECT_THAT(Collected(12), Not(testing::Contains("5000 e10")));
+}
+
+// A line of megabytes, a script's dump of a table say, is carried by its head: whole, a hundred of them in the pool and
+// a thousand waiting for a collector that is down would hold gigabytes.
+TEST_F(ApmSystemTest, LongLinesAreReportedByTheirHeads) {
+    std::string host = server.Url();
+    Settings::Set("telemetry.errorLogHost", host.substr(7, host.size() - 8));
+    // The two bytes of "é" would stand on either side of the cut.
+    const std::string head(ReportPost::MostLineBytes - 1, 'a');
+    ApmSystem::SendLog(head + "é" + std::string(4 << 20, 'b'), LogLevel::ERROR);
+    BaseTLog::BaseTLogCallBack(head + "é" + std::string(4 << 20, 'c'), LogLevel::ERROR);
+    ApmSystem::SendLog("short", LogLevel::ERROR);
+
+    EXPECT_THAT(Collected(2), UnorderedElementsAre("5000 " + head, "5000 short"));
+    RunUntil([&] { return server.Requests("/error_log").size() == 1; });
+    EXPECT_EQ(server.Requests("/error_log")[0].fields.at("error_msg"), head);
+    Settings::Set("telemetry.errorLogHost", "");
 }
 
 TEST_F(ApmSystemTest, APoolTaskThatAScriptStoppedStartsAgain) {
