@@ -157,8 +157,11 @@ TEST_F(ApmSystemTest, LongLinesAreReportedByTheirHeads) {
     ApmSystem::SendLog(head + "é" + std::string(4 << 20, 'b'), LogLevel::ERROR);
     BaseTLog::BaseTLogCallBack(head + "é" + std::string(4 << 20, 'c'), LogLevel::ERROR);
     ApmSystem::SendLog("short", LogLevel::ERROR);
+    // Bytes that are no text at all are cut all the same, and not to nothing; the collector reads them as unknown.
+    ApmSystem::SendLog(std::string(ReportPost::MostLineBytes + 1, '\x80'), LogLevel::ERROR);
 
-    EXPECT_THAT(Collected(2), UnorderedElementsAre("5000 " + head, "5000 short"));
+    const std::vector<std::string> texts = Collected(3);
+    EXPECT_THAT(texts, UnorderedElementsAre("5000 " + head, "5000 short", StartsWith("5000 \uFFFD")));
     RunUntil([&] { return server.Requests("/error_log").size() == 1; });
     EXPECT_EQ(server.Requests("/error_log")[0].fields.at("error_msg"), head);
     Settings::Set("telemetry.errorLogHost", "");
