@@ -75,6 +75,23 @@ TEST_F(ZLoggerTest, GivesEachLevelItsForm) {
                                    " [ERROR]: Assert n=2 #\n", " [SYS_WARNING]: engine\n", HasSubstr("duplicate")));
 }
 
+// A script logs the error that it caught; when the text of that error cannot be had either, the reason is logged in
+// its place, and the log call raises nothing into the script's error handler.
+TEST_F(ZLoggerTest, AScriptMessageWithoutATextIsLoggedAsTheReason) {
+    ZLogger::RegisterLogMsgCallBack(Collect);
+    Testing::Script script;
+    script.Run(R"lua(
+        local broken = setmetatable({}, {__tostring = function() error("no text") end})
+        native.ZLogger.WarningNoStack(broken)
+        native.ZLogger.WarningNoStack("{0}", broken)
+        native.ZLogger.Assert(false, broken)
+        native.ZLogger.Test(false, broken)
+    )lua");
+    EXPECT_THAT(Lines, ElementsAre(StartsWith(" [WARNING]: test:2: no text"), StartsWith(" [WARNING]: test:2: no text"),
+                                   StartsWith(" [ERROR]: Assert test:2: no text"),
+                                   StartsWith(" [DEBUG]: ZLogger.Test(): Test test:2: no text")));
+}
+
 TEST_F(ZLoggerTest, MasksBeforeTheSinksAndFiltersAfterThem) {
     struct Unprintable {
         std::string ToString() const { std::abort(); }
