@@ -77,11 +77,13 @@ private:
     struct SendLogData {
         std::string msg;
         LogLevel level;
+        /// Logged by the filter while it looked at a line.
+        bool isFilters = false;
     };
 
     friend struct ApmSystemFrame;
 
-    static void ProcessLog(const std::string& message, LogLevel level);
+    static void ProcessLog(const std::string& message, LogLevel level, bool isFilters = false);
     static void ReportLog(const std::string& message, LogLevel level);
     /// Starts the pool's task while the pool holds lines and no task runs.
     static void EnsurePoolTask();
@@ -108,6 +110,8 @@ private:
     static inline RecentTexts _recentLines{SendLogHashNum};
 
     static inline bool _isFiltering = false;
+    /// The line under the filter is one that the filter logged.
+    static inline bool _isFilteringOwnLine = false;
     static inline std::mutex _crossMutex;
     static inline std::deque<SendLogData> _crossThreadLines;
 };

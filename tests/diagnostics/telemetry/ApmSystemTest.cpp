@@ -302,6 +302,32 @@ TEST_F(ApmSystemTest, AFilterThatRaisesIsReportedOnce) {
 }
 
 /// A collector that never answers holds up neither the frames nor the quit, which would otherwise hang this test.
+// A filter that logs each line it sees has its own line reported, and then no more: each round would otherwise add a
+// line a frame without end, each holding the one before, so that the file grew by the square of the frames.
+TEST_F(ApmSystemTest, AFilterThatLogsWhatItSeesEndsAfterItsOwnLine) {
+    // A file of this test's own: earlier tests may have cleared the log folder.
+    ZLogger::Release();
+    Testing::RestartLogger();
+    ApmSystemHelper::SetMsgFilterEx([](const std::string& text) {
+        ZLogger::Error("filter saw{0}", text);
+        return false;
+    });
+    BaseLogger::RegisterLogMsgCallBack(ApmSystem::SendLog);
+    ZLogger::SetShowStackState(false);
+    ZLogger::Error("one line");
+    StepFrames(5);
+    EXPECT_EQ(ApmSystem::PendingCrossThreadLines(), 0u);
+    BaseLogger::UnRegisterLogMsgCallBack(ApmSystem::SendLog);
+    EXPECT_THAT(Collected(2),
+                UnorderedElementsAre("5000  [ERROR]: one line\n", "5000  [ERROR]: filter saw [ERROR]: one line\n\n"));
+    StepFrames(2, 1);
+    EXPECT_EQ(Reports().size(), 2u);
+    // The file keeps what the filter logged about its own line, which was not reported, and nothing after.
+    const std::string file = ReadTextFile(*ZLogger::GetLogFilePath());
+    EXPECT_NE(file.find("filter saw [ERROR]: filter saw [ERROR]: one line"), file.npos);
+    EXPECT_EQ(file.find("filter saw [ERROR]: filter saw [ERROR]: filter saw"), file.npos);
+}
+
 TEST_F(ApmSystemTest, ADeadEndpointHoldsUpNothing) {
     server.SetFault("*", "silent");
     for (int i = 0; i < 5; ++i)
