@@ -45,6 +45,9 @@ void QuitOnSignals() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A write past the file-size limit then fails as any other write does: the log file, written every frame, would
+    // otherwise end the game once it reached that size.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int64_t ClockMilliseconds() {

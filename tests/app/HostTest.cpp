@@ -1,6 +1,7 @@
 #include "app/Host.h"
 
 #include "core/device/DevProperty.h"
+#include "core/logging/ZLogger.h"
 #include "platform/assets/Resources.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/Clock.h"
@@ -9,6 +10,7 @@
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace Vesk {
 
@@ -18,10 +20,18 @@ namespace {
 std::optional<int64_t> requestedDelay;
 std::vector<int> answers;
 int frames = 0;
+/// From the second frame on no file may grow any further, as under a size limit that the log file has reached.
+bool filesStopGrowing = false;
 
 void PlayGame() {
     if (++frames == 2 && requestedDelay)
         answers.push_back(DevProperty::RestartGame(*requestedDelay));
+    if (frames == 2 && filesStopGrowing) {
+        const rlimit none{.rlim_cur = 0, .rlim_max = RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    if (filesStopGrowing)
+        ZLogger::Error("frame {0} logs on", frames);
     Clock::Advance(0.1);
 }
 
@@ -78,6 +88,21 @@ TEST(HostTest, RunsWithoutAnAndroidSide) {
     EXPECT_EQ(answers, std::vector<int>{-1});
     EXPECT_EQ(log.Count("Android can't call UtilsManager.restartGame"), 1);
     EXPECT_EQ(log.Count("RestartGame Error"), 1);
+}
+
+// The system ends a process that writes past its file-size limit, unless it takes the failed write as an error. The
+// log file is written every frame and must not end the game for the size it has grown to.
+TEST(HostTest, AFileSizeLimitReachedEndsNoRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            filesStopGrowing = true;
+            requestedDelay.reset();
+            Host(Options(true)).Run();
+            // Only the exit code comes out: the test's standard error is a file that cannot grow either.
+            std::_Exit(frames == 20 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace Vesk

@@ -49,7 +49,10 @@ LogWriter::~LogWriter() {
 
 void LogWriter::WriteLog(const std::string& line, LogLevel level, bool mirror) {
     try {
-        Write(line + '\n');
+        // Told once, after the lock: a listener of the console may log in turn.
+        if (!Write(line + '\n'))
+            Console::LogWarning(Format("{0}the log file {1} is full: the later lines of this run are not written to it",
+                                       BaseLogger::LOGGER_PREFIX, _logFilePath));
     } catch (const FileError& error) {
         Console::LogError(error.what());
     }
@@ -118,10 +121,19 @@ void LogWriter::ClearLogFile(size_t filesToLeave) const {
             Console::LogWarning(Format("delete {0} failed ({1})", paths[i], error.message()));
 }
 
-void LogWriter::Write(std::string_view text) {
+bool LogWriter::Write(std::string_view text) {
     std::scoped_lock lock(_locker);
-    if (_file)
-        _file->Write(AsBytes(text));
+    if (!_file || _isFull)
+        return true;
+    if (_written + static_cast<int64_t>(text.size()) > MostFileBytes) {
+        _isFull = true;
+        _file->Write(AsBytes(Clock::FormatLocal("yyyy-MM-dd HH:mm:ss,fff") +
+                             " [WARNING]: the log file is full: the later lines of this run are not written to it\n"));
+        return false;
+    }
+    _file->Write(AsBytes(text));
+    _written += static_cast<int64_t>(text.size());
+    return true;
 }
 
 } // namespace Vesk

@@ -11,6 +11,11 @@ namespace Vesk {
 /// This run's log file. It reports its own failures to the engine's console, and goes on without the file.
 class LogWriter {
 public:
+    /// The most that one run writes to its file. A script that fails every frame with a new text each time would
+    /// otherwise fill the device's storage in a long session, and with it every download; the lines past this still
+    /// reach the console and the sinks.
+    static constexpr int64_t MostFileBytes = 32 << 20;
+
     /// Deletes all but the newest files of earlier runs, leaving those that running clients still write, and opens
     /// a new one.
     LogWriter();
@@ -34,12 +39,15 @@ private:
 
     std::vector<std::string> ListLogFiles() const;
     void ClearLogFile(size_t filesToLeave) const;
-    void Write(std::string_view text);
+    /// False when the text would take the file past `MostFileBytes`: a last line says so instead, once.
+    bool Write(std::string_view text);
 
     const std::string _logPath;
     std::string _logFilePath;
     std::mutex _locker;
     std::optional<File> _file;
+    int64_t _written = 0;
+    bool _isFull = false;
     /// Open, with a shared lock, while this run writes the file.
     int _inUse = -1;
 };

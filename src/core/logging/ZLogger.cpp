@@ -17,7 +17,15 @@ namespace {
 };
 
 std::string ScriptText(const Any& message, const Rest& args) {
-    return BaseLogger::LoggerStringFormat(message.ToString(), std::vector<FormatArg>(args.begin(), args.end()));
+    // A script's message is often the error it caught, whose text form can fail as well: like an argument that cannot
+    // be formatted, it gives the line the reason, and the script's error handler does not fail in turn.
+    std::string text;
+    try {
+        text = message.ToString();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return BaseLogger::LoggerStringFormat(text, std::vector<FormatArg>(args.begin(), args.end()));
 }
 
 } // namespace

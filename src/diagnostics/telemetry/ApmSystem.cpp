@@ -149,15 +149,20 @@ size_t ApmSystem::PendingCrossThreadLines() {
 }
 
 void ApmSystem::SendLog(const std::string& message, LogLevel level) {
+    if (message.size() > ReportPost::MostLineBytes)
+        return SendLog(std::string(ReportPost::Shortened(message)), level);
     const int bits = static_cast<int>(level);
-    // A line that the filter itself logs waits, like a worker's, so that a filter that logs cannot recurse for ever.
-    if (!IsMainThread() || _isFiltering) {
-        if ((bits & ~_sendLogLevels.load()) != 0 || message.empty())
+    // A line that the filter itself logs waits, like a worker's, so that a filter that logs cannot recurse. What it
+    // logs while it looks at such a line of its own is not taken at all: a filter that logs each line it sees would go
+    // on for ever otherwise, a line a frame, each holding the one before.
+    const bool isMain = IsMainThread();
+    if (!isMain || _isFiltering) {
+        if ((bits & ~_sendLogLevels.load()) != 0 || message.empty() || (isMain && _isFilteringOwnLine))
             return;
         const std::scoped_lock lock(_crossMutex);
         if (_crossThreadLines.size() >= static_cast<size_t>(SendLogPoolNum))
             _crossThreadLines.pop_front();
-        _crossThreadLines.push_back({message, level});
+        _crossThreadLines.push_back({message, level, isMain});
         return;
     }
     if (level == LogLevel::NONE && message.empty())
@@ -174,14 +179,15 @@ void ApmSystem::DrainCrossThreadLines() {
         lines.swap(_crossThreadLines);
     }
     for (const SendLogData& line : lines)
-        ProcessLog(line.msg, line.level);
+        ProcessLog(line.msg, line.level, line.isFilters);
 }
 
-void ApmSystem::ProcessLog(const std::string& message, LogLevel level) {
+void ApmSystem::ProcessLog(const std::string& message, LogLevel level, bool isFilters) {
     // The filter may be a script's and may log, so nothing is locked around it or around a send.
     if ((static_cast<int>(level) & ~_sendLogLevels.load()) != 0)
         return;
     _isFiltering = true;
+    _isFilteringOwnLine = isFilters;
     bool filtered = true;
     try {
         filtered = ApmSystemHelper::MsgFilter(message);
@@ -190,6 +196,7 @@ void ApmSystem::ProcessLog(const std::string& message, LogLevel level) {
         Console::LogWarning(Format("{0}[ApmSystem] the filter failed: {1}", BaseLogger::LOGGER_PREFIX, error.what()));
     }
     _isFiltering = false;
+    _isFilteringOwnLine = false;
     if (filtered)
         return;
 

@@ -60,7 +60,8 @@ public:
     static void SetSendLogLevel(LogLevel mask) { _sendLogLevels = static_cast<int>(mask); }
     static LogLevel GetSendLogLevel() { return static_cast<LogLevel>(_sendLogLevels.load()); }
     /// The log sink. Drops lines outside the mask, those that the filter rejects and repeats of the last ten texts;
-    /// sends at most ten a second and pools the rest. Another thread only queues its line for the next frame.
+    /// sends at most ten a second and pools the rest. Another thread only queues its line for the next frame. Of a line
+    /// longer than `ReportPost::MostLineBytes` only its head is reported.
     PATCHABLE static void SendLog(const std::string& message, LogLevel level);
     PATCHABLE static void SendLogFile(const std::string& logFilePath);
 
@@ -76,11 +77,13 @@ private:
     struct SendLogData {
         std::string msg;
         LogLevel level;
+        /// Logged by the filter while it looked at a line.
+        bool isFilters = false;
     };
 
     friend struct ApmSystemFrame;
 
-    static void ProcessLog(const std::string& message, LogLevel level);
+    static void ProcessLog(const std::string& message, LogLevel level, bool isFilters = false);
     static void ReportLog(const std::string& message, LogLevel level);
     /// Starts the pool's task while the pool holds lines and no task runs.
     static void EnsurePoolTask();
@@ -107,6 +110,8 @@ private:
     static inline RecentTexts _recentLines{SendLogHashNum};
 
     static inline bool _isFiltering = false;
+    /// The line under the filter is one that the filter logged.
+    static inline bool _isFilteringOwnLine = false;
     static inline std::mutex _crossMutex;
     static inline std::deque<SendLogData> _crossThreadLines;
 };

@@ -31,6 +31,8 @@ std::string BaseTLog::GenFlag(int64_t time, const std::string& version, const st
 void BaseTLog::BaseTLogCallBack(const std::string& msg, LogLevel level) {
     if (level != LogLevel::ERROR && level != LogLevel::CRITICAL)
         return;
+    if (msg.size() > ReportPost::MostLineBytes)
+        return BaseTLogCallBack(std::string(ReportPost::Shortened(msg)), level);
     const int64_t time = std::llround(Clock::UnixMilliseconds() / 1000.0);
     // The logger calls its sinks on whatever thread logged, and a post is made on the main thread only.
     if (!IsMainThread())

@@ -80,6 +80,16 @@ std::string ReportPost::EndpointBase(std::string_view setting) {
     return host;
 }
 
+std::string_view ReportPost::Shortened(std::string_view line) {
+    if (line.size() <= MostLineBytes)
+        return line;
+    // A character takes at most four bytes: a longer run of continuation bytes is no text, and is cut where it stands.
+    size_t end = MostLineBytes;
+    while (end > MostLineBytes - 3 && (static_cast<uint8_t>(line[end]) & 0xC0) == 0x80)
+        --end;
+    return line.substr(0, end);
+}
+
 size_t ReportPost::PendingCount() {
     DropFinishedPosts();
     return posts.size() + waiting.size();

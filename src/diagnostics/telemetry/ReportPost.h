@@ -19,6 +19,12 @@ public:
     static constexpr size_t MostUnderWay = 32;
     static constexpr size_t MostWaiting = 1000;
     static constexpr int64_t MostAnswerBytes = 64 * 1024;
+    /// The most of a log line that a report carries. A line of a few megabytes would be kept whole in every pool and
+    /// queue on its way to the collector, a hundred or a thousand of them; the file keeps it whole.
+    static constexpr size_t MostLineBytes = 64 * 1024;
+
+    /// The first `MostLineBytes` of a line, ending before a character that they would cut in two.
+    static std::string_view Shortened(std::string_view line);
 
     static void Send(std::string url, const Ref<WebForm>& form);
     /// The address that a host setting of the reports stands for: "http://" and the host, or the setting itself when it

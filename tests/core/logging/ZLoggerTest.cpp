@@ -1,8 +1,10 @@
 #include "core/logging/ZLogger.h"
 
+#include "core/logging/LogWriter.h"
 #include "platform/device/Application.h"
 #include "platform/device/Clock.h"
 #include "platform/io/File.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/web/Uri.h"
 #include "support/FreshState.h"
@@ -73,6 +75,23 @@ TEST_F(ZLoggerTest, GivesEachLevelItsForm) {
                                    " [DEBUG]: ZLogger.Test(): Test comparison not pass!! #",
                                    StartsWith(" [CRITICAL]: b\n  at "), HasSubstr("asks for argument 1"),
                                    " [ERROR]: Assert n=2 #\n", " [SYS_WARNING]: engine\n", HasSubstr("duplicate")));
+}
+
+// A script logs the error that it caught; when the text of that error cannot be had either, the reason is logged in
+// its place, and the log call raises nothing into the script's error handler.
+TEST_F(ZLoggerTest, AScriptMessageWithoutATextIsLoggedAsTheReason) {
+    ZLogger::RegisterLogMsgCallBack(Collect);
+    Testing::Script script;
+    script.Run(R"lua(
+        local broken = setmetatable({}, {__tostring = function() error("no text") end})
+        native.ZLogger.WarningNoStack(broken)
+        native.ZLogger.WarningNoStack("{0}", broken)
+        native.ZLogger.Assert(false, broken)
+        native.ZLogger.Test(false, broken)
+    )lua");
+    EXPECT_THAT(Lines, ElementsAre(StartsWith(" [WARNING]: test:2: no text"), StartsWith(" [WARNING]: test:2: no text"),
+                                   StartsWith(" [ERROR]: Assert test:2: no text"),
+                                   StartsWith(" [DEBUG]: ZLogger.Test(): Test test:2: no text")));
 }
 
 TEST_F(ZLoggerTest, MasksBeforeTheSinksAndFiltersAfterThem) {
@@ -152,6 +171,41 @@ TEST_F(ZLoggerTest, KeepsTheTwoNewestFilesAndStampsItsLines) {
         EXPECT_THAT(std::string(AsText(ReadFile(path))),
                     MatchesRegex("\xEF\xBB\xBF[0-9-]{10} [0-9:]{8},[0-9]{3} \\[INFO\\]: first\n"));
     }
+}
+
+// A flood of distinct lines, a script that fails every frame with a new text, fills the file up to its bound and no
+// further; the sinks and the console still hear every line.
+TEST_F(ZLoggerTest, StopsWritingTheFileAtItsBound) {
+    ZLogger::RegisterLogMsgCallBack(Collect);
+    const Testing::LogCapture log;
+    const std::string path = *ZLogger::GetLogFilePath();
+    const std::string line(1 << 20, 'x');
+    const size_t lines = LogWriter::MostFileBytes / line.size() + 8;
+    {
+        // Every line is repeated on the console too, which is no place for this many megabytes.
+        const int console = dup(STDERR_FILENO);
+        const int nowhere = open("/dev/null", O_WRONLY);
+        dup2(nowhere, STDERR_FILENO);
+        const ScopeExit restore([&] {
+            dup2(console, STDERR_FILENO);
+            close(console);
+            close(nowhere);
+        });
+        for (size_t i = 0; i < lines; ++i)
+            ZLogger::WarningNoStack("{0} {1}", i, line);
+        ZLogger::WarningNoStack("short and late");
+    }
+    EXPECT_EQ(Lines.size(), lines + 1);
+    EXPECT_EQ(log.Count("short and late"), 1);
+    EXPECT_EQ(log.Count("is full"), 1);
+
+    const std::string file = ReadTextFile(path);
+    EXPECT_LE(file.size(), static_cast<size_t>(LogWriter::MostFileBytes) + 200);
+    // Only the end of the file, so that a failure does not print megabytes.
+    EXPECT_THAT(file.substr(file.size() - std::min<size_t>(file.size(), 200)),
+                EndsWith(" [WARNING]: the log file is full: the later lines of this run are not written to it\n"));
+    EXPECT_EQ(file.find("short and late"), file.npos);
+    ZLogger::Release();
 }
 
 TEST_F(ZLoggerTest, LeavesTheFileOfAnotherRunningClientWhole) {

@@ -6,6 +6,7 @@
 #include "diagnostics/telemetry/ApmSystemHelper.h"
 #include "diagnostics/telemetry/BaseTLog.h"
 #include "diagnostics/telemetry/LogRespondData.h"
+#include "diagnostics/telemetry/ReportPost.h"
 #include "platform/device/Application.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Time.h"
@@ -146,6 +147,26 @@ TEST_F(ApmSystemTest, SendsTenASecondAndDrainsThePoolOnePerSecond) {
     EXPECT_THAT(Collected(12), Not(testing::Contains("5000 e10")));
 }
 
+// A line of megabytes, a script's dump of a table say, is carried by its head: whole, a hundred of them in the pool and
+// a thousand waiting for a collector that is down would hold gigabytes.
+TEST_F(ApmSystemTest, LongLinesAreReportedByTheirHeads) {
+    std::string host = server.Url();
+    Settings::Set("telemetry.errorLogHost", host.substr(7, host.size() - 8));
+    // The two bytes of "é" would stand on either side of the cut.
+    const std::string head(ReportPost::MostLineBytes - 1, 'a');
+    ApmSystem::SendLog(head + "é" + std::string(4 << 20, 'b'), LogLevel::ERROR);
+    BaseTLog::BaseTLogCallBack(head + "é" + std::string(4 << 20, 'c'), LogLevel::ERROR);
+    ApmSystem::SendLog("short", LogLevel::ERROR);
+    // Bytes that are no text at all are cut all the same, and not to nothing; the collector reads them as unknown.
+    ApmSystem::SendLog(std::string(ReportPost::MostLineBytes + 1, '\x80'), LogLevel::ERROR);
+
+    const std::vector<std::string> texts = Collected(3);
+    EXPECT_THAT(texts, UnorderedElementsAre("5000 " + head, "5000 short", StartsWith("5000 \uFFFD")));
+    RunUntil([&] { return server.Requests("/error_log").size() == 1; });
+    EXPECT_EQ(server.Requests("/error_log")[0].fields.at("error_msg"), head);
+    Settings::Set("telemetry.errorLogHost", "");
+}
+
 TEST_F(ApmSystemTest, APoolTaskThatAScriptStoppedStartsAgain) {
     for (int i = 0; i < 12; ++i)
         ApmSystem::SendLog("s" + std::to_string(i), LogLevel::ERROR);
@@ -281,6 +302,32 @@ TEST_F(ApmSystemTest, AFilterThatRaisesIsReportedOnce) {
 }
 
 /// A collector that never answers holds up neither the frames nor the quit, which would otherwise hang this test.
+// A filter that logs each line it sees has its own line reported, and then no more: each round would otherwise add a
+// line a frame without end, each holding the one before, so that the file grew by the square of the frames.
+TEST_F(ApmSystemTest, AFilterThatLogsWhatItSeesEndsAfterItsOwnLine) {
+    // A file of this test's own: earlier tests may have cleared the log folder.
+    ZLogger::Release();
+    Testing::RestartLogger();
+    ApmSystemHelper::SetMsgFilterEx([](const std::string& text) {
+        ZLogger::Error("filter saw{0}", text);
+        return false;
+    });
+    BaseLogger::RegisterLogMsgCallBack(ApmSystem::SendLog);
+    ZLogger::SetShowStackState(false);
+    ZLogger::Error("one line");
+    StepFrames(5);
+    EXPECT_EQ(ApmSystem::PendingCrossThreadLines(), 0u);
+    BaseLogger::UnRegisterLogMsgCallBack(ApmSystem::SendLog);
+    EXPECT_THAT(Collected(2),
+                UnorderedElementsAre("5000  [ERROR]: one line\n", "5000  [ERROR]: filter saw [ERROR]: one line\n\n"));
+    StepFrames(2, 1);
+    EXPECT_EQ(Reports().size(), 2u);
+    // The file keeps what the filter logged about its own line, which was not reported, and nothing after.
+    const std::string file = ReadTextFile(*ZLogger::GetLogFilePath());
+    EXPECT_NE(file.find("filter saw [ERROR]: filter saw [ERROR]: one line"), file.npos);
+    EXPECT_EQ(file.find("filter saw [ERROR]: filter saw [ERROR]: filter saw"), file.npos);
+}
+
 TEST_F(ApmSystemTest, ADeadEndpointHoldsUpNothing) {
     server.SetFault("*", "silent");
     for (int i = 0; i < 5; ++i)
