@@ -45,6 +45,8 @@ public:
     void Del();
     /// Bound to a requester and not given back.
     NO_SCRIPT bool inUse() const { return !_inPool; }
+    /// Holds a claim, pending or in use, that the pool can still reach it through.
+    NO_SCRIPT bool claims() const { return _duckItem.identity() || _newDuckItem.identity(); }
 
 private:
     void DropClaims();

@@ -1,14 +1,51 @@
 #include "world/pool/SmallDuck.h"
 
+#include "platform/object/Console.h"
+#include "platform/object/ScopeExit.h"
 #include "world/pool/DuckLoadMgr.h"
 
 namespace Vesk {
 
+class SmallDuck::Requester final : public Object, public ILen, public ILoad {
+public:
+    float GetLen(const Ref<Transform>& tr) override { return owner ? owner->GetLen(tr) : 0; }
+    void OK() override {
+        if (owner)
+            owner->OK();
+    }
+    void Crash(const std::string& log) override {
+        if (owner)
+            owner->Crash(log);
+    }
+
+    /// Cleared when the one-shot requester is freed.
+    SmallDuck* owner = nullptr;
+    /// The one-shot requester while its handle holds a claim.
+    Ref<SmallDuck> claiming;
+};
+
+SmallDuck::~SmallDuck() {
+    if (_requester)
+        _requester->owner = nullptr;
+    // Let go of without `Del`; it holds no claim by then, so this only returns the handle to the pool.
+    if (const Ref<DuckResult> handle = std::exchange(_duckResult, {}))
+        Guarded([&] { handle->Del(); });
+}
+
 Ref<SmallDuck> SmallDuck::SetInfo(const Ref<Transform>& tr, Callback callback, int resType) {
     _tr = tr;
     _callback = std::move(callback);
-    _duckResult = DuckLoadMgr::Instance()->GenDuckResult(Ref<ILen>(this), Ref<ILoad>(this), resType);
+    if (!_requester) {
+        _requester = New<Requester>();
+        _requester->owner = this;
+    }
+    _duckResult = DuckLoadMgr::Instance()->GenDuckResult(_requester, _requester, resType);
     return this;
+}
+
+void SmallDuck::HoldWhileClaiming() {
+    if (_requester)
+        _requester->claiming = _duckResult && _duckResult->claims() ? Ref(this) : nullptr;
 }
 
 Ref<EngineObject> SmallDuck::res_ob() const {
@@ -18,6 +55,8 @@ Ref<EngineObject> SmallDuck::res_ob() const {
 void SmallDuck::ReadyToWork(int index) {
     if (!_duckResult)
         throw Error("This one-shot requester was given back with Del, and asks for nothing more");
+    const Ref self(this);
+    const ScopeExit hold([this] { HoldWhileClaiming(); });
     _duckResult->ReadyToWork(index);
 }
 
@@ -33,6 +72,7 @@ void SmallDuck::OK() {
         return;
     _duckResult->Combine();
     const Ref<EngineObject> ob = _duckResult->ob();
+    const ScopeExit hold([this] { HoldWhileClaiming(); });
     if (Callback callback = _callback)
         callback(ob);
 }
@@ -44,8 +84,10 @@ void SmallDuck::Crash(const std::string&) {
 }
 
 void SmallDuck::Dispose() {
+    const Ref self(this);
     if (_duckResult)
         _duckResult->Dispose();
+    HoldWhileClaiming();
 }
 
 void SmallDuck::Del() {
@@ -54,6 +96,7 @@ void SmallDuck::Del() {
     if (!handle)
         return;
     handle->Del();
+    _requester->claiming = nullptr;
     _callback = nullptr;
     _tr = nullptr;
     if (const Ref<DuckLoadMgr>& manager = DuckLoadMgr::Instance())
