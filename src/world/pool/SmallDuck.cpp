@@ -3,30 +3,13 @@
 #include "platform/object/Console.h"
 #include "platform/object/ScopeExit.h"
 #include "world/pool/DuckLoadMgr.h"
+#include "world/pool/DuckPeer.h"
 
 namespace Vesk {
 
-class SmallDuck::Requester final : public Object, public ILen, public ILoad {
-public:
-    float GetLen(const Ref<Transform>& tr) override { return owner ? owner->GetLen(tr) : 0; }
-    void OK() override {
-        if (owner)
-            owner->OK();
-    }
-    void Crash(const std::string& log) override {
-        if (owner)
-            owner->Crash(log);
-    }
-
-    /// Cleared when the one-shot requester is freed.
-    SmallDuck* owner = nullptr;
-    /// The one-shot requester while its handle holds a claim.
-    Ref<SmallDuck> claiming;
-};
-
 SmallDuck::~SmallDuck() {
-    if (_requester)
-        _requester->owner = nullptr;
+    if (_peer)
+        _peer->Forget();
     // Let go of without `Del`; it holds no claim by then, so this only returns the handle to the pool.
     if (const Ref<DuckResult> handle = std::exchange(_duckResult, {}))
         Guarded([&] { handle->Del(); });
@@ -35,17 +18,15 @@ SmallDuck::~SmallDuck() {
 Ref<SmallDuck> SmallDuck::SetInfo(const Ref<Transform>& tr, Callback callback, int resType) {
     _tr = tr;
     _callback = std::move(callback);
-    if (!_requester) {
-        _requester = New<Requester>();
-        _requester->owner = this;
-    }
-    _duckResult = DuckLoadMgr::Instance()->GenDuckResult(_requester, _requester, resType);
+    if (!_peer)
+        _peer = New<DuckPeer>(*this, this, this);
+    _duckResult = DuckLoadMgr::Instance()->GenDuckResult(_peer, _peer, resType);
     return this;
 }
 
 void SmallDuck::HoldWhileClaiming() {
-    if (_requester)
-        _requester->claiming = _duckResult && _duckResult->claims() ? Ref(this) : nullptr;
+    if (_peer)
+        _peer->HoldWhileClaiming({_duckResult.get()});
 }
 
 Ref<EngineObject> SmallDuck::res_ob() const {
@@ -96,7 +77,7 @@ void SmallDuck::Del() {
     if (!handle)
         return;
     handle->Del();
-    _requester->claiming = nullptr;
+    HoldWhileClaiming();
     _callback = nullptr;
     _tr = nullptr;
     if (const Ref<DuckLoadMgr>& manager = DuckLoadMgr::Instance())

@@ -5,6 +5,8 @@
 
 namespace Vesk {
 
+class DuckPeer;
+
 /// A one-off requester that only wants a callback with the object. A failed load calls it with none twice, from
 /// `Crash` and from `OK`: scripts count on that.
 ///
@@ -33,16 +35,14 @@ public:
     NO_SCRIPT bool inUse() const { return static_cast<bool>(_duckResult); }
 
 private:
-    class Requester;
-
     /// Holds this one while the handle holds a claim, and lets go otherwise.
     void HoldWhileClaiming();
 
     Ref<Transform> _tr;
     Callback _callback;
     Ref<DuckResult> _duckResult;
-    /// What the handle calls: it points back here without holding this one, so that the two make no cycle.
-    Ref<Requester> _requester;
+    /// What the handle is bound to in place of this one.
+    Ref<DuckPeer> _peer;
 };
 
 } // namespace Vesk
