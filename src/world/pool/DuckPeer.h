@@ -29,6 +29,8 @@ public:
 
     /// Holds the requester while any of its handles holds a claim. Call it after each change to their claims.
     void HoldWhileClaiming(std::initializer_list<const DuckResult*> handles);
+    /// For the pool's teardown, after which no claim can reach the requester.
+    void LetGo() { _held = nullptr; }
     /// For the requester's destructor: nothing is passed on from now.
     void Forget() { _len = nullptr, _load = nullptr; }
 
