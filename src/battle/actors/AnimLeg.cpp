@@ -6,9 +6,12 @@
 #include "battle/actors/StateLegUtil.h"
 #include "core/logging/ZLogger.h"
 #include "platform/animation/Animator.h"
+#include "platform/object/Console.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/SceneObject.h"
 #include "world/pool/DuckLoadMgr.h"
+#include "world/pool/DuckPeer.h"
 
 #include <cmath>
 
@@ -40,9 +43,19 @@ void Remove(std::vector<Ref<SceneObject>>& list, const Ref<SceneObject>& object)
 
 } // namespace
 
+AnimLeg::~AnimLeg() {
+    if (_peer)
+        _peer->Forget();
+    // Let go of without `Del`, and so with nothing claimed: only the handle goes back.
+    if (const Ref<DuckResult> request = std::exchange(_request, nullptr))
+        Guarded([&] { request->Del(); });
+}
+
 Ref<AnimLeg> AnimLeg::SetInfo(const Ref<ILen>& iLen, const Ref<ILoad>& owner) {
     _owner = owner;
-    _request = DuckLoadMgr::Instance()->GenDuckResult(iLen, Ref<ILoad>(Ref(this)), 1);
+    if (!_peer)
+        _peer = New<DuckPeer>(*this, nullptr, this);
+    _request = DuckLoadMgr::Instance()->GenDuckResult(iLen, _peer, 1);
     _num = 1;
     _hash = _nexthash = _playHash = 0;
     _stateSet = false;
@@ -78,6 +91,7 @@ void AnimLeg::ReadyToWork(int index) {
     // Refused before the driver forgets that its last load was done.
     Cat::CheckId("index", index);
     const Ref self(this);
+    const ScopeExit hold([this] { HoldWhileClaiming(); });
     _loading = false;
     _done = false;
     _count = 0;
@@ -114,6 +128,7 @@ void AnimLeg::Combine(bool modelLoad, const Ref<Animator>& animator) {
     if ((!_load && !modelLoad) || !_loading)
         return;
     const Ref self(this);
+    const ScopeExit hold([this] { HoldWhileClaiming(); });
     _loading = false;
     _request->Combine();
     const Ref<EngineObject> object = _request->ob();
@@ -175,6 +190,12 @@ void AnimLeg::Dispose() {
     _Knock();
     if (_request)
         _request->Dispose();
+    HoldWhileClaiming();
+}
+
+void AnimLeg::HoldWhileClaiming() {
+    if (_peer)
+        _peer->HoldWhileClaiming({_request.get()});
 }
 
 void AnimLeg::Del() {
@@ -186,6 +207,7 @@ void AnimLeg::Del() {
     _Knock();
     if (const Ref<DuckResult> request = std::exchange(_request, nullptr))
         request->Del();
+    HoldWhileClaiming();
     _loading = _load = _done = false;
     for (auto& [hash, list] : _showLists)
         for (const Ref<SceneObject>& object : list)

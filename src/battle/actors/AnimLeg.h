@@ -11,6 +11,7 @@ namespace Vesk {
 
 class Animator;
 class AnimatorController;
+class DuckPeer;
 class SceneObject;
 class Transform;
 
@@ -22,6 +23,8 @@ class Transform;
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") AnimLeg final : public Object, public ILoad {
 public:
     VESK_SLAB_ALLOCATED(AnimLeg)
+
+    ~AnimLeg() override;
 
     /// The reset when the factory hands the driver out: owner, a fresh handle for the controller, no state, no blend.
     Ref<AnimLeg> SetInfo(const Ref<ILen>& iLen, const Ref<ILoad>& owner);
@@ -109,6 +112,8 @@ private:
     bool BlendRuns() const { return _mixValue != -1; }
 
     void Check();
+    /// Its handle holds it only while that holds a claim, so that one let go of with nothing loaded is freed.
+    void HoldWhileClaiming();
     /// One tick of the stand and walk blend.
     void TickBlend();
     /// The state that the animator has reached: its objects, and a replacement to send it on to.
@@ -132,6 +137,8 @@ private:
 
     Ref<ILoad> _owner;
     Ref<DuckResult> _request;
+    /// What the handle is bound to in place of this one.
+    Ref<DuckPeer> _peer;
     bool _loading = false;
     bool _load = false;
     bool _done = false;

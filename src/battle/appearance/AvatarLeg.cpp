@@ -9,9 +9,12 @@
 #include "core/logging/ZLogger.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/SkinnedMeshRenderer.h"
+#include "platform/object/Console.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "world/pool/DuckLoadMgr.h"
 #include "world/pool/DuckMat.h"
+#include "world/pool/DuckPeer.h"
 #include "world/pool/DuckUtils.h"
 
 #include <cmath>
@@ -19,11 +22,22 @@
 
 namespace Vesk {
 
+AvatarLeg::~AvatarLeg() {
+    if (_peer)
+        _peer->Forget();
+    // Let go of without `Del`, and so with nothing claimed: only the handles go back.
+    for (Ref<DuckResult>* handle : {&_modelDr, &_matDr})
+        if (const Ref<DuckResult> held = std::exchange(*handle, nullptr))
+            Guarded([&] { held->Del(); });
+}
+
 Ref<AvatarLeg> AvatarLeg::SetInfo(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad) {
     _iLoad = iLoad;
     DuckLoadMgr& pool = *DuckLoadMgr::Instance();
-    _modelDr = pool.GenDuckResult(iLen, Ref<ILoad>(Ref(this)), 1);
-    _matDr = pool.GenDuckResult(iLen, Ref<ILoad>(Ref(this)), 1);
+    if (!_peer)
+        _peer = New<DuckPeer>(*this, nullptr, this);
+    _modelDr = pool.GenDuckResult(iLen, _peer, 1);
+    _matDr = pool.GenDuckResult(iLen, _peer, 1);
     _shader = 0;
     _num = 2;
     _shared = true;
@@ -38,6 +52,7 @@ void AvatarLeg::ReadyToWork(int modelIndex, int matIndex) {
     Cat::CheckId("modelIndex", modelIndex);
     Cat::CheckId("matIndex", matIndex);
     const Ref self(this);
+    const ScopeExit hold([this] { HoldWhileClaiming(); });
     _loading = false;
     _done = false;
     _count = 0;
@@ -107,6 +122,7 @@ void AvatarLeg::Combine() {
     if (!_load || !_loading)
         return;
     const Ref self(this);
+    const ScopeExit hold([this] { HoldWhileClaiming(); });
     _loading = false;
     _modelDr->Combine();
     _matDr->Combine();
@@ -247,6 +263,12 @@ void AvatarLeg::Dispose() {
         _modelDr->Dispose();
     if (_matDr)
         _matDr->Dispose();
+    HoldWhileClaiming();
+}
+
+void AvatarLeg::HoldWhileClaiming() {
+    if (_peer)
+        _peer->HoldWhileClaiming({_modelDr.get(), _matDr.get()});
 }
 
 void AvatarLeg::Del() {
@@ -262,6 +284,7 @@ void AvatarLeg::Del() {
     if (const Ref<DuckResult> handle = std::exchange(_matDr, nullptr))
         handle->Del();
     _loading = _load = _done = false;
+    HoldWhileClaiming();
     CatMgr::Instance()->RecycleAvatarFlag(self);
 }
 

@@ -9,6 +9,7 @@ namespace Vesk {
 class Animator;
 class AvatarInfo;
 class DuckMat;
+class DuckPeer;
 class Material;
 class Renderer;
 class SceneObject;
@@ -28,6 +29,7 @@ public:
     };
 
     AvatarLeg() = default;
+    ~AvatarLeg() override;
 
     /// Binds the owner and takes two fresh handles; the part starts with the base material, not flashing.
     Ref<AvatarLeg> SetInfo(const Ref<ILen>& iLen, const Ref<ILoad>& iLoad);
@@ -74,8 +76,12 @@ private:
     void TakeOff(bool modelLeaves);
     Ref<Material> Variant() const;
     void Measure(AvatarInfo& info) const;
+    /// Its handles hold it only while they hold a claim, so that one let go of with nothing loaded is freed.
+    void HoldWhileClaiming();
 
     Ref<ILoad> _iLoad;
+    /// What the handles are bound to in place of this one.
+    Ref<DuckPeer> _peer;
     Ref<DuckResult> _modelDr;
     Ref<DuckResult> _matDr;
     bool _loading = false;

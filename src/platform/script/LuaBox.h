@@ -35,13 +35,19 @@ struct Box {
     void* Resolve() const;
 };
 
-/// The box at a stack index, or null for any other value.
-inline Box* ToBox(lua_State* state, int index) {
+/// The box at a stack index, also one that has been collected, or null for any other value.
+inline Box* ToBoxEvenCollected(lua_State* state, int index) {
     auto* box = static_cast<Box*>(lua_touserdata(state, index));
     if (!box || lua_rawlen(state, index) < sizeof(Box))
         return nullptr;
     const auto tag = reinterpret_cast<uintptr_t>(box->tag) - reinterpret_cast<uintptr_t>(Box::Tags);
-    return tag < sizeof Box::Tags && box->address ? box : nullptr;
+    return tag < sizeof Box::Tags ? box : nullptr;
+}
+
+/// The box at a stack index, or null for any other value and for a box that has been collected.
+inline Box* ToBox(lua_State* state, int index) {
+    Box* box = ToBoxEvenCollected(state, index);
+    return box && box->address ? box : nullptr;
 }
 
 /// Pushes a default value, and gives its address.

@@ -151,6 +151,12 @@ int Assign(lua_State* state) {
 }
 
 int ToText(lua_State* state) {
+    // A script's finalizer may keep a box whose own finalizer ran: read as a foreign value, its text was asked of this
+    // very function again, until the C stack ran out.
+    if (const Box* box = ToBoxEvenCollected(state, 1); box && !box->address) {
+        Push(state, box->type->fullName + " (collected)");
+        return 1;
+    }
     Push(state, Get<Any>(state, 1).ToString());
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "world/pool/DuckDefine.h"
 #include "world/pool/DuckLoadMgr.h"
+#include "world/pool/DuckResult.h"
 
 namespace Vesk {
 
@@ -51,6 +52,14 @@ void DuckItem::Dispose() {
     _ob = nullptr;
     if (const Ref<DuckLoadMgr>& manager = DuckLoadMgr::Instance())
         manager->RecycleDuckItem(this);
+}
+
+void DuckItem::Forget() {
+    const Ref self(this);
+    _res = nullptr;
+    _ob = nullptr;
+    if (const Ref<DuckResult> handle = std::exchange(_dr, nullptr))
+        handle->Forget(*this);
 }
 
 } // namespace Vesk

@@ -30,6 +30,8 @@ public:
     NO_SCRIPT void OK(const Ref<EngineObject>& ob);
     /// Gives the claim and its object back, and returns the record to the pool.
     void Dispose();
+    /// For the pool's teardown: the claim lets go of its entry, its object and its handle, which forgets it.
+    NO_SCRIPT void Forget();
 
 private:
     Ref<DuckRes> _res;

@@ -191,8 +191,11 @@ void DuckRes::Destroy() {
     const Ref self(this);
     if (!_waitList.empty() || !_doneList.empty())
         ZLogger::Error("path:{0} wait:{1} done:{2}", _path, waitCount(), doneCount());
-    _waitList.clear();
-    _doneList.clear();
+    // Nobody is told, but the handles let go of these claims: each held the other.
+    for (const Ref<DuckItem>& claim : std::exchange(_waitList, {}))
+        claim->Forget();
+    for (const Ref<DuckItem>& claim : std::exchange(_doneList, {}))
+        claim->Forget();
     while (!_cacheList.empty())
         DestroyImmediate(Unpark());
     _Dispose(false);

@@ -3,6 +3,7 @@
 #include "core/logging/ZLogger.h"
 #include "platform/object/Format.h"
 #include "world/pool/DuckLoadMgr.h"
+#include "world/pool/DuckPeer.h"
 
 namespace Vesk {
 
@@ -156,6 +157,16 @@ void DuckResult::Del() {
     _loading = _load = _done = false;
     if (const Ref<DuckLoadMgr>& manager = DuckLoadMgr::Instance())
         manager->RecycleDuckResult(this);
+}
+
+void DuckResult::Forget(const DuckItem& claim) {
+    const Ref self(this);
+    if (_duckItem.get() == &claim)
+        _duckItem = nullptr;
+    if (_newDuckItem.get() == &claim)
+        _newDuckItem = nullptr;
+    if (const Ref<DuckPeer> peer = As<DuckPeer>(_iLoad))
+        peer->LetGo();
 }
 
 void DuckResult::DropClaims() {

@@ -43,8 +43,13 @@ public:
     void Dispose();
     /// Gives back everything and returns the handle to the pool.
     void Del();
+    /// For the pool's teardown, which answers no claim any more: drops `claim`, and the hold of a stand-in on its
+    /// requester.
+    NO_SCRIPT void Forget(const DuckItem& claim);
     /// Bound to a requester and not given back.
     NO_SCRIPT bool inUse() const { return !_inPool; }
+    /// Holds a claim, pending or in use, that the pool can still reach it through.
+    NO_SCRIPT bool claims() const { return _duckItem.identity() || _newDuckItem.identity(); }
 
 private:
     void DropClaims();

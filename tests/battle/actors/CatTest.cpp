@@ -14,6 +14,7 @@
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/scene/SceneObject.h"
+#include "support/Script.h"
 #include "world/pool/DuckLoadMgr.h"
 
 #include <gtest/gtest.h>
@@ -565,6 +566,35 @@ TEST_F(CatTest, DestroyingTheFactoryTakesTheLiveActorsObjects) {
     const Ref<SceneObject> object = cat->sceneObject();
     factory->Destroy();
     EXPECT_FALSE(object);
+}
+
+TEST_F(CatTest, APartDriverLetGoOfWithNothingClaimedIsFreed) {
+    Testing::Script script;
+    // Each driver is the only holder of its owner, which so lives exactly as long as the driver.
+    script.Run(R"(
+        local Factory = native.Brenn.BrennEngine.Base.CatMgr
+        owners = setmetatable({}, {__mode = "k"})
+        local function owner(kind)
+            local self = {GetLen = function() return 0 end, OK = function() end, Crash = function() end}
+            owners[self] = kind
+            return self
+        end
+        for round = 1, 50 do
+            local a = owner("model part")
+            Factory.Instance:GenAvatarFlag(a, a)
+            a = owner("model part asked for nothing")
+            Factory.Instance:GenAvatarFlag(a, a):ReadyToWork(0, 0)
+            a = owner("animation driver")
+            Factory.Instance:GenAnimFlag(a, a)
+            a = owner("animation driver given back")
+            Factory.Instance:GenAnimFlag(a, a):Dispose()
+        end
+        collectgarbage()
+        collectgarbage()
+        local alive = {}
+        for _, kind in pairs(owners) do alive[kind] = (alive[kind] or 0) + 1 end
+        check.equal(alive, {})
+    )");
 }
 
 } // namespace

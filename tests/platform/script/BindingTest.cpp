@@ -148,8 +148,11 @@ TEST(Binding, MisuseIsALuaError) {
 
         local revived
         setmetatable({Gadget().grid}, {__gc = function(dead) revived = dead[1] end})
+        local revivedObject
+        setmetatable({Gadget()}, {__gc = function(dead) revivedObject = dead[1] end})
         collectgarbage()
         check.fails("cannot be done", function() return #revived end)
+        check.equal(tostring(revivedObject), tostring(Gadget()):match("^[%w.]+") .. " (collected)")
     )lua");
     EXPECT_EQ(gadget->HolderCount(), 2) << "an error skipped a destructor";
 }

@@ -58,5 +58,46 @@ TEST_F(PoolTest, ARequesterOfCopiesThatRaisesIsLoggedAndTheOthersAreServed) {
     script.Run("for _, r in ipairs(requesters) do r.handle:Del() end");
 }
 
+TEST_F(PoolTest, AOneShotRequesterLetGoOfIsFreedUnlessItsClaimHoldsIt) {
+    Script script;
+    // Each requester's callback holds a token, which so lives exactly as long as the requester.
+    script.Run(Format(R"(
+        local Pool = native.Brenn.BrennEngine.Game.DuckLoadMgr
+        tokens = {{}}
+        local function requester(state)
+            local token = {{}}
+            tokens[state] = tokens[state] or setmetatable({{}}, {{__mode = "k"}})
+            tokens[state][token] = true
+            return Pool.Instance:SimpleLoad(nil, function(ob) error(state .. " answered " .. tostring(token)) end)
+        end
+        for round = 1, 100 do
+            requester("never asked")
+            local given = requester("given back")
+            given:ReadyToWork({0})
+            given:Dispose()
+        end
+        collectgarbage()
+        collectgarbage()
+        local alive = {{}}
+        for state, holder in pairs(tokens) do alive[state] = next(holder) ~= nil end
+        check.equal(alive, {{["never asked"] = false, ["given back"] = false}})
+    )",
+                      box));
+
+    // One let go of while its object loads is still answered, and keeps the object it was handed.
+    Ref<EngineObject> got;
+    SmallDuck* left = nullptr;
+    {
+        const Ref once = Pool().SimpleLoad(nullptr, [&](const Ref<EngineObject>& ob) { got = ob; });
+        once->ReadyToWork(box);
+        left = once.get();
+    }
+    Until([&] { return static_cast<bool>(got); });
+    EXPECT_EQ(Entry(box)->doneCount(), 1);
+    EXPECT_EQ(left->res_ob(), Entry(box)->res_ob());
+    Ref(left)->Del();
+    EXPECT_EQ(Entry(box)->doneCount(), 0);
+}
+
 } // namespace
 } // namespace Vesk::Testing

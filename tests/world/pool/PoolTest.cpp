@@ -4,6 +4,8 @@
 #include "world/pool/DuckMat.h"
 #include "world/pool/PoolFixture.h"
 
+#include <memory>
+
 namespace Vesk::Testing {
 namespace {
 
@@ -641,9 +643,18 @@ TEST_F(PoolTest, HandlesUsedOutOfTurnSayWhatWasWrong) {
 TEST_F(PoolTest, TeardownReportsClaimsAndLeavesHandlesUsable) {
     const Ref r = Requester::Asking(box);
     const Ref waiting = Requester::Asking(ball, 1, 100);
+    // Let go of with a claim, which alone holds it, and so its callback and what that holds.
+    std::weak_ptr<int> left;
+    {
+        const auto token = std::make_shared<int>();
+        left = token;
+        Pool().SimpleLoad(nullptr, [token](const Ref<EngineObject>&) {})->ReadyToWork(ball);
+    }
     Until([&] { return bool(r->handle->ob()); });
     Pool().SetPrepare(paint, 1, 1);
+    EXPECT_FALSE(left.expired());
     Pool().Destroy();
+    EXPECT_TRUE(left.expired()) << "the teardown dropped the claim, and so the requester";
     EXPECT_EQ(log.Count("path:Box wait:0 done:1"), 1);
     EXPECT_EQ(DuckDefine::cacheCount, 0);
     EXPECT_EQ(DuckDefine::loadCount, 0);
