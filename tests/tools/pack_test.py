@@ -102,13 +102,14 @@ class PackTest(unittest.TestCase):
     def test_refuses_a_name_that_a_server_or_a_client_cannot_store(self):
         # The server's tree gives a name its revision and a temporary suffix, and a client downloads it under one of
         # its own: the pack stopped halfway through the server's tree, with the application package already written.
-        for name in ["a" * 250 + ".txt", "b" * 252, "c" * 200 + "." + "d" * 50]:
+        # A client's one-step writes put a dot and its process id before that suffix.
+        for name in ["a" * 250 + ".txt", "b" * 252, "c" * 200 + "." + "d" * 50, "f" * 243]:
             with self.subTest(len(name)):
                 self.write("Arbor/UI/" + name, "a")
                 result = self.pack("--application")
                 (self.source / "Arbor/UI" / name).unlink()
                 self.assert_refused(result, f'The file "Arbor/UI/{name}" has a name of {len(name)} bytes')
-        self.write("Arbor/UI/" + "e" * 249, "a")
+        self.write("Arbor/UI/" + "e" * 242, "a")
         result = self.pack("--application", "--revision", "7")
         self.assertEqual((result.returncode, result.stderr), (0, ""))
 

@@ -81,14 +81,17 @@ constexpr size_t NameLimit = 255;
 /// written the same way under the versioned name.
 constexpr std::string_view ClientSuffix = ".dlt1";
 constexpr std::string_view ServerSuffix = ".tmp";
+/// A client writes its launcher files, and the files it takes out of its application, in one step under the name, a
+/// dot and its process id before the suffix: room for the longest id a system gives, 4194304.
+constexpr size_t ClientProcessIdRoom = 8;
 
 /// A name that fits on the packer's disk may not fit there once it is versioned or given a suffix: the pack then
 /// stopped midway, or a client could never store the file.
 void CheckNameLengths(const std::string& path, int revision) {
     const auto nameOf = [](std::string_view path) { return path.substr(path.rfind('/') + 1); };
     const std::string_view name = nameOf(path);
-    const size_t longest =
-        std::max(name.size() + ClientSuffix.size(), nameOf(Versioned(path, revision)).size() + ServerSuffix.size());
+    const size_t longest = std::max(name.size() + ClientProcessIdRoom + ClientSuffix.size(),
+                                    nameOf(Versioned(path, revision)).size() + ServerSuffix.size());
     if (longest > NameLimit)
         throw DataError(Format("The file \"{0}\" has a name of {1} bytes, which a server or a client stores as one of "
                                "{2}, more than the {3} bytes that a name in a folder can have",
