@@ -214,8 +214,7 @@ TEST_P(GameUpdateRunTest, EndsWithTheServersFilesAndNeedsNothingTheSecondTime) {
     versions->InitServerVersion(serverList);
     Run();
     EXPECT_THAT(server.Requests("/v2/res/"), IsEmpty());
-    if (GetParam().kind.empty())
-        EXPECT_THAT(server.Requests("/v2/pkg/"), IsEmpty()) << "an applied package is recorded";
+    EXPECT_THAT(server.Requests("/v2/pkg/"), IsEmpty()) << "a package applied, or left to single files, is recorded";
 }
 
 INSTANTIATE_TEST_SUITE_P(, GameUpdateRunTest,
@@ -669,6 +668,23 @@ TEST_F(GameUpdateRunTest, TakesAPackageAlreadyInPlaceBySize) {
     EXPECT_THAT(server.Requests("/v2/pkg/"), IsEmpty());
     EXPECT_EQ(Installed("a.ab"), "new a");
     EXPECT_FALSE(fs::exists(PathUtils::upRoot() + "/up_c_1_x.zip"));
+}
+
+// A stale package a few dozen bytes off a listed gigabyte is no package in place: as floats the sizes were equal.
+TEST_F(GameUpdateRunTest, APackageInPlaceIsTakenByItsSizeInBytes) {
+    const Bytes package = ReadFile(PathUtils::root() + "/staging/up_c_1_x.zip");
+    constexpr int64_t listed = int64_t(1) << 30;
+    GameVersionMgr::Instance()->InitServerVersion(
+        Format("#version,1,1,0\n#up_c_1_x.zip,{0},{1},1\n", Md5Of(package), listed) +
+        serverList.substr(serverList.find('\n', serverList.find('\n') + 1) + 1));
+    const std::string stale = PathUtils::upRoot() + "/up_c_1_x.zip";
+    fs::create_directories(PathUtils::upRoot());
+    File(stale, File::Mode::Overwrite).Write(AsBytes(std::string_view("not the package")));
+    fs::resize_file(stale, listed + 64);
+    Run();
+    EXPECT_THAT(server.Requests("/v2/pkg/up_c_1_x.zip"), Not(IsEmpty())) << "the stale file is fetched anew";
+    EXPECT_EQ(Installed("a.ab"), "new a");
+    EXPECT_FALSE(fs::exists(stale));
 }
 
 // On mobile data without the player's consent, the run pauses the Android side's download and asks with the bytes still
