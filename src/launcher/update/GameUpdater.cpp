@@ -34,6 +34,39 @@ const FrameHook stopAtQuit(FramePhase::Quit, GameUpdater::StopWorker);
 /// The installed list is appended at most this often over a package's payload.
 constexpr float RecordStep = 1.0f / 600;
 
+/// A folder with files where a listed file goes is what an older release left, when the path was a folder. The
+/// server's list cannot name a file and a folder of one name, so none of those files is wanted any more: they go, with
+/// their records. Left there, the folder barred the file for ever and the update downloaded it again and again.
+/// Should one of them be listed after all, the folder stays and the write fails with its cause.
+void ClearOlderReleaseFolder(const std::string& filePath) {
+    const std::string local = PathUtils::GetPDResRealFilePath(filePath);
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(local, error)))
+        return;
+    const Ref versions = GameVersionMgr::Instance();
+    std::vector<std::string> held;
+    for (fs::recursive_directory_iterator at(local, error), end; !error && at != end; at.increment(error)) {
+        if (at->is_directory(error))
+            continue;
+        const std::string path = filePath + "/" + at->path().lexically_relative(local).generic_string();
+        if (versions->IsServerResExist(path)) {
+            ZLogger::Warning("[GameUpdater] {0} goes where the folder of the listed {1} stands", filePath, path);
+            return;
+        }
+        held.push_back(path);
+    }
+    if (!error)
+        fs::remove_all(local, error);
+    if (error) {
+        ZLogger::Warning("[GameUpdater] the folder where {0} goes cannot be removed({1})", filePath, error.message());
+        return;
+    }
+    for (const std::string& path : held)
+        versions->DelLocalResVer(path);
+    ZLogger::Warning("[GameUpdater] {0} is a file again: the older folder of its name and its {1} files are removed",
+                     filePath, held.size());
+}
+
 /// Moves a written resource over the installed one; a temporary file that cannot be moved is deleted.
 bool MoveIntoPlace(const std::string& temporary, const std::string& final, const std::string& package) {
     FileUtils::ClearFolderInTheWay(final);
@@ -88,6 +121,7 @@ Ref<SWDownloadFile> GameUpdater::UpdateFile(const std::string& filePath, OnResul
     GetResDownloadInfo(filePath, url, md5, svn);
     const std::string local = PathUtils::GetPDResRealFilePath(filePath);
     // The download moves its file into place only once it is whole, and would find the way barred on every try.
+    ClearOlderReleaseFolder(filePath);
     FileUtils::ClearFolderInTheWay(local);
     FileUtils::ClearFolderInTheWay(local + std::string(SWDownloadFile::TMP_DOWNLOAD_SUFFIX));
     Ref download = New<SWDownloadFile>(url, md5, local, supportBreakPointResume, 0);
@@ -155,6 +189,7 @@ Routine GameUpdater::UpdateFile(std::string filePath, OnDownloaded onDownloaded,
                 return;
             }
             const std::string local = PathUtils::GetPDResRealFilePath(filePath);
+            ClearOlderReleaseFolder(filePath);
             if (!Install(local, local + std::string(EXTRACTFILE_TMPEXT), bytes, filePath)) {
                 Report(LogRespondData::RES_WRITE_FAILED,
                        Format("url={0} localFilePath={1} 目标资源ip信息:{2}", url, local, headers));
@@ -296,6 +331,7 @@ void GameUpdater::DoUnzipAndUpdate(const std::string& filePath, const std::strin
             fs::remove(temporary, error);
             continue;
         }
+        ClearOlderReleaseFolder(path);
         if (!MoveIntoPlace(temporary, final, pkgFilePath))
             continue;
 

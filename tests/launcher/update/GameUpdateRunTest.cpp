@@ -239,6 +239,25 @@ TEST_F(GameUpdateRunTest, EmptyFoldersWhereTheFilesGoGiveWay) {
     EXPECT_EQ(log.Count("UpdateFailedInfo2"), 0);
 }
 
+// A path that an older release had as a folder and this one as a file again: the folder's files stood in the way for
+// ever, and the run downloaded the file again and again without an end.
+TEST_F(GameUpdateRunTest, AFolderOfAnOlderReleaseGivesWayToItsFile) {
+    const Ref versions = GameVersionMgr::Instance();
+    std::string installed = "#version,1,0,0\n";
+    fs::remove(PathUtils::GetPDResRealFilePath("a.ab"));
+    for (const std::string path : {"a.ab/old.ab", "c.ab/deep/old.ab"}) {
+        WriteFileAtomically(PathUtils::GetPDResRealFilePath(path), AsBytes(std::string_view("old")));
+        installed += Line(path, "old", 1);
+    }
+    versions->InitLocalVersion(installed);
+    Run();
+    EXPECT_EQ(Installed("a.ab"), "new a") << "from the package";
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c')) << "a single file";
+    EXPECT_EQ(server.Requests("/v2/res/c_3.ab").size(), 1u);
+    const std::string records = Installed("GameVersion_local.txt");
+    EXPECT_THAT(records, Not(HasSubstr("old.ab"))) << "the records of the removed files go with them";
+}
+
 // Sizes that a server states, in its configuration or its package lines, once overflowed their sums: undefined, and
 // the end of a run under the checks.
 TEST_F(GameUpdateRunTest, SizesThatOverflowTheirSumsStillEndInTheServersFiles) {
