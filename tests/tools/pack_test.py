@@ -1,10 +1,12 @@
 """What a publisher's mistake does to vesk-pack: it stops with the file and the reason, and writes nothing."""
 
+import hashlib
 import json
 import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -41,6 +43,18 @@ class PackTest(unittest.TestCase):
         result = self.pack("--application", "--package", "up_c_2_x.zip=Arbor/Lua/")
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         self.assertTrue((self.folder / "out/server/public/pkg/up_c_2_x.zip").is_file())
+
+    def test_packs_a_release_published_again_into_the_same_package(self):
+        # Dated by the clock, the package had another digest, and every client downloaded it once more.
+        package = self.folder / "out/server/public/pkg/up_c_2_x.zip"
+        digests = []
+        for attempt in range(2):
+            if attempt:
+                time.sleep(2.1)  # an archive's dates go by two seconds
+            result = self.pack("--package", "up_c_2_x.zip=Arbor/Lua/")
+            self.assertEqual((result.returncode, result.stderr), (0, ""))
+            digests.append(hashlib.md5(package.read_bytes()).hexdigest())
+        self.assertEqual(digests[0], digests[1])
 
     def test_refuses_content_that_a_client_would_fail_on(self):
         script = self.source / "Arbor/Lua/lua.ab/x.LuaStart.lua"

@@ -68,6 +68,10 @@ void CheckListName(std::string_view what, const std::string& name) {
                                what, name));
 }
 
+/// The date of every entry of an update package, 1980-01-02: an archive holds no date before 1980, and dates its
+/// entries in the packer's time zone, which may put the first day of 1980 into 1979.
+constexpr int64_t PackageTime = 315619200;
+
 /// A name that becomes a single folder or file of the server's tree.
 void CheckPlainName(std::string_view what, const std::string& name) {
     CheckListName(what, name);
@@ -349,6 +353,9 @@ void ContentLayout::WriteServerTree(const PackedContent& content, const std::str
         const std::string stem = package.name.substr(0, package.name.rfind('.'));
         const std::string archive = root + "/pkg/" + package.name;
         ZipWriter writer(archive);
+        // Undated, a release published again with the same files gave packages of other digests, and every client
+        // downloaded them all once more.
+        writer.SetTime(PackageTime);
         std::string listing;
         for (const auto& [path, bytes] : content.files)
             if (IsGameFile(path) && StartsWithAny(path, package.prefixes)) {
