@@ -131,18 +131,20 @@ bool IsNearlyOfSize(int64_t length, int64_t size) {
 /// Once the single files have brought every file up to the server's, a package that was not applied (given up after
 /// its attempts, too large, or left to single files by the rules) holds nothing that the install lacks. It is
 /// recorded as installed: otherwise every later start downloaded it whole, to apply none of it.
-void RecordPackagesLeftToSingleFiles(GameVersionMgr& versions) {
+/// Gives whether the install holds every file that the server lists.
+bool RecordPackagesLeftToSingleFiles(GameVersionMgr& versions) {
     GameVersionMgr::Resources outstanding;
     int64_t outstandingBytes = 0;
     GameVersionMgrHelper::CollectNeedToUpdateGameReses(outstanding, outstandingBytes);
     if (!outstanding.empty())
-        return;
+        return false;
     GameVersionMgr::Packages left;
     int64_t listBytes = 0;
     int64_t totalBytes = 0;
     versions.CollectUpdatePkgs(left, listBytes, totalBytes);
     for (const Ref<GameUpdatePkgVerEntry>& package : left)
         versions.MarkPkgUpdated(package->filePath);
+    return true;
 }
 
 bool IsUpdatePackage(const std::string& path) {
@@ -419,12 +421,15 @@ Routine GameUpdateRun::UpdateGameReses(bool isAppGRV) {
     UMainHelper::ClearUselessPkgAndTmpFile();
     UMainHelper::ClearServerResVersByStep(1);
     co_await UpdateSingleFiles(run);
-    RecordPackagesLeftToSingleFiles(*versions);
+    const bool isComplete = RecordPackagesLeftToSingleFiles(*versions);
 
     run->singleFilesUpdatedProg = 1;
     run->updateTips = TPHelper::I18NGetContent("UpdateTips");
     run->Refresh();
-    versions->UpdateMajorVersion();
+    if (isComplete)
+        versions->UpdateMajorVersionOfCompleteInstall();
+    else
+        versions->UpdateMajorVersion();
     DriverVersionMgr::Instance()->UpdateLocalGVVersion();
     if (run->needSpecialSet)
         GameLoadingHelper::SpecialEndSet();

@@ -239,6 +239,22 @@ TEST_F(GameUpdateRunTest, EmptyFoldersWhereTheFilesGoGiveWay) {
     EXPECT_EQ(log.Count("UpdateFailedInfo2"), 0);
 }
 
+// Taking a new major version forgot the packages of both lists, and the next start downloaded every package of the new
+// one again, for files that were all in place.
+TEST_F(GameUpdateRunTest, ANewMajorVersionKeepsThePackagesThatItsFilesMakeNeedless) {
+    const std::string list =
+        "#version,2,0,0\n#up_bb_2_x.zip,abc,1000,1\n" + serverList.substr(serverList.find('\n') + 1);
+    const Ref versions = GameVersionMgr::Instance();
+    versions->InitServerVersion(list);
+    Run();
+    EXPECT_EQ(versions->localMajorVer()->version, "2");
+    server.ClearRequests();
+    versions->InitLocalVersion(Installed("GameVersion_local.txt"));
+    versions->InitServerVersion(list);
+    Run();
+    EXPECT_THAT(server.Requests("/v2/"), IsEmpty());
+}
+
 // A path that an older release had as a folder and this one as a file again: the folder's files stood in the way for
 // ever, and the run downloaded the file again and again without an end.
 TEST_F(GameUpdateRunTest, AFolderOfAnOlderReleaseGivesWayToItsFile) {
