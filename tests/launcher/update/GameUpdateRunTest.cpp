@@ -255,23 +255,28 @@ TEST_F(GameUpdateRunTest, ANewMajorVersionKeepsThePackagesThatItsFilesMakeNeedle
     EXPECT_THAT(server.Requests("/v2/"), IsEmpty());
 }
 
-// A path that an older release had as a folder and this one as a file again: the folder's files stood in the way for
-// ever, and the run downloaded the file again and again without an end.
-TEST_F(GameUpdateRunTest, AFolderOfAnOlderReleaseGivesWayToItsFile) {
+// Paths that an older release had as a folder and this one as a file, or the other way round: what the older one left
+// stood in the way for ever, and the run downloaded the file again and again without an end.
+TEST_F(GameUpdateRunTest, WhatAnOlderReleaseLeftInTheWayGivesWay) {
     const Ref versions = GameVersionMgr::Instance();
     std::string installed = "#version,1,0,0\n";
     fs::remove(PathUtils::GetPDResRealFilePath("a.ab"));
-    for (const std::string path : {"a.ab/old.ab", "c.ab/deep/old.ab"}) {
+    for (const std::string path : {"a.ab/old.ab", "c.ab/deep/old.ab", "d"}) {
         WriteFileAtomically(PathUtils::GetPDResRealFilePath(path), AsBytes(std::string_view("old")));
         installed += Line(path, "old", 1);
     }
     versions->InitLocalVersion(installed);
+    server.Serve("v2/res/d/e_4.ab", "e");
+    versions->InitServerVersion(serverList + Line("d/e.ab", "e", 4));
     Run();
     EXPECT_EQ(Installed("a.ab"), "new a") << "from the package";
     EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c')) << "a single file";
+    EXPECT_EQ(Installed("d/e.ab"), "e") << "below a file of the older release";
     EXPECT_EQ(server.Requests("/v2/res/c_3.ab").size(), 1u);
+    EXPECT_EQ(server.Requests("/v2/res/d/e_4.ab").size(), 1u);
     const std::string records = Installed("GameVersion_local.txt");
     EXPECT_THAT(records, Not(HasSubstr("old.ab"))) << "the records of the removed files go with them";
+    EXPECT_THAT(records, Not(HasSubstr("\nd,")));
 }
 
 // Sizes that a server states, in its configuration or its package lines, once overflowed their sums: undefined, and
