@@ -56,6 +56,21 @@ class PackTest(unittest.TestCase):
             digests.append(hashlib.md5(package.read_bytes()).hexdigest())
         self.assertEqual(digests[0], digests[1])
 
+    def test_refuses_other_bytes_under_a_revision_already_published(self):
+        # Clients holding the revision's list fetched the new bytes against the old digests, and retried them for ever.
+        self.write("Arbor/UI/a.txt", "first")
+        for _ in range(2):  # the same bytes again are no change
+            result = self.pack("--application", "--revision", "3", "--package", "up_c_2_x.zip=Arbor/UI/")
+            self.assertEqual((result.returncode, result.stderr), (0, ""))
+        published = self.folder / "out/server/public/res/Arbor/UI/a_3.txt"
+        self.write("Arbor/UI/a.txt", "second")
+        result = self.pack("--revision", "3", output=self.folder / "again")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn('the revision 3 of "Arbor/UI/a.txt" is published already with other bytes', result.stderr)
+        self.assertEqual(published.read_text(), "first")
+        self.assertFalse((self.folder / "again").exists(), "nothing is written")
+        self.assertEqual(self.pack("--revision", "4").returncode, 0)
+
     def test_refuses_content_that_a_client_would_fail_on(self):
         script = self.source / "Arbor/Lua/lua.ab/x.LuaStart.lua"
         cases = [

@@ -333,8 +333,26 @@ void ContentLayout::CompleteApplication(PackedContent& content) const {
     content.files[Prefix() + "DriverVersion.txt"] = Bytes(driverList.begin(), driverList.end());
 }
 
+void ContentLayout::CheckPublishedRevision(const PackedContent& content, const std::string& folder) const {
+    // Clients that hold the revision's list would fetch the new bytes against the old digests and retry them without
+    // end, and caches on the way would go on serving the old ones.
+    const std::string root = folder + "/" + updateValue + "/res/";
+    for (const auto& [path, bytes] : content.files) {
+        // The game list that an application carries lacks the server's package lines, and follows from the files.
+        if ((!IsGameFile(path) && !IsLauncherFile(path)) || path == Prefix() + "GameVersion.ab")
+            continue;
+        const std::string stored = root + Versioned(path, revision);
+        std::error_code error;
+        if (fs::is_regular_file(stored, error) && ReadFile(stored) != bytes)
+            throw DataError(Format("the revision {0} of \"{1}\" is published already with other bytes, which clients "
+                                   "may hold the digest of: publish the change under a new revision",
+                                   revision, path));
+    }
+}
+
 void ContentLayout::WriteServerTree(const PackedContent& content, const std::string& folder) const {
     Check(content);
+    CheckPublishedRevision(content, folder);
     // Clients may read the tree while it is written. So every file is in place before a list names it, and the
     // launcher's list, which leads a client to all the others, comes last; a pack that fails midway leaves the lists
     // that clients follow as they were.
