@@ -1,10 +1,12 @@
 """What a publisher's mistake does to vesk-pack: it stops with the file and the reason, and writes nothing."""
 
+import hashlib
 import json
 import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -41,6 +43,33 @@ class PackTest(unittest.TestCase):
         result = self.pack("--application", "--package", "up_c_2_x.zip=Arbor/Lua/")
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         self.assertTrue((self.folder / "out/server/public/pkg/up_c_2_x.zip").is_file())
+
+    def test_packs_a_release_published_again_into_the_same_package(self):
+        # Dated by the clock, the package had another digest, and every client downloaded it once more.
+        package = self.folder / "out/server/public/pkg/up_c_2_x.zip"
+        digests = []
+        for attempt in range(2):
+            if attempt:
+                time.sleep(2.1)  # an archive's dates go by two seconds
+            result = self.pack("--package", "up_c_2_x.zip=Arbor/Lua/")
+            self.assertEqual((result.returncode, result.stderr), (0, ""))
+            digests.append(hashlib.md5(package.read_bytes()).hexdigest())
+        self.assertEqual(digests[0], digests[1])
+
+    def test_refuses_other_bytes_under_a_revision_already_published(self):
+        # Clients holding the revision's list fetched the new bytes against the old digests, and retried them for ever.
+        self.write("Arbor/UI/a.txt", "first")
+        for _ in range(2):  # the same bytes again are no change
+            result = self.pack("--application", "--revision", "3", "--package", "up_c_2_x.zip=Arbor/UI/")
+            self.assertEqual((result.returncode, result.stderr), (0, ""))
+        published = self.folder / "out/server/public/res/Arbor/UI/a_3.txt"
+        self.write("Arbor/UI/a.txt", "second")
+        result = self.pack("--revision", "3", output=self.folder / "again")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn('the revision 3 of "Arbor/UI/a.txt" is published already with other bytes', result.stderr)
+        self.assertEqual(published.read_text(), "first")
+        self.assertFalse((self.folder / "again").exists(), "nothing is written")
+        self.assertEqual(self.pack("--revision", "4").returncode, 0)
 
     def test_refuses_content_that_a_client_would_fail_on(self):
         script = self.source / "Arbor/Lua/lua.ab/x.LuaStart.lua"
@@ -102,13 +131,14 @@ class PackTest(unittest.TestCase):
     def test_refuses_a_name_that_a_server_or_a_client_cannot_store(self):
         # The server's tree gives a name its revision and a temporary suffix, and a client downloads it under one of
         # its own: the pack stopped halfway through the server's tree, with the application package already written.
-        for name in ["a" * 250 + ".txt", "b" * 252, "c" * 200 + "." + "d" * 50]:
+        # A client's one-step writes put a dot and its process id before that suffix.
+        for name in ["a" * 250 + ".txt", "b" * 252, "c" * 200 + "." + "d" * 50, "f" * 243]:
             with self.subTest(len(name)):
                 self.write("Arbor/UI/" + name, "a")
                 result = self.pack("--application")
                 (self.source / "Arbor/UI" / name).unlink()
                 self.assert_refused(result, f'The file "Arbor/UI/{name}" has a name of {len(name)} bytes')
-        self.write("Arbor/UI/" + "e" * 249, "a")
+        self.write("Arbor/UI/" + "e" * 242, "a")
         result = self.pack("--application", "--revision", "7")
         self.assertEqual((result.returncode, result.stderr), (0, ""))
 

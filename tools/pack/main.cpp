@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
         // Nothing is written before all of it is known to be right.
         if (application || !server.empty())
             layout.Check(content);
+        if (!server.empty())
+            layout.CheckPublishedRevision(content, server);
         if (application)
             layout.CompleteApplication(content);
         // The server's folders are made first: one that cannot be made then leaves the output as it was.

@@ -68,6 +68,10 @@ void CheckListName(std::string_view what, const std::string& name) {
                                what, name));
 }
 
+/// The date of every entry of an update package, 1980-01-02: an archive holds no date before 1980, and dates its
+/// entries in the packer's time zone, which may put the first day of 1980 into 1979.
+constexpr int64_t PackageTime = 315619200;
+
 /// A name that becomes a single folder or file of the server's tree.
 void CheckPlainName(std::string_view what, const std::string& name) {
     CheckListName(what, name);
@@ -81,14 +85,17 @@ constexpr size_t NameLimit = 255;
 /// written the same way under the versioned name.
 constexpr std::string_view ClientSuffix = ".dlt1";
 constexpr std::string_view ServerSuffix = ".tmp";
+/// A client writes its launcher files, and the files it takes out of its application, in one step under the name, a
+/// dot and its process id before the suffix: room for the longest id a system gives, 4194304.
+constexpr size_t ClientProcessIdRoom = 8;
 
 /// A name that fits on the packer's disk may not fit there once it is versioned or given a suffix: the pack then
 /// stopped midway, or a client could never store the file.
 void CheckNameLengths(const std::string& path, int revision) {
     const auto nameOf = [](std::string_view path) { return path.substr(path.rfind('/') + 1); };
     const std::string_view name = nameOf(path);
-    const size_t longest =
-        std::max(name.size() + ClientSuffix.size(), nameOf(Versioned(path, revision)).size() + ServerSuffix.size());
+    const size_t longest = std::max(name.size() + ClientProcessIdRoom + ClientSuffix.size(),
+                                    nameOf(Versioned(path, revision)).size() + ServerSuffix.size());
     if (longest > NameLimit)
         throw DataError(Format("The file \"{0}\" has a name of {1} bytes, which a server or a client stores as one of "
                                "{2}, more than the {3} bytes that a name in a folder can have",
@@ -326,8 +333,26 @@ void ContentLayout::CompleteApplication(PackedContent& content) const {
     content.files[Prefix() + "DriverVersion.txt"] = Bytes(driverList.begin(), driverList.end());
 }
 
+void ContentLayout::CheckPublishedRevision(const PackedContent& content, const std::string& folder) const {
+    // Clients that hold the revision's list would fetch the new bytes against the old digests and retry them without
+    // end, and caches on the way would go on serving the old ones.
+    const std::string root = folder + "/" + updateValue + "/res/";
+    for (const auto& [path, bytes] : content.files) {
+        // The game list that an application carries lacks the server's package lines, and follows from the files.
+        if ((!IsGameFile(path) && !IsLauncherFile(path)) || path == Prefix() + "GameVersion.ab")
+            continue;
+        const std::string stored = root + Versioned(path, revision);
+        std::error_code error;
+        if (fs::is_regular_file(stored, error) && ReadFile(stored) != bytes)
+            throw DataError(Format("the revision {0} of \"{1}\" is published already with other bytes, which clients "
+                                   "may hold the digest of: publish the change under a new revision",
+                                   revision, path));
+    }
+}
+
 void ContentLayout::WriteServerTree(const PackedContent& content, const std::string& folder) const {
     Check(content);
+    CheckPublishedRevision(content, folder);
     // Clients may read the tree while it is written. So every file is in place before a list names it, and the
     // launcher's list, which leads a client to all the others, comes last; a pack that fails midway leaves the lists
     // that clients follow as they were.
@@ -346,6 +371,9 @@ void ContentLayout::WriteServerTree(const PackedContent& content, const std::str
         const std::string stem = package.name.substr(0, package.name.rfind('.'));
         const std::string archive = root + "/pkg/" + package.name;
         ZipWriter writer(archive);
+        // Undated, a release published again with the same files gave packages of other digests, and every client
+        // downloaded them all once more.
+        writer.SetTime(PackageTime);
         std::string listing;
         for (const auto& [path, bytes] : content.files)
             if (IsGameFile(path) && StartsWithAny(path, package.prefixes)) {

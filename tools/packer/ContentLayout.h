@@ -46,6 +46,9 @@ public:
     /// Writes the server's tree under `folder`: "<value>/res/..." with versioned names and "<value>/pkg/<name>".
     /// Throws DataError, as `Check` does, before it writes anything.
     void WriteServerTree(const PackedContent& content, const std::string& folder) const;
+    /// Throws DataError for a file that the server's tree under `folder` already holds under its versioned name with
+    /// other bytes: a revision, once published, keeps its bytes.
+    void CheckPublishedRevision(const PackedContent& content, const std::string& folder) const;
 
     /// Throws DataError for what the lists cannot carry: a major version that is not a whole number, a name with a
     /// comma or a line break or that a download address would read otherwise, a file above `ListedSizeLimit`, and an

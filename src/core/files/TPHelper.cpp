@@ -40,17 +40,17 @@ bool TPHelper::SetI18NContent(std::string_view json) {
     const Json texts = Json::TryParse(WithoutByteOrderMark(json));
     if (!texts.IsObject())
         return false;
+    // An entry that is no text shows its key, as a missing one does; the release's other texts still stand, where
+    // refusing the table put every launcher dialog in keys for one slip.
     std::vector<std::string> odd;
-    for (const auto& [key, text] : texts.AsObject())
-        if (!text.IsString())
-            odd.push_back(key);
-    if (!odd.empty()) {
-        ZLogger::Error("[TPHelper] the launcher text table gives no text for {0}", Join(odd, ", "));
-        return false;
-    }
     i18nContent.clear();
     for (const auto& [key, text] : texts.AsObject())
-        i18nContent[key] = text.AsString();
+        if (text.IsString())
+            i18nContent[key] = text.AsString();
+        else
+            odd.push_back(key);
+    if (!odd.empty())
+        ZLogger::Error("[TPHelper] the launcher text table gives no text for {0}", Join(odd, ", "));
     return true;
 }
 

@@ -341,13 +341,18 @@ bool GameVersionMgr::IsInstalled(const GameUpdatePkgVerEntry& package) const {
 
 void GameVersionMgr::CollectUpdatePkgs(Packages& list, int64_t& listBytes, int64_t& totalBytes) const {
     const Lock lock(_mutex);
+    SelectPackages(_server.packages, list, listBytes, totalBytes);
+}
+
+void GameVersionMgr::SelectPackages(const GameVersionList::Packages& listed, Packages& list, int64_t& listBytes,
+                                    int64_t& totalBytes) const {
     list.clear();
     listBytes = totalBytes = 0;
     if (!_local.major || !_server.major)
         return;
 
     const std::string basePrefix = GameCommPaths::UpdatePackageBBPrefix + _local.major->version + '_';
-    for (const auto& [path, package] : _server.packages) {
+    for (const auto& [path, package] : listed) {
         const bool isBase = path.find(basePrefix) != std::string::npos;
         const bool isCommon = !isBase && path.find(GameCommPaths::UpdatePackageCommonPrefix) != std::string::npos;
         const bool isSelected =
@@ -489,6 +494,24 @@ void GameVersionMgr::UpdateMajorVersion() {
     _local.packages.clear();
     _server.packages.clear();
     UpdateLocalVersionFile();
+}
+
+void GameVersionMgr::UpdateMajorVersionOfCompleteInstall() {
+    const Lock lock(_mutex);
+    const GameVersionList::Packages listed = _server.packages;
+    const Ref<GameMajorVersion> before = _local.major;
+    UpdateMajorVersion();
+    if (_local.major == before)
+        return;
+    // Forgotten, they were all downloaded again on the next start, to apply none of their files.
+    Packages selected;
+    int64_t listBytes = 0;
+    int64_t totalBytes = 0;
+    SelectPackages(listed, selected, listBytes, totalBytes);
+    for (const Ref<GameUpdatePkgVerEntry>& package : selected)
+        _local.packages[package->filePath] = package;
+    if (!selected.empty())
+        UpdateLocalVersionFile();
 }
 
 void GameVersionMgr::UpdateResVersByList(const Resources& entries) {

@@ -99,6 +99,9 @@ public:
     /// Takes the server's major version if that is another, and then forgets the packages of both lists. A server list
     /// without a major version changes nothing.
     void UpdateMajorVersion();
+    /// `UpdateMajorVersion` for an install that holds every file the server lists: the packages that the new major
+    /// version selects carry nothing more, and are recorded as installed in place of being forgotten.
+    NO_SCRIPT void UpdateMajorVersionOfCompleteInstall();
     void UpdateResVersByStr(std::string_view text) { UpdateResVersByList(GenResVerDictByStr(text)); }
     void UpdateResVersByList(const Resources& entries);
     bool DelLocalResVer(const std::optional<std::string>& path);
@@ -122,6 +125,8 @@ private:
     Ref<GameResVerEntry> ServerResource(const std::string& path) const;
     Ref<GameResVerEntry> LocalResource(const std::string& path) const;
     bool IsInstalled(const GameUpdatePkgVerEntry& package) const;
+    void SelectPackages(const GameVersionList::Packages& listed, Packages& list, int64_t& listBytes,
+                        int64_t& totalBytes) const;
     bool StoreServerResource(const std::string& path);
     /// Rewrites the installed list from memory, under the lock; false, logged, when it cannot.
     bool WriteLocalVersionFile();

@@ -105,7 +105,7 @@ namespace {
 const std::string& PackageTmpSuffix = GameCommPaths::DownloadTMPSuffixs[5];
 
 /// A package already in place is taken by its size, within this many bytes.
-constexpr float PackageSizeTolerance = 5;
+constexpr uint64_t PackageSizeTolerance = 5;
 
 /// Packages above this are never attempted.
 constexpr int64_t LargestPackage = int64_t(1) << 31;
@@ -118,6 +118,33 @@ int64_t Plus(int64_t a, int64_t b) {
 
 int64_t Minus(int64_t a, int64_t b) {
     return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+
+/// In bytes: as floats, a package of a gigabyte passed for its size with 64 bytes more or less, and a stale one of a
+/// nearly equal size was unpacked in place of the listed one.
+bool IsNearlyOfSize(int64_t length, int64_t size) {
+    const uint64_t apart = length >= size ? static_cast<uint64_t>(length) - static_cast<uint64_t>(size)
+                                          : static_cast<uint64_t>(size) - static_cast<uint64_t>(length);
+    return apart < PackageSizeTolerance;
+}
+
+/// Once the single files have brought every file up to the server's, a package that was not applied (given up after
+/// its attempts, too large, or left to single files by the rules) holds nothing that the install lacks. It is
+/// recorded as installed: otherwise every later start downloaded it whole, to apply none of it.
+/// Gives whether the install holds every file that the server lists.
+bool RecordPackagesLeftToSingleFiles(GameVersionMgr& versions) {
+    GameVersionMgr::Resources outstanding;
+    int64_t outstandingBytes = 0;
+    GameVersionMgrHelper::CollectNeedToUpdateGameReses(outstanding, outstandingBytes);
+    if (!outstanding.empty())
+        return false;
+    GameVersionMgr::Packages left;
+    int64_t listBytes = 0;
+    int64_t totalBytes = 0;
+    versions.CollectUpdatePkgs(left, listBytes, totalBytes);
+    for (const Ref<GameUpdatePkgVerEntry>& package : left)
+        versions.MarkPkgUpdated(package->filePath);
+    return true;
 }
 
 bool IsUpdatePackage(const std::string& path) {
@@ -394,11 +421,15 @@ Routine GameUpdateRun::UpdateGameReses(bool isAppGRV) {
     UMainHelper::ClearUselessPkgAndTmpFile();
     UMainHelper::ClearServerResVersByStep(1);
     co_await UpdateSingleFiles(run);
+    const bool isComplete = RecordPackagesLeftToSingleFiles(*versions);
 
     run->singleFilesUpdatedProg = 1;
     run->updateTips = TPHelper::I18NGetContent("UpdateTips");
     run->Refresh();
-    versions->UpdateMajorVersion();
+    if (isComplete)
+        versions->UpdateMajorVersionOfCompleteInstall();
+    else
+        versions->UpdateMajorVersion();
     DriverVersionMgr::Instance()->UpdateLocalGVVersion();
     if (run->needSpecialSet)
         GameLoadingHelper::SpecialEndSet();
@@ -453,8 +484,7 @@ Routine GameUpdateRun::UpdatePackage(Run run, int i) {
         run->Refresh();
         co_await NextFrame();
     }
-    if (fs::is_regular_file(local) &&
-        std::abs(static_cast<float>(FileSize(local)) - static_cast<float>(size)) < PackageSizeTolerance) {
+    if (fs::is_regular_file(local) && IsNearlyOfSize(FileSize(local), size)) {
         *inPlace = true;
         run->hasDownloadedSize = Plus(run->hasDownloadedSize, size);
         co_await UpdatePkgProgress(run, i);

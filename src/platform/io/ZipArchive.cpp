@@ -172,7 +172,8 @@ void ZipWriter::Add(const std::string& name, ByteView bytes) {
     const auto entry = static_cast<zip_uint64_t>(index);
     if (zip_set_file_compression(_archive, entry, _method == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  static_cast<zip_uint32_t>(_level)) != 0 ||
-        (!_password.empty() && zip_file_set_encryption(_archive, entry, ZIP_EM_AES_256, _password.c_str()) != 0))
+        (!_password.empty() && zip_file_set_encryption(_archive, entry, ZIP_EM_AES_256, _password.c_str()) != 0) ||
+        (_time && zip_file_set_mtime(_archive, entry, static_cast<time_t>(*_time), 0) != 0))
         throw DataError(Format("{0}: {1} cannot be set up: {2}", _path, name, Describe(_archive)));
 }
 
@@ -183,6 +184,10 @@ void ZipWriter::SetCompression(int method, int level) {
 
 void ZipWriter::SetPassword(const std::string& password) {
     _password = password;
+}
+
+void ZipWriter::SetTime(int64_t seconds) {
+    _time = seconds;
 }
 
 void ZipWriter::Commit() {

@@ -63,6 +63,9 @@ public:
     void SetCompression(int method, int level);
     /// Encrypts the entries added after it; empty for none.
     void SetPassword(const std::string& password);
+    /// Dates the entries added after it, in seconds since 1970, in place of the time they were added: the same entries
+    /// then make the same archive, byte for byte. No date before 1980 can stand in an archive.
+    void SetTime(int64_t seconds);
     /// Writes the archive out.
     void Commit();
 
@@ -76,6 +79,7 @@ private:
     int _method = 8;
     int _level = 0;
     std::string _password;
+    std::optional<int64_t> _time;
 };
 
 } // namespace Vesk

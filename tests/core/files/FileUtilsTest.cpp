@@ -138,14 +138,19 @@ TEST(FileUtilsTest, AnAbandonedMutexFailsOnce) {
     EXPECT_EQ(runs, 1);
 }
 
-TEST(TPHelperTest, ABadTextFileLeavesTheTable) {
-    EXPECT_TRUE(TPHelper::SetI18NContent(R"({"Retry": "Again"})"));
+// A file that is no table leaves the table as it was; a table with entries that are no texts is taken without them,
+// so that one slip shows one key and not every dialog's.
+TEST(TPHelperTest, ABadTextFileLeavesTheTableAndABadEntryOnlyItsKey) {
+    EXPECT_TRUE(TPHelper::SetI18NContent(R"({"Retry": "Again", "Prompt": "Note"})"));
     const Testing::LogCapture log;
-    for (const char* bad : {"", "[]", R"({"Retry": "x", "n": 1, "Exit": null})"})
+    for (const char* bad : {"", "[]"})
         EXPECT_FALSE(TPHelper::SetI18NContent(bad));
-    EXPECT_EQ(log.Count("the launcher text table gives no text for n, Exit"), 1) << "the keys of no text are named";
     EXPECT_EQ(TPHelper::I18NGetContent("Retry"), "Again");
+    EXPECT_TRUE(TPHelper::SetI18NContent(R"({"Retry": "x", "n": 1, "Exit": null})"));
+    EXPECT_EQ(log.Count("the launcher text table gives no text for n, Exit"), 1) << "the keys of no text are named";
+    EXPECT_EQ(TPHelper::I18NGetContent("Retry"), "x");
     EXPECT_EQ(TPHelper::I18NGetContent("Exit"), "Exit");
+    EXPECT_EQ(TPHelper::I18NGetContent("Prompt"), "Prompt") << "the new table replaces the old one whole";
     EXPECT_EQ(TPHelper::I18NGetContent(std::nullopt), "");
 }
 

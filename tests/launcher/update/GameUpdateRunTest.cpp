@@ -214,8 +214,7 @@ TEST_P(GameUpdateRunTest, EndsWithTheServersFilesAndNeedsNothingTheSecondTime) {
     versions->InitServerVersion(serverList);
     Run();
     EXPECT_THAT(server.Requests("/v2/res/"), IsEmpty());
-    if (GetParam().kind.empty())
-        EXPECT_THAT(server.Requests("/v2/pkg/"), IsEmpty()) << "an applied package is recorded";
+    EXPECT_THAT(server.Requests("/v2/pkg/"), IsEmpty()) << "a package applied, or left to single files, is recorded";
 }
 
 INSTANTIATE_TEST_SUITE_P(, GameUpdateRunTest,
@@ -238,6 +237,46 @@ TEST_F(GameUpdateRunTest, EmptyFoldersWhereTheFilesGoGiveWay) {
     EXPECT_EQ(Installed("b.ab"), "b");
     EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
     EXPECT_EQ(log.Count("UpdateFailedInfo2"), 0);
+}
+
+// Taking a new major version forgot the packages of both lists, and the next start downloaded every package of the new
+// one again, for files that were all in place.
+TEST_F(GameUpdateRunTest, ANewMajorVersionKeepsThePackagesThatItsFilesMakeNeedless) {
+    const std::string list =
+        "#version,2,0,0\n#up_bb_2_x.zip,abc,1000,1\n" + serverList.substr(serverList.find('\n') + 1);
+    const Ref versions = GameVersionMgr::Instance();
+    versions->InitServerVersion(list);
+    Run();
+    EXPECT_EQ(versions->localMajorVer()->version, "2");
+    server.ClearRequests();
+    versions->InitLocalVersion(Installed("GameVersion_local.txt"));
+    versions->InitServerVersion(list);
+    Run();
+    EXPECT_THAT(server.Requests("/v2/"), IsEmpty());
+}
+
+// Paths that an older release had as a folder and this one as a file, or the other way round: what the older one left
+// stood in the way for ever, and the run downloaded the file again and again without an end.
+TEST_F(GameUpdateRunTest, WhatAnOlderReleaseLeftInTheWayGivesWay) {
+    const Ref versions = GameVersionMgr::Instance();
+    std::string installed = "#version,1,0,0\n";
+    fs::remove(PathUtils::GetPDResRealFilePath("a.ab"));
+    for (const std::string path : {"a.ab/old.ab", "c.ab/deep/old.ab", "d"}) {
+        WriteFileAtomically(PathUtils::GetPDResRealFilePath(path), AsBytes(std::string_view("old")));
+        installed += Line(path, "old", 1);
+    }
+    versions->InitLocalVersion(installed);
+    server.Serve("v2/res/d/e_4.ab", "e");
+    versions->InitServerVersion(serverList + Line("d/e.ab", "e", 4));
+    Run();
+    EXPECT_EQ(Installed("a.ab"), "new a") << "from the package";
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c')) << "a single file";
+    EXPECT_EQ(Installed("d/e.ab"), "e") << "below a file of the older release";
+    EXPECT_EQ(server.Requests("/v2/res/c_3.ab").size(), 1u);
+    EXPECT_EQ(server.Requests("/v2/res/d/e_4.ab").size(), 1u);
+    const std::string records = Installed("GameVersion_local.txt");
+    EXPECT_THAT(records, Not(HasSubstr("old.ab"))) << "the records of the removed files go with them";
+    EXPECT_THAT(records, Not(HasSubstr("\nd,")));
 }
 
 // Sizes that a server states, in its configuration or its package lines, once overflowed their sums: undefined, and
@@ -669,6 +708,23 @@ TEST_F(GameUpdateRunTest, TakesAPackageAlreadyInPlaceBySize) {
     EXPECT_THAT(server.Requests("/v2/pkg/"), IsEmpty());
     EXPECT_EQ(Installed("a.ab"), "new a");
     EXPECT_FALSE(fs::exists(PathUtils::upRoot() + "/up_c_1_x.zip"));
+}
+
+// A stale package a few dozen bytes off a listed gigabyte is no package in place: as floats the sizes were equal.
+TEST_F(GameUpdateRunTest, APackageInPlaceIsTakenByItsSizeInBytes) {
+    const Bytes package = ReadFile(PathUtils::root() + "/staging/up_c_1_x.zip");
+    constexpr int64_t listed = int64_t(1) << 30;
+    GameVersionMgr::Instance()->InitServerVersion(
+        Format("#version,1,1,0\n#up_c_1_x.zip,{0},{1},1\n", Md5Of(package), listed) +
+        serverList.substr(serverList.find('\n', serverList.find('\n') + 1) + 1));
+    const std::string stale = PathUtils::upRoot() + "/up_c_1_x.zip";
+    fs::create_directories(PathUtils::upRoot());
+    File(stale, File::Mode::Overwrite).Write(AsBytes(std::string_view("not the package")));
+    fs::resize_file(stale, listed + 64);
+    Run();
+    EXPECT_THAT(server.Requests("/v2/pkg/up_c_1_x.zip"), Not(IsEmpty())) << "the stale file is fetched anew";
+    EXPECT_EQ(Installed("a.ab"), "new a");
+    EXPECT_FALSE(fs::exists(stale));
 }
 
 // On mobile data without the player's consent, the run pauses the Android side's download and asks with the bytes still
