@@ -1,6 +1,7 @@
 #include "core/android/BaseNativeProxy.h"
 
 #include "core/android/BasePlatformSDKHelper.h"
+#include "core/device/DeviceInfo.h"
 #include "core/logging/ZLogger.h"
 #include "platform/io/Binary.h"
 #include "platform/object/Text.h"
@@ -89,6 +90,10 @@ void BaseNativeProxy::NCallApmSystem(const std::string& text) {
     } catch (const std::exception& error) {
         ZLogger::Warning("BaseNativeProxy调用ApmSystem失败 str({0}) error({1})", text, error.what());
     }
+}
+
+void BaseNativeProxy::NCallNetworkChange(const std::string& type) {
+    DeviceInfo::SetNetWorkType(ParseNumber(type));
 }
 
 int BaseNativeProxy::ParseNumber(std::string_view text) {

@@ -33,6 +33,9 @@ public:
     void NCallError(const std::string& text);
     /// Server id, user id, code and message, separated by "^". The message ends at its own first "^".
     void NCallApmSystem(const std::string& text);
+    /// The network type as a number. The launcher's bridge hears it as well as the game's, since the game's update asks
+    /// before a large download over a mobile network by the type last heard. Throws for a text that is not a number.
+    void NCallNetworkChange(const std::string& type);
 
     /// A number that the Android side sent as text. Throws DataError for anything else.
     NO_SCRIPT static int ParseNumber(std::string_view text);

@@ -1,7 +1,6 @@
 #include "core/android/NativeProxy.h"
 
 #include "core/device/DevBaseConfig.h"
-#include "core/device/DeviceInfo.h"
 #include "core/logging/ZLogger.h"
 
 namespace Vesk {
@@ -35,10 +34,6 @@ void NativeProxy::HandleNativeCall(const std::string& jsonStr) {
     } catch (const std::exception& error) {
         ZLogger::Error("调用 HandleNativeCall 异常, jsonStr={0} ({1})", jsonStr, error.what());
     }
-}
-
-void NativeProxy::NCallNetworkChange(const std::string& type) {
-    DeviceInfo::SetNetWorkType(ParseNumber(type));
 }
 
 void NativeProxy::NCallCheckUpdateDownload(const std::string& state) {

@@ -5,7 +5,7 @@
 
 namespace Vesk {
 
-/// The game's bridge to the Android side: the launcher's, and the messages for Lua, the network and package downloads.
+/// The game's bridge to the Android side: the launcher's, and the messages for Lua and package downloads.
 class SCRIPT_CLASS("Brenn.BrennEngine.Game") NativeProxy : public BaseNativeProxy {
 public:
     using TextHandler = Delegate<void(const std::string& text)>;
@@ -17,8 +17,6 @@ public:
     static void PrepareLuaCall(const Ref<LuaTable>& luaG);
 
     void HandleNativeCall(const std::string& jsonStr);
-    /// Throws for a text that is not a number.
-    void NCallNetworkChange(const std::string& type);
     /// "1" while an application package is being downloaded.
     void NCallCheckUpdateDownload(const std::string& state);
     void NCallSetDownloadBBPkgState(const std::string& json);

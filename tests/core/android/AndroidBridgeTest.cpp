@@ -209,6 +209,18 @@ TEST_F(AndroidBridgeTest, ParsesReportsAndNetworkChanges) {
     EXPECT_EQ(log.Count("a {0} b {"), 1);
 }
 
+// The launcher's bridge is the one announced until the game's takes over, and the game's update asks before a large
+// download over a mobile network by the type it last heard: a change heard by the launcher's bridge was once lost.
+TEST_F(AndroidBridgeTest, TheLaunchersBridgeHearsNetworkChangesToo) {
+    const ScopeExit restore([was = DeviceInfo::nm] { DeviceInfo::nm = was; });
+    BaseNativeProxy::Init(SceneObject::Create("Driver"));
+    for (const auto& [type, text] : {std::pair{"6", "4G"}, {"1", "未连接"}, {"3", "WIFI"}}) {
+        Receive("NCallNetworkChange", type);
+        EXPECT_EQ(DeviceInfo::nm, text);
+    }
+    EXPECT_EQ(log.Count("has no receiver"), 0);
+}
+
 TEST_F(AndroidBridgeTest, KeepsDeviceFieldsOnMalformedOrMissingAnswers) {
     Answer("UtilsManager.getWifiInfo", "home:54:3");
     DevProperty::UpdateDeviceInfo();
