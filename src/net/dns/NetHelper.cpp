@@ -5,6 +5,7 @@
 #include "net/dns/NetUtils.h"
 #include "platform/device/Time.h"
 #include "platform/object/Foreign.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/tasks/Workers.h"
 #include "resources/simple/GuardedCall.h"
 
@@ -59,6 +60,13 @@ struct Answer {
 
 Routine WaitForAnswer(std::string address, NetHelper::ResolveIPs cb, std::shared_ptr<Answer> answer, float startTime,
                       std::string form) {
+    // A script may stop every task. Its caller still hears, with none, early in the next frame, as it would at the
+    // time limit; the quit drops that call unrun.
+    bool hasAnswered = false;
+    const ScopeExit answerIfStopped([&] {
+        if (!hasAnswered)
+            PostToMainThread([address, cb, form] { Call(cb, address, std::nullopt, form); });
+    });
     for (;;) {
         bool isDone;
         Texts ips;
@@ -68,6 +76,7 @@ Routine WaitForAnswer(std::string address, NetHelper::ResolveIPs cb, std::shared
             ips = answer->ips;
         }
         if (isDone || Time::unscaledTime() - startTime > NetHelper::RESOLVE_ADDRESS_MAX_TIME) {
+            hasAnswered = true;
             Call(cb, address, isDone ? ips : std::nullopt, form);
             co_return;
         }

@@ -1,3 +1,4 @@
+#include "core/tasks/BaseCoroutineHelper.h"
 #include "net/dns/NetHelper.h"
 #include "net/dns/NetUtils.h"
 #include "platform/net/Resolver.h"
@@ -158,6 +159,26 @@ TEST_F(NetHelperThreadTest, AnswersAfterFiveMinutesAreNeverPinged) {
     int frames = 0;
     RunUntil([&] { return ++frames > 200; });
     EXPECT_EQ(ranking->SortIPs(), std::nullopt);
+}
+
+TEST_F(NetHelperThreadTest, AWaitThatAScriptStopsStillAnswersOnce) {
+    auto isOpen = std::make_shared<std::atomic<bool>>(false);
+    Resolver::Replace([isOpen](const std::string&) {
+        while (!*isOpen)
+            std::this_thread::yield();
+        return std::vector<IpAddress>{*IpAddress::Parse("10.0.0.1")};
+    });
+    std::vector<std::optional<std::vector<std::string>>> heard;
+    NetHelper::GetIPv4sIE("late.test", [&](std::string, std::optional<std::vector<std::string>> ips) {
+        EXPECT_TRUE(IsMainThread());
+        heard.push_back(ips);
+    });
+    CoroutineHelper::Instance()->StopAllCoroutines();
+    RunUntil([&] { return !heard.empty(); });
+    // The answer that comes after the stop is dropped, as one after the time limit is.
+    *isOpen = true;
+    StepFrames(5);
+    EXPECT_THAT(heard, testing::ElementsAre(std::nullopt));
 }
 
 } // namespace
