@@ -2,6 +2,8 @@
 #include "pathfinding/grid/JPSGrid.h"
 #include "resources/data/LuaFile.h"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace Vesk {
@@ -50,6 +52,37 @@ std::string JumpTableFault(CellExtent extent, const std::vector<uint8_t>& walls,
                            " are free, so it was made for other walls or another size of grid";
             }
     }
+    return {};
+}
+
+/// Why the jump table cannot have been baked for any walls at all, or nothing. Baking walks away from every wall in
+/// each direction while it stays off the outer cells, and gives the second free cell of the walk a slot back towards
+/// the wall of -1, or a jump distance. A table that was never baked, all zeros, has none, and left every table-driven
+/// search in the cell it started from. A table worked out with other walkers standing about may lack some such slots,
+/// so only a table without any distance at all is taken for one that was never baked.
+std::string UnbakedJumpTableFault(CellExtent extent, const std::vector<uint8_t>& walls,
+                                  const std::vector<JPSGrid::JumpSlots>& jumps) {
+    for (const JPSGrid::JumpSlots& slots : jumps)
+        if (std::any_of(slots.begin() + 1, slots.end(), [](int32_t slot) { return slot != 0; }))
+            return {};
+    const auto roomTowards = [](int at, int count, int towards) {
+        return towards > 0 ? count - 2 - at : towards < 0 ? at - 1 : INT_MAX;
+    };
+    for (int x = 0; x < extent.columns; ++x)
+        for (int y = 0; y < extent.rows; ++y) {
+            if (!walls[extent.IndexOf({x, y})])
+                continue;
+            for (int dir = 1; dir < 9; ++dir) {
+                const Cell step = Compass::Steps[dir];
+                if (std::min(roomTowards(x, extent.columns, step.x), roomTowards(y, extent.rows, step.y)) < 2)
+                    continue;
+                const Cell first = Cell{x, y} + step, second = first + step;
+                if (!walls[extent.IndexOf(first)] && !walls[extent.IndexOf(second)])
+                    return "its jump table holds no distance at all, though cell (" + std::to_string(second.x) + ", " +
+                           std::to_string(second.y) + ") lies two free steps from the wall at cell (" +
+                           std::to_string(x) + ", " + std::to_string(y) + "), so it was not made for these walls";
+            }
+        }
     return {};
 }
 
@@ -107,6 +140,8 @@ std::string JPSGrid::ReadEntry(LuaReader& reader) {
                ") has a clearance of " + tables.clearances[extent.IndexOf(*wall)].ToString() +
                ", so walkers would go through it";
     if (std::string fault = JumpTableFault(extent, tables.walls, tables.jumps); !fault.empty())
+        return fault;
+    if (std::string fault = UnbakedJumpTableFault(extent, tables.walls, tables.jumps); !fault.empty())
         return fault;
 
     Install(extent, corner, std::move(tables));

@@ -204,6 +204,29 @@ TEST(GridFileTest, ClearancesThatMakeAWallWalkableAreRefused) {
     }
 }
 
+TEST(GridFileTest, AJumpTableThatWasNeverBakedIsRefused) {
+    // A walled field cut in two with one gap. With its table all zeros, table-driven searches left every walker in
+    // its cell, though the gap lets the plain search through.
+    const CellExtent extent{30, 20};
+    const Ref<JPSGrid> baked = BakeGrid(extent, [](Cell cell) {
+        return cell.x == 0 || cell.y == 0 || cell.x == 29 || cell.y == 19 || (cell.x == 15 && cell.y != 3);
+    });
+    Bytes bytes = baked->EntryBytes();
+    std::fill(bytes.begin() + static_cast<ptrdiff_t>(32 + 17 * extent.count()), bytes.end(), 0);
+    const Ref<JPSGrid> grid = New<JPSGrid>();
+    EXPECT_FALSE(grid->_ReadFromFile(*LuaFile::ReadFromData(bytes)));
+    EXPECT_FALSE(grid->loadOK());
+
+    baked->usePrepare = true;
+    EXPECT_TRUE(FinderOn(baked)->Search({5, 10}, {25, 10}, DetNumber(99999)));
+    // A grid without walls bakes a table of zeros, and one worked out again with a walker beside the wall lacks the
+    // slots back to it behind the walker: both are read.
+    EXPECT_TRUE(New<JPSGrid>()->_ReadFromFile(*LuaFile::ReadFromData(OpenGrid(extent)->EntryBytes())));
+    baked->AddDynamic(14, 10, 1);
+    baked->CalcPrepareGrid();
+    EXPECT_TRUE(New<JPSGrid>()->_ReadFromFile(*LuaFile::ReadFromData(baked->EntryBytes())));
+}
+
 struct GridContainerTest : testing::Test {
     /// The container that the baking tools would ship, with the two layers of "town" and of "cave".
     void PackContainer(std::string index) {
