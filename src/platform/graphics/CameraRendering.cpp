@@ -1,5 +1,6 @@
 #include "platform/graphics/CameraRendering.h"
 
+#include "platform/device/Screen.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/Graphics.h"
@@ -106,6 +107,18 @@ void ReturnDepthTexture(int id) {
     Shader::SetGlobalTexture(id, nullptr);
 }
 
+/// Where the camera draws in its target. The screen's picture may be smaller than the screen, whose pixels the camera's
+/// rectangle counts, so there it shrinks by the same factor.
+Rect DrawnRect(const Camera& camera) {
+    const Rect pixels = camera.pixelRect();
+    if (camera.targetTexture() || (Screen::width() <= Texture::MaxSize && Screen::height() <= Texture::MaxSize))
+        return pixels;
+    const auto [width, height] = Graphics::screenSize();
+    const float x = float(width) / float(Screen::width());
+    const float y = float(height) / float(Screen::height());
+    return {pixels.x * x, pixels.y * y, pixels.width * x, pixels.height * y};
+}
+
 int ShadowMapSize(const Light& light) {
     const int64_t level = light.shadowResolution == LightShadowResolution::FromQualitySettings
                               ? Settings::GetInteger("graphics.shadowResolution", 1)
@@ -149,8 +162,10 @@ void CameraRendering::RenderOverlays() {
     const TargetSet screen = Graphics::screen();
     const Rect area = screen.area();
     const CommandRunner runner(screen, area);
+    // Overlays are laid out in the screen's pixels, which the picture may hold fewer of.
     CommandRunner::SetView(Matrix4x4::identity(),
-                           Matrix4x4::Ortho(0, area.width, 0, area.height, -DepthRange, DepthRange));
+                           Matrix4x4::Ortho(0, float(std::max(Screen::width(), 1)), 0,
+                                            float(std::max(Screen::height(), 1)), -DepthRange, DepthRange));
     Shader::SetGlobalVector(screenParamsId, {area.width, area.height, 1 / area.width, 1 / area.height});
     Device::Clear(true, false, {});
     for (const DrawItem& item : spareList)
@@ -197,7 +212,7 @@ void CameraRendering::DrawPicture() {
         target.secondColor = camera.secondColorTarget();
         target.depth = camera.depthTarget();
     }
-    CommandRunner runner(target, camera.pixelRect(), _camera);
+    CommandRunner runner(target, DrawnRect(camera), _camera);
     const auto raise = [&](CameraEvent event) { RunBuffers(runner, camera.commandBuffers, event); };
     const ScopeExit returnDepthTextures([] {
         ReturnDepthTexture(shadowMapId);
@@ -235,7 +250,7 @@ void CameraRendering::DrawPicture() {
 
 void CameraRendering::SetCameraGlobals() const {
     const Camera& camera = *_camera;
-    const Rect pixels = camera.pixelRect();
+    const Rect pixels = DrawnRect(camera);
     const float time = Time::time();
     CommandRunner::SetView(camera.worldToCameraMatrix(), camera.projectionMatrix());
     Shader::SetGlobalVector(timeId, {time / 20, time, time * 2, time * 3});
@@ -283,7 +298,7 @@ void CameraRendering::RenderShadowMap(CommandRunner& runner, Light& light) const
 
 void CameraRendering::RenderDepthTexture(const TargetSet& target) const {
     const Ref<RenderTexture> texture = BeginDepthTexture(depthTextureId, target.color->width(), target.color->height());
-    Device::SetTarget(texture, _camera->pixelRect());
+    Device::SetTarget(texture, DrawnRect(*_camera));
     for (const DrawItem& item : std::span(_items).first(_opaqueCount))
         DrawDepth(item);
     Shader::SetGlobalTexture(depthTextureId, texture);

@@ -82,10 +82,21 @@ bool Graphics::supportsComputeShaders() {
     return Device::capabilities().mostThreadsInGroup >= 256 && Device::capabilities().storageBuffersInDraws;
 }
 
+std::pair<int, int> Graphics::screenSize() {
+    const int width = std::max(Screen::width(), 1);
+    const int height = std::max(Screen::height(), 1);
+    const int longest = std::max(width, height);
+    if (longest <= Texture::MaxSize)
+        return {width, height};
+    const auto shrunk = [&](int side) {
+        return std::clamp(int((int64_t(side) * Texture::MaxSize + longest / 2) / longest), 1, Texture::MaxSize);
+    };
+    return {shrunk(width), shrunk(height)};
+}
+
 const Ref<RenderTexture>& Graphics::screen() {
     static Ref<RenderTexture> picture;
-    const int width = std::clamp(Screen::width(), 1, Texture::MaxSize);
-    const int height = std::clamp(Screen::height(), 1, Texture::MaxSize);
+    const auto [width, height] = screenSize();
     if (!picture || picture->width() != width || picture->height() != height)
         picture = New<RenderTexture>(width, height, 24);
     return picture;

@@ -26,6 +26,9 @@ public:
 
     /// The picture that the window shows. It is replaced when the screen's size changes.
     NO_SCRIPT static const Ref<RenderTexture>& screen();
+    /// The size of that picture: the screen's, shrunk by one factor on both sides where a side is longer than a texture
+    /// can be, so that what it shows keeps the screen's shape when the window stretches it back.
+    NO_SCRIPT static std::pair<int, int> screenSize();
 
     /// Renders a camera now, enabled or not.
     static void RenderCamera(const Ref<Camera>& camera);

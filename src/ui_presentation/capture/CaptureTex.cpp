@@ -49,9 +49,11 @@ bool CaptureTex::SetTexConfig(float scale, UpdateTexCB callback, bool useBlur, B
 }
 
 void CaptureTex::UpdateTexture() {
-    // A scale that is not a number gives no picture, where a plain cast would be undefined.
-    int width = Mathf::ToInt(_scale * static_cast<float>(Screen::width()));
-    int height = Mathf::ToInt(_scale * static_cast<float>(Screen::height()));
+    // A scale that is not a number gives no picture, where a plain cast would be undefined. The size is that of the
+    // screen's picture, which a texture can always be.
+    const auto [screenWidth, screenHeight] = Graphics::screenSize();
+    int width = Mathf::ToInt(_scale * static_cast<float>(screenWidth));
+    int height = Mathf::ToInt(_scale * static_cast<float>(screenHeight));
     if (_useBlur && _blurScale == BlurScale::HALF) {
         width /= 2;
         height /= 2;
@@ -84,8 +86,11 @@ void CaptureTex::OnPostRender() {
         return Tell(false);
     const Ref<RenderTexture> picture =
         _captureCamera->targetTexture() ? _captureCamera->targetTexture() : Graphics::screen();
+    // The copy is stretched into the texture anyway, so a camera that covers no pixels, or more than a texture can
+    // hold, still gets one that can be made.
     const Ref<RenderTexture> copy =
-        RenderTexture::GetTemporary(_captureCamera->pixelWidth(), _captureCamera->pixelHeight());
+        RenderTexture::GetTemporary(std::clamp(_captureCamera->pixelWidth(), 1, Texture::MaxSize),
+                                    std::clamp(_captureCamera->pixelHeight(), 1, Texture::MaxSize));
     Graphics::Blit(picture, copy);
     // Targets and the screen share one orientation here, so the plain copy needs no flip.
     if (_useBlur && _blurMaterial)

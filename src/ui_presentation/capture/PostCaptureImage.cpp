@@ -93,9 +93,11 @@ void PostCaptureImage::Shoot() {
 }
 
 bool PostCaptureImage::UpdateTexture() {
-    // A scale that is not a number gives no picture, where a plain cast would be undefined.
-    const int width = Mathf::ToInt(_currentScale * static_cast<float>(Screen::width()));
-    const int height = Mathf::ToInt(_currentScale * static_cast<float>(Screen::height()));
+    // A scale that is not a number gives no picture, where a plain cast would be undefined. The size is that of the
+    // screen's picture, which a texture can always be.
+    const auto [screenWidth, screenHeight] = Graphics::screenSize();
+    const int width = Mathf::ToInt(_currentScale * static_cast<float>(screenWidth));
+    const int height = Mathf::ToInt(_currentScale * static_cast<float>(screenHeight));
     _renderTextureWidth = width;
     _renderTextureHeight = height;
     const int shotWidth = useBlur ? width / 2 : width;

@@ -32,12 +32,15 @@ void PreViewUIModel::OnDisable() {
 }
 
 void PreViewUIModel::Update() {
-    if (_renderTexture && width == _width && height == _height)
+    if ((_renderTexture || _sizeRefused) && width == _width && height == _height)
         return;
     _width = width;
     _height = height;
-    // Taken first: a size that the device cannot make throws once, and the picture shown so far stays.
+    // Taken first: a size that the device cannot make throws once, and the picture shown so far stays. Until the size
+    // changes it is not asked for again, also when there is no picture yet.
+    _sizeRefused = true;
     const Ref<RenderTexture> texture = RenderTexture::GetTemporary(std::max(1, width), std::max(1, height), 0);
+    _sizeRefused = false;
     ReleaseTexture();
     _renderTexture = texture;
     if (_uimodelCam && !_uimodelCam->IsDestroyed())

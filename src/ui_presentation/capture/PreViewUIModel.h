@@ -26,6 +26,7 @@ private:
 
     int _width = 512;
     int _height = 512;
+    bool _sizeRefused = false;
     Ref<RenderTexture> _renderTexture;
     Ref<Camera> _uimodelCam;
     Ref<Canvas> _uiModelCanvas;

@@ -1,9 +1,11 @@
+#include "platform/canvas/Image.h"
 #include "platform/device/Screen.h"
 #include "platform/graphics/CommandBuffer.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/LineRenderer.h"
 #include "platform/graphics/gles/Device.h"
 #include "platform/scene/ManualFrames.h"
+#include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
 #include "support/Pictures.h"
 
@@ -165,6 +167,22 @@ TEST_F(DrawingTest, MultisampledHdrTargetsResolveAndLeaveNoObjectBehind) {
     // earlier test may have compiled already, is not compiled again.
     EXPECT_LE(Device::statistics().liveObjects, liveAfterFirst);
     EXPECT_LE(Device::statistics().programsCompiled, compiled + 1);
+}
+
+TEST_F(DrawingTest, AScreenWiderThanATextureCanBeShowsTheWholeViewShrunk) {
+    // The screen's picture is clamped to the largest texture; the camera draws the whole of it, not its left half.
+    // So are the overlays, which are laid out in the screen's pixels.
+    const float width = 2.0f * float(Texture::MaxSize);
+    Screen::SetSize(int(width), 64);
+    const Ref<Camera> camera = MakeCamera("Main", Color::blue());
+    MakeSquare({0, 0, 0}, 2, Color::red());
+    AddElement<Image>(MakeCanvas(), "Bar", {width * 0.75f, 0, width / 4, 64})->setColor(Color::green());
+    const Ref<Texture2D> picture = Frame();
+    EXPECT_LE(picture->width(), Texture::MaxSize);
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color::red()));
+    EXPECT_TRUE(Shows(picture, {0.6f, 0.5f}, Color::blue()));
+    EXPECT_TRUE(Shows(picture, {0.9f, 0.5f}, Color::green()));
+    EXPECT_FLOAT_EQ(camera->aspect(), 2.0f * float(Texture::MaxSize) / 64) << "the view keeps the screen's shape";
 }
 
 TEST_F(DrawingTest, AShaderThatDoesNotCompileIsReportedOnce) {

@@ -84,6 +84,31 @@ TEST(CaptureTexTest, AScaleThatIsNotANumberCapturesNothingInEitherCapture) {
     EXPECT_GE(log.Count("Create Fail : Current Resolution to low"), 1);
 }
 
+TEST(CaptureTexTest, BothCapturesOfAScreenLongerThanATextureCanBeTakeTheShrunkPicture) {
+    const Ref blur = Testing::ContentShader("Lumo_Blur");
+    for (const auto& [width, height] : {std::pair(2 * Texture::MaxSize, 64), std::pair(64, 2 * Texture::MaxSize)}) {
+        Screen::SetSize(width, height);
+        const Ref<Camera> camera = Testing::MakeCamera("Main");
+        Testing::MakeSquare({}, 2, Color::red());
+        std::vector<bool> results;
+        const auto told = [&](bool succeeded) { results.push_back(succeeded); };
+        const Ref capture = camera->sceneObject()->AddComponent<CaptureTex>();
+        capture->SetTexConfig(1, told, false, CaptureTex::BlurScale::ONE, 2, 1, 0);
+        const Ref image = Testing::AddElement<PostCaptureImage>(Testing::MakeCanvas(), "Backdrop", {0, 0, 64, 32});
+        image->SetUpdateTexCB(told);
+        image->SetUpdatePostCTexContent(false);
+        StepFrames(2);
+        EXPECT_THAT(results, ElementsAre(true, true)) << width;
+        ASSERT_TRUE(capture->GetTex());
+        const Ref<Texture2D> picture = Graphics::Capture(capture->GetTex());
+        EXPECT_EQ(std::max(picture->width(), picture->height()), Texture::MaxSize);
+        EXPECT_TRUE(Testing::Shows(picture, {0.5f, 0.5f}, Color::red())) << width;
+        DestroyImmediate(camera->sceneObject());
+        DestroyImmediate(image->sceneObject());
+    }
+    Screen::SetSize(64, 32);
+}
+
 TEST(CaptureTexTest, WithoutTheBlurShaderBothCapturesStillTakeThePictureAndSaySo) {
     Screen::SetSize(64, 32);
     const Ref<Camera> camera = Testing::MakeCamera("Main");

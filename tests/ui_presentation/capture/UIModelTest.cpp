@@ -289,6 +289,20 @@ TEST_F(UIModelTest, ThePreviewRendersItsCameraIntoItsImageAndGivesTheTextureBack
     DestroyImmediate(camera->sceneObject());
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);
 
+    // So is one that it is given before it has shown anything; once the size can be made, the picture comes.
+    const Ref<Camera> late = Testing::MakeCamera("LateCamera");
+    const Ref fresh = late->sceneObject()->AddComponent<PreViewUIModel>();
+    fresh->width = 1 << 20;
+    StepFrames(3);
+    EXPECT_EQ(log.Count("A texture cannot be 1048576 by 512 pixels"), 1);
+    EXPECT_FALSE(fresh->renderTexture());
+    fresh->width = 32;
+    StepFrames(1);
+    ASSERT_TRUE(fresh->renderTexture());
+    EXPECT_EQ(late->targetTexture(), fresh->renderTexture());
+    DestroyImmediate(late->sceneObject());
+    EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);
+
     // One put on an object without a camera says so.
     const Ref bare = SceneObject::Create("NoCamera")->AddComponent<PreViewUIModel>();
     StepFrames(1);
