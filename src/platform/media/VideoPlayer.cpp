@@ -495,6 +495,14 @@ void VideoPlayer::setPlaybackSpeed(float speed) {
 }
 
 void VideoPlayer::Prepare() {
+    // Whoever asks waits for the word: a player that is prepared already says so again, in a later frame as the first
+    // time. One that is opening says so once for every request.
+    if (_isPrepared)
+        _isPrepareAsked = true;
+    Open();
+}
+
+void VideoPlayer::Open() {
     if (_decoder)
         return;
     _decoder = std::make_shared<Decoder>(_url);
@@ -503,7 +511,12 @@ void VideoPlayer::Prepare() {
 void VideoPlayer::Play() {
     _isPlaying = true;
     PauseSound(false);
-    Prepare();
+    // A clip that has played to its end plays again from its start, rather than ending again at once.
+    if (std::exchange(_hasEnded, false)) {
+        _hasStarted = false;
+        Seek(0);
+    }
+    Open();
 }
 
 void VideoPlayer::Pause() {
@@ -523,7 +536,10 @@ void VideoPlayer::Release() {
     StopDrawing();
     _decoder = nullptr;
     _isPrepared = false;
+    _isPrepareAsked = false;
     _hasStarted = false;
+    _hasEnded = false;
+    _hasShownSinceLoop = false;
     _isSeeking = false;
     _clock = 0;
     _frame = -1;
@@ -546,6 +562,7 @@ void VideoPlayer::Seek(double seconds) {
     const double end = length();
     _clock = !(seconds > 0) ? 0 : end > 0 ? std::min(seconds, end) : seconds;
     _isSeeking = true;
+    _hasEnded = false;
     ClearSound();
     _decoder->Seek(_clock);
 }
@@ -682,6 +699,12 @@ void VideoPlayer::Advance() {
     const std::shared_ptr<Decoder> decoder = _decoder;
     if (!decoder)
         return;
+    if (_isPrepared && std::exchange(_isPrepareAsked, false)) {
+        const auto handlers = prepareCompleted;
+        handlers(self);
+        if (IsDestroyed() || _decoder != decoder)
+            return;
+    }
     if (!_isPrepared) {
         const Decoder::State state = decoder->state();
         if (state == Decoder::State::Opening)
@@ -771,6 +794,7 @@ void VideoPlayer::Show(const DecodedPicture& picture) {
     _picture->Apply();
     _frame = picture.index;
     _shownAt = picture.seconds;
+    _hasShownSinceLoop = true;
     if (renderMode == VideoRenderMode::RenderTexture && targetTexture)
         DrawInto(targetTexture);
     if (renderMode == VideoRenderMode::CameraFarPlane || renderMode == VideoRenderMode::CameraNearPlane) {
@@ -850,11 +874,13 @@ void VideoPlayer::SubmitDraws(const Camera& camera, DrawList& draws) {
 
 void VideoPlayer::ReachEnd() {
     const Ref self(this);
-    if (isLooping) {
+    // A clip that showed no picture on its way round would come round again in every frame, and report each time.
+    if (isLooping && std::exchange(_hasShownSinceLoop, false)) {
         Seek(0);
         _clock = 0;
     } else {
         _isPlaying = false;
+        _hasEnded = true;
     }
     const auto handlers = loopPointReached;
     handlers(self);

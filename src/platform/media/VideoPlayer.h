@@ -64,9 +64,10 @@ public:
     Multicast<void(const Ref<VideoPlayer>& source, const std::string& message)> errorReceived;
     Multicast<void(const Ref<VideoPlayer>& source)> seekCompleted;
 
-    /// Opens the video on the worker, unless that is under way or done. Without a url, `errorReceived` says so.
+    /// Opens the video on the worker, unless that is under way or done; a player prepared already raises
+    /// `prepareCompleted` again in a later frame. Without a url, `errorReceived` says so.
     void Prepare();
-    /// Prepares first where needed.
+    /// Prepares first where needed. A clip that has played to its end starts again.
     void Play();
     /// Holds the picture and its sound where they are; the sound queued ahead waits with them.
     void Pause();
@@ -121,6 +122,8 @@ private:
     void DrawInto(const Ref<RenderTexture>& target);
     void SubmitDraws(const Camera& camera, DrawList& draws) override;
     void Seek(double seconds);
+    /// Starts the worker where none runs, without a word to anyone who asked for a preparation.
+    void Open();
     void Release();
     void OpenSound();
     void FeedSound(Decoder& decoder);
@@ -132,8 +135,13 @@ private:
     float _speed = 1;
     std::shared_ptr<Decoder> _decoder;
     bool _isPrepared = false;
+    /// A preparation asked for once the player was prepared, answered in the next frame.
+    bool _isPrepareAsked = false;
     bool _isPlaying = false;
     bool _hasStarted = false;
+    /// Played to the end without looping, and not sent elsewhere since.
+    bool _hasEnded = false;
+    bool _hasShownSinceLoop = false;
     bool _isSeeking = false;
     double _clock = 0;
     int64_t _frame = -1;

@@ -293,6 +293,37 @@ TEST_F(VideoPlayerThreadTest, AClipOfNoSizeSaysSoAndOneWithoutPicturesStartsAndE
     player->Play();
     RunUntil([&] { return !player->isPlaying(); });
     EXPECT_THAT(events, ElementsAre("prepared", "started", "end"));
+
+    // Looping, it would come round again in every frame and report each time.
+    events.clear();
+    player->isLooping = true;
+    player->Play();
+    RunUntil([&] { return !player->isPlaying(); });
+    StepFrames(10);
+    EXPECT_THAT(events, ElementsAre("started", "seeked", "end"));
+}
+
+TEST_F(VideoPlayerThreadTest, AClipPlayedToItsEndPlaysAgainAndAPreparedOneAnswersAnotherPreparation) {
+    player->setUrl(WriteClip());
+    player->Play();
+    RunUntil([&] { return !player->isPlaying(); }, 0.05f);
+    events.clear();
+    player->Play();
+    RunUntil([&] { return player->frame() == 0; }, 0.0f);
+    EXPECT_TRUE(IsRed()) << "from the start";
+    EXPECT_TRUE(player->isPlaying());
+    RunUntil([&] { return !player->isPlaying(); }, 0.05f);
+    EXPECT_THAT(events, ElementsAre("started", "seeked", "end"));
+    EXPECT_TRUE(IsBlue());
+
+    // Whoever prepares waits for the word, though another prepared the player before.
+    events.clear();
+    player->Prepare();
+    player->Prepare();
+    EXPECT_TRUE(events.empty()) << "in a later frame, as the first time";
+    StepFrames(3);
+    EXPECT_THAT(events, ElementsAre("prepared"));
+    EXPECT_FALSE(player->isPlaying());
 }
 
 TEST_F(VideoPlayerThreadTest, AudioTracksKeepTheirMuteAndVolume) {
