@@ -537,6 +537,7 @@ void VideoPlayer::Release() {
     _decoder = nullptr;
     _isPrepared = false;
     _isPrepareAsked = false;
+    _pendingSeek.reset();
     _hasStarted = false;
     _hasEnded = false;
     _hasShownSinceLoop = false;
@@ -547,10 +548,15 @@ void VideoPlayer::Release() {
 }
 
 void VideoPlayer::setTime(double seconds) {
+    // Before the clip is open its length and rate are unknown: the seek waits for them.
+    if (!_isPrepared)
+        return void(_pendingSeek = PendingSeek{seconds, std::nullopt});
     Seek(seconds);
 }
 
 void VideoPlayer::setFrame(int64_t frame) {
+    if (!_isPrepared)
+        return void(_pendingSeek = PendingSeek{0, frame});
     const float rate = frameRate();
     Seek(rate > 0 ? double(frame) / rate : 0);
 }
@@ -720,6 +726,8 @@ void VideoPlayer::Advance() {
         if (_tracks.size() != size_t(decoder->info().audioTracks))
             _tracks.assign(size_t(decoder->info().audioTracks), {});
         OpenSound();
+        if (const std::optional<PendingSeek> seek = std::exchange(_pendingSeek, std::nullopt))
+            seek->frame ? setFrame(*seek->frame) : setTime(seek->seconds);
         const auto handlers = prepareCompleted;
         handlers(self);
         if (IsDestroyed() || _decoder != decoder)

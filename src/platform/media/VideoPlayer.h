@@ -9,6 +9,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace Vesk {
 
@@ -78,7 +79,7 @@ public:
     PROPERTY bool isPlaying() const { return _isPlaying; }
     PROPERTY bool isPaused() const { return _isPrepared && !_isPlaying; }
 
-    /// Seconds from the start; setting it seeks within the clip.
+    /// Seconds from the start; setting it seeks within the clip, once it is prepared when it is not yet.
     PROPERTY double time() const { return _clock; }
     PROPERTY void setTime(double seconds);
     /// The picture that shows; -1 before the first.
@@ -142,6 +143,12 @@ private:
     /// Played to the end without looping, and not sent elsewhere since.
     bool _hasEnded = false;
     bool _hasShownSinceLoop = false;
+    /// A seek asked for before the preparation was done: a time, or a frame.
+    struct PendingSeek {
+        double seconds = 0;
+        std::optional<int64_t> frame;
+    };
+    std::optional<PendingSeek> _pendingSeek;
     bool _isSeeking = false;
     double _clock = 0;
     int64_t _frame = -1;

@@ -245,6 +245,34 @@ TEST_F(VideoPlayerThreadTest, SeeksByFrameAndLoops) {
     EXPECT_THAT(events, testing::IsSupersetOf({"prepared", "started", "seeked", "end"}));
 }
 
+TEST_F(VideoPlayerThreadTest, ASeekAskedBeforeThePreparationIsDoneLandsOnceItIs) {
+    // It was dropped, and the clip began at its start.
+    struct Case {
+        const char* name;
+        std::function<void()> seek;
+        int64_t frame;
+    };
+    const std::vector<Case> cases{
+        {"by frame", [&] { player->setFrame(7); }, 7},
+        {"by time", [&] { player->setTime(0.25); }, 3},
+        {"the later of two", [&] { player->setFrame(8), player->setTime(0.65); }, 7},
+    };
+    for (const auto& [name, seek, frame] : cases) {
+        player->setUrl(WriteClip());
+        player->Prepare();
+        seek();
+        std::vector<int64_t> shown;
+        player->sendFrameReadyEvents = true;
+        player->frameReady += [&](const Ref<VideoPlayer>&, int64_t at) { shown.push_back(at); };
+        RunUntil([&] { return player->isPrepared(); });
+        player->Play();
+        RunUntil([&] { return !shown.empty(); }, 0.0f);
+        EXPECT_EQ(shown.front(), frame) << name;
+        player->frameReady.Clear();
+        player->Stop();
+    }
+}
+
 TEST_F(VideoPlayerThreadTest, ASeekPastTheEndCompletesThereAndASpeedThatIsNoNumberIsRefused) {
     player->setUrl(WriteClip());
     player->Play();
