@@ -540,7 +540,7 @@ void VideoPlayer::Release() {
     _pendingSeek.reset();
     _hasStarted = false;
     _hasEnded = false;
-    _hasShownSinceLoop = false;
+    _canLoop = false;
     _isSeeking = false;
     _clock = 0;
     _frame = -1;
@@ -551,6 +551,7 @@ void VideoPlayer::setTime(double seconds) {
     // Before the clip is open its length and rate are unknown: the seek waits for them.
     if (!_isPrepared)
         return void(_pendingSeek = PendingSeek{seconds, std::nullopt});
+    _canLoop = true;
     Seek(seconds);
 }
 
@@ -558,6 +559,7 @@ void VideoPlayer::setFrame(int64_t frame) {
     if (!_isPrepared)
         return void(_pendingSeek = PendingSeek{0, frame});
     const float rate = frameRate();
+    _canLoop = true;
     Seek(rate > 0 ? double(frame) / rate : 0);
 }
 
@@ -802,7 +804,7 @@ void VideoPlayer::Show(const DecodedPicture& picture) {
     _picture->Apply();
     _frame = picture.index;
     _shownAt = picture.seconds;
-    _hasShownSinceLoop = true;
+    _canLoop = true;
     if (renderMode == VideoRenderMode::RenderTexture && targetTexture)
         DrawInto(targetTexture);
     if (renderMode == VideoRenderMode::CameraFarPlane || renderMode == VideoRenderMode::CameraNearPlane) {
@@ -883,7 +885,7 @@ void VideoPlayer::SubmitDraws(const Camera& camera, DrawList& draws) {
 void VideoPlayer::ReachEnd() {
     const Ref self(this);
     // A clip that showed no picture on its way round would come round again in every frame, and report each time.
-    if (isLooping && std::exchange(_hasShownSinceLoop, false)) {
+    if (isLooping && std::exchange(_canLoop, false)) {
         Seek(0);
         _clock = 0;
     } else {

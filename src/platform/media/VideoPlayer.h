@@ -142,7 +142,8 @@ private:
     bool _hasStarted = false;
     /// Played to the end without looping, and not sent elsewhere since.
     bool _hasEnded = false;
-    bool _hasShownSinceLoop = false;
+    /// A picture has shown, or a caller has sought, since the clip last came round.
+    bool _canLoop = false;
     /// A seek asked for before the preparation was done: a time, or a frame.
     struct PendingSeek {
         double seconds = 0;

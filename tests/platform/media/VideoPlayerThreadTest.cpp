@@ -352,6 +352,15 @@ TEST_F(VideoPlayerThreadTest, AClipPlayedToItsEndPlaysAgainAndAPreparedOneAnswer
     StepFrames(3);
     EXPECT_THAT(events, ElementsAre("prepared"));
     EXPECT_FALSE(player->isPlaying());
+
+    // Sent to its end before a picture showed, a looping clip still comes round.
+    player->Stop();
+    player->isLooping = true;
+    player->Prepare();
+    player->setTime(std::numeric_limits<double>::infinity());
+    player->Play();
+    RunUntil([&] { return Contains(events, "end") && player->frame() == 0; }, 0.0f);
+    EXPECT_TRUE(player->isPlaying());
 }
 
 TEST_F(VideoPlayerThreadTest, AudioTracksKeepTheirMuteAndVolume) {
