@@ -889,6 +889,9 @@ void VideoPlayer::ReachEnd() {
         Seek(0);
         _clock = 0;
     } else {
+        // A long frame, such as one after the game was held, takes the clock far past the last picture.
+        if (const double end = length(); end > 0)
+            _clock = std::min(_clock, end);
         _isPlaying = false;
         _hasEnded = true;
     }

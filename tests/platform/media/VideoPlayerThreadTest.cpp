@@ -282,6 +282,14 @@ TEST_F(VideoPlayerThreadTest, ASeekPastTheEndCompletesThereAndASpeedThatIsNoNumb
     RunUntil([&] { return !player->isPlaying(); }, 0.0f);
     EXPECT_THAT(events, ElementsAre("prepared", "started", "seeked", "end"));
     EXPECT_EQ(player->time(), player->length());
+
+    // A frame of a minute, as after the game was held, ends the clip at its length too.
+    player->Stop();
+    player->Play();
+    RunUntil([&] { return player->frame() == 0; });
+    StepFrames(1, 60);
+    RunUntil([&] { return !player->isPlaying(); });
+    EXPECT_EQ(player->time(), player->length());
 }
 
 TEST_F(VideoPlayerThreadTest, AFileThatCannotBeOpenedIsReportedAndDestroyingInFlightIsQuiet) {
