@@ -260,11 +260,17 @@ private:
         }
         context.format = avformat_alloc_context();
         context.format->interrupt_callback = {Interrupt, &stop};
-        if (const int code = avformat_open_input(&context.format, _url.c_str(), nullptr, nullptr); code < 0) {
+        // A server that takes the request and then sends nothing would hold the preparation, or the picture, for
+        // good: a read that waits longer fails, and the video reports an error or ends where its data stopped.
+        AVDictionary* options = nullptr;
+        av_dict_set_int(&options, "rw_timeout", std::llround(std::max(0.001, NetworkTimeout.load()) * 1e6), 0);
+        const int opened = avformat_open_input(&context.format, _url.c_str(), nullptr, &options);
+        av_dict_free(&options);
+        if (opened < 0) {
             // The decoder reads an empty file as a damaged header of whatever its name suggests.
             std::error_code unreadable;
             const bool isEmpty = std::filesystem::file_size(_url, unreadable) == 0 && !unreadable;
-            Fail(Format("Cannot open {0}: {1}", _url, isEmpty ? "the file is empty" : ErrorText(code)));
+            Fail(Format("Cannot open {0}: {1}", _url, isEmpty ? "the file is empty" : ErrorText(opened)));
             return false;
         }
         ForgetLoggedError();

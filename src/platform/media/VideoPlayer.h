@@ -7,6 +7,7 @@
 #include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/Texture2D.h"
 
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -33,6 +34,9 @@ class SCRIPT_CLASS("Stage") VideoPlayer final : public PlayerComponent, private 
 public:
     VideoPlayer();
     ~VideoPlayer() override;
+
+    /// Seconds that a read from a url may wait for data before the video fails there.
+    NO_SCRIPT static inline std::atomic<double> NetworkTimeout = 10;
 
     /// A file path, or anything that the demuxer opens, such as "https://...". Setting it drops what was prepared.
     PROPERTY const std::string& url() const { return _url; }

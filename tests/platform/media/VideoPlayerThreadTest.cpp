@@ -4,7 +4,9 @@
 #include "platform/media/AudioOutput.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
+#include "support/DevServer.h"
 #include "support/Pictures.h"
 
 #include <gmock/gmock.h>
@@ -308,6 +310,33 @@ TEST_F(VideoPlayerThreadTest, AFileThatCannotBeOpenedIsReportedAndDestroyingInFl
     DestroyImmediate(player->sceneObject());
     StepFrames(5);
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(VideoPlayerThreadTest, AServerThatStopsSendingFailsThePreparationOrEndsTheClipWhereItsDataStopped) {
+    // The player waited for good, and the screen with it.
+    const double timeout = VideoPlayer::NetworkTimeout;
+    const ScopeExit restore([&] { VideoPlayer::NetworkTimeout = timeout; });
+    VideoPlayer::NetworkTimeout = 0.5;
+    DevServer server;
+    const std::string url = server.Serve("clip.y4m", ReadFile(WriteClip()));
+    struct Case {
+        const char* fault;
+        int64_t after;
+        std::vector<std::string> heard;
+    };
+    // The header and two pictures of 16 by 8 in three planes.
+    const int64_t twoPictures = 36 + 2 * (6 + 16 * 8 * 3);
+    for (const auto& [fault, after, heard] :
+         {Case{"silent", 0, {"error"}}, Case{"stall", twoPictures, {"prepared", "started", "end"}}}) {
+        server.SetFault("*", fault, after);
+        events.clear();
+        player->setUrl(url);
+        player->Play();
+        RunUntil([&] { return !player->isPlaying(); }, 0.05f);
+        EXPECT_EQ(events, heard) << fault;
+        player->Stop();
+        player->setUrl("");
+    }
 }
 
 TEST_F(VideoPlayerThreadTest, AClipOfNoSizeSaysSoAndOneWithoutPicturesStartsAndEnds) {
