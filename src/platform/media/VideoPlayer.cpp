@@ -260,11 +260,17 @@ private:
         }
         context.format = avformat_alloc_context();
         context.format->interrupt_callback = {Interrupt, &stop};
-        if (const int code = avformat_open_input(&context.format, _url.c_str(), nullptr, nullptr); code < 0) {
+        // A server that takes the request and then sends nothing would hold the preparation, or the picture, for
+        // good: a read that waits longer fails, and the video reports an error or ends where its data stopped.
+        AVDictionary* options = nullptr;
+        av_dict_set_int(&options, "rw_timeout", std::llround(std::max(0.001, NetworkTimeout.load()) * 1e6), 0);
+        const int opened = avformat_open_input(&context.format, _url.c_str(), nullptr, &options);
+        av_dict_free(&options);
+        if (opened < 0) {
             // The decoder reads an empty file as a damaged header of whatever its name suggests.
             std::error_code unreadable;
             const bool isEmpty = std::filesystem::file_size(_url, unreadable) == 0 && !unreadable;
-            Fail(Format("Cannot open {0}: {1}", _url, isEmpty ? "the file is empty" : ErrorText(code)));
+            Fail(Format("Cannot open {0}: {1}", _url, isEmpty ? "the file is empty" : ErrorText(opened)));
             return false;
         }
         ForgetLoggedError();
@@ -495,6 +501,14 @@ void VideoPlayer::setPlaybackSpeed(float speed) {
 }
 
 void VideoPlayer::Prepare() {
+    // Whoever asks waits for the word: a player that is prepared already says so again, in a later frame as the first
+    // time. One that is opening says so once for every request.
+    if (_isPrepared)
+        _isPrepareAsked = true;
+    Open();
+}
+
+void VideoPlayer::Open() {
     if (_decoder)
         return;
     _decoder = std::make_shared<Decoder>(_url);
@@ -503,7 +517,12 @@ void VideoPlayer::Prepare() {
 void VideoPlayer::Play() {
     _isPlaying = true;
     PauseSound(false);
-    Prepare();
+    // A clip that has played to its end plays again from its start, rather than ending again at once.
+    if (std::exchange(_hasEnded, false)) {
+        _hasStarted = false;
+        Seek(0);
+    }
+    Open();
 }
 
 void VideoPlayer::Pause() {
@@ -523,7 +542,11 @@ void VideoPlayer::Release() {
     StopDrawing();
     _decoder = nullptr;
     _isPrepared = false;
+    _isPrepareAsked = false;
+    _pendingSeek.reset();
     _hasStarted = false;
+    _hasEnded = false;
+    _canLoop = false;
     _isSeeking = false;
     _clock = 0;
     _frame = -1;
@@ -531,11 +554,18 @@ void VideoPlayer::Release() {
 }
 
 void VideoPlayer::setTime(double seconds) {
+    // Before the clip is open its length and rate are unknown: the seek waits for them.
+    if (!_isPrepared)
+        return void(_pendingSeek = PendingSeek{seconds, std::nullopt});
+    _canLoop = true;
     Seek(seconds);
 }
 
 void VideoPlayer::setFrame(int64_t frame) {
+    if (!_isPrepared)
+        return void(_pendingSeek = PendingSeek{0, frame});
     const float rate = frameRate();
+    _canLoop = true;
     Seek(rate > 0 ? double(frame) / rate : 0);
 }
 
@@ -546,6 +576,7 @@ void VideoPlayer::Seek(double seconds) {
     const double end = length();
     _clock = !(seconds > 0) ? 0 : end > 0 ? std::min(seconds, end) : seconds;
     _isSeeking = true;
+    _hasEnded = false;
     ClearSound();
     _decoder->Seek(_clock);
 }
@@ -682,6 +713,12 @@ void VideoPlayer::Advance() {
     const std::shared_ptr<Decoder> decoder = _decoder;
     if (!decoder)
         return;
+    if (_isPrepared && std::exchange(_isPrepareAsked, false)) {
+        const auto handlers = prepareCompleted;
+        handlers(self);
+        if (IsDestroyed() || _decoder != decoder)
+            return;
+    }
     if (!_isPrepared) {
         const Decoder::State state = decoder->state();
         if (state == Decoder::State::Opening)
@@ -697,6 +734,8 @@ void VideoPlayer::Advance() {
         if (_tracks.size() != size_t(decoder->info().audioTracks))
             _tracks.assign(size_t(decoder->info().audioTracks), {});
         OpenSound();
+        if (const std::optional<PendingSeek> seek = std::exchange(_pendingSeek, std::nullopt))
+            seek->frame ? setFrame(*seek->frame) : setTime(seek->seconds);
         const auto handlers = prepareCompleted;
         handlers(self);
         if (IsDestroyed() || _decoder != decoder)
@@ -771,6 +810,7 @@ void VideoPlayer::Show(const DecodedPicture& picture) {
     _picture->Apply();
     _frame = picture.index;
     _shownAt = picture.seconds;
+    _canLoop = true;
     if (renderMode == VideoRenderMode::RenderTexture && targetTexture)
         DrawInto(targetTexture);
     if (renderMode == VideoRenderMode::CameraFarPlane || renderMode == VideoRenderMode::CameraNearPlane) {
@@ -850,11 +890,16 @@ void VideoPlayer::SubmitDraws(const Camera& camera, DrawList& draws) {
 
 void VideoPlayer::ReachEnd() {
     const Ref self(this);
-    if (isLooping) {
+    // A clip that showed no picture on its way round would come round again in every frame, and report each time.
+    if (isLooping && std::exchange(_canLoop, false)) {
         Seek(0);
         _clock = 0;
     } else {
+        // A long frame, such as one after the game was held, takes the clock far past the last picture.
+        if (const double end = length(); end > 0)
+            _clock = std::min(_clock, end);
         _isPlaying = false;
+        _hasEnded = true;
     }
     const auto handlers = loopPointReached;
     handlers(self);

@@ -7,8 +7,10 @@
 #include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/Texture2D.h"
 
+#include <atomic>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace Vesk {
 
@@ -32,6 +34,9 @@ class SCRIPT_CLASS("Stage") VideoPlayer final : public PlayerComponent, private 
 public:
     VideoPlayer();
     ~VideoPlayer() override;
+
+    /// Seconds that a read from a url may wait for data before the video fails there.
+    NO_SCRIPT static inline std::atomic<double> NetworkTimeout = 10;
 
     /// A file path, or anything that the demuxer opens, such as "https://...". Setting it drops what was prepared.
     PROPERTY const std::string& url() const { return _url; }
@@ -64,9 +69,10 @@ public:
     Multicast<void(const Ref<VideoPlayer>& source, const std::string& message)> errorReceived;
     Multicast<void(const Ref<VideoPlayer>& source)> seekCompleted;
 
-    /// Opens the video on the worker, unless that is under way or done. Without a url, `errorReceived` says so.
+    /// Opens the video on the worker, unless that is under way or done; a player prepared already raises
+    /// `prepareCompleted` again in a later frame. Without a url, `errorReceived` says so.
     void Prepare();
-    /// Prepares first where needed.
+    /// Prepares first where needed. A clip that has played to its end starts again.
     void Play();
     /// Holds the picture and its sound where they are; the sound queued ahead waits with them.
     void Pause();
@@ -77,7 +83,7 @@ public:
     PROPERTY bool isPlaying() const { return _isPlaying; }
     PROPERTY bool isPaused() const { return _isPrepared && !_isPlaying; }
 
-    /// Seconds from the start; setting it seeks within the clip.
+    /// Seconds from the start; setting it seeks within the clip, once it is prepared when it is not yet.
     PROPERTY double time() const { return _clock; }
     PROPERTY void setTime(double seconds);
     /// The picture that shows; -1 before the first.
@@ -121,6 +127,8 @@ private:
     void DrawInto(const Ref<RenderTexture>& target);
     void SubmitDraws(const Camera& camera, DrawList& draws) override;
     void Seek(double seconds);
+    /// Starts the worker where none runs, without a word to anyone who asked for a preparation.
+    void Open();
     void Release();
     void OpenSound();
     void FeedSound(Decoder& decoder);
@@ -132,8 +140,20 @@ private:
     float _speed = 1;
     std::shared_ptr<Decoder> _decoder;
     bool _isPrepared = false;
+    /// A preparation asked for once the player was prepared, answered in the next frame.
+    bool _isPrepareAsked = false;
     bool _isPlaying = false;
     bool _hasStarted = false;
+    /// Played to the end without looping, and not sent elsewhere since.
+    bool _hasEnded = false;
+    /// A picture has shown, or a caller has sought, since the clip last came round.
+    bool _canLoop = false;
+    /// A seek asked for before the preparation was done: a time, or a frame.
+    struct PendingSeek {
+        double seconds = 0;
+        std::optional<int64_t> frame;
+    };
+    std::optional<PendingSeek> _pendingSeek;
     bool _isSeeking = false;
     double _clock = 0;
     int64_t _frame = -1;

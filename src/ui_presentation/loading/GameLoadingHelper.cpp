@@ -36,6 +36,19 @@ const Delegate<void(const Ref<VideoPlayer>&)>& PreparedHandler() {
     return handler;
 }
 
+/// A video that cannot play is skipped: the update goes on under the loading view, without an empty picture over it.
+void OnVideoFailed(const Ref<VideoPlayer>&, const std::string& message) {
+    // The player's reason names the file.
+    ZLogger::Warning("[GameLoadingHelper] the login video is skipped: {0}", message);
+    if (const Ref<SceneObject>& video = GameLoadingHelper::video())
+        video->SetActive(false);
+}
+
+const Delegate<void(const Ref<VideoPlayer>&, const std::string&)>& FailedHandler() {
+    static const Delegate<void(const Ref<VideoPlayer>&, const std::string&)> handler(&OnVideoFailed);
+    return handler;
+}
+
 std::string Replaced(std::string text, std::string_view from, std::string_view to) {
     if (const size_t at = text.rfind(from); at != std::string::npos)
         text.replace(at, from.size(), to);
@@ -146,6 +159,7 @@ void GameLoadingHelper::SpecialBeginSet() {
     _videoGO->SetActive(true);
     _videoPlayer->setUrl(file);
     _videoPlayer->prepareCompleted += PreparedHandler();
+    _videoPlayer->errorReceived += FailedHandler();
     _videoPlayer->Prepare();
     UpdateAudioConfig();
 }
@@ -174,6 +188,7 @@ void GameLoadingHelper::SpecialEndSet() {
         player->targetTexture = nullptr;
         player->setUrl("");
         player->prepareCompleted -= PreparedHandler();
+        player->errorReceived -= FailedHandler();
     }
     if (const Ref<RenderTexture> texture = std::exchange(_renderTex, nullptr))
         RenderTexture::ReleaseTemporary(texture);

@@ -45,28 +45,36 @@ bool SkeletonMouthShapePlayer::IsSpeaking(int position) const {
 }
 
 void SkeletonMouthShapePlayer::Update() {
-    if (!_isPlayingMouthShape || !_sg || !_eventIns || !_eventIns->isValid())
+    if (!_isPlayingMouthShape || !_sg || !_eventIns)
         return;
     const Ref<SkeletonAnimationState> state = _sg->AnimationState();
     try {
-        const Ref<TrackEntry> current = state->GetCurrent(lipAniTrackIndex);
-        if (IsSpeaking(_eventIns->getTimelinePosition())) {
-            if (!current || current->animationName() != _lipAniName)
-                state->SetAnimation(lipAniTrackIndex, _lipAniName, true);
-        } else if (current && current->animationName() != _muteAniName) {
-            state->SetEmptyAnimation(lipAniTrackIndex, MuteMixDuration);
+        // A line released by the sound middleware is over as well: the player would otherwise wait for it for good.
+        PlaybackState playback = PlaybackState::Playing;
+        const bool isOver = !_eventIns->getPlaybackState(playback) || playback == PlaybackState::Stopped ||
+                            playback == PlaybackState::Stopping;
+        if (_eventIns->isValid()) {
+            const Ref<TrackEntry> current = state->GetCurrent(lipAniTrackIndex);
+            if (IsSpeaking(_eventIns->getTimelinePosition())) {
+                if (!current || current->animationName() != _lipAniName)
+                    state->SetAnimation(lipAniTrackIndex, _lipAniName, true);
+            } else if (current && current->animationName() != _muteAniName) {
+                state->SetEmptyAnimation(lipAniTrackIndex, MuteMixDuration);
+            }
         }
+        if (!isOver)
+            return;
+        // The mouth animation loops: left on the track by a line that was cut short, or whose times run past its
+        // sound, it would go on talking in silence. Any other pose stays.
+        const Ref<TrackEntry> last = state->GetCurrent(lipAniTrackIndex);
+        if (last && last->animationName() == _lipAniName)
+            state->SetEmptyAnimation(lipAniTrackIndex, MuteMixDuration);
     } catch (const Error& error) {
         // A mouth animation or track that the skeleton lacks would fail in every frame, and the player would never
         // see the line end.
         ZLogger::Warning("[SkeletonMouthShapePlayer] the mouth stops: {0}", error.what());
-        _isPlayingMouthShape = false;
-        return;
     }
-    PlaybackState playback = PlaybackState::Playing;
-    if (_eventIns->getPlaybackState(playback) &&
-        (playback == PlaybackState::Stopped || playback == PlaybackState::Stopping))
-        _isPlayingMouthShape = false;
+    _isPlayingMouthShape = false;
 }
 
 } // namespace Vesk

@@ -7,7 +7,8 @@ namespace Vesk {
 
 /// Moves a skeleton's mouth while a voice line plays: on one track of the skeleton graphic beside it, the mouth
 /// animation loops through the line's speaking intervals and the track empties between them. The intervals come from
-/// a loaded lip-sync package. It stops at the end of the line, and the last pose stays.
+/// a loaded lip-sync package. It stops at the end of the line, a stop or a release included: a mouth that still speaks
+/// then closes, and any other pose stays.
 class SCRIPT_CLASS("Brenn.BrennEngine.UI") SkeletonMouthShapePlayer final : public Component {
 public:
     static constexpr float MuteMixDuration = 0.2f;

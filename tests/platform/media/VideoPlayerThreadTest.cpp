@@ -4,7 +4,9 @@
 #include "platform/media/AudioOutput.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
+#include "support/DevServer.h"
 #include "support/Pictures.h"
 
 #include <gmock/gmock.h>
@@ -245,6 +247,34 @@ TEST_F(VideoPlayerThreadTest, SeeksByFrameAndLoops) {
     EXPECT_THAT(events, testing::IsSupersetOf({"prepared", "started", "seeked", "end"}));
 }
 
+TEST_F(VideoPlayerThreadTest, ASeekAskedBeforeThePreparationIsDoneLandsOnceItIs) {
+    // It was dropped, and the clip began at its start.
+    struct Case {
+        const char* name;
+        std::function<void()> seek;
+        int64_t frame;
+    };
+    const std::vector<Case> cases{
+        {"by frame", [&] { player->setFrame(7); }, 7},
+        {"by time", [&] { player->setTime(0.25); }, 3},
+        {"the later of two", [&] { player->setFrame(8), player->setTime(0.65); }, 7},
+    };
+    for (const auto& [name, seek, frame] : cases) {
+        player->setUrl(WriteClip());
+        player->Prepare();
+        seek();
+        std::vector<int64_t> shown;
+        player->sendFrameReadyEvents = true;
+        player->frameReady += [&](const Ref<VideoPlayer>&, int64_t at) { shown.push_back(at); };
+        RunUntil([&] { return player->isPrepared(); });
+        player->Play();
+        RunUntil([&] { return !shown.empty(); }, 0.0f);
+        EXPECT_EQ(shown.front(), frame) << name;
+        player->frameReady.Clear();
+        player->Stop();
+    }
+}
+
 TEST_F(VideoPlayerThreadTest, ASeekPastTheEndCompletesThereAndASpeedThatIsNoNumberIsRefused) {
     player->setUrl(WriteClip());
     player->Play();
@@ -253,6 +283,14 @@ TEST_F(VideoPlayerThreadTest, ASeekPastTheEndCompletesThereAndASpeedThatIsNoNumb
     player->setTime(std::numeric_limits<double>::infinity());
     RunUntil([&] { return !player->isPlaying(); }, 0.0f);
     EXPECT_THAT(events, ElementsAre("prepared", "started", "seeked", "end"));
+    EXPECT_EQ(player->time(), player->length());
+
+    // A frame of a minute, as after the game was held, ends the clip at its length too.
+    player->Stop();
+    player->Play();
+    RunUntil([&] { return player->frame() == 0; });
+    StepFrames(1, 60);
+    RunUntil([&] { return !player->isPlaying(); });
     EXPECT_EQ(player->time(), player->length());
 }
 
@@ -274,6 +312,33 @@ TEST_F(VideoPlayerThreadTest, AFileThatCannotBeOpenedIsReportedAndDestroyingInFl
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(VideoPlayerThreadTest, AServerThatStopsSendingFailsThePreparationOrEndsTheClipWhereItsDataStopped) {
+    // The player waited for good, and the screen with it.
+    const double timeout = VideoPlayer::NetworkTimeout;
+    const ScopeExit restore([&] { VideoPlayer::NetworkTimeout = timeout; });
+    VideoPlayer::NetworkTimeout = 0.5;
+    DevServer server;
+    const std::string url = server.Serve("clip.y4m", ReadFile(WriteClip()));
+    struct Case {
+        const char* fault;
+        int64_t after;
+        std::vector<std::string> heard;
+    };
+    // The header and two pictures of 16 by 8 in three planes.
+    const int64_t twoPictures = 36 + 2 * (6 + 16 * 8 * 3);
+    for (const auto& [fault, after, heard] :
+         {Case{"silent", 0, {"error"}}, Case{"stall", twoPictures, {"prepared", "started", "end"}}}) {
+        server.SetFault("*", fault, after);
+        events.clear();
+        player->setUrl(url);
+        player->Play();
+        RunUntil([&] { return !player->isPlaying(); }, 0.05f);
+        EXPECT_EQ(events, heard) << fault;
+        player->Stop();
+        player->setUrl("");
+    }
+}
+
 TEST_F(VideoPlayerThreadTest, AClipOfNoSizeSaysSoAndOneWithoutPicturesStartsAndEnds) {
     std::string message;
     player->errorReceived += [&](const Ref<VideoPlayer>&, const std::string& text) { message = text; };
@@ -293,6 +358,46 @@ TEST_F(VideoPlayerThreadTest, AClipOfNoSizeSaysSoAndOneWithoutPicturesStartsAndE
     player->Play();
     RunUntil([&] { return !player->isPlaying(); });
     EXPECT_THAT(events, ElementsAre("prepared", "started", "end"));
+
+    // Looping, it would come round again in every frame and report each time.
+    events.clear();
+    player->isLooping = true;
+    player->Play();
+    RunUntil([&] { return !player->isPlaying(); });
+    StepFrames(10);
+    EXPECT_THAT(events, ElementsAre("started", "seeked", "end"));
+}
+
+TEST_F(VideoPlayerThreadTest, AClipPlayedToItsEndPlaysAgainAndAPreparedOneAnswersAnotherPreparation) {
+    player->setUrl(WriteClip());
+    player->Play();
+    RunUntil([&] { return !player->isPlaying(); }, 0.05f);
+    events.clear();
+    player->Play();
+    RunUntil([&] { return player->frame() == 0; }, 0.0f);
+    EXPECT_TRUE(IsRed()) << "from the start";
+    EXPECT_TRUE(player->isPlaying());
+    RunUntil([&] { return !player->isPlaying(); }, 0.05f);
+    EXPECT_THAT(events, ElementsAre("started", "seeked", "end"));
+    EXPECT_TRUE(IsBlue());
+
+    // Whoever prepares waits for the word, though another prepared the player before.
+    events.clear();
+    player->Prepare();
+    player->Prepare();
+    EXPECT_TRUE(events.empty()) << "in a later frame, as the first time";
+    StepFrames(3);
+    EXPECT_THAT(events, ElementsAre("prepared"));
+    EXPECT_FALSE(player->isPlaying());
+
+    // Sent to its end before a picture showed, a looping clip still comes round.
+    player->Stop();
+    player->isLooping = true;
+    player->Prepare();
+    player->setTime(std::numeric_limits<double>::infinity());
+    player->Play();
+    RunUntil([&] { return Contains(events, "end") && player->frame() == 0; }, 0.0f);
+    EXPECT_TRUE(player->isPlaying());
 }
 
 TEST_F(VideoPlayerThreadTest, AudioTracksKeepTheirMuteAndVolume) {

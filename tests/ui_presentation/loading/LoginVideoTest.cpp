@@ -6,6 +6,7 @@
 #include "platform/canvas/Text.h"
 #include "platform/io/File.h"
 #include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
 
 #include <gmock/gmock.h>
@@ -138,6 +139,22 @@ TEST_F(LoginVideoTest, AnUpdatedVideoWinsOverTheTemporaryOneAndAPackagedOneKeeps
     EXPECT_EQ(Player()->url(), packaged);
     GameLoadingHelper::SpecialEndSet();
     EXPECT_TRUE(FileUtils::IsFileExists(packaged));
+}
+
+TEST_F(LoginVideoTest, AVideoThatCannotPlayIsSkippedWithOneWarningNamingItAndGetsItsNameBack) {
+    for (const std::string& content : {std::string(), std::string("a text under the name of a video")}) {
+        Put(persistent, content);
+        const LogCapture log;
+        GameLoadingHelper::SpecialBeginSet();
+        EXPECT_TRUE(video->activeSelf());
+        RunUntil([&] { return !video->activeSelf(); });
+        StepFrames(5);
+        EXPECT_EQ(log.Count("[GameLoadingHelper] the login video is skipped: Cannot open " + playing), 1) << content;
+
+        GameLoadingHelper::SpecialEndSet();
+        EXPECT_EQ(AsText(ReadFile(persistent)), content);
+        EXPECT_FALSE(FileUtils::IsFileExists(playing));
+    }
 }
 
 TEST_F(LoginVideoTest, NothingPlaysWithoutAListedVideoOrAScreen) {

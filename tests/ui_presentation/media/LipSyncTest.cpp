@@ -1,3 +1,4 @@
+#include "platform/device/Clock.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/LogCapture.h"
 #include "support/ResourceManager.h"
@@ -174,7 +175,6 @@ TEST_F(MouthShapeTest, AStoppedVoiceAnUnknownLineOrADisabledPlayerLeavesTheMouth
     voice->stop(true);
     StepFrames(1, 0);
     EXPECT_FALSE(player->isPlayingMouthShape()) << "stopping counts as stopped";
-    EXPECT_EQ(Mouth(), "talk") << "and the pose stays";
 
     voice->start();
     player->PlayMouthShape(voice, "Hero", "hello", "talk", "idle");
@@ -183,6 +183,43 @@ TEST_F(MouthShapeTest, AStoppedVoiceAnUnknownLineOrADisabledPlayerLeavesTheMouth
     EXPECT_FALSE(player->isPlayingMouthShape());
     voice->release();
     EXPECT_EQ(voice->getTimelinePosition(), 0);
+}
+
+TEST_F(MouthShapeTest, ALineThatEndsWhileTheMouthSpeaksClosesItAndLeavesAnyOtherPose) {
+    // The mouth animation loops, and went on talking in silence for as long as the face showed.
+    const Ref<VoiceEventInstance> shorter = VoiceEventInstance::Create("event:/voice/short", 300);
+    struct Case {
+        const char* ending;
+        Ref<VoiceEventInstance> line;
+        std::function<void()> end;
+    };
+    const std::vector<Case> cases{
+        {"a stop", voice, [&] { voice->stop(true); }},
+        {"a release", voice, [&] { voice->release(); }},
+        {"times that run past the sound", shorter, [] { Clock::Advance(0.1); }},
+    };
+    for (const auto& [ending, line, end] : cases) {
+        line->start();
+        player->PlayMouthShape(line, "Hero", "hello", "talk", std::nullopt);
+        line->setTimelinePosition(250);
+        StepFrames(1, 0);
+        ASSERT_EQ(Mouth(), "talk") << ending;
+        end();
+        StepFrames(1, 0);
+        EXPECT_FALSE(player->isPlayingMouthShape()) << ending;
+        EXPECT_EQ(Mouth(), "<empty>") << ending;
+        StepFrames(20, 0.02f);
+        EXPECT_EQ(Mouth(), "none") << ending;
+    }
+
+    const Ref<VoiceEventInstance> other = VoiceEventInstance::Create("event:/voice/other", 1500);
+    other->start();
+    player->PlayMouthShape(other, "Hero", "hello", "talk", "idle");
+    other->setTimelinePosition(600);
+    skeleton->AnimationState()->SetAnimation(2, "idle", false);
+    other->stop(false);
+    StepFrames(1, 0);
+    EXPECT_EQ(Mouth(), "idle") << "a pose set by another stays";
 }
 
 TEST_F(MouthShapeTest, AMouthThatTheSkeletonCannotTakeStopsThePlayerWithOneWarning) {

@@ -62,16 +62,23 @@ TEST(UIVideoPlayerHelperTest, ReportsToItsCallbacksAndNeverPlaysByItself) {
     RunUntil([&] { return heard.size() >= 3; }, 0.05f);
     EXPECT_THAT(heard, ElementsAre("ready", "started", "end"));
     EXPECT_GT(frames, 0);
+    // The scripts wait for the word before they play it again.
+    helper->ChangeUrl(folder.path() + "/clip.y4m");
+    RunUntil([&] { return heard.size() >= 4; });
+    vp->Play();
+    RunUntil([&] { return heard.size() >= 6; }, 0.05f);
+    EXPECT_THAT(heard, ElementsAre("ready", "started", "end", "ready", "started", "end"));
 
+    heard.clear();
     const Testing::LogCapture log;
     helper->ChangeUrl(folder.path() + "/missing.mp4");
-    RunUntil([&] { return heard.size() >= 4; });
-    EXPECT_EQ(heard.back(), "error");
+    RunUntil([&] { return !heard.empty(); });
+    EXPECT_THAT(heard, ElementsAre("error"));
     EXPECT_EQ(log.Count("video prepare error: "), 1);
     helper->DisposeVideo();
     helper->ChangeUrl(folder.path() + "/clip.y4m");
     StepFrames(10, 0.1f);
-    EXPECT_EQ(heard.size(), 4u) << "a disposed helper hears nothing";
+    EXPECT_EQ(heard.size(), 1u) << "a disposed helper hears nothing";
 }
 
 TEST(UIVideoPlayerHelperTest, AHelperLetGoOfByAnothersCallbackOnItsPlayerHearsNothingMore) {
