@@ -106,9 +106,11 @@ local function build(layer)
     chat.add("#R艾琳#n：今晚一起打副本吗？\\<a=team>点这里加入我的队伍，我们一起去打副本吧</a> 谢谢！")
 end
 
--- Shows the panel; `name` is who the player is. The faces' atlas comes first, so that the face codes show as faces.
+-- Shows the panel; `name` is who the player is. The faces' atlas comes first, so that the face codes show as faces. A
+-- panel closed while its atlas was still loading is built hidden, so that it does not open over what came after.
 function chat.open(name)
     chat.name = name or chat.name
+    chat.wanted = true
     if chat.panel then return chat.panel:SetActive(true) end
     if chat.loading then return end
     chat.loading = true
@@ -118,6 +120,7 @@ function chat.open(name)
         chat.loading = false
         if not atlas then native.ZLogger.WarningNoStack("The chat's faces did not load") end
         build(native.SceneObject.Find("URoot/Canvas/NickLayer").transform)
+        if not chat.wanted then return chat.panel:SetActive(false) end
         native.ZLogger.InfoNoStack("The chat panel is open")
         stages.mark("chat panel")
     end)
@@ -131,11 +134,13 @@ function chat.update()
 end
 
 function chat.hide()
+    chat.wanted = false
     if chat.panel then chat.panel:SetActive(false) end
 end
 
 function chat.shown()
-    return chat.loading or (chat.panel ~= nil and chat.panel.activeSelf)
+    if chat.loading then return chat.wanted end
+    return chat.panel ~= nil and chat.panel.activeSelf
 end
 
 function chat.close()

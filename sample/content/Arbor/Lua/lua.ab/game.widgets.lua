@@ -258,7 +258,9 @@ local function build(layer)
     widgets.built = true
 end
 
+-- A screen closed while its atlases were still loading is built hidden, so that it does not open over what came after.
 function widgets.open()
+    widgets.wanted = true
     if widgets.panel then return widgets.panel:SetActive(true) end
     if widgets.loading then return end
     widgets.loading = true
@@ -267,6 +269,7 @@ function widgets.open()
         sprites:LoadAtlas("Icon_FaceIcon", function()
             widgets.loading = false
             build(native.SceneObject.Find("URoot/Canvas/NickLayer").transform)
+            if not widgets.wanted then return widgets.panel:SetActive(false) end
             native.ZLogger.InfoNoStack("The widget screen is open")
             stages.mark("widget screen")
         end)
@@ -274,11 +277,13 @@ function widgets.open()
 end
 
 function widgets.hide()
+    widgets.wanted = false
     if widgets.panel then widgets.panel:SetActive(false) end
 end
 
 function widgets.shown()
-    return widgets.loading or (widgets.panel ~= nil and widgets.panel.activeSelf)
+    if widgets.loading then return widgets.wanted end
+    return widgets.panel ~= nil and widgets.panel.activeSelf
 end
 
 -- The glitch flickers a little all the time, and tears hard now and then, for a fifth of a second.
