@@ -6,6 +6,7 @@
 #include "core/files/PathUtils.h"
 #include "core/logging/ZLogger.h"
 #include "core/versions/GameVersionMgr.h"
+#include "core/versions/ReleaseInTheWay.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/ReportTo.h"
 #include "launcher/driver/WriteInPlace.h"
@@ -34,66 +35,6 @@ const FrameHook stopAtQuit(FramePhase::Quit, GameUpdater::StopWorker);
 
 /// The installed list is appended at most this often over a package's payload.
 constexpr float RecordStep = 1.0f / 600;
-
-/// Whether the update put a file there: one that the installed list records, or one of its temporary copies.
-bool IsOwnFile(const GameVersionMgr& versions, const std::string& path) {
-    const std::string extension = fs::path(path).extension().string();
-    return versions.IsLocalResExist(path) ||
-           std::ranges::find(GameCommPaths::DownloadTMPSuffixs, extension) != GameCommPaths::DownloadTMPSuffixs.end();
-}
-
-/// What an older release left where a listed file goes: its file where one of this file's folders goes, or its folder
-/// where this file goes, when that release had the path the other way round. The server's list cannot name a file and
-/// a folder of one name, so none of it is wanted any more: it goes, with its records. Left there, it barred the file
-/// for ever and the update downloaded it again and again. What the update did not put there, or what the server still
-/// lists, stays, and the write fails with its cause.
-void ClearOlderReleaseInTheWay(const std::string& filePath) {
-    const Ref versions = GameVersionMgr::Instance();
-    std::error_code error;
-    for (size_t slash = filePath.find('/'); slash != std::string::npos; slash = filePath.find('/', slash + 1)) {
-        const std::string folder = filePath.substr(0, slash);
-        const fs::file_status status = fs::symlink_status(PathUtils::GetPDResRealFilePath(folder), error);
-        if (!fs::exists(status) || fs::is_directory(status))
-            continue;
-        if (versions->IsServerResExist(folder) || !IsOwnFile(*versions, folder)) {
-            ZLogger::Warning("[GameUpdater] {0} goes below the file {1}", filePath, folder);
-            return;
-        }
-        if (fs::remove(PathUtils::GetPDResRealFilePath(folder), error); error) {
-            ZLogger::Warning("[GameUpdater] the file where the folder of {0} goes cannot be removed({1})", filePath,
-                             error.message());
-            return;
-        }
-        versions->DelLocalResVer(folder);
-        ZLogger::Warning("[GameUpdater] {0} is a folder now: the older file of its name is removed", folder);
-        break;
-    }
-
-    const std::string local = PathUtils::GetPDResRealFilePath(filePath);
-    if (!fs::is_directory(fs::symlink_status(local, error)))
-        return;
-    std::vector<std::string> held;
-    for (fs::recursive_directory_iterator at(local, error), end; !error && at != end; at.increment(error)) {
-        if (at->is_directory(error))
-            continue;
-        const std::string path = filePath + "/" + at->path().lexically_relative(local).generic_string();
-        if (versions->IsServerResExist(path) || !IsOwnFile(*versions, path)) {
-            ZLogger::Warning("[GameUpdater] {0} goes where the folder of {1} stands", filePath, path);
-            return;
-        }
-        held.push_back(path);
-    }
-    if (!error)
-        fs::remove_all(local, error);
-    if (error) {
-        ZLogger::Warning("[GameUpdater] the folder where {0} goes cannot be removed({1})", filePath, error.message());
-        return;
-    }
-    for (const std::string& path : held)
-        versions->DelLocalResVer(path);
-    ZLogger::Warning("[GameUpdater] {0} is a file again: the older folder of its name and its {1} files are removed",
-                     filePath, held.size());
-}
 
 /// Moves a written resource over the installed one; a temporary file that cannot be moved is deleted.
 bool MoveIntoPlace(const std::string& temporary, const std::string& final, const std::string& package) {
@@ -149,7 +90,7 @@ Ref<SWDownloadFile> GameUpdater::UpdateFile(const std::string& filePath, OnResul
     GetResDownloadInfo(filePath, url, md5, svn);
     const std::string local = PathUtils::GetPDResRealFilePath(filePath);
     // The download moves its file into place only once it is whole, and would find the way barred on every try.
-    ClearOlderReleaseInTheWay(filePath);
+    ClearOlderReleaseInTheWay(filePath, "[GameUpdater]");
     FileUtils::ClearFolderInTheWay(local);
     FileUtils::ClearFolderInTheWay(local + std::string(SWDownloadFile::TMP_DOWNLOAD_SUFFIX));
     Ref download = New<SWDownloadFile>(url, md5, local, supportBreakPointResume, 0);
@@ -217,7 +158,7 @@ Routine GameUpdater::UpdateFile(std::string filePath, OnDownloaded onDownloaded,
                 return;
             }
             const std::string local = PathUtils::GetPDResRealFilePath(filePath);
-            ClearOlderReleaseInTheWay(filePath);
+            ClearOlderReleaseInTheWay(filePath, "[GameUpdater]");
             if (!Install(local, local + std::string(EXTRACTFILE_TMPEXT), bytes, filePath)) {
                 Report(LogRespondData::RES_WRITE_FAILED,
                        Format("url={0} localFilePath={1} 目标资源ip信息:{2}", url, local, headers));
@@ -339,7 +280,7 @@ void GameUpdater::DoUnzipAndUpdate(const std::string& filePath, const std::strin
         if (archive->At(*index).isFolder)
             continue;
 
-        ClearOlderReleaseInTheWay(path);
+        ClearOlderReleaseInTheWay(path, "[GameUpdater]");
         const std::string final = root + path;
         const std::string temporary = final + std::string(EXTRACTFILE_TMPEXT);
         std::error_code error;

@@ -20,8 +20,18 @@ float Interpolate(const Keyframe& from, const Keyframe& to, float time) {
 } // namespace
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
-    for (const Keyframe& key : keys)
-        AddKey(key);
+    // The same as adding each key in turn, where the first of the keys of one time stays, but without inserting them
+    // one by one: keys listed from the last, as scripts may build them, took time by the square of their count.
+    // A time that is not a number has no place in an order, and only adding in turn says where it goes.
+    if (std::ranges::any_of(keys, [](const Keyframe& key) { return std::isnan(key.time); })) {
+        for (const Keyframe& key : keys)
+            AddKey(key);
+        return;
+    }
+    this->keys = std::move(keys);
+    SortKeys();
+    const auto [rest, end] = std::ranges::unique(this->keys, {}, &Keyframe::time);
+    this->keys.erase(rest, end);
 }
 
 Ref<AnimationCurve> AnimationCurve::Linear(float startTime, float startValue, float endTime, float endValue) {

@@ -2,6 +2,8 @@
 
 #include "platform/device/Random.h"
 #include "platform/device/Time.h"
+#include "platform/object/Console.h"
+#include "platform/object/Format.h"
 
 namespace Vesk {
 
@@ -95,6 +97,36 @@ Vector3 ParticleSystem::GetCurrentVelocity(const Particle& particle) const {
 
 float ParticleSystem::SizeFactor(const Particle& particle) const {
     return sizeOverLifetime ? sizeOverLifetime->Evaluate(particle.normalizedAge()) : 1;
+}
+
+void ParticleSystem::OnFieldsLoaded() {
+    PlayerComponent::OnFieldsLoaded();
+    // Content may list the keys of a curve or gradient in any order, and they are only evaluated right in the order of
+    // their times.
+    const auto sort = [&](std::string_view field, auto* keyed) {
+        if (keyed && keyed->SortKeys())
+            Console::LogWarning(
+                Format("{0} lists the keys of its {1} out of the order of their times; they are put in order",
+                       ToString(), field));
+    };
+    const std::pair<std::string_view, const ParticleCurve*> curves[] = {
+        {"startLifetime", &main->startLifetime},
+        {"startSpeed", &main->startSpeed},
+        {"startSize", &main->startSize},
+        {"startSizeX", &main->startSizeX},
+        {"startSizeY", &main->startSizeY},
+        {"startSizeZ", &main->startSizeZ},
+        {"startRotation", &main->startRotation},
+        {"velocityOverLifetime.x", &velocityOverLifetime->x},
+        {"velocityOverLifetime.y", &velocityOverLifetime->y},
+        {"velocityOverLifetime.z", &velocityOverLifetime->z},
+        {"rotationOverLifetime", &rotationOverLifetime},
+    };
+    for (const auto& [field, curve] : curves)
+        sort(field, curve->curve.get());
+    sort("frameOverTime", textureSheetAnimation->frameOverTime.get());
+    sort("sizeOverLifetime", sizeOverLifetime.get());
+    sort("colorOverLifetime", colorOverLifetime.get());
 }
 
 void ParticleSystem::OnEnable() {

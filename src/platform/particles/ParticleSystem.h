@@ -65,6 +65,9 @@ public:
     /// With `velocityOverLifetime`.
     Vector3 GetCurrentVelocity(const Particle& particle) const;
 
+protected:
+    void OnFieldsLoaded() override;
+
 private:
     void OnEnable() override;
     void OnDisable() override;

@@ -48,8 +48,12 @@ void LoadHeadTextureItem::StartLoad() {
 void LoadHeadTextureItem::NetOnLoaded(const std::optional<Bytes>& imgData) {
     _url.reset();
     if (imgData && !imgData->empty()) {
+        const Ref<Texture2D> before = _go;
         LoadImgData(*imgData);
-        if (const std::string cacheName = LoadHeadMgr::GetLocalPath(_key); !cacheName.empty())
+        const bool decoded = _go && _go != before;
+        // An answer that does not decode is no picture: a copy on disk would be thrown away unread at its next use,
+        // and in the meantime have pushed out a picture that the cache had room for.
+        if (const std::string cacheName = LoadHeadMgr::GetLocalPath(_key); decoded && !cacheName.empty())
             LoadHeadMgr::fileHelper->AddFileContent(cacheName, *imgData);
     } else {
         ZLogger::Error("Net Load {0} content is null", _key);

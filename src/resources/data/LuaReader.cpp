@@ -44,6 +44,9 @@ Ref<AnimationCurve> LuaReader::ReadCurve() {
         key.weightedMode = ReadInt();
         curve->keys.push_back(key);
     }
+    // A file may list the keys in any order, and the curve is only evaluated right with them in the order of their
+    // times.
+    curve->SortKeys();
     return curve;
 }
 

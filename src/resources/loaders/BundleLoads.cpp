@@ -4,6 +4,7 @@
 #include "core/files/MD5Hash.h"
 #include "core/logging/ZLogger.h"
 #include "core/versions/GameVersionMgr.h"
+#include "core/versions/ReleaseInTheWay.h"
 #include "platform/io/File.h"
 #include "platform/object/Text.h"
 #include "platform/tasks/Workers.h"
@@ -83,6 +84,10 @@ Routine BundleLoad::DownloadAndInstall(JobPtr job) {
         FileUtils::DeleteFile(temporary);
     });
 
+    // What an older release left in the way would fail every try, and every later load would download it again.
+    ClearOlderReleaseInTheWay(job->path, "[BundleLoad]");
+    FileUtils::ClearFolderInTheWay(target);
+    FileUtils::ClearFolderInTheWay(temporary);
     const auto download = New<ResDownloadHelper>([&, url = job->Url()] { return WebRequest::GetFile(url, temporary); });
     co_await download->StartDownload();
     if (!download->uwr)

@@ -1,6 +1,7 @@
 #include "ui/widgets/UIGlichImage.h"
 
 #include "platform/scene/SceneObject.h"
+#include "render/vfx/ContentKeys.h"
 
 namespace Vesk {
 
@@ -63,6 +64,14 @@ void UIChannelNoiseAnim::SetNoiseMat(const Ref<Material>& material) {
 void UIChannelNoiseAnim::Update() {
     if (noiseMat)
         _noise.WriteTo(*noiseMat);
+}
+
+void UIAnimationCurve::OnFieldsLoaded() {
+    Component::OnFieldsLoaded();
+    SortContentKeys(*this, "positionCurve", positionCurve.get());
+    SortContentKeys(*this, "deltaPosCurve", deltaPosCurve.get());
+    SortContentKeys(*this, "scaleCurve", scaleCurve.get());
+    SortContentKeys(*this, "commonCurve", commonCurve.get());
 }
 
 } // namespace Vesk

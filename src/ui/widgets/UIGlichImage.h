@@ -150,6 +150,9 @@ public:
     Ref<AnimationCurve> commonCurve;
     bool useDeltaPos = false;
     bool useScale = false;
+
+protected:
+    void OnFieldsLoaded() override;
 };
 
 } // namespace Vesk

@@ -252,6 +252,13 @@ void GameCameraManager::StartShake(float time, float xScale, const Ref<Animation
     _shake->yCurve = yCurve;
     _shake->zScale = zScale;
     _shake->zCurve = zCurve;
+    // The curves come from content, which may list their keys in any order; they are only evaluated right in the
+    // order of their times.
+    for (const auto& [axis, curve] : {std::pair{"x", &xCurve}, {"y", &yCurve}, {"z", &zCurve}})
+        if (*curve && (*curve)->SortKeys())
+            ZLogger::Warning("The {0} curve of a camera shake lists its keys out of the order of their times; they are "
+                             "put in order",
+                             axis);
 }
 
 void GameCameraManager::EndShake(const Ref<AnimationCurve>& xCurve) {

@@ -52,5 +52,28 @@ TEST(Curves, InterpolateClampAndWrap) {
     EXPECT_EQ(gradient->Evaluate(0.75f), Color(0.5f, 0, 0.5f));
 }
 
+// Keys handed over at once are taken as if added one by one: in the order of their times, the first of each time kept,
+// and a time that is not a number where adding it puts it.
+TEST(Curves, KeysHandedOverAtOnceAreTakenAsIfAddedInTurn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<Keyframe>> lists = {
+        {{3, 30}, {1, 10}, {2, 20}, {1, 11}, {0, 0}},
+        {{2, 1}, {-0.0f, 2}, {0, 3}, {2, 4}},
+        {{1, 1}, {nan, 2}, {0, 3}},
+        {},
+    };
+    for (const std::vector<Keyframe>& keys : lists) {
+        AnimationCurve added;
+        for (const Keyframe& key : keys)
+            added.AddKey(key);
+        const AnimationCurve handed(keys);
+        ASSERT_EQ(handed.keys.size(), added.keys.size());
+        for (size_t i = 0; i < added.keys.size(); ++i) {
+            EXPECT_EQ(std::isnan(handed.keys[i].time), std::isnan(added.keys[i].time));
+            EXPECT_EQ(handed.keys[i].value, added.keys[i].value) << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace Vesk

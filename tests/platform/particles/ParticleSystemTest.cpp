@@ -2,10 +2,12 @@
 
 #include "platform/assets/Resources.h"
 #include "platform/graphics/Camera.h"
+#include "platform/object/Format.h"
 #include "platform/particles/ParticleRenderer.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Allocations.h"
 #include "support/Content.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,28 @@ TEST(ParticleSystem, SizesPerAxisShrinkAlikeAndShapeTheQuads) {
     ASSERT_EQ(draws.at(0).mesh->vertexCount(), 4);
     const Vector3 upperLeft = draws[0].mesh->vertices()[1];
     EXPECT_LT(Vector3::Distance(upperLeft, Vector3(-1, 2, 0) * factor + Vector3(0, 0, 5)), 1e-4f);
+}
+
+// Content may list keys from the last: evaluated in that order, each of these gave its end value halfway through.
+TEST(ParticleSystem, CurvesAndGradientsListedOutOfOrderAreTakenInOrder) {
+    Testing::Pack({{"builtin.ab/Fading.template", R"({"components": [{"$type": "ParticleSystem",
+        "main": {"loop": false, "startLifetime": 2, "startSpeed": 0, "startSize": 4},
+        "emission": {"rateOverTime": 0, "bursts": [[0, 1]]},
+        "sizeOverLifetime": {"keys": [[1, 0, -1, -1], [0, 1, -1, -1]]},
+        "colorOverLifetime": {"colorKeys": [["#000000", 1], ["#FFFFFF", 0]]},
+        "velocityOverLifetime": {"enabled": true, "y": {"constant": 2, "curve": {"keys": [[1, 0, -1, -1], [0, 1, -1, -1]]}}}}]})"}});
+    const Testing::LogCapture log;
+    const auto fading = Instantiate(Resources::Load<SceneObject>("Fading"))->GetComponent<ParticleSystem>();
+    fading->Simulate(1);
+    ASSERT_EQ(fading->particleCount(), 1);
+    const Particle& particle = fading->particles().front();
+    const float rest = 1 - particle.normalizedAge();
+    ASSERT_NEAR(rest, 0.5f, 0.1f);
+    EXPECT_NEAR(fading->GetCurrentSize(particle), 4 * rest, 1e-3);
+    EXPECT_NEAR(fading->GetCurrentVelocity(particle).y, 2 * rest, 1e-3);
+    EXPECT_NEAR(fading->GetCurrentColor(particle).r, 255 * rest, 1);
+    for (const char* field : {"velocityOverLifetime.y", "sizeOverLifetime", "colorOverLifetime"})
+        EXPECT_GT(log.Count(Format("its {0} out of the order of their times", field)), 0) << field;
 }
 
 TEST(ParticleSystem, SheetTilesRunFromTheTopLeft) {

@@ -112,9 +112,31 @@ TEST_F(AvatarsTest, ACancelledFetchStartsAgainAndFailuresStillAnswer) {
         heads->GetHeadTexture(key, [&](Ref<LoadHeadTextureItem> item) { hasPicture[item->key()] = !!item->GetGo(); });
     FinishFetches();
     EXPECT_EQ(hasPicture, (std::map<std::string, bool>{{good, true}, {undecodable, false}, {"elsewhere", false}}));
-    EXPECT_EQ(FileUtils::ListFiles(LoadHeadMgr::LOCAL_IMAGE_DIR).size(), 2);
+    EXPECT_EQ(FileUtils::ListFiles(LoadHeadMgr::LOCAL_IMAGE_DIR).size(), 1);
     heads->ClearLocalCache();
     EXPECT_EQ(FileUtils::ListFiles(LoadHeadMgr::LOCAL_IMAGE_DIR).size(), 0);
+}
+
+// An answer that was no picture was kept on disk, where its next use threw it away unread; with the cache full, it had
+// pushed out a good picture, which was then fetched again.
+TEST_F(AvatarsTest, AnAnswerThatIsNoPictureTakesNoRoomOnDisk) {
+    const int count = std::exchange(LoadHeadMgr::MAX_SAVE_FILE_COUNT, 1);
+    const ScopeExit restore([&] { LoadHeadMgr::MAX_SAVE_FILE_COUNT = count; });
+    LoadHeadMgr::InitResFile();
+    const std::string good = Upload(1, Png(4)), undecodable = Upload(2, "no picture");
+    for (const std::string& key : {good, undecodable}) {
+        const Ref<LoadHeadTextureItem> item = heads->GetHeadTexture(key, nullptr);
+        FinishFetches();
+        heads->ReleaseHeadTexture(item, nullptr);
+    }
+    heads->ClearCache();
+    heads->ClearCache();
+    EXPECT_TRUE(LoadHeadMgr::fileHelper->GetFileContent(LoadHeadMgr::GetLocalPath(good)));
+    EXPECT_FALSE(LoadHeadMgr::fileHelper->GetFileContent(LoadHeadMgr::GetLocalPath(undecodable)));
+    int width = 0;
+    heads->GetHeadTexture(good, [&](auto item) { width = item->GetGo() ? item->GetGo()->width() : 0; });
+    EXPECT_EQ(width, 4) << "found on disk, within the request";
+    EXPECT_EQ(server.Requests(Format("/up/{0:D11}", 1)).size(), 1);
 }
 
 TEST_F(AvatarsTest, ADiskCopyThatDoesNotDecodeIsFetchedAgain) {

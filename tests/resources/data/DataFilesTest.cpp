@@ -141,6 +141,16 @@ TEST(DataFileTest, PrimitivesHaveTheirByteForms) {
     )");
 }
 
+// Read in the order of the file, a curve from 1 back to 0 gave 0 at its middle instead of 5.
+TEST(DataFileTest, ACurveListedOutOfOrderIsReadInOrder) {
+    Testing::Script().Run(R"(
+        local bytes = string.pack("<I4" .. ("ffffffI4"):rep(3), 3, 1, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 20, 0, 0, 0, 0, 0)
+        local curve = native.LuaReader(bytes):ReadCurve()
+        check.equal({curve.keys[1].time, curve.keys[2].time, curve.keys[3].time}, {0, 1, 2})
+        check.equal({curve:Evaluate(0.5), curve:Evaluate(1.5)}, {5, 15})
+    )");
+}
+
 TEST(DataFileTest, ScriptsReachTheReaderAndWriterInsideLuaFile) {
     Testing::Script().Run(R"(
         local LuaFile = native.Brenn.Plugins.Utils.LuaFile

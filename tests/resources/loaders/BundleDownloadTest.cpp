@@ -115,6 +115,36 @@ TEST_F(BundleDownloadTest, AMemoryOnlyBundleIsCheckedAndNeverStored) {
     EXPECT_FALSE(FileUtils::IsFileExists(installed));
 }
 
+// A bundle fetched on demand whose path an older release had the other way round, as a folder or below a file, failed
+// its download or its move at every load, and every load fetched it again.
+TEST_F(BundleDownloadTest, WhatAnOlderReleaseLeftInTheWayGivesWay) {
+    const Ref versions = GameVersionMgr::Instance();
+    versions->InitLocalGameVerionFilePath(PathUtils::GetPDResRealFilePath("GameVersion_local.txt"));
+    List("UI/Hat.ab", 2);
+    const std::string folder = PathUtils::GetPDResRealFilePath("UI");
+    const std::pair<std::string, std::string> olderReleases[] = {
+        {"an empty folder", ""},
+        {"a folder of its own files", "UI/Hat.ab/Old.txt"},
+        {"a file of its own where a folder goes", "UI"},
+    };
+    for (const auto& [left, older] : olderReleases) {
+        SCOPED_TRACE(left);
+        std::filesystem::remove_all(folder);
+        versions->InitLocalVersion(older.empty() ? "" : older + ",abc,2,3\n");
+        if (older.empty())
+            std::filesystem::create_directories(installed);
+        else
+            WriteFileAtomically(PathUtils::GetPDResRealFilePath(older), Bytes{1, 2});
+        server.ClearRequests();
+        EXPECT_EQ(Load(), "new");
+        EXPECT_EQ(Load(), "new");
+        EXPECT_EQ(server.Requests("/UI").size(), 1);
+        EXPECT_EQ(FileUtils::ReadBinFromFile(installed), bytes);
+        if (!older.empty())
+            EXPECT_FALSE(versions->IsLocalResExist(older));
+    }
+}
+
 TEST_F(BundleDownloadTest, AListedPathCannotLeaveTheResourceFolder) {
     List("../UI/Hat.ab", 2);
     EXPECT_EQ(Load("../UI/Hat.ab"), "failed");

@@ -1,6 +1,8 @@
 #include "ui/widgets/UIGlichImage.h"
 
+#include "platform/assets/Resources.h"
 #include "support/CanvasFixture.h"
+#include "support/Content.h"
 
 #include <gmock/gmock.h>
 
@@ -21,6 +23,17 @@ TEST(UIGlichImageTest, VerticesCarryTheirCornerAndTheMaterialItsValues) {
     EXPECT_THAT(corners,
                 testing::ElementsAre(std::pair(0, 0), std::pair(0, 255), std::pair(255, 255), std::pair(255, 0)));
     EXPECT_EQ(image->material()->GetFloat("_Weight"), 0.5f);
+}
+
+// A layout may list a curve's keys from the last, and the scripts that evaluated it got its end value throughout.
+TEST(UIGlichImageTest, CurvesOfALayoutListedOutOfOrderAreTakenInOrder) {
+    Pack({{"builtin.ab/Curves.template", R"({"components": [{"$type": "UIAnimationCurve",
+        "positionCurve": {"keys": [[1, 10, 10, 10], [0, 0, 10, 10]]},
+        "commonCurve": {"keys": [[2, 0, 0, 0], [0, 0, 0, 0], [1, 1, 0, 0]]}}]})"}});
+    const auto curves = Instantiate(Resources::Load<SceneObject>("Curves"))->GetComponent<UIAnimationCurve>();
+    EXPECT_FLOAT_EQ(curves->positionCurve->Evaluate(0.5f), 5);
+    EXPECT_FLOAT_EQ(curves->commonCurve->Evaluate(1), 1);
+    EXPECT_FLOAT_EQ(curves->commonCurve->Evaluate(0.5f), 0.5f);
 }
 
 TEST(UIGlichImageTest, AKeywordIsSwitchedOffOnceAndOnlyByWhoSwitchedItOn) {

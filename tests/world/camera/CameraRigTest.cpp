@@ -375,6 +375,16 @@ TEST_F(CameraRigTest, AShakeFollowsItsCurvesInGameTime) {
     EXPECT_AT(rig->pos(), 0, 0, -10);
 }
 
+// Content lists a curve's keys as it likes: a ramp listed from its end held the camera at the full offset throughout.
+TEST_F(CameraRigTest, AShakeCurveListedOutOfOrderIsFollowedInOrder) {
+    rig->SetCameraState(CameraState::God);
+    const auto ramp = New<AnimationCurve>();
+    ramp->keys = {{1, 1, 1, 1}, {0, 0, 1, 1}};
+    rig->StartShake(1, 4, ramp, 0, nullptr, 0, nullptr);
+    Run(4);
+    EXPECT_AT(rig->pos(), 2, 0, -10);
+}
+
 // The states that keep the camera's place do not place it again each update, so the offsets of a shake added up there,
 // and the camera ended the shake far from where it began.
 TEST_F(CameraRigTest, AShakeLeavesTheCameraWhereItWasInEveryState) {
