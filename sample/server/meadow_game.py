@@ -1,7 +1,8 @@
-"""The sample game's handlers for the development server: signing in. Its messages are those of
+"""The sample game's handlers for the development server: signing in, and the beat of a signed-in client. Its messages are those of
 sample/schema/login.proto, encoded here by hand so that the server needs nothing installed."""
 
 LOGIN = (1, 1)
+BEAT = (1, 2)
 HEROES = {"player": ("Rowan", 7)}
 
 
@@ -63,3 +64,7 @@ def register(game):
             session.send(*LOGIN, login_reply(0, *hero))
         else:
             session.send(*LOGIN, login_reply(1))
+
+    @game.on(*BEAT)
+    def beat(session, body):
+        session.send(*BEAT)

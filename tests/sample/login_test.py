@@ -42,6 +42,10 @@ def answered_and_closed(session, body):
     session.close()
 
 
+def deaf(session, body):
+    """Lets the beats of a signed-in client go unanswered."""
+
+
 def free_port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
@@ -52,8 +56,16 @@ class LoginTest(unittest.TestCase):
     def test_every_failure_ends_the_sign_in_with_its_reason(self):
         good = {"game": {"host": "127.0.0.1", "port": None}}
         down = {"game": {"host": "127.0.0.1", "port": free_port()}}
-        for case, servers, handler, leap, expected in [
+        for case, servers, handler, leap, expected, *mode in [
             ("a good server", good, None, "", "in as Rowan"),
+            # A pause of hours while the answer is on its way is no server that did not answer.
+            ("a pause while waiting", good, None, "waiting", "in as Rowan", "pause"),
+            ("a close once signed in", good, answered_and_closed, "", "lost: The game server closed the connection.",
+             "stay"),
+            ("a close later on", good, (meadow_game.BEAT, closing), "in",
+             "lost: The game server closed the connection.", "stay"),
+            ("a silence once signed in", good, (meadow_game.BEAT, deaf), "in",
+             "lost: The game server stopped answering.", "stay"),
             ("an answer and then a close", good, answered_and_closed, "", "in as Rowan"),
             ("a refusal", good, refusing, "", "The game server did not let you in."),
             ("a server that is down", down, None, "", "The game server could not be reached."),
@@ -72,7 +84,9 @@ class LoginTest(unittest.TestCase):
         ]:
             with self.subTest(case), tempfile.TemporaryDirectory() as folder, DevServer(folder) as server:
                 meadow_game.register(server.game)
-                if handler:
+                if isinstance(handler, tuple):
+                    server.game.on(*handler[0])(handler[1])
+                elif handler:
                     server.game.on(*meadow_game.LOGIN)(handler)
                 if servers == good:
                     servers = {"game": {"host": "127.0.0.1", "port": server.game_port}}
@@ -83,7 +97,7 @@ class LoginTest(unittest.TestCase):
                     server.content.set_fault("/servers.json", "silent")
                 result = subprocess.run(
                     [program("vesk-lua"), str(Path(__file__).with_name("login_client.lua")), server.url().rstrip("/"),
-                     str(BUILD / "sample/generated/Arbor/PB/pb.ab/login.pb"), leap],
+                     str(BUILD / "sample/generated/Arbor/PB/pb.ab/login.pb"), leap, *mode],
                     capture_output=True, text=True, timeout=120)
                 self.assertEqual(result.returncode, 0, result.stderr[-3000:])
                 self.assertEqual(result.stdout.strip().splitlines()[-1:], [expected], result.stderr[-3000:])

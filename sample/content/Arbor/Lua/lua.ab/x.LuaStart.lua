@@ -50,6 +50,22 @@ end
 -- Ends the game, below.
 local leave
 
+local function confirm(why, retry)
+    local main = native.Camera.main.sceneObject:GetComponent(native.UMain)
+    main:ShowConfirmView("Signing in", why, "Retry", retry, 10)
+end
+
+-- A connection lost while playing is told to the player, and signed in again on the map as it stands, by the player or
+-- by itself after a while, until it holds.
+local function lost(why)
+    native.ZLogger.WarningNoStack("The connection to the game server was lost: " .. why)
+    confirm(why, function()
+        login.start("player", "meadow", function(reply, failed)
+            if not reply then lost(failed) end
+        end, function() end, lost)
+    end)
+end
+
 -- What the long runs change while playing.
 local game = {
     reopenMap = function()
@@ -62,7 +78,7 @@ local game = {
         if not playing then return end
         login.start("player", "meadow", function(reply, why)
             native.ZLogger.InfoNoStack(reply and "Signed in again" or "The new sign-in failed: " .. why)
-        end, function() end)
+        end, function() end, lost)
     end,
 }
 
@@ -85,9 +101,8 @@ local function signIn()
         view:SetTaskProg(Task.Login, reply and 1 or 0)
         if reply then return enter(reply) end
         native.ZLogger.WarningNoStack("The sign-in failed: " .. why)
-        local main = native.Camera.main.sceneObject:GetComponent(native.UMain)
-        main:ShowConfirmView("Signing in", why, "Retry", signIn, 10)
-    end, function(fraction) view:SetTaskProg(Task.Login, fraction) end)
+        confirm(why, signIn)
+    end, function(fraction) view:SetTaskProg(Task.Login, fraction) end, lost)
 end
 
 function StartGame()
