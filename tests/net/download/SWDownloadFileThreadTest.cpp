@@ -6,6 +6,7 @@
 #include "net/download/SWDownloader.h"
 #include "net/download/SWSinDownloader.h"
 #include "platform/device/Settings.h"
+#include "platform/io/LockFile.h"
 #include "platform/net/Waiting.h"
 #include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
@@ -30,6 +31,8 @@ struct SWDownloadFileProbe {
     static void QueueProgress(SWDownloadFile& download) {
         download.QueueRecord(SWDownloadFile::SWDF_THREAD_DONWLOAD_PROGRESS, "progress");
     }
+    /// The lock that another client on the same folder holds while it writes the temporary file.
+    static std::string LockOf(const std::string& temporary) { return temporary + SWDownloadFile::TMP_LOCK_SUFFIX; }
 };
 
 } // namespace Vesk
@@ -499,9 +502,17 @@ TEST_F(SWDownloadFileThreadTest, PausingAndASlowLimitHoldTheCopyingAndStillStopA
     download->Cancel();
     EXPECT_FALSE(FileUtils::IsFileExists(temporary));
 
+    // Another client's hold on the temporary file keeps the worker from asking before the pause is set: a worker
+    // that a busy machine let run ahead would otherwise have the whole file before the pause.
+    const std::string lock = SWDownloadFileProbe::LockOf(temporary);
+    std::unique_ptr<LockFile> otherClient = LockFile::TryTake(lock);
+    ASSERT_TRUE(otherClient);
     const Ref<SWDownloadFile> paused = Make();
     paused->Start([&](int res, std::string) { outcome.results.push_back(res); });
     paused->SetPauseState(true);
+    otherClient.reset();
+    // The worker looks at the lock again once the clock has moved; it stands still again before the request.
+    RunUntil([&] { return LockFile::IsHeld(lock); }, 0.02f);
     // Once the answer has come, the worker opens the temporary file and waits on the pause before its first read.
     RunUntil([&] { return FileUtils::IsFileExists(temporary); }, 0);
     // Half a minute of the clock: a pause is no read, so the read's time-out does not run meanwhile.
