@@ -4,6 +4,7 @@
 #include "core/logging/ZLogger.h"
 #include "platform/assets/Resources.h"
 #include "platform/device/AndroidActivity.h"
+#include "platform/device/Application.h"
 #include "platform/device/Clock.h"
 #include "platform/tasks/FrameHook.h"
 #include "support/Content.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+
+#include <filesystem>
 
 namespace Vesk {
 
@@ -99,7 +102,11 @@ TEST(HostTest, AFileSizeLimitReachedEndsNoRun) {
             filesStopGrowing = true;
             requestedDelay.reset();
             Host(Options(true)).Run();
-            // Only the exit code comes out: the test's standard error is a file that cannot grow either.
+            // The quick exit skips the test process's own clean-up, so the scratch folder that holds its package and
+            // data goes here. Only the exit code comes out: the test's standard error is a file that cannot grow
+            // either.
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::path(Application::packagePath()).parent_path(), ignored);
             std::_Exit(frames == 20 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
