@@ -4,7 +4,8 @@ local check = require "check"
 local native = require "native"
 
 local folder = os.getenv("VESK_SOURCE_DIR") .. "/sample/content/Arbor/Lua/lua.ab/"
-package.loaded["game.ui"], package.loaded["game.stages"] = {}, {}
+package.loaded["game.ui"] = assert(loadfile(folder .. "game.ui.lua"))()
+package.loaded["game.stages"] = {}
 local chat = assert(loadfile(folder .. "game.chat.lua"))()
 
 host.resize(640, 360)

@@ -1,5 +1,6 @@
 #include "render/core/RenderSettingManager.h"
 
+#include "core/logging/ZLogger.h"
 #include "platform/device/Screen.h"
 #include "platform/object/Format.h"
 #include "platform/object/TypeOf.h"
@@ -69,7 +70,7 @@ RenderSettingManager::UpdateRenderPipelineSettings(UltraRenderPipelineContext& c
     return _internalRendererProfile;
 }
 
-RenderSettingManager::TargetChoice RenderSettingManager::ChooseVolume(UltraRenderPipelineContext& context) const {
+RenderSettingManager::TargetChoice RenderSettingManager::ChooseVolume(UltraRenderPipelineContext& context) {
     // The volume of the highest priority wins; of equal ones, the last registered.
     float bestPriority = 0;
     TargetChoice choice{.profile = _defaultRendererProfile.get()};
@@ -78,9 +79,10 @@ RenderSettingManager::TargetChoice RenderSettingManager::ChooseVolume(UltraRende
         if (!volume || !volume->isActiveAndEnabled() || !(volume->priority >= bestPriority))
             continue;
         choice.hdr = volume->hdr;
-        // A scale that is not a number would make a target of no size, and a new one every frame, as it equals
-        // nothing; it counts as the scale on creation.
-        choice.scale = std::isnan(volume->renderScale) ? 1.0f : volume->renderScale;
+        // A scale of 0 or less would shrink the whole picture to one pixel, and one that is not a number would also
+        // make a new target every frame, as it equals nothing; either counts as the scale on creation.
+        choice.scale = volume->renderScale > 0 ? volume->renderScale : 1.0f;
+        choice.refusedScale = volume->renderScale > 0 ? std::nullopt : std::optional(volume->renderScale);
         choice.scaleMode = volume->renderScaleMode;
         choice.antialiasing = volume->antialiasing;
         choice.targetMode = volume->renderTargteMode;
@@ -93,6 +95,11 @@ RenderSettingManager::TargetChoice RenderSettingManager::ChooseVolume(UltraRende
         choice.profile = volume->sharedProfile ? volume->sharedProfile.get() : _defaultRendererProfile.get();
         bestPriority = volume->priority;
     }
+    // Said once for as long as the refused scale wins, not every frame.
+    if (choice.refusedScale && !_isScaleRefusalLogged)
+        ZLogger::Warning("A quality volume asks for the render scale {0}, which is not above 0; the scene draws at 1",
+                         *choice.refusedScale);
+    _isScaleRefusalLogged = choice.refusedScale.has_value();
     return choice;
 }
 

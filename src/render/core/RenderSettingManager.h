@@ -3,6 +3,8 @@
 #include "render/core/RenderSettingsVolume.h"
 #include "render/core/UltraRenderPipelineContext.h"
 
+#include <optional>
+
 namespace Vesk {
 
 /// Resolves each frame's quality from the scene's quality volumes and the scripts' global limits, which can only
@@ -53,10 +55,12 @@ private:
         Antialiasing antialiasing = Antialiasing::None;
         RenderTargetMode targetMode = RenderTargetMode::Nomral;
         const UltraRendererProfile* profile = nullptr;
+        /// The winning volume's own scale, when it was not above 0 and 1 took its place.
+        std::optional<float> refusedScale;
     };
 
     /// Also hands the volume's pass switches to the context.
-    TargetChoice ChooseVolume(UltraRenderPipelineContext& context) const;
+    TargetChoice ChooseVolume(UltraRenderPipelineContext& context);
     void ApplyGlobalLimits(UltraRenderPipelineContext& context, TargetChoice& choice);
     /// The screen size and render size for the scale mode; the standard and source modes draw at a scale of 1.
     static void UpdateResolution(UltraRenderPipelineContext& context, TargetChoice& choice);
@@ -69,6 +73,7 @@ private:
     const Ref<UltraRendererProfile> _internalRendererProfile = New<UltraRendererProfile>();
     /// By settings class, in the order in which they were found.
     std::vector<std::pair<const Type*, bool>> _renderersGlobalState;
+    bool _isScaleRefusalLogged = false;
 };
 
 } // namespace Vesk

@@ -124,7 +124,11 @@ void UltraRenderPipelineUtils::SetGlobalUltraRPDistortionLevel(int level) {
 }
 
 void UltraRenderPipelineUtils::SetGlobalUltraRPRenderScale(float scale) {
-    RenderSettingManager::Instance()->globalMaxRenderScale = std::clamp(scale, 0.0f, 1.0f);
+    float& limit = RenderSettingManager::Instance()->globalMaxRenderScale;
+    // A limit of 0 would shrink the whole picture to one pixel; an option that gives one is the script's mistake.
+    if (!(scale > 0))
+        return ZLogger::Error("The render scale limit {0} is not above 0; it stays {1}", scale, limit);
+    limit = std::min(scale, 1.0f);
 }
 
 void UltraRenderPipelineUtils::SetGlobalShadowMode(UltraShadowMode mode) {

@@ -36,7 +36,8 @@ public:
     PATCHABLE void SetGlobalUltraRPAAEnable(bool on);
     /// 0 switches distortion effects off; levels 1 to 3 shrink their target less and less.
     PATCHABLE void SetGlobalUltraRPDistortionLevel(int level);
-    /// Clamped to 0..1; it applies in the light-weight render-scale mode only.
+    /// At most 1; a scale of 0 or less is refused, logged, and the limit stays. It applies in the light-weight
+    /// render-scale mode only.
     PATCHABLE void SetGlobalUltraRPRenderScale(float scale);
     PATCHABLE void SetGlobalShadowMode(UltraShadowMode mode);
     PATCHABLE UltraShadowMode GetGlobalShadowMode() const;

@@ -60,13 +60,14 @@ Routine BundleLoad::DoLoadInner(std::string resPath, SimLoadFinished onLoaded) {
     job->path = ResManagerConfig::GetFilePath(resPath);
     ResManager::Instance()->resVersion()->GetResVVT(job->path, job->md5, job->build, job->location);
 
-    if (job->location < 2 || job->location > 5) {
+    if (!IsSafeRelativePath(job->path)) {
+        // The lists refuse such a path, so this one is unlisted, and whoever asked for it may be a downloaded script.
+        ZLogger::Error("{0} is not opened: its path leaves the resource folder", job->path);
+        co_await NextFrame();
+    } else if (job->location < 2 || job->location > 5) {
         co_await OpenLocal(job, job->location == 1);
         if (!job->bundle && job->location == 1)
             co_await RepairDamaged(job);
-    } else if (!IsSafeRelativePath(job->path)) {
-        ZLogger::Error("{0} is not downloaded: its path leaves the resource folder", job->path);
-        co_await NextFrame();
     } else if (job->location <= 3) {
         co_await DownloadAndInstall(job);
     } else {
@@ -118,8 +119,7 @@ Routine BundleLoad::RepairDamaged(JobPtr job) {
     FileUtils::DeleteFile(persistent);
     BundleCache::ClearAllCachedVersions(ToLower(job->path));
     GameVersionMgr::Instance()->DelLocalResVer(job->path);
-    if (IsSafeRelativePath(job->path))
-        co_await DownloadAndInstall(job);
+    co_await DownloadAndInstall(job);
 }
 
 Routine BundleLoad::DownloadToMemory(JobPtr job) {

@@ -140,6 +140,28 @@ TEST(Director, GroupsThatHoldThemselvesOrLieTooDeepAreRefused) {
     }
 }
 
+// A playing director whose groups a script tangled gave the same error every frame, and never ended.
+TEST(Director, APlayThatATangledTimelineRefusesEndsWithOneError) {
+    const Ref<Director> director = MakeDirector();
+    int stops = 0;
+    director->stopped += [&](const Ref<Director>&) { ++stops; };
+    director->Play();
+    StepFrames(1, 0.25f);
+    const Ref<Track> group = director->timeline()->tracks[0];
+    for (const bool isMuted : {false, true}) {
+        SCOPED_TRACE(isMuted ? "muted" : "heard");
+        group->muted = isMuted;
+        group->children.push_back(group);
+        Testing::LogCapture log;
+        director->Play();
+        StepFrames(5, 0.25f);
+        EXPECT_EQ(log.Count("groups deep"), 1);
+        EXPECT_FALSE(director->isPlaying());
+        EXPECT_EQ(stops, isMuted ? 2 : 1);
+        group->children.pop_back();
+    }
+}
+
 } // namespace
 
 } // namespace Vesk

@@ -250,22 +250,25 @@ TEST_F(PipelineTest, TheOwnDepthTargetFallsBackToFxaa) {
     EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_DEPETH"));
 }
 
-TEST_F(PipelineTest, ARenderScaleOfZeroStillGivesATarget) {
+TEST_F(PipelineTest, ARenderScaleTooSmallForAPixelStillGivesATarget) {
     StartPipeline();
     MakeStack();
     volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
-    volume->renderScale = 0;
+    volume->renderScale = 0.001f;
     // The single texel is the colour at the middle of the picture.
     const Ref<Texture2D> picture = Frame();
     EXPECT_EQ(SharedTarget()->colorHandle->width(), 1);
     EXPECT_EQ(SharedTarget()->colorHandle->height(), 1);
     EXPECT_EQ(picture->GetPixel(0, 0), picture->GetPixel(63, 31));
 
-    // Scripts can also write a scale that is not a number, which is taken as 1.
-    volume->renderScale = std::numeric_limits<float>::quiet_NaN();
-    Frame();
-    EXPECT_EQ(SharedTarget()->colorHandle->width(), 64);
-    EXPECT_EQ(SharedTarget()->colorHandle->height(), 32);
+    // A scale of 0 or less, or one that is not a number, as scripts can write, is taken as 1.
+    const LogCapture log;
+    for (const float refused : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        volume->renderScale = refused;
+        EXPECT_TRUE(Shows(Frame(), {0.25f, 0.5f}, Color::red())) << refused;
+        EXPECT_EQ(SharedTarget()->colorHandle->width(), 64) << refused;
+        EXPECT_EQ(SharedTarget()->colorHandle->height(), 32) << refused;
+    }
 }
 
 TEST_F(PipelineTest, AResizeRebuildsTheSharedTarget) {

@@ -30,6 +30,9 @@ TEST_F(PipelineUtilsTest, ScriptsSetTheGlobalLimits) {
         utils:SetGlobalUltraRPAAEnable(false)
         utils:SetGlobalUltraRPHDREnable(false)
         utils:SetGlobalUltraRPRenderScale(1.5)
+        -- A limit of 0 or less would draw the scene as one pixel: it is refused, and the one set before stays.
+        utils:SetGlobalUltraRPRenderScale(0)
+        utils:SetGlobalUltraRPRenderScale(-1)
         utils:SetGlobalUltraRPDistortionLevel(0)
         utils:SetGlobalShadowMode(Extend.UltraShadowMode.CastShadow)
         check.equal(utils:GetGlobalShadowMode(), Extend.UltraShadowMode.CastShadow)

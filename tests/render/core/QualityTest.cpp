@@ -1,11 +1,14 @@
 #include "platform/device/Screen.h"
 #include "platform/object/TypeOf.h"
 #include "render/core/RenderSettingManager.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 namespace Vesk {
 namespace {
+
+using Testing::LogCapture;
 
 class QualityTest : public testing::Test {
 protected:
@@ -95,13 +98,21 @@ TEST_F(QualityTest, RenderSizesFollowTheScaleMode) {
         Resolve();
         EXPECT_FALSE(context.resolutionChange);
     }
-    // A scale that is not a number is taken as 1, rather than as a target of one pixel remade every frame.
+    // A scale of 0 or less, or not a number, is taken as 1, rather than as a target of one pixel (remade every frame
+    // for the one that equals nothing), and said once.
     volume->renderScaleMode = RenderScaleMode::LightWeightRenderScale;
-    volume->renderScale = std::numeric_limits<float>::quiet_NaN();
-    Resolve();
-    EXPECT_EQ(context.renderScale, 1);
-    Resolve();
-    EXPECT_FALSE(context.ultraRenderTargetDescChange);
+    for (const float refused : {std::numeric_limits<float>::quiet_NaN(), 0.0f, -0.5f}) {
+        SCOPED_TRACE(refused);
+        LogCapture log;
+        volume->renderScale = refused;
+        Resolve();
+        EXPECT_EQ(context.renderScale, 1);
+        Resolve();
+        EXPECT_FALSE(context.ultraRenderTargetDescChange);
+        EXPECT_EQ(log.Count("not above 0"), 1);
+        volume->renderScale = 0.75f;
+        Resolve();
+    }
 }
 
 TEST_F(QualityTest, GlobalLimitsOnlyLowerWhatAVolumeAsks) {

@@ -160,7 +160,7 @@ TEST_F(ScenePassesTest, AnyRenderScaleStillMakesAScreenSpaceMap) {
     };
     // On a screen one line high, so that the widest target stays small.
     Screen::SetSize(64, 1);
-    for (const Case& c : {Case{0, 1, 1}, Case{200, Texture::MaxSize, 200}, Case{0.5f, 32, 1}}) {
+    for (const Case& c : {Case{0.001f, 1, 1}, Case{200, Texture::MaxSize, 200}, Case{0.5f, 32, 1}}) {
         SCOPED_TRACE(c.scale);
         volume->renderScale = c.scale;
         const LogCapture log;

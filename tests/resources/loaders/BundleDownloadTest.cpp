@@ -145,6 +145,16 @@ TEST_F(BundleDownloadTest, WhatAnOlderReleaseLeftInTheWayGivesWay) {
     }
 }
 
+// No list names such a path, and a script's request for one opened the bundle beside the data folder, or wherever the
+// path led.
+TEST_F(BundleDownloadTest, AnUnlistedPathCannotLeaveTheResourceFolder) {
+    const Bytes outside = Pack({{"Out.ab/Out.txt", "outside"}}, server.root()).files.at("Out.ab");
+    WriteFileAtomically(PathUtils::GetPDResRealFilePath("../Out.ab"), outside);
+    WriteFileAtomically(PathUtils::GetPDResRealFilePath("Out.ab"), outside);
+    EXPECT_EQ(Load("Out"), "outside");
+    EXPECT_EQ(Load("../Out.ab"), "failed");
+}
+
 TEST_F(BundleDownloadTest, AListedPathCannotLeaveTheResourceFolder) {
     List("../UI/Hat.ab", 2);
     EXPECT_EQ(Load("../UI/Hat.ab"), "failed");

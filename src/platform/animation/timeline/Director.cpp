@@ -102,6 +102,17 @@ float Director::FrameTime() const {
 void Director::Advance() {
     if (!_isPlaying || updateMode == DirectorUpdateMode::Manual)
         return;
+    try {
+        AdvancePlay();
+    } catch (const TangledTimelineError&) {
+        // A timeline that a script has tangled cannot play on: left playing, it would give the same error every
+        // frame, and whoever waits for its end would wait for ever. The error is still the caller's to report.
+        Stop();
+        throw;
+    }
+}
+
+void Director::AdvancePlay() {
     const double end = duration();
     const double from = std::exchange(_hasJumped, false) ? JustBefore(time()) : time();
     const double reached = time() + FrameTime();

@@ -63,6 +63,7 @@ private:
     void OnDisable() override { Halt(); }
     void OnDestroy() override;
     void Advance() override;
+    void AdvancePlay();
 
     float FrameTime() const;
     void Halt();

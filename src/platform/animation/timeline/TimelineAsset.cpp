@@ -68,8 +68,9 @@ void TimelineAsset::OnFieldsLoaded() {
 
 void TimelineAsset::CheckDepth(const std::vector<Ref<Track>>& tracks, int depth) {
     if (depth > MaxDepth && !tracks.empty())
-        throw Error(Format("The track \"{0}\" lies more than {1} groups deep: a group may hold itself or one above it",
-                           tracks.front() ? tracks.front()->name : "", MaxDepth));
+        throw TangledTimelineError(
+            Format("The track \"{0}\" lies more than {1} groups deep: a group may hold itself or one above it",
+                   tracks.front() ? tracks.front()->name : "", MaxDepth));
 }
 
 } // namespace Vesk

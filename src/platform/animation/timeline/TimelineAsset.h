@@ -5,11 +5,17 @@
 
 namespace Vesk {
 
+/// Tracks that lie too deep, or a group that holds itself: no walk of them would end.
+class TangledTimelineError : public Error {
+public:
+    using Error::Error;
+};
+
 /// Tracks that a Director plays together.
 class SCRIPT_CLASS("Stage") TimelineAsset final : public Asset {
 public:
     /// How many groups deep a track may lie. A script can make a group hold itself or one above it, which a walk of
-    /// the tracks would never leave; each walk throws Error for a track deeper than this.
+    /// the tracks would never leave; each walk throws TangledTimelineError for a track deeper than this.
     static constexpr int MaxDepth = 256;
 
     /// The root tracks.
@@ -22,7 +28,7 @@ public:
     PROPERTY double duration() const;
 
     NO_SCRIPT void OnFieldsLoaded() override;
-    /// Throws Error when tracks at this depth (the root tracks are at 0) lie too deep.
+    /// Throws TangledTimelineError when tracks at this depth (the root tracks are at 0) lie too deep.
     NO_SCRIPT static void CheckDepth(const std::vector<Ref<Track>>& tracks, int depth);
 };
 

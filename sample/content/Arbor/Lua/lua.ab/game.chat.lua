@@ -18,10 +18,10 @@ local COLORS = {["#R"] = "ff7a6a", ["#G"] = "7ee08a", ["#Y"] = "ffd36a", ["#L"] 
 local IMAGES = {["7"] = "Gem"}
 
 -- Chat lines are the sender's own markup, so what a player typed or chose as a name is only text in it: a '#' is
--- written twice to stay a '#', and a '<' is followed by a zero-width space, which no link, colour or size tag begins
--- with, so that a player cannot make a link that taps as the game's own, nor colour or size text past what typing does.
+-- written twice to stay a '#', and no tag is read in it (`ui.plain`), so that a player cannot make a link that taps as
+-- the game's own, nor colour or size text past what typing does.
 local function escape(text)
-    return (text:gsub("#", "##"):gsub("<", "<\u{200B}"))
+    return ui.plain((text:gsub("#", "##")))
 end
 chat.escape = escape
 

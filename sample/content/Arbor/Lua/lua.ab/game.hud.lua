@@ -1,6 +1,7 @@
 -- The heads-up display on the canvas's "NickLayer": who is playing, the squads' strength, a hint, and the hook of the
 -- on-screen joystick. The canvas is 1920 by 1080 units whatever the screen.
 local native = require "native"
+local ui = require "game.ui"
 local Vector2 = native.Vector2
 
 local hud = {}
@@ -45,7 +46,7 @@ function hud.open(name, version, battle)
     local layer = root.transform
     hud.battle = battle
     local who = panel("Player", layer, {0, 1}, {24, -24}, {600, 130})
-    label(who.transform, ("<b>%s</b>\nMeadow Skirmish, release %d"):format(name, version), 36,
+    label(who.transform, ("<b>%s</b>\nMeadow Skirmish, release %d"):format(ui.plain(name), version), 36,
         native.TextAnchor.MiddleLeft, native.Color(0.95, 0.85, 0.55, 1))
     local score = panel("Squads", layer, {1, 1}, {-24, -24}, {560, 130})
     hud.score = label(score.transform, "", 40, native.TextAnchor.MiddleRight)

@@ -37,6 +37,12 @@ function ui.panel(name, parent, corner, offset, size, color)
     return object, rect, image
 end
 
+-- A player's own text, such as a name, as it is to stand among the labels' tags: a '<' is followed by a zero-width
+-- space, which no tag begins with, so that no colour, size, weight or link the player typed takes effect.
+function ui.plain(text)
+    return (tostring(text):gsub("<", "<\u{200B}"))
+end
+
 function ui.label(parent, text, size, alignment, color)
     local object = ui.fill("Text", parent, 0)
     local field = object:AddComponent(native.Text)
