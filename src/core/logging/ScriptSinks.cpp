@@ -3,20 +3,63 @@
 #include "platform/object/Foreign.h"
 #include "platform/tasks/Workers.h"
 
+#include <deque>
+#include <mutex>
+
 namespace Vesk {
 namespace {
 
 Multicast<void(const std::string&, LogLevel)> sinks;
 
+/// The lines of other threads that wait for the main thread, oldest first, with what they hold and how many were
+/// dropped to keep within the bounds.
+struct Pending {
+    std::mutex mutex;
+    std::deque<std::pair<std::string, LogLevel>> lines;
+    size_t bytes = 0;
+    size_t dropped = 0;
+    /// A delivery is posted and has not yet taken the lines.
+    bool isPosted = false;
+};
+
+Pending pending;
+
 void CallAll(const std::string& text, LogLevel level) {
     sinks.ForEach([&](const BaseLogger::LogMsgCallback& sink) { BaseLogger::CallSink(sink, text, level); });
 }
 
+void Deliver() {
+    std::unique_lock lock(pending.mutex);
+    const auto lines = std::exchange(pending.lines, {});
+    const size_t dropped = std::exchange(pending.dropped, 0);
+    pending.bytes = 0;
+    pending.isPosted = false;
+    lock.unlock();
+    if (dropped > 0)
+        Console::LogWarning(Format("{0}ScriptSinks dropped {1} lines of other threads, to keep up with them",
+                                   BaseLogger::LOGGER_PREFIX, dropped));
+    for (const auto& [text, level] : lines)
+        CallAll(text, level);
+}
+
 void Relay(const std::string& text, LogLevel level) {
     if (IsMainThread())
-        CallAll(text, level);
-    else
-        PostToMainThread([text, level] { CallAll(text, level); });
+        return CallAll(text, level);
+    // A worker may log far faster than frames go by, so its lines wait in one bounded batch for the next frame; the
+    // newest are kept, since the error that ends a flood comes last.
+    std::unique_lock lock(pending.mutex);
+    pending.lines.emplace_back(text, level);
+    pending.bytes += text.size();
+    while (pending.lines.size() > 1 &&
+           (pending.lines.size() > ScriptSinks::MostPendingLines || pending.bytes > ScriptSinks::MostPendingBytes)) {
+        pending.bytes -= pending.lines.front().first.size();
+        pending.lines.pop_front();
+        ++pending.dropped;
+    }
+    if (std::exchange(pending.isPosted, true))
+        return;
+    lock.unlock();
+    PostToMainThread(Deliver);
 }
 
 } // namespace
@@ -36,6 +79,17 @@ bool ScriptSinks::Add(const BaseLogger::LogMsgCallback& sink) {
 
 void ScriptSinks::Clear() {
     sinks.Clear();
+    std::scoped_lock lock(pending.mutex);
+    pending.lines.clear();
+    pending.bytes = 0;
+    pending.dropped = 0;
+    // A delivery that was posted may never run, at quit, and must not keep the next worker's lines from posting.
+    pending.isPosted = false;
+}
+
+size_t ScriptSinks::PendingLines() {
+    std::scoped_lock lock(pending.mutex);
+    return pending.lines.size();
 }
 
 void ScriptSinks::Remove(const BaseLogger::LogMsgCallback& sink) {
