@@ -1,6 +1,7 @@
 #include "core/logging/ScriptSinks.h"
 
 #include "platform/object/Foreign.h"
+#include "platform/tasks/FrameHook.h"
 #include "platform/tasks/Workers.h"
 
 #include <deque>
@@ -18,8 +19,6 @@ struct Pending {
     std::deque<std::pair<std::string, LogLevel>> lines;
     size_t bytes = 0;
     size_t dropped = 0;
-    /// A delivery is posted and has not yet taken the lines.
-    bool isPosted = false;
 };
 
 Pending pending;
@@ -30,10 +29,11 @@ void CallAll(const std::string& text, LogLevel level) {
 
 void Deliver() {
     std::unique_lock lock(pending.mutex);
+    if (pending.lines.empty())
+        return;
     const auto lines = std::exchange(pending.lines, {});
     const size_t dropped = std::exchange(pending.dropped, 0);
     pending.bytes = 0;
-    pending.isPosted = false;
     lock.unlock();
     if (dropped > 0)
         Console::LogWarning(Format("{0}ScriptSinks dropped {1} lines of other threads, to keep up with them",
@@ -42,12 +42,15 @@ void Deliver() {
         CallAll(text, level);
 }
 
+/// Each frame rather than posted, since a quit drops what was posted and the lines would then wait for good.
+const FrameHook deliverLines(FramePhase::Operations, Deliver);
+
 void Relay(const std::string& text, LogLevel level) {
     if (IsMainThread())
         return CallAll(text, level);
     // A worker may log far faster than frames go by, so its lines wait in one bounded batch for the next frame; the
     // newest are kept, since the error that ends a flood comes last.
-    std::unique_lock lock(pending.mutex);
+    std::scoped_lock lock(pending.mutex);
     pending.lines.emplace_back(text, level);
     pending.bytes += text.size();
     while (pending.lines.size() > 1 &&
@@ -56,10 +59,6 @@ void Relay(const std::string& text, LogLevel level) {
         pending.lines.pop_front();
         ++pending.dropped;
     }
-    if (std::exchange(pending.isPosted, true))
-        return;
-    lock.unlock();
-    PostToMainThread(Deliver);
 }
 
 } // namespace
@@ -83,8 +82,6 @@ void ScriptSinks::Clear() {
     pending.lines.clear();
     pending.bytes = 0;
     pending.dropped = 0;
-    // A delivery that was posted may never run, at quit, and must not keep the next worker's lines from posting.
-    pending.isPosted = false;
 }
 
 size_t ScriptSinks::PendingLines() {
