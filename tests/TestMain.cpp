@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 using namespace Vesk;
@@ -60,6 +61,15 @@ int main(int argc, char** argv) {
 
     const TemporaryFolder scratch;
     scratch.HostApplication();
+    // A death test of the thread-safe style runs this program anew, with a scratch folder of its own, and the child
+    // ends by an exit inside the test that skips the clean-up at the end of this function.
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty()) {
+        static const std::string childScratch = scratch.path();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(childScratch, ignored);
+        });
+    }
     Clock::Freeze();
     Random::InitState(1);
     Console::AddListener(FailOnUnexpectedError);

@@ -205,9 +205,9 @@ TEST(UrlList, SecondsThatAreNoFiniteNumberKeepTheirDefault) {
                      return step;
                  });
         list->SwitchCdnState();
-        // A new ping answers on its own thread; a task still running from before sends none.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        RunUntil([&] { return *pinged >= 2 || std::chrono::steady_clock::now() > until; });
+        // A new ping answers on its own thread, which a loaded machine may run late, so the clock stands still until it
+        // has; a task still running from before sends none.
+        RunUntil([&] { return *pinged >= 2; }, 0.0f);
         EXPECT_EQ(*pinged, 2) << seconds << ": a failure after the watch pings again";
         list->EndBGTask();
     }

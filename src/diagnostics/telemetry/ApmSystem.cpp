@@ -160,6 +160,8 @@ void ApmSystem::SendLog(const std::string& message, LogLevel level) {
         if ((bits & ~_sendLogLevels.load()) != 0 || message.empty() || (isMain && _isFilteringOwnLine))
             return;
         const std::scoped_lock lock(_crossMutex);
+        if (RepeatsWaitingLine(message))
+            return;
         if (_crossThreadLines.size() >= static_cast<size_t>(SendLogPoolNum))
             _crossThreadLines.pop_front();
         _crossThreadLines.push_back({message, level, isMain});
@@ -170,6 +172,21 @@ void ApmSystem::SendLog(const std::string& message, LogLevel level) {
     DrainCrossThreadLines();
     if (!message.empty())
         ProcessLog(message, level);
+}
+
+bool ApmSystem::RepeatsWaitingLine(const std::string& message) {
+    // A line equal to one of the last distinct ones that wait is dropped when they are taken, as a repeat or by the
+    // same filter: taking it now would only push out a line that counts, the error at the end of a flood for one.
+    std::vector<const std::string*> distinct;
+    for (auto line = _crossThreadLines.rbegin();
+         line != _crossThreadLines.rend() && distinct.size() < static_cast<size_t>(SendLogHashNum); ++line) {
+        if (line->msg == message)
+            return true;
+        if (std::ranges::find_if(distinct, [&](const std::string* seen) { return *seen == line->msg; }) ==
+            distinct.end())
+            distinct.push_back(&line->msg);
+    }
+    return false;
 }
 
 void ApmSystem::DrainCrossThreadLines() {

@@ -87,6 +87,8 @@ private:
     static void ReportLog(const std::string& message, LogLevel level);
     /// Starts the pool's task while the pool holds lines and no task runs.
     static void EnsurePoolTask();
+    /// Under `_crossMutex`.
+    static bool RepeatsWaitingLine(const std::string& message);
     static void DrainCrossThreadLines();
     static void ResolveThen(const std::string& host, Delegate<void(const std::string&)> answer);
     static Routine SendLogPoolTask();

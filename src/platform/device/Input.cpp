@@ -100,6 +100,9 @@ bool LetGoOfAll() {
     for (const Touch& finger : fingers)
         Lift(sources[finger.fingerId], TouchPhase::Canceled);
     changedKeys = std::exchange(heldKeys, {});
+    // A stick or pad that the device reports as axes is let go of as well: with the focus gone no report of its
+    // return to rest follows, and the last value would hold a direction for good.
+    axes.clear();
     return true;
 }
 

@@ -65,7 +65,7 @@ public:
     static void TypeText(std::string text);
     static void SetAcceleration(Vector3 acceleration);
 
-    /// Lets go of every finger and key, as when the window loses the focus.
+    /// Lets go of every finger, key and axis, as when the window loses the focus.
     static void CancelAll();
 
     /// Runs at the start of each frame, before the reports are read: the place to poll a device. Define one at

@@ -3,6 +3,7 @@
 #include "platform/device/Input.h"
 #include "platform/device/Time.h"
 #include "platform/object/Console.h"
+#include "platform/object/Containers.h"
 #include "platform/scene/SceneObject.h"
 
 namespace Vesk {
@@ -114,11 +115,14 @@ void UButton::OnPointerUp(const Ref<PointerEvent>& event) {
 }
 
 void UButton::OnPointerEnter(const Ref<PointerEvent>& event) {
+    _hovering.push_back(event->pointerId);
     Call(onEnter);
 }
 
 void UButton::OnPointerExit(const Ref<PointerEvent>& event) {
-    Call(onExit);
+    // A finger whose exit hiding the button gave has left already.
+    if (RemoveFirst(_hovering, event->pointerId))
+        Call(onExit);
 }
 
 void UButton::OnDisable() {
@@ -129,6 +133,9 @@ void UButton::OnDisable() {
     pressed = false;
     for (size_t held = std::exchange(_holders, {}).size(); held > 0; --held)
         Call(onUp);
+    // Nor does it hear a hovering finger leave, and a script's highlight would stay on it.
+    for (size_t hovering = std::exchange(_hovering, {}).size(); hovering > 0; --hovering)
+        Call(onExit);
 }
 
 void UButton::Update() {

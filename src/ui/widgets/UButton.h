@@ -67,6 +67,8 @@ private:
     float _doubleClickSpacingTime = 0.3f;
     /// The fingers whose press was reported and whose lift was not yet.
     std::vector<int> _holders;
+    /// The fingers whose entry was reported and whose exit was not yet.
+    std::vector<int> _hovering;
 };
 
 } // namespace Vesk

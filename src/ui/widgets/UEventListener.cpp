@@ -33,6 +33,16 @@ void UEventListener::OnPointerUp(const Ref<PointerEvent>& event) {
     Call(onUp);
 }
 
+void UEventListener::OnPointerEnter(const Ref<PointerEvent>& event) {
+    _hovering.push_back(event->pointerId);
+    Call(onEnter);
+}
+
+void UEventListener::OnPointerExit(const Ref<PointerEvent>& event) {
+    if (RemoveFirst(_hovering, event->pointerId))
+        Call(onExit);
+}
+
 void UEventListener::OnBeginDrag(const Ref<PointerEvent>& event) {
     std::erase(_dragEndedByHiding, event->pointerId);
     _dragged.push_back(event);
@@ -61,6 +71,8 @@ void UEventListener::OnDisable() {
         _dragEndedByHiding.push_back(event->pointerId);
         Guarded([&] { Call(onEndDrag, event); });
     }
+    for (size_t hovering = std::exchange(_hovering, {}).size(); hovering > 0; --hovering)
+        Guarded([&] { Call(onExit); });
 }
 
 } // namespace Vesk

@@ -28,13 +28,14 @@ public:
     NO_SCRIPT void OnPointerClick(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void OnPointerDown(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void OnPointerUp(const Ref<PointerEvent>& event) override;
-    NO_SCRIPT void OnPointerEnter(const Ref<PointerEvent>& event) override { Call(onEnter); }
-    NO_SCRIPT void OnPointerExit(const Ref<PointerEvent>& event) override { Call(onExit); }
+    NO_SCRIPT void OnPointerEnter(const Ref<PointerEvent>& event) override;
+    NO_SCRIPT void OnPointerExit(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void OnBeginDrag(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void OnDrag(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void OnEndDrag(const Ref<PointerEvent>& event) override;
-    /// Hidden, the object hears no more of its fingers: each press that it holds is lifted and each drag ended here,
-    /// as no tap, and what the event system later sends of those fingers is not passed on.
+    /// Hidden, the object hears no more of its fingers: each press that it holds is lifted, each drag ended and each
+    /// hovering finger let out here, as no tap, and what the event system later sends of those fingers is not passed
+    /// on.
     NO_SCRIPT void OnDisable() override;
 
 private:
@@ -53,6 +54,8 @@ private:
     /// The drags in progress, and the fingers whose drag hiding the object ended, until they come down again.
     std::vector<Ref<PointerEvent>> _dragged;
     std::vector<int> _dragEndedByHiding;
+    /// The fingers whose entry was reported and whose exit was not yet.
+    std::vector<int> _hovering;
 };
 
 } // namespace Vesk

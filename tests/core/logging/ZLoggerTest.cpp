@@ -1,8 +1,11 @@
 #include "core/logging/ZLogger.h"
 
 #include "core/logging/LogWriter.h"
+#include "core/logging/RecentTexts.h"
+#include "core/logging/ScriptSinks.h"
 #include "platform/device/Application.h"
 #include "platform/device/Clock.h"
+#include "platform/device/MemoryFigures.h"
 #include "platform/io/File.h"
 #include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
@@ -282,6 +285,37 @@ TEST_F(ZLoggerTest, ADuplicateSinkIsNamedByTheRegistration) {
                                               "RegisterLogMsgCallBack duplicate (")));
 }
 
+TEST(RecentTextsTest, HoldsBackTheSameLinesAndKeepsLittleOfLongOnes) {
+    const std::string big(RecentTexts::MostWholeBytes * 4, 'x');
+    struct Case {
+        const char* what;
+        std::string first, second;
+        bool repeats;
+    };
+    const Case cases[] = {
+        {"a short line twice", "a", "a", true},
+        {"two short lines", "a", "b", false},
+        {"a long line twice", big, big, true},
+        {"long lines that differ at their end", big + "a", big + "b", false},
+        {"long lines that differ in their size", big, big + "x", false},
+        {"a line at the bound and one past it", big.substr(0, RecentTexts::MostWholeBytes),
+         big.substr(0, RecentTexts::MostWholeBytes + 1), false},
+    };
+    for (const Case& c : cases) {
+        RecentTexts recent(10);
+        EXPECT_FALSE(recent.Repeats(c.first)) << c.what;
+        EXPECT_EQ(recent.Repeats(c.second), c.repeats) << c.what;
+    }
+
+    // Ten distinct lines of 4 MB each, let through and then gone from their callers, leave next to nothing held.
+    RecentTexts recent(10);
+    const int64_t before = MemoryFigures::totalAllocatedMemory();
+    for (char last = 'a'; last < 'a' + 10; ++last)
+        EXPECT_FALSE(recent.Repeats(std::string(4 << 20, 'x') + last));
+    EXPECT_LT(MemoryFigures::totalAllocatedMemory() - before, 1 << 20);
+    EXPECT_TRUE(recent.Repeats(std::string(4 << 20, 'x') + 'a'));
+}
+
 using ZLoggerThreadTest = ZLoggerTest;
 
 TEST_F(ZLoggerThreadTest, WorkersLogWhileAScriptListensAndTheLoggerIsReleased) {
@@ -301,6 +335,28 @@ TEST_F(ZLoggerThreadTest, WorkersLogWhileAScriptListensAndTheLoggerIsReleased) {
         });
     RunUntil([&] { return script.Run("return heard").Get<int>() > 60; });
     ZLogger::Release();
+}
+
+TEST_F(ZLoggerThreadTest, AScriptHearsAWorkersFloodInOneBoundedBatchEndingWithItsLastLine) {
+    Testing::Script script;
+    script.Run(R"lua(
+        heard = 0
+        native.ZLogger.RegisterLogMsgCallBack(function(text) heard = heard + 1; last = text end)
+    )lua");
+    constexpr int floodLines = static_cast<int>(ScriptSinks::MostPendingLines) + 500;
+    std::jthread([] {
+        for (int i = 0; i < floodLines; ++i)
+            ZLogger::InfoNoStack("flood {0}", i);
+        ZLogger::Error("the real error");
+    }).join();
+    EXPECT_LE(ScriptSinks::PendingLines(), ScriptSinks::MostPendingLines);
+
+    Testing::LogCapture console;
+    StepFrames(1);
+    EXPECT_EQ(script.Run("return heard").Get<int>(), static_cast<int>(ScriptSinks::MostPendingLines));
+    EXPECT_THAT(script.Run("return last").Get<std::string>(), StartsWith(" [ERROR]: the real error"));
+    EXPECT_EQ(console.Count(Format("ScriptSinks dropped {0} lines", floodLines + 1 - ScriptSinks::MostPendingLines)),
+              1);
 }
 
 } // namespace

@@ -133,6 +133,25 @@ TEST_F(ApmSystemTest, ReportsARepeatAfterTenOtherTexts) {
     EXPECT_EQ(std::ranges::count(texts, "5000 again"), 2);
 }
 
+TEST_F(ApmSystemTest, AWorkersFloodOfRepeatsPushesOutNoLineThatCounts) {
+    std::jthread([] {
+        ApmSystem::SendLog("the real error", LogLevel::ERROR);
+        for (int i = 0; i < 3 * ApmSystem::SendLogPoolNum; ++i)
+            ApmSystem::SendLog("flood " + std::to_string(i % 3), LogLevel::WARNING);
+        // A text that returns after ten others is no repeat, waiting or not.
+        ApmSystem::SendLog("again", LogLevel::ERROR);
+        for (int i = 0; i < ApmSystem::SendLogHashNum; ++i)
+            ApmSystem::SendLog("other " + std::to_string(i), LogLevel::ERROR);
+        ApmSystem::SendLog("again", LogLevel::ERROR);
+    }).join();
+    EXPECT_EQ(ApmSystem::PendingCrossThreadLines(), 6u + ApmSystem::SendLogHashNum);
+    const std::vector<std::string> texts = Collected(16, 1);
+    EXPECT_EQ(texts.size(), 16u);
+    EXPECT_EQ(std::ranges::count(texts, "5000 the real error"), 1);
+    EXPECT_EQ(std::ranges::count(texts, "5001 flood 2"), 1);
+    EXPECT_EQ(std::ranges::count(texts, "5000 again"), 2);
+}
+
 TEST_F(ApmSystemTest, SendsTenASecondAndDrainsThePoolOnePerSecond) {
     for (int i = 0; i <= 110; ++i)
         ApmSystem::SendLog("e" + std::to_string(i), LogLevel::ERROR);

@@ -265,6 +265,22 @@ TEST_F(TouchTest, ASimulatedDirectionIsAlwaysOfLengthOneOrRefused) {
     Tick();
 }
 
+TEST_F(TouchTest, AnAxisPairLetsGoOfTheStickWhenTheWindowLosesTheFocus) {
+    AddStick(StickType::Static);
+    stick->setKeySimc(true);
+    stick->SetAxis("Pad X", "Pad Y");
+    InputFeed::SetAxis("Pad X", 1);
+    Tick();
+    ASSERT_FALSE(directions.empty());
+    EXPECT_EQ(directions.back(), Vector2(1, 0));
+    InputFeed::CancelAll();
+    Tick(2);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(stick->onUse());
+    EXPECT_EQ(stick->simcDir, Vector2(0, 0));
+    stick->ClearAxis();
+}
+
 TEST_F(TouchTest, AnEleventhFingerIsIgnoredAndAMissedEndIsSwept) {
     int starts = 0;
     touches->AddOnStart([&](Ref<DuckFinger>) { ++starts; });

@@ -334,6 +334,41 @@ TEST(UGoodsButtonTest, TheFirstFingerDragsAndASecondOneIsNotHeard) {
     EXPECT_FALSE(slot->isDraging);
 }
 
+TEST(HoverTest, AFingerOnAControlThatHidesLeavesItOnce) {
+    // A script lights a control on its entry and puts the light out on its exit.
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<UButton> button =
+        AddElement<Image>(root, "Button", {0, 0, 100, 100})->sceneObject()->AddComponent<UButton>();
+    const Ref<UEventListener> listener =
+        UEventListener::Get(AddElement<Image>(root, "Card", {200, 0, 100, 100})->sceneObject());
+    std::vector<std::string> events;
+    const auto note = [&events](std::string name) {
+        return [&events, name](Ref<SceneObject>) { events.push_back(name); };
+    };
+    button->onEnter = listener->onEnter = note("enter");
+    button->onExit = listener->onExit = note("exit");
+    for (const Vector2 point : {Vector2(50, 50), Vector2(250, 50)})
+        for (const bool liftsWhileHidden : {true, false}) {
+            events.clear();
+            const Ref<SceneObject> control = point.x < 100 ? button->sceneObject() : listener->sceneObject();
+            InputFeed::Press(0, point);
+            StepFrames(2);
+            control->SetActive(false);
+            if (liftsWhileHidden) {
+                InputFeed::Release(0);
+                StepFrames(2);
+            }
+            control->SetActive(true);
+            StepFrames(1);
+            InputFeed::Release(0);
+            StepFrames(2);
+            EXPECT_THAT(events, ElementsAre("enter", "exit")) << point.x << liftsWhileHidden;
+            events.clear();
+            Tap(point);
+            EXPECT_THAT(events, ElementsAre("enter", "exit")) << point.x << liftsWhileHidden;
+        }
+}
+
 TEST(UEventListenerTest, APressAndADragCutOffByHidingTheObjectEndOnce) {
     const Ref<SceneObject> card = AddElement<Image>(MakeCanvas(), "Card", {0, 0, 100, 100})->sceneObject();
     const Ref<UEventListener> listener = UEventListener::Get(card);
