@@ -105,9 +105,9 @@ TEST(ContentLayout, AFileKeepsTheRevisionInWhichItLastChanged) {
     const std::string folder = Application::persistentDataPath() + "/kept";
     ContentLayout layout;
     layout.packages = {{"up_c_1_x.zip", {"Arbor/UI/"}}, {"up_c_1_y.zip", {"Arbor/Lua/"}}};
-    const auto publish = [&](int revision, std::string_view script) {
+    const auto publish = [&](int revision, std::string_view script, std::string_view ui = "a") {
         Packer packer;
-        packer.AddFile("Arbor/UI/a.ab/a.txt", AsBytes("a"));
+        packer.AddFile("Arbor/UI/a.ab/a.txt", AsBytes(ui));
         packer.AddFile("Arbor/Lua/lua.ab/x.LuaStart.lua", AsBytes(script));
         layout.revision = revision;
         layout.WriteServerTree(packer.Pack(), folder);
@@ -135,6 +135,10 @@ TEST(ContentLayout, AFileKeepsTheRevisionInWhichItLastChanged) {
     const std::string launcherList(AsText(ReadFile(folder + "/public/res/" + M + "DriverVersion.txt")));
     EXPECT_THAT(launcherList, HasSubstr(M + "GameVersion.ab,"));
     EXPECT_THAT(launcherList, EndsWith(",3"));
+
+    // Stored under the name of the revision it kept, a file changed in a release published again under the same
+    // revision is still a change to what clients of that revision hold.
+    EXPECT_THAT([&] { publish(3, "return 1", "b"); }, ThrowsMessage<DataError>(HasSubstr("published already")));
 }
 
 TEST(ContentLayout, RefusesWhatTheListsCannotCarryBeforeWritingAnything) {

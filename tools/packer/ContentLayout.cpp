@@ -169,27 +169,36 @@ void ReadListLines(std::string_view text, std::map<std::string, Listed>& files) 
     }
 }
 
-} // namespace
-
-std::map<std::string, int> ContentLayout::KeptRevisions(const PackedContent& content, const std::string& folder) const {
-    // What the server's tree publishes now: the launcher's list there names the game list's revision.
-    const std::string root = folder + "/" + updateValue + "/res/";
+/// The files that the lists published in a server's tree under `root` name, and the game list's revision, which the
+/// launcher's list there gives; none, and 0, for a tree whose lists are missing or cannot be read.
+std::map<std::string, Listed> ReadPublished(const std::string& root, const std::string& prefix, int& listRevision) {
+    listRevision = 0;
     std::map<std::string, Listed> published;
     try {
-        const std::string launcherList = root + Prefix() + "DriverVersion.txt";
+        const std::string launcherList = root + prefix + "DriverVersion.txt";
         if (!fs::is_regular_file(launcherList))
             return {};
         ReadListLines(AsText(ReadFile(launcherList)), published);
-        const Listed* gameList = FindValue(published, Prefix() + "GameVersion.ab");
+        const Listed* gameList = FindValue(published, prefix + "GameVersion.ab");
         if (!gameList)
             return {};
         for (const BundleEntry& entry :
-             BundleFile::Parse(ReadFile(root + Versioned(Prefix() + "GameVersion.ab", gameList->revision))).entries)
+             BundleFile::Parse(ReadFile(root + Versioned(prefix + "GameVersion.ab", gameList->revision))).entries)
             ReadListLines(AsText(entry.data), published);
+        listRevision = gameList->revision;
+        return published;
     } catch (const std::exception&) {
-        // A tree whose lists cannot be read gives its files no revision to keep: each is listed under this one.
         return {};
     }
+}
+
+} // namespace
+
+std::map<std::string, int> ContentLayout::KeptRevisions(const PackedContent& content, const std::string& folder) const {
+    const std::string root = folder + "/" + updateValue + "/res/";
+    int listRevision = 0;
+    // A tree whose lists cannot be read gives its files no revision to keep: each is listed under this one.
+    const std::map<std::string, Listed> published = ReadPublished(root, Prefix(), listRevision);
     std::map<std::string, int> kept;
     for (const auto& [path, bytes] : content.files) {
         const Listed* listed = FindValue(published, path);
@@ -390,13 +399,21 @@ void ContentLayout::CheckPublishedRevision(const PackedContent& content, const s
     // Clients that hold the revision's list would fetch the new bytes against the old digests and retry them without
     // end, and caches on the way would go on serving the old ones.
     const std::string root = folder + "/" + updateValue + "/res/";
+    // A file that kept an earlier revision is stored under that one's name, and only the revision's lists tell that it
+    // is published already.
+    int listRevision = 0;
+    std::map<std::string, Listed> published = ReadPublished(root, Prefix(), listRevision);
+    if (listRevision != revision)
+        published.clear();
     for (const auto& [path, bytes] : content.files) {
         // The game list that an application carries lacks the server's package lines, and follows from the files.
         if ((!IsGameFile(path) && !IsLauncherFile(path)) || path == Prefix() + "GameVersion.ab")
             continue;
         const std::string stored = root + Versioned(path, revision);
+        const Listed* listed = FindValue(published, path);
         std::error_code error;
-        if (fs::is_regular_file(stored, error) && ReadFile(stored) != bytes)
+        if ((listed && listed->md5 != Md5Of(bytes)) ||
+            (fs::is_regular_file(stored, error) && ReadFile(stored) != bytes))
             throw DataError(Format("the revision {0} of \"{1}\" is published already with other bytes, which clients "
                                    "may hold the digest of: publish the change under a new revision",
                                    revision, path));
