@@ -89,10 +89,56 @@ TEST(ContentLayout, APackThatFailsMidwayLeavesTheListsThatClientsFollow) {
     layout.revision = 2;
     layout.packages = {{"up_c_2_x.zip", {"Arbor/UI/"}}};
     std::filesystem::create_directories(folder + "/public/res/Arbor/UI/a_2.ab/in-the-way");
-    EXPECT_THROW(layout.WriteServerTree(Content(), folder), FileError);
+    PackedContent changed = Content();
+    const ByteView other = AsBytes("changed");
+    changed.files["Arbor/UI/a.ab"].assign(other.begin(), other.end());
+    EXPECT_THROW(layout.WriteServerTree(changed, folder), FileError);
     EXPECT_EQ(std::string(AsText(ReadFile(launcherList))), before);
     EXPECT_FALSE(std::filesystem::exists(folder + "/public/res/" + M + "GameVersion_2.ab"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/public/pkg/up_c_2_x.zip"));
+}
+
+// Every file was listed under the revision of the release, so each release gave every package other bytes and every
+// player downloaded every package again, however little had changed. A file keeps the revision of the release in
+// which it last changed, and a package of unchanged files its bytes.
+TEST(ContentLayout, AFileKeepsTheRevisionInWhichItLastChanged) {
+    const std::string folder = Application::persistentDataPath() + "/kept";
+    ContentLayout layout;
+    layout.packages = {{"up_c_1_x.zip", {"Arbor/UI/"}}, {"up_c_1_y.zip", {"Arbor/Lua/"}}};
+    const auto publish = [&](int revision, std::string_view script, std::string_view ui = "a") {
+        Packer packer;
+        packer.AddFile("Arbor/UI/a.ab/a.txt", AsBytes(ui));
+        packer.AddFile("Arbor/Lua/lua.ab/x.LuaStart.lua", AsBytes(script));
+        layout.revision = revision;
+        layout.WriteServerTree(packer.Pack(), folder);
+        const std::string root = folder + "/public/";
+        // The list's text, without the bundle's header round it.
+        const std::string list(AsText(ReadFile(root + "res/" + M + "GameVersion_" + std::to_string(revision) + ".ab")));
+        return std::make_tuple(list.substr(list.find("#version")), ReadFile(root + "pkg/up_c_1_x.zip"),
+                               ReadFile(root + "pkg/up_c_1_y.zip"));
+    };
+    const auto [list1, ui1, lua1] = publish(1, "return 1");
+    const auto [list2, ui2, lua2] = publish(2, "return 2");
+    EXPECT_THAT(list2, ContainsRegex("\nArbor/UI/a\\.ab,[0-9a-f]+,[0-9]+,1\n"));
+    EXPECT_THAT(list2, ContainsRegex("\nArbor/Lua/lua\\.ab,[0-9a-f]+,[0-9]+,2\n"));
+    EXPECT_EQ(ui2, ui1) << "a package of unchanged files";
+    EXPECT_NE(lua2, lua1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/public/res/Arbor/UI/a_1.ab"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/public/res/Arbor/UI/a_2.ab"));
+
+    // Rolled back to the first release's bytes, the script is a change all the same: a client that took the second
+    // must take it again, and never under a revision below the one it holds.
+    const auto [list3, ui3, lua3] = publish(3, "return 1");
+    EXPECT_THAT(list3, ContainsRegex("\nArbor/Lua/lua\\.ab,[0-9a-f]+,[0-9]+,3\n"));
+    EXPECT_THAT(list3, ContainsRegex("\nArbor/UI/a\\.ab,[0-9a-f]+,[0-9]+,1\n"));
+    EXPECT_EQ(ui3, ui1);
+    const std::string launcherList(AsText(ReadFile(folder + "/public/res/" + M + "DriverVersion.txt")));
+    EXPECT_THAT(launcherList, HasSubstr(M + "GameVersion.ab,"));
+    EXPECT_THAT(launcherList, EndsWith(",3"));
+
+    // Stored under the name of the revision it kept, a file changed in a release published again under the same
+    // revision is still a change to what clients of that revision hold.
+    EXPECT_THAT([&] { publish(3, "return 1", "b"); }, ThrowsMessage<DataError>(HasSubstr("published already")));
 }
 
 TEST(ContentLayout, RefusesWhatTheListsCannotCarryBeforeWritingAnything) {

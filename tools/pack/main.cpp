@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     bool application = false;
     app.add_flag("--application", application, "Adds the launcher list and the game version list to the output");
     app.add_option("--server", server, "Also lays the content out as a content server's tree here")->type_name("DIR");
-    app.add_option("--revision", layout.revision, "The revision of every file, in the server's names");
+    app.add_option("--revision", layout.revision,
+                   "The revision of every file changed since the published release, in the server's names");
     app.add_option("--update-value", layout.updateValue, "The folder that the configuration points the server to");
     app.add_option("--major", layout.major, "The major version of the game list");
     app.add_option("--version-a", layout.versionA, "The last common package that the major version includes");

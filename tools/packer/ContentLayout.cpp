@@ -149,7 +149,68 @@ std::map<std::string, std::vector<std::string>> ReadLists(const PackedContent& c
     return lists;
 }
 
+/// What a version list names of a file: its digest, size and revision.
+struct Listed {
+    std::string md5;
+    int64_t size = 0;
+    int revision = 0;
+};
+
+/// The file lines of a version list's text, by path.
+void ReadListLines(std::string_view text, std::map<std::string, Listed>& files) {
+    for (const std::string& line : Split(text, '\n')) {
+        const std::vector<std::string> fields = Split(line, ',');
+        if (fields.size() < 4 || fields[0].empty() || fields[0].starts_with('#'))
+            continue;
+        const auto size = ParseInt64(fields[2]);
+        const auto revision = ParseInt(fields[3]);
+        if (size && revision)
+            files[fields[0]] = {fields[1], *size, *revision};
+    }
+}
+
+/// The files that the lists published in a server's tree under `root` name, and the game list's revision, which the
+/// launcher's list there gives; none, and 0, for a tree whose lists are missing or cannot be read.
+std::map<std::string, Listed> ReadPublished(const std::string& root, const std::string& prefix, int& listRevision) {
+    listRevision = 0;
+    std::map<std::string, Listed> published;
+    try {
+        const std::string launcherList = root + prefix + "DriverVersion.txt";
+        if (!fs::is_regular_file(launcherList))
+            return {};
+        ReadListLines(AsText(ReadFile(launcherList)), published);
+        const Listed* gameList = FindValue(published, prefix + "GameVersion.ab");
+        if (!gameList)
+            return {};
+        for (const BundleEntry& entry :
+             BundleFile::Parse(ReadFile(root + Versioned(prefix + "GameVersion.ab", gameList->revision))).entries)
+            ReadListLines(AsText(entry.data), published);
+        listRevision = gameList->revision;
+        return published;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 } // namespace
+
+std::map<std::string, int> ContentLayout::KeptRevisions(const PackedContent& content, const std::string& folder) const {
+    const std::string root = folder + "/" + updateValue + "/res/";
+    int listRevision = 0;
+    // A tree whose lists cannot be read gives its files no revision to keep: each is listed under this one.
+    const std::map<std::string, Listed> published = ReadPublished(root, Prefix(), listRevision);
+    std::map<std::string, int> kept;
+    for (const auto& [path, bytes] : content.files) {
+        const Listed* listed = FindValue(published, path);
+        if (!listed || listed->revision > revision || listed->size != std::ssize(bytes) || listed->md5 != Md5Of(bytes))
+            continue;
+        const std::string stored = root + Versioned(path, listed->revision);
+        std::error_code error;
+        if (fs::is_regular_file(stored, error) && ReadFile(stored) == bytes)
+            kept[path] = listed->revision;
+    }
+    return kept;
+}
 
 void ContentLayout::RefuseDependenciesOnNothing(const PackedContent& content) const {
     const std::string dependencyList = Prefix() + "abDepList.ab";
@@ -294,13 +355,13 @@ void ContentLayout::Check(const PackedContent& content) const {
     RefuseDependencyCycles(content);
 }
 
-std::string ContentLayout::GameListText(const PackedContent& content,
-                                        const std::vector<std::string>& packageLines) const {
+std::string ContentLayout::GameListText(const PackedContent& content, const std::vector<std::string>& packageLines,
+                                        const std::map<std::string, int>& kept) const {
     std::vector<std::string> lines = {Format("#version,{0},{1},0", major, versionA)};
     lines.insert(lines.end(), packageLines.begin(), packageLines.end());
     for (const auto& [path, bytes] : content.files)
         if (IsGameFile(path))
-            lines.push_back(Line(path, bytes, revision));
+            lines.push_back(Line(path, bytes, RevisionOf(path, kept)));
     std::string text;
     for (const std::string& line : lines)
         text += line + '\n';
@@ -313,11 +374,12 @@ Bytes ContentLayout::GameListBundle(const std::string& text) const {
     return packer.Pack().files.at(Prefix() + "GameVersion.ab");
 }
 
-std::string ContentLayout::DriverListText(const PackedContent& content, const Bytes& gameList) const {
+std::string ContentLayout::DriverListText(const PackedContent& content, const Bytes& gameList,
+                                          const std::map<std::string, int>& kept) const {
     std::vector<std::string> lines = {Line(Prefix() + "GameVersion.ab", gameList, revision)};
     for (const auto& [path, bytes] : content.files)
         if (IsLauncherFile(path) && path != Prefix() + "GameVersion.ab")
-            lines.push_back(Line(path, bytes, revision));
+            lines.push_back(Line(path, bytes, RevisionOf(path, kept)));
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i)
         text += (i ? "\n" : "") + lines[i];
@@ -327,9 +389,9 @@ std::string ContentLayout::DriverListText(const PackedContent& content, const By
 void ContentLayout::CompleteApplication(PackedContent& content) const {
     Check(content);
     RefuseWithoutFirstScene(content);
-    const Bytes gameList = GameListBundle(GameListText(content, {}));
+    const Bytes gameList = GameListBundle(GameListText(content, {}, {}));
     content.files[Prefix() + "GameVersion.ab"] = gameList;
-    const std::string driverList = DriverListText(content, gameList);
+    const std::string driverList = DriverListText(content, gameList, {});
     content.files[Prefix() + "DriverVersion.txt"] = Bytes(driverList.begin(), driverList.end());
 }
 
@@ -337,13 +399,21 @@ void ContentLayout::CheckPublishedRevision(const PackedContent& content, const s
     // Clients that hold the revision's list would fetch the new bytes against the old digests and retry them without
     // end, and caches on the way would go on serving the old ones.
     const std::string root = folder + "/" + updateValue + "/res/";
+    // A file that kept an earlier revision is stored under that one's name, and only the revision's lists tell that it
+    // is published already.
+    int listRevision = 0;
+    std::map<std::string, Listed> published = ReadPublished(root, Prefix(), listRevision);
+    if (listRevision != revision)
+        published.clear();
     for (const auto& [path, bytes] : content.files) {
         // The game list that an application carries lacks the server's package lines, and follows from the files.
         if ((!IsGameFile(path) && !IsLauncherFile(path)) || path == Prefix() + "GameVersion.ab")
             continue;
         const std::string stored = root + Versioned(path, revision);
+        const Listed* listed = FindValue(published, path);
         std::error_code error;
-        if (fs::is_regular_file(stored, error) && ReadFile(stored) != bytes)
+        if ((listed && listed->md5 != Md5Of(bytes)) ||
+            (fs::is_regular_file(stored, error) && ReadFile(stored) != bytes))
             throw DataError(Format("the revision {0} of \"{1}\" is published already with other bytes, which clients "
                                    "may hold the digest of: publish the change under a new revision",
                                    revision, path));
@@ -358,10 +428,14 @@ void ContentLayout::WriteServerTree(const PackedContent& content, const std::str
     // that clients follow as they were.
     const std::string root = folder + "/" + updateValue;
     fs::create_directories(root);
+    // A file that did not change since the release that the tree publishes keeps that release's revision, and so its
+    // digest and name: under this one in every list, every package came out with other bytes, and each release made
+    // every player download every package again, however little it changed.
+    const std::map<std::string, int> kept = KeptRevisions(content, folder);
     // Under the one temporary name that the check of name lengths allows for: the packer is the tree's only writer, and
     // a process's own name would make the longest names pack or fail with the number of the process.
     for (const auto& [path, bytes] : content.files)
-        if (IsGameFile(path) || IsLauncherFile(path)) {
+        if ((IsGameFile(path) || IsLauncherFile(path)) && !kept.contains(path)) {
             const std::string stored = root + "/res/" + Versioned(path, revision);
             WriteFileAtomicallyThrough(stored + std::string(ServerSuffix), stored, bytes);
         }
@@ -378,16 +452,17 @@ void ContentLayout::WriteServerTree(const PackedContent& content, const std::str
         for (const auto& [path, bytes] : content.files)
             if (IsGameFile(path) && StartsWithAny(path, package.prefixes)) {
                 writer.Add(path, bytes);
-                listing += Line(path, bytes, revision) + '\n';
+                listing += Line(path, bytes, RevisionOf(path, kept)) + '\n';
             }
         writer.Add(stem + ".txt", AsBytes(listing));
         writer.Commit();
         packageLines.push_back("#" + Line(package.name, ReadFile(archive), revision));
     }
 
-    const Bytes gameList = GameListBundle(GameListText(content, packageLines));
+    const Bytes gameList = GameListBundle(GameListText(content, packageLines, kept));
     WriteFileAtomically(root + "/res/" + Versioned(Prefix() + "GameVersion.ab", revision), gameList);
-    WriteFileAtomically(root + "/res/" + Prefix() + "DriverVersion.txt", AsBytes(DriverListText(content, gameList)));
+    WriteFileAtomically(root + "/res/" + Prefix() + "DriverVersion.txt",
+                        AsBytes(DriverListText(content, gameList, kept)));
 }
 
 } // namespace Vesk

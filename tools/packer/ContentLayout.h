@@ -2,6 +2,7 @@
 
 #include "packer/Packer.h"
 
+#include <map>
 #include <vector>
 
 namespace Vesk {
@@ -26,7 +27,8 @@ public:
     /// The "#version" line: the major version and the last common package that it includes.
     std::string major = "1";
     int versionA = 0;
-    /// The revision of every file of this build, which its versioned name on the server carries.
+    /// The revision of this build: the server's lists name a file under it, in its versioned name too, unless the file
+    /// has the same bytes as in the release that the server's tree publishes, whose revision it then keeps.
     int revision = 1;
     /// What the configuration puts into the server's addresses in place of "{1}".
     std::string updateValue = "public";
@@ -62,10 +64,19 @@ private:
     void RefuseDependencyCycles(const PackedContent& content) const;
     std::string Prefix() const { return "ArborThemePark/" + variant + "/"; }
     std::string MapPrefix() const { return "ArborThemePark/" + mapVariant + "/"; }
-    /// The game list's text, and the bundle that holds it.
-    std::string GameListText(const PackedContent& content, const std::vector<std::string>& packageLines) const;
+    /// The files of the release that the lists published in the server's tree under `folder` name with the same
+    /// bytes, stored there under their names, at a revision not above this one: by path, the revision to keep.
+    std::map<std::string, int> KeptRevisions(const PackedContent& content, const std::string& folder) const;
+    int RevisionOf(const std::string& path, const std::map<std::string, int>& kept) const {
+        const auto found = kept.find(path);
+        return found != kept.end() ? found->second : revision;
+    }
+    /// The game list's text, and the bundle that holds it. A file of `kept` is listed under its revision there.
+    std::string GameListText(const PackedContent& content, const std::vector<std::string>& packageLines,
+                             const std::map<std::string, int>& kept) const;
     Bytes GameListBundle(const std::string& text) const;
-    std::string DriverListText(const PackedContent& content, const Bytes& gameList) const;
+    std::string DriverListText(const PackedContent& content, const Bytes& gameList,
+                               const std::map<std::string, int>& kept) const;
 };
 
 } // namespace Vesk

@@ -1,9 +1,11 @@
 #include "launcher/update/DLCUpdaterVIP.h"
 
+#include "core/files/FileUtils.h"
 #include "core/files/PathUtils.h"
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "core/versions/GameVersionMgr.h"
+#include "core/versions/ReleaseInTheWay.h"
 #include "launcher/driver/ReportTo.h"
 #include "launcher/update/GameUpdater.h"
 #include "launcher/update/GameVersionMgrHelper.h"
@@ -164,8 +166,12 @@ void DLCItem::DLCDown(const Ref<Object>& myLock) {
         waitForFrame = _waitFrame;
         const std::string& path = _list[_index]->filePath;
         GameUpdater::GetResDownloadInfo(path, _url, _md5);
-        _loader = New<SWDownloadFile>(_url, _md5, PathUtils::GetPDResRealFilePath(path),
-                                      DLCUpdaterVIP::supportBreakPointResume, 0);
+        const std::string local = PathUtils::GetPDResRealFilePath(path);
+        // What an older release left where the file goes failed its write, and with it the level, on every run.
+        ClearOlderReleaseInTheWay(path, "[DLCUpdaterVIP]");
+        FileUtils::ClearFolderInTheWay(local);
+        FileUtils::ClearFolderInTheWay(local + std::string(SWDownloadFile::TMP_DOWNLOAD_SUFFIX));
+        _loader = New<SWDownloadFile>(_url, _md5, local, DLCUpdaterVIP::supportBreakPointResume, 0);
         _loader->SetSpeedLimit(_speed);
         _loader->Start(
             [self = Ref(this), myLock](int result, std::string info) { self->OnFileSaved(myLock, result, info); });

@@ -5,6 +5,7 @@
 #include "core/files/MD5Hash.h"
 #include "core/logging/ZLogger.h"
 #include "core/versions/GameVersionMgr.h"
+#include "core/versions/ReleaseInTheWay.h"
 #include "platform/io/File.h"
 #include "resources/manager/ResManagerConfig.h"
 
@@ -63,8 +64,15 @@ bool ResVersion::SavePDRes(const std::string& filePath, const std::string& versi
         ZLogger::Error("Download Res not correct {0}", filePath);
         return false;
     }
-    if (!IsSafeRelativePath(filePath) ||
-        !FileUtils::CreateBinFile(ResManagerConfig::GetPDResRealFilePath(filePath), content)) {
+    if (!IsSafeRelativePath(filePath)) {
+        ZLogger::Error("SavePDRes Failed {0}", filePath);
+        return false;
+    }
+    // What an older release left where the file goes failed every save of it, as it did the downloads.
+    const std::string target = ResManagerConfig::GetPDResRealFilePath(filePath);
+    ClearOlderReleaseInTheWay(filePath, "[SavePDRes]");
+    FileUtils::ClearFolderInTheWay(target);
+    if (!FileUtils::CreateBinFile(target, content)) {
         ZLogger::Error("SavePDRes Failed {0}", filePath);
         return false;
     }

@@ -349,6 +349,32 @@ TEST_F(OptionalContentTest, ACallbackThatStartsAnotherLevelLeavesThatRunAlone) {
     }
 }
 
+// Paths that an older release had as a folder and a level has as a file, or the other way round: what the older one
+// left barred the file, every run of the level ended with a failed write, and the level could never be reached.
+TEST_F(OptionalContentTest, WhatAnOlderReleaseLeftInTheWayGivesWay) {
+    std::string installed = "#version,7,0,0\n#config,dlcMaxVersion:2\n";
+    for (const std::string path : {"one.ab/old.ab", "d"}) {
+        WriteFileAtomically(PathUtils::GetPDResRealFilePath(path), AsBytes(std::string_view("old")));
+        installed += Line(path, "old", 1);
+    }
+    fs::create_directories(PathUtils::GetPDResRealFilePath("empty.ab"));
+    versions->InitLocalVersion(installed);
+    Serve("#version,7,0,0\n" + Line("one.ab", "first", 2, 12) + Line("d/e.ab", "e", 2, 12) +
+              Line("empty.ab", "empty", 2, 12),
+          {{"one_2.ab", "first"}, {"d/e_2.ab", "e"}, {"empty_2.ab", "empty"}});
+    int result = 99;
+    DLCUpdaterVIP::DownloadDLC(
+        1, nullptr, [&](int r) { result = r; }, nullptr);
+    Testing::RunUntilServed([&] { return result != 99; }, 0.05f);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(AsText(ReadFile(PathUtils::GetPDResRealFilePath("one.ab"))), "first");
+    EXPECT_EQ(AsText(ReadFile(PathUtils::GetPDResRealFilePath("d/e.ab"))), "e");
+    EXPECT_EQ(AsText(ReadFile(PathUtils::GetPDResRealFilePath("empty.ab"))), "empty");
+    EXPECT_EQ(DLCUpdaterVIP::GetCurrentDLC(), 1);
+    EXPECT_FALSE(versions->IsLocalResExist("one.ab/old.ab")) << "the records of the removed files go with them";
+    EXPECT_FALSE(versions->IsLocalResExist("d"));
+}
+
 TEST_F(OptionalContentTest, TheManagedDownloadRefusesAnUnlistedResourceAndReportsProgress) {
     Serve("#version,7,0,0\n" + Line("one.ab", "first", 1), {{"one_1.ab", "first"}});
     int result = 99;

@@ -6,6 +6,8 @@
 #include "support/DevServer.h"
 #include "support/Served.h"
 
+#include <functional>
+
 using namespace Vesk;
 using namespace Vesk::Testing;
 
@@ -116,7 +118,8 @@ TEST_F(BundleDownloadTest, AMemoryOnlyBundleIsCheckedAndNeverStored) {
 }
 
 // A bundle fetched on demand whose path an older release had the other way round, as a folder or below a file, failed
-// its download or its move at every load, and every load fetched it again.
+// its download or its move at every load, and every load fetched it again; a script that saves what it fetched itself
+// failed the same way at every try.
 TEST_F(BundleDownloadTest, WhatAnOlderReleaseLeftInTheWayGivesWay) {
     const Ref versions = GameVersionMgr::Instance();
     versions->InitLocalGameVerionFilePath(PathUtils::GetPDResRealFilePath("GameVersion_local.txt"));
@@ -127,22 +130,31 @@ TEST_F(BundleDownloadTest, WhatAnOlderReleaseLeftInTheWayGivesWay) {
         {"a folder of its own files", "UI/Hat.ab/Old.txt"},
         {"a file of its own where a folder goes", "UI"},
     };
-    for (const auto& [left, older] : olderReleases) {
-        SCOPED_TRACE(left);
-        std::filesystem::remove_all(folder);
-        versions->InitLocalVersion(older.empty() ? "" : older + ",abc,2,3\n");
-        if (older.empty())
-            std::filesystem::create_directories(installed);
-        else
-            WriteFileAtomically(PathUtils::GetPDResRealFilePath(older), Bytes{1, 2});
-        server.ClearRequests();
-        EXPECT_EQ(Load(), "new");
-        EXPECT_EQ(Load(), "new");
-        EXPECT_EQ(server.Requests("/UI").size(), 1);
-        EXPECT_EQ(FileUtils::ReadBinFromFile(installed), bytes);
-        if (!older.empty())
-            EXPECT_FALSE(versions->IsLocalResExist(older));
-    }
+    const std::pair<std::string, std::function<void()>> fetches[] = {
+        {"a load",
+         [&] {
+             EXPECT_EQ(Load(), "new");
+             EXPECT_EQ(Load(), "new");
+             EXPECT_EQ(server.Requests("/UI").size(), 1);
+         }},
+        {"a script's save",
+         [&] { EXPECT_TRUE(Manager().resVersion()->SavePDRes("UI/Hat.ab", MD5Hash::Get(ByteView(bytes)), bytes)); }},
+    };
+    for (const auto& [fetch, run] : fetches)
+        for (const auto& [left, older] : olderReleases) {
+            SCOPED_TRACE(fetch + " after " + left);
+            std::filesystem::remove_all(folder);
+            versions->InitLocalVersion(older.empty() ? "" : older + ",abc,2,3\n");
+            if (older.empty())
+                std::filesystem::create_directories(installed);
+            else
+                WriteFileAtomically(PathUtils::GetPDResRealFilePath(older), Bytes{1, 2});
+            server.ClearRequests();
+            run();
+            EXPECT_EQ(FileUtils::ReadBinFromFile(installed), bytes);
+            if (!older.empty())
+                EXPECT_FALSE(versions->IsLocalResExist(older));
+        }
 }
 
 // No list names such a path, and a script's request for one opened the bundle beside the data folder, or wherever the
