@@ -6,6 +6,7 @@
 #include "platform/object/Format.h"
 #include "platform/scene/Transform.h"
 #include "resources/simple/GuardedCall.h"
+#include "world/pool/DuckLoadMgr.h"
 
 #include <cmath>
 
@@ -17,6 +18,14 @@ namespace {
 /// no number, which stuck to the arc and refused every later step, so the jump never landed.
 float ShareOf(float step, float left) {
     return step < left ? step / left : 1;
+}
+
+/// An actor given back parks its objects in the instance pool, far below the map, until a new spawn takes them; a
+/// jump that went on following one landed there, or on whoever came next.
+bool IsParked(const Transform& target) {
+    const Ref<DuckLoadMgr>& pool = DuckLoadMgr::Instance();
+    const Ref<Transform> parked = pool ? pool->cachePool() : nullptr;
+    return parked && target.IsChildOf(parked);
 }
 
 } // namespace
@@ -67,6 +76,8 @@ void JumpLeg::Update(float frame) {
     float step = frame;
     while (_jump) {
         _timer += step;
+        if (_tr && IsParked(*_tr))
+            _tr = nullptr;
         const Ref<Transform> target = _tr;
         if (_timer < _t1) {
             if (target) {
