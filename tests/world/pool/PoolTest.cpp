@@ -620,6 +620,10 @@ TEST_F(PoolTest, HandlesUsedOutOfTurnSayWhatWasWrong) {
     const Ref<DuckResult> idle = Pool().GenDuckResult(nullptr, nullptr);
     const Ref<SmallDuck> gone = Pool().SimpleLoad(nullptr, nullptr);
     gone->Del();
+    // Kept by a script past its Del: its claim would be served before a live requester's, and held by nobody.
+    const Ref live = Requester::Asking(box, 1, 30);
+    const Ref<DuckResult> given = Pool().GenDuckResult(nullptr, nullptr);
+    given->Del();
     const struct {
         const char* call;
         std::function<void()> run;
@@ -628,6 +632,7 @@ TEST_F(PoolTest, HandlesUsedOutOfTurnSayWhatWasWrong) {
         {"duckMat before a swap", [&] { idle->duckMat(); }, "has no duckMat: read it after a swap"},
         {"using_path before a swap", [&] { idle->using_path(); }, "has no using_path: read it after a swap"},
         {"a one-shot asked after Del", [&] { gone->ReadyToWork(box); }, "was given back with Del"},
+        {"a handle asked after Del", [&] { given->ReadyToWork(box); }, "was given back with Del"},
     };
     for (const auto& c : cases) {
         try {
@@ -637,6 +642,10 @@ TEST_F(PoolTest, HandlesUsedOutOfTurnSayWhatWasWrong) {
             EXPECT_THAT(error.what(), testing::HasSubstr(c.says)) << c.call;
         }
     }
+    Until([&] { return live->events.size() == 1; });
+    EXPECT_EQ(Entry(box)->doneCount(), 1);
+    EXPECT_EQ(Entry(box)->waitCount(), 0);
+    live->handle->Del();
     idle->Del();
 }
 
