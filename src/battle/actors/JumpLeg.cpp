@@ -20,14 +20,6 @@ float ShareOf(float step, float left) {
     return step < left ? step / left : 1;
 }
 
-/// An actor given back parks its objects in the instance pool, far below the map, until a new spawn takes them; a
-/// jump that went on following one landed there, or on whoever came next.
-bool IsParked(const Transform& target) {
-    const Ref<DuckLoadMgr>& pool = DuckLoadMgr::Instance();
-    const Ref<Transform> parked = pool ? pool->cachePool() : nullptr;
-    return parked && target.IsChildOf(parked);
-}
-
 } // namespace
 
 Ref<JumpLeg> JumpLeg::SetInfo(const Ref<Cat>& cat) {
@@ -76,7 +68,8 @@ void JumpLeg::Update(float frame) {
     float step = frame;
     while (_jump) {
         _timer += step;
-        if (_tr && IsParked(*_tr))
+        // Given back with its actor, the target waits far below the map for the next spawn.
+        if (_tr && DuckLoadMgr::IsParked(*_tr))
             _tr = nullptr;
         const Ref<Transform> target = _tr;
         if (_timer < _t1) {
