@@ -1,6 +1,8 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/assets/ObjectTemplate.h"
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/Material.h"
+#include "world/camera/GameCameraManager.h"
 #include "world/pool/DuckMat.h"
 #include "world/pool/PoolFixture.h"
 
@@ -755,6 +757,35 @@ void main() {}
             EXPECT_STREQ(error.what(), "The material pool was disposed with its resource");
         }
     }
+}
+
+} // namespace
+} // namespace Vesk::Testing
+
+namespace Vesk::Testing {
+namespace {
+
+TEST_F(PoolTest, AOneShotWhoseAnchorWentBackToThePoolIsServedAsOneWithoutIt) {
+    const Ref<GameCameraManager> rig =
+        SceneObject::Create("Main")->AddComponent<Camera>()->sceneObject()->AddComponent<GameCameraManager>();
+    rig->AwakeProc();
+    const Ref<SceneObject> far = SceneObject::Create("Far");
+    far->transform()->setPosition({100, 0, 0});
+    // Given back, an object waits far below the map, and a requester measured from it was never served.
+    const Ref<SceneObject> parked = Pool().GetEmptyGo();
+    Pool().RecycleEmptyGo(parked);
+    int heardFar = 0, heardParked = 0;
+    const Ref<SmallDuck> fromFar = Pool().SimpleLoad(far->transform(), [&](const Ref<EngineObject>&) { ++heardFar; });
+    const Ref<SmallDuck> fromParked =
+        Pool().SimpleLoad(parked->transform(), [&](const Ref<EngineObject>&) { ++heardParked; });
+    fromFar->ReadyToWork(box);
+    fromParked->ReadyToWork(box);
+    Ticks(30);
+    EXPECT_EQ(heardParked, 1);
+    EXPECT_EQ(heardFar, 0) << "beyond the load distance";
+    fromFar->Del();
+    fromParked->Del();
+    DestroyImmediate(rig->sceneObject());
 }
 
 } // namespace
