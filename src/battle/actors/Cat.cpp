@@ -629,6 +629,10 @@ void Cat::FaceToCamera(bool force) {
         if (billboard)
             Billboard(tr, mirrored, 360 - _angle);
     }
+    // A held object that went back to the pool with its actor is forgotten, not put back: once taken again, it is
+    // another spawn's.
+    if (_held && DuckLoadMgr::IsParked(*_held))
+        _held = nullptr;
     if (_held) {
         _held->setPosition(_heldPosition);
         _held->setRotation(_heldRotation);

@@ -118,7 +118,8 @@ public:
     /// The object itself or a descendant of that name; none when there is none.
     Ref<Transform> GetMount(const std::string& name) const;
 
-    /// Pins a foreign transform where it is now, through every placement, until `Dispose` or `Del` put it back.
+    /// Pins a foreign transform where it is now, through every placement, until `Dispose` or `Del` put it back. One
+    /// that goes back to the instance pool meanwhile is let go of as it is.
     void SetHold(const Ref<Transform>& tr, int angle, Vector3 pos);
     /// Gives the tree's renderers copies of their materials; switching off destroys the copies and restores the
     /// recorded shared ones.

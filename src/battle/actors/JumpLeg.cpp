@@ -6,6 +6,7 @@
 #include "platform/object/Format.h"
 #include "platform/scene/Transform.h"
 #include "resources/simple/GuardedCall.h"
+#include "world/pool/DuckLoadMgr.h"
 
 #include <cmath>
 
@@ -67,6 +68,9 @@ void JumpLeg::Update(float frame) {
     float step = frame;
     while (_jump) {
         _timer += step;
+        // Given back with its actor, the target waits far below the map for the next spawn.
+        if (_tr && DuckLoadMgr::IsParked(*_tr))
+            _tr = nullptr;
         const Ref<Transform> target = _tr;
         if (_timer < _t1) {
             if (target) {

@@ -11,8 +11,8 @@ class Transform;
 
 /// `JumpLeg`: the arc of a jumping actor, in two phases. The rise lasts a given number of ticks from a vertical speed
 /// under an acceleration; the fall starts at rest at the top and lasts until the height is back to 0. With a target
-/// the ground point closes in on it so as to land on it; a target that is destroyed counts as none. Only the owner's
-/// view position moves.
+/// the ground point closes in on it so as to land on it; a target that is destroyed, or that went back to the
+/// instance pool with its actor, counts as none from then on. Only the owner's view position moves.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") JumpLeg final : public Object {
 public:
     /// Sets the owner, and nothing else.

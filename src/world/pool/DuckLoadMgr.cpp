@@ -234,6 +234,11 @@ Ref<Transform> DuckLoadMgr::CasterTransform() {
     return caster ? caster->transform() : nullptr;
 }
 
+bool DuckLoadMgr::IsParked(const Transform& tr) {
+    const Ref<Transform> root = _instance ? _instance->_cachePool : nullptr;
+    return root && tr.IsChildOf(root);
+}
+
 int DuckLoadMgr::PathId(const std::string& path) {
     // A text keeps its place in the table for the whole run, so a path asked for again, as the looks are at each
     // battle and a material tag at each text, keeps its id and its pool entry: a new id each time grew the table and

@@ -80,6 +80,9 @@ public:
     PROPERTY int nowLoop() const { return _nowLoop; }
     /// Where distances are measured from: the rig's caster anchor, or none without a rig.
     PATCHABLE NO_SCRIPT static Ref<Transform> CasterTransform();
+    /// Whether `tr` waits under the cache root, given back with its holder until someone takes it again: whoever kept
+    /// it past that follows it far below the map, and then to its next holder.
+    NO_SCRIPT static bool IsParked(const Transform& tr);
 
 private:
     template <class T>

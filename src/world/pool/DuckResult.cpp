@@ -56,6 +56,10 @@ float DuckResult::GetLen(const Ref<Transform>& tr) const {
 }
 
 void DuckResult::ReadyToWork(int index) {
+    // A claim of an unbound handle has no requester to hand its object to, nor to give it back: the pool served it
+    // first all the same, as one at no distance, and the object stayed with it until the handle was bound again.
+    if (_inPool)
+        throw Error("This requester handle is not bound: it was given back with Del, and asks for nothing more");
     const Ref self(this);
     const unsigned serial = _serial;
     const int previous = _index;

@@ -32,7 +32,7 @@ public:
 
     float GetLen(const Ref<Transform>& tr) const;
     /// Asks for the content of id `index`, 0 for none. The requester hears `OK` at the end of this call when nothing
-    /// needs loading, else later; `Crash` comes first for a failed load.
+    /// needs loading, else later; `Crash` comes first for a failed load. Throws for a handle given back with `Del`.
     void ReadyToWork(int index);
     /// Called by the pending claim once it has its object.
     void OK();

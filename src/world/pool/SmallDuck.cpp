@@ -42,7 +42,8 @@ void SmallDuck::ReadyToWork(int index) {
 }
 
 float SmallDuck::GetLen(const Ref<Transform>& tr) {
-    if (!_tr || !tr)
+    // Parked in the pool, far below the map, its own transform is as gone as a destroyed one.
+    if (!_tr || !tr || DuckLoadMgr::IsParked(*_tr))
         return 0;
     return Vector3::Distance(_tr->position(), tr->position());
 }

@@ -24,7 +24,7 @@ public:
 
     PROPERTY Ref<EngineObject> res_ob() const;
     void ReadyToWork(int index);
-    /// 0 without a transform of its own, else the distance between the two.
+    /// 0 without a transform of its own, or with one parked in the pool, else the distance between the two.
     float GetLen(const Ref<Transform>& tr) override;
     void OK() override;
     void Crash(const std::string& log = "") override;

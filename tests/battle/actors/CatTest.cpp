@@ -225,7 +225,24 @@ TEST_F(CatTest, AHeldTransformStaysPinnedUntilReleased) {
     cat->SetHold(held, 0, {0, 0, 0});
     DestroyImmediate(held->sceneObject());
     cat->setPos({2, 0, 0});
+
+    // So does one that went back to the pool with its actor, and so the next spawn that takes it.
+    const Ref<Cat> other = factory->GenCat(0);
+    const Ref<Transform> root = other->sceneObject()->transform();
+    cat->SetHold(root, 0, {0, 0, 0});
+    other->Del();
+    cat->setPos({3, 0, 0});
+    std::vector<Ref<Cat>> spawns{factory->GenCat(0)};
+    while (spawns.back()->sceneObject()->transform() != root && spawns.size() < 100)
+        spawns.push_back(factory->GenCat(0));
+    ASSERT_EQ(spawns.back()->sceneObject()->transform(), root);
+    spawns.back()->setPos({20, 0, 0});
+    cat->setPos({4, 0, 0});
+    EXPECT_AT(root->position(), 20, 0, 0);
     cat->Del();
+    EXPECT_AT(root->position(), 20, 0, 0);
+    for (const Ref<Cat>& spawn : spawns)
+        spawn->Del();
 }
 
 TEST_F(CatTest, TheCallbackRunsOnceAlsoWhenAPartFailed) {

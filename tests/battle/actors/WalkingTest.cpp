@@ -327,6 +327,20 @@ TEST_F(JumpTest, ATargetIsMetAtTheLanding) {
     EXPECT_AT(lynx->pos(), 10, 0, 10);
 }
 
+TEST_F(JumpTest, ATargetActorGivenBackMidJumpCountsAsGone) {
+    const Ref<Cat> target = factory->GenCat(0);
+    target->sceneObject()->transform()->setPosition({10, 0, 0});
+    lynx->StartToJump(4, 0, 5, 2, target->sceneObject()->transform(), {});
+    lynx->Update();
+    lynx->Update();
+    const float reached = lynx->pos().x;
+    // Its objects now wait in the instance pool, far below the map, for the next spawn.
+    target->Del();
+    for (int tick = 2; tick < 10; ++tick)
+        lynx->Update();
+    EXPECT_AT(lynx->pos(), reached, 0, 0);
+}
+
 TEST_F(JumpTest, DegenerateJumpsLandWithoutNaN) {
     int landed = 0;
     lynx->StartToJump(0, 0, 3, 2, nullptr, [&] { ++landed; });

@@ -1,6 +1,8 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/assets/ObjectTemplate.h"
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/Material.h"
+#include "world/camera/GameCameraManager.h"
 #include "world/pool/DuckMat.h"
 #include "world/pool/PoolFixture.h"
 
@@ -620,6 +622,10 @@ TEST_F(PoolTest, HandlesUsedOutOfTurnSayWhatWasWrong) {
     const Ref<DuckResult> idle = Pool().GenDuckResult(nullptr, nullptr);
     const Ref<SmallDuck> gone = Pool().SimpleLoad(nullptr, nullptr);
     gone->Del();
+    // Kept by a script past its Del: its claim would be served before a live requester's, and held by nobody.
+    const Ref live = Requester::Asking(box, 1, 30);
+    const Ref<DuckResult> given = Pool().GenDuckResult(nullptr, nullptr);
+    given->Del();
     const struct {
         const char* call;
         std::function<void()> run;
@@ -628,6 +634,7 @@ TEST_F(PoolTest, HandlesUsedOutOfTurnSayWhatWasWrong) {
         {"duckMat before a swap", [&] { idle->duckMat(); }, "has no duckMat: read it after a swap"},
         {"using_path before a swap", [&] { idle->using_path(); }, "has no using_path: read it after a swap"},
         {"a one-shot asked after Del", [&] { gone->ReadyToWork(box); }, "was given back with Del"},
+        {"a handle asked after Del", [&] { given->ReadyToWork(box); }, "was given back with Del"},
     };
     for (const auto& c : cases) {
         try {
@@ -637,6 +644,10 @@ TEST_F(PoolTest, HandlesUsedOutOfTurnSayWhatWasWrong) {
             EXPECT_THAT(error.what(), testing::HasSubstr(c.says)) << c.call;
         }
     }
+    Until([&] { return live->events.size() == 1; });
+    EXPECT_EQ(Entry(box)->doneCount(), 1);
+    EXPECT_EQ(Entry(box)->waitCount(), 0);
+    live->handle->Del();
     idle->Del();
 }
 
@@ -746,6 +757,35 @@ void main() {}
             EXPECT_STREQ(error.what(), "The material pool was disposed with its resource");
         }
     }
+}
+
+} // namespace
+} // namespace Vesk::Testing
+
+namespace Vesk::Testing {
+namespace {
+
+TEST_F(PoolTest, AOneShotWhoseAnchorWentBackToThePoolIsServedAsOneWithoutIt) {
+    const Ref<GameCameraManager> rig =
+        SceneObject::Create("Main")->AddComponent<Camera>()->sceneObject()->AddComponent<GameCameraManager>();
+    rig->AwakeProc();
+    const Ref<SceneObject> far = SceneObject::Create("Far");
+    far->transform()->setPosition({100, 0, 0});
+    // Given back, an object waits far below the map, and a requester measured from it was never served.
+    const Ref<SceneObject> parked = Pool().GetEmptyGo();
+    Pool().RecycleEmptyGo(parked);
+    int heardFar = 0, heardParked = 0;
+    const Ref<SmallDuck> fromFar = Pool().SimpleLoad(far->transform(), [&](const Ref<EngineObject>&) { ++heardFar; });
+    const Ref<SmallDuck> fromParked =
+        Pool().SimpleLoad(parked->transform(), [&](const Ref<EngineObject>&) { ++heardParked; });
+    fromFar->ReadyToWork(box);
+    fromParked->ReadyToWork(box);
+    Ticks(30);
+    EXPECT_EQ(heardParked, 1);
+    EXPECT_EQ(heardFar, 0) << "beyond the load distance";
+    fromFar->Del();
+    fromParked->Del();
+    DestroyImmediate(rig->sceneObject());
 }
 
 } // namespace
