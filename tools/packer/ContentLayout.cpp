@@ -267,6 +267,13 @@ void ContentLayout::Check(const PackedContent& content) const {
         CheckPlainName("The package", package.name);
         if (!package.name.ends_with(".zip"))
             throw DataError(Format("the package \"{0}\" must be a .zip file", package.name));
+        // A package's line is "#" and its name, and a client takes a line that starts "#version" or "#config" for
+        // the list's major version or its configuration: no client would ever see the package.
+        for (const std::string_view heading : {"version", "config"})
+            if (package.name.starts_with(heading))
+                throw DataError(Format("the package \"{0}\" starts with \"{1}\", and a client would read its line in "
+                                       "the game list as the heading \"#{1}\"",
+                                       package.name, heading));
         // The second would overwrite the first on the server, whose files would then be in no package.
         if (!packageNames.insert(ToLower(package.name)).second)
             throw DataError(Format("the package \"{0}\" is given twice", package.name));
