@@ -130,6 +130,12 @@ TEST(ContentLayout, RefusesWhatTheListsCannotCarryBeforeWritingAnything) {
          R"(The file "Arbor/UI/b,c.ab" holds a comma or a line break)"},
         {[](ContentLayout&, Packer& packer) { packer.AddFile("Arbor/UI/b\nc.txt", AsBytes("c")); }, "a line break"},
         {[](ContentLayout&, Packer& packer) { packer.AddFile("#up_c_9_x.zip", AsBytes("c")); }, "reads as a heading"},
+        // A client reads the list that its bundle names last, and not the one named like the bundle.
+        {[](ContentLayout&, Packer& packer) {
+             packer.AddFile(M + "abDepList.ab/abDepList.lists", AsBytes("{}"));
+             packer.AddFile(M + "abDepList.ab/zz.lists", AsBytes(R"({"Arbor/UI/a.ab": ["Arbor/UI/gone.ab"]})"));
+         },
+         R"("Arbor/UI/a.ab" depends on "Arbor/UI/gone.ab", but the release has no bundle)"},
         {[](ContentLayout& layout, Packer&) {
              layout.packages = {{"version2.zip", {"Arbor/"}}};
          },

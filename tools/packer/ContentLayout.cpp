@@ -1,5 +1,6 @@
 #include "packer/ContentLayout.h"
 
+#include "platform/assets/Bundle.h"
 #include "platform/assets/BundleFile.h"
 #include "platform/assets/Resources.h"
 #include "platform/crypto/Md5.h"
@@ -125,14 +126,15 @@ std::map<std::string, std::vector<std::string>> ReadLists(const PackedContent& c
     const Bytes* bundle = FindValue(content.files, path);
     if (!bundle)
         return lists;
+    // A client's start-up reads a list bundle through its simple loader, which takes the asset that the bundle names
+    // last, whatever the others are called.
     const BundleFile file = BundleFile::Parse(*bundle);
-    if (file.entries.empty())
+    const Ref<Bundle> opened = Bundle::Open(file);
+    const std::vector<std::string> names = opened->GetAllAssetNames();
+    opened->Unload(true);
+    if (names.empty())
         return lists;
-    // A client takes the asset named like the bundle, or else the last one.
-    const std::string_view bare =
-        std::string_view(path).substr(path.rfind('/') + 1, path.rfind('.') - path.rfind('/') - 1);
-    const auto named = std::ranges::find(file.entries, bare, &BundleEntry::BareName);
-    const BundleEntry& entry = named != file.entries.end() ? *named : file.entries.back();
+    const BundleEntry& entry = *std::ranges::find(file.entries, names.back(), &BundleEntry::path);
     // A client reads the asset's bytes, and has no lists when they are not of the format.
     Any read;
     try {
