@@ -137,6 +137,14 @@ TEST(ContentLayout, RefusesWhatTheListsCannotCarryBeforeWritingAnything) {
          },
          R"("Arbor/UI/a.ab" depends on "Arbor/UI/gone.ab", but the release has no bundle)"},
         {[](ContentLayout& layout, Packer&) {
+             layout.packages = {{"up_c_2.zip", {"Arbor/"}}};
+         },
+         R"(the package "up_c_2.zip" is one that no client downloads)"},
+        {[](ContentLayout& layout, Packer&) {
+             layout.packages = {{"up_d_1.zip", {"Arbor/"}}, {"scripts.zip", {"Arbor/"}}};
+         },
+         R"(the package "scripts.zip" is one that no client downloads)"},
+        {[](ContentLayout& layout, Packer&) {
              layout.packages = {{"version2.zip", {"Arbor/"}}};
          },
          R"(would read its line in the game list as the heading "#version")"},

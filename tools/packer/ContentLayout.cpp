@@ -115,6 +115,16 @@ void CheckEntryName(const std::string& package, const std::string& name) {
                                package, name, static_cast<int>(static_cast<unsigned char>(*control))));
 }
 
+/// A client picks the packages of a game list by their names: a base package of its major version holds "up_bb_",
+/// optional content "up_d_", and a common package "up_c_" with its sequence number after the second "_", which it
+/// compares with the one it has installed.
+bool IsDownloadedByClients(const std::string& name) {
+    if (name.find("up_bb_") != name.npos || name.find("up_d_") != name.npos)
+        return true;
+    const std::vector<std::string> parts = Split(name, '_');
+    return name.find("up_c_") != name.npos && ParseInt64(parts.at(2)).has_value();
+}
+
 bool StartsWithAny(const std::string& path, const std::vector<std::string>& prefixes) {
     return std::ranges::any_of(prefixes, [&](const std::string& prefix) { return path.starts_with(prefix); });
 }
@@ -279,6 +289,10 @@ void ContentLayout::Check(const PackedContent& content) const {
         // The second would overwrite the first on the server, whose files would then be in no package.
         if (!packageNames.insert(ToLower(package.name)).second)
             throw DataError(Format("the package \"{0}\" is given twice", package.name));
+        if (!IsDownloadedByClients(package.name))
+            throw DataError(Format("the package \"{0}\" is one that no client downloads: a client takes \"up_c_N_...\" "
+                                   "with a whole number N, \"up_bb_...\" and \"up_d_...\", and passes over any other",
+                                   package.name));
         // A prefix that names nothing is a slip of the pen: the package would ship without the files it was for.
         for (const std::string& prefix : package.prefixes)
             if (std::ranges::none_of(content.files, [&](const auto& file) {
