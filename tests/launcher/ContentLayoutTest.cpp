@@ -141,9 +141,13 @@ TEST(ContentLayout, RefusesWhatTheListsCannotCarryBeforeWritingAnything) {
          },
          R"(the package "up_c_2.zip" is one that no client downloads)"},
         {[](ContentLayout& layout, Packer&) {
-             layout.packages = {{"up_d_1.zip", {"Arbor/"}}, {"scripts.zip", {"Arbor/"}}};
+             layout.packages = {{"up_d_1.zip", {"Arbor/"}}, {"up_bb_1_x.zip", {"Arbor/"}}, {"scripts.zip", {"Arbor/"}}};
          },
          R"(the package "scripts.zip" is one that no client downloads)"},
+        {[](ContentLayout& layout, Packer&) {
+             layout.packages = {{"up_bb_1.zip", {"Arbor/"}}};
+         },
+         R"(the package "up_bb_1.zip" is one that no client downloads)"},
         {[](ContentLayout& layout, Packer&) {
              layout.packages = {{"version2.zip", {"Arbor/"}}};
          },

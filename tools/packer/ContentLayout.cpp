@@ -115,12 +115,19 @@ void CheckEntryName(const std::string& package, const std::string& name) {
                                package, name, static_cast<int>(static_cast<unsigned char>(*control))));
 }
 
-/// A client picks the packages of a game list by their names: a base package of its major version holds "up_bb_",
-/// optional content "up_d_", and a common package "up_c_" with its sequence number after the second "_", which it
-/// compares with the one it has installed.
+/// A client picks the packages of a game list by their names: a base package holds "up_bb_", the major version that
+/// the client has installed and "_", optional content holds "up_d_", and a common package "up_c_" with its sequence
+/// number after the second "_", which the client compares with the one it has installed.
 bool IsDownloadedByClients(const std::string& name) {
-    if (name.find("up_bb_") != name.npos || name.find("up_d_") != name.npos)
+    if (name.find("up_d_") != name.npos)
         return true;
+    constexpr std::string_view base = "up_bb_";
+    for (size_t at = name.find(base); at != name.npos; at = name.find(base, at + 1)) {
+        const size_t major = at + base.size();
+        const size_t end = name.find_first_not_of("0123456789", major);
+        if (end != major && end != name.npos && name[end] == '_')
+            return true;
+    }
     const std::vector<std::string> parts = Split(name, '_');
     return name.find("up_c_") != name.npos && ParseInt64(parts.at(2)).has_value();
 }
@@ -291,7 +298,8 @@ void ContentLayout::Check(const PackedContent& content) const {
             throw DataError(Format("the package \"{0}\" is given twice", package.name));
         if (!IsDownloadedByClients(package.name))
             throw DataError(Format("the package \"{0}\" is one that no client downloads: a client takes \"up_c_N_...\" "
-                                   "with a whole number N, \"up_bb_...\" and \"up_d_...\", and passes over any other",
+                                   "with a whole number N, \"up_bb_M_...\" with its major version M and "
+                                   "\"up_d_...\", and passes over any other",
                                    package.name));
         // A prefix that names nothing is a slip of the pen: the package would ship without the files it was for.
         for (const std::string& prefix : package.prefixes)
