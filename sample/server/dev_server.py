@@ -12,6 +12,34 @@ from content_server import ContentServer
 from game_server import DEFAULT_MARKER, DEFAULT_TABLE, GameServer
 
 
+def read_settings(path):
+    """The client's settings file, read as the client reads every JSON file: comments and a comma before a closing
+    bracket are allowed."""
+    text, kept, index = Path(path).read_text(), [], 0
+    while index < len(text):
+        if text[index] == '"':
+            end = index + 1
+            while end < len(text) and text[end] != '"':
+                end += 2 if text[end] == "\\" else 1
+            kept.append(text[index:end + 1])
+            index = end + 1
+        elif text.startswith("//", index):
+            end = text.find("\n", index)
+            index = len(text) if end < 0 else end
+        elif text.startswith("/*", index):
+            end = text.find("*/", index + 2)
+            index = len(text) if end < 0 else end + 2
+        else:
+            if text[index] in "}]":
+                while kept and kept[-1].isspace():
+                    kept.pop()
+                if kept and kept[-1] == ",":
+                    kept.pop()
+            kept.append(text[index])
+            index += 1
+    return json.loads("".join(kept))
+
+
 class DevServer:
     """Both servers, on threads of their own for the length of a `with` block. A port of 0 picks a free one."""
 
@@ -55,7 +83,7 @@ def main():
     parser.add_argument("--settings", type=Path, help="the client's settings, for the marker and the scramble table")
     arguments = parser.parse_args()
 
-    settings = arguments.settings and json.loads(arguments.settings.read_text())
+    settings = arguments.settings and read_settings(arguments.settings)
     server = DevServer(arguments.root, arguments.port, arguments.game_port, settings)
     if arguments.game:
         server.load_game(arguments.game)

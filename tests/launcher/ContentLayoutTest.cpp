@@ -1,5 +1,7 @@
 #include "packer/ContentLayout.h"
 
+#include "core/versions/GameVersionList.h"
+#include "platform/assets/BundleFile.h"
 #include "platform/device/Application.h"
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
@@ -76,6 +78,18 @@ TEST(ContentLayout, WritesAServerTreeWithVersionedNamesAndPackages) {
     const std::string gameList(AsText(ReadFile(folder + "/v2/res/" + M + "GameVersion_12.ab")));
     EXPECT_THAT(gameList, HasSubstr("#version,1,2,0"));
     EXPECT_THAT(gameList, HasSubstr("#up_c_2_x.zip,"));
+    // The client's own reading of the list that the packer wrote.
+    const BundleFile bundle = BundleFile::Parse(ReadFile(folder + "/v2/res/" + M + "GameVersion_12.ab"));
+    ASSERT_EQ(bundle.entries.size(), 1u);
+    const GameVersionList read = GameVersionList::Parse(AsText(bundle.entries[0].data));
+    ASSERT_TRUE(read.major);
+    EXPECT_EQ(read.major->version, "1");
+    EXPECT_EQ(read.major->versionA, "2");
+    ASSERT_TRUE(read.FindPackage("up_c_2_x.zip"));
+    EXPECT_EQ(read.FindPackage("up_c_2_x.zip")->byteSize,
+              static_cast<int64_t>(std::filesystem::file_size(folder + "/v2/pkg/up_c_2_x.zip")));
+    ASSERT_TRUE(read.FindResource("Arbor/UI/a.ab"));
+    EXPECT_EQ(read.FindResource("Arbor/UI/a.ab")->svnVersion, 12);
 }
 
 TEST(ContentLayout, APackThatFailsMidwayLeavesTheListsThatClientsFollow) {
@@ -162,6 +176,32 @@ TEST(ContentLayout, RefusesWhatTheListsCannotCarryBeforeWritingAnything) {
          R"(The file "Arbor/UI/b,c.ab" holds a comma or a line break)"},
         {[](ContentLayout&, Packer& packer) { packer.AddFile("Arbor/UI/b\nc.txt", AsBytes("c")); }, "a line break"},
         {[](ContentLayout&, Packer& packer) { packer.AddFile("#up_c_9_x.zip", AsBytes("c")); }, "reads as a heading"},
+        // A client reads the list that its bundle names last, and not the one named like the bundle.
+        {[](ContentLayout&, Packer& packer) {
+             packer.AddFile(M + "abDepList.ab/abDepList.lists", AsBytes("{}"));
+             packer.AddFile(M + "abDepList.ab/zz.lists", AsBytes(R"({"Arbor/UI/a.ab": ["Arbor/UI/gone.ab"]})"));
+         },
+         R"("Arbor/UI/a.ab" depends on "Arbor/UI/gone.ab", but the release has no bundle)"},
+        {[](ContentLayout& layout, Packer&) {
+             layout.packages = {{"up_c_2.zip", {"Arbor/"}}};
+         },
+         R"(the package "up_c_2.zip" is one that no client downloads)"},
+        {[](ContentLayout& layout, Packer&) {
+             layout.packages = {{"up_d_1.zip", {"Arbor/"}}, {"up_bb_1_x.zip", {"Arbor/"}}, {"scripts.zip", {"Arbor/"}}};
+         },
+         R"(the package "scripts.zip" is one that no client downloads)"},
+        {[](ContentLayout& layout, Packer&) {
+             layout.packages = {{"up_bb_1.zip", {"Arbor/"}}};
+         },
+         R"(the package "up_bb_1.zip" is one that no client downloads)"},
+        {[](ContentLayout& layout, Packer&) {
+             layout.packages = {{"version2.zip", {"Arbor/"}}};
+         },
+         R"(would read its line in the game list as the heading "#version")"},
+        {[](ContentLayout& layout, Packer&) {
+             layout.packages = {{"config.zip", {"Arbor/"}}};
+         },
+         R"(as the heading "#config")"},
     };
     const std::string folder = Application::persistentDataPath() + "/refused";
     for (const auto& [spoil, reason] : cases) {

@@ -1,6 +1,6 @@
 """The development server on a port that is taken fails with that reason, whichever of its two ports it is, and holds
 neither port after; clients that go away mid-request, or send a length that is no length, leave it quiet and
-serving."""
+serving; it reads the client's settings file as the client does."""
 
 import contextlib
 import errno
@@ -8,14 +8,17 @@ import gc
 import io
 import socket
 import struct
+import subprocess
+import sys
 import tempfile
 import threading
 import unittest
 import warnings
 from pathlib import Path
 
+import dev_server
 from dev_server import DevServer
-from game_server import DEFAULT_MARKER
+from game_server import DEFAULT_MARKER, DEFAULT_TABLE, scramble
 
 
 def reset(connection):
@@ -77,6 +80,34 @@ class DevServerTest(unittest.TestCase):
                         client.settimeout(10)
                         self.assertTrue(client.makefile("rb").read().endswith(b"\r\n\r\nfile"))
                 self.assertEqual(errors.getvalue(), "")
+
+    def test_takes_the_clients_own_settings_file_with_its_comments_and_trailing_commas(self):
+        # The client reads it so; the server stopped with a traceback where the client started.
+        marker = 0x1234
+        with tempfile.TemporaryDirectory() as folder:
+            settings = Path(folder, "settings.json")
+            settings.write_text(f"""{{
+                // the marker of our own servers, with "quotes"
+                "net.openingMarker": {marker}, /* a block,
+                    over lines */
+                "device.model": "a // b /* c */",
+                "screenshots.moments": ["update", ],
+            }}""")
+            command = [sys.executable, "-B", dev_server.__file__, folder, "--settings", str(settings)]
+            with subprocess.Popen(command, stdout=subprocess.PIPE, text=True) as server:
+                try:
+                    server.stdout.readline()
+                    game_port = int(server.stdout.readline())
+                    with socket.create_connection(("127.0.0.1", game_port)) as client:
+                        client.settimeout(10)
+                        body = scramble(b"hello", DEFAULT_TABLE, 100)
+                        client.sendall(struct.pack(">HHHBB", marker, 4 + len(body), 100, 3, 4) + body)
+                        answer = client.makefile("rb")
+                        length, section, method, flag = struct.unpack(">HBBB", answer.read(5))
+                        self.assertEqual((length, section, method, flag), (8, 3, 4, 0))
+                        self.assertEqual(scramble(answer.read(5), DEFAULT_TABLE, 4 + 16 * 3), b"hello")
+                finally:
+                    server.terminate()
 
 
 unittest.main()

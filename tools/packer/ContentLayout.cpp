@@ -1,5 +1,6 @@
 #include "packer/ContentLayout.h"
 
+#include "platform/assets/Bundle.h"
 #include "platform/assets/BundleFile.h"
 #include "platform/assets/Resources.h"
 #include "platform/crypto/Md5.h"
@@ -114,6 +115,23 @@ void CheckEntryName(const std::string& package, const std::string& name) {
                                package, name, static_cast<int>(static_cast<unsigned char>(*control))));
 }
 
+/// A client picks the packages of a game list by their names: a base package holds "up_bb_", the major version that
+/// the client has installed and "_", optional content holds "up_d_", and a common package "up_c_" with its sequence
+/// number after the second "_", which the client compares with the one it has installed.
+bool IsDownloadedByClients(const std::string& name) {
+    if (name.find("up_d_") != name.npos)
+        return true;
+    constexpr std::string_view base = "up_bb_";
+    for (size_t at = name.find(base); at != name.npos; at = name.find(base, at + 1)) {
+        const size_t major = at + base.size();
+        const size_t end = name.find_first_not_of("0123456789", major);
+        if (end != major && end != name.npos && name[end] == '_')
+            return true;
+    }
+    const std::vector<std::string> parts = Split(name, '_');
+    return name.find("up_c_") != name.npos && ParseInt64(parts.at(2)).has_value();
+}
+
 bool StartsWithAny(const std::string& path, const std::vector<std::string>& prefixes) {
     return std::ranges::any_of(prefixes, [&](const std::string& prefix) { return path.starts_with(prefix); });
 }
@@ -125,14 +143,15 @@ std::map<std::string, std::vector<std::string>> ReadLists(const PackedContent& c
     const Bytes* bundle = FindValue(content.files, path);
     if (!bundle)
         return lists;
+    // A client's start-up reads a list bundle through its simple loader, which takes the asset that the bundle names
+    // last, whatever the others are called.
     const BundleFile file = BundleFile::Parse(*bundle);
-    if (file.entries.empty())
+    const Ref<Bundle> opened = Bundle::Open(file);
+    const std::vector<std::string> names = opened->GetAllAssetNames();
+    opened->Unload(true);
+    if (names.empty())
         return lists;
-    // A client takes the asset named like the bundle, or else the last one.
-    const std::string_view bare =
-        std::string_view(path).substr(path.rfind('/') + 1, path.rfind('.') - path.rfind('/') - 1);
-    const auto named = std::ranges::find(file.entries, bare, &BundleEntry::BareName);
-    const BundleEntry& entry = named != file.entries.end() ? *named : file.entries.back();
+    const BundleEntry& entry = *std::ranges::find(file.entries, names.back(), &BundleEntry::path);
     // A client reads the asset's bytes, and has no lists when they are not of the format.
     Any read;
     try {
@@ -328,9 +347,21 @@ void ContentLayout::Check(const PackedContent& content) const {
         CheckPlainName("The package", package.name);
         if (!package.name.ends_with(".zip"))
             throw DataError(Format("the package \"{0}\" must be a .zip file", package.name));
+        // A package's line is "#" and its name, and a client takes a line that starts "#version" or "#config" for
+        // the list's major version or its configuration: no client would ever see the package.
+        for (const std::string_view heading : {"version", "config"})
+            if (package.name.starts_with(heading))
+                throw DataError(Format("the package \"{0}\" starts with \"{1}\", and a client would read its line in "
+                                       "the game list as the heading \"#{1}\"",
+                                       package.name, heading));
         // The second would overwrite the first on the server, whose files would then be in no package.
         if (!packageNames.insert(ToLower(package.name)).second)
             throw DataError(Format("the package \"{0}\" is given twice", package.name));
+        if (!IsDownloadedByClients(package.name))
+            throw DataError(Format("the package \"{0}\" is one that no client downloads: a client takes \"up_c_N_...\" "
+                                   "with a whole number N, \"up_bb_M_...\" with its major version M and "
+                                   "\"up_d_...\", and passes over any other",
+                                   package.name));
         // A prefix that names nothing is a slip of the pen: the package would ship without the files it was for.
         for (const std::string& prefix : package.prefixes)
             if (std::ranges::none_of(content.files, [&](const auto& file) {

@@ -54,7 +54,8 @@ public:
 
     /// Throws DataError for what the lists cannot carry: a major version that is not a whole number, a name with a
     /// comma or a line break or that a download address would read otherwise, a file above `ListedSizeLimit`, and an
-    /// update value or package name that is not a plain name of one folder or file, and for a bundle of the
+    /// update value or package name that is not a plain name of one folder or file, a package name that the game list
+    /// would read as one of its headings, and for a bundle of the
     /// dependency list that depends on a bundle the release does not have, or on itself through any chain of others.
     void Check(const PackedContent& content) const;
 

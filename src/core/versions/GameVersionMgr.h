@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/GameCommPaths.h"
 #include "core/versions/GameVersionList.h"
 #include "platform/object/Delegate.h"
 
@@ -20,7 +21,7 @@ public:
     static constexpr int DT_ALL = 2;
     static constexpr int DT_ALLEX = 3;
 
-    static constexpr std::string_view LOCALGAMEVERSIONFILE_TMPEXT = ".dlt4";
+    static inline const std::string LOCALGAMEVERSIONFILE_TMPEXT = GameCommPaths::DownloadTMPSuffixs[3];
 
     /// Whether this device uses the file at a path. The update flow fills it in; until then every file counts.
     NO_SCRIPT static inline Delegate<bool(const std::string& path)> needCheckUpdate;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/GameCommPaths.h"
 #include "platform/object/Delegate.h"
 #include "platform/object/Marks.h"
 
@@ -33,7 +34,7 @@ public:
     /// For owners that keep a status of their own; never reported.
     static constexpr int SWDF_RUNNING = 10;
 
-    static inline const std::string TMP_DOWNLOAD_SUFFIX = ".dlt3";
+    static inline const std::string TMP_DOWNLOAD_SUFFIX = GameCommPaths::DownloadTMPSuffixs[2];
     /// Milliseconds between two looks of a paused worker, and the longest wait for a worker to end.
     static constexpr int THREAD_SLEEPTIME = 4;
     static constexpr int THREAD_TIMEOUT = 2000;

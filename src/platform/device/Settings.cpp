@@ -125,7 +125,7 @@ const std::map<std::string, Rule, std::less<>> rules = {
     {"scramble.key", Integer<0>},
     {"scramble.table", ByteTable},
     {"screen.dpi", Positive},
-    {"screen.refreshRate", Positive},
+    {"screen.refreshRate", Integer<1>},
     {"screenshots.folder", Text},
     {"screenshots.moments", Texts},
     {"sortingLayers", Texts},

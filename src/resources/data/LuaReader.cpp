@@ -19,19 +19,37 @@ Bytes LuaReader::ReadBytes(int count) {
     return {block.begin(), block.end()};
 }
 
-uint16_t LuaReader::ReadChar() {
+char32_t LuaReader::ReadCodePoint() {
     const uint8_t first = ReadByte();
-    if (first >= 0xF0)
-        throw DataError("A character is longer than three bytes");
-    const size_t following = first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
+    if (first >= 0xF5)
+        throw DataError("A byte that starts no character");
+    const size_t following = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
     const std::string encoded = std::string(1, static_cast<char>(first)).append(AsText(_reader.ReadBytes(following)));
-    return static_cast<uint16_t>(DecodeUtf8(encoded).front());
+    return DecodeUtf8(encoded).front();
+}
+
+uint16_t LuaReader::ReadChar() {
+    const char32_t character = ReadCodePoint();
+    if (character > 0xFFFF)
+        throw DataError("A character of two units does not fit in one");
+    return static_cast<uint16_t>(character);
 }
 
 std::vector<uint16_t> LuaReader::ReadChars(int count) {
+    const size_t wanted = CheckCount(count);
     std::vector<uint16_t> characters;
-    while (characters.size() < CheckCount(count))
-        characters.push_back(ReadChar());
+    while (characters.size() < wanted) {
+        const char32_t character = ReadCodePoint();
+        if (character <= 0xFFFF) {
+            characters.push_back(static_cast<uint16_t>(character));
+            continue;
+        }
+        // A character beyond the 16-bit units counts as the two units of its pair.
+        if (characters.size() + 1 == wanted)
+            throw DataError("The last character asked for is the first half of a pair");
+        characters.push_back(static_cast<uint16_t>(0xD800 + ((character - 0x10000) >> 10)));
+        characters.push_back(static_cast<uint16_t>(0xDC00 + ((character - 0x10000) & 0x3FF)));
+    }
     return characters;
 }
 

@@ -26,7 +26,8 @@ public:
     /// Gives fewer when the data ends.
     Vesk::Bytes ReadBytes(int count);
 
-    /// Characters are code points up to U+FFFF.
+    /// Characters are UTF-16 units, as the writer takes them. `ReadChars` gives a character beyond them as the two
+    /// units of its pair, and `ReadChar` refuses one.
     uint16_t ReadChar();
     std::vector<uint16_t> ReadChars(int count);
 
@@ -43,6 +44,8 @@ public:
     void ReadDone() { _reader = BinaryReader({}); }
 
 private:
+    char32_t ReadCodePoint();
+
     const Vesk::Bytes _bytes;
     BinaryReader _reader{_bytes};
 };

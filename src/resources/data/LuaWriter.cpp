@@ -19,7 +19,16 @@ BinaryWriter& LuaWriter::Open() {
 }
 
 void LuaWriter::WriteChars(const std::vector<uint16_t>& characters) {
-    WriteBytes(AsBytes(EncodeUtf8(std::u32string(characters.begin(), characters.end()))));
+    // The characters are UTF-16 units: a character beyond them is a pair, whose UTF-8 is the 4 bytes of the whole
+    // character. Unit by unit, it became two replacement characters.
+    std::u32string codePoints;
+    for (size_t i = 0; i < characters.size(); ++i) {
+        const char32_t unit = characters[i];
+        const bool isPair = unit >= 0xD800 && unit < 0xDC00 && i + 1 < characters.size() &&
+                            characters[i + 1] >= 0xDC00 && characters[i + 1] < 0xE000;
+        codePoints.push_back(isPair ? 0x10000 + ((unit - 0xD800) << 10) + (characters[++i] - 0xDC00) : unit);
+    }
+    WriteBytes(AsBytes(EncodeUtf8(codePoints)));
 }
 
 void LuaWriter::WriteDetVector3(DetVector3 vector) {

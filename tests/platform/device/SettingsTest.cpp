@@ -34,6 +34,7 @@ TEST(Settings, AWrongOneStopsTheFileWithTheSettingAndTheReason) {
          R"("graphics.shadowResolution" is wrong: it must be a whole number from 0 to 3)"},
         {R"("graphics.shadowResolution": 4)", "from 0 to 3"},
         {R"("screen.dpi": -5)", R"("screen.dpi" is wrong: it must be a number above 0)"},
+        {R"("screen.refreshRate": 59.94)", R"("screen.refreshRate" is wrong: it must be a whole number from 1)"},
         {R"("net.scrambleTable": "not base64!")", R"("net.scrambleTable" is wrong: it is not Base64)"},
         {R"("net.scrambleTable": "AAAA")", "it must hold 256 bytes, not 3"},
         {R"("net.multicastGroup": "::1")", "it must be an IPv4 address"},

@@ -138,6 +138,17 @@ TEST(DataFileTest, PrimitivesHaveTheirByteForms) {
         check.equal(reader:ReadCurve().keys[1].outWeight, 0.5)
         check.equal({reader:ReadBytes(1 << 30), reader.fileOver, #reader.Bytes}, {"end", true, #bytes + 3})
         check.equal(pcall(reader.ReadByte, reader), false)
+
+        -- A character beyond the 16-bit units is a pair of them, and its UTF-8 is 4 bytes.
+        local emoji = native.LuaWriter()
+        emoji:WriteChars({0x41, 0xD83D, 0xDE00, 0x42})
+        local _, paired = emoji:WriteDone()
+        check.equal(paired, "A\xF0\x9F\x98\x80B")
+        check.equal(native.LuaReader(paired):ReadChars(4), {0x41, 0xD83D, 0xDE00, 0x42})
+        local single = native.LuaReader("\xF0\x9F\x98\x80")
+        check.fails("two units", single.ReadChar, single)
+        local short = native.LuaReader(paired)
+        check.fails("first half of a pair", short.ReadChars, short, 2)
     )");
 }
 
