@@ -3,6 +3,7 @@
 import hashlib
 import json
 import os
+import resource
 import shutil
 import subprocess
 import tempfile
@@ -325,6 +326,36 @@ class PackTest(unittest.TestCase):
                 self.assertIn(f"Permission denied [{target}", result.stderr)
                 # The package was written whole before the server's tree failed.
                 self.assertEqual([path for path in (self.folder / "out").rglob("*") if path.is_file()], [])
+
+    def test_leaves_no_file_cut_short_when_the_disk_is_full(self):
+        # The pack was killed halfway through a file, which stayed under its name and looked whole.
+        self.write("Arbor/UI/big.bin", os.urandom(300_000))
+        limit = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (200_000, 200_000))
+        output = self.folder / "out/package"
+        result = subprocess.run([program("vesk-pack"), self.source, "-o", output], preexec_fn=limit,
+                                capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(f"Could not write {output}/Arbor/UI/big.bin", result.stderr)
+        self.assertIn("File too large", result.stderr)
+        self.assertEqual(sorted(path.name for path in (output / "Arbor/UI").iterdir()), [])
+
+    def test_refuses_options_that_it_would_leave_unused(self):
+        # A variable of a build script that was not set gave an empty name, and the server's tree was left out; the
+        # packages and the update value go into that tree only, and without it were dropped without a word.
+        output = ["-o", self.folder / "out/package"]
+        cases = [
+            ([*output, "--server", ""], "--server: an empty name names no folder"),
+            (["-o", ""], "--output: an empty name names no folder"),
+            ([*output, "--package", "up_c_2_x.zip=Arbor/Lua/"], "--package requires --server"),
+            ([*output, "--update-value", "v2"], "--update-value requires --server"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(message):
+                result = subprocess.run([program("vesk-pack"), self.source, *arguments], capture_output=True,
+                                        text=True, timeout=120)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(message, result.stderr)
+                self.assertFalse((self.folder / "out").exists(), "nothing is written")
 
     def test_takes_its_temporary_folder_from_the_environment(self):
         # An empty TMPDIR names no folder, and one that is no folder was told without the variable that named it.

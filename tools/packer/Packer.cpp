@@ -240,7 +240,9 @@ void PackedContent::WriteTo(const std::string& folder) const {
     for (const auto& [path, data] : files)
         if (const std::string target = std::string(folder).append("/").append(path);
             !fs::is_regular_file(target) || ReadFile(target) != data)
-            File(target, File::Mode::Overwrite).Write(data);
+            // A pack stopped by a full disk left a file cut short under its name, which looked whole to whatever
+            // took the folder next: each file takes its name only once all of it is written.
+            WriteFileAtomically(target, data);
 }
 
 void Packer::AddFolder(const std::string& folder) {
