@@ -75,6 +75,9 @@ class CommandLineTest(unittest.TestCase):
         self.assert_fails(run("vesk", "--package", self.folder, "--data", self.folder), "is not a package")
         self.assert_fails(run("vesk", "--bogus"), "The following argument was not expected: --bogus")
         self.assert_fails(run("vesk", "--data", self.folder), "--package is required")
+        # Taken as not given, and the run ended with success and no picture.
+        self.assert_fails(run("vesk", *self.client, "--frames", 1, "--screenshot", ""),
+                          "--screenshot: an empty name names no file or folder")
         for option, value, message in [("--frames", -1, "Value -1 not in range 0 to 2147483647"),
                                        ("--fixed-step", 0, "Value 0 must be a number above 0"),
                                        ("--fixed-step", "nan", "Value nan must be a number above 0"),

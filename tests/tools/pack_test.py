@@ -267,6 +267,18 @@ class PackTest(unittest.TestCase):
                 shutil.rmtree(self.source / "Arbor/UI")
                 self.assert_refused(result, message)
 
+    def test_names_a_folder_that_it_cannot_read(self):
+        # The walk's error named no folder at all.
+        self.write("Arbor/UI/locked/a.txt", "a")
+        (self.source / "Arbor/UI/locked").chmod(0)
+        self.addCleanup((self.source / "Arbor/UI/locked").chmod, 0o755)
+        self.folder.chmod(0o755)
+        as_nobody = (lambda: os.setuid(65534)) if os.geteuid() == 0 else None
+        result = subprocess.run([program("vesk-pack"), self.source, "-o", self.folder / "out"], preexec_fn=as_nobody,
+                                capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(f"{self.source}/Arbor/UI/locked: the folder cannot be read: Permission denied", result.stderr)
+
     def test_refuses_an_application_that_a_client_cannot_start(self):
         self.write("builtin.ab/Other.scene", '{"objects": []}')
         for remove in ["builtin.ab/Driver.scene", "builtin.ab/Other.scene"]:
