@@ -95,6 +95,11 @@ class CommandLineTest(unittest.TestCase):
         self.assert_fails(run("vesk", *self.client, "--settings", settings),
                           f'vesk: {settings}: the setting "graphics.shadowResolution" is wrong: it must be a whole number')
 
+        # Told without the file.
+        steps = self.folder / "input.json"
+        steps.write_text("[{")
+        self.assert_fails(run("vesk", *self.client, "--input", steps), f"vesk: {steps}: line 1, column 3")
+
         self.scene.write_text('{"objects": [{"layer": 40}]}')
         self.assert_fails(self.pack(), "builtin.ab/Driver.scene, at /objects/0/layer")
 
