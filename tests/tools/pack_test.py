@@ -351,6 +351,21 @@ class PackTest(unittest.TestCase):
         self.assertIn("File too large", result.stderr)
         self.assertEqual(sorted(path.name for path in (output / "Arbor/UI").iterdir()), [])
 
+    def test_leaves_a_source_linked_into_the_output_as_it_was(self):
+        # An output staged as hard links to the sources was written through, over the source's own file.
+        self.write("Arbor/UI/a.txt", "first")
+        later = Path(self.enterContext(tempfile.TemporaryDirectory()))
+        (later / "Arbor/UI").mkdir(parents=True)
+        (later / "Arbor/UI/a.txt").write_text("second")
+        output = self.folder / "out/package"
+        (output / "Arbor/UI").mkdir(parents=True)
+        os.link(self.source / "Arbor/UI/a.txt", output / "Arbor/UI/a.txt")
+        result = subprocess.run([program("vesk-pack"), self.source, later, "-o", output], capture_output=True,
+                                text=True, timeout=120)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertEqual((output / "Arbor/UI/a.txt").read_text(), "second")
+        self.assertEqual((self.source / "Arbor/UI/a.txt").read_text(), "first")
+
     def test_refuses_options_that_it_would_leave_unused(self):
         # A variable of a build script that was not set gave an empty name, and the server's tree was left out; the
         # packages and the update value go into that tree only, and without it were dropped without a word.
