@@ -63,10 +63,27 @@ def publish(build, output, host):
     (output / "server/config.txt").write_text("")
 
 
+# What a run leaves in its folder, which the next run clears away.
+RUN_FILES = {"server", "package", "data", "client.log", "client-again.log", "headless-settings.json", "screenshots",
+             "screenshots-again"}
+
+
+def clear_run_folder(output):
+    """Empties the folder of an earlier run. One that holds anything else, given by a slip of the hand, was deleted
+    whole with all that it held."""
+    if output.exists() and not output.is_dir():
+        raise SystemExit(f"play.py: --output {output} is not a folder")
+    strangers = sorted(path.name for path in output.iterdir() if path.name not in RUN_FILES) if output.exists() else []
+    if strangers:
+        raise SystemExit(f"play.py: --output {output} holds what no run left there ({', '.join(strangers[:3])}): "
+                         "give a folder of its own")
+    shutil.rmtree(output, ignore_errors=True)
+
+
 def play(build, output, headless, extra=(), again=None):
     """Runs the game from a fresh install; then, given a recording `again`, starts it once more on what it left."""
     build, output = Path(build), Path(output)
-    shutil.rmtree(output, ignore_errors=True)
+    clear_run_folder(output)
     (output / "server").mkdir(parents=True)
     server = DevServer(output / "server")
     server.load_game(HERE / "server/meadow_game.py")

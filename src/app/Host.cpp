@@ -91,8 +91,13 @@ Host::Host(HostOptions options) : _options(std::move(options)) {
     if (faccessat(AT_FDCWD, Application::persistentDataPath().c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         throw Error(Format("The data folder {0} cannot be written: {1}", _options.data, std::strerror(errno)));
     LoadSettings();
+    // A mistake in the script is told with the file, as one in the settings is.
     if (!_options.input.empty())
-        InputScript::Play(ReadTextFile(_options.input));
+        try {
+            InputScript::Play(ReadTextFile(_options.input));
+        } catch (const DataError& error) {
+            throw DataError(Format("{0}: {1}", _options.input, error));
+        }
     Screen::SetSize(_options.width, _options.height);
 }
 

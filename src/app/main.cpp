@@ -28,6 +28,12 @@ const CLI::Validator AboveZero(
     },
     "");
 
+/// An empty value names nothing, where a script's variable that is not set would pass one: a screenshot asked for so
+/// was not taken, and the run reported success.
+const CLI::Validator NamesAFile(
+    [](const std::string& name) { return name.empty() ? std::string("an empty name names no file or folder") : ""; },
+    "");
+
 /// A client started with a standard stream closed would give its number to the first file that it opens, and the
 /// console's lines would then be written into that file: the log, a download or a socket. Each closed one reads from or
 /// writes to nothing instead. False when that cannot be done.
@@ -53,11 +59,17 @@ int main(int argc, char** argv) {
     std::vector<int> size = {options.width, options.height};
 
     CLI::App app("Runs the Vesk client.", "vesk");
-    app.add_option("--package", options.package, "The installed application's files (required)")->type_name("DIR");
-    app.add_option("--data", options.data, "The persistent folder, which is created (required)")->type_name("DIR");
+    app.add_option("--package", options.package, "The installed application's files (required)")
+        ->type_name("DIR")
+        ->check(NamesAFile);
+    app.add_option("--data", options.data, "The persistent folder, which is created (required)")
+        ->type_name("DIR")
+        ->check(NamesAFile);
     app.add_option("--settings", options.settings, "Settings on top of the package's")->check(CLI::ExistingFile);
     app.add_option("--input", options.input, "Timed touches and keys to play")->check(CLI::ExistingFile);
-    app.add_option("--screenshot", options.screenshot, "Writes the last frame as a PNG file")->type_name("FILE");
+    app.add_option("--screenshot", options.screenshot, "Writes the last frame as a PNG file")
+        ->type_name("FILE")
+        ->check(NamesAFile);
     app.add_flag("--headless", options.headless, "Opens no window");
     app.add_flag("--no-android", options.withoutAndroid, "Runs without an Android side");
     app.add_option("--size", size, "The screen in pixels")

@@ -75,6 +75,9 @@ class CommandLineTest(unittest.TestCase):
         self.assert_fails(run("vesk", "--package", self.folder, "--data", self.folder), "is not a package")
         self.assert_fails(run("vesk", "--bogus"), "The following argument was not expected: --bogus")
         self.assert_fails(run("vesk", "--data", self.folder), "--package is required")
+        # Taken as not given, and the run ended with success and no picture.
+        self.assert_fails(run("vesk", *self.client, "--frames", 1, "--screenshot", ""),
+                          "--screenshot: an empty name names no file or folder")
         for option, value, message in [("--frames", -1, "Value -1 not in range 0 to 2147483647"),
                                        ("--fixed-step", 0, "Value 0 must be a number above 0"),
                                        ("--fixed-step", "nan", "Value nan must be a number above 0"),
@@ -91,6 +94,11 @@ class CommandLineTest(unittest.TestCase):
         settings.write_text('{"graphics.shadowResolution": "high"}')
         self.assert_fails(run("vesk", *self.client, "--settings", settings),
                           f'vesk: {settings}: the setting "graphics.shadowResolution" is wrong: it must be a whole number')
+
+        # Told without the file.
+        steps = self.folder / "input.json"
+        steps.write_text("[{")
+        self.assert_fails(run("vesk", *self.client, "--input", steps), f"vesk: {steps}: line 1, column 3")
 
         self.scene.write_text('{"objects": [{"layer": 40}]}')
         self.assert_fails(self.pack(), "builtin.ab/Driver.scene, at /objects/0/layer")

@@ -3,6 +3,7 @@
 import hashlib
 import json
 import os
+import resource
 import shutil
 import subprocess
 import tempfile
@@ -266,6 +267,18 @@ class PackTest(unittest.TestCase):
                 shutil.rmtree(self.source / "Arbor/UI")
                 self.assert_refused(result, message)
 
+    def test_names_a_folder_that_it_cannot_read(self):
+        # The walk's error named no folder at all.
+        self.write("Arbor/UI/locked/a.txt", "a")
+        (self.source / "Arbor/UI/locked").chmod(0)
+        self.addCleanup((self.source / "Arbor/UI/locked").chmod, 0o755)
+        self.folder.chmod(0o755)
+        as_nobody = (lambda: os.setuid(65534)) if os.geteuid() == 0 else None
+        result = subprocess.run([program("vesk-pack"), self.source, "-o", self.folder / "out"], preexec_fn=as_nobody,
+                                capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(f"{self.source}/Arbor/UI/locked: the folder cannot be read: Permission denied", result.stderr)
+
     def test_refuses_an_application_that_a_client_cannot_start(self):
         self.write("builtin.ab/Other.scene", '{"objects": []}')
         for remove in ["builtin.ab/Driver.scene", "builtin.ab/Other.scene"]:
@@ -325,6 +338,51 @@ class PackTest(unittest.TestCase):
                 self.assertIn(f"Permission denied [{target}", result.stderr)
                 # The package was written whole before the server's tree failed.
                 self.assertEqual([path for path in (self.folder / "out").rglob("*") if path.is_file()], [])
+
+    def test_leaves_no_file_cut_short_when_the_disk_is_full(self):
+        # The pack was killed halfway through a file, which stayed under its name and looked whole.
+        self.write("Arbor/UI/big.bin", os.urandom(300_000))
+        limit = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (200_000, 200_000))
+        output = self.folder / "out/package"
+        result = subprocess.run([program("vesk-pack"), self.source, "-o", output], preexec_fn=limit,
+                                capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(f"Could not write {output}/Arbor/UI/big.bin", result.stderr)
+        self.assertIn("File too large", result.stderr)
+        self.assertEqual(sorted(path.name for path in (output / "Arbor/UI").iterdir()), [])
+
+    def test_leaves_a_source_linked_into_the_output_as_it_was(self):
+        # An output staged as hard links to the sources was written through, over the source's own file.
+        self.write("Arbor/UI/a.txt", "first")
+        later = Path(self.enterContext(tempfile.TemporaryDirectory()))
+        (later / "Arbor/UI").mkdir(parents=True)
+        (later / "Arbor/UI/a.txt").write_text("second")
+        output = self.folder / "out/package"
+        (output / "Arbor/UI").mkdir(parents=True)
+        os.link(self.source / "Arbor/UI/a.txt", output / "Arbor/UI/a.txt")
+        result = subprocess.run([program("vesk-pack"), self.source, later, "-o", output], capture_output=True,
+                                text=True, timeout=120)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertEqual((output / "Arbor/UI/a.txt").read_text(), "second")
+        self.assertEqual((self.source / "Arbor/UI/a.txt").read_text(), "first")
+
+    def test_refuses_options_that_it_would_leave_unused(self):
+        # A variable of a build script that was not set gave an empty name, and the server's tree was left out; the
+        # packages and the update value go into that tree only, and without it were dropped without a word.
+        output = ["-o", self.folder / "out/package"]
+        cases = [
+            ([*output, "--server", ""], "--server: an empty name names no folder"),
+            (["-o", ""], "--output: an empty name names no folder"),
+            ([*output, "--package", "up_c_2_x.zip=Arbor/Lua/"], "--package requires --server"),
+            ([*output, "--update-value", "v2"], "--update-value requires --server"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(message):
+                result = subprocess.run([program("vesk-pack"), self.source, *arguments], capture_output=True,
+                                        text=True, timeout=120)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(message, result.stderr)
+                self.assertFalse((self.folder / "out").exists(), "nothing is written")
 
     def test_takes_its_temporary_folder_from_the_environment(self):
         # An empty TMPDIR names no folder, and one that is no folder was told without the variable that named it.

@@ -1,4 +1,4 @@
-"""`./run --help` answers at once: it builds nothing first."""
+"""`./run` and the sample's player: the help answers at once, and a run clears only what runs left."""
 
 import os
 import subprocess
@@ -23,6 +23,17 @@ class RunTest(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertIn("usage: play.py", result.stdout)
             self.assertFalse((Path(folder) / "built").exists())
+
+    def test_leaves_a_folder_that_no_run_made(self):
+        # The run's folder was deleted whole before each run, with whatever else it held.
+        with tempfile.TemporaryDirectory() as folder:
+            notes = Path(folder) / "notes.txt"
+            notes.write_text("kept")
+            result = subprocess.run(["python3", SOURCE / "sample/play.py", "--build", Path(folder) / "no-build",
+                                     "--output", folder, "--headless"], capture_output=True, text=True, timeout=60)
+            self.assertEqual(result.returncode, 1, result.stderr)
+            self.assertIn(f"--output {folder} holds what no run left there (notes.txt)", result.stderr)
+            self.assertEqual(notes.read_text(), "kept")
 
 
 unittest.main()

@@ -9,7 +9,10 @@
 #include "platform/script/LuaVm.h"
 #include "platform/script/modules/LuaModules.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 using namespace Vesk;
@@ -76,6 +79,14 @@ int main(int argc, char** argv) {
         RunScript({argv + 1, argv + argc});
     } catch (const std::exception& error) {
         std::cerr << "vesk-lua: " << error.what() << '\n';
+        status = 1;
+    }
+    // What the script printed is its result, and one that never reached its file, on a full disk or a closed pipe,
+    // is a run that did not do its work.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::cerr << "vesk-lua: the standard output could not be written" << (errno ? ": " : "")
+                  << (errno ? std::strerror(errno) : "") << '\n';
         status = 1;
     }
     CheckLeaksBeforeExit();

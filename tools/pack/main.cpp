@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <filesystem>
 
 using namespace Vesk;
@@ -28,6 +29,11 @@ void CheckOutside(std::string_view option, const std::string& folder, const std:
             throw std::runtime_error(Format("{0} {1} lies inside the source folder {2}", option, folder, source));
 }
 
+/// An empty value names no folder, where a build script's variable that is not set would pass one: the option was
+/// then taken as not given, and a pack without its server's tree reported success.
+const CLI::Validator NamesAFolder(
+    [](const std::string& name) { return name.empty() ? std::string("an empty name names no folder") : ""; }, "");
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -39,23 +45,33 @@ int main(int argc, char** argv) {
     app.add_option("sources", sources, "Source folders; a later one replaces files of an earlier one")
         ->required()
         ->check(CLI::ExistingDirectory);
-    app.add_option("-o,--output", output, "Where the packed files go")->type_name("DIR")->required();
+    app.add_option("-o,--output", output, "Where the packed files go")
+        ->type_name("DIR")
+        ->required()
+        ->check(NamesAFolder);
     app.add_option("--settings", settings, "The settings that the client will run with")->check(CLI::ExistingFile);
     ContentLayout layout;
     std::string server;
     std::vector<std::string> packages;
     bool application = false;
     app.add_flag("--application", application, "Adds the launcher list and the game version list to the output");
-    app.add_option("--server", server, "Also lays the content out as a content server's tree here")->type_name("DIR");
+    CLI::Option* serverOption =
+        app.add_option("--server", server, "Also lays the content out as a content server's tree here")
+            ->type_name("DIR")
+            ->check(NamesAFolder);
     app.add_option("--revision", layout.revision,
                    "The revision of every file changed since the published release, in the server's names");
-    app.add_option("--update-value", layout.updateValue, "The folder that the configuration points the server to");
+    // Both go into the server's tree only: without one, they were left out without a word.
+    app.add_option("--update-value", layout.updateValue, "The folder that the configuration points the server to")
+        ->needs(serverOption);
     app.add_option("--major", layout.major, "The major version of the game list");
     app.add_option("--version-a", layout.versionA, "The last common package that the major version includes");
-    app.add_option("--package", packages, "An update package: NAME.zip=PREFIX[,PREFIX...]");
+    app.add_option("--package", packages, "An update package: NAME.zip=PREFIX[,PREFIX...]")->needs(serverOption);
     CLI11_PARSE(app, argc, argv);
 
     try {
+        // A file above the size limit is then an error that names it, rather than a kill without a word.
+        std::signal(SIGXFSZ, SIG_IGN);
         CheckOutside("--output", output, sources);
         CheckOutside("--server", server, sources);
         const TemporaryFolder scratch;

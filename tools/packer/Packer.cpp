@@ -232,6 +232,16 @@ void RefuseSpritesOutsideTheirTexture(const Ref<Bundle>& bundle) {
     }
 }
 
+/// The walk's own error names no folder, and a pack that stops on one that cannot be read should say which.
+void Next(fs::recursive_directory_iterator& walk, const std::string& folder) {
+    std::error_code error;
+    const fs::path at = walk->is_directory(error) ? walk->path() : walk->path().parent_path();
+    walk.increment(error);
+    if (error)
+        throw ContentError(Format("{0}/{1}: the folder cannot be read: {2}", folder,
+                                  at.lexically_relative(folder).string(), error.message()));
+}
+
 } // namespace
 
 void PackedContent::WriteTo(const std::string& folder) const {
@@ -240,12 +250,15 @@ void PackedContent::WriteTo(const std::string& folder) const {
     for (const auto& [path, data] : files)
         if (const std::string target = std::string(folder).append("/").append(path);
             !fs::is_regular_file(target) || ReadFile(target) != data)
-            File(target, File::Mode::Overwrite).Write(data);
+            // A pack stopped by a full disk left a file cut short under its name, which looked whole to whatever
+            // took the folder next: each file takes its name only once all of it is written.
+            WriteFileAtomically(target, data);
 }
 
 void Packer::AddFolder(const std::string& folder) {
     const fs::path root = fs::canonical(folder);
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    for (fs::recursive_directory_iterator walk(folder), end; walk != end; Next(walk, folder)) {
+        const fs::directory_entry& entry = *walk;
         const std::string path = entry.path().lexically_relative(folder);
         // The walk does not follow a link to a folder, and a link to nothing is no file: either would leave files out
         // of the release without a word.

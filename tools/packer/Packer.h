@@ -14,7 +14,8 @@ struct PackedContent {
     /// By bundle name, the bundles that its assets refer to.
     OrderedMap<std::string, std::vector<std::string>> dependencies;
 
-    /// Leaves alone the files that would not change, and whatever else the folder holds.
+    /// Leaves alone the files that would not change, and whatever else the folder holds. A file that changes is
+    /// written whole under a temporary name and then takes its own, so a link there is replaced, not written through.
     void WriteTo(const std::string& folder) const;
 };
 

@@ -1,0 +1,41 @@
+"""What the tools whose output is their result do when it cannot be written, or when they did none of the work."""
+
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+from project import program
+
+
+class OutputTest(unittest.TestCase):
+    def run_into(self, stdout, *command):
+        return subprocess.run(command, stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=120)
+
+    def test_fails_when_the_output_is_lost(self):
+        # Both ended with success on a full disk, and a script that kept their output kept an empty file.
+        with tempfile.TemporaryDirectory() as folder:
+            script = Path(folder) / "print.lua"
+            script.write_text('print("a result")\n')
+            cases = [
+                ([program("vesk-lua"), script], "vesk-lua: the standard output could not be written"),
+                ([program("vesk-bench"), "--benchmark_filter=^IdleUpdate$", "--benchmark_min_time=0.01"],
+                 "vesk-bench: the results could not be written to the standard output"),
+            ]
+            for command, message in cases:
+                with self.subTest(message), open("/dev/full", "w") as full:
+                    result = self.run_into(full, *command)
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertIn(message, result.stderr)
+                with self.subTest("written"):
+                    result = self.run_into(subprocess.PIPE, *command)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_fails_when_no_benchmark_runs(self):
+        # A misspelt filter ran nothing and ended with success, and a script asking for a figure had none.
+        result = self.run_into(subprocess.DEVNULL, program("vesk-bench"), "--benchmark_filter=NoSuchBenchmark")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("Failed to match any benchmarks against regex: NoSuchBenchmark", result.stderr)
+
+
+unittest.main()
