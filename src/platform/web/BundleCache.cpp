@@ -4,12 +4,64 @@
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace Vesk {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// The entries of the cache folder as last listed. An application update, or a repair, drops the cached versions of
+/// each of thousands of paths in turn, all in one frame; listing thousands of entries for each would hold that frame
+/// for seconds. So the listing is kept while nothing has added to the folder or taken from it since.
+struct Listing {
+    std::string folder;
+    timespec changedAt{};
+    uint64_t writes = 0;
+    std::vector<std::string> names;
+};
+
+std::mutex listingLock;
+std::optional<Listing> listing;
+/// Writes of this process, counted: one in the same clock tick as a listing may leave the folder's time as it was.
+std::atomic<uint64_t> writes = 0;
+
+std::optional<timespec> ChangedAt(const std::string& folder) {
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0)
+        return std::nullopt;
+    return status.st_mtim;
+}
+
+bool operator==(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+/// Under `listingLock`: what the folder holds now, or none when it holds nothing.
+Listing* CurrentListing(const std::string& folder) {
+    const std::optional<timespec> changedAt = ChangedAt(folder);
+    if (!changedAt) {
+        listing.reset();
+        return nullptr;
+    }
+    if (listing && listing->folder == folder && listing->changedAt == *changedAt && listing->writes == writes)
+        return &*listing;
+    Listing fresh{folder, *changedAt, writes.load()};
+    std::error_code unreadable;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, unreadable))
+        fresh.names.push_back(entry.path().filename());
+    if (unreadable) {
+        listing.reset();
+        return nullptr;
+    }
+    return &listing.emplace(std::move(fresh));
+}
 
 std::string Folder() {
     return Application::persistentDataPath() + "/BundleCache";
@@ -23,16 +75,37 @@ std::string KeyOf(std::string_view path) {
 } // namespace
 
 void BundleCache::ClearAllCachedVersions(const std::string& path) {
-    std::error_code nothingCached;
-    for (const fs::directory_entry& entry : fs::directory_iterator(Folder(), nothingCached))
-        if (entry.path().native().ends_with(KeyOf(path)))
-            fs::remove_all(entry, nothingCached);
+    const std::string key = KeyOf(path);
+    std::scoped_lock lock(listingLock);
+    Listing* const current = CurrentListing(Folder());
+    if (!current)
+        return;
+    bool hasRemoved = false;
+    std::erase_if(current->names, [&](const std::string& name) {
+        if (!name.ends_with(key))
+            return false;
+        std::error_code failure;
+        fs::remove_all(current->folder + '/' + name, failure);
+        hasRemoved |= !failure;
+        return !failure;
+    });
+    // What this removed is gone from the listing already; the folder's new time stands for that.
+    if (const std::optional<timespec> changedAt = ChangedAt(current->folder); hasRemoved && changedAt)
+        current->changedAt = *changedAt;
+    else if (hasRemoved)
+        listing.reset();
 }
 
 bool BundleCache::ClearCache() {
+    std::scoped_lock lock(listingLock);
+    listing.reset();
     std::error_code error;
     fs::remove_all(Folder(), error);
     return !error;
+}
+
+void BundleCache::NoteWritten() {
+    ++writes;
 }
 
 std::string BundleCache::FileOf(const std::string& url, int version) {
