@@ -22,7 +22,17 @@ namespace fs = std::filesystem;
 /// for seconds. So the listing is kept while nothing has added to the folder or taken from it since.
 struct Listing {
     std::string folder;
-    timespec changedAt{};
+    /// The folder as it was when listed: a folder made anew in its place is another one.
+    struct Version {
+        dev_t device = 0;
+        ino_t inode = 0;
+        timespec changedAt{};
+
+        bool operator==(const Version& other) const {
+            return device == other.device && inode == other.inode && changedAt.tv_sec == other.changedAt.tv_sec &&
+                   changedAt.tv_nsec == other.changedAt.tv_nsec;
+        }
+    } version;
     uint64_t writes = 0;
     std::vector<std::string> names;
 };
@@ -32,27 +42,23 @@ std::optional<Listing> listing;
 /// Writes of this process, counted: one in the same clock tick as a listing may leave the folder's time as it was.
 std::atomic<uint64_t> writes = 0;
 
-std::optional<timespec> ChangedAt(const std::string& folder) {
+std::optional<Listing::Version> VersionOf(const std::string& folder) {
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0)
         return std::nullopt;
-    return status.st_mtim;
-}
-
-bool operator==(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    return Listing::Version{status.st_dev, status.st_ino, status.st_mtim};
 }
 
 /// Under `listingLock`: what the folder holds now, or none when it holds nothing.
 Listing* CurrentListing(const std::string& folder) {
-    const std::optional<timespec> changedAt = ChangedAt(folder);
-    if (!changedAt) {
+    const std::optional<Listing::Version> version = VersionOf(folder);
+    if (!version) {
         listing.reset();
         return nullptr;
     }
-    if (listing && listing->folder == folder && listing->changedAt == *changedAt && listing->writes == writes)
+    if (listing && listing->folder == folder && listing->version == *version && listing->writes == writes)
         return &*listing;
-    Listing fresh{folder, *changedAt, writes.load()};
+    Listing fresh{folder, *version, writes.load()};
     std::error_code unreadable;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, unreadable))
         fresh.names.push_back(entry.path().filename());
@@ -90,8 +96,8 @@ void BundleCache::ClearAllCachedVersions(const std::string& path) {
         return !failure;
     });
     // What this removed is gone from the listing already; the folder's new time stands for that.
-    if (const std::optional<timespec> changedAt = ChangedAt(current->folder); hasRemoved && changedAt)
-        current->changedAt = *changedAt;
+    if (const std::optional<Listing::Version> version = VersionOf(current->folder); hasRemoved && version)
+        current->version = *version;
     else if (hasRemoved)
         listing.reset();
 }
