@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace Vesk {
@@ -34,7 +35,28 @@ struct Listing {
         }
     } version;
     uint64_t writes = 0;
-    std::vector<std::string> names;
+    /// Each entry under every ending of its name that begins with an escaped slash, as every key does: so the entries
+    /// whose name ends with a key are found without a walk through all of them.
+    std::unordered_multimap<std::string, std::string> byEnding;
+
+    static constexpr std::string_view Slash = "%2F";
+
+    template <class F>
+    static void ForEachEnding(const std::string& name, F f) {
+        for (size_t at = name.find(Slash); at != name.npos; at = name.find(Slash, at + 1))
+            f(name.substr(at));
+    }
+    void Add(const std::string& name) {
+        ForEachEnding(name, [&](std::string ending) { byEnding.emplace(std::move(ending), name); });
+    }
+    void Remove(const std::string& name) {
+        ForEachEnding(name, [&](const std::string& ending) {
+            const auto [first, last] = byEnding.equal_range(ending);
+            for (auto entry = first; entry != last; ++entry)
+                if (entry->second == name)
+                    return void(byEnding.erase(entry));
+        });
+    }
 };
 
 std::mutex listingLock;
@@ -61,7 +83,7 @@ Listing* CurrentListing(const std::string& folder) {
     Listing fresh{folder, *version, writes.load()};
     std::error_code unreadable;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, unreadable))
-        fresh.names.push_back(entry.path().filename());
+        fresh.Add(entry.path().filename());
     if (unreadable) {
         listing.reset();
         return nullptr;
@@ -86,15 +108,18 @@ void BundleCache::ClearAllCachedVersions(const std::string& path) {
     Listing* const current = CurrentListing(Folder());
     if (!current)
         return;
+    std::vector<std::string> matching;
+    const auto [first, last] = current->byEnding.equal_range(key);
+    for (auto entry = first; entry != last; ++entry)
+        matching.push_back(entry->second);
     bool hasRemoved = false;
-    std::erase_if(current->names, [&](const std::string& name) {
-        if (!name.ends_with(key))
-            return false;
+    for (const std::string& name : matching) {
         std::error_code failure;
         fs::remove_all(current->folder + '/' + name, failure);
+        if (!failure)
+            current->Remove(name);
         hasRemoved |= !failure;
-        return !failure;
-    });
+    }
     // What this removed is gone from the listing already; the folder's new time stands for that.
     if (const std::optional<Listing::Version> version = VersionOf(current->folder); hasRemoved && version)
         current->version = *version;
