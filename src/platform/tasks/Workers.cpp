@@ -3,7 +3,9 @@
 #include "platform/object/Console.h"
 #include "platform/object/TakeFirst.h"
 #include "platform/tasks/FrameHook.h"
+#include "platform/tasks/ThreadEnd.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <thread>
@@ -12,13 +14,21 @@ namespace Vesk {
 namespace {
 
 constexpr size_t WorkerCount = 3;
+/// How long a quit waits for the jobs under way. A read from storage that stalls may never return, and the quit would
+/// wait for it for good.
+constexpr std::chrono::milliseconds LongestQuitWait{2000};
+
+struct Worker {
+    std::jthread thread;
+    std::shared_ptr<ThreadEnd> end;
+};
 
 const std::thread::id mainThread = std::this_thread::get_id();
 
 std::mutex mutex;
 std::condition_variable_any jobAdded;
 std::deque<Action> jobs;
-std::vector<std::jthread> threads;
+std::vector<Worker> threads;
 std::vector<Action> posted;
 /// While the workers stop, a job that comes is dropped as those that have not begun are: else a thread that keeps
 /// queueing, or a job that queues another as it ends, would keep a stopped worker busy, or start one after the quit.
@@ -32,6 +42,9 @@ void Work(std::stop_token stop) {
         const Action job = TakeFirst(jobs);
         lock.unlock();
         job();
+        // A worker that a quit has let go touches nothing shared once its job is done: the process may be ending.
+        if (stop.stop_requested())
+            return;
     }
 }
 
@@ -53,7 +66,7 @@ const FrameHook runHook(FramePhase::Operations, RunPosted);
 
 void Workers::Stop() {
     std::deque<Action> dropped;
-    std::vector<std::jthread> stopped;
+    std::vector<Worker> stopped;
     {
         std::scoped_lock lock(mutex);
         isStopping = true;
@@ -62,7 +75,20 @@ void Workers::Stop() {
     }
     // Outside the lock: a dropped job's captures, and the jobs under way, may queue more.
     dropped.clear();
-    stopped.clear();
+    for (Worker& worker : stopped)
+        worker.thread.request_stop();
+    const auto deadline = std::chrono::steady_clock::now() + LongestQuitWait;
+    for (Worker& worker : stopped) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (worker.end->WaitFor(static_cast<int>(std::max<int64_t>(left.count(), 0)))) {
+            worker.thread.join();
+            continue;
+        }
+        // It holds only its job, whose future stays unready until the job ends, if ever.
+        Console::LogWarning("A worker's job did not end at the quit, and is left to itself");
+        worker.thread.detach();
+    }
     {
         std::scoped_lock lock(mutex);
         isStopping = false;
@@ -79,8 +105,14 @@ void Workers::Enqueue(Action job) {
         return;
     }
     jobs.push_back(std::move(job));
-    if (threads.size() < WorkerCount)
-        threads.emplace_back(Work);
+    if (threads.size() < WorkerCount) {
+        auto end = std::make_shared<ThreadEnd>();
+        threads.push_back({std::jthread([end](std::stop_token stop) {
+                               Work(stop);
+                               end->Mark();
+                           }),
+                           end});
+    }
     jobAdded.notify_one();
 }
 

@@ -25,7 +25,8 @@ private:
 
     static void Enqueue(Action job);
     /// At quit, after everything else, for the quit's own callbacks may still queue jobs and post: joins the workers,
-    /// and drops the jobs that have not begun and the callbacks that wait for the main thread.
+    /// letting go of those whose job has not ended within 2 s, and drops the jobs that have not begun and the callbacks
+    /// that wait for the main thread.
     static void Stop();
 };
 

@@ -18,6 +18,8 @@ public:
 
     /// The host and the query of the address play no part, so all content servers share one entry.
     NO_SCRIPT static std::string FileOf(const std::string& url, int version);
+    /// Tells that a file was written under `FileOf`, from whatever thread.
+    NO_SCRIPT static void NoteWritten();
 };
 
 } // namespace Vesk

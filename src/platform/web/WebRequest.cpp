@@ -209,8 +209,10 @@ void WebRequest::PollTransfer() {
     _delivery = Workers::Run([bytes = std::move(transfer->received), cacheFile = _cacheFile] {
         Delivery delivery = Delivery::OfBundle(bytes);
         // A cache that cannot be written costs a second download, and nothing else.
-        if (delivery.bundle && !cacheFile.empty())
+        if (delivery.bundle && !cacheFile.empty()) {
             Guarded([&] { WriteFileAtomically(cacheFile, bytes); });
+            BundleCache::NoteWritten();
+        }
         return delivery;
     });
 }

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <thread>
+
 namespace Vesk {
 namespace {
 
@@ -131,6 +134,48 @@ TEST(WorkersThreadTest, AQuitDropsTheJobsQueuedWhileItStopsTheWorkers) {
     ASSERT_TRUE(IsReady(queuer));
     EXPECT_TRUE(queuer.get()) << "every job queued during the quit ran";
     // The workers come back after the quit.
+    EXPECT_EQ(Workers::Run([] { return 2; }).get(), 2);
+}
+
+TEST(WorkersThreadTest, AQuitLetsGoOfAJobThatDoesNotEnd) {
+    // As a read from storage that has stalled: the job ends only when the test lets it.
+    struct Blocked {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool hasStarted = false, isReleased = false, hasQuit = false;
+        void Set(bool Blocked::*flag) {
+            std::scoped_lock hold(lock);
+            this->*flag = true;
+            changed.notify_all();
+        }
+    };
+    const auto blocked = std::make_shared<Blocked>();
+    auto stuck = Workers::Run([blocked] {
+        blocked->Set(&Blocked::hasStarted);
+        std::unique_lock hold(blocked->lock);
+        blocked->changed.wait(hold, [&] { return blocked->isReleased; });
+        return 1;
+    });
+    {
+        std::unique_lock hold(blocked->lock);
+        blocked->changed.wait(hold, [&] { return blocked->hasStarted; });
+    }
+    // A quit that waits for the job is let through in the end, so that the test fails rather than hangs.
+    std::thread guard([blocked] {
+        std::unique_lock hold(blocked->lock);
+        if (!blocked->changed.wait_for(hold, std::chrono::minutes(1), [&] { return blocked->hasQuit; }))
+            blocked->isReleased = true;
+        blocked->changed.notify_all();
+    });
+    Testing::LogCapture log;
+    FrameLoop::Quit();
+    blocked->Set(&Blocked::hasQuit);
+    guard.join();
+    EXPECT_FALSE(IsReady(stuck)) << "the quit waited for the job";
+    EXPECT_EQ(log.Count("did not end at the quit"), 1);
+
+    blocked->Set(&Blocked::isReleased);
+    EXPECT_EQ(stuck.get(), 1);
     EXPECT_EQ(Workers::Run([] { return 2; }).get(), 2);
 }
 

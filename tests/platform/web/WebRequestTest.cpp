@@ -2,9 +2,11 @@
 
 #include "platform/device/Settings.h"
 #include "platform/io/File.h"
+#include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/web/BundleCache.h"
 #include "platform/web/HttpTransfer.h"
+#include "support/Allocations.h"
 #include "support/ChildProcess.h"
 #include "support/Content.h"
 
@@ -191,6 +193,40 @@ TEST_F(WebRequestThreadTest, CachesBundlesByVersion) {
     EXPECT_FALSE(fetch(3) || fetch(-1));
     BundleCache::ClearAllCachedVersions("ui/a.ab");
     EXPECT_FALSE(fetch(1));
+}
+
+TEST(BundleCacheTest, ClearingEachOfThousandsOfPathsListsTheFolderOnlyWhenItChanged) {
+    namespace fs = std::filesystem;
+    const std::string cache = Application::persistentDataPath() + "/BundleCache";
+    const auto entry = [&](const std::string& path) { return cache + "/%2Fres%2F" + path + "/3"; };
+    constexpr int Cached = 2000;
+    for (int i = 0; i < Cached; ++i)
+        fs::create_directories(entry(Format("kept{0}.ab", i)));
+    // As an earlier run left it: the folder's time is its last change.
+    fs::last_write_time(cache, fs::last_write_time(cache) - std::chrono::hours(1));
+
+    const int64_t before = AllocationCount();
+    for (int i = 0; i < Cached; ++i)
+        BundleCache::ClearAllCachedVersions(Format("ui/none{0}.ab", i));
+    if (AllocationsAreOurs())
+        EXPECT_LT(AllocationCount() - before, Cached * 100) << "each clear listed the whole folder";
+
+    // Another writer's entry, and one of the kept, are each found and dropped; the rest stay.
+    fs::create_directories(entry("late.ab"));
+    BundleCache::ClearAllCachedVersions("LATE.ab");
+    BundleCache::ClearAllCachedVersions("kept7.ab");
+    EXPECT_FALSE(fs::exists(entry("late.ab")));
+    EXPECT_FALSE(fs::exists(entry("kept7.ab")));
+    EXPECT_TRUE(fs::exists(entry("kept8.ab")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(cache), fs::directory_iterator()), Cached - 1);
+
+    // One that this process writes within the same tick of the folder's clock is found as well.
+    WriteFileAtomically(BundleCache::FileOf("http://host/res/fresh.ab", 3), AsBytes("bundle"));
+    BundleCache::NoteWritten();
+    BundleCache::ClearAllCachedVersions("fresh.ab");
+    EXPECT_FALSE(fs::exists(cache + "/%2Fres%2Ffresh.ab"));
+    EXPECT_TRUE(BundleCache::ClearCache());
+    BundleCache::ClearAllCachedVersions("kept8.ab");
 }
 
 } // namespace
