@@ -780,6 +780,8 @@ TEST_F(PoolTest, AOneShotWhoseAnchorWentBackToThePoolIsServedAsOneWithoutIt) {
         Pool().SimpleLoad(parked->transform(), [&](const Ref<EngineObject>&) { ++heardParked; });
     fromFar->ReadyToWork(box);
     fromParked->ReadyToWork(box);
+    // The box's first load, in a process of its own, takes some forty ticks.
+    Until([&] { return heardParked > 0; });
     Ticks(30);
     EXPECT_EQ(heardParked, 1);
     EXPECT_EQ(heardFar, 0) << "beyond the load distance";
