@@ -208,7 +208,7 @@ TEST_F(TimelineHelperTest, AFinishCallbackThatRaisesLetsTheOthersRunAndTheTeardo
 }
 
 // A stop that leaves the finish callbacks out took them away for its length, and lost them for good when another
-// listener of the director raised.
+// listener of the director raised out of it.
 TEST_F(TimelineHelperTest, AStopWithoutCallbacksKeepsThemWhenAnotherListenerOfTheDirectorRaises) {
     const auto helper = TimelineDirectorHelper::Create(MakeScreen());
     int finishes = 0, raises = 1;
@@ -217,9 +217,11 @@ TEST_F(TimelineHelperTest, AStopWithoutCallbacksKeepsThemWhenAnotherListenerOfTh
         if (raises-- > 0)
             throw Error("a script's listener");
     };
+    const Testing::LogCapture log;
     helper->OnPlay();
-    EXPECT_THROW(helper->OnStop(true), Error);
+    helper->OnStop(true);
     EXPECT_EQ(finishes, 0);
+    EXPECT_EQ(log.Count("a script's listener"), 1);
     helper->OnPlay();
     helper->OnStop(false);
     EXPECT_EQ(finishes, 1);
