@@ -182,6 +182,17 @@ TEST_F(StartUpTest, ReachesStartGameRunsAndTearsDownOnce) {
     EXPECT_FALSE(UMainData::keepme());
 }
 
+// The quit key was read after the scripts' frame call, so a LateUpdate that raised each frame kept it from ever
+// reaching them.
+TEST_F(StartUpTest, TheQuitKeyStillReachesTheScriptsWhenTheirLateUpdateRaises) {
+    PackGame("function LateUpdate() error 'a broken frame' end");
+    Launch();
+    InputFeed::SetKey(Key::Escape, true);
+    StepFrames(2);
+    EXPECT_THAT(Notes(), ElementsAre("StartGame", "ExitGame"));
+    EXPECT_GE(log.Count("a broken frame"), 1);
+}
+
 TEST_F(StartUpTest, AProgressCallbackThatRaisesStillEndsTheScriptsStart) {
     PackGame();
     Launch();
@@ -298,6 +309,11 @@ INSTANTIATE_TEST_SUITE_P(
               "StepInitCoroutine failed",
               {"100", "DestroyGame"}},
         Fault{"NoUpdate", "Update = nil", "comparison not pass!!", {"StartGame"}},
+        // Scripts that raise on reading a global never set once failed the whole start for a missing hook.
+        Fault{"StrictGlobals",
+              "OnLowMemoryProc = nil setmetatable(_G, {__index = function(_, name) error('undeclared ' .. name) end})",
+              "comparison not pass!!",
+              {"StartGame"}},
         Fault{"DestroyedInStepInit",
               "function StepInit() destroyMain() return 1 end",
               "GameVersion: 9.0.0.0",

@@ -145,8 +145,12 @@ void LuaModule::FailIfInitStopped() {
 
 void LuaModule::BindGlobals() {
     const Ref<LuaTable> globals = _luaEnv->Globals();
+    // Scripts that guard their globals raise on reading one that was never set: that hook is missing, as one that is
+    // not set at all, and the game starts without it.
     const auto bind = [&]<class D>(D& function, const char* name) {
-        function = globals->Get<Any>(name).TryGet<D>().value_or(nullptr);
+        function = nullptr;
+        TryScript([&] { function = globals->Get<Any>(name).TryGet<D>().value_or(nullptr); },
+                  Format("[LuaModule] The global {0} cannot be read: {{0}}", name));
         ZLogger::Assert(static_cast<bool>(function));
     };
     bind(_globals.update, "Update");
@@ -210,10 +214,20 @@ void LuaModule::FixedUpdate() {
 }
 
 void LuaModule::LateUpdate() {
-    if (_prepared)
-        CallWithTimes(_globals.lateUpdate);
+    // The quit key reaches the scripts also when their frame call raises, as a broken one may in every frame; the
+    // error still goes to the frame loop.
+    std::exception_ptr error;
+    if (_prepared) {
+        try {
+            CallWithTimes(_globals.lateUpdate);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
     if (_prepared && Input::GetKeyDown(Key::Escape))
         ExitGame();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void LuaModule::OnLowMemoryProc() {

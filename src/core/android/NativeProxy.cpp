@@ -16,8 +16,14 @@ void NativeProxy::PrepareLuaCall(const Ref<LuaTable>& luaG) {
         _luaFunc = nullptr;
         return;
     }
-    // A value of another kind counts as missing: the game starts without the entry rather than not at all.
-    const auto nativeInterface = luaG->Get<Any>("NativeInterface").TryGet<Ref<LuaTable>>().value_or(nullptr);
+    // A value of another kind, or a global that raises when read, counts as missing: the game starts without the
+    // entry rather than not at all.
+    Ref<LuaTable> nativeInterface;
+    try {
+        nativeInterface = luaG->Get<Any>("NativeInterface").TryGet<Ref<LuaTable>>().value_or(nullptr);
+    } catch (const std::exception& error) {
+        ZLogger::Warning("NativeInterface cannot be read ({0})", error);
+    }
     if (!nativeInterface)
         return;
     const Any handler = nativeInterface->Get<Any>("HandleNativeCall");

@@ -282,10 +282,16 @@ void InputField::Commit(std::u32string text, int caret, bool notify) {
     _anchor = _focus = std::clamp(caret, 0, Count(text));
     ++_version;
     RestartBlink();
-    // The handler sees the label as it was, and may set the text again; what is shown is what it leaves.
+    // The handler sees the label as it was, and may set the text again; what is shown is what it leaves, also when it
+    // raises, as a broken script's may at every key.
     if (changed && notify) {
         const Ref self(this);
-        onValueChanged(_text);
+        try {
+            onValueChanged(_text);
+        } catch (...) {
+            ShowText();
+            throw;
+        }
     }
     ShowText();
 }

@@ -1,6 +1,7 @@
 #include "platform/canvas/ToggleGroup.h"
 
 #include "platform/canvas/Toggle.h"
+#include "platform/object/Console.h"
 
 namespace Vesk {
 
@@ -18,9 +19,11 @@ bool ToggleGroup::AnyTogglesOn() const {
 
 void ToggleGroup::NotifyToggleOn(const Ref<Toggle>& toggle) {
     const Ref<Toggle> kept = toggle;
+    // The listeners are the scripts'. One that raises as its toggle goes off is logged, and the toggle that came on
+    // still tells its own: else it would stay on with nothing shown for it, and a tap on it would do nothing.
     for (const Ref<Toggle>& other : std::vector(_toggles))
         if (other && other != kept)
-            other->setIsOn(false);
+            Guarded([&] { other->setIsOn(false); });
 }
 
 void ToggleGroup::Join(const Ref<Toggle>& toggle) {

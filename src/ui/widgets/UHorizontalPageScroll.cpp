@@ -210,8 +210,13 @@ void UHorizontalPageScroll::Announce(int page) {
         filled->second = page;
     else
         _filledWith.emplace_back(target, page);
-    if (SetNextPage)
-        Guarded([&] { SetNextPage(page, target); });
+    if (!SetNextPage || Guarded([&] { SetNextPage(page, target); }))
+        return;
+    // A page object that the scripts failed to fill is asked for again the next time that it comes into view, not
+    // taken for filled. The call may have reset the pager, which forgot the object already.
+    const auto failed = std::ranges::find(_filledWith, target, &std::pair<Ref<RectTransform>, int>::first);
+    if (failed != _filledWith.end() && failed->second == page)
+        failed->second = 0;
 }
 
 void UHorizontalPageScroll::GlideTo(float x) {

@@ -7,6 +7,7 @@
 #include "platform/device/Time.h"
 #include "platform/object/Console.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "resources/handles/LoadObjItem.h"
 #include "ui_presentation/motion/UIMGConfigPlayer.h"
 #include "ui_presentation/motion/UIMGItemListPreview.h"
@@ -221,9 +222,9 @@ void TimelineDirectorHelper::OnStop(bool noCallback) {
     if (!_pd)
         return;
     if (noCallback && _finishCB) {
-        const Multicast<void()> callbacks = std::exchange(_finishCB, {});
+        // Another listener of the director, a script's, may raise: the callbacks come back all the same.
+        const ScopeExit restore([this, callbacks = std::exchange(_finishCB, {})] { _finishCB = callbacks; });
         _pd->Stop();
-        _finishCB = callbacks;
         return;
     }
     _pd->Stop();

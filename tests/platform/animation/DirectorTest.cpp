@@ -162,6 +162,22 @@ TEST(Director, APlayThatATangledTimelineRefusesEndsWithOneError) {
     }
 }
 
+// One listener that raised kept the later ones from hearing of the stop, at the end of a play as in a script's call.
+TEST(Director, AStopListenerThatRaisesLeavesTheOthersTheirCall) {
+    const Ref<Director> director = MakeDirector();
+    int stops = 0;
+    director->stopped += [](const Ref<Director>&) { throw Error("a script's listener"); };
+    director->stopped += [&](const Ref<Director>&) { ++stops; };
+    const Testing::LogCapture log;
+    director->Play();
+    StepFrames(10, 0.25f);
+    EXPECT_FALSE(director->isPlaying());
+    director->Play();
+    director->Stop();
+    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(log.Count("a script's listener"), 2);
+}
+
 } // namespace
 
 } // namespace Vesk

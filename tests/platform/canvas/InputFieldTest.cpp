@@ -4,6 +4,7 @@
 #include "platform/canvas/InputFieldCaret.h"
 #include "platform/device/Clipboard.h"
 #include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -99,6 +100,20 @@ TEST_F(InputFieldTest, ItTypesAtTheCaretEditsWithKeysAndEndsOnReturn) {
     EXPECT_THAT(changes, ElementsAre("hello", "hello 世界", "hello 世", "Jllo 世", "Jhello 世", "Jhelo 世"));
     Type("zz");
     EXPECT_EQ(field->text(), "Jhelo 世") << "without the focus it takes no text";
+}
+
+// A change handler that raised, as a broken script's does at every key, left the label as it was: the field took the
+// text and showed none of it.
+TEST_F(InputFieldTest, AChangeHandlerThatRaisesLeavesTheFieldShowingWhatItHolds) {
+    field->onValueChanged += [](std::string) { throw Error("a broken check"); };
+    Tap({290, 20});
+    ASSERT_TRUE(field->isFocused());
+    const LogCapture log;
+    Type("ab");
+    Type("c");
+    EXPECT_EQ(field->text(), "abc");
+    EXPECT_EQ(label->text(), "abc");
+    EXPECT_EQ(log.Count("a broken check"), 2);
 }
 
 TEST_F(InputFieldTest, TheContentTypeAndTheLimitDecideWhatIsKept) {

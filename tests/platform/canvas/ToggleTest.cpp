@@ -3,6 +3,7 @@
 #include "platform/canvas/Image.h"
 #include "platform/canvas/ToggleGroup.h"
 #include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -70,6 +71,25 @@ TEST_F(ToggleTest, AGroupKeepsOneOnUnlessItAllowsNone) {
     b->setGroup(nullptr);
     b->setIsOn(true);
     EXPECT_TRUE(c->isOn()) << "a toggle that left no longer turns the others off";
+}
+
+// A listener of the toggle that went off, which raised, kept the one that came on from telling its own: its tab stayed
+// on with nothing shown, and a tap on it did nothing.
+TEST_F(ToggleTest, AListenerThatRaisesAsItsToggleGoesOffLeavesTheNewOneItsCall) {
+    const Ref<ToggleGroup> group = root->AddComponent<ToggleGroup>();
+    const Ref<Toggle> a = MakeToggle("A", 0);
+    const Ref<Toggle> b = MakeToggle("B", 100);
+    b->SetIsOnWithoutNotify(false);
+    a->setGroup(group);
+    b->setGroup(group);
+    a->onValueChanged += [](bool) { throw Error("a tab that cannot close"); };
+    StepFrames();
+
+    const LogCapture log;
+    Tap({125, 25});
+    EXPECT_THAT(events, ElementsAre("A off", "B on"));
+    EXPECT_THAT(group->ActiveToggles(), ElementsAre(b));
+    EXPECT_EQ(log.Count("a tab that cannot close"), 1);
 }
 
 } // namespace

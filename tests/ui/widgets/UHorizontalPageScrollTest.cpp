@@ -285,6 +285,27 @@ TEST_F(UHorizontalPageScrollTest, OnePageStaysStillAndAutomaticPagingGoesBackAnd
     EXPECT_FALSE(IsShown(pager->PrevButton) || IsShown(pager->NextButton)) << "automatic paging hides the buttons";
 }
 
+// A page object whose filling raised was once taken for filled, and a page that came back to it stayed blank.
+TEST_F(UHorizontalPageScrollTest, APageWhoseFillingRaisedIsAskedForAgainWhenItComesBack) {
+    pager->ResetPage(1, 5);
+    asked.clear();
+    const LogCapture log;
+    int failures = 1;
+    pager->SetNextPage = [&](int page, Ref<RectTransform> object) {
+        asked.push_back(page);
+        if (failures-- > 0)
+            throw Error("the page's data has not come yet");
+        filled[object.get()] = page;
+    };
+    Swipe(100, 250, 1.0f);
+    EXPECT_EQ(pager->curPage(), 1);
+    Swipe(50, 250, 0.15f);
+    EXPECT_EQ(pager->curPage(), 5);
+    EXPECT_THAT(asked, ElementsAre(5, 5));
+    EXPECT_EQ(Shown(), 5);
+    EXPECT_EQ(log.Count("the page's data has not come yet"), 1);
+}
+
 TEST_F(UHorizontalPageScrollTest, TheCacheKeepsTwoPagesAndMorePagesThanBulletsHideThem) {
     pager->ResetPage(3, 7);
     EXPECT_FALSE(IsShown(pager->Pagination));

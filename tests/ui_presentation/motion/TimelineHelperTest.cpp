@@ -207,6 +207,26 @@ TEST_F(TimelineHelperTest, AFinishCallbackThatRaisesLetsTheOthersRunAndTheTeardo
     EXPECT_FALSE(created) << "the object that the helper made went with its last reference";
 }
 
+// A stop that leaves the finish callbacks out took them away for its length, and lost them for good when another
+// listener of the director raised out of it.
+TEST_F(TimelineHelperTest, AStopWithoutCallbacksKeepsThemWhenAnotherListenerOfTheDirectorRaises) {
+    const auto helper = TimelineDirectorHelper::Create(MakeScreen());
+    int finishes = 0, raises = 1;
+    helper->AddEvents([&] { ++finishes; });
+    helper->director()->stopped += [&](const Ref<Director>&) {
+        if (raises-- > 0)
+            throw Error("a script's listener");
+    };
+    const Testing::LogCapture log;
+    helper->OnPlay();
+    helper->OnStop(true);
+    EXPECT_EQ(finishes, 0);
+    EXPECT_EQ(log.Count("a script's listener"), 1);
+    helper->OnPlay();
+    helper->OnStop(false);
+    EXPECT_EQ(finishes, 1);
+}
+
 TEST_F(TimelineHelperTest, AHelperLetGoOfLeavesTheOtherHelpersOfItsDirectorTheirFinishCallbacks) {
     for (const bool isDestroyed : {false, true}) {
         const Ref<SceneObject> screen = MakeScreen();

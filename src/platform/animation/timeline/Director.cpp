@@ -56,7 +56,9 @@ void Director::Stop() {
     if (std::exchange(_isRaisingStopped, true))
         return;
     const ScopeExit done([this] { _isRaisingStopped = false; });
-    stopped(self);
+    // The listeners do not know of each other, and one that raises, a script's, is logged: the later ones, such as
+    // the one that runs a timeline's finish callbacks, still hear of the stop.
+    stopped.ForEach([&](const auto& listener) { Guarded([&] { listener(self); }); });
 }
 
 void Director::Halt() {
