@@ -272,6 +272,11 @@ TEST_F(SWDownloadFileThreadTest, AnAnswerThatIsNotTheFileOrNotItsMissingPartFail
          {"", "", ""},
          "old"},
         {"HTTP/1.1 304 Not Modified\r\n\r\n", nullptr, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {"", "", ""}, "old"},
+        {"HTTP/1.1 101 Switching Protocols\r\n\r\nmoved",
+         nullptr,
+         SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED,
+         {"", "", ""},
+         "old"},
         // A part that starts elsewhere than the temporary file ends is not appended to it, nor taken for the file
         // when no range was asked for.
         {part + "bytes 0-4/10\r\n\r\n01234", "01234", SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {"bytes=5-"}, "old"},
