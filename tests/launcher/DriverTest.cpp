@@ -3,6 +3,7 @@
 #include "core/files/PathUtils.h"
 #include "core/logging/ZLogger.h"
 #include "launcher/driver/DriverConfig.h"
+#include "launcher/driver/DriverLoadView.h"
 #include "platform/canvas/CanvasScaler.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/crypto/Md5.h"
@@ -104,8 +105,8 @@ struct DriverFixture : Test {
 
     void TearDown() override { SimpleDownloader::RETRY_WAITTIME = retryWait; }
 
-    /// Starts the launcher, which goes on as frames run.
-    static void Start(bool isLoadDll = false) {
+    /// Starts the launcher, which goes on as frames run; with an intro video that has told it that it plays.
+    static Ref<Driver> Start(bool isLoadDll = false, bool isVideoPlaying = false) {
         const Ref root = SceneObject::Create("URoot");
         root->AddComponent<RectTransform>();
         root->AddComponent<CanvasScaler>();
@@ -115,13 +116,15 @@ struct DriverFixture : Test {
         driver->uDriverRoot = root;
         driver->isLoadDll = isLoadDll;
         driver->STARTGAME_NAME = "Brenn.Plugins.Utils.AssetList";
+        driver->SetPlayingVPState(isVideoPlaying);
         object->SetActive(true);
+        return driver;
     }
 
+    static bool HasHandedOver() { return Camera::main() && Camera::main()->sceneObject()->GetComponent<AssetList>(); }
+
     /// Until the launcher has put the stand-in main component on the camera.
-    static void WaitForTheHandOver() {
-        RunUntil([] { return Camera::main() && Camera::main()->sceneObject()->GetComponent<AssetList>(); }, 0);
-    }
+    static void WaitForTheHandOver() { RunUntil(HasHandedOver, 0); }
 
     static size_t StartScenes() {
         return std::ranges::count_if(SceneManager::GetScenes(),
@@ -170,6 +173,11 @@ TEST_P(DriverTest, BringsTheLauncherFilesUpToDateAndHandsOver) {
     }
     WaitForTheHandOver();
     EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath("arbor.jar")), "jar v2");
+    if (GetParam().fault.empty())
+        for (const std::string& file :
+             {Variant + "GameVersion_12.ab", std::string("arbor_3.jar"), std::string("Arbor/Code/Mend_4.ab")})
+            EXPECT_EQ(first.Requests("/v2/res/" + file).size(), 1u)
+                << file << ": a file that passes its check is not fetched again";
     EXPECT_EQ(PatchTarget(2), 6) << "the downloaded patch is in effect";
     EXPECT_EQ(vesk_patch_ran, 1);
     EXPECT_THAT(ReadTextFile(PathUtils::GetPDResRealFilePath(Variant + "DriverVersion_local.txt")),
@@ -278,6 +286,96 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "jar v2"}),
     [](const TestParamInfo<ListCase>& info) { return info.param.name; });
+
+// A package of a new release, told by its address list, brings its own launcher files: a file that an earlier release
+// downloaded stays only where it is newer than the package's copy, and keeps its entry; the rest give way to the
+// package's, and the package's address list replaces the old release's.
+TEST_F(DriverFixture, ANewReleaseKeepsOnlyTheDownloadedLauncherFilesNewerThanItsOwn) {
+    const std::string older = "Arbor/Driver/Older.ab", newer = "Arbor/Driver/Newer.ab",
+                      dropped = "Arbor/Driver/Dropped.ab";
+    const std::string shipped = Md5Of(AsBytes("shipped"));
+    Pack({{Variant + "DriverVersion.txt",
+           Format("arbor.jar,{0},6,1\n{1},{2},7,5\n{3},{2},7,5", Md5Of(AsBytes("jar v1")), older, shipped, newer)}});
+    const std::pair<std::string, std::string> installed[] = {
+        {older, Format("{0},{1},3,3", older, Md5Of(AsBytes("old")))},
+        {newer, Format("{0},{1},3,9", newer, Md5Of(AsBytes("new")))},
+        {dropped, Format("{0},{1},4,2", dropped, Md5Of(AsBytes("gone")))},
+    };
+    std::vector<std::string> lines;
+    for (const auto& [path, line] : installed) {
+        WriteFileAtomically(PathUtils::GetPDResRealFilePath(path), AsBytes(path));
+        lines.push_back(line);
+    }
+    const std::string localList = PathUtils::GetPDResRealFilePath(Variant + "DriverVersion_local.txt");
+    WriteFileAtomically(localList, AsBytes(Join(lines, "\n")));
+    const std::string addresses = ReadTextFile(Application::packagePath() + "/UrlList_Android.txt");
+    const std::string persistentAddresses = PathUtils::GetPDResRealFilePath("UrlList_Android.txt");
+    WriteFileAtomically(persistentAddresses,
+                        AsBytes(Replace(addresses, R"("gameReleaseVersion": "1")", R"("gameReleaseVersion": "0")")));
+
+    Start();
+    WaitForTheHandOver();
+    EXPECT_FALSE(std::filesystem::exists(PathUtils::GetPDResRealFilePath(older)));
+    EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath(newer)), newer);
+    EXPECT_FALSE(std::filesystem::exists(PathUtils::GetPDResRealFilePath(dropped)));
+    const std::string merged = ReadTextFile(localList);
+    EXPECT_THAT(merged, HasSubstr(Format("{0},{1},7,5", older, shipped)));
+    EXPECT_THAT(merged, HasSubstr(installed[1].second));
+    EXPECT_THAT(merged, Not(HasSubstr(dropped)));
+    EXPECT_EQ(ReadTextFile(persistentAddresses), addresses);
+}
+
+// A launcher file that cannot be written (here a file stands where its folder goes) is no update: the start waits on
+// the retry dialog, and goes on once a retry has written it.
+TEST_F(DriverFixture, ALauncherFileThatCannotBeWrittenHoldsTheStartUntilARetryWritesIt) {
+    const std::string blocked = "Blocked/Tips.ab";
+    for (DevServer* host : {&first, &backup}) {
+        ServeList(*host, Format("{0}\n{1},{2},4,2", list, blocked, Md5Of(AsBytes("tips"))));
+        host->Serve("v2/res/Blocked/Tips_2.ab", "tips");
+    }
+    std::filesystem::create_directories(PathUtils::resRoot());
+    const std::string inTheWay = PathUtils::GetPDResRealFilePath("Blocked");
+    WriteFileAtomically(inTheWay, AsBytes(std::string_view("in the way")));
+    Start();
+    RunUntil([&] { return log.Count("UpdateFailedInfo1(538)") > 0 || HasHandedOver(); }, 0);
+    EXPECT_FALSE(HasHandedOver());
+    EXPECT_EQ(log.Count("UpdateFailedInfo1(538)"), 1);
+    std::filesystem::remove(inTheWay);
+    // The dialog's countdown retries.
+    RunUntil(HasHandedOver, 0.1f);
+    EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath(blocked)), "tips");
+}
+
+// The loading view's progress moves on by the bytes of the launcher files as they come, one file after the other, and
+// never goes back on its way to the hand-over.
+TEST_F(DriverFixture, TheProgressOnlyGoesForwardWhileALauncherFileComesSlowly) {
+    first.SetFault("/v2/res/arbor_3.jar", "slow", 2);
+    // The view outlives each launcher, and shows where the last one ended until this one moves it.
+    DriverLoadView::Instance()->SetProgress(0);
+    Start();
+    std::vector<float> shown;
+    RunUntil(
+        [&] {
+            if (const float progress = Progress(); progress >= 0 && (shown.empty() || shown.back() != progress))
+                shown.push_back(progress);
+            return HasHandedOver();
+        },
+        0);
+    EXPECT_TRUE(std::ranges::is_sorted(shown)) << testing::PrintToString(shown);
+    EXPECT_TRUE(std::ranges::any_of(shown, [](float progress) { return progress > 40 && progress < 72; }))
+        << "the bar moves on between its marks";
+    EXPECT_EQ(shown.back(), 92);
+}
+
+// Nothing starts while the intro video plays: the launcher's view stays hidden and no server is asked.
+TEST_F(DriverFixture, TheLauncherWaitsForTheIntroVideoToEnd) {
+    const Ref driver = Start(false, true);
+    StepFrames(30, 0.1f);
+    EXPECT_FALSE(driver->uDriverRoot->activeSelf());
+    EXPECT_THAT(first.Requests(), IsEmpty());
+    driver->SetPlayingVPState(false);
+    WaitForTheHandOver();
+}
 
 // The game once started as soon as an answer to "checkAppReady" came, even one that came before the question, while
 // the launcher's files, its code among them, were still on their way.

@@ -105,8 +105,12 @@ TEST(DriverConfirmView, ShowsQueuedDialogsInOrder) {
             "t", message, "OK", [&order, message] { order.push_back(message); }, 0);
     StepFrames(300, 0.1f);
     EXPECT_TRUE(order.empty()) << "without a countdown a dialog waits for its button";
-    while (view->isActive())
+    // One tap answers one dialog.
+    int taps = 0;
+    while (view->isActive() && taps < 5) {
         view->sceneObject()->FindChild("ConfirmPanel/Btns/OkBtn")->GetComponent<Button>()->onClick();
+        EXPECT_EQ(order.size(), ++taps);
+    }
     EXPECT_THAT(order, ElementsAre("a", "b", "c"));
 }
 

@@ -84,9 +84,12 @@ TEST_F(HttpRequestTest, GetsFailuresTexturesAndCancelling) {
         Http:RequestByUrl(url .. "a.txt", into "posted", {k = "v"})
         Http:RequestTextureByUrl(url .. "a.txt", into "texture")
         Http:CancelRequestByUrl(Http:RequestByUrl(url .. "slow.txt", into "cancelled"))
+        -- One that the server would answer at once: its answer must not reach the script either.
+        Http:CancelRequestByUrl(Http:RequestByUrl(url .. "a.txt", into "dropped"))
         quiet = Http:RequestByUrl(url .. "a.txt", nil)
     )");
     WaitFor("got.text and got.missing and got.posted and got.texture and not quiet.isRunning");
+    StepFrames(100, 0);
     EXPECT_EQ(log.Count("call error"), 0);
     script.Run(R"(check.equal(got, {text = "body", missing = "none", posted = "ok", texture = "none"}))");
     EXPECT_EQ(server.Requests("/missing.txt").size(), 3);

@@ -272,6 +272,11 @@ TEST_F(SWDownloadFileThreadTest, AnAnswerThatIsNotTheFileOrNotItsMissingPartFail
          {"", "", ""},
          "old"},
         {"HTTP/1.1 304 Not Modified\r\n\r\n", nullptr, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {"", "", ""}, "old"},
+        {"HTTP/1.1 101 Switching Protocols\r\n\r\nmoved",
+         nullptr,
+         SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED,
+         {"", "", ""},
+         "old"},
         // A part that starts elsewhere than the temporary file ends is not appended to it, nor taken for the file
         // when no range was asked for.
         {part + "bytes 0-4/10\r\n\r\n01234", "01234", SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, {"bytes=5-"}, "old"},
@@ -385,6 +390,8 @@ TEST_F(SWDownloadFileThreadTest, EachFailureLeavesTheOldTarget) {
         /// The clock moves, at a tenth of a second a frame, only once this much has arrived; it stands still for those
         /// that need no pause and no time-out.
         int64_t arrivedBeforeTheClock = -1;
+        /// The bytes of the file that an earlier run left in the temporary file.
+        int64_t partBefore = 0;
     };
     const Case cases[] = {
         {"corrupt", {}, 0, true, SWDownloadFile::SWDF_ERROR_MD5FAILED, 1, false},
@@ -392,6 +399,10 @@ TEST_F(SWDownloadFileThreadTest, EachFailureLeavesTheOldTarget) {
         {"404", {}, 0, true, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, 3, false, 0},
         // No headers within 5 s, three times.
         {"silent", {}, 0, true, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, 3, false, 0},
+        // Tries that bring no answer leave the part that a resumable download goes on from at its next start; one
+        // that does not resume keeps none.
+        {"500", {}, 0, true, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, 3, true, 0, 1000},
+        {"500", {}, 0, false, SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED, 3, false, 0, 1000},
         {"cut", {}, 0, false, SWDownloadFile::SWDF_ERROR_SAVEFAILED, 1, false},
         {"cut", {}, 0, true, SWDownloadFile::SWDF_ERROR_SAVEFAILED, 1, true},
         // The answer has begun before the read's time-out may run.
@@ -403,6 +414,9 @@ TEST_F(SWDownloadFileThreadTest, EachFailureLeavesTheOldTarget) {
         SCOPED_TRACE(std::string(test.fault) + " " + std::to_string(test.resumable));
         FileUtils::CreateTxtFile(target, "old");
         FileUtils::DeleteFile(temporary);
+        const Bytes part(content.begin(), content.begin() + test.partBefore);
+        if (!part.empty())
+            FileUtils::CreateBinFile(temporary, part);
         server.ClearRequests();
         server.ClearFaults();
         if (*test.fault)
@@ -422,6 +436,8 @@ TEST_F(SWDownloadFileThreadTest, EachFailureLeavesTheOldTarget) {
         RunUntil([&] { return server.Requests("/a.bin").size() >= test.requests; }, 0);
         EXPECT_EQ(server.Requests("/a.bin").size(), test.requests);
         EXPECT_EQ(FileUtils::IsFileExists(temporary), test.keepsTemporary);
+        if (!part.empty() && test.keepsTemporary)
+            EXPECT_EQ(FileUtils::ReadBinFromFile(temporary), part);
         ExpectOldTarget();
     }
     EXPECT_GT(log.Count("[SWSinDownloader] op StartDownload error"), 0);
@@ -473,6 +489,18 @@ TEST_F(SWDownloadFileThreadTest, DestroyCallsBackOnceAndCancelNever) {
     EXPECT_EQ(outcome.results.size(), 1);
     EXPECT_EQ(log.Count("[SWDownloadFile] abort download"), 1);
     EXPECT_TRUE(FileUtils::IsFileExists(temporary));
+
+    // Nor is a result that the worker had sent before the cancel, when the poll comes to it, nor a later destroy.
+    server.ClearFaults();
+    FileUtils::DeleteFile(target);
+    const Ref<SWDownloadFile> done = Make();
+    done->Start([&](int res, std::string) { outcome.results.push_back(res); });
+    RunUntil([&] { return FileUtils::IsFileExists(target); }, 0);
+    done->Cancel();
+    for (int i = 0; i < 3; ++i)
+        done->Update();
+    done->Destroy();
+    EXPECT_EQ(outcome.results.size(), 1);
 }
 
 TEST_F(SWDownloadFileThreadTest, StartingAgainEndsTheRunUnderWayAndTellsItsCallbackSo) {

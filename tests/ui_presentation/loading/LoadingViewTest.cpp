@@ -154,6 +154,15 @@ TEST_F(LoadingViewTest, AutomaticHidingRunsItsCallbacksAtAHundredPerCent) {
     EventDispatcher::TriggerEvent(GameLoadingEvent::TaskProgUpdated, Login, 1.0f);
     EXPECT_THAT(calls, ElementsAre("hide", "after", "held", "held", "held"));
 
+    // A callback set for a completion is dropped when the view is hidden another way: the next completion is not its.
+    calls.clear();
+    view->SetProgress(0.2f, Login);
+    view->SetAutoHideCallback(record("stale"));
+    view->SetActive(false, true);
+    view->SetProgress(0.2f, Login);
+    view->SetProgress(1, Login);
+    EXPECT_THAT(calls, ElementsAre("held"));
+
     // A script's callback that raises neither keeps the view up nor stops the others.
     calls.clear();
     const Action raise([] { throw Error("a script's error"); });
@@ -293,10 +302,12 @@ TEST_F(LoadingViewTest, ATotalBeyondTheBarIsKeptWithinItAndOneThatIsNotFiniteIsR
         EXPECT_EQ(!bound->activeSelf(), isHidden) << progress;
         EXPECT_EQ(log.Count("cannot be shown"), std::isfinite(progress) ? 0 : 1) << progress;
 
-        view->SetProgress(0.5f, "");
+        view->SetProgress(0.25f, Login);
         view->SetProgress(progress, "下载");
         EXPECT_EQ(BarText(), "下载") << "the caller's text shows in any case, " << progress;
-        EXPECT_FLOAT_EQ(view->progress(), shown) << progress;
+        EXPECT_FLOAT_EQ(view->progress(), std::isfinite(progress) ? shown : 0.25f) << progress;
+        EXPECT_FLOAT_EQ(PartOf<Slider>(bound, "SldLoading")->value(), view->progress()) << progress;
+        EXPECT_EQ(!bound->activeSelf(), isHidden) << progress;
     }
 }
 
@@ -329,6 +340,12 @@ TEST_F(LoadingViewTest, ADelayedHideWaitsOnceAndAShowCancelsIt) {
     view->SetActive(false, false);
     view->SetActive(false, true);
     EXPECT_FALSE(bound->activeSelf());
+
+    // Stopping everything ends a hide that waits by hiding at once, not by leaving the view up.
+    view->SetActive(true, false);
+    view->SetActive(false, false);
+    view->StopAll();
+    EXPECT_FALSE(bound->activeSelf());
 }
 
 TEST_F(LoadingViewTest, SmoothLoadingStepsByTheWaitAndStopsAtOne) {
@@ -346,12 +363,14 @@ TEST_F(LoadingViewTest, SmoothLoadingStepsByTheWaitAndStopsAtOne) {
     for (size_t i = 0; i < seen.size(); ++i)
         EXPECT_NEAR(seen[i], 0.3f + 0.1f * float(i), 1e-5f);
 
+    // A step past the task's end counts for no other task.
+    view->SetTaskProgresses({Login, GameInit}, {0.5f, 0.5f});
     view->SetTaskProg(Login, 0.95f);
     view->SmoothLoading(Login, 2, 0.1f, 0.5f);
     StepFrames(30, 0.02f);
-    EXPECT_FLOAT_EQ(view->progress(), 1);
+    EXPECT_FLOAT_EQ(view->progress(), 0.5f);
 
-    view->SetTaskProg(Login, 0);
+    view->SetTaskProgresses({Login}, {1});
     view->SmoothLoading(Login, 1, 0.1f, 0);
     StepFrames(2);
     EXPECT_FLOAT_EQ(view->progress(), 1) << "no wait means every step at once";
