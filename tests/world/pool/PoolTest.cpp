@@ -793,6 +793,8 @@ TEST_F(PoolTest, AOneShotWhoseAnchorWentBackToThePoolIsServedAsOneWithoutIt) {
         Pool().SimpleLoad(parked->transform(), [&](const Ref<EngineObject>&) { ++heardParked; });
     fromFar->ReadyToWork(box);
     fromParked->ReadyToWork(box);
+    // The bundle is read by a worker, which a loaded machine may keep for any number of frames.
+    Until([&] { return heardParked > 0; });
     Ticks(30);
     EXPECT_EQ(heardParked, 1);
     EXPECT_EQ(heardFar, 0) << "beyond the load distance";
