@@ -567,7 +567,23 @@ void AnimLeg::LetGoOf(const Ref<Transform>& part) {
         SetActive(object, true);
 }
 
+void AnimLeg::ForgetParked() {
+    // Another actor's object, listed here, went back to the pool with that actor: the pool has set it as its next
+    // holder should get it, and once taken it is that holder's to show or hide.
+    const auto parked = [](const Ref<SceneObject>& object) {
+        return object && DuckLoadMgr::IsParked(*object->transform());
+    };
+    for (auto* lists : {&_showLists, &_unshowLists})
+        for (auto list = lists->begin(); list != lists->end();) {
+            std::erase_if(list->second, parked);
+            list = list->second.empty() ? lists->erase(list) : std::next(list);
+        }
+    std::erase_if(_standObjects, parked);
+    std::erase_if(_moveObjects, parked);
+}
+
 void AnimLeg::SwitchObjects(int from, int to) {
+    ForgetParked();
     // Copies: showing an object may run code that changes the lists.
     if (from != 0) {
         if (const auto found = _unshowLists.find(from); found != _unshowLists.end())
@@ -588,6 +604,7 @@ void AnimLeg::SwitchObjects(int from, int to) {
 }
 
 void AnimLeg::UpdateStandMove(int state) {
+    ForgetParked();
     const bool standState = state == StateLegUtil::StandID;
     const bool walking = standState && _cMixValue > 0;
     for (const Ref<SceneObject>& object : Objects(_moveObjects))

@@ -68,7 +68,8 @@ public:
     void ResetSpeed();
     void RefreshMix();
 
-    /// Objects that are active only while a state is current, or only while it is not.
+    /// Objects that are active only while a state is current, or only while it is not. One that goes back to the
+    /// instance pool meanwhile is dropped from the lists at the next switch, as it is.
     void SetShowGo(int hash, const Ref<SceneObject>& object);
     void RemShowGo(int hash, const Ref<SceneObject>& object);
     void SetUnshowGo(int hash, const Ref<SceneObject>& object);
@@ -107,6 +108,8 @@ private:
     void SetTrigger(int value);
     int ReplacementOf(int hash) const;
     bool IsStanding(int hash) const;
+    /// Takes off the lists, untouched, the objects that wait in the instance pool for their next holder.
+    void ForgetParked();
     void SwitchObjects(int from, int to);
     void UpdateStandMove(int state);
     bool BlendRuns() const { return _mixValue != -1; }

@@ -466,9 +466,12 @@ void Cat::BindCollider(double uid) {
     if (!std::isfinite(uid))
         throw ArgumentError(Format("An actor's uid must be finite, not {0}", uid));
     if (!_collider) {
+        // A given-back actor refuses before it takes a spare: taken, that one would be nobody's, under the cache root
+        // for the rest of the run.
+        const Ref<Transform> body = Body().transform();
         _headGo = Pool().GetEmptyGo();
         Transform& head = *_headGo->transform();
-        head.SetParent(Body().transform(), false);
+        head.SetParent(body, false);
         head.setLocalPosition({0, _height.value(), 0});
         head.setLocalRotation(Quaternion::identity());
         head.setLocalScale(Vector3::one());

@@ -3,6 +3,7 @@
 #include "platform/device/Time.h"
 #include "platform/object/Format.h"
 #include "world/camera/CameraFraming.h"
+#include "world/pool/DuckLoadMgr.h"
 
 namespace Vesk {
 namespace {
@@ -22,16 +23,23 @@ Transform& CameraTarget::anchor() const {
     return *sceneObject->transform();
 }
 
+const Ref<Transform>& CameraTarget::Followed() {
+    // Given back with its actor, the transform waits far below the map, and then moves with whoever takes it next.
+    if (_target && DuckLoadMgr::IsParked(*_target))
+        _target = nullptr;
+    return _target;
+}
+
 void CameraTarget::setOffSet(Vector3 offset) {
     CheckFinite("anchor's offset", offset);
     _offset = offset;
-    if (_target)
+    if (Followed())
         SetPosImm(_target->position());
 }
 
 void CameraTarget::SetTarget(const Ref<Transform>& target, bool imm) {
     _target = target;
-    if (!_target)
+    if (!Followed())
         return;
     _SetPos(_target->position(), imm ? 0 : DelayTime);
     anchor().setRotation(_target->rotation());
@@ -46,7 +54,7 @@ void CameraTarget::_SetPos(Vector3 pos, float delaytime) {
 }
 
 void CameraTarget::Awkae() {
-    if (!_target)
+    if (!Followed())
         return;
     _to = _target->position();
     anchor().setPosition(_to + _offset);
@@ -55,7 +63,7 @@ void CameraTarget::Awkae() {
 
 void CameraTarget::Update() {
     Transform& object = anchor();
-    if (_target) {
+    if (Followed()) {
         object.setRotation(_target->rotation());
         if (_target->position() != _to)
             SetPos(_target->position());

@@ -22,7 +22,8 @@ public:
     PROPERTY Vector3 OffSet() const { return _offset; }
     PROPERTY void setOffSet(Vector3 offset);
 
-    /// Follows a transform; none leaves the anchor where it is.
+    /// Follows a transform; none leaves the anchor where it is, and so does one that is destroyed or that went back to
+    /// the instance pool, from then on.
     void SetTarget(const Ref<Transform>& target, bool imm = false);
 
     /// A move starts from the previous goal, not from where the anchor has got to.
@@ -35,6 +36,9 @@ public:
     void Update();
 
 private:
+    /// The followed transform, forgotten once it is parked in the instance pool.
+    const Ref<Transform>& Followed();
+
     Ref<Transform> _target;
     Vector3 _offset;
 

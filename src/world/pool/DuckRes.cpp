@@ -35,7 +35,7 @@ bool HasNumberedChildren(const SceneObject& go) {
 /// What a holder may have changed on a copy goes back to the template's, so that the next holder, say in the next
 /// battle, gets it as a new instance would be: the name, the pose of the root, and the layers and activity of the
 /// template's nodes. Parked under the inactive root, nothing it holds wakes for it.
-void LikeTemplate(SceneObject& copy, const SceneObject& original) {
+void LikeTemplate(SceneObject& copy, const SceneObject& original, const Ref<Transform>& cacheRoot) {
     copy.setLayer(original.layer());
     if (copy.activeSelf() != original.activeSelf())
         copy.SetActive(original.activeSelf());
@@ -43,14 +43,20 @@ void LikeTemplate(SceneObject& copy, const SceneObject& original) {
     const auto& theirs = original.children();
     for (size_t i = 0; i < std::min(mine.size(), theirs.size()); ++i)
         if (mine[i] && theirs[i])
-            LikeTemplate(*mine[i], *theirs[i]);
+            LikeTemplate(*mine[i], *theirs[i], cacheRoot);
+    // Hung on the copy by someone else, say an effect on an actor's hand: it would come out again on the next holder.
+    // It waits under the cache root instead, as gone for whoever holds it, until that one gives it back.
+    if (mine.size() > theirs.size())
+        for (const Ref<SceneObject>& other : std::vector(mine.begin() + std::ptrdiff_t(theirs.size()), mine.end()))
+            if (other)
+                other->transform()->SetParent(cacheRoot, false);
 }
 
 void ResetToTemplate(SceneObject& copy, const SceneObject& original, bool isEffect) {
     copy.setName(original.name() + "(Clone)");
     copy.transform()->setLocalRotation(original.transform()->localRotation());
     copy.transform()->setLocalScale(original.transform()->localScale());
-    LikeTemplate(copy, original);
+    LikeTemplate(copy, original, DuckLoadMgr::Instance()->cachePool());
     if (isEffect)
         HideLaterStages(copy);
 }

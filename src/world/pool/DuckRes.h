@@ -48,7 +48,8 @@ public:
     void CalcNeedCount();
     /// Serves a claim, at once when the resource is an asset or failed, else later.
     void StartLoad(const Ref<DuckItem>& item);
-    /// Gives a claim back: a waiting one is forgotten; a served one parks or destroys its instance.
+    /// Gives a claim back: a waiting one is forgotten; a served one parks or destroys its instance. A parked instance
+    /// is set back as its template has it, and what others hung on it waits under the cache root on its own.
     void Dispose(const Ref<DuckItem>& item);
     /// Hands the oldest parked copy to the first waiting claim in range. Gives whether it did.
     bool CacheForNew();

@@ -216,6 +216,33 @@ TEST_F(AnimLegTest, ObjectsFollowTheStandAndWalkBlend) {
         EXPECT_TRUE(object->activeSelf()) << object->name();
 }
 
+TEST_F(AnimLegTest, AnotherActorsObjectGivenBackToThePoolIsNoLongerShownOrHidden) {
+    leg->Bind(animator, controller);
+    Tick();
+    const Ref<Cat> rider = factory->GenCat(0);
+    const Ref<SceneObject> saddle = rider->sceneObject();
+    lion->SetUnshowGo(attack, saddle);
+    lion->SetStandShow(saddle);
+    rider->Del();
+    lion->SetAnim(attack, -1);
+    Tick();
+    // Parked, then taken by the next spawn, which shows it as its own.
+    std::vector<Ref<Cat>> spawns{factory->GenCat(0)};
+    while (spawns.back()->sceneObject() != saddle && spawns.size() < 100)
+        spawns.push_back(factory->GenCat(0));
+    ASSERT_EQ(spawns.back()->sceneObject(), saddle);
+    lion->PlayAnim(StateLegUtil::StandID, 0, -1);
+    Tick();
+    EXPECT_EQ(Current(), StateLegUtil::StandID);
+    lion->SetAnim(attack, -1);
+    Tick();
+    EXPECT_EQ(Current(), attack);
+    EXPECT_TRUE(saddle->activeSelf()) << "hidden by an attack of the actor that held it before";
+    lion->Del();
+    for (const Ref<Cat>& spawn : spawns)
+        spawn->Del();
+}
+
 TEST_F(AnimLegTest, NothingIsSentToAnAnimatorThatIsGone) {
     leg->Bind(animator, controller);
     lion->SetMixValue(1, 0.2f);

@@ -385,6 +385,11 @@ TEST_F(CatTest, AGivenBackActorRefusesWhatNeedsItsObject) {
     EXPECT_THROW(cat->setPos({1, 2, 3}), Error);
     EXPECT_THROW(cat->setLayer(3), Error);
     EXPECT_EQ(cat->lpos(), DetVector3(0, 0, 0));
+    // Nor does it take a spare object for a collider it cannot have.
+    const int spares = DuckLoadMgr::Instance()->emptyCount();
+    EXPECT_THROW(cat->BindCollider(7), Error);
+    EXPECT_EQ(DuckLoadMgr::Instance()->emptyCount(), spares);
+    EXPECT_FALSE(cat->headGo());
     for (const uint8_t kind : {0, 1, 2}) {
         const Ref<Cat> given = factory->GenCat(kind);
         given->Del();

@@ -10,6 +10,7 @@
 #include "support/Script.h"
 #include "world/camera/DragOffsetLimit.h"
 #include "world/camera/GameCameraManager.h"
+#include "world/pool/DuckLoadMgr.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -92,6 +93,38 @@ TEST_F(CameraRigTest, TheCasterAnchorEasesAfterAStepAndSnapsAfterAJump) {
     DestroyImmediate(caster->sceneObject());
     Run(1);
     EXPECT_AT(anchor->position(), 19.5f, 2, 0);
+}
+
+TEST_F(CameraRigTest, AnAnchorWhoseTransformWentBackToThePoolStaysWhereItWas) {
+    DuckLoadMgr::Init();
+    DuckLoadMgr& pool = *DuckLoadMgr::Instance();
+    const Ref<SceneObject> hero = pool.GetEmptyGo();
+    hero->transform()->SetParent(nullptr);
+    hero->transform()->setPosition({5, 0, 0});
+    rig->SetCaster(hero->transform(), true);
+    rig->SetTarget(hero->transform(), true);
+    Run(1);
+    const Ref<Transform> casterAnchor = rig->cameraCasterGo()->transform();
+    const Ref<Transform> targetAnchor = casterAnchor->parent()->Find("CameraTarget");
+    ASSERT_TRUE(targetAnchor);
+    EXPECT_AT(casterAnchor->position(), 5, 0, 0);
+
+    // Parked far below the map, and then taken by the next spawn.
+    pool.RecycleEmptyGo(hero);
+    Run(1);
+    EXPECT_AT(casterAnchor->position(), 5, 0, 0);
+    EXPECT_AT(DuckLoadMgr::CasterTransform()->position(), 5, 0, 0) << "loads are measured from here";
+    std::vector<Ref<SceneObject>> spawns{pool.GetEmptyGo()};
+    while (spawns.back() != hero && spawns.size() < 100)
+        spawns.push_back(pool.GetEmptyGo());
+    ASSERT_EQ(spawns.back(), hero);
+    hero->transform()->SetParent(nullptr);
+    hero->transform()->setPosition({40, 0, 0});
+    rig->setTargetOffset({0, 1, 0});
+    Run(1);
+    EXPECT_AT(casterAnchor->position(), 5, 0, 0);
+    EXPECT_AT(targetAnchor->position(), 5, 0, 0) << "the offset waits for the next move";
+    pool.Destroy();
 }
 
 TEST_F(CameraRigTest, EveryActionEasesToItsGoalAndCallsBackOnce) {

@@ -111,7 +111,13 @@ TEST_F(PoolTest, ACopyHandedOutAgainLooksAsANewOneWould) {
     copy->children().at(0)->setLayer(7);
     copy->transform()->setLocalScale({3, 3, 3});
     copy->transform()->setLocalRotation(Quaternion::Euler(0, 90, 0));
+    // And another holder's copy hung on it.
+    const Ref rider = Requester::Asking(ball);
+    Until([&] { return static_cast<bool>(rider->handle->ob()); });
+    const Ref<SceneObject> ridden = As<SceneObject>(rider->handle->ob());
+    ridden->transform()->SetParent(copy->children().at(0)->transform());
     first->handle->Del();
+    EXPECT_TRUE(DuckLoadMgr::IsParked(*ridden->transform()));
 
     const Ref next = Requester::Asking(box);
     Until([&] { return static_cast<bool>(next->handle->ob()); });
@@ -121,6 +127,13 @@ TEST_F(PoolTest, ACopyHandedOutAgainLooksAsANewOneWould) {
     EXPECT_EQ(copy->children().at(0)->layer(), 0);
     EXPECT_EQ(copy->transform()->localScale(), Vector3::one());
     EXPECT_EQ(copy->transform()->localRotation(), Quaternion::identity());
+    EXPECT_EQ(copy->children().size(), 1u);
+    EXPECT_TRUE(copy->children().at(0)->children().empty()) << "the other holder's copy came along";
+    rider->handle->Del();
+    const Ref rides = Requester::Asking(ball);
+    Until([&] { return static_cast<bool>(rides->handle->ob()); });
+    EXPECT_EQ(rides->handle->ob(), ridden) << "given back by its own holder, it is served as a parked copy";
+    rides->handle->Del();
     next->handle->Del();
 
     // An effect whose holder showed its later stages and hid its first.
@@ -780,7 +793,7 @@ TEST_F(PoolTest, AOneShotWhoseAnchorWentBackToThePoolIsServedAsOneWithoutIt) {
         Pool().SimpleLoad(parked->transform(), [&](const Ref<EngineObject>&) { ++heardParked; });
     fromFar->ReadyToWork(box);
     fromParked->ReadyToWork(box);
-    // The box's first load, in a process of its own, takes some forty ticks.
+    // The bundle is read by a worker, which a loaded machine may keep for any number of frames.
     Until([&] { return heardParked > 0; });
     Ticks(30);
     EXPECT_EQ(heardParked, 1);
