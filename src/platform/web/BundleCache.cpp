@@ -41,10 +41,35 @@ struct Listing {
 
     static constexpr std::string_view Slash = "%2F";
 
+    /// A content server's address names a file with its build number before the extension ("a_7.ab" for "a.ab"),
+    /// while those who drop a file know only its plain path: so an entry is also found under its name without that
+    /// number. None when the last part of the name carries no such number.
+    static std::optional<std::string> UnnumberedOf(const std::string& name) {
+        const size_t segment = name.rfind(Slash);
+        const size_t stemStart = segment == name.npos ? 0 : segment + Slash.size();
+        const size_t point = name.rfind('.');
+        const size_t stemEnd = point == name.npos || point < stemStart ? name.size() : point;
+        size_t digits = stemEnd;
+        while (digits > stemStart && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+            --digits;
+        if (digits == stemEnd)
+            return std::nullopt;
+        if (digits > stemStart && name[digits - 1] == '-')
+            --digits;
+        if (digits == stemStart || name[digits - 1] != '_')
+            return std::nullopt;
+        return name.substr(0, digits - 1) + name.substr(stemEnd);
+    }
+
     template <class F>
     static void ForEachEnding(const std::string& name, F f) {
-        for (size_t at = name.find(Slash); at != name.npos; at = name.find(Slash, at + 1))
-            f(name.substr(at));
+        const auto endingsOf = [&](const std::string& form) {
+            for (size_t at = form.find(Slash); at != form.npos; at = form.find(Slash, at + 1))
+                f(form.substr(at));
+        };
+        endingsOf(name);
+        if (const std::optional<std::string> unnumbered = UnnumberedOf(name))
+            endingsOf(*unnumbered);
     }
     void Add(const std::string& name) {
         ForEachEnding(name, [&](std::string ending) { byEnding.emplace(std::move(ending), name); });

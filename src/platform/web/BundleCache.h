@@ -10,7 +10,8 @@ namespace Vesk {
 /// folder. Local files are opened where they are, and never cached.
 class SCRIPT_CLASS("Stage") BundleCache {
 public:
-    /// Drops every version of the bundles whose address ends with this path, whatever the case.
+    /// Drops every version of the bundles whose address ends with this path, whatever the case, also where the
+    /// address carries a build number before the extension, as a content server's does ("ui/a_7.ab" for "ui/a.ab").
     static void ClearAllCachedVersions(const std::string& path);
 
     /// Gives false when something could not be deleted.

@@ -195,6 +195,33 @@ TEST_F(WebRequestThreadTest, CachesBundlesByVersion) {
     EXPECT_FALSE(fetch(1));
 }
 
+/// The addresses of a content server carry the build number in the file name, while those who drop a file from the
+/// cache (a repair, an update replacing it, the merge after an application update) name it by its plain path.
+TEST_F(WebRequestThreadTest, ClearingAPlainPathDropsTheNumberedDownloads) {
+    struct Case {
+        std::string address;
+        std::string cleared;
+        bool isDropped;
+    };
+    const std::vector<Case> cases = {
+        {"/res/UI/A_7.ab", "ui/a.ab", true},   {"/res/UI/A_7.ab", "A.ab", true},
+        {"/res/UI/A_7.ab", "ui/a_7.ab", true}, {"/res/UI/A_-1.ab", "ui/a.ab", true},
+        {"/res/UI/A_7.ab", "i/a.ab", false},   {"/res/UI/A7.ab", "ui/a.ab", false},
+        {"/res/UI/A_x7.ab", "ui/a.ab", false}, {"/res/UI/AB_7.ab", "ui/b.ab", false},
+    };
+    for (const Case& test : cases) {
+        const std::string name = test.address.substr(1);
+        Pack({{name + "/a.txt", ""}});
+        const auto fetch = [&] { return Finish(WebRequest::GetBundle(http + test.address + "?v=5", 7))->bundle(); };
+        EXPECT_TRUE(fetch()) << test.address;
+        // From here the server has it no more: only the cached copy can serve it.
+        std::filesystem::remove(folder + '/' + name);
+        BundleCache::ClearAllCachedVersions(test.cleared);
+        EXPECT_EQ(!fetch(), test.isDropped) << test.address << " cleared as " << test.cleared;
+        EXPECT_TRUE(BundleCache::ClearCache());
+    }
+}
+
 TEST(BundleCacheTest, ClearingEachOfThousandsOfPathsListsTheFolderOnlyWhenItChanged) {
     namespace fs = std::filesystem;
     const std::string cache = Application::persistentDataPath() + "/BundleCache";
