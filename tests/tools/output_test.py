@@ -7,6 +7,9 @@ from pathlib import Path
 
 from project import program
 
+# A sanitized build has no bench, as its figures would mean nothing.
+HAS_BENCH = Path(program("vesk-bench")).exists()
+
 
 class OutputTest(unittest.TestCase):
     def run_into(self, stdout, *command):
@@ -17,11 +20,10 @@ class OutputTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             script = Path(folder) / "print.lua"
             script.write_text('print("a result")\n')
-            cases = [
-                ([program("vesk-lua"), script], "vesk-lua: the standard output could not be written"),
-                ([program("vesk-bench"), "--benchmark_filter=^IdleUpdate$", "--benchmark_min_time=0.01"],
-                 "vesk-bench: the results could not be written to the standard output"),
-            ]
+            cases = [([program("vesk-lua"), script], "vesk-lua: the standard output could not be written")]
+            if HAS_BENCH:
+                cases.append(([program("vesk-bench"), "--benchmark_filter=^IdleUpdate$", "--benchmark_min_time=0.01"],
+                              "vesk-bench: the results could not be written to the standard output"))
             for command, message in cases:
                 with self.subTest(message), open("/dev/full", "w") as full:
                     result = self.run_into(full, *command)
@@ -31,6 +33,7 @@ class OutputTest(unittest.TestCase):
                     result = self.run_into(subprocess.PIPE, *command)
                     self.assertEqual(result.returncode, 0, result.stderr)
 
+    @unittest.skipUnless(HAS_BENCH, "this build has no bench")
     def test_fails_when_no_benchmark_runs(self):
         # A misspelt filter ran nothing and ended with success, and a script asking for a figure had none.
         result = self.run_into(subprocess.DEVNULL, program("vesk-bench"), "--benchmark_filter=NoSuchBenchmark")
