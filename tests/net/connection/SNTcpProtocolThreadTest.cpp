@@ -13,11 +13,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -28,6 +30,13 @@ namespace {
 
 int CountEntries(const char* folder) {
     return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+std::set<std::string> ThreadIds() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(entry.path().filename().string());
+    return ids;
 }
 
 /// A listening socket on loopback whose peers the test drives by hand.
@@ -89,7 +98,7 @@ protected:
         SNBuffer::Create()->Recycle();
         ZLogger::Info("[SN] counting");
         descriptors = CountEntries("/proc/self/fd");
-        threads = CountEntries("/proc/self/task");
+        threads = ThreadIds();
     }
     ~SNTcpProtocolThreadTest() override { Resolver::Replace(nullptr); }
 
@@ -110,9 +119,14 @@ protected:
         return client;
     }
 
-    /// Until exactly this many threads run beside those there were at the start.
+    /// Until exactly this many threads run that were not there at the start. A thread that has been joined can still
+    /// be listed for a moment, so one from before the start (the one made above, or an earlier test's) may be seen
+    /// then and gone later: the threads are told apart by their ids, not counted, or the count would never come back.
     void WaitForThreads(int count) {
-        RunUntil([&] { return CountEntries("/proc/self/task") == threads + count; });
+        RunUntil([&] {
+            return std::ranges::count_if(ThreadIds(), [&](const std::string& id) { return !threads.contains(id); }) ==
+                   count;
+        });
     }
 
     void ExpectNothingLeft() {
@@ -122,8 +136,37 @@ protected:
 
     LogCapture log;
     int descriptors = 0;
-    int threads = 0;
+    std::set<std::string> threads;
 };
+
+TEST_F(SNTcpProtocolThreadTest, AThreadFromBeforeTheStartMayEndButOneLeftRunningIsSeen) {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool isReleased = false;
+    const auto held = [&] {
+        std::unique_lock hold(lock);
+        changed.wait(hold, [&] { return isReleased; });
+    };
+    const auto release = [&](std::thread& thread) {
+        {
+            std::scoped_lock hold(lock);
+            isReleased = true;
+        }
+        changed.notify_all();
+        thread.join();
+        isReleased = false;
+    };
+    // As an earlier test's thread that is still ending when the threads are counted.
+    std::thread earlier(held);
+    threads = ThreadIds();
+    release(earlier);
+    WaitForThreads(0);
+
+    std::thread left(held);
+    WaitForThreads(1);
+    release(left);
+    ExpectNothingLeft();
+}
 
 TEST_F(SNTcpProtocolThreadTest, AnOrderlyCloseAndAResetEachEndTheConnectionAtThePoll) {
     for (const bool reset : {false, true}) {
