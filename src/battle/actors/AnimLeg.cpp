@@ -556,13 +556,7 @@ void AnimLeg::LetGoOf(const Ref<Transform>& part) {
         leaving.push_back(object);
         return true;
     };
-    for (auto* lists : {&_showLists, &_unshowLists})
-        for (auto list = lists->begin(); list != lists->end();) {
-            std::erase_if(list->second, leaves);
-            list = list->second.empty() ? lists->erase(list) : std::next(list);
-        }
-    std::erase_if(_standObjects, leaves);
-    std::erase_if(_moveObjects, leaves);
+    EraseFromLists(leaves);
     for (const Ref<SceneObject>& object : leaving)
         SetActive(object, true);
 }
@@ -573,13 +567,17 @@ void AnimLeg::ForgetParked() {
     const auto parked = [](const Ref<SceneObject>& object) {
         return object && DuckLoadMgr::IsParked(*object->transform());
     };
+    EraseFromLists(parked);
+}
+
+void AnimLeg::EraseFromLists(const std::function<bool(const Ref<SceneObject>&)>& erases) {
     for (auto* lists : {&_showLists, &_unshowLists})
         for (auto list = lists->begin(); list != lists->end();) {
-            std::erase_if(list->second, parked);
+            std::erase_if(list->second, erases);
             list = list->second.empty() ? lists->erase(list) : std::next(list);
         }
-    std::erase_if(_standObjects, parked);
-    std::erase_if(_moveObjects, parked);
+    std::erase_if(_standObjects, erases);
+    std::erase_if(_moveObjects, erases);
 }
 
 void AnimLeg::SwitchObjects(int from, int to) {

@@ -3,6 +3,7 @@
 #include "platform/object/Slab.h"
 #include "world/pool/DuckResult.h"
 
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -110,6 +111,8 @@ private:
     bool IsStanding(int hash) const;
     /// Takes off the lists, untouched, the objects that wait in the instance pool for their next holder.
     void ForgetParked();
+    /// Takes off every list, each state's and the stand and move ones, the objects for which `erases` holds.
+    void EraseFromLists(const std::function<bool(const Ref<SceneObject>&)>& erases);
     void SwitchObjects(int from, int to);
     void UpdateStandMove(int state);
     bool BlendRuns() const { return _mixValue != -1; }
