@@ -29,6 +29,7 @@
 #include "platform/device/Application.h"
 #include "platform/graphics/Camera.h"
 #include "platform/io/File.h"
+#include "platform/object/CodePatch.h"
 #include "platform/object/Format.h"
 #include "platform/object/Type.h"
 #include "platform/scene/SceneManager.h"
@@ -346,6 +347,10 @@ Routine Driver::CheckAndHandleClearPDRes() {
 Routine Driver::HandleDrive_Step2() {
     ZLogger::Info("DeviceInfo Init");
     DeviceInfo::Init();
+    // A return to the launcher chooses the game's code again: what an earlier pass patched must not outlast a list
+    // that no longer names it.
+    if (const int restored = CodePatch::RestoreAll(); restored > 0)
+        ZLogger::Warning("[Driver] {0} functions that an earlier pass patched run their own code again", restored);
     if (isLoadDll) {
         co_await LoadDll();
         SetProgress(92);
