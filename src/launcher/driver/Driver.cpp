@@ -102,6 +102,10 @@ void Driver::Awake() {
     BaseLogger::SetLogLevels(static_cast<LogLevel>(60));
     BaseLogger::RegisterLogMsgCallBack(ApmSystem::SendLog);
     ApmSystem::SetSendLogLevel(static_cast<LogLevel>(60));
+    // A return to the launcher in the same process runs it as a fresh start would, and chooses the game's code again:
+    // what an earlier pass patched must not outlast a list that no longer names it.
+    if (const int restored = CodePatch::RestoreAll(); restored > 0)
+        ZLogger::Warning("[Driver] {0} functions that an earlier pass patched run their own code again", restored);
 
     // The package's address list tells whether the files that the scene carries are needed.
     const Ref request = WebRequest::Get(PathUtils::GetSAResURI(DriverCommPaths::UrlListFilePath))->Send();
@@ -347,10 +351,6 @@ Routine Driver::CheckAndHandleClearPDRes() {
 Routine Driver::HandleDrive_Step2() {
     ZLogger::Info("DeviceInfo Init");
     DeviceInfo::Init();
-    // A return to the launcher chooses the game's code again: what an earlier pass patched must not outlast a list
-    // that no longer names it.
-    if (const int restored = CodePatch::RestoreAll(); restored > 0)
-        ZLogger::Warning("[Driver] {0} functions that an earlier pass patched run their own code again", restored);
     if (isLoadDll) {
         co_await LoadDll();
         SetProgress(92);
