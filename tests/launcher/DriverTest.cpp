@@ -436,6 +436,24 @@ TEST_F(DriverFixture, ACodeModuleReplacedAfterItsCheckDoesNotRun) {
     EXPECT_EQ(PatchTarget(2), 6) << "the package's module is in effect";
 }
 
+// A return to the launcher in the same process chooses the patches again; the first pass's patch once stayed in effect
+// after the server's new list had dropped it.
+TEST_F(DriverFixture, APatchThatTheNextListDropsNoLongerRunsAfterAReturnToTheLauncher) {
+    Start();
+    WaitForTheHandOver();
+    ASSERT_EQ(PatchTarget(2), 6);
+    std::vector<std::string> lines = Split(list, '\n');
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with("Arbor/Code/Mend.ab,"); });
+    for (DevServer* host : {&first, &backup})
+        ServeList(*host, Join(lines, "\n"));
+    // Earlier tests of the same process may have left patches for the first pass to give back.
+    const int told = log.Count("functions that an earlier pass patched run their own code again");
+    Start();
+    RunUntil([] { return !SceneObject::Find("Driver"); }, 0);
+    EXPECT_EQ(PatchTarget(2), 3) << "the program's own code runs again";
+    EXPECT_EQ(log.Count("functions that an earlier pass patched run their own code again"), told + 1);
+}
+
 // Only the first answer to "checkAppReady" counts; a second answer once started the game twice.
 TEST_F(DriverFixture, ASecondAnswerOfTheAndroidSideStartsNothing) {
     AndroidActivity::currentActivity->Define("checkAppReady", [](const std::vector<Any>& arguments) {

@@ -29,6 +29,7 @@
 #include "platform/device/Application.h"
 #include "platform/graphics/Camera.h"
 #include "platform/io/File.h"
+#include "platform/object/CodePatch.h"
 #include "platform/object/Format.h"
 #include "platform/object/Type.h"
 #include "platform/scene/SceneManager.h"
@@ -101,6 +102,10 @@ void Driver::Awake() {
     BaseLogger::SetLogLevels(static_cast<LogLevel>(60));
     BaseLogger::RegisterLogMsgCallBack(ApmSystem::SendLog);
     ApmSystem::SetSendLogLevel(static_cast<LogLevel>(60));
+    // A return to the launcher in the same process runs it as a fresh start would, and chooses the game's code again:
+    // what an earlier pass patched must not outlast a list that no longer names it.
+    if (const int restored = CodePatch::RestoreAll(); restored > 0)
+        ZLogger::Warning("[Driver] {0} functions that an earlier pass patched run their own code again", restored);
 
     // The package's address list tells whether the files that the scene carries are needed.
     const Ref request = WebRequest::Get(PathUtils::GetSAResURI(DriverCommPaths::UrlListFilePath))->Send();

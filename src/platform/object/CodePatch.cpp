@@ -32,6 +32,12 @@ constexpr size_t padding = 16;
 /// Patches load on the main thread, before the code they redirect runs on another.
 std::atomic<bool> hasRedirected = false;
 
+/// The padding of each function that a patch has redirected, as the program had it, for `RestoreAll`.
+std::vector<std::pair<void*, std::array<uint8_t, padding>>>& Originals() {
+    static std::vector<std::pair<void*, std::array<uint8_t, padding>>> originals;
+    return originals;
+}
+
 /// The jump that replaces the padding.
 std::array<uint8_t, padding> JumpTo(const void* destination) {
     std::array<uint8_t, padding> code{};
@@ -238,12 +244,32 @@ int CodePatch::Load(ByteView patch) {
     // Set before the jumps are written, so that no caller's short cut runs past a function that is already redirected.
     if (!redirections.empty())
         hasRedirected.store(true, std::memory_order_relaxed);
-    for (const auto& [target, replacement] : redirections)
-        Write(static_cast<uint8_t*>(target) + PaddingOffset(static_cast<const uint8_t*>(target)), JumpTo(replacement));
+    for (const auto& [target, replacement] : redirections) {
+        auto* at = static_cast<uint8_t*>(target) + PaddingOffset(static_cast<const uint8_t*>(target));
+        if (!IsOurJump(at)) {
+            std::array<uint8_t, padding> original{};
+            std::memcpy(original.data(), at, padding);
+            Originals().emplace_back(at, original);
+        }
+        Write(at, JumpTo(replacement));
+    }
     if (!redirections.empty())
         _redirectingLoads.fetch_add(1, std::memory_order_relaxed);
     keep = true;
     return static_cast<int>(redirections.size());
+}
+
+int CodePatch::RestoreAll() {
+    auto& originals = Originals();
+    const int count = static_cast<int>(originals.size());
+    while (!originals.empty()) {
+        Write(originals.back().first, originals.back().second);
+        originals.pop_back();
+    }
+    hasRedirected.store(false, std::memory_order_relaxed);
+    if (count > 0)
+        _redirectingLoads.fetch_add(1, std::memory_order_relaxed);
+    return count;
 }
 
 } // namespace Vesk

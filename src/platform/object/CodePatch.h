@@ -50,9 +50,13 @@ public:
     static Bytes Stamp(ByteView patch, std::string_view buildId);
 
     /// Checks and loads a patch, then redirects each of its functions, and gives their number. A patch for another
-    /// build, or one that names a function that the program lacks or that is not patchable, is refused whole: its code
-    /// never runs.
+    /// build is refused before any of its code runs. One that names a function that the program lacks or that is not
+    /// patchable is refused whole once it is loaded: nothing of it is redirected, though its initialisers have run.
     static int Load(ByteView patch);
+    /// Gives every function that patches have redirected its own code back, and gives their number. The patches stay
+    /// loaded, since code of theirs may still be on a stack. Whoever chooses the patches anew starts with this, so that
+    /// a patch left out of the new choice no longer runs.
+    static int RestoreAll();
 
     /// Whether a function of the program can be redirected.
     static bool IsPatchable(const void* function);
@@ -62,8 +66,8 @@ public:
     static bool HasRedirected();
     /// Whether a patch has redirected this function of the program.
     static bool IsRedirected(const void* function);
-    /// How many patches have redirected functions so far. Whoever keeps an answer of `IsRedirected` asks again once
-    /// this has changed.
+    /// How many times patches have redirected functions, or had them given back, so far. Whoever keeps an answer of
+    /// `IsRedirected` asks again once this has changed.
     static uint32_t redirectingLoads() { return _redirectingLoads.load(std::memory_order_relaxed); }
 
     /// The code of a function or of a method that is not virtual, as `IsRedirected` takes it.

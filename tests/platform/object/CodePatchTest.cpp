@@ -69,5 +69,22 @@ TEST(CodePatch, RedirectsEveryCaller) {
     EXPECT_EQ(target(2), 6);
 }
 
+TEST(CodePatch, GivesRedirectedFunctionsTheirOwnCodeBack) {
+    const RedirectionWatch watch = {reinterpret_cast<const void*>(&PatchTarget)};
+    // Twice over, so that a function redirected by two patches gets back the program's code, not the first patch's.
+    for (int load = 0; load < 2; ++load)
+        ASSERT_EQ(CodePatch::Load(CodePatch::Stamp(Patch("good"), CodePatch::ProgramBuildId())), 1);
+    ASSERT_TRUE(watch.IsAnyRedirected());
+    EXPECT_EQ(CodePatch::RestoreAll(), 1);
+    EXPECT_EQ(target(5), 6);
+    EXPECT_FALSE(CodePatch::IsRedirected(reinterpret_cast<const void*>(&PatchTarget)));
+    EXPECT_FALSE(CodePatch::HasRedirected());
+    EXPECT_FALSE(watch.IsAnyRedirected()) << "a watch hears of the functions given back";
+    EXPECT_EQ(CodePatch::RestoreAll(), 0);
+    // The function can be patched again afterwards.
+    EXPECT_EQ(CodePatch::Load(CodePatch::Stamp(Patch("good"), CodePatch::ProgramBuildId())), 1);
+    EXPECT_EQ(target(5), 15);
+}
+
 } // namespace
 } // namespace Vesk::Testing
