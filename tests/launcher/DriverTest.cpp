@@ -1,6 +1,7 @@
 #include "launcher/driver/Driver.h"
 
 #include "core/files/PathUtils.h"
+#include "core/files/TPHelper.h"
 #include "core/logging/ZLogger.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverLoadView.h"
@@ -323,6 +324,28 @@ TEST_F(DriverFixture, ANewReleaseKeepsOnlyTheDownloadedLauncherFilesNewerThanIts
     EXPECT_THAT(merged, HasSubstr(installed[1].second));
     EXPECT_THAT(merged, Not(HasSubstr(dropped)));
     EXPECT_EQ(ReadTextFile(persistentAddresses), addresses);
+}
+
+// A new release's merge that takes away the launcher text table an earlier release downloaded leaves the package's
+// table in its place, and the launcher's dialogs show the package's texts from then on.
+TEST_F(DriverFixture, ANewReleaseThatTakesAwayTheDownloadedTextTableShowsThePackagesTexts) {
+    const std::string table = "ArborThemePark/cn/Arbor/Driver/INContent.ab";
+    const PackedContent shipped = Pack({{table + "/texts.json", R"({"Prompt": "new release"})"}});
+    Pack({{Variant + "DriverVersion.txt", Format("arbor.jar,{0},6,1\n{1},{2},{3},5", Md5Of(AsBytes("jar v1")), table,
+                                                 Md5Of(shipped.files.at(table)), shipped.files.at(table).size())}});
+    const PackedContent downloaded =
+        Pack({{table + "/texts.json", R"({"Prompt": "old release"})"}}, PathUtils::resRoot());
+    WriteFileAtomically(
+        PathUtils::GetPDResRealFilePath(Variant + "DriverVersion_local.txt"),
+        AsBytes(Format("{0},{1},{2},3", table, Md5Of(downloaded.files.at(table)), downloaded.files.at(table).size())));
+    const std::string addresses = ReadTextFile(Application::packagePath() + "/UrlList_Android.txt");
+    WriteFileAtomically(PathUtils::GetPDResRealFilePath("UrlList_Android.txt"),
+                        AsBytes(Replace(addresses, R"("gameReleaseVersion": "1")", R"("gameReleaseVersion": "0")")));
+
+    Start();
+    WaitForTheHandOver();
+    EXPECT_FALSE(std::filesystem::exists(PathUtils::GetPDResRealFilePath(table)));
+    EXPECT_EQ(TPHelper::I18NGetContent("Prompt"), "new release");
 }
 
 // A launcher file that cannot be written (here a file stands where its folder goes) is no update: the start waits on

@@ -287,14 +287,21 @@ void GameUpdater::DoUnzipAndUpdate(const std::string& filePath, const std::strin
         if (fs::remove(temporary, error); error)
             continue;
         // Streamed into the temporary file: the size an archive declares for an entry is not trusted with memory.
+        // A large entry takes seconds to write; a quit meanwhile drops the part written rather than wait for the rest.
+        bool isStopped = false;
         try {
             File out(temporary, File::Mode::Overwrite);
-            archive->ExtractTo(*index, out);
+            isStopped = archive->ExtractTo(*index, out, stop) < 0;
         } catch (const std::exception& failure) {
             fs::remove(temporary, error);
             ZLogger::Warning("[UnzipAndUpdate]: {0} Extract {1} or CreateNew error({2})", pkgFilePath, temporary,
                              failure.what());
             continue;
+        }
+        if (isStopped || stop.stop_requested()) {
+            fs::remove(temporary, error);
+            versions->MarkAppendUpdatedResEntry(batch);
+            return;
         }
         // A digest is the same in capitals, as the downloads' own checks take it.
         if (const auto md5 = FileUtils::GenFileMD5(temporary); !md5 || !EqualsIgnoringCase(*md5, entry->version)) {

@@ -121,7 +121,7 @@ Bytes ZipArchive::Read(size_t index) const {
     return bytes;
 }
 
-int64_t ZipArchive::ExtractTo(size_t index, File& destination) const {
+int64_t ZipArchive::ExtractTo(size_t index, File& destination, const std::stop_token& stop) const {
     const Entry entry = At(index);
     OpenEntry open{zip_fopen_index(_archive, index, 0)};
     if (!open.file)
@@ -129,6 +129,8 @@ int64_t ZipArchive::ExtractTo(size_t index, File& destination) const {
     std::vector<uint8_t> buffer(256 * 1024);
     int64_t total = 0;
     while (true) {
+        if (stop.stop_requested())
+            return -1;
         const zip_int64_t read = zip_fread(open.file, buffer.data(), buffer.size());
         if (read < 0)
             throw DataError(Format("{0}: {1} is damaged: {2}", _path, entry.name, zip_file_strerror(open.file)));

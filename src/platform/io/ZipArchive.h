@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 struct zip;
 
@@ -41,7 +42,8 @@ public:
     /// with the size it states.
     Bytes Read(size_t index) const;
     /// Streams the entry into a file, and gives its size. Throws DataError for damage and FileError for a failed write.
-    int64_t ExtractTo(size_t index, File& destination) const;
+    /// A stop asked for on `stop` ends the copy between two blocks and gives -1; what was written is then a part only.
+    int64_t ExtractTo(size_t index, File& destination, const std::stop_token& stop = {}) const;
 
 private:
     ::zip* _archive = nullptr;

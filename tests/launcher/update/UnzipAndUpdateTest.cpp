@@ -246,6 +246,28 @@ TEST_F(UnzipAndUpdateTest, AnEntryWhoseSizeLiesTakesNoMemoryForIt) {
     }
 }
 
+// A stop that comes while one large entry is being written ends that write, so a quit does not wait for the rest of
+// it; the part written is dropped, neither moved into place nor recorded, and the package stays to be applied again.
+TEST_F(UnzipAndUpdateTest, AStopInTheMiddleOfALargeEntryDropsWhatItWrote) {
+    const std::string big(256 << 20, 'z');
+    const std::string package = Package(
+        {{"up_c_1_x.txt", Line("big.ab", big, 5) + Line("after.ab", "a", 5)}, {"big.ab", big}, {"after.ab", "a"}});
+    const Routine stopped = GameUpdater::UnzipAndUpdate("up_c_1_x.zip", package, nullptr);
+    BaseCoroutineHelper::Instance()->StartCoroutine(stopped);
+    RunUntil([&] { return fs::exists(Res("big.ab.dlt5")); });
+    BaseCoroutineHelper::Instance()->StopCoroutine(stopped);
+
+    EXPECT_FALSE(fs::exists(Res("big.ab")));
+    EXPECT_FALSE(fs::exists(Res("big.ab.dlt5")));
+    EXPECT_FALSE(fs::exists(Res("after.ab")));
+    EXPECT_FALSE(GameVersionMgr::Instance()->IsLocalResExist("big.ab"));
+    EXPECT_TRUE(fs::exists(package));
+
+    Apply(package);
+    EXPECT_EQ(fs::file_size(Res("big.ab")), big.size());
+    EXPECT_TRUE(GameVersionMgr::Instance()->IsLocalResExist("after.ab"));
+}
+
 TEST_F(UnzipAndUpdateTest, AnAppendAfterACutLineKeepsItsFirstLine) {
     const std::string path = Res("GameVersion_local.txt");
     WriteFileAtomically(path, AsBytes("#version,1,0,0\n" + Line("same.ab", "same", 3) + "old.ab,0123"));
