@@ -1,3 +1,4 @@
+#include "packer/TemporaryFolder.h"
 #include "platform/Samples.h"
 #include "platform/object/Format.h"
 #include "support/Script.h"
@@ -215,7 +216,8 @@ TEST(Binding, PrecompiledChunksAreRefused) {
 // Scripts load what they were sent or stored with the base library too, whatever mode they ask for; text loads as
 // before, its environment included.
 TEST(Binding, ScriptsLoadOnlyText) {
-    const std::string file = testing::TempDir() + "chunk.luac";
+    const TemporaryFolder folder;
+    const std::string file = folder.path() + "/chunk.luac";
     Script script;
     script.Set("file", file);
     script.Run(R"lua(
