@@ -82,8 +82,10 @@ float UltraUITrailRenderer::deltaTime() const {
 }
 
 float UltraUITrailRenderer::fixedDeltaTime() const {
-    // The fixed step is the same on both clocks.
-    return Time::fixedDeltaTime();
+    // Fixed steps come at the pace of game time, so on the real clock each stands for the step over the time scale.
+    // At a scale of 0 none comes at all.
+    const float scale = Time::timeScale();
+    return timescale == Timescale::Unscaled && scale > 0 ? Time::fixedDeltaTime() / scale : Time::fixedDeltaTime();
 }
 
 void UltraUITrailRenderer::OnFieldsLoaded() {

@@ -4,6 +4,7 @@
 #include "pathfinding/fixed/DetMath.h"
 #include "platform/object/Format.h"
 #include "world/camera/CameraTarget.h"
+#include "world/pool/DuckLoadMgr.h"
 
 namespace Vesk {
 
@@ -28,7 +29,10 @@ bool CameraAction::SetUpMove(Vector3 position) {
 }
 
 bool CameraAction::SetUpOrbit(Vector3 position, CameraTarget& centerAnchor) {
-    const Vector3 center = centerT ? centerT->position() : centerV;
+    // A transform given back to the instance pool waits far below the map: it is gone as a centre, as it is for the
+    // anchor that would follow it.
+    const bool hasCenter = centerT && !DuckLoadMgr::IsParked(*centerT);
+    const Vector3 center = hasCenter ? centerT->position() : centerV;
     centerAnchor.SetTarget(centerT);
     centerAnchor.anchor().setPosition(center);
     if (center == position || to == position || center == to)

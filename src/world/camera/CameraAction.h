@@ -18,7 +18,8 @@ struct CameraAction {
     CameraState toCs = CameraState::Default;
     /// Where a move or an orbit ends.
     Vector3 to;
-    /// An orbit goes round the transform while that exists, and round the point otherwise.
+    /// An orbit goes round the transform while that exists and is not back in the instance pool, and round the point
+    /// otherwise.
     Ref<Transform> centerT;
     Vector3 centerV;
     CameraFraming toFraming;

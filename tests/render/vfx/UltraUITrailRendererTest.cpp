@@ -4,6 +4,7 @@
 #include "platform/device/Time.h"
 #include "platform/graphics/Camera.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
 #include "render/vfx/SimpleEffects.h"
 #include "support/Allocations.h"
@@ -143,6 +144,23 @@ TEST_F(UltraUITrailRendererTest, PhysicsDampsAndFalls) {
     const float step = Time::fixedDeltaTime();
     EXPECT_NEAR(trail->points[0].velocity.y, -9.8f * step, 1e-5f);
     EXPECT_NEAR(trail->points[0].position.y, -9.8f * step * step, 1e-6f);
+}
+
+TEST_F(UltraUITrailRendererTest, PhysicsOnRealTimeKeepsItsPaceInSlowMotion) {
+    // At half speed the fixed steps of a real second add up to half a second of game time.
+    Time::setTimeScale(0.5f);
+    const ScopeExit restore([] { Time::setTimeScale(1); });
+    const int steps = static_cast<int>(std::lround(0.5f / Time::fixedDeltaTime()));
+    trail->enablePhysics = true;
+    trail->damping = 0;
+    trail->gravity = {0, -10, 0};
+    for (const auto& [timescale, fallSpeed] : {std::pair{Timescale::Normal, 5.0f}, {Timescale::Unscaled, 10.0f}}) {
+        trail->timescale = timescale;
+        trail->points = {At({0, 0, 0})};
+        for (int i = 0; i < steps; ++i)
+            trail->ExcuteFixedUpdate();
+        EXPECT_NEAR(trail->points[0].velocity.y, -fallSpeed, 1e-3f) << static_cast<int>(timescale);
+    }
 }
 
 TEST_F(UltraUITrailRendererTest, TwoPointsMakeOneQuad) {

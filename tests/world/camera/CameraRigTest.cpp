@@ -127,6 +127,25 @@ TEST_F(CameraRigTest, AnAnchorWhoseTransformWentBackToThePoolStaysWhereItWas) {
     pool.Destroy();
 }
 
+TEST_F(CameraRigTest, AnOrbitRoundATransformThatWentBackToThePoolTurnsAboutItsPoint) {
+    DuckLoadMgr::Init();
+    DuckLoadMgr& pool = *DuckLoadMgr::Instance();
+    const Ref<SceneObject> pillar = pool.GetEmptyGo();
+    pillar->transform()->SetParent(nullptr);
+    pillar->transform()->setPosition({0, 0, -10});
+    // Parked far below the map, where an orbit about it would take the camera.
+    pool.RecycleEmptyGo(pillar);
+    rig->ReSetToGameCamera();
+    rig->GlobalRotateByTransform({10, 0, 0}, pillar->transform(), 1, 1, count);
+    Run(9);
+    EXPECT_AT(rig->pos(), 10, 0, 0);
+    EXPECT_EQ(calls, 1);
+    rig->ReSetToGameCamera();
+    rig->GlobalRotate_RotateSelfByTransform({10, 0, 0}, {0, 1, 0}, pillar->transform(), 0, 0, 0, 60, 1, 0, 1, count);
+    EXPECT_AT(rig->pos(), 10, 0, 0);
+    pool.Destroy();
+}
+
 TEST_F(CameraRigTest, EveryActionEasesToItsGoalAndCallsBackOnce) {
     Testing::LogCapture orbitLines;
     const Vector3 to(20, 0, 0), offset(0, 1, 0), halfTurned(10.6066f, 0, -10.6066f);
