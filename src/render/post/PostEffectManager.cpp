@@ -231,8 +231,8 @@ void PostEffectManager::PreparePostEffectSystem(bool& depthTextureEnable, const 
 void PostEffectManager::UpdateSettings(const Ref<Transform>& trigger) {
     ReplaceData();
     GrabVolumes();
-    for (size_t v = 0; v < _volumes.size(); ++v) {
-        const Ref<PostEffectVolume> volume = _volumes[v];
+    for (size_t v = 0; v < _sortedVolumes.size(); ++v) {
+        const Ref<PostEffectVolume> volume = _sortedVolumes[v];
         if (!volume || !volume->enabled() || !volume->profileRef() || volume->weight <= 0)
             continue;
         // A factor of 0 still counts: switched parameters keep their value, textures take the volume's.
@@ -241,6 +241,7 @@ void PostEffectManager::UpdateSettings(const Ref<Transform>& trigger) {
         if (factor >= 0)
             OverrideSettings(*volume, factor);
     }
+    _sortedVolumes.clear();
 }
 
 void PostEffectManager::ReplaceData() {
@@ -254,17 +255,19 @@ void PostEffectManager::ReplaceData() {
 }
 
 void PostEffectManager::GrabVolumes() {
-    // A stable insertion sort, so that volumes of equal priority keep the order in which they registered. No
-    // comparison holds for a priority that is not a number, so the others could not pass it; it ranks lowest.
+    // A stable insertion sort, so that volumes of equal priority keep the order in which they registered. It sorts a
+    // copy: a list sorted in place would keep the order of the priorities of earlier frames. No comparison holds for
+    // a priority that is not a number, so the others could not pass it; it ranks lowest.
     const auto rank = [](const PostEffectVolume& volume) {
         return std::isnan(volume.priority) ? -std::numeric_limits<float>::infinity() : volume.priority;
     };
-    for (size_t i = 1; i < _volumes.size(); ++i) {
-        Ref<PostEffectVolume> moving = std::move(_volumes[i]);
+    _sortedVolumes.assign(_volumes.begin(), _volumes.end());
+    for (size_t i = 1; i < _sortedVolumes.size(); ++i) {
+        Ref<PostEffectVolume> moving = std::move(_sortedVolumes[i]);
         size_t at = i;
-        for (; at > 0 && rank(*_volumes[at - 1]) > rank(*moving); --at)
-            _volumes[at] = std::move(_volumes[at - 1]);
-        _volumes[at] = std::move(moving);
+        for (; at > 0 && rank(*_sortedVolumes[at - 1]) > rank(*moving); --at)
+            _sortedVolumes[at] = std::move(_sortedVolumes[at - 1]);
+        _sortedVolumes[at] = std::move(moving);
     }
 }
 

@@ -155,7 +155,10 @@ private:
     std::vector<SerializedBundleRef> _afterAlphaBundles;
     std::vector<SerializedBundleRef> _beforeStackBundles;
     std::vector<SerializedBundleRef> _afterStackBundles;
+    /// In the order they registered.
     std::vector<Ref<PostEffectVolume>> _volumes;
+    /// The frame's blend order, made from `_volumes` at each blend.
+    std::vector<Ref<PostEffectVolume>> _sortedVolumes;
     std::vector<Ref<Collider>> _tempColliders;
     std::vector<PostEffectRenderer*> _activeEffects;
     std::vector<RenderTargetId> _targets;

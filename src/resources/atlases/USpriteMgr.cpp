@@ -119,8 +119,9 @@ void USpriteMgr::SetImageSprite(std::string atlasName, std::string id, Ref<Image
         const Ref<Sprite> sprite = GetSprite(atlasName, id);
         if (!sprite)
             return ZLogger::Error("{0}图集里{1}(Sprite type)不存在", atlasName, id);
-        // The atlas may have come this very moment, with an earlier request for the image still to be served.
-        CancelSetImageSprite(atlasName, curImg);
+        // An earlier request for the image may still wait for an atlas, this one that came this very moment or
+        // another: served later, it would cover this sprite with its own.
+        CancelSetImageSprite(curImg);
         curImg->setSprite(sprite);
         if (const auto error = GuardedCall(loadCompleteCb))
             ZLogger::Error("[USpriteMgr] SetImageSprite({0}:{1}) Callback error!({2})", atlasName, id, *error);
@@ -128,6 +129,11 @@ void USpriteMgr::SetImageSprite(std::string atlasName, std::string id, Ref<Image
     }
 
     curImg->setSprite(defaultName && defaultId ? GetSprite(*defaultName, *defaultId) : nullptr);
+    // A wait of the image for another atlas would show its sprite whenever that atlas came, over this one; a wait for
+    // this atlas is replaced below, keeping its place.
+    for (const auto& [otherName, otherWaiting] : _imageInfoListDict)
+        if (otherName != atlasName)
+            otherWaiting->DelInfo(curImg);
     Ref<ImageCachedInfoList>& waiting = _imageInfoListDict[atlasName];
     const bool isFirst = !waiting;
     if (isFirst)

@@ -30,7 +30,7 @@ public:
     Ref<Sprite> GetSprite(const std::string& atlasName, const std::string& spriteName);
 
     /// Shows the sprite `id`, and the default sprite until its atlas has come. The callback runs only once the sprite
-    /// shows. Of several requests for one image and atlas, the last wins.
+    /// shows. Of several requests for one image, the last wins, whatever their atlases.
     void SetImageSprite(std::string atlasName, std::string id, Ref<Image> curImg,
                         const std::optional<std::string>& defaultName = {},
                         const std::optional<std::string>& defaultId = {}, Action loadCompleteCb = {});

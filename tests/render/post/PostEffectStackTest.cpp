@@ -65,12 +65,19 @@ TEST_F(PostEffectStackTest, GlobalVolumesBlendByWeightInPriorityThenRegistration
     // Halfway from 4 to 2; the switch takes the target as soon as the factor is above 0.
     EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 3);
 
-    // Equal priorities keep the order of the list, which the sort of the last frame left: the earlier wins now.
+    // Equal priorities blend in the order the volumes registered, whatever their priorities were before: the later
+    // one has the last word, as it has for a client that has only ever seen these priorities.
     late->priority = 0;
     low->weight = 1;
     Frame();
-    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 2);
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 4);
     const Ref<PostEffectVolume> newest = VignetteVolume(5, 0);
+    Frame();
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 5);
+    low->priority = 3;
+    Frame();
+    EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 2);
+    low->priority = 0;
     Frame();
     EXPECT_FLOAT_EQ(Live()->vignetteIndensity.value, 5);
     newest->setEnabled(false);

@@ -153,6 +153,37 @@ TEST_F(UIResLoadMgrTest, ImagesShowTheDefaultUntilTheirAtlasComesAndTheLastReque
     EXPECT_EQ(unknown->sprite(), withdrawn->sprite());
 }
 
+// A list's cell shows one item and then another, whose icons lie in different atlases: the icon asked for last stays,
+// whichever atlas comes last. The earlier request went on waiting for its atlas, and then showed the first item's icon.
+TEST_F(UIResLoadMgrTest, AnImageAskedForASpriteOfAnotherAtlasShowsTheLastOneItWasAskedFor) {
+    struct Case {
+        const char* name;
+        /// The atlas of the second request is loaded before the first request, or only starts loading first.
+        bool isSecondLoaded;
+    };
+    for (const Case test : {Case{"loaded", true}, Case{"loading first", false}}) {
+        SCOPED_TRACE(test.name);
+        events.clear();
+        const Ref<Image> image = NewImage();
+        if (test.isSecondLoaded) {
+            ui->PrepareAtlas("Arbor/UI/Atlas/", {"Frames"}, Note("all"), Note("one"));
+            WaitFor(2);
+            events.clear();
+        } else {
+            ui->uSpriteMgr()->LoadAtlas("Frames", nullptr);
+        }
+        ui->SetImageSprite("Items", "Coin", image, {}, {}, Note("first"));
+        ui->SetImageSprite("Frames", "Thin", image, {}, {}, Note("second"));
+        RunUntil([&] { return ui->GetSprite("Items", "Coin") && ui->GetSprite("Frames", "Thin"); });
+        StepFrames(2);
+        EXPECT_THAT(events, ElementsAre("second"));
+        EXPECT_EQ(image->sprite(), ui->GetSprite("Frames", "Thin"));
+        ui->DestroyAtlas("Items");
+        ui->DestroyAtlas("Frames");
+        DestroyImmediate(image->sceneObject());
+    }
+}
+
 // Each image that came to wait for an atlas, or left, was looked for among all that waited: tens of thousands of images
 // waiting for one atlas took a time that grew as the square of their number.
 TEST_F(UIResLoadMgrTest, TensOfThousandsOfImagesWaitingForOneAtlasAreServedInTheOrderOfTheirFirstRequest) {
