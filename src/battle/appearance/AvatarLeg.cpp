@@ -90,8 +90,10 @@ void AvatarLeg::TakeOff(bool modelLeaves) {
     // Before the part's own material comes off: a look's clone on the body goes back to its pool, not to nothing.
     if (_model && modelLeaves)
         MatUtil::TakeOffLooks(_model);
-    if (_render && _mat)
-        _render->setSharedMaterial(nullptr);
+    if (_render && _mat) {
+        const Ref<AvatarInfo> info = _model ? _model->GetComponent<AvatarInfo>() : nullptr;
+        _render->setSharedMaterial(info ? info->material : nullptr);
+    }
     if (_mat) {
         if (_setShaderIntList)
             for (const auto& [name, value] : *_setShaderIntList)
@@ -159,6 +161,7 @@ void AvatarLeg::Combine() {
         info = model->AddComponent<AvatarInfo>();
         info->render = DuckUtils::FindRender(model->transform());
         info->anim = DuckUtils::FindAnim(model->transform());
+        info->material = info->render ? info->render->sharedMaterial() : nullptr;
     }
     _render = info->render;
     _anim = info->anim;

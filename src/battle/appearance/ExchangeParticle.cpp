@@ -12,6 +12,8 @@ void ExchangeParticle::GetShaderMat(const Ref<SceneObject>& go, const std::strin
     _renderers.clear();
     _preColor.clear();
     _preIntensity.clear();
+    // The block goes whole onto every renderer kept now, and must carry nothing set for those kept before.
+    _mpb->Clear();
     _key = key;
     for (const Ref<ParticleRenderer>& renderer : go->GetComponentsInChildren<ParticleRenderer>(true)) {
         const Ref<Material> material = renderer->sharedMaterial();

@@ -56,9 +56,15 @@ Type& NewInterface(const char* fullName) {
     return type;
 }
 
+/// What content and copies start from: the default constructor's object, unless the class gives another through
+/// `MakeForContent`, as a record does whose values left out of content are not those a script's blank one starts with.
 template <class T>
 void SetCreate(Type& type) {
-    if constexpr (std::is_default_constructible_v<T>)
+    if constexpr (requires {
+                      { T::MakeForContent() } -> std::convertible_to<Ref<Object>>;
+                  })
+        type.create = []() -> Ref<Object> { return T::MakeForContent(); };
+    else if constexpr (std::is_default_constructible_v<T>)
         type.create = []() -> Ref<Object> { return New<T>(); };
 }
 

@@ -39,7 +39,8 @@ public:
     Ref<AnimationCurve> curve;
     bool loop = false;
     float zeroValue = 0;
-    float range = 0;
+    /// Every grading curve spans 0 to 1, and one from content that leaves this out wraps over that.
+    float range = 1;
     NO_SCRIPT std::array<float, kPrecision> cachedData{};
 
 private:

@@ -16,9 +16,12 @@ public:
     /// One motion: of the position, the Euler angles or the scale.
     class SCRIPT_CLASS() TweenData final : public Record {
     public:
-        /// Content starts from this one, so it must spell out `activeVal`, `isLocal` and `duration`.
+        /// Blank: every field 0, false or empty.
         TweenData() = default;
         explicit TweenData(TweenType type) : tweenType(type), activeVal(ValType::All), isLocal(true), duration(1) {}
+        /// Content names the type itself, and what it leaves out is what a record of any type starts with: every
+        /// axis, local space and a run of one second.
+        NO_SCRIPT static Ref<TweenData> MakeForContent() { return New<TweenData>(TweenType::None); }
 
         bool active = false;
         TweenType tweenType = TweenType::None;

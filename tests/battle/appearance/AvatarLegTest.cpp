@@ -37,6 +37,15 @@ void main() { outColor = vec4(1); }
 #endif
 )";
 
+constexpr const char* Weave = R"({"name": "Test/Weave", "properties": {}}
+#glsl
+#ifdef VERTEX
+void main() { gl_Position = ObjectToClip(inPosition); }
+#else
+void main() { outColor = vec4(1); }
+#endif
+)";
+
 /// The actor's side of a part: how far it is, and what it is told.
 class Owner final : public Object, public ILen, public ILoad {
 public:
@@ -60,6 +69,10 @@ protected:
             {"Skin.ab/Toon.shader", Toon},
             {"Plain.ab/Plain.asset", R"({"$type": "Material", "shader": "Bare"})"},
             {"Plain.ab/Bare.shader", Bare},
+            {"Dressed.ab/Dressed.template",
+             R"({"components": [{"$type": "SkinnedMeshRenderer", "materials": ["Cloth"]}]})"},
+            {"Dressed.ab/Cloth.asset", R"({"$type": "Material", "shader": "Weave"})"},
+            {"Dressed.ab/Weave.shader", Weave},
         });
         DuckLoadMgr::Init();
         CatMgr::Init();
@@ -70,6 +83,7 @@ protected:
         toon = StrForCS::AddStr("Test/Toon");
         giant = StrForCS::AddStr("Giant");
         plain = StrForCS::AddStr("Plain");
+        dressed = StrForCS::AddStr("Dressed");
     }
 
     ~AvatarLegTest() override { part->Del(); }
@@ -89,7 +103,7 @@ protected:
     Testing::LogCapture log;
     const Ref<Owner> owner = New<Owner>();
     const Ref<AvatarLeg> part = (DuckLoadMgr::Init(), CatMgr::Init(), CatMgr::Instance()->GenAvatarFlag(owner, owner));
-    int cube = 0, other = 0, skin = 0, toon = 0, giant = 0, plain = 0;
+    int cube = 0, other = 0, skin = 0, toon = 0, giant = 0, plain = 0, dressed = 0;
 };
 
 TEST_F(AvatarLegTest, AModelIsMeasuredOnceAndWearsItsMaterial) {
@@ -192,6 +206,27 @@ TEST_F(AvatarLegTest, TheVariantIsChosenAtOnceOnlyWithAMaterial) {
     part->SetShader(toon, false, true);
     EXPECT_FALSE(part->mat());
     EXPECT_FALSE(renderer->sharedMaterial());
+}
+
+// A look that names no material shows the model as it came, whatever an earlier look had put on it, on this part or
+// on another that had the same pooled model before.
+TEST_F(AvatarLegTest, AModelWornWithoutAMaterialWearsTheOneItCameWith) {
+    Load(dressed, 0);
+    const Ref<Renderer> renderer = part->model()->GetComponent<AvatarInfo>()->render;
+    const Ref<Material> cloth = renderer->sharedMaterial();
+    ASSERT_TRUE(cloth);
+    EXPECT_EQ(cloth->shader->name(), "Test/Weave");
+
+    Load(dressed, skin);
+    EXPECT_EQ(renderer->sharedMaterial(), part->mat());
+    Load(dressed, 0);
+    EXPECT_EQ(renderer->sharedMaterial(), cloth) << "the same model, its material left out";
+
+    Load(dressed, skin);
+    part->Dispose();
+    Load(dressed, 0);
+    EXPECT_EQ(part->model()->GetComponent<AvatarInfo>()->render, renderer) << "the pooled model is taken again";
+    EXPECT_EQ(renderer->sharedMaterial(), cloth) << "the pooled model, its material left out";
 }
 
 TEST_F(AvatarLegTest, EveryFadeComesOffWithTheModel) {

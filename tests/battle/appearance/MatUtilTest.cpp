@@ -355,6 +355,34 @@ TEST_F(MatUtilTest, ParticlesAreRecolouredThroughTheirOwnBlock) {
     EXPECT_EQ(spark->GetColor("_TintColor"), Color(0.5f, 0.25f, 0, 1));
 }
 
+// The block is the object's own, but what it held for one effect must not reach the next one it recolours: that one
+// would wear the first one's colour in place of its material's.
+TEST_F(MatUtilTest, ARecolouringCarriesNothingOfTheEffectBefore) {
+    const Ref<Shader> additive = MakeShader("Test/Additive", "");
+    const Ref<Material> ember = MakeMaterial("ember", additive);
+    ember->SetColor("_TintColor", Color(1, 0.5f, 0, 1));
+    const Ref<Material> frost = MakeMaterial("frost", additive);
+    frost->SetColor("_TintColor", Color(0, 0.5f, 1, 1));
+    const Ref<ParticleRenderer> fire = SceneObject::Create("fire")->AddComponent<ParticleRenderer>();
+    const Ref<ParticleRenderer> ice = SceneObject::Create("ice")->AddComponent<ParticleRenderer>();
+    fire->setSharedMaterial(ember);
+    ice->setSharedMaterial(frost);
+
+    const Ref particle = ExchangeParticle::Create();
+    particle->GetShaderMat(fire->sceneObject(), "Test/Additive", "_TintColor");
+    particle->SetColor(Color::red());
+    particle->Dispose();
+    particle->GetShaderMat(ice->sceneObject(), "Test/Additive", "_Color");
+    particle->SetColor(Color::blue());
+
+    const Ref block = New<MaterialPropertyBlock>();
+    ice->GetPropertyBlock(block);
+    EXPECT_EQ(block->GetColor("_Color"), Color::blue());
+    EXPECT_FALSE(block->values.Find(Shader::PropertyToID("_TintColor"))) << "the ice keeps its own tint";
+    DestroyImmediate(fire->sceneObject());
+    DestroyImmediate(ice->sceneObject());
+}
+
 TEST_F(MatUtilTest, TheHeatMapStartsFromAClearTarget) {
     EXPECT_FALSE(MatUtil::GenHeatMap(8, 8, {{4, 4, 2, 1}})) << "before the material has loaded";
     const Ref<Shader> heat =

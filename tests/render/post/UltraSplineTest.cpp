@@ -37,6 +37,21 @@ TEST(UltraSplineTest, ALoopingCurveWrapsOnlyWithTwoKeysOrMore) {
     EXPECT_GT(hue->cachedData[0], 0.0f);
 }
 
+// Content fills a spline's fields itself, and one that leaves the range out wraps as every grading curve does, over
+// its bounds 0 to 1.
+TEST(UltraSplineTest, ALoopingCurveFromContentWithoutItsRangeWrapsOverOne) {
+    const Ref<UltraSpline> expected =
+        New<UltraSpline>(Curve({{0, 0.45f}, {0.5f, 0.6f}, {1, 0.55f}}), 0.5f, true, Vector2(0, 1));
+    expected->Cache(0);
+    const Ref<UltraSpline> content = New<UltraSpline>();
+    content->curve = Curve({{0, 0.45f}, {0.5f, 0.6f}, {1, 0.55f}});
+    content->loop = true;
+    content->zeroValue = 0.5f;
+    content->Cache(0);
+    for (size_t at = 0; at < UltraSpline::kPrecision; at += 7)
+        ASSERT_FLOAT_EQ(content->cachedData[at], expected->cachedData[at]) << "sample " << at;
+}
+
 TEST(UltraSplineTest, KeysOutOfOrderSampleAsTheSameKeysInOrder) {
     const std::vector<Keyframe> ordered = {{0.1f, 0.2f, 0, 1}, {0.4f, 0.9f, 1, -1}, {0.7f, 0.1f}, {0.95f, 0.6f}};
     const std::vector<std::vector<Keyframe>> shuffles = {

@@ -289,6 +289,45 @@ TEST(MotionGraphicsContent, CurvesAndGradientsThatContentListsOutOfOrderAreTaken
         EXPECT_GE(log.Count(field), 1) << field;
 }
 
+// A record in content names its type and what it changes; what it leaves out is what a record of that type starts
+// with: every axis, local space and a run of one second.
+TEST(MotionGraphicsContent, ARecordThatLeavesFieldsOutTakesTheDefaultsOfItsType) {
+    Testing::Pack({{"builtin.ab/Bare.asset", R"({"$type": "UIMGConfigTranslate", "datas": [
+        {"active": true, "tweenType": "Pos", "endValue": [4, 8, 12]},
+        {"active": true, "tweenType": "Rotate", "endValue": [0, 90, 0]},
+        {"active": true, "tweenType": "Scale", "startValue": [1, 1, 1], "endValue": [3, 3, 3]}]})"}});
+    const Ref<SceneObject> parent = SceneObject::Create("Parent");
+    parent->transform()->setPosition(Vector3(100, 0, 0));
+    parent->transform()->setEulerAngles(Vector3(0, 0, 90));
+    const Ref<SceneObject> target = SceneObject::Create("Target");
+    target->transform()->SetParent(parent->transform(), false);
+    const Ref<Translate> config = Resources::Load<Translate>("Bare");
+    for (const Ref<Translate::TweenData>& record : config->datas) {
+        EXPECT_EQ(record->activeVal, Translate::ValType::All) << int(record->tweenType);
+        EXPECT_TRUE(record->isLocal) << int(record->tweenType);
+        EXPECT_EQ(record->duration, 1) << int(record->tweenType);
+    }
+
+    config->Play({{"", target->transform()}});
+    StepFrames(2, 0.25f);
+    const Vector3 half = target->transform()->localPosition();
+    EXPECT_GT(half.x, 0);
+    EXPECT_LT(half.x, 4) << "half-way after half a second";
+    EXPECT_GT(half.z, half.y);
+    EXPECT_GT(target->transform()->localScale().x, 1);
+    EXPECT_LT(target->transform()->localScale().x, 3);
+    StepFrames(3, 0.25f);
+    EXPECT_EQ(target->transform()->localPosition(), Vector3(4, 8, 12)) << "moved in the parent's space";
+    EXPECT_NEAR(target->transform()->localEulerAngles().y, 90, 1e-3f);
+    EXPECT_EQ(target->transform()->localScale(), Vector3(3, 3, 3));
+
+    // A record that scripts make without a type still starts from nothing.
+    const Ref blank = New<Translate::TweenData>();
+    EXPECT_EQ(blank->activeVal, Translate::ValType::None);
+    EXPECT_FALSE(blank->isLocal);
+    EXPECT_EQ(blank->duration, 0);
+}
+
 } // namespace
 
 } // namespace Vesk
