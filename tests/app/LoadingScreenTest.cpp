@@ -146,6 +146,9 @@ protected:
         layer->setAnchoredPosition({});
     }
 
+    /// The game, started, with the start-up dialog's template in its package.
+    Ref<UMain> StartWithDialog();
+
     ~LoadingScreenTest() override { Testing::EndGame(); }
 
     const LogCapture log;
@@ -211,9 +214,7 @@ constexpr const char* ConfirmViewTemplate = R"({
                  "children": [{"name": "Text", "components": [{"$type": "RectTransform"}, {"$type": "Text"}]}]}]}]}]
 })";
 
-TEST_F(LoadingScreenTest, TheStartUpDialogQueuesCountsDownAndTakesATap) {
-    Screen::SetSize(1280, 720);
-    ASSERT_TRUE(TPHelper::SetI18NContent(R"({"Second": "秒"})"));
+Ref<UMain> LoadingScreenTest::StartWithDialog() {
     PackGame();
     Pack({{"ArborThemePark/cn/Arbor/UI/Module/FirstLoad/UFirstConfirmView.ab/UFirstConfirmView.template",
            ConfirmViewTemplate}});
@@ -222,13 +223,21 @@ TEST_F(LoadingScreenTest, TheStartUpDialogQueuesCountsDownAndTakesATap) {
     object->tag = "MainCamera";
     object->AddComponent<Camera>();
     const Ref<UMain> main = object->AddComponent<UMain>();
-    bool isStarted = false;
+    // The listener stays for the rest of the test.
+    const auto isStarted = std::make_shared<bool>(false);
     EventDispatcher::AddEventListener(
         GameLoadingEvent::TaskProgUpdated,
-        Delegate<void(GameLoadingTaskType, float)>([&](GameLoadingTaskType task, float value) {
-            isStarted |= task == GameLoadingTaskType::GameInit && value == 1;
+        Delegate<void(GameLoadingTaskType, float)>([isStarted](GameLoadingTaskType task, float value) {
+            *isStarted |= task == GameLoadingTaskType::GameInit && value == 1;
         }));
-    RunUntil([&] { return isStarted; }, 0.05f);
+    RunUntil([&] { return *isStarted; }, 0.05f);
+    return main;
+}
+
+TEST_F(LoadingScreenTest, TheStartUpDialogQueuesCountsDownAndTakesATap) {
+    Screen::SetSize(1280, 720);
+    ASSERT_TRUE(TPHelper::SetI18NContent(R"({"Second": "秒"})"));
+    const Ref<UMain> main = StartWithDialog();
 
     std::vector<std::string> confirmed;
     main->ShowConfirmView(
@@ -257,6 +266,31 @@ TEST_F(LoadingScreenTest, TheStartUpDialogQueuesCountsDownAndTakesATap) {
     EXPECT_THAT(labels, testing::ElementsAre("重试(3秒)", "重试(2秒)", "重试(1秒)", "重试(0秒)"));
     EXPECT_THAT(confirmed, testing::ElementsAre("update", "retry"));
     EXPECT_FALSE(dialog->activeSelf());
+}
+
+TEST_F(LoadingScreenTest, ADialogHiddenOrDestroyedWhileItsTemplateLoadsNeverShows) {
+    const Ref<UMain> main = StartWithDialog();
+
+    std::vector<std::string> confirmed;
+    main->ShowConfirmView(
+        "No network", "Retry", "OK", [&] { confirmed.push_back("hidden"); }, 1);
+    main->HideConfirmView();
+    main->ShowConfirmView(
+        "Update", "A new version", "OK", [&] { confirmed.push_back("shown"); }, 0);
+    RunUntil([&] { return SceneObject::Find("ConfirmPanel") != nullptr; }, 0.05f);
+    const Ref<SceneObject> dialog = SceneObject::Find("ConfirmPanel")->transform()->parent()->sceneObject();
+    const auto title = [&] { return dialog->transform()->Find("ConfirmPanel/Title")->GetComponent<Text>()->text(); };
+    EXPECT_EQ(title(), "Update") << "the hidden request is gone";
+    StepFrames(40, 0.05f);
+    EXPECT_THAT(confirmed, testing::IsEmpty());
+    main->DestroyConfirmView();
+
+    main->ShowConfirmView(
+        "Left over", "Retry", "OK", [&] { confirmed.push_back("destroyed"); }, 1);
+    main->DestroyConfirmView();
+    StepFrames(40, 0.05f);
+    EXPECT_FALSE(SceneObject::Find("ConfirmPanel")) << "no dialog after the destroy";
+    EXPECT_THAT(confirmed, testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(, LoadingScreenTest,

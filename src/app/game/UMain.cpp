@@ -208,7 +208,8 @@ Routine UMain::LoadConfirmView(Ref<UMain> self) {
         TPHelper::GetTPMapPath(GameCommPaths::FirstConfirmViewFilePath),
         [loaded](Any asset) { *loaded = std::move(asset); }, nullptr, true);
     std::vector<UMainConfirmView::UMainConfirmData> requests = std::exchange(self->_confirmsBeforeView, {});
-    if (self->IsTornDown())
+    // Hidden or destroyed while it loaded: nothing is left to show, and a later request loads it again.
+    if (self->IsTornDown() || requests.empty())
         co_return;
     const auto withoutView = [&] {
         ZLogger::Error("MainConfirmView文件数据获取错误 ({0})", loaded->TypeName());
@@ -248,6 +249,10 @@ Routine UMain::LoadConfirmView(Ref<UMain> self) {
 void UMain::HideConfirmView() {
     if (_confirmView && _confirmViewGo)
         return _confirmView->HideConfirmView();
+    // The request that the dialog would show first once it has loaded is the one hidden: shown later, it would ask
+    // what the caller no longer wants to know, and its countdown would confirm it.
+    if (!_confirmsBeforeView.empty())
+        return void(_confirmsBeforeView.erase(_confirmsBeforeView.begin()));
     if (_confirmsWithoutView.empty())
         return;
     _confirmsWithoutView.pop_front();
@@ -260,7 +265,9 @@ void UMain::DestroyConfirmView() {
         DestroyImmediate(_confirmViewGo);
     _confirmViewGo = nullptr;
     _confirmView = nullptr;
-    // The dialog's queue goes with it, and so does the queue that stands in for it.
+    // The dialog's queue goes with it, and so do the requests that wait for it to load and the queue that stands in
+    // for it.
+    _confirmsBeforeView.clear();
     _confirmsWithoutView.clear();
     ++_confirmWithoutViewTurn;
 }

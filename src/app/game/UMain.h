@@ -26,7 +26,9 @@ public:
     /// The dialog of the start-up and the update flow; its template is loaded with the first request. Without a
     /// template that loads, each request confirms itself after its countdown, or at once without one.
     void ShowConfirmView(std::string title, std::string msg, std::string okLabel, Action okCb, float okTime);
+    /// Hides the request shown; while the template loads, the request that would be shown first.
     void HideConfirmView();
+    /// Drops the dialog with every request it holds or that waits for it.
     void DestroyConfirmView();
 
     /// The start asks the Android side as it goes, which a failed call must not stop: it is logged and answered "".

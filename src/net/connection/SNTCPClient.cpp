@@ -76,7 +76,11 @@ void SNTCPClient::RetryConnect() {
 }
 
 void SNTCPClient::Destroy() {
+    // No callback tells of the end, and none runs after it: the client itself forgets the connection, or a change
+    // left unpolled would report it as up, and sends would take sequence numbers and pile up for nobody.
     _proto->Destroy();
+    _gameConnectState = GAME_UNCONNECT;
+    SetLastedState(NOCHANGE_STATE);
 }
 
 void SNTCPClient::SetNoDelay(bool on) {

@@ -56,6 +56,8 @@ public:
     int CheckRecentState();
     void Close() override;
     void RetryConnect() override;
+    /// Ends the connection without calling back; until the next `Connect` there is no change to poll and sends are
+    /// dropped.
     void Destroy() override;
     void SetNoDelay(bool on);
     /// Lets the buffer pool drop its idle buffers.

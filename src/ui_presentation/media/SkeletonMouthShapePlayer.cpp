@@ -45,7 +45,12 @@ bool SkeletonMouthShapePlayer::IsSpeaking(int position) const {
 }
 
 void SkeletonMouthShapePlayer::Update() {
-    if (!_isPlayingMouthShape || !_sg || !_eventIns)
+    if (!_isPlayingMouthShape || !_eventIns)
+        return;
+    // A skeleton added after this player, or in place of one that was removed, is only found here.
+    if (!_sg)
+        _sg = GetComponent<SkeletonGraphic>();
+    if (!_sg)
         return;
     const Ref<SkeletonAnimationState> state = _sg->AnimationState();
     try {

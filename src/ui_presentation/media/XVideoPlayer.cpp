@@ -26,6 +26,9 @@ void XVideoPlayer::Init(const std::string& name) {
     SceneObject::DontDestroyOnLoad(_go);
     _vp = _go->AddComponent<VideoPlayer>();
     _vp->playOnAwake = false;
+    // A new player starts playing as it is added, before it can be told not to: with no video yet it would fail, and
+    // report that error to the listener a moment later, while the script has still to choose its clip.
+    _vp->Stop();
     _vp->waitForFirstFrame = false;
     _vp->aspectRatio = VideoAspectRatio::FitInside;
     XVideoPlayer* const self = this;

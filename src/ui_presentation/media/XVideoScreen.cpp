@@ -87,6 +87,10 @@ Ref<UIVideoPlayerHelper> UIVideoPlayerHelper::Create(const Ref<VideoPlayer>& vp,
     if (!helper->IsValid())
         return helper;
     vp->playOnAwake = false;
+    // A template's player that played as it was made, with no video yet, would fail a moment later, and the error
+    // callback would hear of a video that nobody asked for.
+    if (vp->url().empty())
+        vp->Stop();
     vp->waitForFirstFrame = false;
     vp->aspectRatio = VideoAspectRatio::FitInside;
     // A player calls the handlers of an event as they stood when it began. The callback of another helper on the

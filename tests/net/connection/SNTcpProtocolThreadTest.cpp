@@ -284,6 +284,33 @@ TEST_F(SNTcpProtocolThreadTest, ABadPortChangesNothingAndADestroyedClientConnect
     ExpectNothingLeft();
 }
 
+TEST_F(SNTcpProtocolThreadTest, ADestroyedClientReportsNoConnectionAndSendsNothingUntilItConnectsAgain) {
+    {
+        Listener server;
+        const auto client = New<SNTCPClient>();
+        client->Connect("127.0.0.1", server.port);
+        server.Accept();
+        RunUntil([&] { return client->protocol().isConnected(); }, 0);
+        ASSERT_EQ(server.Read(2).size(), 2) << "the marker";
+        // The script destroys the client before it has polled the connect.
+        client->Destroy();
+        EXPECT_EQ(client->CheckRecentState(), SNTCPClient::NOCHANGE_STATE) << "no connection to report";
+        const int idle = SNBuffer::recycleQueue();
+        client->Send(AsBytes(std::string_view("lost")), 1, 1);
+        EXPECT_EQ(SNBuffer::recycleQueue(), idle) << "a send into no connection takes no buffer";
+
+        client->Connect("127.0.0.1", server.port);
+        server.Accept();
+        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        client->Send(AsBytes(std::string_view("kept")), 1, 1);
+        const Bytes wire = server.Read(2 + 2 + 4 + 4);
+        ASSERT_EQ(wire.size(), 12);
+        EXPECT_EQ(wire[4] * 256 + wire[5], 100) << "the dropped send took no sequence number";
+        client->Destroy();
+    }
+    ExpectNothingLeft();
+}
+
 TEST_F(SNTcpProtocolThreadTest, ADirectBufferPutsOnlyItsDataOnTheWire) {
     {
         Listener server;

@@ -222,6 +222,21 @@ TEST_F(MouthShapeTest, ALineThatEndsWhileTheMouthSpeaksClosesItAndLeavesAnyOther
     EXPECT_EQ(Mouth(), "idle") << "a pose set by another stays";
 }
 
+TEST_F(MouthShapeTest, APlayerAddedBeforeItsSkeletonMovesItsMouth) {
+    const Ref<SceneObject> face = SceneObject::Create("Later");
+    const Ref<SkeletonMouthShapePlayer> early = face->AddComponent<SkeletonMouthShapePlayer>();
+    const Ref<SkeletonGraphic> later = face->AddComponent<SkeletonGraphic>();
+    later->animationNames = {"talk"};
+    voice->start();
+    early->PlayMouthShape(voice, "Hero", "hello", "talk", std::nullopt);
+    At(250);
+    const Ref<TrackEntry> mouth = later->AnimationState()->GetCurrent(2);
+    EXPECT_EQ(mouth ? mouth->animationName() : "none", "talk");
+    voice->stop(true);
+    StepFrames(1, 0);
+    EXPECT_FALSE(early->isPlayingMouthShape()) << "the line is over";
+}
+
 TEST_F(MouthShapeTest, AMouthThatTheSkeletonCannotTakeStopsThePlayerWithOneWarning) {
     // It raised in every frame, and so never reached the end of the line either.
     struct Case {

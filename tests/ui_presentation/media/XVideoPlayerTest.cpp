@@ -119,6 +119,28 @@ TEST_F(XVideoPlayerTest, TheFrameAskedForIsReportedOnceWhateverTheOtherFrameCall
     EXPECT_EQ(log.Count("the report raised"), 1);
 }
 
+TEST_F(XVideoPlayerTest, APlayerWaitsQuietlyForItsClip) {
+    const Testing::LogCapture log;
+    EXPECT_FALSE(player->IsPlaying());
+    // Long enough for an open that fails to tell of it.
+    const Ref<XVideoPlayer> other = New<XVideoPlayer>();
+    other->Init("Other");
+    bool hasFailed = false;
+    other->AddListener([&](int type) { hasFailed = type == int(VideoEventType::ErrorEvent); });
+    other->TakeVideoClip(folder.path() + "/missing.mp4");
+    other->PrepareVideo();
+    RunUntil([&] { return hasFailed; });
+    other->Dispose();
+    EXPECT_THAT(events, IsEmpty()) << "nothing was asked of it";
+    EXPECT_EQ(player->GetVideoStatus(), int(VideoStatus::Free));
+    EXPECT_EQ(log.Count("video prepare error"), 1);
+
+    player->TakeVideoClip(path);
+    player->PrepareVideo();
+    RunUntil([&] { return !events.empty(); });
+    EXPECT_THAT(events, ElementsAre(int(VideoEventType::PrepareEvent)));
+}
+
 TEST_F(XVideoPlayerTest, ABadPathIsAnError) {
     const Testing::LogCapture log;
     player->TakeVideoClip(folder.path() + "/missing.mp4");

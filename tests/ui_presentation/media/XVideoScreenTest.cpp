@@ -81,6 +81,24 @@ TEST(UIVideoPlayerHelperTest, ReportsToItsCallbacksAndNeverPlaysByItself) {
     EXPECT_EQ(heard.size(), 1u) << "a disposed helper hears nothing";
 }
 
+TEST(UIVideoPlayerHelperTest, APlayerThatPlaysOnAwakeWithoutAVideoGivesItsHelperNoError) {
+    // The template's player starts as it is made; with nothing to play its open fails a moment later.
+    const Ref<VideoPlayer> vp = SceneObject::Create("Template")->AddComponent<VideoPlayer>();
+    std::vector<std::string> heard;
+    const Ref helper = UIVideoPlayerHelper::Create(
+        vp, nullptr, nullptr, [&] { heard.push_back("error"); }, nullptr);
+    EXPECT_FALSE(vp->isPlaying());
+    // Long enough for such an open to fail.
+    const Ref<VideoPlayer> clock = SceneObject::Create("Clock")->AddComponent<VideoPlayer>();
+    bool hasFailed = false;
+    clock->errorReceived += [&](const Ref<VideoPlayer>&, const std::string&) { hasFailed = true; };
+    RunUntil([&] { return hasFailed; });
+    StepFrames(3);
+    EXPECT_THAT(heard, IsEmpty()) << "nothing was asked of it";
+    DestroyImmediate(clock->sceneObject());
+    DestroyImmediate(vp->sceneObject());
+}
+
 TEST(UIVideoPlayerHelperTest, AHelperLetGoOfByAnothersCallbackOnItsPlayerHearsNothingMore) {
     // The player's events are raised here as the player raises them, on a copy of its listeners, so that the test
     // waits on no decoder.
