@@ -3,7 +3,9 @@
 #include "core/logging/ZLogger.h"
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/graphics/Material.h"
+#include "platform/graphics/Renderer.h"
 #include "platform/object/Containers.h"
+#include "platform/particles/ParticleSystem.h"
 #include "resources/manager/ResManager.h"
 #include "world/pool/DuckDefine.h"
 #include "world/pool/DuckLoadMgr.h"
@@ -32,10 +34,33 @@ bool HasNumberedChildren(const SceneObject& go) {
     return true;
 }
 
+/// The scripts' particle helpers recolour and retime a copy's effect, and its renderers take property blocks: the next
+/// holder, who may set none of them, would otherwise show the last one's team colour. A copy is made with no block.
+void LikeTemplateLook(SceneObject& copy, const SceneObject& original) {
+    const Ref<ParticleSystem> mine = copy.GetComponent<ParticleSystem>();
+    const Ref<ParticleSystem> theirs = original.GetComponent<ParticleSystem>();
+    if (mine && theirs && mine->main && theirs->main) {
+        mine->main->startColor = theirs->main->startColor;
+        ParticleCurve& lifetime = mine->main->startLifetime;
+        const ParticleCurve& made = theirs->main->startLifetime;
+        lifetime.constant = made.constant;
+        lifetime.limit = made.limit;
+        // A curve of its own, as instantiation gave it: sharing the template's would let one holder's edit reach all.
+        if (!made.curve)
+            lifetime.curve = nullptr;
+        else if (!lifetime.curve)
+            lifetime.curve = New<AnimationCurve>(*made.curve);
+    }
+    for (const Ref<Renderer>& renderer : copy.GetComponents<Renderer>())
+        if (renderer)
+            renderer->SetPropertyBlock(nullptr);
+}
+
 /// What a holder may have changed on a copy goes back to the template's, so that the next holder, say in the next
 /// battle, gets it as a new instance would be: the name, the pose of the root, and the layers and activity of the
-/// template's nodes. Parked under the inactive root, nothing it holds wakes for it.
+/// template's nodes, with their effects' colours. Parked under the inactive root, nothing it holds wakes for it.
 void LikeTemplate(SceneObject& copy, const SceneObject& original, const Ref<Transform>& cacheRoot) {
+    LikeTemplateLook(copy, original);
     copy.setLayer(original.layer());
     if (copy.activeSelf() != original.activeSelf())
         copy.SetActive(original.activeSelf());

@@ -55,6 +55,10 @@ protected:
              R"({"children": [{"name": "1"}, {"name": "2"}, {"name": "3"}, {"name": "4"}]})"},
             {"Effect/Skill/Odd.ab/Odd.template", R"({"children": [{"name": "1"}, {"name": "3"}, {"name": "4"}]})"},
             {"Paint.ab/Paint.asset", R"({"$type": "Material"})"},
+            {"Effect/Skill/Spark.ab/Spark.template", R"({"children": [{"name": "1", "components": [
+                {"$type": "ParticleSystem", "main": {"startColor": "#00ff00",
+                    "startLifetime": {"constant": 3, "curve": {"keys": [[0, 1], [1, 0]]}}}},
+                {"$type": "ParticleRenderer"}]}]})"},
         });
         DuckLoadMgr::Init();
         // Id 0 stands for no resource.

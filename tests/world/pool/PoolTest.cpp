@@ -2,8 +2,11 @@
 #include "platform/assets/ObjectTemplate.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Material.h"
+#include "platform/particles/ParticleRenderer.h"
+#include "platform/particles/ParticleSystem.h"
 #include "world/camera/GameCameraManager.h"
 #include "world/pool/DuckMat.h"
+#include "world/pool/DuckUtils.h"
 #include "world/pool/PoolFixture.h"
 
 #include <memory>
@@ -151,6 +154,34 @@ TEST_F(PoolTest, ACopyHandedOutAgainLooksAsANewOneWould) {
     for (const Ref<SceneObject>& stage : effect->children())
         active.push_back(stage->activeSelf());
     EXPECT_EQ(active, (std::vector<bool>{true, true, false, false}));
+    again->handle->Del();
+}
+
+TEST_F(PoolTest, AnEffectRecolouredByItsHolderComesBackInTheTemplatesColours) {
+    const int spark = StrForCS::AddStr("Effect/Skill/Spark");
+    const Ref first = Requester::Asking(spark);
+    Until([&] { return static_cast<bool>(first->handle->ob()); });
+    const Ref<SceneObject> effect = As<SceneObject>(first->handle->ob());
+    // A team colour and a time, as a skill's script gives them.
+    const Ref helper = DuckUtils::ParticleHelper::Create(effect->transform(), "1");
+    helper->SetStartColor(Color::red());
+    helper->SetStartLifeTime(9);
+    const Ref block = New<MaterialPropertyBlock>();
+    block->SetFloat("_Silder", 0.5f);
+    DuckUtils::ParticleRenderHelper::Create(effect->transform(), "1")->SetPropertyBlock(block);
+    first->handle->Del();
+
+    const Ref again = Requester::Asking(spark);
+    Until([&] { return static_cast<bool>(again->handle->ob()); });
+    ASSERT_EQ(again->handle->ob(), effect);
+    const Ref<ParticleSystem> system = effect->children().at(0)->GetComponent<ParticleSystem>();
+    EXPECT_EQ(system->main->startColor, Color::green());
+    EXPECT_EQ(system->main->startLifetime.constant, 3);
+    ASSERT_TRUE(system->main->startLifetime.curve);
+    EXPECT_EQ(system->main->startLifetime.Evaluate(1), 0);
+    const Ref seen = New<MaterialPropertyBlock>();
+    effect->children().at(0)->GetComponent<ParticleRenderer>()->GetPropertyBlock(seen);
+    EXPECT_TRUE(seen->isEmpty());
     again->handle->Del();
 }
 
