@@ -111,6 +111,12 @@ TEST(SerializerUtilsTest, ATableIsWrittenInTheOrderOfItsKeysWhateverItsHistory) 
         for i = 41, 80 do grown["k" .. i] = nil end
         sparse = {[30] = "c", [2] = "a", [7] = "b"}
     )");
+    {
+        // A table of both kinds of keys is refused for its text key, whichever key Lua gives first.
+        const Testing::LogCapture log;
+        script.Run(R"(check.equal(native.SerializerUtils.BinarySerialize({[10] = 1, x = 2, [20] = 3}), nil))");
+        EXPECT_EQ(log.Count("integer expected, got string"), 1);
+    }
     const auto written = [&](const std::string& table) {
         return script.Run("return native.SerializerUtils.BinarySerialize(" + table + ")").Get<std::string>();
     };
