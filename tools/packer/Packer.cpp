@@ -140,11 +140,19 @@ private:
         }
     }
 
+    /// By path, so that the first of several broken schemas is the one named, wherever the heap put them.
+    struct ByPath {
+        bool operator()(const Sources::value_type* a, const Sources::value_type* b) const {
+            return a->first < b->first;
+        }
+    };
+    using Failures = std::map<const Sources::value_type*, std::string, ByPath>;
+
     /// Loads schemas into one set of types, in rounds of the given order while any of them loads, or until `wanted`
     /// has; gives those left, with why each failed last.
-    static std::map<const Sources::value_type*, std::string>
-    LoadSchemas(std::vector<const Sources::value_type*> pending, const Sources::value_type* wanted = nullptr) {
-        std::map<const Sources::value_type*, std::string> failures;
+    static Failures LoadSchemas(std::vector<const Sources::value_type*> pending,
+                                const Sources::value_type* wanted = nullptr) {
+        Failures failures;
         if (pending.empty())
             return failures;
         const Ref<LuaVm> vm = New<LuaVm>();

@@ -25,10 +25,32 @@ Map TableToMap(const LuaTable& table, const std::vector<Any>& keys, int depth) {
     return map;
 }
 
+/// Lua walks a table in an order of its own, which the history of the table and each run's hash seed change, so the
+/// keys go in order: the same data is then written as the same bytes. Integers come before texts, so that a table with
+/// both is refused for its first text key; keys of other kinds keep their places behind them.
+std::vector<Any> OrderedKeys(const LuaTable& table) {
+    using Rank = std::tuple<int, int64_t, std::string>;
+    const auto rank = [](const Any& key) {
+        if (key.type() == &TypeOf<int64_t>())
+            return Rank{0, key.Get<int64_t>(), {}};
+        if (key.type() == &TypeOf<std::string>())
+            return Rank{1, 0, key.Get<std::string>()};
+        return Rank{2, 0, {}};
+    };
+    std::vector<std::pair<Rank, Any>> ranked;
+    for (Any& key : table.Keys())
+        ranked.emplace_back(rank(key), std::move(key));
+    std::ranges::stable_sort(ranked, {}, &std::pair<Rank, Any>::first);
+    std::vector<Any> keys;
+    for (auto& [_, key] : ranked)
+        keys.push_back(std::move(key));
+    return keys;
+}
+
 Any TableToPlainData(const LuaTable& table, int depth) {
     if (depth > MaxTableDepth)
         throw ArgumentError("The table is nested too deeply, or contains itself");
-    const std::vector<Any> keys = table.Keys();
+    const std::vector<Any> keys = OrderedKeys(table);
     if (!keys.empty() && keys.front().TryGet<std::string>())
         return TableToMap<Nrbf::TextMap>(table, keys, depth);
 

@@ -161,6 +161,19 @@ TEST(Packer, RefusesWhatAClientWouldFailOnNamingTheFileAndLine) {
         EXPECT_THAT([&] { Pack(sources); }, testing::ThrowsMessage<ContentError>(HasSubstr(message)));
 }
 
+TEST(Packer, NamesTheFirstOfSeveralBrokenSchemasWhateverTheHeapDoes) {
+    // The schemas that failed were kept by the address of their entries, so the one named depended on where the heap
+    // had put them. Chunks of an entry's size, freed before the pack, come back in falling addresses.
+    const Sources sources = {{"A.ab/a.pb", "not a schema"}, {"A.ab/m.pb", "nor this"}, {"A.ab/z.pb", "nor that"}};
+    for (const int spare : {0, 7, 14}) {
+        std::vector<std::unique_ptr<char[]>> chunks;
+        for (int i = 0; i < spare; ++i)
+            chunks.push_back(std::make_unique<char[]>(88));
+        chunks.clear();
+        EXPECT_THAT([&] { Pack(sources); }, testing::ThrowsMessage<ContentError>(HasSubstr("A.ab/a.pb: pb:"))) << spare;
+    }
+}
+
 TEST(Packer, CompilesShadersWhenAskedTo) {
     const std::string shader =
         ReadTextFile(SourcePath("sample/content/Arbor/Shaders/AllShader.ab/UnlitTexture.shader"));

@@ -2,6 +2,7 @@
 #include "platform/device/Application.h"
 #include "platform/device/Settings.h"
 #include "platform/io/Binary.h"
+#include "platform/io/Nrbf.h"
 #include "platform/text/Base64.h"
 #include "resources/data/LuaFile.h"
 #include "resources/data/LuaWriter.h"
@@ -96,6 +97,42 @@ TEST(SerializerUtilsTest, ScriptsSaveAndLoadTables) {
         check.equal(S.BinarySerialize({print}), nil)
     )");
     EXPECT_EQ(log.Count("序列化对象失败"), 2);
+}
+
+TEST(SerializerUtilsTest, ATableIsWrittenInTheOrderOfItsKeysWhateverItsHistory) {
+    // Lua walks a table in an order of its own, which the order of insertion and each run's hash seed change: a
+    // game that saved the same data twice got other bytes each time.
+    Testing::Script script;
+    script.Run(R"(
+        up, down, grown = {}, {}, {}
+        for i = 1, 40 do up["k" .. i] = i end
+        for i = 40, 1, -1 do down["k" .. i] = i end
+        for i = 1, 80 do grown["k" .. i] = i end
+        for i = 41, 80 do grown["k" .. i] = nil end
+        sparse = {[30] = "c", [2] = "a", [7] = "b"}
+    )");
+    {
+        // A table of both kinds of keys is refused for its text key, whichever key Lua gives first.
+        const Testing::LogCapture log;
+        script.Run(R"(check.equal(native.SerializerUtils.BinarySerialize({[10] = 1, x = 2, [20] = 3}), nil))");
+        EXPECT_EQ(log.Count("integer expected, got string"), 1);
+    }
+    const auto written = [&](const std::string& table) {
+        return script.Run("return native.SerializerUtils.BinarySerialize(" + table + ")").Get<std::string>();
+    };
+    Nrbf::TextMap byName;
+    std::vector<std::string> names;
+    for (int i = 1; i <= 40; ++i)
+        names.push_back("k" + std::to_string(i));
+    std::ranges::sort(names);
+    for (const std::string& name : names)
+        byName[name] = int64_t(std::stoi(name.substr(1)));
+    const Nrbf::IntegerMap byNumber = {{2, std::string("a")}, {7, std::string("b")}, {30, std::string("c")}};
+
+    const auto asText = [](const Bytes& bytes) { return std::string(AsText(bytes)); };
+    for (const char* table : {"up", "down", "grown"})
+        EXPECT_EQ(written(table), asText(Nrbf::Write(byName))) << table;
+    EXPECT_EQ(written("sparse"), asText(Nrbf::Write(byNumber)));
 }
 
 TEST(XorCodeTest, RotatesMixesAndStripesWithTheConfiguredTable) {
