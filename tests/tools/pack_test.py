@@ -89,6 +89,14 @@ class PackTest(unittest.TestCase):
             ("Arbor/UI/a%41.txt", "a", '"Arbor/UI/a%41.txt" holds'),
             ("Arbor/UI/a{0}.txt", "a", '"Arbor/UI/a{0}.txt" holds'),
             ("Arbor/..\\a.txt", "a", '"Arbor/..\\a.txt" holds'),
+            # Saved with an extension in capitals, a script went unchecked, a picture reached clients as text, and a
+            # bundle's folder as loose files.
+            ("Arbor/Lua/lua.ab/y.LUA", "local a =\n", f"{script.parent}/y.LUA:2: unexpected symbol near <eof>"),
+            ("Arbor/UI/u.ab/Icon.PNG", PICTURE.read_bytes(), 'Arbor/UI/u.ab/Icon.PNG: what a file is for is told by its '
+             'name as written, letter case and all, so this one would not be taken for what it is named: name it '
+             '"Icon.png"'),
+            ("Arbor/UI/u.ab/Bundle.JSON", '{"name": "v.ab"}', 'name it "bundle.json"'),
+            ("Arbor/UI/Icons.AB/a.txt", "a", 'the folder "Arbor/UI/Icons.AB" would be packed as loose files'),
         ]
         for path, text, message in cases:
             with self.subTest(message):
