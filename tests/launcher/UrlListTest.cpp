@@ -32,7 +32,10 @@ TEST(UrlList, ChoosesTheUpdateValueByVersion) {
         {"1.5.0", "#1.2.3-2.0.0 b\n", "public"},
         {"", "9.0.0 nine\n", "nine"},
         {"3.0.0", "", "public"},
-        {"3.0.0", "default c\r\n", "c"}, // a file saved with CR LF ends
+        {"3.0.0", "default c\r\n", "c"},    // a file saved with CR LF ends
+        {"3.0.0", "x y\rdefault c\r", "c"}, // or with lone CRs
+        {"3.0.0", "default c\t\n", "c"},    // blanks after a value are none of it
+        {"3.0.0", "default c \n", "c"},
     };
     AndroidActivity::currentActivity = New<AndroidActivity>();
     for (const Case& test : cases) {
@@ -60,6 +63,18 @@ TEST(UrlList, LogsBadLinesAndAppliesTheRest) {
     EXPECT_EQ(log.Count("gives switchCdnType as no whole number"), 1);
     EXPECT_EQ(log.Count("gives useBackup as no text"), 1);
     EXPECT_EQ(UrlList::FromJson("[1]"), nullptr);
+}
+
+TEST(UrlList, RefusesTheLinesOfAConfigurationSavedAsUtf16) {
+    Testing::LogCapture log;
+    const Ref list = Sample();
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string_view("default c\nbaseUrl http://h2"))
+        utf16.append({c, '\0'});
+    list->LoadConfig(utf16);
+    EXPECT_EQ(log.Count("非法的UrlList配置条目"), 2);
+    EXPECT_EQ(list->baseUrl, "http://h1");
+    EXPECT_EQ(list->updateUrl, "http://h1/public/res");
 }
 
 TEST(UrlList, SwitchesBetweenContentServersInOrder) {
