@@ -96,6 +96,7 @@ class PackTest(unittest.TestCase):
              'name as written, letter case and all, so this one would not be taken for what it is named: name it '
              '"Icon.png"'),
             ("Arbor/UI/u.ab/Bundle.JSON", '{"name": "v.ab"}', 'name it "bundle.json"'),
+            ("Arbor/UI/u.ab/Field.SCENE", '{"objects": []}', 'name it "Field.scene"'),
             ("Arbor/UI/Icons.AB/a.txt", "a", 'the folder "Arbor/UI/Icons.AB" would be packed as loose files'),
         ]
         for path, text, message in cases:

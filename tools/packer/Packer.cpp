@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view OptionsFile = "bundle.json";
 constexpr std::string_view MetaSuffix = ".meta";
+constexpr std::string_view SceneSuffix = ".scene";
 /// The name of the entry that marks a scrambled bundle of scripts or schemas.
 constexpr std::string_view ScrambleMark = "de";
 
@@ -89,15 +90,18 @@ private:
         }
     }
 
-    /// A client tells the kind of a file by its extension as it is written, so "Icon.PNG" would reach it as text and
-    /// "a.txt.META" as an asset of its own, and a "Bundle.JSON" would be shipped in place of being applied. A script
-    /// or schema is found by its name alone, and is taken for one in any case.
+    /// Whether a client, or the packer itself, takes a file of this name for more than text.
+    static bool IsOfAKind(const std::string& path) {
+        return path == OptionsFile || path.ends_with(MetaSuffix) || path.ends_with(SceneSuffix) ||
+               AssetFormat::Of({path});
+    }
+
+    /// A client tells the kind of a file by its extension as it is written, so "Icon.PNG" would reach it as text,
+    /// "Field.SCENE" as no scene and "a.txt.META" as an asset of its own, and a "Bundle.JSON" would be shipped in place
+    /// of being applied. A script or schema is found by its name alone, and is taken for one in any case.
     static void RefuseKindByLetterCase(const std::string& path) {
         const std::string lower = ToLower(path);
-        const bool misnamed = lower == OptionsFile          ? path != OptionsFile
-                              : lower.ends_with(MetaSuffix) ? !path.ends_with(MetaSuffix)
-                                                            : !AssetFormat::Of({path}) && AssetFormat::Of({lower});
-        if (!misnamed)
+        if (IsOfAKind(path) || !IsOfAKind(lower))
             return;
         const BundleEntry entry{path};
         const std::string meant =
