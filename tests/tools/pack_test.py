@@ -79,6 +79,10 @@ class PackTest(unittest.TestCase):
              f"{script}:3: <eof> expected near 'local'"),
             ("Arbor/Shaders/S.ab/Broken.shader", SHADER.read_text().replace("void main() {\n", "void main() {\n    x;\n", 1),
              "Arbor/Shaders/S.ab/Broken.shader:13: error: `x' undeclared"),
+            # Saved with lone CRs, it was told to lack its line "#glsl".
+            *[("Arbor/Shaders/S.ab/Broken.shader",
+               SHADER.read_text().replace("void main() {\n", "void main() {\n    x;\n", 1).replace("\n", line_end),
+               "Arbor/Shaders/S.ab/Broken.shader:13: error: `x' undeclared") for line_end in ("\r", "\r\n")],
             ("Arbor/UI/a,b.ab/a.txt", "a", '"Arbor/UI/a,b.ab" holds a comma or a line break'),
             ("Arbor/UI/a\nb.txt", "a", "holds a comma or a line break"),
             (b"Arbor/UI/\xff.txt".decode(errors="surrogateescape"), "a", "the name is not UTF-8"),

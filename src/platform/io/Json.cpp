@@ -82,13 +82,20 @@ Json Json::Parse(std::string_view text) {
     constexpr unsigned flags = kParseIterativeFlag | kParseCommentsFlag | kParseTrailingCommasFlag;
 
     text = WithoutByteOrderMark(text);
+    // A line may end in a lone CR, as the desktop that saved the file had it, where the parser would end a comment only
+    // at a line feed and take the rest of the file for it. Outside a comment a CR is a blank, as a line feed is.
+    std::string lineFeeds;
+    if (text.find('\r') != text.npos) {
+        lineFeeds = text;
+        for (size_t i = 0; i < lineFeeds.size(); ++i)
+            if (lineFeeds[i] == '\r' && (i + 1 == lineFeeds.size() || lineFeeds[i + 1] != '\n'))
+                lineFeeds[i] = '\n';
+        text = lineFeeds;
+    }
     const auto fail = [text](size_t offset, std::string_view what) {
-        // A line ends in LF, CR LF or a lone CR, as the desktop that saved the file had it.
-        size_t line = 1, start = 0;
-        for (size_t i = 0; i < offset && i < text.size(); ++i)
-            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
-                ++line, start = i + 1;
-        return DataError(Format("line {0}, column {1}: {2}", line, offset - start + 1, what));
+        const std::string_view before = text.substr(0, offset);
+        return DataError(Format("line {0}, column {1}: {2}", std::ranges::count(before, '\n') + 1,
+                                before.size() - before.rfind('\n'), what));
     };
     // The parser takes a zero byte for the end of the text, and would take what follows it for nothing.
     if (const size_t zero = text.find('\0'); zero != text.npos)
