@@ -94,7 +94,7 @@ TEST(UrlList, KeepsTheIndexWithinTheListAndDropsEmptyEntries) {
     list->ProcUseBackup();
     EXPECT_EQ(list->curCdnUseIdx(), 2);
 
-    list->useBackup = "h1||h2";
+    list->useBackup = "h1|| h2";
     list->ProcUseBackup();
     EXPECT_THAT(list->cdnList(), ElementsAre("h1", "h2"));
     EXPECT_EQ(list->curCdnUseIdx(), -1) << "index 2 lies past the new list";

@@ -198,7 +198,10 @@ void UrlList::ChangeCdn(std::string newBaseUrl, std::string newConfigFileUrl, st
 void UrlList::ProcUseBackup() {
     if (!useBackup.empty()) {
         std::vector<std::string> entries = Split(useBackup, '|');
-        // An empty entry would wipe the host out of every address at a switch.
+        // A blank beside a bar, as in "h1 | h2", would go into every address at a switch, and an empty entry would
+        // wipe the host out of them.
+        for (std::string& entry : entries)
+            entry = Trim(entry);
         std::erase(entries, std::string());
         if (entries.size() >= 2)
             _cdnStrArray = std::move(entries);
