@@ -65,6 +65,15 @@ TEST(UrlList, LogsBadLinesAndAppliesTheRest) {
     EXPECT_EQ(UrlList::FromJson("[1]"), nullptr);
 }
 
+// Its comment ran over the rest of the file, and a launcher with no address to fetch could only offer to exit.
+TEST(UrlList, ReadsAnAddressListSavedWithLoneCRs) {
+    const Ref list = UrlList::FromJson(
+        "{\r  // the content servers\r  \"baseUrl\": \"http://h1\",\r  \"useBackup\": \"h1|h2\"\r}\r");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->baseUrl, "http://h1");
+    EXPECT_TRUE(list->HasCdnBackup());
+}
+
 TEST(UrlList, RefusesTheLinesOfAConfigurationSavedAsUtf16) {
     Testing::LogCapture log;
     const Ref list = Sample();
