@@ -5,6 +5,7 @@
 #include "platform/device/Application.h"
 #include "platform/io/File.h"
 #include "platform/io/ZipArchive.h"
+#include "platform/object/Text.h"
 #include "support/Content.h"
 
 #include <gmock/gmock.h>
@@ -153,6 +154,23 @@ TEST(ContentLayout, AFileKeepsTheRevisionInWhichItLastChanged) {
     // Stored under the name of the revision it kept, a file changed in a release published again under the same
     // revision is still a change to what clients of that revision hold.
     EXPECT_THAT([&] { publish(3, "return 1", "b"); }, ThrowsMessage<DataError>(HasSubstr("published already")));
+}
+
+TEST(ContentLayout, ReadsTheTreesLauncherListAsAClientDoesOnceAnEditorSavedItAgain) {
+    const std::string folder = Application::persistentDataPath() + "/kept";
+    const std::string launcherList = folder + "/public/res/" + M + "DriverVersion.txt";
+    ContentLayout layout;
+    Packer packer;
+    packer.AddFile("Arbor/UI/a.ab/a.txt", AsBytes("a"));
+    layout.WriteServerTree(packer.Pack(), folder);
+    const std::string saved = "\xEF\xBB\xBF" + Replace(std::string(AsText(ReadFile(launcherList))), "\n", "\r\n");
+    WriteFileAtomically(launcherList, AsBytes(saved));
+
+    layout.revision = 2;
+    layout.WriteServerTree(packer.Pack(), folder);
+    const std::string list(AsText(ReadFile(folder + "/public/res/" + M + "GameVersion_2.ab")));
+    EXPECT_THAT(list.substr(list.find("#version")), ContainsRegex("\nArbor/UI/a\\.ab,[0-9a-f]+,[0-9]+,1\n"))
+        << "unchanged, it keeps its revision";
 }
 
 TEST(ContentLayout, RefusesWhatTheListsCannotCarryBeforeWritingAnything) {

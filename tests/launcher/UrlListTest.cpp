@@ -32,7 +32,10 @@ TEST(UrlList, ChoosesTheUpdateValueByVersion) {
         {"1.5.0", "#1.2.3-2.0.0 b\n", "public"},
         {"", "9.0.0 nine\n", "nine"},
         {"3.0.0", "", "public"},
-        {"3.0.0", "default c\r\n", "c"}, // a file saved with CR LF ends
+        {"3.0.0", "default c\r\n", "c"},    // a file saved with CR LF ends
+        {"3.0.0", "x y\rdefault c\r", "c"}, // or with lone CRs
+        {"3.0.0", "default c\t\n", "c"},    // blanks after a value are none of it
+        {"3.0.0", "default c \n", "c"},
     };
     AndroidActivity::currentActivity = New<AndroidActivity>();
     for (const Case& test : cases) {
@@ -62,6 +65,27 @@ TEST(UrlList, LogsBadLinesAndAppliesTheRest) {
     EXPECT_EQ(UrlList::FromJson("[1]"), nullptr);
 }
 
+// Its comment ran over the rest of the file, and a launcher with no address to fetch could only offer to exit.
+TEST(UrlList, ReadsAnAddressListSavedWithLoneCRs) {
+    const Ref list = UrlList::FromJson(
+        "{\r  // the content servers\r  \"baseUrl\": \"http://h1\",\r  \"useBackup\": \"h1|h2\"\r}\r");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->baseUrl, "http://h1");
+    EXPECT_TRUE(list->HasCdnBackup());
+}
+
+TEST(UrlList, RefusesTheLinesOfAConfigurationSavedAsUtf16) {
+    Testing::LogCapture log;
+    const Ref list = Sample();
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string_view("default c\nbaseUrl http://h2"))
+        utf16.append({c, '\0'});
+    list->LoadConfig(utf16);
+    EXPECT_EQ(log.Count("非法的UrlList配置条目"), 2);
+    EXPECT_EQ(list->baseUrl, "http://h1");
+    EXPECT_EQ(list->updateUrl, "http://h1/public/res");
+}
+
 TEST(UrlList, SwitchesBetweenContentServersInOrder) {
     const Ref list = Sample();
     list->LoadConfig("");
@@ -79,7 +103,7 @@ TEST(UrlList, KeepsTheIndexWithinTheListAndDropsEmptyEntries) {
     list->ProcUseBackup();
     EXPECT_EQ(list->curCdnUseIdx(), 2);
 
-    list->useBackup = "h1||h2";
+    list->useBackup = "h1|| h2";
     list->ProcUseBackup();
     EXPECT_THAT(list->cdnList(), ElementsAre("h1", "h2"));
     EXPECT_EQ(list->curCdnUseIdx(), -1) << "index 2 lies past the new list";

@@ -79,6 +79,10 @@ class PackTest(unittest.TestCase):
              f"{script}:3: <eof> expected near 'local'"),
             ("Arbor/Shaders/S.ab/Broken.shader", SHADER.read_text().replace("void main() {\n", "void main() {\n    x;\n", 1),
              "Arbor/Shaders/S.ab/Broken.shader:13: error: `x' undeclared"),
+            # Saved with lone CRs, it was told to lack its line "#glsl".
+            *[("Arbor/Shaders/S.ab/Broken.shader",
+               SHADER.read_text().replace("void main() {\n", "void main() {\n    x;\n", 1).replace("\n", line_end),
+               "Arbor/Shaders/S.ab/Broken.shader:13: error: `x' undeclared") for line_end in ("\r", "\r\n")],
             ("Arbor/UI/a,b.ab/a.txt", "a", '"Arbor/UI/a,b.ab" holds a comma or a line break'),
             ("Arbor/UI/a\nb.txt", "a", "holds a comma or a line break"),
             (b"Arbor/UI/\xff.txt".decode(errors="surrogateescape"), "a", "the name is not UTF-8"),
@@ -89,6 +93,15 @@ class PackTest(unittest.TestCase):
             ("Arbor/UI/a%41.txt", "a", '"Arbor/UI/a%41.txt" holds'),
             ("Arbor/UI/a{0}.txt", "a", '"Arbor/UI/a{0}.txt" holds'),
             ("Arbor/..\\a.txt", "a", '"Arbor/..\\a.txt" holds'),
+            # Saved with an extension in capitals, a script went unchecked, a picture reached clients as text, and a
+            # bundle's folder as loose files.
+            ("Arbor/Lua/lua.ab/y.LUA", "local a =\n", f"{script.parent}/y.LUA:2: unexpected symbol near <eof>"),
+            ("Arbor/UI/u.ab/Icon.PNG", PICTURE.read_bytes(), 'Arbor/UI/u.ab/Icon.PNG: what a file is for is told by its '
+             'name as written, letter case and all, so this one would not be taken for what it is named: name it '
+             '"Icon.png"'),
+            ("Arbor/UI/u.ab/Bundle.JSON", '{"name": "v.ab"}', 'name it "bundle.json"'),
+            ("Arbor/UI/u.ab/Field.SCENE", '{"objects": []}', 'name it "Field.scene"'),
+            ("Arbor/UI/Icons.AB/a.txt", "a", 'the folder "Arbor/UI/Icons.AB" would be packed as loose files'),
         ]
         for path, text, message in cases:
             with self.subTest(message):

@@ -175,9 +175,10 @@ struct Listed {
     int revision = 0;
 };
 
-/// The file lines of a version list's text, by path.
+/// The file lines of a version list's text, by path. A client skips a byte-order mark that an editor put in front, and
+/// takes a CR before a line feed for a blank, so this does too.
 void ReadListLines(std::string_view text, std::map<std::string, Listed>& files) {
-    for (const std::string& line : Split(text, '\n')) {
+    for (const std::string& line : Split(WithoutByteOrderMark(text), '\n')) {
         const std::vector<std::string> fields = Split(line, ',');
         if (fields.size() < 4 || fields[0].empty() || fields[0].starts_with('#'))
             continue;

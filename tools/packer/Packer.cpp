@@ -23,10 +23,21 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view OptionsFile = "bundle.json";
 constexpr std::string_view MetaSuffix = ".meta";
+constexpr std::string_view SceneSuffix = ".scene";
 /// The name of the entry that marks a scrambled bundle of scripts or schemas.
 constexpr std::string_view ScrambleMark = "de";
 
 using Sources = std::map<std::string, Bytes>;
+
+/// Whether a name ends in this extension in any letter case, as a desktop may have saved it ("Main.LUA").
+bool HasExtension(std::string_view name, std::string_view extension) {
+    return name.size() >= extension.size() &&
+           EqualsIgnoringCase(name.substr(name.size() - extension.size()), extension);
+}
+
+bool IsModule(const BundleEntry& entry) {
+    return HasExtension(entry.path, ".lua") || HasExtension(entry.path, ".pb");
+}
 
 /// Gives an error the name of the source file that it is about.
 template <class F>
@@ -65,6 +76,7 @@ public:
 
 private:
     void Add(const std::string& path, const Bytes& data, const Sources& files) {
+        RefuseKindByLetterCase(path);
         if (path == OptionsFile) {
             _options = Json::Parse(AsText(data)).AsObject();
         } else if (!path.ends_with(MetaSuffix)) {
@@ -76,6 +88,28 @@ private:
             // Read here, so that a mistake in it is told of this file and not of the one that it describes.
             Json::Parse(AsText(data)).AsObject();
         }
+    }
+
+    /// Whether a client, or the packer itself, takes a file of this name for more than text.
+    static bool IsOfAKind(const std::string& path) {
+        return path == OptionsFile || path.ends_with(MetaSuffix) || path.ends_with(SceneSuffix) ||
+               AssetFormat::Of({path});
+    }
+
+    /// A client tells the kind of a file by its extension as it is written, so "Icon.PNG" would reach it as text,
+    /// "Field.SCENE" as no scene and "a.txt.META" as an asset of its own, and a "Bundle.JSON" would be shipped in place
+    /// of being applied. A script or schema is found by its name alone, and is taken for one in any case.
+    static void RefuseKindByLetterCase(const std::string& path) {
+        const std::string lower = ToLower(path);
+        if (IsOfAKind(path) || !IsOfAKind(lower))
+            return;
+        const BundleEntry entry{path};
+        const std::string meant =
+            lower == OptionsFile ? std::string(OptionsFile)
+                                 : path.substr(0, path.size() - entry.Extension().size()) + ToLower(entry.Extension());
+        throw DataError(Format("what a file is for is told by its name as written, letter case and all, so this one "
+                               "would not be taken for what it is named: name it \"{0}\"",
+                               meant));
     }
 
     void ApplyNameAndOrder() {
@@ -94,7 +128,7 @@ private:
     /// another kind, would leave one of the two unused, or run a stray copy in place of the script.
     void RefuseScriptsAnsweringToOneName() const {
         for (const BundleEntry& script : file.entries) {
-            if (script.Extension() != ".lua")
+            if (!HasExtension(script.path, ".lua"))
                 continue;
             for (const BundleEntry& other : file.entries)
                 if (&other != &script &&
@@ -109,10 +143,7 @@ private:
     /// A client takes a bundle of scripts or schemas that holds anything named "de" for a scrambled one, and would
     /// de-scramble every script it reads from it. The packer's own scrambling adds that mark later.
     void RefuseScrambleMarkLookalike() const {
-        const auto isModule = [](const BundleEntry& entry) {
-            return entry.Extension() == ".lua" || entry.Extension() == ".pb";
-        };
-        if (std::ranges::none_of(file.entries, isModule))
+        if (std::ranges::none_of(file.entries, IsModule))
             return;
         for (const BundleEntry& entry : file.entries)
             if (entry.BareName() == ScrambleMark || entry.FileName() == ScrambleMark)
@@ -127,7 +158,7 @@ private:
     void RefuseSchemasThatNoScriptCanLoad(const Sources& files) const {
         std::vector<const Sources::value_type*> schemas;
         for (const auto& file : files)
-            if (file.first.ends_with(".pb"))
+            if (HasExtension(file.first, ".pb"))
                 schemas.push_back(&file);
         // Most often all of them load together. One that does not may clash with another that the scripts never load
         // beside it, and is tried again first, with only what it takes.
@@ -240,6 +271,17 @@ void RefuseSpritesOutsideTheirTexture(const Ref<Bundle>& bundle) {
     }
 }
 
+/// Only a folder named "X.ab" becomes a bundle: one named "X.AB" would ship as loose files, and no client would find
+/// the bundle that its author meant.
+void RefuseBundleFolderByLetterCase(const std::string& path, const std::string& source) {
+    const size_t end = ToLower(path).find(".ab/");
+    if (end == path.npos || path.compare(end, 4, ".ab/") == 0)
+        return;
+    throw ContentError(Format("{0}: the folder \"{1}\" would be packed as loose files, as only a folder whose name "
+                              "ends in \".ab\" in lower case becomes a bundle: name it \"{2}.ab\"",
+                              source, path.substr(0, end + 3), path.substr(0, end)));
+}
+
 /// The walk's own error names no folder, and a pack that stops on one that cannot be read should say which.
 void Next(fs::recursive_directory_iterator& walk, const std::string& folder) {
     std::error_code error;
@@ -304,7 +346,7 @@ PackedContent Packer::Pack() const {
     for (const auto& [path, data] : _sources) {
         if (!IsUtf8(path))
             throw ContentError(Format("{0}: the name is not UTF-8", SourceName(path)));
-        if (path.ends_with(".lua"))
+        if (HasExtension(path, ".lua"))
             try {
                 LuaVm::CheckSyntax(AsText(data), SourceName(path));
             } catch (const LuaError& error) {
@@ -317,6 +359,7 @@ PackedContent Packer::Pack() const {
     PackedContent content;
     std::map<std::string, Sources> folders;
     for (const auto& [path, data] : _sources) {
+        RefuseBundleFolderByLetterCase(path, SourceName(path));
         if (const size_t end = path.find(".ab/"); end != path.npos)
             folders[path.substr(0, end + 3)][path.substr(end + 4)] = data;
         else

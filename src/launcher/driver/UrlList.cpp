@@ -99,19 +99,21 @@ void UrlList::LoadConfig(const std::string& configContent) {
 
     OrderedMap<std::string, std::string> values;
     std::vector<ConfigVersionDataPair> ranges;
-    for (std::string line : Split(configContent, '\n')) {
-        // A file saved with CR LF ends would otherwise carry the CR into every address made from its values.
-        if (line.ends_with('\r'))
-            line.pop_back();
+    // The file is written by hand on any desktop. A CR ends a line as a LF does, and blanks that trail a value would
+    // go into every address made from it. Any other control character, such as the zero bytes of a file saved as
+    // UTF-16, makes the line unusable.
+    for (const std::string& piece : Split(Replace(configContent, "\r", "\n"), '\n')) {
+        const std::string_view line = Trim(piece);
         if (line.empty())
             continue;
         const std::vector<std::string> parts = Split(line, ' ');
+        const bool isText = std::ranges::none_of(line, [](char c) { return (c >= 0 && c < ' ') || c == '\x7F'; });
         std::optional<ConfigVersionDataPair> range;
-        if (parts.size() == 2 && parts[0].starts_with('#'))
+        if (isText && parts.size() == 2 && parts[0].starts_with('#'))
             range = ParseRange(parts[0], parts[1]);
         if (range)
             ranges.push_back(std::move(*range));
-        else if (parts.size() == 2 && !parts[0].empty() && !parts[0].starts_with('#'))
+        else if (isText && parts.size() == 2 && !parts[0].empty() && !parts[0].starts_with('#'))
             values[parts[0]] = parts[1];
         else
             ZLogger::Error("非法的UrlList配置条目：{0}", line);
@@ -196,7 +198,10 @@ void UrlList::ChangeCdn(std::string newBaseUrl, std::string newConfigFileUrl, st
 void UrlList::ProcUseBackup() {
     if (!useBackup.empty()) {
         std::vector<std::string> entries = Split(useBackup, '|');
-        // An empty entry would wipe the host out of every address at a switch.
+        // A blank beside a bar, as in "h1 | h2", would go into every address at a switch, and an empty entry would
+        // wipe the host out of them.
+        for (std::string& entry : entries)
+            entry = Trim(entry);
         std::erase(entries, std::string());
         if (entries.size() >= 2)
             _cdnStrArray = std::move(entries);

@@ -82,6 +82,16 @@ Json Json::Parse(std::string_view text) {
     constexpr unsigned flags = kParseIterativeFlag | kParseCommentsFlag | kParseTrailingCommasFlag;
 
     text = WithoutByteOrderMark(text);
+    // A line may end in a lone CR, as the desktop that saved the file had it, where the parser would end a comment only
+    // at a line feed and take the rest of the file for it. Outside a comment a CR is a blank, as a line feed is.
+    std::string lineFeeds;
+    if (text.find('\r') != text.npos) {
+        lineFeeds = text;
+        for (size_t i = 0; i < lineFeeds.size(); ++i)
+            if (lineFeeds[i] == '\r' && (i + 1 == lineFeeds.size() || lineFeeds[i + 1] != '\n'))
+                lineFeeds[i] = '\n';
+        text = lineFeeds;
+    }
     const auto fail = [text](size_t offset, std::string_view what) {
         const std::string_view before = text.substr(0, offset);
         return DataError(Format("line {0}, column {1}: {2}", std::ranges::count(before, '\n') + 1,

@@ -132,6 +132,8 @@ TEST(BundleThreadTest, OpensAndLoadsScenesOffTheFrame) {
 TEST(Packer, NamesTheFileThePlaceAndTheReasonOfAMistake) {
     const std::pair<const char*, const char*> cases[] = {
         {"{\n  \"name\" 1}", "A.ab/T.template: line 2, column 10"},
+        {"{\r\n  \"name\" 1}", "A.ab/T.template: line 2, column 10"}, // saved with CR LF ends
+        {"{\r  // a comment ends at a lone CR too\r  \"name\" 1}", "A.ab/T.template: line 3, column 10"},
         {R"({"children": [{"colour": 1}]})", "at /children/0/colour: a scene object has no such key"},
         {R"({"components": [{"$type": "Nope"}]})", "at /components/0: there is no class \"Nope\""},
         {R"({"components": [{"$type": "Turret", "updates": 1}]})", "updates: Turret has no such stored field"},
