@@ -309,6 +309,35 @@ TEST_F(ApmSystemTest, ReportsThatComeDuringTheLookUpWaitForIt) {
     ApmSystem::ResetCDNIP();
 }
 
+// A report that waits, in the pool or for the content server's address, is the player's who was playing when it was
+// made: a change of account, server or game version meanwhile does not relabel it.
+TEST_F(ApmSystemTest, AReportThatWaitsKeepsTheIdsOfItsMoment) {
+    const auto ids = [](const DevServer::Request& report) {
+        return report.fields.at("server_id") + " " + report.fields.at("uid") + " " + report.fields.at("game_version");
+    };
+    ApmSystem::ResetCDNIP();
+    ApmSystem::SetServerID(1);
+    ApmSystem::SetUID("first");
+    ApmSystem::gameVersion = "1.0";
+    for (int i = 0; i < ApmSystem::SendMaxNumPreSec + 2; ++i)
+        ApmSystem::SendLog(Format("pooled {0}", i), LogLevel::ERROR);
+    ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "url=http://cdn.test/a.ab error=404");
+    ApmSystem::SetServerID(2);
+    ApmSystem::SetUID("second");
+    ApmSystem::gameVersion = "2.0";
+    ApmSystem::SendLog("later", LogLevel::ERROR);
+    StepFrames(3, 1);
+    EXPECT_EQ(Collected(ApmSystem::SendMaxNumPreSec + 4).size(), size_t(ApmSystem::SendMaxNumPreSec + 4));
+
+    for (const DevServer::Request& report : Reports())
+        EXPECT_EQ(ids(report), report.fields.at("code_msg") == "later" ? "2 second 2.0" : "1 first 1.0")
+            << report.fields.at("code_msg");
+    ApmSystem::SetServerID(0);
+    ApmSystem::SetUID("");
+    ApmSystem::gameVersion = "<unknown>";
+    ApmSystem::ResetCDNIP();
+}
+
 /// A script's filter that raises is reported once a line, and that report does not come back through the filter.
 TEST_F(ApmSystemTest, AFilterThatRaisesIsReportedOnce) {
     const Testing::LogCapture log;
