@@ -55,13 +55,17 @@ std::string ApmSystem::GetUrlAddress(std::string_view text) {
     return std::string(host.substr(0, host.find(':')));
 }
 
+ApmSystem::Sender ApmSystem::Sender::Current() {
+    return {_serverId, _uid, ApmSystem::gameVersion, std::llround(Clock::UnixMilliseconds() / 1000.0)};
+}
+
 void ApmSystem::Send(int code, const std::string& message) {
     Send(_serverId, _uid, code, message, std::nullopt);
 }
 
 void ApmSystem::Send(int serverId, const std::string& uid, int code, const std::string& message,
                      const std::optional<std::string>& filePath) {
-    Post({serverId, uid, gameVersion}, code, message, filePath);
+    Post({serverId, uid, gameVersion, Sender::Current().logTime}, code, message, filePath);
 }
 
 void ApmSystem::Post(const Sender& sender, int code, const std::string& message,
@@ -75,7 +79,7 @@ void ApmSystem::Post(const Sender& sender, int code, const std::string& message,
     const Ref form = New<WebForm>();
     form->AddField("server_id", std::to_string(sender.serverId));
     form->AddField("uid", sender.uid);
-    form->AddField("log_time", std::to_string(std::llround(Clock::UnixMilliseconds() / 1000.0)));
+    form->AddField("log_time", std::to_string(sender.logTime));
     form->AddField("code", std::to_string(code));
     // Reports travel in the clear and are read by others, and the launcher's name the addresses that failed.
     if (!message.empty())

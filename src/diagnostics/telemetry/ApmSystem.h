@@ -74,14 +74,17 @@ public:
     NO_SCRIPT static size_t PendingCrossThreadLines();
 
 private:
-    /// Whose report it is. A report that waits, in the pool or for a look-up, keeps those of the moment it was made:
-    /// the player may have changed account or server, or the game its version, by the time it goes.
+    /// Whose report it is, and when it was made. A report that waits, in the pool or for a look-up, keeps those of the
+    /// moment it was made: the player may have changed account or server, or the game its version, by the time it goes,
+    /// a hundred seconds later for the last in a full pool.
     struct Sender {
         int serverId = 0;
         std::string uid;
         std::string gameVersion;
+        /// Seconds since 1970, UTC.
+        int64_t logTime = 0;
 
-        static Sender Current() { return {_serverId, _uid, ApmSystem::gameVersion}; }
+        static Sender Current();
     };
 
     struct SendLogData {

@@ -8,6 +8,7 @@
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "diagnostics/telemetry/ReportPost.h"
 #include "platform/device/Application.h"
+#include "platform/device/Clock.h"
 #include "platform/device/Settings.h"
 #include "platform/device/Time.h"
 #include "platform/io/File.h"
@@ -310,11 +311,12 @@ TEST_F(ApmSystemTest, ReportsThatComeDuringTheLookUpWaitForIt) {
 }
 
 // A report that waits, in the pool or for the content server's address, is the player's who was playing when it was
-// made: a change of account, server or game version meanwhile does not relabel it.
+// made, and bears the time it was made: a change of account, server or game version meanwhile does not relabel it.
 TEST_F(ApmSystemTest, AReportThatWaitsKeepsTheIdsOfItsMoment) {
     const auto ids = [](const DevServer::Request& report) {
         return report.fields.at("server_id") + " " + report.fields.at("uid") + " " + report.fields.at("game_version");
     };
+    const std::string now = std::to_string(std::llround(Clock::UnixMilliseconds() / 1000.0));
     ApmSystem::ResetCDNIP();
     ApmSystem::SetServerID(1);
     ApmSystem::SetUID("first");
@@ -330,7 +332,8 @@ TEST_F(ApmSystemTest, AReportThatWaitsKeepsTheIdsOfItsMoment) {
     EXPECT_EQ(Collected(ApmSystem::SendMaxNumPreSec + 4).size(), size_t(ApmSystem::SendMaxNumPreSec + 4));
 
     for (const DevServer::Request& report : Reports())
-        EXPECT_EQ(ids(report), report.fields.at("code_msg") == "later" ? "2 second 2.0" : "1 first 1.0")
+        EXPECT_EQ(ids(report) + " " + report.fields.at("log_time"),
+                  (report.fields.at("code_msg") == "later" ? "2 second 2.0 " : "1 first 1.0 ") + now)
             << report.fields.at("code_msg");
     ApmSystem::SetServerID(0);
     ApmSystem::SetUID("");
