@@ -91,13 +91,13 @@ void ApmSystem::Post(const Sender& sender, int code, const std::string& message,
                                 "text/plain");
     }
     form->AddField("did", DeviceInfo::device_id());
-    form->AddField("device", DeviceInfo::os_name);
+    form->AddField("device", DeviceInfo::ReportedOSName());
     form->AddField("device_name", DeviceInfo::device_name());
     form->AddField("game_version", sender.gameVersion);
     form->AddField("os", DeviceInfo::os);
     form->AddField("os_version", DeviceInfo::os_version);
     form->AddField("Mno", DeviceInfo::mno);
-    form->AddField("Nm", DeviceInfo::nm);
+    form->AddField("Nm", DeviceInfo::ReportedNetWorkType());
 
     ReportPost::Send(std::move(url), form);
 }

@@ -1,5 +1,6 @@
 #include "diagnostics/telemetry/ApmSystem.h"
 
+#include "core/device/DeviceInfo.h"
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "diagnostics/statistics/PerfStatManager.h"
@@ -10,10 +11,12 @@
 #include "platform/device/Application.h"
 #include "platform/device/Clock.h"
 #include "platform/device/Settings.h"
+#include "platform/device/SystemInfo.h"
 #include "platform/device/Time.h"
 #include "platform/io/File.h"
 #include "platform/net/Resolver.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/tasks/Workers.h"
@@ -339,6 +342,31 @@ TEST_F(ApmSystemTest, AReportThatWaitsKeepsTheIdsOfItsMoment) {
     ApmSystem::SetUID("");
     ApmSystem::gameVersion = "<unknown>";
     ApmSystem::ResetCDNIP();
+}
+
+// The launcher's first downloads report before the device's description is filled in: its placeholders, a desktop
+// system and a Wi-Fi link, are not reported as the device's.
+TEST_F(ApmSystemTest, ReportsBeforeTheDeviceIsDescribedNameItsSystemAndNetwork) {
+    const ScopeExit restore([was = std::tuple(DeviceInfo::isInitialized, DeviceInfo::os_name, DeviceInfo::nm,
+                                              SystemInfo::internetReachability)] {
+        std::tie(DeviceInfo::isInitialized, DeviceInfo::os_name, DeviceInfo::nm, SystemInfo::internetReachability) =
+            was;
+    });
+    DeviceInfo::isInitialized = false;
+    DeviceInfo::os_name = "windows";
+    DeviceInfo::nm = "WIFI";
+    SystemInfo::internetReachability = NetworkReachability::CarrierData;
+    ApmSystem::Send(LogRespondData::RES_DOWNLOAD_FAILED, "before");
+    ASSERT_EQ(Collected(1).size(), 1u);
+    EXPECT_EQ(Reports()[0].fields.at("device") + " " + Reports()[0].fields.at("Nm"), "android 3G");
+
+    DeviceInfo::Init();
+    DeviceInfo::SetNetWorkType(6);
+    ApmSystem::Send(LogRespondData::RES_DOWNLOAD_FAILED, "after");
+    ASSERT_EQ(Collected(2).size(), 2u);
+    for (const DevServer::Request& report : Reports())
+        if (report.fields.at("code_msg") == "after")
+            EXPECT_EQ(report.fields.at("device") + " " + report.fields.at("Nm"), "android 4G");
 }
 
 /// A script's filter that raises is reported once a line, and that report does not come back through the filter.
