@@ -309,6 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
               "StepInitCoroutine failed",
               {"100", "DestroyGame"}},
         Fault{"NoUpdate", "Update = nil", "comparison not pass!!", {"StartGame"}},
+        // Each frame's call of the hook that is missing names it.
+        Fault{"NoFixedUpdate", "FixedUpdate = nil", "LuaError: The scripts define no FixedUpdate", {"StartGame"}},
         // Scripts that raise on reading a global never set once failed the whole start for a missing hook.
         Fault{"StrictGlobals",
               "OnLowMemoryProc = nil setmetatable(_G, {__index = function(_, name) error('undeclared ' .. name) end})",

@@ -194,14 +194,18 @@ void LuaModule::CallGlobal(Ref<LuaVm> vm, const char* name, std::string_view fai
     TryScript(call, failure);
 }
 
-void LuaModule::CallWithTimes(const UpdateD& function) {
-    function(Time::time(), Time::unscaledTime(), Time::deltaTime(), Time::unscaledDeltaTime());
+void LuaModule::RefuseMissingGlobal(const char* name) {
+    throw LuaError(Format("The scripts define no {0}", name));
+}
+
+void LuaModule::CallWithTimes(const UpdateD& function, const char* name) {
+    CallBound(function, name, Time::time(), Time::unscaledTime(), Time::deltaTime(), Time::unscaledDeltaTime());
 }
 
 void LuaModule::Update() {
     if (!_prepared)
         return FailIfInitStopped();
-    CallWithTimes(_globals.update);
+    CallWithTimes(_globals.update, "Update");
     if (_prepared && ++_stepCount >= TICK_COUNT) {
         _stepCount = 0;
         _luaEnv->Tick();
@@ -210,7 +214,7 @@ void LuaModule::Update() {
 
 void LuaModule::FixedUpdate() {
     if (_prepared)
-        _globals.fixedUpdate(Time::fixedDeltaTime());
+        CallBound(_globals.fixedUpdate, "FixedUpdate", Time::fixedDeltaTime());
 }
 
 void LuaModule::LateUpdate() {
@@ -219,7 +223,7 @@ void LuaModule::LateUpdate() {
     std::exception_ptr error;
     if (_prepared) {
         try {
-            CallWithTimes(_globals.lateUpdate);
+            CallWithTimes(_globals.lateUpdate, "LateUpdate");
         } catch (...) {
             error = std::current_exception();
         }
@@ -232,17 +236,17 @@ void LuaModule::LateUpdate() {
 
 void LuaModule::OnLowMemoryProc() {
     if (_prepared)
-        _globals.onLowMemory();
+        CallBound(_globals.onLowMemory, "OnLowMemoryProc");
 }
 
 void LuaModule::OnApplicationFocusProc(bool focus) {
     if (_prepared)
-        _globals.onFocus(focus);
+        CallBound(_globals.onFocus, "OnApplicationFocusProc", focus);
 }
 
 void LuaModule::OnApplicationPauseProc(bool pause) {
     if (_prepared)
-        _globals.onPause(pause);
+        CallBound(_globals.onPause, "OnApplicationPauseProc", pause);
 }
 
 } // namespace Vesk

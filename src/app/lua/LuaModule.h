@@ -56,7 +56,15 @@ private:
     };
 
     static void CallGlobal(Ref<LuaVm> vm, const char* name, std::string_view failure);
-    static void CallWithTimes(const UpdateD& function);
+    static void CallWithTimes(const UpdateD& function, const char* name);
+    /// A global that the scripts did not define fails each call with its name, and not as a reference that is none.
+    template <class D, class... Args>
+    static void CallBound(const D& function, const char* name, Args... args) {
+        if (!function)
+            RefuseMissingGlobal(name);
+        function(args...);
+    }
+    [[noreturn]] static void RefuseMissingGlobal(const char* name);
 
     Routine StepInitCoroutine(Ref<LuaVm> vm, ProgressHandler processBarUpdate);
     void BindGlobals();

@@ -16,6 +16,7 @@ void DeviceInfo::Init() {
         processInfo = Format("{0}(COUNT:{1})", SystemInfo::processorType(), SystemInfo::processorCount());
         nm = GetNetWorkType();
         os_name = GetOSName();
+        isInitialized = true;
     } catch (const std::exception& error) {
         ZLogger::Error("Create DeviceInfo Error ({0})", error.what());
     }

@@ -36,7 +36,7 @@ public:
     static std::string os;
     static std::string os_version;
     static std::string processInfo;
-    /// Reports sent before `Init` carry this value.
+    /// "windows" until `Init`.
     static inline std::string os_name = "windows";
     static inline std::string screen;
     /// The mobile network operator.
@@ -47,6 +47,12 @@ public:
     static inline std::string WifiName = "unknown";
     static inline int WifiStrength = 0;
     static inline int WifiSpeed = 0;
+
+    /// `Init` has run. Before it `os_name` and `nm` hold placeholders, which the launcher's reports, sent before then,
+    /// must not pass off as the device's: they read `ReportedOSName` and `ReportedNetWorkType`.
+    NO_SCRIPT static inline bool isInitialized = false;
+    NO_SCRIPT static std::string ReportedOSName() { return isInitialized ? os_name : GetOSName(); }
+    NO_SCRIPT static std::string ReportedNetWorkType() { return isInitialized ? nm : GetNetWorkType(); }
 
 private:
     struct Identity {

@@ -3,6 +3,7 @@
 #include "platform/object/Error.h"
 #include "platform/object/Format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vesk {
@@ -16,6 +17,10 @@ void FPSUtil::Start(float t) {
 }
 
 void FPSUtil::Update(float t) {
+    Update(t, 1);
+}
+
+void FPSUtil::Update(float t, int frames) {
     if (_pause)
         return;
     // A time before the window opened, from a clock that stepped back or a start given in another unit, would keep the
@@ -25,7 +30,7 @@ void FPSUtil::Update(float t) {
         _frames = 0;
         return;
     }
-    ++_frames;
+    _frames += static_cast<float>(std::max(frames, 0));
     // A time that is not finite closes no window: NaN would give a rate of NaN, and infinity would keep every later
     // window open.
     if (!std::isfinite(t) || !(t > _lastInterval + _updateInterval))

@@ -24,6 +24,9 @@ public:
     /// Once per measured frame. A window closes at the first frame more than half a second after it opened; a time
     /// before it opened, from a clock that stepped back, opens it again there.
     static void Update(float t);
+    /// The same for a measured frame that stands for `frames` frames of the engine, the others having gone by
+    /// unmeasured.
+    NO_SCRIPT static void Update(float t, int frames);
     static void SetPauseState(int key, bool isPause);
     /// Replaces every pause key with these, each not paused.
     static void InitPauseState(const std::vector<int>& keys, bool isPause);

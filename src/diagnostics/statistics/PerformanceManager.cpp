@@ -11,6 +11,9 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/object/Error.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace Vesk {
 
 PerformanceManager::PerformanceManager() {
@@ -37,15 +40,21 @@ void PerformanceManager::Login(const std::string& game, const std::string& platf
 
 void PerformanceManager::Start(float realtimeSinceStartup) {
     FPSUtil::Start(realtimeSinceStartup);
+    _measuredFrame = Time::frameCount();
 }
 
 void PerformanceManager::Update(int deleyFrameCount) {
     if (deleyFrameCount < 1)
         throw ArgumentError("The frame step of the performance statistics must be at least 1");
-    if (Time::frameCount() % deleyFrameCount != 0)
+    const int64_t frame = Time::frameCount();
+    if (frame % deleyFrameCount != 0)
         return;
+    // Counted as one, a measured frame every third would show a third of the rate, and a game at 30 frames a second
+    // would count every window as a low one.
+    const int64_t frames = _measuredFrame ? frame - *_measuredFrame : deleyFrameCount;
+    _measuredFrame = frame;
     const float now = Time::realtimeSinceStartup();
-    FPSUtil::Update(now);
+    FPSUtil::Update(now, static_cast<int>(std::clamp<int64_t>(frames, 0, std::numeric_limits<int>::max())));
     _autoSendTimer->Update(now);
 }
 

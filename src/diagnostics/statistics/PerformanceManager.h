@@ -3,6 +3,8 @@
 #include "diagnostics/statistics/AutoCallbackTimer.h"
 #include "diagnostics/statistics/PerfStatManager.h"
 
+#include <optional>
+
 namespace Vesk {
 
 /// The scripts' front of the performance statistics: they log in, tick it, report pings and send reports. Creating one
@@ -18,7 +20,8 @@ public:
                          const std::string& roleId, const std::string& userId, const std::string& key,
                          const std::string& version);
     PATCHABLE void Start(float realtimeSinceStartup);
-    /// Measures on frames whose number is a multiple of `deleyFrameCount`, which must be at least 1.
+    /// Measures on frames whose number is a multiple of `deleyFrameCount`, which must be at least 1. Each measured
+    /// frame counts the frames since the one before, so the rate is the game's whatever the step.
     PATCHABLE void Update(int deleyFrameCount);
     PATCHABLE void SetPing(int value);
     PATCHABLE void SendInfoData();
@@ -32,6 +35,10 @@ public:
     Ref<PerfStatManager> _perfStatManager = New<PerfStatManager>();
     /// Never armed, so it never fires.
     Ref<AutoCallbackTimer> _autoSendTimer = New<AutoCallbackTimer>();
+
+private:
+    /// The engine's number of the last measured frame, or of the start; none before either.
+    std::optional<int64_t> _measuredFrame;
 };
 
 } // namespace Vesk

@@ -55,11 +55,20 @@ std::string ApmSystem::GetUrlAddress(std::string_view text) {
     return std::string(host.substr(0, host.find(':')));
 }
 
+ApmSystem::Sender ApmSystem::Sender::Current() {
+    return {_serverId, _uid, ApmSystem::gameVersion, std::llround(Clock::UnixMilliseconds() / 1000.0)};
+}
+
 void ApmSystem::Send(int code, const std::string& message) {
     Send(_serverId, _uid, code, message, std::nullopt);
 }
 
 void ApmSystem::Send(int serverId, const std::string& uid, int code, const std::string& message,
+                     const std::optional<std::string>& filePath) {
+    Post({serverId, uid, gameVersion, Sender::Current().logTime}, code, message, filePath);
+}
+
+void ApmSystem::Post(const Sender& sender, int code, const std::string& message,
                      const std::optional<std::string>& filePath) {
     std::string url = ApmSystemHelper::GetNewURL();
     if (url.empty())
@@ -68,9 +77,9 @@ void ApmSystem::Send(int serverId, const std::string& uid, int code, const std::
         return;
 
     const Ref form = New<WebForm>();
-    form->AddField("server_id", std::to_string(serverId));
-    form->AddField("uid", uid);
-    form->AddField("log_time", std::to_string(std::llround(Clock::UnixMilliseconds() / 1000.0)));
+    form->AddField("server_id", std::to_string(sender.serverId));
+    form->AddField("uid", sender.uid);
+    form->AddField("log_time", std::to_string(sender.logTime));
     form->AddField("code", std::to_string(code));
     // Reports travel in the clear and are read by others, and the launcher's name the addresses that failed.
     if (!message.empty())
@@ -82,20 +91,20 @@ void ApmSystem::Send(int serverId, const std::string& uid, int code, const std::
                                 "text/plain");
     }
     form->AddField("did", DeviceInfo::device_id());
-    form->AddField("device", DeviceInfo::os_name);
+    form->AddField("device", DeviceInfo::ReportedOSName());
     form->AddField("device_name", DeviceInfo::device_name());
-    form->AddField("game_version", gameVersion);
+    form->AddField("game_version", sender.gameVersion);
     form->AddField("os", DeviceInfo::os);
     form->AddField("os_version", DeviceInfo::os_version);
     form->AddField("Mno", DeviceInfo::mno);
-    form->AddField("Nm", DeviceInfo::nm);
+    form->AddField("Nm", DeviceInfo::ReportedNetWorkType());
 
     ReportPost::Send(std::move(url), form);
 }
 
 void ApmSystem::Send(const std::string& url, int code, const std::string& message) {
-    ResolveThen(GetUrlAddress(url), [url, code, message](const std::string& address) {
-        Send(code, Format("ip={0} url={1} {2}", address, url, message));
+    ResolveThen(GetUrlAddress(url), [url, code, message, sender = Sender::Current()](const std::string& address) {
+        Post(sender, code, Format("ip={0} url={1} {2}", address, url, message), std::nullopt);
     });
 }
 
@@ -112,11 +121,11 @@ void ApmSystem::SendAP(int code, const std::string& message) {
     // Reports that come while the name is being looked up wait for that answer, so that a burst of failures looks
     // it up once and not once a report.
     if (_cdnLookUp) {
-        _cdnLookUp->emplace_back(code, message);
+        _cdnLookUp->push_back({code, message, Sender::Current()});
         return;
     }
-    const auto waiting = std::make_shared<std::vector<std::pair<int, std::string>>>();
-    waiting->emplace_back(code, message);
+    const auto waiting = std::make_shared<std::vector<WaitingReport>>();
+    waiting->push_back({code, message, Sender::Current()});
     _cdnLookUp = waiting;
     ResolveThen(host, [waiting](const std::string& address) {
         if (_cdnLookUp == waiting) {
@@ -124,8 +133,8 @@ void ApmSystem::SendAP(int code, const std::string& message) {
             _isCdnIPKnown = true;
             _cdnLookUp = nullptr;
         }
-        for (const auto& [code, message] : std::exchange(*waiting, {}))
-            Send(code, Format("ip={0} {1}", address, message));
+        for (const auto& [code, message, sender] : std::exchange(*waiting, {}))
+            Post(sender, code, Format("ip={0} {1}", address, message), std::nullopt);
     });
 }
 
@@ -231,12 +240,12 @@ void ApmSystem::ProcessLog(const std::string& message, LogLevel level, bool isFi
             const std::scoped_lock lock(_poolMutex);
             if (_sendLogPool.size() >= static_cast<size_t>(SendLogPoolNum))
                 _sendLogPool.pop_front();
-            _sendLogPool.push_back({message, level});
+            _sendLogPool.push_back({message, level, false, Sender::Current()});
         }
         EnsurePoolTask();
         return;
     }
-    ReportLog(message, level);
+    ReportLog(message, level, Sender::Current());
     EnsurePoolTask();
 }
 
@@ -253,8 +262,8 @@ void ApmSystem::EnsurePoolTask() {
     _curSendLogTask = BaseCoroutineHelper::Instance()->StartCoroutine(SendLogPoolTask());
 }
 
-void ApmSystem::ReportLog(const std::string& message, LogLevel level) {
-    Send(level == LogLevel::WARNING ? AS_LOG_WARN : AS_LOG_ERR, message);
+void ApmSystem::ReportLog(const std::string& message, LogLevel level, const Sender& sender) {
+    Post(sender, level == LogLevel::WARNING ? AS_LOG_WARN : AS_LOG_ERR, message, std::nullopt);
 }
 
 Routine ApmSystem::SendLogPoolTask() {
@@ -272,7 +281,7 @@ Routine ApmSystem::SendLogPoolTask() {
                 _sendLogPool.pop_front();
             }
             lastSecond = second;
-            ReportLog(oldest->msg, oldest->level);
+            ReportLog(oldest->msg, oldest->level, oldest->sender);
         }
         co_await NextFrame();
     }

@@ -74,17 +74,39 @@ public:
     NO_SCRIPT static size_t PendingCrossThreadLines();
 
 private:
+    /// Whose report it is, and when it was made. A report that waits, in the pool or for a look-up, keeps those of the
+    /// moment it was made: the player may have changed account or server, or the game its version, by the time it goes,
+    /// a hundred seconds later for the last in a full pool.
+    struct Sender {
+        int serverId = 0;
+        std::string uid;
+        std::string gameVersion;
+        /// Seconds since 1970, UTC.
+        int64_t logTime = 0;
+
+        static Sender Current();
+    };
+
     struct SendLogData {
         std::string msg;
         LogLevel level;
         /// Logged by the filter while it looked at a line.
         bool isFilters = false;
+        Sender sender;
+    };
+
+    struct WaitingReport {
+        int code;
+        std::string message;
+        Sender sender;
     };
 
     friend struct ApmSystemFrame;
 
     static void ProcessLog(const std::string& message, LogLevel level, bool isFilters = false);
-    static void ReportLog(const std::string& message, LogLevel level);
+    static void Post(const Sender& sender, int code, const std::string& message,
+                     const std::optional<std::string>& filePath);
+    static void ReportLog(const std::string& message, LogLevel level, const Sender& sender);
     /// Starts the pool's task while the pool holds lines and no task runs.
     static void EnsurePoolTask();
     /// Under `_crossMutex`.
@@ -98,7 +120,7 @@ private:
     static inline bool _isCdnIPKnown = false;
     /// The download reports that wait for the look-up of the content server's name under way, if one is. A switch of
     /// servers forgets it, so that its late answer goes into those reports only and is not kept for the new server.
-    static inline std::shared_ptr<std::vector<std::pair<int, std::string>>> _cdnLookUp;
+    static inline std::shared_ptr<std::vector<WaitingReport>> _cdnLookUp;
     static inline int _serverId = 0;
     static inline std::string _uid;
     static inline std::atomic<int> _sendLogLevels = 60;

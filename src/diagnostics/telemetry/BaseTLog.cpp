@@ -63,7 +63,7 @@ void BaseTLog::Post(const std::string& msg, int64_t time) {
     form->AddField("device_name", DeviceInfo::device_name());
     form->AddField("Screen", Format("{0}*{1}", Screen::width(), Screen::height()));
     form->AddField("Mno", DeviceInfo::mno);
-    form->AddField("Nm", DeviceInfo::nm);
+    form->AddField("Nm", DeviceInfo::ReportedNetWorkType());
     ReportPost::Send(url, form);
 }
 

@@ -69,9 +69,31 @@ Ref<GameResVerEntry> Copy(const Ref<GameResVerEntry>& from, std::string md5, int
     return New<GameResVerEntry>(from->filePath, std::move(md5), from->byteSize, svnVersion, from->resType());
 }
 
+/// The installed files that are gone with nothing in the package to stand in for them. A damaged install can have lost
+/// thousands, and a warning for each held the frame for seconds and flooded the reports: the first few are named, and
+/// one line gives how many there are.
+class LostFiles {
+public:
+    void Note(const std::string& file) {
+        if (++_count <= MostNamed)
+            ZLogger::Warning("[ClearLocalRes] {0} res not exist, load will failed", file);
+    }
+
+    void Summarise() const {
+        if (_count > MostNamed)
+            ZLogger::Warning(
+                "[ClearLocalRes] {0} res in all not exist, load will failed; the first {1} are named above", _count,
+                MostNamed);
+    }
+
+private:
+    static constexpr size_t MostNamed = 10;
+    size_t _count = 0;
+};
+
 /// The new record of one installed file, or none when the record stands as it is.
 Ref<GameResVerEntry> Repair(const std::string& path, const Ref<GameResVerEntry>& recorded,
-                            const GameVersionList::Resources& shipped) {
+                            const GameVersionList::Resources& shipped, LostFiles& lost) {
     const std::string file = PathUtils::GetPDResRealFilePath(path);
     const auto found = shipped.find(path);
     const Ref<GameResVerEntry> packaged = found != shipped.end() ? found->second : nullptr;
@@ -82,7 +104,7 @@ Ref<GameResVerEntry> Repair(const std::string& path, const Ref<GameResVerEntry>&
     if (!FileUtils::IsFileExists(file)) {
         if (packaged)
             return fromPackage();
-        ZLogger::Warning("[ClearLocalRes] {0} res not exist, load will failed", file);
+        lost.Note(file);
         return Copy(recorded, "0", 0);
     }
     // A file that cannot be read now is not known to be damaged: taken for one, a passing read error would record it
@@ -119,13 +141,15 @@ Routine RepairInstalled(GameVersionList::Resources shipped, int clearType, Actio
         co_await NextFrame();
     // The records as they stand once the package's list is in, not as they stood at the call: an update that
     // recorded a file meanwhile would see its new file taken for a damaged one and deleted.
+    LostFiles lost;
     for (const auto& [path, recorded] : InstalledResources()) {
-        const Ref<GameResVerEntry> repaired = Repair(path, recorded, shipped);
+        const Ref<GameResVerEntry> repaired = Repair(path, recorded, shipped, lost);
         if (!repaired)
             continue;
         BundleCache::ClearAllCachedVersions(ToLower(path));
         GameVersionMgr::Instance()->MarkAppendUpdatedResEntry(repaired);
     }
+    lost.Summarise();
     if (clearType != 1)
         Preferences::SetInt(UMainHelper::NEED_CLEAR_CACHE, 1);
     if (onDone)

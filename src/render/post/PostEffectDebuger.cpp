@@ -55,8 +55,17 @@ void PostEffectDebuger::RenderMonitors(PostEffectRenderContext& context) {
         context.GetScreenSpaceTemporaryRT(command, LumoUniforms::_HalfResFinalCopy, 0, context.sourceFormat,
                                           RenderTextureReadWrite::Default, FilterMode::Bilinear,
                                           std::max(context.width / 2, 1), std::max(context.height / 2, 1));
-        UltraRuntimeUtilities::BlitFullscreenTriangle(command, context.source, LumoUniforms::_HalfResFinalCopy, false,
-                                                      std::nullopt);
+        // The source is the frame before the built-in effects, which the chain's last pass applies on its way to the
+        // screen, where it cannot be read back: that pass draws the copy as well, so that the histogram counts the
+        // picture that is shown.
+        if (context.uberSheet) {
+            UltraRuntimeUtilities::ApplyDefaultFlip(*context.uberSheet->properties);
+            UltraRuntimeUtilities::BlitFullscreenMesh(command, context.source, LumoUniforms::_HalfResFinalCopy,
+                                                      *context.uberSheet, 0, FullScreenMesh::Triangle);
+        } else {
+            UltraRuntimeUtilities::BlitFullscreenTriangle(command, context.source, LumoUniforms::_HalfResFinalCopy,
+                                                          false, std::nullopt);
+        }
     }
     // Only a supported monitor draws: one that is not would read a copy or a histogram that nobody made. One that
     // raises, as with a compute program that lacks its kernels, is logged; the other still draws, and the copy and the

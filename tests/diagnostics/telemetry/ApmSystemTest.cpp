@@ -1,5 +1,6 @@
 #include "diagnostics/telemetry/ApmSystem.h"
 
+#include "core/device/DeviceInfo.h"
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "diagnostics/statistics/PerfStatManager.h"
@@ -8,11 +9,14 @@
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "diagnostics/telemetry/ReportPost.h"
 #include "platform/device/Application.h"
+#include "platform/device/Clock.h"
 #include "platform/device/Settings.h"
+#include "platform/device/SystemInfo.h"
 #include "platform/device/Time.h"
 #include "platform/io/File.h"
 #include "platform/net/Resolver.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "platform/tasks/Workers.h"
@@ -307,6 +311,62 @@ TEST_F(ApmSystemTest, ReportsThatComeDuringTheLookUpWaitForIt) {
         EXPECT_EQ(ApmSystem::cdnIP, switches ? "" : "10.0.0.7");
     }
     ApmSystem::ResetCDNIP();
+}
+
+// A report that waits, in the pool or for the content server's address, is the player's who was playing when it was
+// made, and bears the time it was made: a change of account, server or game version meanwhile does not relabel it.
+TEST_F(ApmSystemTest, AReportThatWaitsKeepsTheIdsOfItsMoment) {
+    const auto ids = [](const DevServer::Request& report) {
+        return report.fields.at("server_id") + " " + report.fields.at("uid") + " " + report.fields.at("game_version");
+    };
+    const std::string now = std::to_string(std::llround(Clock::UnixMilliseconds() / 1000.0));
+    ApmSystem::ResetCDNIP();
+    ApmSystem::SetServerID(1);
+    ApmSystem::SetUID("first");
+    ApmSystem::gameVersion = "1.0";
+    for (int i = 0; i < ApmSystem::SendMaxNumPreSec + 2; ++i)
+        ApmSystem::SendLog(Format("pooled {0}", i), LogLevel::ERROR);
+    ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "url=http://cdn.test/a.ab error=404");
+    ApmSystem::SetServerID(2);
+    ApmSystem::SetUID("second");
+    ApmSystem::gameVersion = "2.0";
+    ApmSystem::SendLog("later", LogLevel::ERROR);
+    StepFrames(3, 1);
+    EXPECT_EQ(Collected(ApmSystem::SendMaxNumPreSec + 4).size(), size_t(ApmSystem::SendMaxNumPreSec + 4));
+
+    for (const DevServer::Request& report : Reports())
+        EXPECT_EQ(ids(report) + " " + report.fields.at("log_time"),
+                  (report.fields.at("code_msg") == "later" ? "2 second 2.0 " : "1 first 1.0 ") + now)
+            << report.fields.at("code_msg");
+    ApmSystem::SetServerID(0);
+    ApmSystem::SetUID("");
+    ApmSystem::gameVersion = "<unknown>";
+    ApmSystem::ResetCDNIP();
+}
+
+// The launcher's first downloads report before the device's description is filled in: its placeholders, a desktop
+// system and a Wi-Fi link, are not reported as the device's.
+TEST_F(ApmSystemTest, ReportsBeforeTheDeviceIsDescribedNameItsSystemAndNetwork) {
+    const ScopeExit restore([was = std::tuple(DeviceInfo::isInitialized, DeviceInfo::os_name, DeviceInfo::nm,
+                                              SystemInfo::internetReachability)] {
+        std::tie(DeviceInfo::isInitialized, DeviceInfo::os_name, DeviceInfo::nm, SystemInfo::internetReachability) =
+            was;
+    });
+    DeviceInfo::isInitialized = false;
+    DeviceInfo::os_name = "windows";
+    DeviceInfo::nm = "WIFI";
+    SystemInfo::internetReachability = NetworkReachability::CarrierData;
+    ApmSystem::Send(LogRespondData::RES_DOWNLOAD_FAILED, "before");
+    ASSERT_EQ(Collected(1).size(), 1u);
+    EXPECT_EQ(Reports()[0].fields.at("device") + " " + Reports()[0].fields.at("Nm"), "android 3G");
+
+    DeviceInfo::Init();
+    DeviceInfo::SetNetWorkType(6);
+    ApmSystem::Send(LogRespondData::RES_DOWNLOAD_FAILED, "after");
+    ASSERT_EQ(Collected(2).size(), 2u);
+    for (const DevServer::Request& report : Reports())
+        if (report.fields.at("code_msg") == "after")
+            EXPECT_EQ(report.fields.at("device") + " " + report.fields.at("Nm"), "android 4G");
 }
 
 /// A script's filter that raises is reported once a line, and that report does not come back through the filter.

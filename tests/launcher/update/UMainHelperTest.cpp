@@ -112,6 +112,25 @@ TEST_F(UMainHelperTest, ClearLocalResKeepsNewerCopiesAndHandsTheRestToThePackage
     EXPECT_EQ(Preferences::GetInt("NeedClearCache", 0), 1);
 }
 
+// A damaged install that lost many files names the first few and counts the rest in one line; every record is mended.
+TEST_F(UMainHelperTest, ClearLocalResNamesAFewLostFilesAndCountsThemAll) {
+    std::string list = "#version,1,0,0\n";
+    for (int k = 0; k < 25; ++k)
+        list += Line(Format("lost/{0}.ab", k), "def", 3, 2);
+    Install(list);
+    Testing::Pack({{TPHelper::GetTPPath("GameVersion.ab/GameVersion.txt"), "#version,1,0,0\n"}});
+
+    bool done = false;
+    UMainHelper::ClearLocalRes(1, [&] { done = true; });
+    RunUntil([&] { return done; });
+
+    EXPECT_EQ(log.Count(" res not exist, load will failed"), 10);
+    EXPECT_EQ(log.Count("[ClearLocalRes] 25 res in all not exist, load will failed; the first 10 are named above"), 1);
+    const GameVersionList reread = Reread();
+    for (int k = 0; k < 25; ++k)
+        EXPECT_EQ(reread.FindResource(Format("lost/{0}.ab", k))->ToVersionStr(), Format("lost/{0}.ab,0,3,0", k));
+}
+
 TEST_F(UMainHelperTest, ClearLocalResOfTheWaitingCallerAsksForNoCacheClear) {
     Install("#version,1,0,0\n" + Line("gone.ab", "def", 3, 2));
     bool done = false;

@@ -4,6 +4,8 @@
 #include "render/RenderFixture.h"
 #include "render/core/LumoUniforms.h"
 #include "render/post/PostEffectManager.h"
+#include "render/post/PostEffectVolume.h"
+#include "render/post/Vignette.h"
 #include "support/LogCapture.h"
 
 #include <fstream>
@@ -96,6 +98,30 @@ TEST_F(PostEffectDebugerTest, BothMonitorsCountThePictureAndDrawItsHistogram) {
     EXPECT_EQ(meter->GetPixel(2, 200), bar);
     EXPECT_LT(meter->GetPixel(258, 240).r, 0.5f);
     EXPECT_LT(meter->GetPixel(128, 100).r, 0.5f);
+}
+
+// The chain's last pass applies the built-in effects on the way to the screen: the histogram counts what it drew, and
+// not the frame before it.
+TEST_F(PostEffectDebugerTest, TheHistogramCountsThePictureWithItsEffects) {
+    const Ref<PostEffectVolume> volume = SceneObject::Create("Volume")->AddComponent<PostEffectVolume>();
+    volume->isGlobal = true;
+    static_cast<Vignette&>(*volume->profile()->AddSettings("Vignette")).vignetteIndensity.Override(3);
+    pipeline->histogram = true;
+    const Ref<Texture2D> picture = Frame(2);
+    double shown = 0;
+    for (int y = 0; y < picture->height(); ++y)
+        for (int x = 0; x < picture->width(); ++x)
+            shown += picture->GetPixel(x, y).r * 255;
+    shown /= picture->width() * picture->height();
+    ASSERT_LT(shown, 110) << "the vignette darkens the white half";
+
+    const std::vector<uint32_t> gamma = Counts(Debugger().histogram->data());
+    double counted = 0;
+    for (size_t bin = 0; bin < gamma.size(); ++bin)
+        counted += double(bin) * gamma[bin];
+    EXPECT_EQ(std::accumulate(gamma.begin(), gamma.end(), 0u), 512u);
+    EXPECT_NEAR(counted / 512, shown, 3);
+    EXPECT_LT(gamma[255], 128u);
 }
 
 TEST_F(PostEffectDebugerTest, RequestsLastOneFrameAndOnlyTheHistogramMakesAHalfSizeCopy) {
