@@ -14,6 +14,7 @@
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/update/GameUpdater.h"
 #include "launcher/update/GameVersionMgrHelper.h"
+#include "launcher/update/ResCtrl.h"
 #include "launcher/update/UMainUpdateHelper.h"
 #include "platform/device/Preferences.h"
 #include "platform/device/Settings.h"
@@ -218,6 +219,8 @@ bool UMainHelper::SwitchCdn() {
     const int result = DriverConfig::urlList->SwitchCdnState();
     if (result == DriverConfig::UL_SCS_NOSWITCH)
         return true;
+    // The game's own downloads of bundles as they are needed go to the same server as the update's.
+    ResCtrl::UpdateUrlPrefix();
     ApmSystem::ResetCDNIP();
     if (result == DriverConfig::UL_SCS_TOBAKCDN) {
         ApmSystem::Send(LogRespondData::CDN_SWITCH_TO_BACKUP, DriverConfig::urlList->baseUrl);

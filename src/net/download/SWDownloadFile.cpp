@@ -132,6 +132,8 @@ struct SWDownloadFile::Job {
     /// The worker's own, so that a stalled download holds up no other.
     Bytes buffer = Bytes(_buffKSize * 1024);
     int64_t startPos = 0;
+    /// The last answer went on from a part that was there before it.
+    bool hasResumed = false;
 
     void Queue(int res, std::string msg = {}, std::string drInfo = {}) {
         std::scoped_lock lock(queueLock);
@@ -252,7 +254,8 @@ ThreadResData SWDownloadFile::Job::Save(std::stop_token stop, HttpStream& conten
         return std::move(*mismatch);
 
     std::optional<File> file = OnFiles([&] { return std::optional<File>(std::in_place, tmpPath, mode); });
-    int64_t written = mode == File::Mode::Append ? startPos : 0;
+    hasResumed = mode == File::Mode::Append && startPos > 0;
+    int64_t written = hasResumed ? startPos : 0;
     if (!CopyContent(stop, content, file, written)) {
         file.reset();
         if (!isResumable)
@@ -426,16 +429,19 @@ void SWDownloadFile::DownloadClaimed(std::stop_token stop, Job& self) {
     try {
         if (self.CheckDownloadTmpFile()) {
             self.Queue(SWDF_SUCCESS);
-        } else {
+            SWDownloader::SetLogRecord({});
+            return;
+        }
+        // A part kept from an earlier start may be of the file's previous release, which only the digest of the whole
+        // finds out: the file is then asked for once more from its first byte, before the owner hears of a wrong MD5.
+        for (bool isFirst = true;; isFirst = false) {
+            std::optional<ThreadResData> result;
+            self.hasResumed = false;
             SWDownloader downloader(
                 self.url, [&](HttpStream* content, const DownloaderResponseHelper& info, int code, int) {
-                    if (!content) {
-                        self.Queue(SWDF_ERROR_DOWNLOADFAILED,
-                                   Format("[SWDownloadFile] inner downloaed failed(code:{0})", code));
-                        return;
-                    }
-                    ThreadResData record = self.ThreadSaveContent(stop, *content, info, code);
-                    self.Queue(record.res, std::move(record.msg), std::move(record.drInfo));
+                    result = content ? self.ThreadSaveContent(stop, *content, info, code)
+                                     : ThreadResData{SWDF_ERROR_DOWNLOADFAILED,
+                                                     Format("[SWDownloadFile] inner downloaed failed(code:{0})", code)};
                 });
             // The tries share the position, which a refused range and the copying move.
             downloader.startPos = self.startPos;
@@ -446,6 +452,19 @@ void SWDownloadFile::DownloadClaimed(std::stop_token stop, Job& self) {
                 self.downloadSize = 0;
             };
             downloader.Start(stop);
+            if (!result)
+                break;
+            if (isFirst && self.hasResumed && result->res == SWDF_ERROR_MD5FAILED && !stop.stop_requested()) {
+                self.Queue(SWDF_THREAD_DOWNLOADFAILED_ERROR,
+                           Format("[SWDownloadFile] {0} failed its digest with the part kept from before; it is "
+                                  "downloaded again whole",
+                                  self.tmpPath));
+                self.startPos = 0;
+                self.downloadSize = 0;
+                continue;
+            }
+            self.Queue(result->res, std::move(result->msg), std::move(result->drInfo));
+            break;
         }
     } catch (const Abandoned&) {
         // Its download has let it go, and nobody reads its messages.

@@ -25,7 +25,7 @@ public:
     static constexpr int SWDF_SUCCESS = 0;
     /// No answer after three tries, or the temporary file did not match the position to resume from.
     static constexpr int SWDF_ERROR_DOWNLOADFAILED = -1;
-    /// The temporary file has been deleted.
+    /// The temporary file has been deleted. A file that went on from a kept part is first fetched once more whole.
     static constexpr int SWDF_ERROR_MD5FAILED = -2;
     /// Receiving or writing failed, or the file has the wrong length.
     static constexpr int SWDF_ERROR_SAVEFAILED = -3;

@@ -13,6 +13,7 @@
 #include "launcher/driver/UrlList.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
 #include "launcher/update/GameUpdater.h"
+#include "launcher/update/ResCtrl.h"
 #include "launcher/update/UMainHelper.h"
 #include "launcher/update/UMainUpdateHelper.h"
 #include "platform/canvas/Slider.h"
@@ -28,6 +29,7 @@
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 #include "platform/scene/ManualFrames.h"
+#include "resources/manager/ResManagerConfig.h"
 #include "support/CanvasFixture.h"
 #include "support/Content.h"
 #include "support/DevServer.h"
@@ -496,7 +498,8 @@ TEST_F(GameUpdateRunTest, DigestsInCapitalsAreTheSameDigests) {
 }
 
 // The three slots ask the first server together; with it gone, the first failure moved the run to the backup, and the
-// next, of a download begun before the move, moved it back to the server that had failed, with a dialog.
+// next, of a download begun before the move, moved it back to the server that had failed, with a dialog. The game's
+// own downloads, of bundles fetched as they are needed, once stayed with the server that had failed.
 TEST_F(GameUpdateRunTest, FailuresOnAServerAlreadyLeftMoveTheRunNoFurther) {
     DevServer backup;
     backup.Serve("v2/res/a_2.ab", "new a");
@@ -508,6 +511,7 @@ TEST_F(GameUpdateRunTest, FailuresOnAServerAlreadyLeftMoveTheRunNoFurther) {
         UrlList::FromJson(Format(R"({{"baseUrl": "{0}", "updateUrl": "{0}v2/res", "useBackup": "{1}|{2}"}})",
                                  server.Url(), host(server), host(backup)));
     DriverConfig::urlList->ProcUseBackup();
+    ResCtrl::UpdateUrlPrefix();
     GameVersionMgr::Instance()->InitServerVersion("#version,1,0,0\n" + Line("a.ab", "new a", 2) + Line("b.ab", "b", 2) +
                                                   Line("c.ab", std::string(100000, 'c'), 3));
     int dialogs = 0;
@@ -521,6 +525,7 @@ TEST_F(GameUpdateRunTest, FailuresOnAServerAlreadyLeftMoveTheRunNoFurther) {
     EXPECT_EQ(Installed("a.ab"), "new a");
     EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
     EXPECT_EQ(backup.Requests("/v2/res/").size(), 3u);
+    EXPECT_EQ(ResManagerConfig::GetResUrl("d.ab"), backup.Url() + "v2/res/d.ab");
 }
 
 // A content server that serves a spoilt file: the client asks for it again after a second, then after two, four and

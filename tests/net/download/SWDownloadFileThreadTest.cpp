@@ -249,6 +249,48 @@ TEST_F(SWDownloadFileThreadTest, ARefusedRangeDropsTheTemporaryFileAndTheNextTry
     EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
 }
 
+// A part kept from a download of the file's previous release, resumed into the new one, made a file that failed its
+// digest: the owner heard of a wrong MD5, and the game update showed its failure dialog, for a server that was right.
+TEST_F(SWDownloadFileThreadTest, APartThatSpoilsTheDigestIsFetchedOnceMoreWhole) {
+    const Bytes previous = Pattern(content.size(), 1);
+    const std::vector<std::string> twice = {"bytes=30000-", ""};
+    struct Case {
+        const char* fault;
+        int result;
+        std::vector<std::string> ranges;
+    };
+    const Case cases[] = {
+        {"", SWDownloadFile::SWDF_SUCCESS, twice},
+        // A server that spoils every answer is asked only once more.
+        {"corrupt", SWDownloadFile::SWDF_ERROR_MD5FAILED, twice},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.fault);
+        FileUtils::CreateTxtFile(target, "old");
+        FileUtils::CreateBinFile(temporary, Bytes(previous.begin(), previous.begin() + 30000));
+        server.ClearRequests();
+        server.ClearFaults();
+        if (*test.fault)
+            server.SetFault("/a.bin", test.fault, 1000);
+        const Ref<SWDownloadFile> download = Make();
+        EXPECT_EQ(Download(download), test.result);
+        EXPECT_EQ(Ranges(), test.ranges);
+        if (test.result == SWDownloadFile::SWDF_SUCCESS) {
+            EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
+            EXPECT_EQ(download->GetDownloadSize(), std::ssize(content));
+        } else {
+            ExpectOldTarget();
+        }
+        EXPECT_FALSE(FileUtils::IsFileExists(temporary));
+    }
+    // A part that the server's whole answer replaced is no cause to ask again.
+    server.ClearRequests();
+    server.SetFault("/a.bin", "ignore-ranges");
+    FileUtils::CreateBinFile(temporary, Bytes(previous.begin(), previous.begin() + 30000));
+    EXPECT_EQ(Download(Make(true, MD5Hash::Get(ByteView(previous)))), SWDownloadFile::SWDF_ERROR_MD5FAILED);
+    EXPECT_THAT(Ranges(), testing::ElementsAre("bytes=30000-"));
+}
+
 TEST_F(SWDownloadFileThreadTest, AnAnswerThatIsNotTheFileOrNotItsMissingPartFails) {
     struct Case {
         std::string answer;
