@@ -143,6 +143,23 @@ class PackTest(unittest.TestCase):
         result = self.pack("--application", "--revision", "7")
         self.assertEqual((result.returncode, result.stderr), (0, ""))
 
+    def test_packs_plainly_every_name_that_its_temporary_one_fits(self):
+        # A plain pack wrote each file under its name, a dot, the process's number and ".tmp": names from 244 bytes
+        # packed or stopped the pack halfway by that number, with a message naming the temporary file.
+        names = ["g" * 244, "h" * 251]
+        for name in names:
+            self.write("Arbor/UI/" + name, "a")
+        output = self.folder / "out/package"
+        plain = [program("vesk-pack"), self.source, "-o", output]
+        result = subprocess.run(plain, capture_output=True, text=True, timeout=120)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertEqual(sorted(path.name for path in (output / "Arbor/UI").iterdir()), names)
+        shutil.rmtree(output.parent)
+        self.write("Arbor/UI/" + "i" * 252, "a")
+        result = subprocess.run(plain, capture_output=True, text=True, timeout=120)
+        self.assert_refused(result, f'The file "Arbor/UI/{"i" * 252}" has a name of 252 bytes, which the pack writes '
+                                    "as one of 256 until it is whole")
+
     def test_refuses_a_file_that_another_source_has_as_a_folder(self):
         # The output holds only one of the two, and the pack stopped halfway through writing it.
         other = Path(self.enterContext(tempfile.TemporaryDirectory()))
