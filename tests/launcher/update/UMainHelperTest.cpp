@@ -148,6 +148,28 @@ TEST_F(UMainHelperTest, ClearLocalResTakesTheRecordsAsTheyStandWhenItRuns) {
     }
 }
 
+// The repair hashed and settled every installed file in one frame: 1 GB of files froze it for 1.7 s here, and 20,000
+// lost files, each with its warning, for 0.7 s.
+TEST_F(UMainHelperTest, ClearLocalResSpreadsALargeInstallOverFrames) {
+    constexpr int count = 600;
+    std::string list = "#version,1,0,0\n";
+    for (int i = 0; i < count; ++i)
+        list += Line(Format("lost/{0}.ab", i), "abc", 3, 2);
+    WriteFileAtomically(Res("kept.ab"), AsBytes(std::string_view("kept")));
+    Install(list + Line("kept.ab", Md5Of("kept"), 4, 2));
+    Testing::Pack({{TPHelper::GetTPPath("GameVersion.ab/GameVersion.txt"), "#version,1,0,0\n"}});
+    bool done = false;
+    UMainHelper::ClearLocalRes(1, [&] { done = true; });
+    const std::string lost = "res not exist, load will failed";
+    RunUntil([&] { return log.Count(lost) > 0; });
+    EXPECT_LT(log.Count(lost), count) << "one frame settled the whole install";
+    RunUntil([&] { return done; });
+    EXPECT_EQ(log.Count(lost), count);
+    const GameVersionList installed = Reread();
+    EXPECT_EQ(installed.FindResource("lost/599.ab")->ToVersionStr(), "lost/599.ab,0,3,0");
+    EXPECT_EQ(installed.FindResource("kept.ab")->ToVersionStr(), "kept.ab," + Md5Of("kept") + ",4,2");
+}
+
 // A caller that waits for the repair once waited for ever on a device with no installed list.
 TEST_F(UMainHelperTest, ClearLocalResWithNothingInstalledStillCallsBack) {
     for (const bool hasList : {false, true}) {
