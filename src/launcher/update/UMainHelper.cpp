@@ -90,7 +90,7 @@ struct Looks {
 };
 
 /// How many installed files the repair settles in a frame, once their hashes are in.
-constexpr size_t RepairsPerFrame = 256;
+constexpr size_t RepairsPerFrame = 64;
 
 Look LookAt(const std::string& file, const std::stop_token& stop) {
     Look look;
