@@ -170,6 +170,28 @@ TEST_F(UMainHelperTest, ClearLocalResSpreadsALargeInstallOverFrames) {
     EXPECT_EQ(installed.FindResource("kept.ab")->ToVersionStr(), "kept.ab," + Md5Of("kept") + ",4,2");
 }
 
+// Spread over frames, the repair would settle a file by its record and its look from before an update that replaced
+// both meanwhile: the new file would be deleted for the package's copy.
+TEST_F(UMainHelperTest, ClearLocalResLeavesToAnUpdateWhatItChangedMeanwhile) {
+    // The repair takes the records from the end of the list, so this one is settled frames after the first lost ones.
+    std::string list = "#version,1,0,0\n" + Line("x.ab", Md5Of("old"), 3, 5);
+    for (int i = 0; i < 200; ++i)
+        list += Line(Format("lost/{0}.ab", i), "abc", 3, 2);
+    WriteFileAtomically(Res("x.ab"), AsBytes(std::string_view("old")));
+    Install(list);
+    Testing::Pack(
+        {{TPHelper::GetTPPath("GameVersion.ab/GameVersion.txt"), "#version,1,0,0\n" + Line("x.ab", "packaged", 8, 5)}});
+    bool done = false;
+    UMainHelper::ClearLocalRes(1, [&] { done = true; });
+    RunUntil([&] { return log.Count("res not exist, load will failed") > 0; });
+    WriteFileAtomically(Res("x.ab"), AsBytes(std::string_view("newest")));
+    GameVersionMgr::Instance()->MarkAppendUpdatedResEntry(
+        GameResVerEntry::CreateFromStr(Format("x.ab,{0},6,9", Md5Of("newest"))));
+    RunUntil([&] { return done; });
+    EXPECT_EQ(ReadTextFile(Res("x.ab")), "newest");
+    EXPECT_EQ(Reread().FindResource("x.ab")->ToVersionStr(), "x.ab," + Md5Of("newest") + ",6,9");
+}
+
 // A caller that waits for the repair once waited for ever on a device with no installed list.
 TEST_F(UMainHelperTest, ClearLocalResWithNothingInstalledStillCallsBack) {
     for (const bool hasList : {false, true}) {
