@@ -80,7 +80,7 @@ struct Look {
     std::optional<std::string> md5;
     /// The file's size and time of change before its hash.
     std::uintmax_t size = 0;
-    std::filesystem::file_time_type changed;
+    fs::file_time_type changed;
 };
 
 /// The looks at the installed files in the list's order, each ready for the main thread once `ready` has passed it.
