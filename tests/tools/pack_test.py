@@ -377,11 +377,18 @@ class PackTest(unittest.TestCase):
         output = self.folder / "out/package"
         (output / "Arbor/UI").mkdir(parents=True)
         os.link(self.source / "Arbor/UI/a.txt", output / "Arbor/UI/a.txt")
+        # The same under the name that a changed file is written under first.
+        self.write("Arbor/UI/b.txt", "b")
+        self.write("Arbor/UI/b.txt.tmp", "kept")
+        os.link(self.source / "Arbor/UI/b.txt.tmp", output / "Arbor/UI/b.txt.tmp")
         result = subprocess.run([program("vesk-pack"), self.source, later, "-o", output], capture_output=True,
                                 text=True, timeout=120)
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         self.assertEqual((output / "Arbor/UI/a.txt").read_text(), "second")
         self.assertEqual((self.source / "Arbor/UI/a.txt").read_text(), "first")
+        self.assertEqual((output / "Arbor/UI/b.txt").read_text(), "b")
+        self.assertEqual((self.source / "Arbor/UI/b.txt.tmp").read_text(), "kept")
+        self.assertEqual((output / "Arbor/UI/b.txt.tmp").read_text(), "kept")
 
     def test_refuses_options_that_it_would_leave_unused(self):
         # A variable of a build script that was not set gave an empty name, and the server's tree was left out; the

@@ -255,12 +255,17 @@ void PackedContent::WriteTo(const std::string& folder) const {
                                    path, length, length + TemporarySuffix.size(), NameLimit));
     // Made here, so that an output that cannot be made is told with its reason and not as a file that is missing.
     fs::create_directories(folder);
-    for (const auto& [path, data] : files)
-        if (const std::string target = std::string(folder).append("/").append(path);
-            !fs::is_regular_file(target) || ReadFile(target) != data)
-            // A pack stopped by a full disk left a file cut short under its name, which looked whole to whatever
-            // took the folder next: each file takes its name only once all of it is written.
-            WriteFileAtomicallyThrough(target + std::string(TemporarySuffix), target, data);
+    for (const auto& [path, data] : files) {
+        const std::string target = std::string(folder).append("/").append(path);
+        if (fs::is_regular_file(target) && ReadFile(target) == data)
+            continue;
+        // A pack stopped by a full disk left a file cut short under its name, which looked whole to whatever took the
+        // folder next: each file takes its name only once all of it is written. A link under the temporary name, of an
+        // output staged as links to the sources, would be written through, so it goes first.
+        const std::string temporary = target + std::string(TemporarySuffix);
+        fs::remove(temporary);
+        WriteFileAtomicallyThrough(temporary, target, data);
+    }
 }
 
 void Packer::AddFolder(const std::string& folder) {
