@@ -32,6 +32,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 namespace Vesk {
@@ -274,7 +275,13 @@ bool UMainHelper::SwitchCdn() {
 
 Routine UMainHelper::VerifyGenFileMD5(std::string filePath, int64_t totalFileSize, OnMd5Progress onProgress,
                                       OnMd5 onResult) {
-    auto hash = Workers::Run([filePath] { return FileUtils::GenFileMD5(filePath); });
+    std::promise<std::optional<std::string>> promise;
+    auto hash = promise.get_future();
+    // A stopped check stops its hash within a block and waits for it: on a shared worker, the hash of a package ran on
+    // to the end of the file after the stop, and held up the quit for as long as the workers are given.
+    const std::jthread worker([filePath, promise = std::move(promise)](std::stop_token stop) mutable {
+        promise.set_value(FileUtils::GenFileMD5(filePath, stop));
+    });
     int64_t shown = 0;
     while (!IsReady(hash)) {
         // A caller's progress that fails is logged: the hash is still delivered.

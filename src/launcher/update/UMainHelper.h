@@ -45,7 +45,7 @@ public:
     PATCHABLE static bool SwitchCdn();
     /// Hashes the file on a worker while the shown progress advances each frame by `UMainUpdateHelper::readFileSpeed`,
     /// holding `readFileLeftWait` short of the end until the hash is ready; the result is none for a file that
-    /// cannot be read. Stopping the task joins the worker.
+    /// cannot be read. Stopping the task stops the hash and joins the worker.
     PATCHABLE static Routine VerifyGenFileMD5(std::string filePath, int64_t totalFileSize, OnMd5Progress onProgress,
                                               OnMd5 onResult);
     /// Empties the package folder after the package phase, but for the files of a package that another client on this

@@ -409,5 +409,26 @@ TEST_F(UMainHelperTest, VerifyGenFileMD5DeliversItsHashPastAFailingProgressCallb
     EXPECT_GE(log.Count("progress broke"), 1);
 }
 
+// A stopped check left the hash of its file running to the end on a shared worker, which held up the quit as well.
+TEST_F(UMainHelperTest, VerifyGenFileMD5StopsItsHashWithItsTask) {
+    const std::string file = Res("large.zip");
+    WriteFileAtomically(file, {});
+    // Sparse, so that the hash has 4 GB to read and the disk holds none of it.
+    std::filesystem::resize_file(file, int64_t(4) << 30);
+    const ScopeExit remove([&] { std::filesystem::remove(file); });
+    const auto isOpen = [&] {
+        std::error_code error;
+        for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd"))
+            if (std::filesystem::read_symlink(descriptor.path(), error) == file)
+                return true;
+        return false;
+    };
+    const Ref task = CoroutineHelper::Instance()->StartCoroutine(
+        UMainHelper::VerifyGenFileMD5(file, int64_t(4) << 30, nullptr, nullptr));
+    RunUntil(isOpen);
+    task->Stop();
+    EXPECT_FALSE(isOpen()) << "the hash goes on after its task";
+}
+
 } // namespace
 } // namespace Vesk
