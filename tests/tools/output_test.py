@@ -34,6 +34,22 @@ class OutputTest(unittest.TestCase):
                     self.assertEqual(result.returncode, 0, result.stderr)
 
     @unittest.skipUnless(HAS_BENCH, "this build has no bench")
+    def test_fails_when_the_results_file_is_lost(self):
+        # The library writes that file itself and ended with success on a full disk.
+        command = [program("vesk-bench"), "--benchmark_filter=^IdleUpdate$", "--benchmark_min_time=0.01"]
+        for format in ["json", "csv", "console"]:
+            with self.subTest(format):
+                result = self.run_into(subprocess.DEVNULL, *command, "--benchmark_out=/dev/full",
+                                       f"--benchmark_out_format={format}")
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("vesk-bench: the results could not be written to /dev/full", result.stderr)
+        with tempfile.TemporaryDirectory() as folder:
+            out = Path(folder) / "results.json"
+            result = self.run_into(subprocess.DEVNULL, *command, f"--benchmark_out={out}")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertIn('"name": "IdleUpdate"', out.read_text())
+
+    @unittest.skipUnless(HAS_BENCH, "this build has no bench")
     def test_fails_when_no_benchmark_runs(self):
         # A misspelt filter ran nothing and ended with success, and a script asking for a figure had none.
         result = self.run_into(subprocess.DEVNULL, program("vesk-bench"), "--benchmark_filter=NoSuchBenchmark")

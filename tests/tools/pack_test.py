@@ -156,6 +156,23 @@ class PackTest(unittest.TestCase):
         result = self.pack("--application", "--revision", "7")
         self.assertEqual((result.returncode, result.stderr), (0, ""))
 
+    def test_packs_plainly_every_name_that_its_temporary_one_fits(self):
+        # A plain pack wrote each file under its name, a dot, the process's number and ".tmp": names from 244 bytes
+        # packed or stopped the pack halfway by that number, with a message naming the temporary file.
+        names = ["g" * 244, "h" * 251]
+        for name in names:
+            self.write("Arbor/UI/" + name, "a")
+        output = self.folder / "out/package"
+        plain = [program("vesk-pack"), self.source, "-o", output]
+        result = subprocess.run(plain, capture_output=True, text=True, timeout=120)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertEqual(sorted(path.name for path in (output / "Arbor/UI").iterdir()), names)
+        shutil.rmtree(output.parent)
+        self.write("Arbor/UI/" + "i" * 252, "a")
+        result = subprocess.run(plain, capture_output=True, text=True, timeout=120)
+        self.assert_refused(result, f'The file "Arbor/UI/{"i" * 252}" has a name of 252 bytes, which the pack writes '
+                                    "as one of 256 until it is whole")
+
     def test_refuses_a_file_that_another_source_has_as_a_folder(self):
         # The output holds only one of the two, and the pack stopped halfway through writing it.
         other = Path(self.enterContext(tempfile.TemporaryDirectory()))
@@ -373,11 +390,18 @@ class PackTest(unittest.TestCase):
         output = self.folder / "out/package"
         (output / "Arbor/UI").mkdir(parents=True)
         os.link(self.source / "Arbor/UI/a.txt", output / "Arbor/UI/a.txt")
+        # The same under the name that a changed file is written under first.
+        self.write("Arbor/UI/b.txt", "b")
+        self.write("Arbor/UI/b.txt.tmp", "kept")
+        os.link(self.source / "Arbor/UI/b.txt.tmp", output / "Arbor/UI/b.txt.tmp")
         result = subprocess.run([program("vesk-pack"), self.source, later, "-o", output], capture_output=True,
                                 text=True, timeout=120)
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         self.assertEqual((output / "Arbor/UI/a.txt").read_text(), "second")
         self.assertEqual((self.source / "Arbor/UI/a.txt").read_text(), "first")
+        self.assertEqual((output / "Arbor/UI/b.txt").read_text(), "b")
+        self.assertEqual((self.source / "Arbor/UI/b.txt.tmp").read_text(), "kept")
+        self.assertEqual((output / "Arbor/UI/b.txt.tmp").read_text(), "kept")
 
     def test_refuses_options_that_it_would_leave_unused(self):
         # A variable of a build script that was not set gave an empty name, and the server's tree was left out; the

@@ -80,12 +80,11 @@ void CheckPlainName(std::string_view what, const std::string& name) {
         throw DataError(Format("{0} \"{1}\" must be a plain name, without a folder", what, name));
 }
 
-/// The most bytes of one name in a folder, on the disks of servers and of players alike.
-constexpr size_t NameLimit = 255;
+constexpr size_t NameLimit = PackedContent::NameLimit;
 /// A client downloads or extracts a file beside its place under its name with one of these, and the server's tree is
 /// written the same way under the versioned name.
 constexpr std::string_view ClientSuffix = ".dlt1";
-constexpr std::string_view ServerSuffix = ".tmp";
+constexpr std::string_view ServerSuffix = PackedContent::TemporarySuffix;
 /// A client writes its launcher files, and the files it takes out of its application, in one step under the name, a
 /// dot and its process id before the suffix: room for the longest id a system gives, 4194304.
 constexpr size_t ClientProcessIdRoom = 8;

@@ -295,14 +295,27 @@ void Next(fs::recursive_directory_iterator& walk, const std::string& folder) {
 } // namespace
 
 void PackedContent::WriteTo(const std::string& folder) const {
+    // A name that did not fit under its temporary one stopped the pack with the output half written. The temporary
+    // name is the pack's own, without the process's number, which made such names pack or fail by that number: the
+    // pack is the only writer of its output.
+    for (const auto& [path, data] : files)
+        if (const size_t length = path.size() - (path.rfind('/') + 1); length + TemporarySuffix.size() > NameLimit)
+            throw DataError(Format("The file \"{0}\" has a name of {1} bytes, which the pack writes as one of {2} "
+                                   "until it is whole, more than the {3} bytes that a name in a folder can have",
+                                   path, length, length + TemporarySuffix.size(), NameLimit));
     // Made here, so that an output that cannot be made is told with its reason and not as a file that is missing.
     fs::create_directories(folder);
-    for (const auto& [path, data] : files)
-        if (const std::string target = std::string(folder).append("/").append(path);
-            !fs::is_regular_file(target) || ReadFile(target) != data)
-            // A pack stopped by a full disk left a file cut short under its name, which looked whole to whatever
-            // took the folder next: each file takes its name only once all of it is written.
-            WriteFileAtomically(target, data);
+    for (const auto& [path, data] : files) {
+        const std::string target = std::string(folder).append("/").append(path);
+        if (fs::is_regular_file(target) && ReadFile(target) == data)
+            continue;
+        // A pack stopped by a full disk left a file cut short under its name, which looked whole to whatever took the
+        // folder next: each file takes its name only once all of it is written. A link under the temporary name, of an
+        // output staged as links to the sources, would be written through, so it goes first.
+        const std::string temporary = target + std::string(TemporarySuffix);
+        fs::remove(temporary);
+        WriteFileAtomicallyThrough(temporary, target, data);
+    }
 }
 
 void Packer::AddFolder(const std::string& folder) {

@@ -9,13 +9,19 @@ namespace Vesk {
 
 /// Content that is ready to ship.
 struct PackedContent {
+    /// The most bytes of one name in a folder, on the disks of servers and of players alike.
+    static constexpr size_t NameLimit = 255;
+    /// What a file that the pack writes carries after its name until all of it is written.
+    static constexpr std::string_view TemporarySuffix = ".tmp";
+
     /// By path under the content's root.
     std::map<std::string, Bytes> files;
     /// By bundle name, the bundles that its assets refer to.
     OrderedMap<std::string, std::vector<std::string>> dependencies;
 
     /// Leaves alone the files that would not change, and whatever else the folder holds. A file that changes is
-    /// written whole under a temporary name and then takes its own, so a link there is replaced, not written through.
+    /// written whole under its name and `TemporarySuffix` and then takes its own, so a link there is replaced, not
+    /// written through. Throws DataError, before it writes anything, for a name that does not fit in a folder so.
     void WriteTo(const std::string& folder) const;
 };
 

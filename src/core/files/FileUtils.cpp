@@ -104,11 +104,15 @@ float FileUtils::GetFileSize(const std::string& path) {
 }
 
 std::optional<std::string> FileUtils::GenFileMD5(const std::string& path) {
+    return GenFileMD5(path, {});
+}
+
+std::optional<std::string> FileUtils::GenFileMD5(const std::string& path, const std::stop_token& stop) {
     if (!IsFileExists(path))
         return std::nullopt;
     return Attempt("GenFileMD5 Failed, file: {0}({1})", path, [&] {
         File file(path, File::Mode::Read);
-        return std::optional(MD5Hash::Get(file));
+        return MD5Hash::Get(file, stop);
     });
 }
 

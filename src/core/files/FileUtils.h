@@ -4,6 +4,7 @@
 #include "platform/object/Marks.h"
 
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace Vesk {
@@ -23,6 +24,8 @@ public:
     /// 0 for a missing file. Above 16 MiB it is no longer exact.
     static float GetFileSize(const std::string& path);
     static std::optional<std::string> GenFileMD5(const std::string& path);
+    /// The same, which gives up once a stop is asked for, with none and without a word.
+    NO_SCRIPT static std::optional<std::string> GenFileMD5(const std::string& path, const std::stop_token& stop);
 
     /// With its parents.
     static bool CreateDir(const std::string& dir);

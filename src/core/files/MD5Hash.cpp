@@ -13,10 +13,17 @@ std::string MD5Hash::Get(ByteView bytes) {
 }
 
 std::string MD5Hash::Get(File& stream) {
+    return *Get(stream, {});
+}
+
+std::optional<std::string> MD5Hash::Get(File& stream, const std::stop_token& stop) {
     Md5 digest;
     Bytes block(64 * 1024);
-    while (const size_t size = stream.Read(block))
+    while (const size_t size = stream.Read(block)) {
+        if (stop.stop_requested())
+            return std::nullopt;
         digest.Add({block.data(), size});
+    }
     return digest.Finish();
 }
 

@@ -3,6 +3,9 @@
 #include "platform/io/File.h"
 #include "platform/object/Marks.h"
 
+#include <optional>
+#include <stop_token>
+
 namespace Vesk {
 
 /// MD5 digests as version lists spell them: 32 hexadecimal digits in lower case. Any thread may use it.
@@ -12,6 +15,9 @@ public:
     NO_SCRIPT static std::string Get(std::string_view text) { return Get(AsBytes(text)); }
     /// Of what is left to read.
     NO_SCRIPT static std::string Get(File& stream);
+    /// The same, which gives up between blocks once a stop is asked for: a worker's hash of a large file otherwise
+    /// holds up whoever stops it until the whole file is read. None when stopped.
+    NO_SCRIPT static std::optional<std::string> Get(File& stream, const std::stop_token& stop);
 
     /// These ignore case, and log a warning when the digests differ.
     static bool Verify(ByteView bytes, std::string_view hash) { return Compare(Get(bytes), hash); }

@@ -21,7 +21,17 @@ void BaseCoroutineHelper::EnsureHost() {
 }
 
 Ref<Task> BaseCoroutineHelper::StartCoroutine(std::string_view coreName, const Routine& routine) {
-    return GetOrCreateCoroutineCore(coreName)->StartCoroutine(routine);
+    const Ref<CoroutineCore> core = GetOrCreateCoroutineCore(coreName);
+    // A script may deactivate a core, or the host, which stops their tasks as for any object: from then on a core
+    // refused every task, and a load that starts its work on one was never started nor answered. They are active
+    // again for the next task.
+    if (const Ref<SceneObject> object = core->sceneObject(); !object->activeInHierarchy()) {
+        _coroutineHelperObj->SetActive(true);
+        if (object->transform()->parent() != _coroutineHelperObj->transform())
+            object->transform()->SetParent(_coroutineHelperObj->transform());
+        object->SetActive(true);
+    }
+    return core->StartCoroutine(routine);
 }
 
 void BaseCoroutineHelper::StopCoroutine(std::string_view coreName, const Ref<Task>& task) {

@@ -6,7 +6,7 @@ namespace Vesk {
 
 /// Runs the step-wise tasks of objects that are not components. Tasks run on named cores, the children of one object
 /// that survives scene loads, so that a group of them can be stopped together. A host that was destroyed all the same
-/// is made again when a task starts.
+/// is made again when a task starts, and a core that was deactivated, or moved away, is active under the host again.
 class SCRIPT_CLASS("Brenn.BrennEngine.Base") BaseCoroutineHelper final : public Object {
 public:
     /// Its tasks stop when it is destroyed, as those of any component do.

@@ -303,8 +303,15 @@ void GameUpdater::DoUnzipAndUpdate(const std::string& filePath, const std::strin
             versions->MarkAppendUpdatedResEntry(batch);
             return;
         }
-        // A digest is the same in capitals, as the downloads' own checks take it.
-        if (const auto md5 = FileUtils::GenFileMD5(temporary); !md5 || !EqualsIgnoringCase(*md5, entry->version)) {
+        // A digest is the same in capitals, as the downloads' own checks take it. The hash of a large entry takes as
+        // long as its writing, and a quit meanwhile drops it as well.
+        const auto md5 = FileUtils::GenFileMD5(temporary, stop);
+        if (stop.stop_requested()) {
+            fs::remove(temporary, error);
+            versions->MarkAppendUpdatedResEntry(batch);
+            return;
+        }
+        if (!md5 || !EqualsIgnoringCase(*md5, entry->version)) {
             fs::remove(temporary, error);
             continue;
         }

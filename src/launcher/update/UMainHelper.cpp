@@ -30,12 +30,17 @@
 #include "ui_presentation/loading/GameLoadingView.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 namespace Vesk {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string InstalledListPath() {
     return PathUtils::GetPDResRealFilePath(TPHelper::GetTPPath(GameCommPaths::GameVersionFilePath_local));
@@ -92,17 +97,61 @@ private:
     size_t _count = 0;
 };
 
+/// What the repair knows of one installed file, found on a worker ahead of it.
+struct Look {
+    bool exists = false;
+    /// None for a file that cannot be read.
+    std::optional<std::string> md5;
+    /// The file's size and time of change before its hash.
+    std::uintmax_t size = 0;
+    fs::file_time_type changed;
+};
+
+/// The looks at the installed files in the list's order, each ready for the main thread once `ready` has passed it.
+struct Looks {
+    std::vector<Look> looks;
+    std::atomic<size_t> ready = 0;
+};
+
+/// How many installed files the repair settles in a frame, once their hashes are in.
+constexpr size_t RepairsPerFrame = 64;
+
+Look LookAt(const std::string& file, const std::stop_token& stop) {
+    Look look;
+    std::error_code error;
+    look.exists = FileUtils::IsFileExists(file);
+    if (!look.exists)
+        return look;
+    look.size = fs::file_size(file, error);
+    look.changed = fs::last_write_time(file, error);
+    look.md5 = FileUtils::GenFileMD5(file, stop);
+    return look;
+}
+
+/// Whether the file is as it was when it was looked at.
+bool IsAsLooked(const std::string& file, const Look& look) {
+    std::error_code error;
+    if (!look.exists)
+        return !FileUtils::IsFileExists(file);
+    return fs::file_size(file, error) == look.size && !error && fs::last_write_time(file, error) == look.changed &&
+           !error;
+}
+
 /// The new record of one installed file, or none when the record stands as it is.
 Ref<GameResVerEntry> Repair(const std::string& path, const Ref<GameResVerEntry>& recorded,
-                            const GameVersionList::Resources& shipped, LostFiles& lost) {
+                            const GameVersionList::Resources& shipped, const Look& look, LostFiles& lost) {
     const std::string file = PathUtils::GetPDResRealFilePath(path);
+    // The repair runs over frames: a file or a record that an update changed since the look is the update's.
+    const Ref standing = GameVersionMgr::Instance()->GetLocalResVerEntry(path);
+    if ((standing && standing->ToVersionStr() != recorded->ToVersionStr()) || !IsAsLooked(file, look))
+        return nullptr;
     const auto found = shipped.find(path);
     const Ref<GameResVerEntry> packaged = found != shipped.end() ? found->second : nullptr;
     const auto fromPackage = [&] {
         return New<GameResVerEntry>(recorded->filePath, packaged->version, packaged->byteSize, packaged->svnVersion,
                                     packaged->resType());
     };
-    if (!FileUtils::IsFileExists(file)) {
+    if (!look.exists) {
         if (packaged)
             return fromPackage();
         lost.Note(file);
@@ -110,10 +159,9 @@ Ref<GameResVerEntry> Repair(const std::string& path, const Ref<GameResVerEntry>&
     }
     // A file that cannot be read now is not known to be damaged: taken for one, a passing read error would record it
     // with no hash, or delete it.
-    const std::optional<std::string> hash = FileUtils::GenFileMD5(file);
-    if (!hash)
+    if (!look.md5)
         return nullptr;
-    const std::string& md5 = *hash;
+    const std::string& md5 = *look.md5;
     // Lists may spell digests in capitals; the file is the same.
     const bool asRecorded = EqualsIgnoringCase(md5, recorded->version);
     if (asRecorded && (!packaged || packaged->svnVersion < recorded->svnVersion))
@@ -136,19 +184,42 @@ Ref<GameResVerEntry> Repair(const std::string& path, const Ref<GameResVerEntry>&
 }
 
 /// Repairs each installed file against its record. It waits while a package is applied: a file that the unzip worker
-/// has moved into place and not yet recorded would be taken for a damaged copy and deleted.
+/// has moved into place and not yet recorded would be taken for a damaged copy and deleted. The files are hashed on a
+/// worker and settled a share at a time: at once, a large install froze the frame for seconds.
 Routine RepairInstalled(GameVersionList::Resources shipped, int clearType, Action onDone) {
     while (GameUpdater::isApplying())
         co_await NextFrame();
     // The records as they stand once the package's list is in, not as they stood at the call: an update that
     // recorded a file meanwhile would see its new file taken for a damaged one and deleted.
+    const GameVersionList::Resources installed = InstalledResources();
     LostFiles lost;
-    for (const auto& [path, recorded] : InstalledResources()) {
-        const Ref<GameResVerEntry> repaired = Repair(path, recorded, shipped, lost);
-        if (!repaired)
-            continue;
-        BundleCache::ClearAllCachedVersions(ToLower(path));
-        GameVersionMgr::Instance()->MarkAppendUpdatedResEntry(repaired);
+    std::vector<std::string> files;
+    for (const auto& [path, recorded] : installed)
+        files.push_back(PathUtils::GetPDResRealFilePath(path));
+    const auto looks = std::make_shared<Looks>();
+    looks->looks.resize(files.size());
+    // A repair that is stopped stops its worker within a block of the file that it hashes.
+    const std::jthread worker([looks, files = std::move(files)](std::stop_token stop) {
+        for (size_t i = 0; i < files.size() && !stop.stop_requested(); ++i) {
+            looks->looks[i] = LookAt(files[i], stop);
+            looks->ready.store(i + 1, std::memory_order_release);
+        }
+    });
+    auto at = installed.begin();
+    for (size_t settled = 0; settled < installed.size();) {
+        const size_t ready = std::min(looks->ready.load(std::memory_order_acquire), settled + RepairsPerFrame);
+        GameVersionMgr::Resources repaired;
+        for (; settled < ready; ++settled, ++at) {
+            const auto& [path, recorded] = *at;
+            if (const Ref entry = Repair(path, recorded, shipped, looks->looks[settled], lost)) {
+                BundleCache::ClearAllCachedVersions(ToLower(path));
+                repaired.push_back(entry);
+            }
+        }
+        if (!repaired.empty())
+            GameVersionMgr::Instance()->MarkAppendUpdatedResEntry(repaired);
+        if (settled < installed.size())
+            co_await NextFrame();
     }
     lost.Summarise();
     if (clearType != 1)
@@ -231,7 +302,13 @@ bool UMainHelper::SwitchCdn() {
 
 Routine UMainHelper::VerifyGenFileMD5(std::string filePath, int64_t totalFileSize, OnMd5Progress onProgress,
                                       OnMd5 onResult) {
-    auto hash = Workers::Run([filePath] { return FileUtils::GenFileMD5(filePath); });
+    std::promise<std::optional<std::string>> promise;
+    auto hash = promise.get_future();
+    // A stopped check stops its hash within a block and waits for it: on a shared worker, the hash of a package ran on
+    // to the end of the file after the stop, and held up the quit for as long as the workers are given.
+    const std::jthread worker([filePath, promise = std::move(promise)](std::stop_token stop) mutable {
+        promise.set_value(FileUtils::GenFileMD5(filePath, stop));
+    });
     int64_t shown = 0;
     while (!IsReady(hash)) {
         // A caller's progress that fails is logged: the hash is still delivered.

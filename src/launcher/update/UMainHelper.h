@@ -45,7 +45,7 @@ public:
     PATCHABLE static bool SwitchCdn();
     /// Hashes the file on a worker while the shown progress advances each frame by `UMainUpdateHelper::readFileSpeed`,
     /// holding `readFileLeftWait` short of the end until the hash is ready; the result is none for a file that
-    /// cannot be read. Stopping the task joins the worker.
+    /// cannot be read. Stopping the task stops the hash and joins the worker.
     PATCHABLE static Routine VerifyGenFileMD5(std::string filePath, int64_t totalFileSize, OnMd5Progress onProgress,
                                               OnMd5 onResult);
     /// Empties the package folder after the package phase, but for the files of a package that another client on this
@@ -71,8 +71,9 @@ public:
     PATCHABLE static void ClearLocalCache();
     /// Checks each installed file against the installed list and the package's list: copies the package now holds at
     /// the same or a newer version are deleted, and the rest are re-recorded as they are; a file that cannot be read
-    /// keeps its record. The package's list loads over frames, and the repair waits while an update package is
-    /// applied, so this returns at once. A `clearType` other than 1 asks for a cache clear at the next start.
+    /// keeps its record. The package's list loads over frames, the repair waits while an update package is applied,
+    /// and the files are hashed on a worker and settled a share each frame, so this returns at once. A `clearType`
+    /// other than 1 asks for a cache clear at the next start.
     PATCHABLE static void ClearLocalRes(int clearType);
     /// The same, with a callback for when the repair is done; at once when there is nothing to repair.
     NO_SCRIPT static void ClearLocalRes(int clearType, Action onDone);

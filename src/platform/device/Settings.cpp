@@ -85,6 +85,17 @@ std::string Ipv4Address(const Json& value) {
     return address && address->IsV4() ? "" : "it must be an IPv4 address";
 }
 
+/// The key library hands out a key byte by byte, and a key of another length would be padded or cut to a key that
+/// nothing was encrypted with.
+std::string DesKey(const Json& value) {
+    constexpr size_t Length = 8;
+    if (!value.IsString())
+        return Format("it must be a text of {0} bytes", Length);
+    if (const size_t length = value.AsString().size(); length != Length)
+        return Format("it must be a text of {0} bytes, not {1}", Length, length);
+    return "";
+}
+
 std::string GpuTiming(const Json& value) {
     if (!value.IsString() ||
         (!value.AsString().empty() && value.AsString() != "unsupported" && value.AsString() != "missing"))
@@ -98,8 +109,8 @@ const std::map<std::string, Rule, std::less<>> rules = {
     {"application.platform", Text},
     {"application.version", Text},
     {"avatars.urlPrefix", Text},
-    {"deskey.index", Text},
-    {"deskey.resource", Text},
+    {"deskey.index", DesKey},
+    {"deskey.resource", DesKey},
     {"device.model", Text},
     {"device.name", Text},
     {"device.supportsAstc", Boolean},

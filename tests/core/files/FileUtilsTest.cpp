@@ -118,6 +118,11 @@ TEST(FileUtilsTest, DigestsAndBase64MatchThePublishedExamples) {
     const std::string file = PathUtils::root() + "/million";
     FileUtils::CreateTxtFile(file, std::string(1'000'000, 'a'));
     EXPECT_EQ(FileUtils::GenFileMD5(file), "7707d6ae4e027c70eea2a935c2296f21");
+    // A worker stopped in the middle of a large file's hash made its stopper wait for the rest of the file.
+    std::stop_source stop;
+    EXPECT_EQ(FileUtils::GenFileMD5(file, stop.get_token()), "7707d6ae4e027c70eea2a935c2296f21");
+    stop.request_stop();
+    EXPECT_EQ(FileUtils::GenFileMD5(file, stop.get_token()), std::nullopt);
 
     for (const auto& [plain, coded] : {std::pair{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foobar", "Zm9vYmFy"}}) {
         EXPECT_EQ(EncodeBase64(AsBytes(plain)), coded);

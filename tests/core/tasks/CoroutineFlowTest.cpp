@@ -68,6 +68,29 @@ TEST_F(BaseCoroutineHelperTest, ADestroyedHostIsMadeAgain) {
     EXPECT_TRUE(SceneObject::Find("/CoroutineHelper/Loads"));
 }
 
+// A core that a script deactivated, or whose host it did, refused every later task with an error, and a load that runs
+// on it was never started nor answered.
+TEST_F(BaseCoroutineHelperTest, ADeactivatedCoreTakesTasksAgain) {
+    const Testing::LogCapture log;
+    const auto host = CoroutineHelper::Instance();
+    host->StartCoroutine("Loads", Last(1, "stopped"));
+    const Ref elsewhere = SceneObject::Create("Inactive");
+    elsewhere->SetActive(false);
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"core", [] { SceneObject::Find("/CoroutineHelper/Loads")->SetActive(false); }},
+        {"host", [] { SceneObject::Find("/CoroutineHelper")->SetActive(false); }},
+        {"moved", [&] { SceneObject::Find("/CoroutineHelper/Loads")->transform()->SetParent(elsewhere->transform()); }},
+    };
+    for (const auto& [way, deactivate] : ways) {
+        deactivate();
+        EXPECT_TRUE(host->StartCoroutine("Loads", Last(1, way))) << way;
+        StepFrames();
+    }
+    EXPECT_EQ(events, "core1 host2 moved3 ");
+    EXPECT_EQ(log.Count("cannot start on the inactive object"), 0);
+    DestroyImmediate(elsewhere);
+}
+
 TEST_F(CoroutineFlowTest, RunsStepsInTurnAndCanStartAgainFromItsCallback) {
     const auto flow = New<CoroutineFlow>();
     flow->Start({{{Lasting(2, "slow"), Lasting(0, "quick")}, {[] { return Routine(); }}}}, [flow] {

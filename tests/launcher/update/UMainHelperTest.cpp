@@ -167,6 +167,50 @@ TEST_F(UMainHelperTest, ClearLocalResTakesTheRecordsAsTheyStandWhenItRuns) {
     }
 }
 
+// The repair hashed and settled every installed file in one frame: 1 GB of files froze it for 1.7 s here, and 20,000
+// lost files, each with its warning, for 0.7 s.
+TEST_F(UMainHelperTest, ClearLocalResSpreadsALargeInstallOverFrames) {
+    constexpr int count = 600;
+    std::string list = "#version,1,0,0\n";
+    for (int i = 0; i < count; ++i)
+        list += Line(Format("lost/{0}.ab", i), "abc", 3, 2);
+    WriteFileAtomically(Res("kept.ab"), AsBytes(std::string_view("kept")));
+    Install(list + Line("kept.ab", Md5Of("kept"), 4, 2));
+    Testing::Pack({{TPHelper::GetTPPath("GameVersion.ab/GameVersion.txt"), "#version,1,0,0\n"}});
+    bool done = false;
+    UMainHelper::ClearLocalRes(1, [&] { done = true; });
+    const std::string lost = "res not exist, load will failed";
+    RunUntil([&] { return log.Count(lost) > 0; });
+    EXPECT_LT(log.Count(lost), count) << "one frame settled the whole install";
+    RunUntil([&] { return done; });
+    EXPECT_EQ(log.Count(lost), count);
+    const GameVersionList installed = Reread();
+    EXPECT_EQ(installed.FindResource("lost/599.ab")->ToVersionStr(), "lost/599.ab,0,3,0");
+    EXPECT_EQ(installed.FindResource("kept.ab")->ToVersionStr(), "kept.ab," + Md5Of("kept") + ",4,2");
+}
+
+// Spread over frames, the repair would settle a file by its record and its look from before an update that replaced
+// both meanwhile: the new file would be deleted for the package's copy.
+TEST_F(UMainHelperTest, ClearLocalResLeavesToAnUpdateWhatItChangedMeanwhile) {
+    // The repair takes the records from the end of the list, so this one is settled frames after the first lost ones.
+    std::string list = "#version,1,0,0\n" + Line("x.ab", Md5Of("old"), 3, 5);
+    for (int i = 0; i < 200; ++i)
+        list += Line(Format("lost/{0}.ab", i), "abc", 3, 2);
+    WriteFileAtomically(Res("x.ab"), AsBytes(std::string_view("old")));
+    Install(list);
+    Testing::Pack(
+        {{TPHelper::GetTPPath("GameVersion.ab/GameVersion.txt"), "#version,1,0,0\n" + Line("x.ab", "packaged", 8, 5)}});
+    bool done = false;
+    UMainHelper::ClearLocalRes(1, [&] { done = true; });
+    RunUntil([&] { return log.Count("res not exist, load will failed") > 0; });
+    WriteFileAtomically(Res("x.ab"), AsBytes(std::string_view("newest")));
+    GameVersionMgr::Instance()->MarkAppendUpdatedResEntry(
+        GameResVerEntry::CreateFromStr(Format("x.ab,{0},6,9", Md5Of("newest"))));
+    RunUntil([&] { return done; });
+    EXPECT_EQ(ReadTextFile(Res("x.ab")), "newest");
+    EXPECT_EQ(Reread().FindResource("x.ab")->ToVersionStr(), "x.ab," + Md5Of("newest") + ",6,9");
+}
+
 // A caller that waits for the repair once waited for ever on a device with no installed list.
 TEST_F(UMainHelperTest, ClearLocalResWithNothingInstalledStillCallsBack) {
     for (const bool hasList : {false, true}) {
@@ -382,6 +426,27 @@ TEST_F(UMainHelperTest, VerifyGenFileMD5DeliversItsHashPastAFailingProgressCallb
     EXPECT_EQ(*result, Md5Of(content));
     ASSERT_GE(calls, 1);
     EXPECT_GE(log.Count("progress broke"), 1);
+}
+
+// A stopped check left the hash of its file running to the end on a shared worker, which held up the quit as well.
+TEST_F(UMainHelperTest, VerifyGenFileMD5StopsItsHashWithItsTask) {
+    const std::string file = Res("large.zip");
+    WriteFileAtomically(file, {});
+    // Sparse, so that the hash has 4 GB to read and the disk holds none of it.
+    std::filesystem::resize_file(file, int64_t(4) << 30);
+    const ScopeExit remove([&] { std::filesystem::remove(file); });
+    const auto isOpen = [&] {
+        std::error_code error;
+        for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd"))
+            if (std::filesystem::read_symlink(descriptor.path(), error) == file)
+                return true;
+        return false;
+    };
+    const Ref task = CoroutineHelper::Instance()->StartCoroutine(
+        UMainHelper::VerifyGenFileMD5(file, int64_t(4) << 30, nullptr, nullptr));
+    RunUntil(isOpen);
+    task->Stop();
+    EXPECT_FALSE(isOpen()) << "the hash goes on after its task";
 }
 
 } // namespace

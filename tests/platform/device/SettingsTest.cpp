@@ -41,6 +41,9 @@ TEST(Settings, AWrongOneStopsTheFileWithTheSettingAndTheReason) {
         {R"("graphics.floatTargets": 1)", "it must be true or false"},
         {R"("layers": ["Default", 2])", "it must be a list of texts"},
         {layers + "]", R"("layers" is wrong: it must name at most 32 layers, not 33)"},
+        {R"("deskey.resource": "vesk-re")", R"("deskey.resource" is wrong: it must be a text of 8 bytes, not 7)"},
+        {R"("deskey.index": "vesk-index")", "it must be a text of 8 bytes, not 10"},
+        {R"("deskey.index": 12345678)", "it must be a text of 8 bytes"},
         {R"("graphics.gpuTiming": "absent")", R"(it must be "", "unsupported" or "missing")"},
         {R"("screen.dpl": 96)", R"(there is no setting "screen.dpl")"},
     };
@@ -60,7 +63,7 @@ TEST(Settings, AWrongOneStopsTheFileWithTheSettingAndTheReason) {
 
 TEST(Settings, TakesAGoodFile) {
     Settings::Load(WriteSettings(R"({"device.type": "Desktop", "screen.dpi": 96.5, "net.openingMarker": 65535,
-                                     "scramble.table": "", "net.ipEchoServices": []})"));
+                                     "scramble.table": "", "net.ipEchoServices": [], "deskey.resource": "12345678"})"));
     EXPECT_EQ(Settings::GetString("device.type"), "Desktop");
     EXPECT_EQ(Settings::GetNumber("screen.dpi", 0), 96.5);
 }
