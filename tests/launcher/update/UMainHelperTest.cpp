@@ -181,9 +181,11 @@ TEST_F(UMainHelperTest, ClearLocalResSpreadsALargeInstallOverFrames) {
     UMainHelper::ClearLocalRes(1, [&] { done = true; });
     const std::string lost = "res not exist, load will failed";
     RunUntil([&] { return log.Count(lost) > 0; });
-    EXPECT_LT(log.Count(lost), count) << "one frame settled the whole install";
+    EXPECT_FALSE(done) << "one frame settled the whole install";
     RunUntil([&] { return done; });
-    EXPECT_EQ(log.Count(lost), count);
+    // A few are named, and one line counts them all.
+    EXPECT_EQ(log.Count(lost), 10);
+    EXPECT_EQ(log.Count(Format("{0} res in all not exist", count)), 1);
     const GameVersionList installed = Reread();
     EXPECT_EQ(installed.FindResource("lost/599.ab")->ToVersionStr(), "lost/599.ab,0,3,0");
     EXPECT_EQ(installed.FindResource("kept.ab")->ToVersionStr(), "kept.ab," + Md5Of("kept") + ",4,2");
