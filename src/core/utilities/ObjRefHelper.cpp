@@ -25,19 +25,74 @@ const Field& RequireField(const Any& obj, const std::string& name) {
     return *field;
 }
 
-/// Default arguments register one method for each count, so the count picks among those of one name.
-const Method* FindPublicMethod(const Type& type, const std::string& name, size_t argumentCount, bool mustBeStatic) {
+/// Whether the method takes that many arguments: its parameters less the out ones, or more when it ends in a rest.
+bool TakesCount(const Method& method, size_t count) {
+    size_t inputs = 0;
+    for (const auto [type, mode] : method.parameters) {
+        if (type->kind == TypeKind::Rest)
+            return count >= inputs;
+        inputs += mode != Parameter::Mode::Out;
+    }
+    return count == inputs;
+}
+
+/// Numbers of one family, and texts, are alike to a script.
+int FamilyOf(const Type& type) {
+    switch (type.kind) {
+    case TypeKind::Enum:
+        return int(TypeKind::Integer);
+    case TypeKind::TextView:
+    case TypeKind::Bytes:
+    case TypeKind::ByteView:
+        return int(TypeKind::Text);
+    default:
+        return int(type.kind);
+    }
+}
+
+/// How well the arguments suit the method: -1 when one does not convert, and more for each value that is of its
+/// parameter's own family, so that (0.5, 1.5) and (0.0, 1.0) reach a float overload rather than being refused or cut.
+int FitOf(const Method& method, const std::vector<Any>& arguments) {
+    int score = 0;
+    auto argument = arguments.begin();
+    for (const auto [type, mode] : method.parameters) {
+        if (type->kind == TypeKind::Rest)
+            break;
+        if (mode == Parameter::Mode::Out)
+            continue;
+        Temporary converted(*type);
+        if (!argument->TryConvertTo(*type, converted.address()))
+            return -1;
+        const Type* given = argument++->type();
+        score += !given || FamilyOf(*given) == FamilyOf(*type) ? 2 : 1;
+    }
+    return score;
+}
+
+/// Default arguments register one method for each count, so the count narrows the choice among those of one name, and
+/// the arguments' types pick among the overloads that are left, the first of equal fits winning.
+const Method* FindPublicMethod(const Type& type, const std::string& name, const std::vector<Any>& arguments,
+                               bool mustBeStatic) {
     const Method* first = nullptr;
+    const Method* firstOfCount = nullptr;
+    const Method* best = nullptr;
+    int bestScore = -1;
     for (const Type* owner = &type; owner; owner = owner->base) {
         for (const Method& method : owner->methods) {
             if (method.name != name || !method.isPublic || (mustBeStatic && method.role != Method::Role::Static))
                 continue;
-            if (method.parameters.size() == argumentCount)
-                return &method;
             first = first ? first : &method;
+            if (!TakesCount(method, arguments.size()))
+                continue;
+            firstOfCount = firstOfCount ? firstOfCount : &method;
+            if (const int score = FitOf(method, arguments); score > bestScore) {
+                best = &method;
+                bestScore = score;
+            }
         }
     }
-    return first;
+    // With none that fits, the first of the name explains to the caller what was wrong.
+    return best ? best : firstOfCount ? firstOfCount : first;
 }
 
 bool InvokeIfFound(const Method* method, const Any& receiver, Any& value, const std::vector<Any>& param) {
@@ -83,12 +138,12 @@ bool ObjRefHelper::TryGetStaticFieldValue(const std::string& typeFullName, const
 }
 
 bool ObjRefHelper::TryInvoke(const Any& obj, const std::string& name, Any& value, const std::vector<Any>& param) {
-    return InvokeIfFound(FindPublicMethod(TypeOfValue(obj), name, param.size(), false), obj, value, param);
+    return InvokeIfFound(FindPublicMethod(TypeOfValue(obj), name, param, false), obj, value, param);
 }
 
 bool ObjRefHelper::TryInvokeStatic(const TypeRef& type, const std::string& name, Any& value,
                                    const std::vector<Any>& param) {
-    return InvokeIfFound(type ? FindPublicMethod(*type, name, param.size(), true) : nullptr, {}, value, param);
+    return InvokeIfFound(type ? FindPublicMethod(*type, name, param, true) : nullptr, {}, value, param);
 }
 
 bool ObjRefHelper::TryInvokeStatic(const std::string& typeFullName, const std::string& name, Any& value,

@@ -189,8 +189,10 @@ int DuckUtils::GetAnimator(const std::string& name) {
     return Animator::StringToHash(name);
 }
 
-std::string DuckUtils::GetTypeName(const Ref<Object>& ob) {
-    return ob ? ob->GetType().fullName : "null";
+std::string DuckUtils::GetTypeName(const Any& ob) {
+    if (ob.type())
+        return ob.type()->fullName;
+    return ob.object() ? ob.object()->GetType().fullName : "null";
 }
 
 void DuckUtils::GetRayInfo(float x, float y, Vector3& origin, Vector3& direction) {

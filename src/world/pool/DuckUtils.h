@@ -60,8 +60,8 @@ public:
                                          float value);
     /// The hierarchy as text: the root's name and a colon, then a line per node with its components.
     PATCHABLE static std::string Detail(const Ref<Transform>& tr);
-    /// The object's full type name, "null" for none.
-    PATCHABLE static std::string GetTypeName(const Ref<Object>& ob);
+    /// The full type name of any value a script holds, a copied one included; "null" for none.
+    PATCHABLE static std::string GetTypeName(const Any& ob);
     /// The animator's hash of a parameter or state name.
     PATCHABLE static int GetAnimator(const std::string& name);
     /// The main camera's ray through a screen point, scaled to its render size; zero vectors without a camera.

@@ -22,4 +22,11 @@ check.equal({reflect.TryInvoke(root, "SetActive", {false}), root.activeSelf}, {t
 check.equal({reflect.TryGetStaticFieldValue("Brenn.BrennEngine.Base.ColorConst", "RED")}, {true, "'#FF0000'"})
 check.equal({reflect.TryInvokeStatic(native.ColorConst, "FormateColor", {"a", "<{0}>"})}, {true, "<a>"})
 check.equal({reflect.TryInvokeStatic("ColorConst", "FormateColor", {})}, {false})
+-- Among overloads of one count, the arguments' types choose: whole-valued floats are not cut to integers.
+local function typed(ok, value) return {ok, value, math.type(value)} end
+check.equal(typed(reflect.TryInvokeStatic(native.Random, "Range", {2.0, 2.0})), {true, 2.0, "float"})
+check.equal(typed(reflect.TryInvokeStatic(native.Random, "Range", {0.25, 0.25})), {true, 0.25, "float"})
+check.equal(typed(reflect.TryInvokeStatic(native.Random, "Range", {3, 3})), {true, 3, "integer"})
+local block = native.MaterialPropertyBlock()
+check.equal({reflect.TryInvoke(block, "SetFloat", {"_Glow", 0.5}), block:GetFloat("_Glow")}, {true, 0.5})
 check.fails("no public field", reflect.GetFieldValue, root, "absent")

@@ -91,6 +91,14 @@ TEST(DuckUtilsTest, ScriptsReachTheHelpersThroughTheirOwners) {
         -- No name is every node, as an empty one is.
         check.equal(#Game.DuckUtils.FindComponents(root.transform, nil, native.Transform), 2)
         check.equal(Game.DuckUtils.FindComponent(root.transform, nil, native.Transform), root.transform)
+
+        -- Any value a script holds has a type name, a copied value as much as an object.
+        local names = {}
+        for _, value in ipairs {root, native.Vector3(1, 2, 3), "text", native.isnone} do
+            names[#names + 1] = Game.DuckUtils.GetTypeName(value)
+        end
+        check.equal(names, {"Stage.SceneObject", "Stage.Vector3", "string", "Stage.LuaValue"})
+        check.equal(Game.DuckUtils.GetTypeName(nil), "null")
     )");
 }
 
