@@ -1,6 +1,7 @@
 #include "platform/object/Delegate.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Vesk {
 
@@ -23,8 +24,13 @@ namespace {
 /// The list itself while this multicast is its only holder, else null. A call under way holds the list too, and so do
 /// copies of the multicast: those go on seeing it as it was.
 std::vector<DelegateBase>* Unshared(const std::shared_ptr<const std::vector<DelegateBase>>& entries) {
+    if (entries.use_count() != 1)
+        return nullptr;
+    // A copy let go on another thread, such as the logger's sinks that a worker called, was let go after its last
+    // read of the list: the count is read without order, and this orders those reads before the writes that follow.
+    std::atomic_thread_fence(std::memory_order_acquire);
     // Every list is made below without const, so writing to one that nobody else holds is sound.
-    return entries.use_count() == 1 ? const_cast<std::vector<DelegateBase>*>(entries.get()) : nullptr;
+    return const_cast<std::vector<DelegateBase>*>(entries.get());
 }
 
 } // namespace
