@@ -60,6 +60,9 @@ void MulticastBase::RemoveErased(const DelegateBase& callback) {
     if (_entries->size() == 1) {
         _entries = nullptr;
     } else if (std::vector<DelegateBase>* own = Unshared(_entries)) {
+        // The entry may be the last to hold what its callback captured, whose end may change this very list: it ends
+        // once the list is whole again.
+        const DelegateBase removed = std::move((*own)[static_cast<size_t>(at)]);
         own->erase(own->begin() + at);
     } else {
         auto entries = std::make_shared<std::vector<DelegateBase>>(*_entries);

@@ -89,5 +89,29 @@ TEST(Multicast, AListThatNoCallWalksGrowsAndShrinksInPlace) {
     EXPECT_FALSE(list);
 }
 
+TEST(Multicast, AnEntryWhoseEndChangesTheListIsRemovedWhole) {
+    Multicast<void()> list;
+    const auto recorder = New<Recorder>();
+    const Action a(recorder, &Recorder::A), b(recorder, &Recorder::B);
+    struct Remover : Object {
+        ~Remover() override { (*list) -= other; }
+        Multicast<void()>* list = nullptr;
+        Action other;
+    };
+    const auto identity = New<Recorder>();
+    {
+        const auto remover = New<Remover>();
+        remover->list = &list;
+        remover->other = a;
+        list += Action::StandingFor(identity, [remover] {});
+        list += a;
+        list += b;
+    }
+    list -= Action::StandingFor(identity, [] {});
+    list();
+    EXPECT_EQ(recorder->log, "b");
+    EXPECT_EQ(list.size(), 1u);
+}
+
 } // namespace
 } // namespace Vesk
