@@ -1,7 +1,6 @@
 #include "platform/object/Delegate.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace Vesk {
 
@@ -24,13 +23,16 @@ namespace {
 /// The list itself while this multicast is its only holder, else null. A call under way holds the list too, and so do
 /// copies of the multicast: those go on seeing it as it was.
 std::vector<DelegateBase>* Unshared(const std::shared_ptr<const std::vector<DelegateBase>>& entries) {
-    if (entries.use_count() != 1)
+    if (!entries)
         return nullptr;
-    // A copy let go on another thread, such as the logger's sinks that a worker called, was let go after its last
-    // read of the list: the count is read without order, and this orders those reads before the writes that follow.
-    std::atomic_thread_fence(std::memory_order_acquire);
+    // A copy let go on another thread, such as a listener list that a worker has called, must have ended its reads of
+    // the list before it is written. The count itself is read without order, so a holder taken and let go around the
+    // reading orders what those threads did before it: each change of the count is ordered.
+    std::shared_ptr<const std::vector<DelegateBase>> probe = entries;
+    const bool isAlone = probe.use_count() == 2;
+    probe.reset();
     // Every list is made below without const, so writing to one that nobody else holds is sound.
-    return const_cast<std::vector<DelegateBase>*>(entries.get());
+    return isAlone ? const_cast<std::vector<DelegateBase>*>(entries.get()) : nullptr;
 }
 
 } // namespace
