@@ -18,20 +18,59 @@ bool MulticastBase::Contains(const DelegateBase& callback) const {
     return _entries && std::ranges::find(*_entries, callback) != _entries->end();
 }
 
+namespace {
+
+/// The list itself while this multicast is its only holder, else null. A call under way holds the list too, and so do
+/// copies of the multicast: those go on seeing it as it was.
+std::vector<DelegateBase>* Unshared(const std::shared_ptr<const std::vector<DelegateBase>>& entries) {
+    if (!entries)
+        return nullptr;
+    // A copy let go on another thread, such as a listener list that a worker has called, must have ended its reads of
+    // the list before it is written. The count itself is read without order, so a holder taken and let go around the
+    // reading orders what those threads did before it: each change of the count is ordered.
+    std::shared_ptr<const std::vector<DelegateBase>> probe = entries;
+    const bool isAlone = probe.use_count() == 2;
+    probe.reset();
+    // Every list is made below without const, so writing to one that nobody else holds is sound.
+    return isAlone ? const_cast<std::vector<DelegateBase>*>(entries.get()) : nullptr;
+}
+
+} // namespace
+
 void MulticastBase::AddErased(const DelegateBase& callback) {
     if (!callback)
         return;
-    auto entries = _entries ? *_entries : std::vector<DelegateBase>();
-    entries.push_back(callback);
-    _entries = std::make_shared<const std::vector<DelegateBase>>(std::move(entries));
+    // A copy for each addition made a list of thousands, such as the texts that follow the screen's size, cost the
+    // square of their count to build.
+    if (std::vector<DelegateBase>* own = Unshared(_entries))
+        return own->push_back(callback);
+    auto entries = std::make_shared<std::vector<DelegateBase>>();
+    entries->reserve((_entries ? _entries->size() : 0) + 1);
+    if (_entries)
+        entries->assign(_entries->begin(), _entries->end());
+    entries->push_back(callback);
+    _entries = std::move(entries);
 }
 
 void MulticastBase::RemoveErased(const DelegateBase& callback) {
-    if (!Contains(callback))
+    if (!_entries)
         return;
-    auto entries = *_entries;
-    entries.erase(std::find(entries.rbegin(), entries.rend(), callback).base() - 1);
-    _entries = entries.empty() ? nullptr : std::make_shared<const std::vector<DelegateBase>>(std::move(entries));
+    const auto found = std::find(_entries->rbegin(), _entries->rend(), callback);
+    if (found == _entries->rend())
+        return;
+    const auto at = static_cast<std::ptrdiff_t>(_entries->size()) - 1 - (found - _entries->rbegin());
+    if (_entries->size() == 1) {
+        _entries = nullptr;
+    } else if (std::vector<DelegateBase>* own = Unshared(_entries)) {
+        // The entry may be the last to hold what its callback captured, whose end may change this very list: it ends
+        // once the list is whole again.
+        const DelegateBase removed = std::move((*own)[static_cast<size_t>(at)]);
+        own->erase(own->begin() + at);
+    } else {
+        auto entries = std::make_shared<std::vector<DelegateBase>>(*_entries);
+        entries->erase(entries->begin() + at);
+        _entries = std::move(entries);
+    }
 }
 
 } // namespace Vesk

@@ -144,7 +144,7 @@ public:
     void RemoveErased(const DelegateBase& callback);
 
 protected:
-    // Never changed in place, so a call walks the list as it was when the call began.
+    // Changed in place only while nothing else holds it, so a call walks the list as it was when the call began.
     std::shared_ptr<const std::vector<DelegateBase>> _entries;
 };
 
