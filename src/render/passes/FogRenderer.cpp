@@ -180,7 +180,10 @@ void FogRenderer::RecordReveals() {
         for (const Matrix4x4& matrix : _drawMeshMartixList)
             reveal.DrawMesh(_initedDrawMesh, matrix, material, 0, 0);
         _needInitedDraw = false;
-    } else {
+        _revealFrame = Time::frameCount();
+    } else if (_revealFrame != Time::frameCount()) {
+        // A second pipeline that updates the pass in the same frame leaves the reveals of the first for the fog
+        // camera's render, which comes after both.
         _drawMeshMartixList.clear();
         reveal.Clear();
     }

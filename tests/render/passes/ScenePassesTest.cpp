@@ -4,6 +4,7 @@
 #include "platform/object/Format.h"
 #include "render/RenderFixture.h"
 #include "render/core/LumoUniforms.h"
+#include "render/core/UltraRenderPipelineLightWeight.h"
 #include "render/core/UltraRuntimeUtilities.h"
 #include "render/passes/DrawOutlineRenderer.h"
 #include "render/passes/FogRenderer.h"
@@ -639,6 +640,25 @@ TEST_F(FogTest, AFogCameraDestroyedWithItsSceneIsMadeAgain) {
     DestroyImmediate(SceneObject::Find("UltraRP-WarFogManager"));
     Frame(2);
     ASSERT_TRUE(FogRenderer::Instance()->warFogCamera());
+    FogRenderer::Instance()->PrepareWarFogInstanceDraw(Place({-1, 0, 0}));
+    FogRenderer::Instance()->ExcuteWarFogInstanceDraw(Mesh::quad());
+    const Ref<Texture2D> picture = Frame(3);
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::white(), 0.15f));
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::blue(), 0.15f));
+}
+
+// A light pipeline that shares the profile updates the fog after the main one in the same frame; the reveal that the
+// first update recorded must still reach the fog camera's render.
+TEST_F(FogTest, ARevealDrawsWhenTwoPipelinesUpdateTheFogInOneFrame) {
+    StartOnCamera();
+    MakeShadowLight();
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    WarFog(true);
+    const Ref<Camera> side = MakeCamera("Side");
+    side->sceneObject()->AddComponent<UltraCameraData>();
+    side->setTargetTexture(New<RenderTexture>(16, 8, 16));
+    side->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>()->ultraRendererProfile = profile;
+    Frame(2);
     FogRenderer::Instance()->PrepareWarFogInstanceDraw(Place({-1, 0, 0}));
     FogRenderer::Instance()->ExcuteWarFogInstanceDraw(Mesh::quad());
     const Ref<Texture2D> picture = Frame(3);
