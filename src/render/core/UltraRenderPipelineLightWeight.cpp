@@ -93,6 +93,7 @@ void UltraRenderPipelineLightWeight::OnDisable() {
         renderer->Detach(*context);
     }
     _ultraRenderers.clear();
+    _frameProfile = nullptr;
     if (const Ref<UltraPropertySheetFactory> factory = std::exchange(_ultraPropertySheetFactory, nullptr))
         factory->Dispose();
 }
@@ -115,7 +116,8 @@ void UltraRenderPipelineLightWeight::Update() {
     context.distortionDownScaleFactor = distortionDownScaleFactor;
     context.postEffectWeight = postEffectWeight;
 
-    const UltraRendererProfile& profile = ultraRendererProfile ? *ultraRendererProfile : *_internalRendererProfile;
+    _frameProfile = ultraRendererProfile ? ultraRendererProfile : _internalRendererProfile;
+    const UltraRendererProfile& profile = *_frameProfile;
     for (size_t i = 0; i < _ultraRPManagers.size(); ++i)
         _ultraRPManagers[i]->InitContext(keep);
     for (size_t i = 0; i < _ultraRenderers.size(); ++i)
@@ -160,11 +162,13 @@ void UltraRenderPipelineLightWeight::Render(UltraRenderPipelineContext& context)
 }
 
 void UltraRenderPipelineLightWeight::OnPreRender() {
-    UltraRenderPipeline::RunActive(_ultraRPContext, _ultraRenderers, &UltraRendererBase::ExcutePreRender);
+    UltraRenderPipeline::RunActive(_ultraRPContext, _frameProfile, _ultraRendererStates,
+                                   &UltraRendererBase::ExcutePreRender);
 }
 
 void UltraRenderPipelineLightWeight::OnPostRender() {
-    UltraRenderPipeline::RunActive(_ultraRPContext, _ultraRenderers, &UltraRendererBase::ExcutePostRender);
+    UltraRenderPipeline::RunActive(_ultraRPContext, _frameProfile, _ultraRendererStates,
+                                   &UltraRendererBase::ExcutePostRender);
 }
 
 void UltraRenderPipelineVeryLightWeight::OnEnable() {

@@ -83,6 +83,29 @@ TEST_F(ScenePassesTest, CachedShadowLiesBesideItsCasterAndStaysAfterTheLightIsRe
     EXPECT_TRUE(Shows(after, {0.85f, 0.5f}, Color::white()));
 }
 
+// A light pipeline without shadows updates its passes after the main one; the main camera's capture must still be taken
+// with the main pipeline's setting.
+TEST_F(ScenePassesTest, ACaptureIsTakenBesideALightPipelineWithoutShadows) {
+    StartOnCamera();
+    const Ref<Light> light = MakeShadowLight();
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    MakeSquare({-1, 0, -2}, 0.6f, Color::red());
+    profile->shadowSetting->setEnabled(true);
+    profile->shadowSetting->SetShadowMode(UltraShadowMode::CacheScreenSpaceShadow);
+    const Ref<Camera> side = MakeCamera("Side");
+    side->sceneObject()->AddComponent<UltraCameraData>();
+    side->setTargetTexture(New<RenderTexture>(16, 8, 16));
+    side->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+    Frame(2);
+    ShadowRenderer::Instance()->CacheShadowMap(light);
+    Frame(1);
+    EXPECT_FALSE(ShadowRenderer::Instance()->isCapturePending());
+    const Ref<Texture2D> after = Frame(3);
+    EXPECT_EQ(light->shadows, LightShadows::None);
+    EXPECT_EQ(light->shadowStrength, 1);
+    EXPECT_TRUE(Shows(after, {0.5f, 0.5f}, {0.2f, 0.2f, 0.2f}, 0.08f));
+}
+
 TEST_F(ScenePassesTest, ProjectorShadowDarkensBelowTheCaster) {
     // The main camera does not see the caster, which only the projector draws.
     StartOnCamera()->cullingMask = ~(1 << 5);
