@@ -69,6 +69,8 @@ void RecordEffects(const UltraRenderPipelineContext& context) {
 void UltraRenderPipelineLightWeight::OnEnable() {
     _internalRendererProfile = New<UltraRendererProfile>();
     _mainCameraData = sceneObject()->GetComponent<UltraCameraData>();
+    if (_mainCameraData)
+        ++_mainCameraData->lightPipelines;
     _ultraRPContext = New<UltraRenderPipelineContext>();
     _ultraPropertySheetFactory = New<UltraPropertySheetFactory>();
     for (const auto renderer : UltraRenderPipeline::defaultRenderers) {
@@ -81,8 +83,10 @@ void UltraRenderPipelineLightWeight::OnEnable() {
 
 void UltraRenderPipelineLightWeight::OnDisable() {
     const Ref self(this);
-    if (_mainCameraData)
+    if (_mainCameraData) {
         ClearOwnBuffers(*_mainCameraData);
+        --_mainCameraData->lightPipelines;
+    }
     const Ref<UltraRenderPipelineContext> context = std::exchange(_ultraRPContext, nullptr);
     context->ultraRenderTargetHandle->ReleaseTemporary();
     for (const Ref<UltraManager>& manager : std::exchange(_ultraRPManagers, {}))
@@ -173,6 +177,8 @@ void UltraRenderPipelineLightWeight::OnPostRender() {
 
 void UltraRenderPipelineVeryLightWeight::OnEnable() {
     _mainCameraData = sceneObject()->GetComponent<UltraCameraData>();
+    if (_mainCameraData)
+        ++_mainCameraData->lightPipelines;
     _ultraRPContext = New<UltraRenderPipelineContext>();
     _ultraPropertySheetFactory = New<UltraPropertySheetFactory>();
     // The stages reach these two through their singletons, which record into the camera of the context they were
@@ -183,8 +189,10 @@ void UltraRenderPipelineVeryLightWeight::OnEnable() {
 
 void UltraRenderPipelineVeryLightWeight::OnDisable() {
     const Ref self(this);
-    if (_mainCameraData)
+    if (_mainCameraData) {
         ClearOwnBuffers(*_mainCameraData);
+        --_mainCameraData->lightPipelines;
+    }
     const Ref<UltraRenderPipelineContext> context = std::exchange(_ultraRPContext, nullptr);
     for (const Ref<UltraManager>& manager : std::exchange(_ultraRPManagers, {}))
         manager->Detach(*context);

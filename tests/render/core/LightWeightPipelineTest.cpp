@@ -7,6 +7,8 @@
 #include "render/passes/MutilLightsManager.h"
 #include "support/LogCapture.h"
 
+#include <functional>
+
 namespace Vesk {
 namespace {
 
@@ -168,6 +170,44 @@ TEST_F(LightWeightPipelineTest, PostEffectsOnAVeryLongScreen) {
             DestroyImmediate(square->sceneObject());
         }
         DestroyImmediate(camera->sceneObject());
+    }
+}
+
+// The main pipeline lays out its own cameras only: a light camera beside it keeps what its pipeline recorded, whichever
+// of the two updates first, and the target that content gave it, however the shared target changes.
+TEST_F(LightWeightPipelineTest, TheMainPipelineLeavesALightCameraItsBuffersAndTarget) {
+    const Ref<Camera> camera = MakeLightCamera(Color::blue());
+    const Ref<RenderTexture> own = New<RenderTexture>(64, 32, 16);
+    camera->setTargetTexture(own);
+    MakeSquare({-1, 0, 0}, 1, Color::red());
+    const Ref<UltraRenderPipelineLightWeight> pipelineLight =
+        camera->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+    pipelineLight->ultraRendererProfile = New<UltraRendererProfile>();
+    DrawOutlineSetting::Settings outline;
+    outline.extraDrawColor = Color::green();
+    pipelineLight->ultraRendererProfile->drawOutlineSetting->setSettings(outline);
+    pipelineLight->ultraRendererProfile->drawOutlineSetting->setEnabled(true);
+    DrawOutlineRenderer::Instance()->OutlineRegister(SceneObject::Find("Square"));
+    // Made after the light pipeline, so that it updates after it.
+    StartPipeline();
+    MakePipelineCamera("Main", 0, Color::black());
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"steady", [] {}},
+        {"hdr", [&] { volume->hdr = !volume->hdr; }},
+        {"resize", [] { Screen::SetSize(48, 24); }},
+        {"main camera leaves",
+         [] { SceneObject::Find("Main")->GetComponent<UltraCameraData>()->overrideInUltraRP = false; }},
+        {"main pipeline off", [&] { pipeline->setEnabled(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        StepFrames(2);
+        EXPECT_EQ(camera->targetTexture(), own);
+        EXPECT_TRUE(Shows(Graphics::Capture(own), {0.25f, 0.5f}, Color::green()));
     }
 }
 
