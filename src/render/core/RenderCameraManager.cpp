@@ -208,6 +208,9 @@ RenderCameraManager::StackSurvey RenderCameraManager::SurveyStack() {
         UltraCameraData& data = *_ultraCameraDatas[i];
         const bool isInPipeline = data.activeBufferInUltraRP();
         survey.anyInPipeline |= isInPipeline;
+        // A light pipeline's camera draws into its own target, and a capture of the screen's picture does not take it.
+        if (IsLightCamera(data, isInPipeline))
+            continue;
         if (_onCapture ? data.vaildInRendering() : isInPipeline) {
             survey.mainIndex = i;
             ++survey.renderingCount;

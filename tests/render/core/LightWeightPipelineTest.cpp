@@ -1,6 +1,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/graphics/Light.h"
 #include "render/RenderFixture.h"
+#include "render/core/RenderCameraManager.h"
 #include "render/core/UltraRenderPipelineLightWeight.h"
 #include "render/core/UltraRuntimeUtilities.h"
 #include "render/passes/DrawOutlineRenderer.h"
@@ -177,6 +178,8 @@ TEST_F(LightWeightPipelineTest, PostEffectsOnAVeryLongScreen) {
 // of the two updates first, and the target that content gave it, however the shared target changes.
 TEST_F(LightWeightPipelineTest, TheMainPipelineLeavesALightCameraItsBuffersAndTarget) {
     const Ref<Camera> camera = MakeLightCamera(Color::blue());
+    // Above the main pipeline's camera, where the stack would take it for the last camera to render.
+    camera->depth = 5;
     const Ref<RenderTexture> own = New<RenderTexture>(64, 32, 16);
     camera->setTargetTexture(own);
     MakeSquare({-1, 0, 0}, 1, Color::red());
@@ -191,6 +194,7 @@ TEST_F(LightWeightPipelineTest, TheMainPipelineLeavesALightCameraItsBuffersAndTa
     // Made after the light pipeline, so that it updates after it.
     StartPipeline();
     MakePipelineCamera("Main", 0, Color::black());
+    Ref<Texture2D> captured;
     const struct {
         const char* name;
         std::function<void()> change;
@@ -198,6 +202,16 @@ TEST_F(LightWeightPipelineTest, TheMainPipelineLeavesALightCameraItsBuffersAndTa
         {"steady", [] {}},
         {"hdr", [&] { volume->hdr = !volume->hdr; }},
         {"resize", [] { Screen::SetSize(48, 24); }},
+        {"capture of the screen",
+         [&] {
+             RenderCameraManager::Instance()->SetCaptureTexConfig(
+                 1,
+                 [&](bool taken) {
+                     if (taken)
+                         captured = Graphics::Capture(RenderCameraManager::Instance()->GetCaptureTex());
+                 },
+                 false, 0, 1, -1);
+         }},
         {"main camera leaves",
          [] { SceneObject::Find("Main")->GetComponent<UltraCameraData>()->overrideInUltraRP = false; }},
         {"main pipeline off", [&] { pipeline->setEnabled(false); }},
@@ -209,6 +223,9 @@ TEST_F(LightWeightPipelineTest, TheMainPipelineLeavesALightCameraItsBuffersAndTa
         EXPECT_EQ(camera->targetTexture(), own);
         EXPECT_TRUE(Shows(Graphics::Capture(own), {0.25f, 0.5f}, Color::green()));
     }
+    // The capture took the main pipeline's picture, not the light camera's own one.
+    ASSERT_TRUE(captured);
+    EXPECT_TRUE(Shows(captured, {0.25f, 0.5f}, Color::red()));
 }
 
 } // namespace
