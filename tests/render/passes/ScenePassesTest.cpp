@@ -83,6 +83,23 @@ TEST_F(ScenePassesTest, CachedShadowLiesBesideItsCasterAndStaysAfterTheLightIsRe
     EXPECT_TRUE(Shows(after, {0.85f, 0.5f}, Color::white()));
 }
 
+// The own depth target stands in for the camera's depth texture, which a frame in low-power mode does not make.
+TEST_F(ScenePassesTest, CachedShadowFallsWithTheOwnDepthTargetToo) {
+    StartOnCamera();
+    pipeline->lowPowerMode = true;
+    const Ref<Light> light = MakeShadowLight();
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    MakeSquare({-1, 0, -2}, 0.6f, Color::red());
+    profile->shadowSetting->setEnabled(true);
+    profile->shadowSetting->SetShadowMode(UltraShadowMode::CacheScreenSpaceShadow);
+    Frame(2);
+    ShadowRenderer::Instance()->CacheShadowMap(light);
+    const Ref<Texture2D> after = Frame(4);
+    ASSERT_EQ(pipeline->context()->renderDepthMode, RenderDepthMode::UltraDepth);
+    EXPECT_TRUE(Shows(after, {0.5f, 0.5f}, {0.2f, 0.2f, 0.2f}, 0.08f));
+    EXPECT_TRUE(Shows(after, {0.85f, 0.5f}, Color::white()));
+}
+
 // A light pipeline without shadows updates its passes after the main one; the main camera's capture must still be taken
 // with the main pipeline's setting.
 TEST_F(ScenePassesTest, ACaptureIsTakenBesideALightPipelineWithoutShadows) {
