@@ -12,6 +12,8 @@
 #include "render/passes/PhotoGraphyRenderer.h"
 #include "render/passes/ReflectionRenderer.h"
 #include "render/passes/ShadowRenderer.h"
+#include "render/post/Blur.h"
+#include "render/post/PostEffectVolume.h"
 #include "render/vfx/VFXManager.h"
 #include "support/LogCapture.h"
 
@@ -247,6 +249,60 @@ TEST_F(ScenePassesTest, MirrorShowsTheObjectAboveIt) {
     // Beside it the floor mirrors the grey clear colour only.
     const Vector3 aside = camera->WorldToViewportPoint({3, 0, 2});
     EXPECT_LT(mirrored->GetPixel(int(aside.x * 64), int(aside.y * 32)).g, 0.5f);
+}
+
+// The reflection blurs its picture by its own radius, whatever the other users of the blur sheet left in its block.
+TEST_F(ScenePassesTest, TheReflectionBlursByItsOwnRadiusBesideTheOtherBlurs) {
+    const Ref<Camera> camera = StartOnCamera();
+    camera->orthographic = false;
+    camera->nearClipPlane = 0.3f;
+    camera->transform()->setPosition({0, 2, -6});
+    camera->transform()->LookAt({0, 0, 0});
+    MakeShadowLight();
+    SceneObject::Create("reflectionplane");
+    MakeToonSquare({0, 1, 0}, 1, Color::green())->sceneObject()->setLayer(4);
+    camera->cullingMask = 1 << 3;
+    ReflectionSetting::Settings settings;
+    settings.reflectionLayerMask = 1 << 4;
+    settings.reflectionQuality = CameraTextureQulity::Height;
+    profile->reflectionSetting->setSettings(settings);
+    profile->reflectionSetting->setEnabled(true);
+    // A full-screen blur that the picture does not mix in, at the widest radius.
+    const Ref<PostEffectVolume> post = SceneObject::Create("Blur")->AddComponent<PostEffectVolume>();
+    post->isGlobal = true;
+    Blur& blur = static_cast<Blur&>(*post->profile()->AddSettings("Blur"));
+    blur.intensity.Override(0.05f);
+    blur.radius.Override(2);
+    const auto edge = [&] {
+        // A resize makes the reflection's target and its blur again.
+        Screen::SetSize(Screen::width() == 64 ? 48 : 64, 32);
+        StepFrames(2);
+        const Ref<Texture2D> picture = Graphics::Capture(ReflectionRenderer::Instance()->reflectionTexture());
+        // Texels of the blurred edge, and of the square's middle.
+        int blended = 0, green = 0;
+        for (int y = 0; y < picture->height(); ++y)
+            for (int x = 0; x < picture->width(); ++x) {
+                const float g = picture->GetPixel(x, y).g;
+                blended += g > 0.55f && g < 0.9f;
+                green += g >= 0.9f;
+            }
+        return std::pair(blended, green);
+    };
+    pipeline->postEffectWeight = 0;
+    const auto alone = edge();
+    ASSERT_GT(alone.first, 0);
+    // The post-effect blur leaves its radius in the sheet every frame, and the projector shadow's blur its own.
+    pipeline->postEffectWeight = 1;
+    edge();
+    EXPECT_EQ(edge(), alone);
+    ShadowSetting::Settings shadow = profile->shadowSetting->settings();
+    shadow.shadowMode = UltraShadowMode::CastShadow;
+    shadow.shadowQuality = CameraTextureQulity::Height;
+    profile->shadowSetting->setSettings(shadow);
+    profile->shadowSetting->setEnabled(true);
+    pipeline->postEffectWeight = 0;
+    edge();
+    EXPECT_EQ(edge(), alone);
 }
 
 TEST_F(ScenePassesTest, AReflectionCameraDestroyedWithItsHolderIsMadeAgain) {
