@@ -106,7 +106,7 @@ void FogRenderer::LeaveWarFog() {
 
 void FogRenderer::UpdateWarFog(const FogSetting::Settings& settings) {
     Camera& camera = *_warFogCamera;
-    camera.depth = _ultraRPContext->currentCameraMinDepth - 3;
+    PlaceHiddenCamera(camera, _ultraRPContext->currentCameraMinDepth - 3);
     camera.cullingMask = settings.warFogLayerMask;
     camera.clearFlags = settings.warFogMarkMode ? CameraClearFlags::Nothing : CameraClearFlags::SolidColor;
     if (settings.warFogSquareSize != _warFogSquareSize || !_warFogCameraRenderTarget->valid ||

@@ -86,7 +86,7 @@ void ReflectionRenderer::ExcuteUpdate() {
     const UltraRenderPipelineContext& context = *_ultraRPContext;
     const ReflectionSetting::Settings& settings = _rendererSetting->settings();
     Camera& camera = *_reflectionCamera;
-    camera.depth = context.currentCameraMinDepth - 2;
+    PlaceHiddenCamera(camera, context.currentCameraMinDepth - 2);
     camera.cullingMask = settings.reflectionLayerMask;
 
     // The size is compared as well as the frame's flag, which a frame that renders no camera does not pass on.

@@ -154,6 +154,41 @@ TEST_F(ScenePassesTest, ProjectorShadowDarkensBelowTheCaster) {
     EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_FORWARD_PROJECTSHADOW"));
 }
 
+// A light camera above the main one updates the passes last; their hidden cameras must still render before the main
+// camera, which reads what they draw in the same frame.
+TEST_F(ScenePassesTest, HiddenCamerasRenderBeforeEveryPipelinesCamera) {
+    StartOnCamera()->cullingMask = ~(1 << 5);
+    MakeShadowLight();
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    ShadowSetting::Settings settings = profile->shadowSetting->settings();
+    settings.shadowMode = UltraShadowMode::CastShadow;
+    settings.shadowProjectorPostion = {0, 0, -5};
+    settings.shadowProjectorOrthographicSize = 1;
+    settings.shadowCasterLayerMask = 1 << 5;
+    profile->shadowSetting->setSettings(settings);
+    FogSetting::Settings fog;
+    fog.fogMode = UltraFogMode::WarFog;
+    profile->fogSetting->setSettings(fog);
+    profile->fogSetting->setEnabled(true);
+    profile->reflectionSetting->setEnabled(true);
+    const Ref<Camera> side = MakeCamera("Side");
+    side->depth = 10;
+    side->sceneObject()->AddComponent<UltraCameraData>();
+    side->setTargetTexture(New<RenderTexture>(16, 8, 16));
+    side->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>()->ultraRendererProfile = profile;
+    const Ref<MeshRenderer> caster = MakeToonSquare({1, 0, -1}, 0.6f, Color::green());
+    caster->sceneObject()->setLayer(5);
+    Frame(2);
+    profile->shadowSetting->setEnabled(true);
+    // The projector's first picture already darkens the floor under the caster, and only there.
+    const Ref<Texture2D> picture = Frame(1);
+    EXPECT_LT(picture->GetPixelBilinear(0.75f, 0.5f).r, 0.4f);
+    EXPECT_GT(picture->GetPixelBilinear(0.25f, 0.5f).r, 0.6f);
+    for (const char* holder :
+         {"UltraRP-GlobalShadowProjectorManager", "UltraRP-GlobalReflectionManager", "UltraRP-WarFogManager"})
+        EXPECT_LT(SceneObject::Find(holder)->GetComponent<Camera>()->depth, 0) << holder;
+}
+
 TEST_F(ScenePassesTest, ADestroyedShadowLightDropsItsCapture) {
     StartOnCamera();
     const Ref<Light> light = MakeShadowLight();
