@@ -13,7 +13,7 @@
 namespace Vesk {
 namespace {
 
-constexpr std::string_view DepthKeyword = "Lumo_DEPETH";
+constexpr std::string_view DepthKeyword = UltraRuntimeUtilities::ultraDepthKeyword;
 
 /// Whether the camera is one that light pipelines drive, out of the shared target.
 bool IsLightCamera(const UltraCameraData& data, bool isInPipeline) {

@@ -177,6 +177,9 @@ void UltraRenderPipeline::Render(UltraRenderPipelineContext& context) {
     if (!main)
         return;
     UltraRenderTargetHandle& handle = *context.ultraRenderTargetHandle;
+    // A light pipeline's camera that rendered since switched the keyword off for its own depth texture.
+    if (context.renderDepthMode == RenderDepthMode::UltraDepth)
+        main->legacyCommanderBeforeOpaque->EnableShaderKeyword(UltraRuntimeUtilities::ultraDepthKeyword);
     main->legacyCommanderBeforeOpaque->SetGlobalTexture(LumoUniforms::_UltraDepthTexture, handle.GetDepthResource());
     if (const Ref<Camera> camera = main->renderCamera())
         main->legacyCommanderBeforeOpaque->SetGlobalMatrix(LumoUniforms::_ViewPortRay,

@@ -20,6 +20,13 @@ void ClearOwnBuffers(const UltraCameraData& data) {
             buffer->Clear();
 }
 
+/// Empties the buffers for the frame's recording. The camera reads the engine's depth texture: the main pipeline's own
+/// depth target, which the global keyword may name, holds the depth of other cameras.
+void StartOwnBuffers(const UltraCameraData& data) {
+    ClearOwnBuffers(data);
+    data.legacyCommanderBeforeOpaque->DisableShaderKeyword(UltraRuntimeUtilities::ultraDepthKeyword);
+}
+
 /// The camera of the data, which must be there.
 Camera& CameraOf(const Ref<UltraCameraData>& data) {
     const Ref<Camera> camera = data ? data->renderCamera() : nullptr;
@@ -151,7 +158,7 @@ void UltraRenderPipelineLightWeight::SwitchRenderers() {
 }
 
 void UltraRenderPipelineLightWeight::Render(UltraRenderPipelineContext& context) {
-    ClearOwnBuffers(*_mainCameraData);
+    StartOwnBuffers(*_mainCameraData);
     Shader::SetGlobalMatrix(LumoUniforms::_ViewPortRay,
                             UltraRuntimeUtilities::GetViewPortRay(CameraOf(_mainCameraData)));
     // As in the main pipeline, a pass that raises is logged and the rest of the frame is still recorded.
@@ -225,7 +232,7 @@ void UltraRenderPipelineVeryLightWeight::OnPreRender() {
     if (HasPostEffects(context))
         UltraRenderPipeline::stages->PreparePostEffectSystem(needsDepth, postEffectVolumeTrigger);
     SetDepthNeed(CameraOf(_mainCameraData), needsDepth);
-    ClearOwnBuffers(*_mainCameraData);
+    StartOwnBuffers(*_mainCameraData);
     if (UltraRenderPipeline::stages)
         RecordEffects(context);
     ReleaseTemporaries(context, *_mainCameraData);

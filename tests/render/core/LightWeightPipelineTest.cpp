@@ -6,6 +6,8 @@
 #include "render/core/UltraRuntimeUtilities.h"
 #include "render/passes/DrawOutlineRenderer.h"
 #include "render/passes/MutilLightsManager.h"
+#include "render/post/DepthOfField.h"
+#include "render/post/PostEffectVolume.h"
 #include "support/LogCapture.h"
 
 #include <functional>
@@ -226,6 +228,52 @@ TEST_F(LightWeightPipelineTest, TheMainPipelineLeavesALightCameraItsBuffersAndTa
     // The capture took the main pipeline's picture, not the light camera's own one.
     ASSERT_TRUE(captured);
     EXPECT_TRUE(Shows(captured, {0.25f, 0.5f}, Color::red()));
+}
+
+// The main pipeline's own depth target holds its cameras' depth only: a light camera beside it renders with the
+// engine's depth texture, and each camera focuses by its own depth whichever of the two renders first.
+TEST_F(LightWeightPipelineTest, EachCameraFocusesByItsOwnDepthBesideTheOwnDepthTarget) {
+    Screen::SetSize(256, 128);
+    StartPipeline();
+    const Ref<Camera> main = MakePipelineCamera("Main", 0, Color::black());
+    main->cullingMask = 1 << 1;
+    const Ref<Camera> camera = MakeLightCamera(Color::black());
+    camera->cullingMask = 1 << 2;
+    const Ref<RenderTexture> own = New<RenderTexture>(256, 128, 16);
+    camera->setTargetTexture(own);
+    const Ref<UltraRenderPipelineLightWeight> light =
+        camera->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+    light->postEffectWeight = 1;
+    pipeline->postEffectWeight = 1;
+    // Each camera, at z = -10, sees one square at its focus, where the other sees nothing.
+    MakeSquare({-1, 0, 0}, 0.8f, Color::white())->sceneObject()->setLayer(1);
+    MakeSquare({1, 0, 0}, 0.8f, Color::white())->sceneObject()->setLayer(2);
+    const Ref<PostEffectVolume> post = SceneObject::Create("Volume")->AddComponent<PostEffectVolume>();
+    post->isGlobal = true;
+    DepthOfField& dof = static_cast<DepthOfField&>(*post->profile()->AddSettings("DepthOfField"));
+    dof.useCameraFov.Override(false);
+    dof.focalLength.Override(300);
+    dof.aperture.Override(0.1f);
+    dof.focusDistance.Override(10);
+    dof.kernelSize.Override(KernelSize::VeryLarge);
+    for (const float lightDepth : {1.0f, -1.0f}) {
+        SCOPED_TRACE(lightDepth);
+        camera->depth = lightDepth;
+        pipeline->lowPowerMode = false;
+        StepFrames(2);
+        const Ref<Texture2D> engineMain = Graphics::Capture();
+        const Ref<Texture2D> engineLight = Graphics::Capture(own);
+        pipeline->lowPowerMode = true;
+        StepFrames(2);
+        ASSERT_EQ(pipeline->context()->renderDepthMode, RenderDepthMode::UltraDepth);
+        const Ref<Texture2D> ownMain = Graphics::Capture();
+        const Ref<Texture2D> ownLight = Graphics::Capture(own);
+        // The edges of the main camera's square, and of the light camera's.
+        for (const int x : {86, 90, 94})
+            EXPECT_NEAR(ownMain->GetPixel(x, 64).r, engineMain->GetPixel(x, 64).r, 0.02f) << x;
+        for (const int x : {213, 217, 221})
+            EXPECT_NEAR(ownLight->GetPixel(x, 64).r, engineLight->GetPixel(x, 64).r, 0.02f) << x;
+    }
 }
 
 } // namespace
