@@ -13,7 +13,12 @@
 namespace Vesk {
 namespace {
 
-constexpr std::string_view DepthKeyword = "Lumo_DEPETH";
+constexpr std::string_view DepthKeyword = UltraRuntimeUtilities::ultraDepthKeyword;
+
+/// Whether the camera is one that light pipelines drive, out of the shared target.
+bool IsLightCamera(const UltraCameraData& data, bool isInPipeline) {
+    return data.lightPipelines > 0 && !isInPipeline;
+}
 
 int WholeDepth(const Ref<UltraCameraData>& data) {
     // Scripts may give a camera a depth beyond the int range, or one that is not a number, which no cast may take.
@@ -45,6 +50,8 @@ void RenderCameraManager::OnEnable() {
 
 void RenderCameraManager::OnDisable() {
     for (const Ref<UltraCameraData>& data : _ultraCameraDatas) {
+        if (IsLightCamera(*data, _ultraCameraOverrideStateBuffers[data.get()]))
+            continue;
         if (const Ref<Camera> camera = data->renderCamera()) {
             camera->setTargetTexture(nullptr);
             camera->depthTextureMode = DepthTextureMode::None;
@@ -201,6 +208,9 @@ RenderCameraManager::StackSurvey RenderCameraManager::SurveyStack() {
         UltraCameraData& data = *_ultraCameraDatas[i];
         const bool isInPipeline = data.activeBufferInUltraRP();
         survey.anyInPipeline |= isInPipeline;
+        // A light pipeline's camera draws into its own target, and a capture of the screen's picture does not take it.
+        if (IsLightCamera(data, isInPipeline))
+            continue;
         if (_onCapture ? data.vaildInRendering() : isInPipeline) {
             survey.mainIndex = i;
             ++survey.renderingCount;
@@ -219,9 +229,11 @@ void RenderCameraManager::UpdateSharedTarget(UltraRenderPipelineContext& context
         if (context.ultraRenderTargetDescChange)
             RebuildSharedTarget(context);
     } else if (handle.isRenderTextureCreate) {
-        // No camera draws into the shared target any more, so it goes back to the pool.
+        // No camera draws into the shared target any more, so it goes back to the pool. A light camera that drew into
+        // it is let go of as it leaves, below.
         for (const Ref<UltraCameraData>& data : _ultraCameraDatas)
-            ClearTarget(*data);
+            if (!IsLightCamera(*data, false))
+                ClearTarget(*data);
         handle.ReleaseTemporary();
     }
 }
@@ -230,15 +242,19 @@ void RenderCameraManager::RefreshCameras(const UltraRenderPipelineContext& conte
     for (const Ref<UltraCameraData>& data : _ultraCameraDatas) {
         if (const Ref<Camera> camera = data->renderCamera())
             camera->opaqueSortMode = data->sourceOpaqueSortMode;
-        data->ClearBuffers();
         data->drawLensFlare = context.drawLensFlare;
         data->onCapture = _onCapture;
-        // A camera is bound again only when it joins or leaves the pipeline, or the target changed under it.
         const bool isInPipeline = data->activeBufferInUltraRP();
         bool& wasInPipeline = _ultraCameraOverrideStateBuffers[data.get()];
         const bool hasChanged = std::exchange(wasInPipeline, isInPipeline) != isInPipeline;
-        // So is one of the pipeline whose target something else took since, which would leave the screen at the
-        // shared target's last picture.
+        // A light pipeline may have recorded into its camera already this frame, and into the target that its content
+        // gave it.
+        if (IsLightCamera(*data, isInPipeline) && !hasChanged)
+            continue;
+        data->ClearBuffers();
+        // A camera is bound again only when it joins or leaves the pipeline, or the target changed under it. So is one
+        // of the pipeline whose target something else took since, which would leave the screen at the shared target's
+        // last picture.
         const Ref<Camera> camera = data->renderCamera();
         const bool hasLostTarget = isInPipeline && context.ultraRenderTargetHandle->isRenderTextureCreate && camera &&
                                    camera->targetTexture() != context.ultraRenderTargetHandle->colorHandle;

@@ -23,6 +23,9 @@ public:
     std::string dataName;
     /// Rewritten every frame: the camera manager is capturing.
     bool onCapture = false;
+    /// How many light pipelines on the object record into the buffers. Outside the shared target, such a camera's
+    /// buffers and target are theirs and its content's, and the camera manager leaves them alone.
+    NO_SCRIPT int lightPipelines = 0;
 
     NO_SCRIPT Ref<CommandBuffer> legacyCommanderBeforeOpaque;
     NO_SCRIPT Ref<CommandBuffer> legacyCommanderAfterOpaque;

@@ -46,6 +46,7 @@ void UltraRenderPipeline::OnDisable() {
         renderer->Detach(*context);
     }
     _ultraRenderers.clear();
+    _frameProfile = nullptr;
     _renderSettingManager = nullptr;
     _renderCameraManager = nullptr;
     if (const Ref<UltraPropertySheetFactory> factory = std::exchange(_ultraPropertySheetFactory, nullptr))
@@ -61,6 +62,7 @@ void UltraRenderPipeline::Update() {
     StartContext(context);
 
     const Ref<UltraRendererProfile>& profile = _renderSettingManager->UpdateRenderPipelineSettings(context);
+    _frameProfile = profile;
     if (useGlobalLimit) {
         _renderCameraManager->ResetCameraDatasOverrideInRP();
         if (context.hasCameraOverrideInRPNames)
@@ -175,6 +177,9 @@ void UltraRenderPipeline::Render(UltraRenderPipelineContext& context) {
     if (!main)
         return;
     UltraRenderTargetHandle& handle = *context.ultraRenderTargetHandle;
+    // A light pipeline's camera that rendered since switched the keyword off for its own depth texture.
+    if (context.renderDepthMode == RenderDepthMode::UltraDepth)
+        main->legacyCommanderBeforeOpaque->EnableShaderKeyword(UltraRuntimeUtilities::ultraDepthKeyword);
     main->legacyCommanderBeforeOpaque->SetGlobalTexture(LumoUniforms::_UltraDepthTexture, handle.GetDepthResource());
     if (const Ref<Camera> camera = main->renderCamera())
         main->legacyCommanderBeforeOpaque->SetGlobalMatrix(LumoUniforms::_ViewPortRay,
@@ -212,22 +217,29 @@ void UltraRenderPipeline::Render(UltraRenderPipelineContext& context) {
 }
 
 void UltraRenderPipeline::RunActive(const Ref<UltraRenderPipelineContext>& context,
-                                    const std::vector<Ref<UltraRendererBase>>& renderers,
+                                    const Ref<UltraRendererProfile>& profile,
+                                    const std::vector<std::pair<Ref<UltraRendererBase>, bool>>& states,
                                     void (UltraRendererBase::*step)()) {
-    if (!context || !context->IsValid())
+    if (!context || !context->IsValid() || !profile)
         return;
-    // As in the frame's update, a pass that raises is logged and the passes after it still run.
-    for (size_t i = 0; i < renderers.size(); ++i)
-        if (renderers[i]->active())
-            Guarded([&] { ((*renderers[i]).*step)(); });
+    // As in the frame's update, a pass that raises is logged and the passes after it still run. A step may switch the
+    // pipeline off, which empties the list.
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (!states[i].second)
+            continue;
+        const Ref<UltraRendererBase> renderer = states[i].first;
+        renderer->InitSettingsFrom(*profile, context);
+        if (renderer->active())
+            Guarded([&] { ((*renderer).*step)(); });
+    }
 }
 
 void UltraRenderPipeline::OnPreRender() {
-    RunActive(_ultraRPContext, _ultraRenderers, &UltraRendererBase::ExcutePreRender);
+    RunActive(_ultraRPContext, _frameProfile, _ultraRendererStates, &UltraRendererBase::ExcutePreRender);
 }
 
 void UltraRenderPipeline::OnPostRender() {
-    RunActive(_ultraRPContext, _ultraRenderers, &UltraRendererBase::ExcutePostRender);
+    RunActive(_ultraRPContext, _frameProfile, _ultraRendererStates, &UltraRendererBase::ExcutePostRender);
 }
 
 void UltraRenderPipeline::LateUpdate() {

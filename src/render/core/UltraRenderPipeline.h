@@ -42,10 +42,13 @@ public:
     /// The scene passes and the managers after the camera manager that each enabled pipeline collects, in order.
     NO_SCRIPT static inline std::vector<Ref<UltraRendererBase> (*)()> defaultRenderers;
     NO_SCRIPT static inline std::vector<Ref<UltraManager> (*)()> defaultManagers;
-    /// Runs `step` on each active pass of `renderers` while `context` serves a frame: the camera's calls just before
-    /// and after it renders, shared with the light-weight pipelines.
+    /// Runs `step` on each pass that a pipeline switched on and that is active in its frame's `profile`, while
+    /// `context` serves a frame: the camera's calls just before and after it renders, shared with the light-weight
+    /// pipelines. Each pass is handed that pipeline's setting and context again first, since another pipeline may have
+    /// updated the shared passes with its own since.
     PATCHABLE NO_SCRIPT static void RunActive(const Ref<UltraRenderPipelineContext>& context,
-                                              const std::vector<Ref<UltraRendererBase>>& renderers,
+                                              const Ref<UltraRendererProfile>& profile,
+                                              const std::vector<std::pair<Ref<UltraRendererBase>, bool>>& states,
                                               void (UltraRendererBase::*step)());
 
     Ref<UltraResources> resources;
@@ -90,6 +93,8 @@ private:
     std::vector<Ref<UltraRendererBase>> _ultraRenderers;
     /// By pass, in the order of adding, whether it was switched on.
     std::vector<std::pair<Ref<UltraRendererBase>, bool>> _ultraRendererStates;
+    /// The profile whose settings the passes took in the last update.
+    Ref<UltraRendererProfile> _frameProfile;
     std::vector<Ref<UltraManager>> _ultraRPManagers;
     Ref<RenderSettingManager> _renderSettingManager;
     Ref<RenderCameraManager> _renderCameraManager;

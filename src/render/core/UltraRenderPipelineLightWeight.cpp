@@ -20,6 +20,13 @@ void ClearOwnBuffers(const UltraCameraData& data) {
             buffer->Clear();
 }
 
+/// Empties the buffers for the frame's recording. The camera reads the engine's depth texture: the main pipeline's own
+/// depth target, which the global keyword may name, holds the depth of other cameras.
+void StartOwnBuffers(const UltraCameraData& data) {
+    ClearOwnBuffers(data);
+    data.legacyCommanderBeforeOpaque->DisableShaderKeyword(UltraRuntimeUtilities::ultraDepthKeyword);
+}
+
 /// The camera of the data, which must be there.
 Camera& CameraOf(const Ref<UltraCameraData>& data) {
     const Ref<Camera> camera = data ? data->renderCamera() : nullptr;
@@ -69,6 +76,8 @@ void RecordEffects(const UltraRenderPipelineContext& context) {
 void UltraRenderPipelineLightWeight::OnEnable() {
     _internalRendererProfile = New<UltraRendererProfile>();
     _mainCameraData = sceneObject()->GetComponent<UltraCameraData>();
+    if (_mainCameraData)
+        ++_mainCameraData->lightPipelines;
     _ultraRPContext = New<UltraRenderPipelineContext>();
     _ultraPropertySheetFactory = New<UltraPropertySheetFactory>();
     for (const auto renderer : UltraRenderPipeline::defaultRenderers) {
@@ -81,8 +90,10 @@ void UltraRenderPipelineLightWeight::OnEnable() {
 
 void UltraRenderPipelineLightWeight::OnDisable() {
     const Ref self(this);
-    if (_mainCameraData)
+    if (_mainCameraData) {
         ClearOwnBuffers(*_mainCameraData);
+        --_mainCameraData->lightPipelines;
+    }
     const Ref<UltraRenderPipelineContext> context = std::exchange(_ultraRPContext, nullptr);
     context->ultraRenderTargetHandle->ReleaseTemporary();
     for (const Ref<UltraManager>& manager : std::exchange(_ultraRPManagers, {}))
@@ -93,6 +104,7 @@ void UltraRenderPipelineLightWeight::OnDisable() {
         renderer->Detach(*context);
     }
     _ultraRenderers.clear();
+    _frameProfile = nullptr;
     if (const Ref<UltraPropertySheetFactory> factory = std::exchange(_ultraPropertySheetFactory, nullptr))
         factory->Dispose();
 }
@@ -115,7 +127,8 @@ void UltraRenderPipelineLightWeight::Update() {
     context.distortionDownScaleFactor = distortionDownScaleFactor;
     context.postEffectWeight = postEffectWeight;
 
-    const UltraRendererProfile& profile = ultraRendererProfile ? *ultraRendererProfile : *_internalRendererProfile;
+    _frameProfile = ultraRendererProfile ? ultraRendererProfile : _internalRendererProfile;
+    const UltraRendererProfile& profile = *_frameProfile;
     for (size_t i = 0; i < _ultraRPManagers.size(); ++i)
         _ultraRPManagers[i]->InitContext(keep);
     for (size_t i = 0; i < _ultraRenderers.size(); ++i)
@@ -145,7 +158,7 @@ void UltraRenderPipelineLightWeight::SwitchRenderers() {
 }
 
 void UltraRenderPipelineLightWeight::Render(UltraRenderPipelineContext& context) {
-    ClearOwnBuffers(*_mainCameraData);
+    StartOwnBuffers(*_mainCameraData);
     Shader::SetGlobalMatrix(LumoUniforms::_ViewPortRay,
                             UltraRuntimeUtilities::GetViewPortRay(CameraOf(_mainCameraData)));
     // As in the main pipeline, a pass that raises is logged and the rest of the frame is still recorded.
@@ -160,15 +173,19 @@ void UltraRenderPipelineLightWeight::Render(UltraRenderPipelineContext& context)
 }
 
 void UltraRenderPipelineLightWeight::OnPreRender() {
-    UltraRenderPipeline::RunActive(_ultraRPContext, _ultraRenderers, &UltraRendererBase::ExcutePreRender);
+    UltraRenderPipeline::RunActive(_ultraRPContext, _frameProfile, _ultraRendererStates,
+                                   &UltraRendererBase::ExcutePreRender);
 }
 
 void UltraRenderPipelineLightWeight::OnPostRender() {
-    UltraRenderPipeline::RunActive(_ultraRPContext, _ultraRenderers, &UltraRendererBase::ExcutePostRender);
+    UltraRenderPipeline::RunActive(_ultraRPContext, _frameProfile, _ultraRendererStates,
+                                   &UltraRendererBase::ExcutePostRender);
 }
 
 void UltraRenderPipelineVeryLightWeight::OnEnable() {
     _mainCameraData = sceneObject()->GetComponent<UltraCameraData>();
+    if (_mainCameraData)
+        ++_mainCameraData->lightPipelines;
     _ultraRPContext = New<UltraRenderPipelineContext>();
     _ultraPropertySheetFactory = New<UltraPropertySheetFactory>();
     // The stages reach these two through their singletons, which record into the camera of the context they were
@@ -179,8 +196,10 @@ void UltraRenderPipelineVeryLightWeight::OnEnable() {
 
 void UltraRenderPipelineVeryLightWeight::OnDisable() {
     const Ref self(this);
-    if (_mainCameraData)
+    if (_mainCameraData) {
         ClearOwnBuffers(*_mainCameraData);
+        --_mainCameraData->lightPipelines;
+    }
     const Ref<UltraRenderPipelineContext> context = std::exchange(_ultraRPContext, nullptr);
     for (const Ref<UltraManager>& manager : std::exchange(_ultraRPManagers, {}))
         manager->Detach(*context);
@@ -213,7 +232,7 @@ void UltraRenderPipelineVeryLightWeight::OnPreRender() {
     if (HasPostEffects(context))
         UltraRenderPipeline::stages->PreparePostEffectSystem(needsDepth, postEffectVolumeTrigger);
     SetDepthNeed(CameraOf(_mainCameraData), needsDepth);
-    ClearOwnBuffers(*_mainCameraData);
+    StartOwnBuffers(*_mainCameraData);
     if (UltraRenderPipeline::stages)
         RecordEffects(context);
     ReleaseTemporaries(context, *_mainCameraData);

@@ -38,6 +38,8 @@ private:
 
     Ref<UltraCameraData> _mainCameraData;
     Ref<UltraRendererProfile> _internalRendererProfile;
+    /// The profile whose settings the passes took in the last update.
+    Ref<UltraRendererProfile> _frameProfile;
     std::vector<Ref<UltraRendererBase>> _ultraRenderers;
     std::vector<std::pair<Ref<UltraRendererBase>, bool>> _ultraRendererStates;
     std::vector<Ref<UltraManager>> _ultraRPManagers;

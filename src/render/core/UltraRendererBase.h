@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/device/Time.h"
+#include "platform/graphics/Camera.h"
 #include "render/core/UltraRenderPipelineContext.h"
 
 namespace Vesk {
@@ -46,11 +48,21 @@ public:
     }
 
 protected:
+    /// Gives the pass's hidden camera `depth`, below the camera of the pipeline that updates the pass, unless another
+    /// pipeline gave it a lower one in this frame: it draws what every pipeline's cameras read in the same frame, so it
+    /// renders before all of them.
+    void PlaceHiddenCamera(Camera& camera, float depth) {
+        if (std::exchange(_hiddenCameraFrame, Time::frameCount()) != Time::frameCount() || depth < camera.depth)
+            camera.depth = depth;
+    }
+
     Ref<UltraRenderPipelineContext> _ultraRPContext;
 
 private:
     /// How many pipelines have it switched on.
     int _switchedOn = 0;
+    /// The frame in which the hidden camera was last placed.
+    int _hiddenCameraFrame = -1;
 };
 
 /// A scene pass over its settings class.

@@ -34,6 +34,8 @@ public:
     static constexpr std::string_view histogramCollectShaderName = "Hidden/Q5/Lumo-ToonURP/Lumo_HistogramCollect";
     static constexpr std::string_view copyShaderName = "Hidden/Q5/Lumo-ToonURP/Lumo_Copy";
     static constexpr std::string_view copyStdShaderName = "Hidden/Q5/Lumo-ToonURP/Lumo_CopyStd";
+    /// The global keyword under which the depth-reading shaders take the pipeline's own depth copy.
+    static constexpr std::string_view ultraDepthKeyword = "Lumo_DEPETH";
 
     /// Levels of the capture blur.
     static constexpr int kMaxPyramidSize = 16;

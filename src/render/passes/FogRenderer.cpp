@@ -106,7 +106,7 @@ void FogRenderer::LeaveWarFog() {
 
 void FogRenderer::UpdateWarFog(const FogSetting::Settings& settings) {
     Camera& camera = *_warFogCamera;
-    camera.depth = _ultraRPContext->currentCameraMinDepth - 3;
+    PlaceHiddenCamera(camera, _ultraRPContext->currentCameraMinDepth - 3);
     camera.cullingMask = settings.warFogLayerMask;
     camera.clearFlags = settings.warFogMarkMode ? CameraClearFlags::Nothing : CameraClearFlags::SolidColor;
     if (settings.warFogSquareSize != _warFogSquareSize || !_warFogCameraRenderTarget->valid ||
@@ -180,7 +180,10 @@ void FogRenderer::RecordReveals() {
         for (const Matrix4x4& matrix : _drawMeshMartixList)
             reveal.DrawMesh(_initedDrawMesh, matrix, material, 0, 0);
         _needInitedDraw = false;
-    } else {
+        _revealFrame = Time::frameCount();
+    } else if (_revealFrame != Time::frameCount()) {
+        // A second pipeline that updates the pass in the same frame leaves the reveals of the first for the fog
+        // camera's render, which comes after both.
         _drawMeshMartixList.clear();
         reveal.Clear();
     }

@@ -56,6 +56,8 @@ private:
     int _firstPlacementFrame = 0;
     Ref<Mesh> _initedDrawMesh;
     bool _needInitedDraw = false;
+    /// The frame whose update last recorded reveals, which the fog camera has not drawn before that frame's end.
+    int _revealFrame = -1;
 };
 
 } // namespace Vesk

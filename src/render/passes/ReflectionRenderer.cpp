@@ -24,6 +24,9 @@ float ReflectionScale(CameraTextureQulity quality) {
     }
 }
 
+/// The spread of the reflection's blur, in texels of its target.
+constexpr float reflectionBlurRadius = 0.25f;
+
 float SignOf(float value) {
     return value >= 0 ? 1.0f : -1.0f;
 }
@@ -83,7 +86,7 @@ void ReflectionRenderer::ExcuteUpdate() {
     const UltraRenderPipelineContext& context = *_ultraRPContext;
     const ReflectionSetting::Settings& settings = _rendererSetting->settings();
     Camera& camera = *_reflectionCamera;
-    camera.depth = context.currentCameraMinDepth - 2;
+    PlaceHiddenCamera(camera, context.currentCameraMinDepth - 2);
     camera.cullingMask = settings.reflectionLayerMask;
 
     // The size is compared as well as the frame's flag, which a frame that renders no camera does not pass on.
@@ -124,11 +127,13 @@ void ReflectionRenderer::RecordBlur(const Ref<PropertySheet>& blurSheet, const R
     CommandBuffer& blur = *_reflectionImageEffectBuffer;
     blur.Clear();
     blur.SetInvertCulling(false);
-    blur.SetGlobalFloat(LumoUniforms::_BlurRadius, 0.25f);
+    blur.SetGlobalFloat(LumoUniforms::_BlurRadius, reflectionBlurRadius);
     if (!blurSheet)
         return;
-    // Into a temporary target with the blur's first pass, and back with its second.
+    // Into a temporary target with the blur's first pass, and back with its second. The draws take the sheet's values
+    // as they are now, which override the global: the shadow pass and the post-effect blur leave theirs there.
     const PropertySheet& sheet = *blurSheet;
+    sheet.properties->SetFloat(LumoUniforms::_BlurRadius, reflectionBlurRadius);
     blur.GetTemporaryRT(LumoUniforms::_Reflection_BlurTex, texture->width(), texture->height(), 0, texture->filterMode,
                         texture->format());
     UltraRuntimeUtilities::BlitFullscreenMesh(blur, texture, LumoUniforms::_Reflection_BlurTex, sheet, 0,

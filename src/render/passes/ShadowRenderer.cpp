@@ -131,7 +131,7 @@ void ShadowRenderer::UpdateProjector(const ShadowSetting::Settings& settings) {
         return;
     }
     const UltraRenderPipelineContext& context = *_ultraRPContext;
-    _shadowProjectorCamera->depth = context.currentCameraMinDepth - 1;
+    PlaceHiddenCamera(*_shadowProjectorCamera, context.currentCameraMinDepth - 1);
     _shadowProjectorCamera->cullingMask = settings.shadowCasterLayerMask;
     // The size is compared as well as the frame's flag, which a frame that renders no camera does not pass on.
     if (settings.shadowQuality != _shadowQuality || !_shadowProjectTexture->valid || context.resolutionChange ||

@@ -1,11 +1,16 @@
 #include "core/scene/ShaderUtils.h"
 #include "platform/graphics/Light.h"
 #include "render/RenderFixture.h"
+#include "render/core/RenderCameraManager.h"
 #include "render/core/UltraRenderPipelineLightWeight.h"
 #include "render/core/UltraRuntimeUtilities.h"
 #include "render/passes/DrawOutlineRenderer.h"
 #include "render/passes/MutilLightsManager.h"
+#include "render/post/DepthOfField.h"
+#include "render/post/PostEffectVolume.h"
 #include "support/LogCapture.h"
+
+#include <functional>
 
 namespace Vesk {
 namespace {
@@ -168,6 +173,106 @@ TEST_F(LightWeightPipelineTest, PostEffectsOnAVeryLongScreen) {
             DestroyImmediate(square->sceneObject());
         }
         DestroyImmediate(camera->sceneObject());
+    }
+}
+
+// The main pipeline lays out its own cameras only: a light camera beside it keeps what its pipeline recorded, whichever
+// of the two updates first, and the target that content gave it, however the shared target changes.
+TEST_F(LightWeightPipelineTest, TheMainPipelineLeavesALightCameraItsBuffersAndTarget) {
+    const Ref<Camera> camera = MakeLightCamera(Color::blue());
+    // Above the main pipeline's camera, where the stack would take it for the last camera to render.
+    camera->depth = 5;
+    const Ref<RenderTexture> own = New<RenderTexture>(64, 32, 16);
+    camera->setTargetTexture(own);
+    MakeSquare({-1, 0, 0}, 1, Color::red());
+    const Ref<UltraRenderPipelineLightWeight> pipelineLight =
+        camera->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+    pipelineLight->ultraRendererProfile = New<UltraRendererProfile>();
+    DrawOutlineSetting::Settings outline;
+    outline.extraDrawColor = Color::green();
+    pipelineLight->ultraRendererProfile->drawOutlineSetting->setSettings(outline);
+    pipelineLight->ultraRendererProfile->drawOutlineSetting->setEnabled(true);
+    DrawOutlineRenderer::Instance()->OutlineRegister(SceneObject::Find("Square"));
+    // Made after the light pipeline, so that it updates after it.
+    StartPipeline();
+    MakePipelineCamera("Main", 0, Color::black());
+    Ref<Texture2D> captured;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"steady", [] {}},
+        {"hdr", [&] { volume->hdr = !volume->hdr; }},
+        {"resize", [] { Screen::SetSize(48, 24); }},
+        {"capture of the screen",
+         [&] {
+             RenderCameraManager::Instance()->SetCaptureTexConfig(
+                 1,
+                 [&](bool taken) {
+                     if (taken)
+                         captured = Graphics::Capture(RenderCameraManager::Instance()->GetCaptureTex());
+                 },
+                 false, 0, 1, -1);
+         }},
+        {"main camera leaves",
+         [] { SceneObject::Find("Main")->GetComponent<UltraCameraData>()->overrideInUltraRP = false; }},
+        {"main pipeline off", [&] { pipeline->setEnabled(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        StepFrames(2);
+        EXPECT_EQ(camera->targetTexture(), own);
+        EXPECT_TRUE(Shows(Graphics::Capture(own), {0.25f, 0.5f}, Color::green()));
+    }
+    // The capture took the main pipeline's picture, not the light camera's own one.
+    ASSERT_TRUE(captured);
+    EXPECT_TRUE(Shows(captured, {0.25f, 0.5f}, Color::red()));
+}
+
+// The main pipeline's own depth target holds its cameras' depth only: a light camera beside it renders with the
+// engine's depth texture, and each camera focuses by its own depth whichever of the two renders first.
+TEST_F(LightWeightPipelineTest, EachCameraFocusesByItsOwnDepthBesideTheOwnDepthTarget) {
+    Screen::SetSize(256, 128);
+    StartPipeline();
+    const Ref<Camera> main = MakePipelineCamera("Main", 0, Color::black());
+    main->cullingMask = 1 << 1;
+    const Ref<Camera> camera = MakeLightCamera(Color::black());
+    camera->cullingMask = 1 << 2;
+    const Ref<RenderTexture> own = New<RenderTexture>(256, 128, 16);
+    camera->setTargetTexture(own);
+    const Ref<UltraRenderPipelineLightWeight> light =
+        camera->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+    light->postEffectWeight = 1;
+    pipeline->postEffectWeight = 1;
+    // Each camera, at z = -10, sees one square at its focus, where the other sees nothing.
+    MakeSquare({-1, 0, 0}, 0.8f, Color::white())->sceneObject()->setLayer(1);
+    MakeSquare({1, 0, 0}, 0.8f, Color::white())->sceneObject()->setLayer(2);
+    const Ref<PostEffectVolume> post = SceneObject::Create("Volume")->AddComponent<PostEffectVolume>();
+    post->isGlobal = true;
+    DepthOfField& dof = static_cast<DepthOfField&>(*post->profile()->AddSettings("DepthOfField"));
+    dof.useCameraFov.Override(false);
+    dof.focalLength.Override(300);
+    dof.aperture.Override(0.1f);
+    dof.focusDistance.Override(10);
+    dof.kernelSize.Override(KernelSize::VeryLarge);
+    for (const float lightDepth : {1.0f, -1.0f}) {
+        SCOPED_TRACE(lightDepth);
+        camera->depth = lightDepth;
+        pipeline->lowPowerMode = false;
+        StepFrames(2);
+        const Ref<Texture2D> engineMain = Graphics::Capture();
+        const Ref<Texture2D> engineLight = Graphics::Capture(own);
+        pipeline->lowPowerMode = true;
+        StepFrames(2);
+        ASSERT_EQ(pipeline->context()->renderDepthMode, RenderDepthMode::UltraDepth);
+        const Ref<Texture2D> ownMain = Graphics::Capture();
+        const Ref<Texture2D> ownLight = Graphics::Capture(own);
+        // The edges of the main camera's square, and of the light camera's.
+        for (const int x : {86, 90, 94})
+            EXPECT_NEAR(ownMain->GetPixel(x, 64).r, engineMain->GetPixel(x, 64).r, 0.02f) << x;
+        for (const int x : {213, 217, 221})
+            EXPECT_NEAR(ownLight->GetPixel(x, 64).r, engineLight->GetPixel(x, 64).r, 0.02f) << x;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/object/Format.h"
 #include "render/RenderFixture.h"
 #include "render/core/LumoUniforms.h"
+#include "render/core/UltraRenderPipelineLightWeight.h"
 #include "render/core/UltraRuntimeUtilities.h"
 #include "render/passes/DrawOutlineRenderer.h"
 #include "render/passes/FogRenderer.h"
@@ -11,6 +12,8 @@
 #include "render/passes/PhotoGraphyRenderer.h"
 #include "render/passes/ReflectionRenderer.h"
 #include "render/passes/ShadowRenderer.h"
+#include "render/post/Blur.h"
+#include "render/post/PostEffectVolume.h"
 #include "render/vfx/VFXManager.h"
 #include "support/LogCapture.h"
 
@@ -82,6 +85,46 @@ TEST_F(ScenePassesTest, CachedShadowLiesBesideItsCasterAndStaysAfterTheLightIsRe
     EXPECT_TRUE(Shows(after, {0.85f, 0.5f}, Color::white()));
 }
 
+// The own depth target stands in for the camera's depth texture, which a frame in low-power mode does not make.
+TEST_F(ScenePassesTest, CachedShadowFallsWithTheOwnDepthTargetToo) {
+    StartOnCamera();
+    pipeline->lowPowerMode = true;
+    const Ref<Light> light = MakeShadowLight();
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    MakeSquare({-1, 0, -2}, 0.6f, Color::red());
+    profile->shadowSetting->setEnabled(true);
+    profile->shadowSetting->SetShadowMode(UltraShadowMode::CacheScreenSpaceShadow);
+    Frame(2);
+    ShadowRenderer::Instance()->CacheShadowMap(light);
+    const Ref<Texture2D> after = Frame(4);
+    ASSERT_EQ(pipeline->context()->renderDepthMode, RenderDepthMode::UltraDepth);
+    EXPECT_TRUE(Shows(after, {0.5f, 0.5f}, {0.2f, 0.2f, 0.2f}, 0.08f));
+    EXPECT_TRUE(Shows(after, {0.85f, 0.5f}, Color::white()));
+}
+
+// A light pipeline without shadows updates its passes after the main one; the main camera's capture must still be taken
+// with the main pipeline's setting.
+TEST_F(ScenePassesTest, ACaptureIsTakenBesideALightPipelineWithoutShadows) {
+    StartOnCamera();
+    const Ref<Light> light = MakeShadowLight();
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    MakeSquare({-1, 0, -2}, 0.6f, Color::red());
+    profile->shadowSetting->setEnabled(true);
+    profile->shadowSetting->SetShadowMode(UltraShadowMode::CacheScreenSpaceShadow);
+    const Ref<Camera> side = MakeCamera("Side");
+    side->sceneObject()->AddComponent<UltraCameraData>();
+    side->setTargetTexture(New<RenderTexture>(16, 8, 16));
+    side->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+    Frame(2);
+    ShadowRenderer::Instance()->CacheShadowMap(light);
+    Frame(1);
+    EXPECT_FALSE(ShadowRenderer::Instance()->isCapturePending());
+    const Ref<Texture2D> after = Frame(3);
+    EXPECT_EQ(light->shadows, LightShadows::None);
+    EXPECT_EQ(light->shadowStrength, 1);
+    EXPECT_TRUE(Shows(after, {0.5f, 0.5f}, {0.2f, 0.2f, 0.2f}, 0.08f));
+}
+
 TEST_F(ScenePassesTest, ProjectorShadowDarkensBelowTheCaster) {
     // The main camera does not see the caster, which only the projector draws.
     StartOnCamera()->cullingMask = ~(1 << 5);
@@ -109,6 +152,41 @@ TEST_F(ScenePassesTest, ProjectorShadowDarkensBelowTheCaster) {
     EXPECT_TRUE(Shows(Frame(2), {0.75f, 0.5f}, Color::white()));
     EXPECT_FALSE(ShadowRenderer::Instance()->projectorCamera());
     EXPECT_FALSE(Shader::IsKeywordEnabled("Lumo_FORWARD_PROJECTSHADOW"));
+}
+
+// A light camera above the main one updates the passes last; their hidden cameras must still render before the main
+// camera, which reads what they draw in the same frame.
+TEST_F(ScenePassesTest, HiddenCamerasRenderBeforeEveryPipelinesCamera) {
+    StartOnCamera()->cullingMask = ~(1 << 5);
+    MakeShadowLight();
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    ShadowSetting::Settings settings = profile->shadowSetting->settings();
+    settings.shadowMode = UltraShadowMode::CastShadow;
+    settings.shadowProjectorPostion = {0, 0, -5};
+    settings.shadowProjectorOrthographicSize = 1;
+    settings.shadowCasterLayerMask = 1 << 5;
+    profile->shadowSetting->setSettings(settings);
+    FogSetting::Settings fog;
+    fog.fogMode = UltraFogMode::WarFog;
+    profile->fogSetting->setSettings(fog);
+    profile->fogSetting->setEnabled(true);
+    profile->reflectionSetting->setEnabled(true);
+    const Ref<Camera> side = MakeCamera("Side");
+    side->depth = 10;
+    side->sceneObject()->AddComponent<UltraCameraData>();
+    side->setTargetTexture(New<RenderTexture>(16, 8, 16));
+    side->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>()->ultraRendererProfile = profile;
+    const Ref<MeshRenderer> caster = MakeToonSquare({1, 0, -1}, 0.6f, Color::green());
+    caster->sceneObject()->setLayer(5);
+    Frame(2);
+    profile->shadowSetting->setEnabled(true);
+    // The projector's first picture already darkens the floor under the caster, and only there.
+    const Ref<Texture2D> picture = Frame(1);
+    EXPECT_LT(picture->GetPixelBilinear(0.75f, 0.5f).r, 0.4f);
+    EXPECT_GT(picture->GetPixelBilinear(0.25f, 0.5f).r, 0.6f);
+    for (const char* holder :
+         {"UltraRP-GlobalShadowProjectorManager", "UltraRP-GlobalReflectionManager", "UltraRP-WarFogManager"})
+        EXPECT_LT(SceneObject::Find(holder)->GetComponent<Camera>()->depth, 0) << holder;
 }
 
 TEST_F(ScenePassesTest, ADestroyedShadowLightDropsItsCapture) {
@@ -206,6 +284,60 @@ TEST_F(ScenePassesTest, MirrorShowsTheObjectAboveIt) {
     // Beside it the floor mirrors the grey clear colour only.
     const Vector3 aside = camera->WorldToViewportPoint({3, 0, 2});
     EXPECT_LT(mirrored->GetPixel(int(aside.x * 64), int(aside.y * 32)).g, 0.5f);
+}
+
+// The reflection blurs its picture by its own radius, whatever the other users of the blur sheet left in its block.
+TEST_F(ScenePassesTest, TheReflectionBlursByItsOwnRadiusBesideTheOtherBlurs) {
+    const Ref<Camera> camera = StartOnCamera();
+    camera->orthographic = false;
+    camera->nearClipPlane = 0.3f;
+    camera->transform()->setPosition({0, 2, -6});
+    camera->transform()->LookAt({0, 0, 0});
+    MakeShadowLight();
+    SceneObject::Create("reflectionplane");
+    MakeToonSquare({0, 1, 0}, 1, Color::green())->sceneObject()->setLayer(4);
+    camera->cullingMask = 1 << 3;
+    ReflectionSetting::Settings settings;
+    settings.reflectionLayerMask = 1 << 4;
+    settings.reflectionQuality = CameraTextureQulity::Height;
+    profile->reflectionSetting->setSettings(settings);
+    profile->reflectionSetting->setEnabled(true);
+    // A full-screen blur that the picture does not mix in, at the widest radius.
+    const Ref<PostEffectVolume> post = SceneObject::Create("Blur")->AddComponent<PostEffectVolume>();
+    post->isGlobal = true;
+    Blur& blur = static_cast<Blur&>(*post->profile()->AddSettings("Blur"));
+    blur.intensity.Override(0.05f);
+    blur.radius.Override(2);
+    const auto edge = [&] {
+        // A resize makes the reflection's target and its blur again.
+        Screen::SetSize(Screen::width() == 64 ? 48 : 64, 32);
+        StepFrames(2);
+        const Ref<Texture2D> picture = Graphics::Capture(ReflectionRenderer::Instance()->reflectionTexture());
+        // Texels of the blurred edge, and of the square's middle.
+        int blended = 0, green = 0;
+        for (int y = 0; y < picture->height(); ++y)
+            for (int x = 0; x < picture->width(); ++x) {
+                const float g = picture->GetPixel(x, y).g;
+                blended += g > 0.55f && g < 0.9f;
+                green += g >= 0.9f;
+            }
+        return std::pair(blended, green);
+    };
+    pipeline->postEffectWeight = 0;
+    const auto alone = edge();
+    ASSERT_GT(alone.first, 0);
+    // The post-effect blur leaves its radius in the sheet every frame, and the projector shadow's blur its own.
+    pipeline->postEffectWeight = 1;
+    edge();
+    EXPECT_EQ(edge(), alone);
+    ShadowSetting::Settings shadow = profile->shadowSetting->settings();
+    shadow.shadowMode = UltraShadowMode::CastShadow;
+    shadow.shadowQuality = CameraTextureQulity::Height;
+    profile->shadowSetting->setSettings(shadow);
+    profile->shadowSetting->setEnabled(true);
+    pipeline->postEffectWeight = 0;
+    edge();
+    EXPECT_EQ(edge(), alone);
 }
 
 TEST_F(ScenePassesTest, AReflectionCameraDestroyedWithItsHolderIsMadeAgain) {
@@ -639,6 +771,25 @@ TEST_F(FogTest, AFogCameraDestroyedWithItsSceneIsMadeAgain) {
     DestroyImmediate(SceneObject::Find("UltraRP-WarFogManager"));
     Frame(2);
     ASSERT_TRUE(FogRenderer::Instance()->warFogCamera());
+    FogRenderer::Instance()->PrepareWarFogInstanceDraw(Place({-1, 0, 0}));
+    FogRenderer::Instance()->ExcuteWarFogInstanceDraw(Mesh::quad());
+    const Ref<Texture2D> picture = Frame(3);
+    EXPECT_TRUE(Shows(picture, {0.25f, 0.5f}, Color::white(), 0.15f));
+    EXPECT_TRUE(Shows(picture, {0.75f, 0.5f}, Color::blue(), 0.15f));
+}
+
+// A light pipeline that shares the profile updates the fog after the main one in the same frame; the reveal that the
+// first update recorded must still reach the fog camera's render.
+TEST_F(FogTest, ARevealDrawsWhenTwoPipelinesUpdateTheFogInOneFrame) {
+    StartOnCamera();
+    MakeShadowLight();
+    MakeToonSquare({0, 0, 0}, 4, Color::white());
+    WarFog(true);
+    const Ref<Camera> side = MakeCamera("Side");
+    side->sceneObject()->AddComponent<UltraCameraData>();
+    side->setTargetTexture(New<RenderTexture>(16, 8, 16));
+    side->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>()->ultraRendererProfile = profile;
+    Frame(2);
     FogRenderer::Instance()->PrepareWarFogInstanceDraw(Place({-1, 0, 0}));
     FogRenderer::Instance()->ExcuteWarFogInstanceDraw(Mesh::quad());
     const Ref<Texture2D> picture = Frame(3);

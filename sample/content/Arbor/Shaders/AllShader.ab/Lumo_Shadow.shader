@@ -2,14 +2,17 @@
     // Pass 0 writes the rows of the shadow light's world-to-shadow matrix into a 2 by 2 target: row 0 top left, row 1
     // top right, row 2 bottom left, row 3 bottom right. Passes 1 and 2 turn the cached shadow map, a copy of the light's
     // depth, into screen-space shadowing from the scene depth: 1 lit, 0 in shadow, filtered over a Vogel disc of
-    // "_PenumbraParam".x taps or a 5 by 5 grid, "_PenumbraParam".y wide in shadow-map coordinates.
+    // "_PenumbraParam".x taps or a 5 by 5 grid, "_PenumbraParam".y wide in shadow-map coordinates. The scene depth is
+    // the pipeline's own depth copy when it renders with one, since the camera then makes no depth texture.
     "name": "Hidden/Q5/Lumo-ToonURP/Lumo_Shadow",
+    "keywords": ["Lumo_DEPETH"],
     "passes": [{"zTest": "Always", "zWrite": "Off", "cull": "Off"}, {"zTest": "Always", "zWrite": "Off", "cull": "Off"},
                {"zTest": "Always", "zWrite": "Off", "cull": "Off"}]
 }
 #glsl
 uniform sampler2D _MainTex;
 uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _UltraDepthTexture;
 uniform mat4 _WorldToShadow;
 uniform mat4 _Shadow_BakeMatrix;
 uniform vec4 _PenumbraParam;
@@ -34,7 +37,11 @@ float Lit(vec3 coord, vec2 offset) {
 }
 
 void main() {
+#ifdef Lumo_DEPETH
+    float depth = texture(_UltraDepthTexture, uv).r;
+#else
     float depth = texture(_CameraDepthTexture, uv).r;
+#endif
     vec4 world = inverse(_MatrixP * _MatrixV) * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
     vec4 coord = _Shadow_BakeMatrix * vec4(world.xyz / world.w, 1.0);
     if (depth >= 1.0 || any(lessThan(coord.xyz, vec3(0.0))) || any(greaterThan(coord.xyz, vec3(1.0)))) {
