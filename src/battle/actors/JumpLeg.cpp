@@ -37,14 +37,18 @@ void JumpLeg::StartToJump(float speed, float up_a, float time, float down_a, con
         if (!std::isfinite(number))
             throw ArgumentError(Format("A jump's speeds, time and accelerations must be finite, not {0}, {1}, {2}, {3}",
                                        speed, up_a, time, down_a));
+    // A jump begun in the air starts at the height above the running one's ground, and comes down to that ground:
+    // with the point in the air as its ground, it would land there and leave the actor hanging.
+    const float lifted = _jump ? start.y - _pos.y : 0;
     const float rise = speed * time + up_a * 0.5f * time * time;
     if (!std::isfinite(rise))
         throw ArgumentError(
             Format("A jump of speed {0}, acceleration {1} and time {2} rises beyond any height", speed, up_a, time));
-    if (rise > 0 && !(down_a > 0))
-        throw ArgumentError(Format("A jump that rises {0} needs a fall acceleration above 0, not {1}", rise, down_a));
+    const float top = lifted + rise;
+    if (top > 0 && !(down_a > 0))
+        throw ArgumentError(Format("A jump that rises {0} needs a fall acceleration above 0, not {1}", top, down_a));
     // A rise below the start, or 0 / 0, has no fall to come rather than a NaN one.
-    const float root = std::sqrt(2 * rise / down_a);
+    const float root = std::sqrt(2 * top / down_a);
     const float fall = std::isnan(root) ? 0 : root;
     // Counted a tick at a time in float, a phase past 2^24 ticks would never reach its end.
     constexpr float LongestPhase = 1 << 24;
@@ -55,10 +59,11 @@ void JumpLeg::StartToJump(float speed, float up_a, float time, float down_a, con
     _tr = tr;
     _a2 = down_a;
     _jump = true;
+    _falling = false;
     _v1 = speed;
     _t2 = fall;
-    _height = 0;
-    _pos = start;
+    _height = lifted;
+    _pos = start - Vector3::up() * lifted;
     _timer = 0;
     _t = _t1 + _t2;
     _callback = std::move(callback);
@@ -82,7 +87,7 @@ void JumpLeg::Update(float frame) {
         }
 
         Vector3 ground = _pos;
-        if (target && _height != 0) {
+        if (target && _falling) {
             ground = _pos = target->position();
         } else if (target) {
             ground = _pos = Vector3::Lerp(_pos, target->position(), ShareOf(step, _t));
@@ -99,7 +104,8 @@ void JumpLeg::Update(float frame) {
         }
 
         step = _timer - _t1;
-        _height = top;
+        _height += top;
+        _falling = true;
         _t1 = _t2;
         _v1 = 0;
         _a1 = -_a2;

@@ -17,10 +17,11 @@ class SCRIPT_CLASS("Brenn.BrennEngine.Base") JumpLeg final : public Object {
 public:
     /// Sets the owner, and nothing else.
     Ref<JumpLeg> SetInfo(const Ref<Cat>& cat);
-    /// Times in ticks. A new jump replaces a running one, whose callback is then never called. A rise that ends below
-    /// its start, or one of height 0, lands at the end of the rise. Throws ArgumentError, before anything changes, for
-    /// numbers that are not finite, a rise too high for a float, a rise above the start with a `down_a` not above 0,
-    /// or a phase longer than 2^24 ticks, which counting in float would never end.
+    /// Times in ticks. A new jump replaces a running one, whose callback is then never called; it starts at the height
+    /// and over the ground point that the running one has reached, and comes down to that ground. A jump whose top is
+    /// not above its ground lands at the end of the rise. Throws ArgumentError, before anything changes, for numbers
+    /// that are not finite, a rise too high for a float, a top above the ground with a `down_a` not above 0, or a
+    /// phase longer than 2^24 ticks, which counting in float would never end.
     void StartToJump(float speed, float up_a, float time, float down_a, const Ref<Transform>& tr, Action callback);
     /// Advances the arc by `frame` ticks.
     void Update(float frame);
@@ -41,6 +42,7 @@ private:
     Ref<Transform> _tr;
     float _t = 0;
     bool _jump = false;
+    bool _falling = false;
     float _timer = 0;
     Action _callback;
 };

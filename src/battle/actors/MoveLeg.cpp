@@ -7,6 +7,7 @@
 #include "pathfinding/crowd/JPSAgent.h"
 #include "pathfinding/grid/JPSDefine.h"
 #include "pathfinding/grid/JPSUtil.h"
+#include "platform/object/ScopeExit.h"
 #include "resources/simple/GuardedCall.h"
 
 namespace Vesk {
@@ -53,8 +54,17 @@ void MoveLeg::Stop() {
     if (!_move)
         return;
     _move = false;
-    Owner().SetMixValue(0, BlendSeconds);
+    // A walk that replaces this one blends on toward walking: a blend toward standing between the two started the
+    // walk's blend again at every order, and a walk ordered at every tick never came to look like walking.
+    if (!_walksOn)
+        Owner().SetMixValue(0, BlendSeconds);
     (this->*StopSteps[_moveState])();
+}
+
+void MoveLeg::StopToWalkOn() {
+    const ScopeExit walked([this] { _walksOn = false; });
+    _walksOn = true;
+    Stop();
 }
 
 void MoveLeg::StopNormal() {
@@ -72,7 +82,7 @@ void MoveLeg::StopAgent() {
 }
 
 void MoveLeg::MoveTo(DetVector3 dest, Action callback) {
-    Stop();
+    StopToWalkOn();
     Lion& owner = Owner();
     _move = true;
     _moveState = MoveState_Move;
@@ -93,7 +103,7 @@ void MoveLeg::MoveTo(DetVector3 dest, Action callback) {
 void MoveLeg::MoveList(const std::vector<DetVector3>& list, Action callback) {
     if (list.empty())
         throw ArgumentError("A walk along waypoints needs at least one of them");
-    Stop();
+    StopToWalkOn();
     Lion& owner = Owner();
     _move = true;
     _moveState = MoveState_MoveList;

@@ -76,6 +76,8 @@ private:
     void UpdateMoveList();
     void UpdateShift();
     void UpdateAgent();
+    /// `Stop`, for a walk that follows at once.
+    void StopToWalkOn();
     void StopNormal();
     void StopAgent();
     void WaypointStep(DetNumber step);
@@ -106,6 +108,8 @@ private:
     // The tick reads these and the straight move's state below, together in the first two cache lines.
     bool _move = false;
     bool _recordMoveDistance = false;
+    /// Set while a new walk stops the one it replaces.
+    bool _walksOn = false;
     int _moveState = MoveState_Move;
     DetVector3 _nowPos;
     DetVector3 _targetPos;

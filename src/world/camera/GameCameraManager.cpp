@@ -95,14 +95,14 @@ void GameCameraManager::Place() {
     };
     switch (_state) {
     case CameraState::Default:
-        setDir(Quaternion::Euler(_live.angles));
+        TurnToAngles();
         break;
     case CameraState::Lock:
         LookAtTarget();
         break;
     case CameraState::God:
         placeAtOffset();
-        setDir(Quaternion::Euler(_live.angles));
+        TurnToAngles();
         break;
     case CameraState::Shoulder:
         placeAtOffset();
@@ -115,6 +115,12 @@ void GameCameraManager::Place() {
         }
         break;
     }
+}
+
+void GameCameraManager::TurnToAngles() {
+    // Read back from the rotation, a pitch of -10 became 350 and a turn to -90 halfway read 315: a spin from there
+    // toward -20 or -90 went the long way round, through the vertical or most of a turn.
+    transform()->setRotation(Quaternion::Euler(_live.angles));
 }
 
 void GameCameraManager::LookAtTarget() {

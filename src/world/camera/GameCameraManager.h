@@ -90,9 +90,10 @@ public:
     void SetSize(float size);
 
     PROPERTY Vector3 offsetDir() const { return _live.offset; }
-    PROPERTY float ver() const { return _live.angles.x; }
-    PROPERTY float hor() const { return _live.angles.y; }
-    PROPERTY float rot() const { return _live.angles.z; }
+    /// The Euler angles of the live rotation, each from 0 to 360.
+    PROPERTY float ver() const { return ShownAngles().x; }
+    PROPERTY float hor() const { return ShownAngles().y; }
+    PROPERTY float rot() const { return ShownAngles().z; }
     PROPERTY float fov() const { return _live.fov; }
     PROPERTY float size() const { return _size; }
     PROPERTY float distance() const { return _live.distance; }
@@ -176,6 +177,9 @@ private:
     void UpdateMovedFlag(Vector3 startPosition);
     void Place();
     void LookAtTarget();
+    /// Turns the camera to the live angles, which keep the numbers they were given.
+    void TurnToAngles();
+    Vector3 ShownAngles() const { return Quaternion::Euler(_live.angles).eulerAngles(); }
     void DropActionAndMove();
 
     /// The state for an action that only moves the camera.

@@ -127,7 +127,8 @@ void GameCameraManager::StartAction(CameraAction action, float time, float pow, 
 
 bool GameCameraManager::SetUpAction(CameraAction& action) {
     action.isSetUp = true;
-    action.fromFraming = {_live.offset, transform()->eulerAngles(), _mainCamera->fieldOfView, _live.distance};
+    // The live angles describe the rotation, with the numbers that the last spin or script gave them.
+    action.fromFraming = {_live.offset, _live.angles, _mainCamera->fieldOfView, _live.distance};
     if (action.Moves())
         return action.SetUpMove(pos());
     return !action.Orbits() || action.SetUpOrbit(pos(), *_centerAnchor);
@@ -151,7 +152,7 @@ void GameCameraManager::AdvanceAction() {
         setPos(action.OrbitPosition(progress, _centerAnchor->anchor().position()));
     if (action.Spins()) {
         _live = CameraFraming::Blend(action.fromFraming, action.toFraming, progress);
-        setDir(Quaternion::Euler(_live.angles));
+        TurnToAngles();
     }
     if (!isFinished)
         return;
@@ -190,9 +191,9 @@ void GameCameraManager::MoveCamera(int controlType, Vector3 change_offset, float
     move.out_time = out_time;
 
     move.fromOffset = offsetDir();
-    move.fromVer = ver();
-    move.fromHor = hor();
-    move.fromRot = rot();
+    move.fromVer = _live.angles.x;
+    move.fromHor = _live.angles.y;
+    move.fromRot = _live.angles.z;
     move.fromFov = fov();
     move.fromLen = distance();
 

@@ -187,6 +187,37 @@ TEST_F(AnimLegTest, ReplacementsRedirectRequestsAndReachedStates) {
     EXPECT_EQ(Trigger(), 0);
 }
 
+TEST_F(AnimLegTest, AWalkOrderedAtEveryTickBlendsTowardWalkingAsOneWalkDoes) {
+    leg->Bind(animator, controller);
+    const auto blend = [&](bool againAtEachTick, bool alongWaypoints) {
+        lion->PosTo({0, 0, 0});
+        Tick();
+        std::vector<float> values;
+        for (int tick = 0; tick < 5; ++tick) {
+            const DetVector3 dest(20 + tick, 0, 0);
+            if (tick == 0 || againAtEachTick) {
+                if (alongWaypoints)
+                    lion->MoveList({dest}, {});
+                else
+                    lion->MoveTo(dest, {});
+            }
+            animator->Step(0.05f);
+            lion->Update();
+            values.push_back(animator->GetFloat("speed"));
+        }
+        lion->Stop();
+        Tick();
+        EXPECT_EQ(animator->GetFloat("speed"), 0.75f) << "a stop blends toward standing";
+        for (int tick = 0; tick < 3; ++tick)
+            Tick();
+        return values;
+    };
+    const std::vector<float> once = blend(false, false);
+    EXPECT_EQ(once, (std::vector<float>{0.25f, 0.5f, 0.75f, 1, 1}));
+    EXPECT_EQ(blend(true, false), once);
+    EXPECT_EQ(blend(true, true), once);
+}
+
 TEST_F(AnimLegTest, ObjectsFollowTheStandAndWalkBlend) {
     leg->Bind(animator, controller);
     Tick();

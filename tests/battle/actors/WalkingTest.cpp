@@ -316,6 +316,61 @@ TEST_F(JumpTest, ARiseAndAFallInPlace) {
     EXPECT_AT(lynx->pos(), 0, 0, 0);
 }
 
+TEST_F(JumpTest, AJumpBegunInTheAirComesDownToTheGround) {
+    struct Case {
+        const char* what;
+        float speed, up_a, time, down_a;
+    };
+    // The first jump rises 4 a tick for 5 ticks; the second begins at tick 3, at a height of 12.
+    const Case cases[] = {
+        {"a second rise", 4, 0, 2, 2},
+        {"a jump of no rise, which only falls", 0, 0, 1, 2},
+        {"a rise that ends below where it began", -1, 0, 2, 2},
+    };
+    for (const Case& test : cases) {
+        lynx->PosTo({0, 0, 0});
+        int first = 0, second = 0;
+        lynx->StartToJump(4, 0, 5, 2, nullptr, [&] { ++first; });
+        for (int tick = 0; tick < 3; ++tick)
+            lynx->Update();
+        ASSERT_NEAR(lynx->pos().y, 12, 1e-3f);
+        lynx->StartToJump(test.speed, test.up_a, test.time, test.down_a, nullptr, [&] { ++second; });
+        EXPECT_NEAR(lynx->pos().y, 12, 1e-3f) << test.what << ": the new order moves nothing yet";
+        float highest = 0;
+        for (int tick = 0; tick < 10 && !second; ++tick) {
+            lynx->Update();
+            highest = std::max(highest, lynx->pos().y);
+        }
+        EXPECT_EQ(second, 1) << test.what;
+        EXPECT_EQ(first, 0) << test.what;
+        EXPECT_AT(lynx->pos(), 0, 0, 0) << test.what << ", from a top of " << highest;
+    }
+
+    // Put down on the ground by a script first, it jumps from there.
+    lynx->StartToJump(4, 0, 5, 2, nullptr, {});
+    for (int tick = 0; tick < 3; ++tick)
+        lynx->Update();
+    lynx->PosTo({1, 0, 0});
+    int landed = 0;
+    lynx->StartToJump(4, 0, 2, 2, nullptr, [&] { ++landed; });
+    for (int tick = 0; tick < 10 && !landed; ++tick)
+        lynx->Update();
+    EXPECT_EQ(landed, 1);
+    EXPECT_AT(lynx->pos(), 1, 0, 0);
+
+    // Toward a target, the ground point and the landing are the target's.
+    const Ref<Transform> target = SceneObject::Create("target")->transform();
+    target->setPosition({10, 0, 0});
+    lynx->StartToJump(4, 0, 5, 2, nullptr, {});
+    for (int tick = 0; tick < 3; ++tick)
+        lynx->Update();
+    lynx->StartToJump(4, 0, 2, 2, target, [&] { ++landed; });
+    for (int tick = 0; tick < 10 && landed < 2; ++tick)
+        lynx->Update();
+    EXPECT_EQ(landed, 2);
+    EXPECT_AT(lynx->pos(), 10, 0, 0);
+}
+
 TEST_F(JumpTest, ATargetIsMetAtTheLanding) {
     const Ref<Transform> target = SceneObject::Create("target")->transform();
     target->setPosition({10, 0, 0});

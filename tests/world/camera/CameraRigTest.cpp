@@ -200,6 +200,44 @@ TEST_F(CameraRigTest, EveryActionEasesToItsGoalAndCallsBackOnce) {
     EXPECT_GT(orbitLines.Count(" -90"), 0);
 }
 
+TEST_F(CameraRigTest, ASpinBegunAgainTurnsOnFromWhereTheCameraIs) {
+    struct Case {
+        const char* what;
+        Vector3 first, second;
+    };
+    // Each spin takes a second, and the second begins when the first is half way.
+    const Case cases[] = {
+        {"the same turn to the left, begun again", {20, -90, 0}, {20, -90, 0}},
+        {"a look down, turned further down half way", {-30, 0, 0}, {-40, 0, 0}},
+        {"a turn to the right and a roll to the left", {20, 60, -20}, {20, 90, -30}},
+    };
+    for (const Case& test : cases) {
+        rig->ReSetToGameCamera(0, 1, {});
+        const auto spin = [&](Vector3 angles) {
+            rig->RotateSelf({0, 0, -1}, angles.x, angles.y, angles.z, 35, 10, 1, 1, {});
+        };
+        spin(test.first);
+        Run(4);
+        spin(test.second);
+        float widest = 0;
+        for (int frame = 0; frame < 9; ++frame) {
+            const Quaternion before = rig->dir();
+            Run(1);
+            widest = std::max(widest, Quaternion::Angle(before, rig->dir()));
+        }
+        EXPECT_LT(widest, 10) << test.what << ": degrees turned in one frame";
+        EXPECT_LT(Quaternion::Angle(rig->dir(), Quaternion::Euler(test.second)), 0.01f) << test.what;
+        EXPECT_AT(Quaternion::Euler(rig->ver(), rig->hor(), rig->rot()) * Vector3::forward(), rig->forward());
+        EXPECT_GE(std::min({rig->ver(), rig->hor(), rig->rot()}), 0) << test.what;
+    }
+
+    // The long way round is still there for a script that asks for it.
+    rig->ReSetToGameCamera(0, 1, {});
+    rig->RotateSelf({0, 0, -1}, 20, 270, 0, 35, 10, 1, 1, {});
+    Run(4);
+    EXPECT_NEAR(rig->hor(), 135, 1e-3);
+}
+
 TEST_F(CameraRigTest, ACallbackThatRaisesIsLoggedAndTheFrameIsStillPlaced) {
     Testing::LogCapture log;
     rig->ReSetToGameCamera();
