@@ -56,16 +56,22 @@ protected:
         return light;
     }
 
+    /// A white floor with a red caster before it, under the shadow light, with the cached screen-space shadow on.
+    Ref<Light> MakeCachedShadowScene() {
+        const Ref<Light> light = MakeShadowLight();
+        MakeToonSquare({0, 0, 0}, 4, Color::white());
+        MakeSquare({-1, 0, -2}, 0.6f, Color::red());
+        profile->shadowSetting->setEnabled(true);
+        profile->shadowSetting->SetShadowMode(UltraShadowMode::CacheScreenSpaceShadow);
+        return light;
+    }
+
     Ref<UltraRendererProfile> profile;
 };
 
 TEST_F(ScenePassesTest, CachedShadowLiesBesideItsCasterAndStaysAfterTheLightIsRestored) {
     StartOnCamera();
-    const Ref<Light> light = MakeShadowLight();
-    MakeToonSquare({0, 0, 0}, 4, Color::white());
-    MakeSquare({-1, 0, -2}, 0.6f, Color::red());
-    profile->shadowSetting->setEnabled(true);
-    profile->shadowSetting->SetShadowMode(UltraShadowMode::CacheScreenSpaceShadow);
+    const Ref<Light> light = MakeCachedShadowScene();
     const Ref<Texture2D> before = Frame(2);
     // The caster hides part of the floor; beside it, the floor is lit.
     EXPECT_TRUE(Shows(before, {0.25f, 0.5f}, Color::red()));
@@ -89,11 +95,7 @@ TEST_F(ScenePassesTest, CachedShadowLiesBesideItsCasterAndStaysAfterTheLightIsRe
 TEST_F(ScenePassesTest, CachedShadowFallsWithTheOwnDepthTargetToo) {
     StartOnCamera();
     pipeline->lowPowerMode = true;
-    const Ref<Light> light = MakeShadowLight();
-    MakeToonSquare({0, 0, 0}, 4, Color::white());
-    MakeSquare({-1, 0, -2}, 0.6f, Color::red());
-    profile->shadowSetting->setEnabled(true);
-    profile->shadowSetting->SetShadowMode(UltraShadowMode::CacheScreenSpaceShadow);
+    const Ref<Light> light = MakeCachedShadowScene();
     Frame(2);
     ShadowRenderer::Instance()->CacheShadowMap(light);
     const Ref<Texture2D> after = Frame(4);
@@ -106,11 +108,7 @@ TEST_F(ScenePassesTest, CachedShadowFallsWithTheOwnDepthTargetToo) {
 // with the main pipeline's setting.
 TEST_F(ScenePassesTest, ACaptureIsTakenBesideALightPipelineWithoutShadows) {
     StartOnCamera();
-    const Ref<Light> light = MakeShadowLight();
-    MakeToonSquare({0, 0, 0}, 4, Color::white());
-    MakeSquare({-1, 0, -2}, 0.6f, Color::red());
-    profile->shadowSetting->setEnabled(true);
-    profile->shadowSetting->SetShadowMode(UltraShadowMode::CacheScreenSpaceShadow);
+    const Ref<Light> light = MakeCachedShadowScene();
     const Ref<Camera> side = MakeCamera("Side");
     side->sceneObject()->AddComponent<UltraCameraData>();
     side->setTargetTexture(New<RenderTexture>(16, 8, 16));
