@@ -25,18 +25,24 @@ protected:
         camera->sceneObject()->AddComponent<UltraCameraData>();
         return camera;
     }
+
+    /// A light pipeline on the camera, whose own profile outlines in green.
+    static Ref<UltraRenderPipelineLightWeight> AddOutliningPipeline(Camera& camera) {
+        const Ref<UltraRenderPipelineLightWeight> pipeline =
+            camera.sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+        pipeline->ultraRendererProfile = New<UltraRendererProfile>();
+        DrawOutlineSetting::Settings outline;
+        outline.extraDrawColor = Color::green();
+        pipeline->ultraRendererProfile->drawOutlineSetting->setSettings(outline);
+        pipeline->ultraRendererProfile->drawOutlineSetting->setEnabled(true);
+        return pipeline;
+    }
 };
 
 TEST_F(LightWeightPipelineTest, RunsTheScenePassesOnItsOwnCameraWithItsProfile) {
     const Ref<Camera> camera = MakeLightCamera(Color::blue());
     const Ref<MeshRenderer> square = MakeSquare({-1, 0, 0}, 1, Color::red());
-    const Ref<UltraRenderPipelineLightWeight> pipelineLight =
-        camera->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
-    pipelineLight->ultraRendererProfile = New<UltraRendererProfile>();
-    DrawOutlineSetting::Settings outline;
-    outline.extraDrawColor = Color::green();
-    pipelineLight->ultraRendererProfile->drawOutlineSetting->setSettings(outline);
-    pipelineLight->ultraRendererProfile->drawOutlineSetting->setEnabled(true);
+    const Ref<UltraRenderPipelineLightWeight> pipelineLight = AddOutliningPipeline(*camera);
     pipelineLight->mutilLight = true;
     SceneObject::Create("Point")->AddComponent<Vesk::Light>();
     DrawOutlineRenderer::Instance()->OutlineRegister(square->sceneObject());
@@ -185,13 +191,7 @@ TEST_F(LightWeightPipelineTest, TheMainPipelineLeavesALightCameraItsBuffersAndTa
     const Ref<RenderTexture> own = New<RenderTexture>(64, 32, 16);
     camera->setTargetTexture(own);
     MakeSquare({-1, 0, 0}, 1, Color::red());
-    const Ref<UltraRenderPipelineLightWeight> pipelineLight =
-        camera->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
-    pipelineLight->ultraRendererProfile = New<UltraRendererProfile>();
-    DrawOutlineSetting::Settings outline;
-    outline.extraDrawColor = Color::green();
-    pipelineLight->ultraRendererProfile->drawOutlineSetting->setSettings(outline);
-    pipelineLight->ultraRendererProfile->drawOutlineSetting->setEnabled(true);
+    const Ref<UltraRenderPipelineLightWeight> pipelineLight = AddOutliningPipeline(*camera);
     DrawOutlineRenderer::Instance()->OutlineRegister(SceneObject::Find("Square"));
     // Made after the light pipeline, so that it updates after it.
     StartPipeline();
