@@ -12,6 +12,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "core/versions/GameVersionMgr.h"
 #include "diagnostics/statistics/FPSUtil.h"
+#include "diagnostics/telemetry/ApmSystem.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "platform/assets/Resources.h"
 #include "platform/device/AndroidActivity.h"
@@ -214,13 +215,14 @@ TEST_F(StartUpTest, AProgressCallbackThatRaisesStillEndsTheScriptsStart) {
 }
 
 // What the first scripts set on the engine, the log and the frame-rate meter outlived them: scripts started anew, and
-// the launcher returned to, found the game time stopped by a pause menu, the log muted, and the meter paused by a scene
-// load that the restart cut short.
+// the launcher returned to, found the game time stopped by a pause menu, the log and its reports muted, and the meter
+// paused by a scene load that the restart cut short.
 TEST_P(ScriptRestartTest, LeavesNoSettingOfTheScriptsBehind) {
     // The package has no launcher's scene, so a return to it ends with the teardown.
     if (const Ref<Bundle> builtin = Resources::BuiltinBundle())
         builtin->Unload(true);
     std::filesystem::remove(Application::packagePath() + "/" + std::string(Resources::BundleName));
+    const LogLevel reportedLevels = ApmSystem::GetSendLogLevel();
     PackGame("local way = '" + GetParam() + R"lua('
         local restarted = native.GameDefine.GAME_VERSION == 'restarted'
         native.ZLogger.Warning("a warning, restarted: " .. tostring(restarted))
@@ -233,6 +235,7 @@ TEST_P(ScriptRestartTest, LeavesNoSettingOfTheScriptsBehind) {
                 native.Time.timeScale, native.Time.fixedDeltaTime = 0, 0.05
                 native.ZLogger.SetWriteState(false)
                 native.ZLogger.SetLogLevels(native.LogLevel.NONE)
+                native.ApmSystem.SetSendLogLevel(native.LogLevel.NONE)
                 native.PerformanceManager():BeginLoadScene()
                 native.GameDefine.GAME_VERSION = 'restarted'
                 local main = native.SceneObject.Find('Main'):GetComponent(native.UMain)
@@ -253,6 +256,7 @@ TEST_P(ScriptRestartTest, LeavesNoSettingOfTheScriptsBehind) {
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
     EXPECT_TRUE(ZLogger::GetWriteState());
     EXPECT_TRUE(BaseLogger::IsEnabled(LogLevel::WARNING));
+    EXPECT_EQ(ApmSystem::GetSendLogLevel(), reportedLevels);
     EXPECT_FALSE(FPSUtil::IsPaused());
 }
 

@@ -8,6 +8,7 @@
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "diagnostics/statistics/FPSUtil.h"
+#include "diagnostics/telemetry/ApmSystem.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/update/DLCUpdaterVIP.h"
 #include "launcher/update/ExtraResVariantUtil.h"
@@ -304,7 +305,8 @@ UMain::ScriptSettings UMain::ScriptSettings::Current() {
          {LogLevel::DEBUG, LogLevel::INFO, LogLevel::WARNING, LogLevel::ERROR, LogLevel::EXCEPT, LogLevel::CRITICAL})
         if (BaseLogger::IsEnabled(level))
             logLevels = logLevels | level;
-    return {Time::timeScale(), Time::fixedDeltaTime(), logLevels, ZLogger::GetWriteState(), FPSUtil::PauseStates()};
+    return {Time::timeScale(),        Time::fixedDeltaTime(),       logLevels,
+            ZLogger::GetWriteState(), ApmSystem::GetSendLogLevel(), FPSUtil::PauseStates()};
 }
 
 void UMain::ScriptSettings::Restore() const {
@@ -312,6 +314,7 @@ void UMain::ScriptSettings::Restore() const {
     Time::setFixedDeltaTime(fixedDeltaTime);
     ZLogger::SetLogLevels(logLevels);
     ZLogger::SetWriteState(isLogWritten);
+    ApmSystem::SetSendLogLevel(reportedLogLevels);
     FPSUtil::InitPauseState({}, false);
     for (const auto& [key, isPaused] : frameRatePauses)
         FPSUtil::SetPauseState(key, isPaused);

@@ -51,14 +51,15 @@ private:
     Routine ReturnToLauncher();
     Routine ReloadScripts();
 
-    /// The engine's, the log's and the frame-rate meter's settings that scripts may change. They outlive the scripts
-    /// that set them, and scripts started anew would inherit, say, the game time that a pause menu stopped, so a
-    /// restart puts back those that the first scripts found.
+    /// The engine's, the log's, the telemetry's and the frame-rate meter's settings that scripts may change. They
+    /// outlive the scripts that set them, and scripts started anew would inherit, say, the game time that a pause menu
+    /// stopped, so a restart puts back those that the first scripts found.
     struct ScriptSettings {
         float timeScale;
         float fixedDeltaTime;
         LogLevel logLevels;
         bool isLogWritten;
+        LogLevel reportedLogLevels;
         /// A key left set, as by a scene load that a restart cut short, would keep the frame-rate meter still.
         std::map<int, bool> frameRatePauses;
 
