@@ -8,12 +8,16 @@
 #include "core/game/GameDefine.h"
 #include "core/game/StrForCS.h"
 #include "core/game/UMainData.h"
+#include "core/logging/ZLogger.h"
 #include "core/scene/ShaderUtils.h"
 #include "core/versions/GameVersionMgr.h"
+#include "diagnostics/statistics/FPSUtil.h"
+#include "diagnostics/telemetry/ApmSystem.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "platform/assets/Resources.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/Input.h"
+#include "platform/device/Time.h"
 #include "platform/graphics/Camera.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
@@ -139,6 +143,7 @@ struct ScriptFaultTest : StartUpTest, testing::WithParamInterface<Fault> {};
 struct FileFaultTest : StartUpTest, testing::WithParamInterface<std::tuple<Fault, bool, bool>> {};
 struct InstalledListTest : StartUpTest, testing::WithParamInterface<bool> {};
 struct ConfirmWithoutViewTest : StartUpTest, testing::WithParamInterface<std::string> {};
+struct ScriptRestartTest : StartUpTest, testing::WithParamInterface<std::string> {};
 
 } // namespace
 
@@ -208,6 +213,55 @@ TEST_F(StartUpTest, AProgressCallbackThatRaisesStillEndsTheScriptsStart) {
     EXPECT_EQ(log.Count("the bar is gone"), 1);
     lua->Destroy();
 }
+
+// What the first scripts set on the engine, the log and the frame-rate meter outlived them: scripts started anew, and
+// the launcher returned to, found the game time stopped by a pause menu, the log and its reports muted, and the meter
+// paused by a scene load that the restart cut short.
+TEST_P(ScriptRestartTest, LeavesNoSettingOfTheScriptsBehind) {
+    // The package has no launcher's scene, so a return to it ends with the teardown.
+    if (const Ref<Bundle> builtin = Resources::BuiltinBundle())
+        builtin->Unload(true);
+    std::filesystem::remove(Application::packagePath() + "/" + std::string(Resources::BundleName));
+    const LogLevel reportedLevels = ApmSystem::GetSendLogLevel();
+    PackGame("local way = '" + GetParam() + R"lua('
+        local restarted = native.GameDefine.GAME_VERSION == 'restarted'
+        native.ZLogger.Warning("a warning, restarted: " .. tostring(restarted))
+        note(("time scale %g, fixed step %g, log written %s"):format(native.Time.timeScale, native.Time.fixedDeltaTime,
+            tostring(native.ZLogger.GetWriteState())))
+        local frames = 0
+        function Update()
+            frames = frames + 1
+            if not restarted and frames == 2 then
+                native.Time.timeScale, native.Time.fixedDeltaTime = 0, 0.05
+                native.ZLogger.SetWriteState(false)
+                native.ZLogger.SetLogLevels(native.LogLevel.NONE)
+                native.ApmSystem.SetSendLogLevel(native.LogLevel.NONE)
+                native.PerformanceManager():BeginLoadScene()
+                native.GameDefine.GAME_VERSION = 'restarted'
+                local main = native.SceneObject.Find('Main'):GetComponent(native.UMain)
+                main[way](main)
+            end
+        end
+    )lua");
+    Launch();
+    const bool isNewStart = GetParam() == "RestartLua";
+    RunUntil([&] { return isNewStart ? Notes().size() == 5 : !main; }, 0.05f);
+    StepFrames(10);
+    const std::string found = "time scale 1, fixed step 0.02, log written true";
+    if (isNewStart) {
+        EXPECT_THAT(Notes(), ElementsAre(found, "StartGame", "DestroyGame", found, "StartGame"));
+        EXPECT_EQ(log.Count("a warning, restarted: true"), 1);
+    }
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
+    EXPECT_TRUE(ZLogger::GetWriteState());
+    EXPECT_TRUE(BaseLogger::IsEnabled(LogLevel::WARNING));
+    EXPECT_EQ(ApmSystem::GetSendLogLevel(), reportedLevels);
+    EXPECT_FALSE(FPSUtil::IsPaused());
+}
+
+INSTANTIATE_TEST_SUITE_P(, ScriptRestartTest, testing::Values("RestartLua", "RestartDriver"),
+                         [](const auto& info) { return info.param; });
 
 TEST_F(StartUpTest, ASecondReturnToTheLauncherIsIgnored) {
     // The package has no launcher's scene, so each load that is tried says so.

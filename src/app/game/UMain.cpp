@@ -7,12 +7,15 @@
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
 #include "core/tasks/BaseCoroutineHelper.h"
+#include "diagnostics/statistics/FPSUtil.h"
+#include "diagnostics/telemetry/ApmSystem.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "launcher/update/DLCUpdaterVIP.h"
 #include "launcher/update/ExtraResVariantUtil.h"
 #include "launcher/update/ResCtrl.h"
 #include "launcher/update/UMainHelper.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/device/Time.h"
 #include "platform/graphics/LightmapSettings.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "resources/code/LuaFileManager.h"
@@ -120,6 +123,9 @@ void UMain::Destroy() {
         lua->Destroy();
     }
     AppBase::Destroy();
+    // The launcher, which a return to it starts again, finds the settings that it left.
+    if (const std::optional<ScriptSettings> settings = std::exchange(_settingsBeforeScripts, std::nullopt))
+        settings->Restore();
     _baseModule = nullptr;
     _cameraModule = nullptr;
     _duckModule = nullptr;
@@ -281,13 +287,37 @@ Routine UMain::ReloadScripts() {
     if (!lua)
         co_return;
     co_await NextFrame();
-    if (!IsTornDown())
+    if (!IsTornDown()) {
         lua->Destroy();
+        if (_settingsBeforeScripts)
+            _settingsBeforeScripts->Restore();
+    }
     co_await NextFrame();
     if (IsTornDown())
         co_return;
     GameLoadingView::Instance()->SetActive(true, false);
     PBFileManager::Instance()->Init(Next(&UMain::ReopenScriptBundle));
+}
+
+UMain::ScriptSettings UMain::ScriptSettings::Current() {
+    LogLevel logLevels = LogLevel::NONE;
+    for (const LogLevel level :
+         {LogLevel::DEBUG, LogLevel::INFO, LogLevel::WARNING, LogLevel::ERROR, LogLevel::EXCEPT, LogLevel::CRITICAL})
+        if (BaseLogger::IsEnabled(level))
+            logLevels = logLevels | level;
+    return {Time::timeScale(),        Time::fixedDeltaTime(),       logLevels,
+            ZLogger::GetWriteState(), ApmSystem::GetSendLogLevel(), FPSUtil::PauseStates()};
+}
+
+void UMain::ScriptSettings::Restore() const {
+    Time::setTimeScale(timeScale);
+    Time::setFixedDeltaTime(fixedDeltaTime);
+    ZLogger::SetLogLevels(logLevels);
+    ZLogger::SetWriteState(isLogWritten);
+    ApmSystem::SetSendLogLevel(reportedLogLevels);
+    FPSUtil::InitPauseState({}, false);
+    for (const auto& [key, isPaused] : frameRatePauses)
+        FPSUtil::SetPauseState(key, isPaused);
 }
 
 void UMain::ReopenScriptBundle() {

@@ -6,7 +6,11 @@
 #include "app/modules/CameraModule.h"
 #include "app/modules/DuckModule.h"
 #include "core/files/GameCommPaths.h"
+#include "core/logging/LogLevel.h"
 #include "ui_presentation/loading/UMainConfirmView.h"
+
+#include <map>
+#include <optional>
 
 namespace Vesk {
 
@@ -46,6 +50,22 @@ private:
     void SetUpCanvas();
     Routine ReturnToLauncher();
     Routine ReloadScripts();
+
+    /// The engine's, the log's, the telemetry's and the frame-rate meter's settings that scripts may change. They
+    /// outlive the scripts that set them, and scripts started anew would inherit, say, the game time that a pause menu
+    /// stopped, so a restart puts back those that the first scripts found.
+    struct ScriptSettings {
+        float timeScale;
+        float fixedDeltaTime;
+        LogLevel logLevels;
+        bool isLogWritten;
+        LogLevel reportedLogLevels;
+        /// A key left set, as by a scene load that a restart cut short, would keep the frame-rate meter still.
+        std::map<int, bool> frameRatePauses;
+
+        static ScriptSettings Current();
+        void Restore() const;
+    };
 
     Routine HandleGameStart();
     Routine InitGameVersionMgr();
@@ -102,6 +122,7 @@ private:
     /// Tells the first request's countdown from one that a hide or a confirm has ended.
     uint64_t _confirmWithoutViewTurn = 0;
     Ref<LuaModule> _luaModule;
+    std::optional<ScriptSettings> _settingsBeforeScripts;
     /// The application has changed since a run that left an installed version list.
     bool _isAppGRV = false;
     bool _isReturningToLauncher = false;

@@ -294,6 +294,7 @@ void UMain::GameLuaInit() {
     DriverVersionMgr::Release();
     UniBG::Instance()->SetBGLoader(New<RMUniBGLoader>());
     const auto lua = _luaModule = New<LuaModule>();
+    _settingsBeforeScripts = ScriptSettings::Current();
     lua->Init(Next(&UMain::GameBaseInit), Next(&UMain::ProcessBarUpdate));
     if (!IsTornDown())
         AddModule(lua, true, true, true);

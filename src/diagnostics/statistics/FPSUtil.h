@@ -32,6 +32,7 @@ public:
     static void InitPauseState(const std::vector<int>& keys, bool isPause);
 
     NO_SCRIPT static bool IsPaused() { return _pause; }
+    NO_SCRIPT static const std::map<int, bool>& PauseStates() { return _pauseState; }
     /// Every figure, sum and pause key back as at start-up.
     NO_SCRIPT static void Reset();
 
