@@ -736,6 +736,13 @@ Routine GameUpdateRun::PrepareSingleFiles(Run run, int64_t totalBytes) {
         run->pkgUpdateProgPercent = UMainHelper::CalcUPPercent(run->pkgListSize, totalBytes);
         run->singleFilesUpdateProgPercent = 1 - run->pkgUpdateProgPercent;
     }
+    // The packages are behind us: what they filled of the bar stays, and the single files fill the rest. A package
+    // given up, or one never attempted, left its share of the bar empty for good, and the run ended on a bar far
+    // short of full (none at all, when no single-file size was configured), though every file had come.
+    const float packagesShown = std::clamp(run->Overall(), 0.0f, 1.0f);
+    run->pkgUpdatedProg = 1;
+    run->pkgUpdateProgPercent = packagesShown;
+    run->singleFilesUpdateProgPercent = 1 - packagesShown;
     run->waitForUpdateConfirm = !run->updateConfirmAgree && UMainHelper::NeedShowNoWifiUpdateCheck(totalBytes);
     if (run->waitForUpdateConfirm) {
         Ask(

@@ -902,5 +902,34 @@ TEST_F(GameUpdateRunTest, ALargeUpdatePlaysTheLoginVideo) {
     EXPECT_EQ(Installed("big.ab"), big);
 }
 
+// A package given up leaves its files to the single files: the bar goes on from where the packages left it, never
+// back, and ends full, with or without a configured single-file size. It ended at 0% (or 99%) with every file in.
+TEST_F(GameUpdateRunTest, APackageGivenUpStillEndsOnAFullBar) {
+    server.SetFault("/v2/pkg/up_c_1_x.zip", "404", 0, -1);
+    for (const std::string& configured : {std::string(), std::string("#config,singleFileSize_1:100000\n")}) {
+        SCOPED_TRACE(configured);
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n" + Line("a.ab", "old a", 1));
+        GameVersionMgr::Instance()->InitServerVersion(serverList + configured);
+        const LoadingTemplate loading;
+        std::vector<int> percents;
+        const std::shared_ptr<bool> done = Start();
+        Testing::RunUntilServed(
+            [&] {
+                std::smatch percent;
+                const std::string text = loading.text->text();
+                if (std::regex_search(text, percent, std::regex("(\\d+)%$")))
+                    percents.push_back(std::stoi(percent[1]));
+                return *done;
+            },
+            0.02f);
+        EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+        ASSERT_THAT(percents, Not(IsEmpty()));
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << PrintToString(percents);
+        EXPECT_EQ(percents.back(), 100);
+        EXPECT_THAT(loading.text->text(), StartsWith("UpdateTips "));
+        FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath("c.ab"));
+    }
+}
+
 } // namespace
 } // namespace Vesk
