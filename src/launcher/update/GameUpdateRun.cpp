@@ -147,6 +147,18 @@ bool RecordPackagesLeftToSingleFiles(GameVersionMgr& versions) {
     return true;
 }
 
+/// The package's file is in the package folder already, from an earlier start, and is not fetched again.
+bool IsInPlace(const GameUpdatePkgVerEntry& package);
+
+/// Bytes of the packages from `first` on that are still to come over the network.
+int64_t PackageBytesToFetch(const GameVersionMgr::Packages& packages, size_t first) {
+    int64_t bytes = 0;
+    for (size_t i = first; i < packages.size(); ++i)
+        if (!IsInPlace(*packages[i]))
+            bytes = Plus(bytes, packages[i]->byteSize);
+    return bytes;
+}
+
 bool IsUpdatePackage(const std::string& path) {
     return path.starts_with("up_bb_") || path.starts_with("up_c_");
 }
@@ -159,6 +171,11 @@ int64_t FileSize(const std::string& path) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
     return error ? 0 : static_cast<int64_t>(size);
+}
+
+bool IsInPlace(const GameUpdatePkgVerEntry& package) {
+    const std::string local = PathUtils::upRoot() + "/" + FileName(package.filePath);
+    return fs::is_regular_file(local) && IsNearlyOfSize(FileSize(local), package.byteSize);
 }
 
 /// Deletes what the folder holds of packages that this run does not list. Partial downloads stay for resuming.
@@ -398,10 +415,14 @@ Routine GameUpdateRun::UpdateGameReses(bool isAppGRV) {
     run->totalDownloadCount = static_cast<int>(run->pkgList.size()) + 1;
     _progress = 0;
 
-    if (UMainHelper::NeedShowNoWifiUpdateCheck(run->pkgListSize)) {
+    // The prompt asks about what is still to come: a package that an earlier start has already brought is no
+    // download, and counted, it asked the player to spend mobile data on nothing.
+    const int64_t packagesToFetch = PackageBytesToFetch(run->pkgList, 0);
+    if (UMainHelper::NeedShowNoWifiUpdateCheck(packagesToFetch)) {
         run->waitForUpdateConfirm = true;
         Ask(
-            NoWifiMessage(UMainHelper::FloorMB(run->allFileTotalSize)), "Continue",
+            NoWifiMessage(UMainHelper::FloorMB(Minus(run->allFileTotalSize, Minus(run->pkgListSize, packagesToFetch)))),
+            "Continue",
             [run] {
                 run->updateConfirmAgree = true;
                 run->waitForUpdateConfirm = false;
@@ -484,7 +505,7 @@ Routine GameUpdateRun::UpdatePackage(Run run, int i) {
         run->Refresh();
         co_await NextFrame();
     }
-    if (fs::is_regular_file(local) && IsNearlyOfSize(FileSize(local), size)) {
+    if (IsInPlace(*package)) {
         *inPlace = true;
         run->hasDownloadedSize = Plus(run->hasDownloadedSize, size);
         co_await UpdatePkgProgress(run, i);
@@ -674,9 +695,8 @@ Routine GameUpdateRun::CheckArrivedPackage(Run run, std::shared_ptr<Transfer> tr
 }
 
 Routine GameUpdateRun::AskForMobileData(Run run, std::shared_ptr<Transfer> transfer) {
-    int64_t remaining = Plus(Minus(transfer->size, run->curDownloadedSize), run->singleFilesTotalSize);
-    for (int later = transfer->i + 1; later < std::ssize(run->pkgList); ++later)
-        remaining = Plus(remaining, run->pkgList[later]->byteSize);
+    const int64_t remaining = Plus(Plus(Minus(transfer->size, run->curDownloadedSize), run->singleFilesTotalSize),
+                                   PackageBytesToFetch(run->pkgList, static_cast<size_t>(transfer->i) + 1));
     run->dialogOpen = true;
     const Ref<IPkgDownloader> downloader = transfer->downloader;
     Ask(

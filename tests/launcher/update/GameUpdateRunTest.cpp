@@ -931,5 +931,35 @@ TEST_F(GameUpdateRunTest, APackageGivenUpStillEndsOnAFullBar) {
     }
 }
 
+// Without Wi-Fi the prompt counts only what is still to come: a package that an earlier start left in the package
+// folder is no download. Counted, it asked for 6 MB of mobile data with nothing above 5 MiB to fetch.
+TEST_F(GameUpdateRunTest, APackageAlreadyInPlaceIsNoDownloadToAskAbout) {
+    constexpr int64_t listed = 6 * 1024 * 1024;
+    const std::string big(listed, 'p');
+    const std::string noWifi = "#version,1,1,0\n" + Format("#up_c_1_x.zip,{0},{1},1\n", Md5Of(AsBytes(big)), listed);
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "to fetch");
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+        GameVersionMgr::Instance()->InitServerVersion(noWifi);
+        fs::create_directories(PathUtils::upRoot());
+        if (inPlace)
+            WriteFileAtomically(PathUtils::upRoot() + "/up_c_1_x.zip", AsBytes(big));
+        const Dialogs dialogs;
+        DeviceInfo::nm = "3G";
+        SystemInfo::internetReachability = NetworkReachability::CarrierData;
+        const std::shared_ptr<bool> done = Start();
+        StepFrames(3);
+        if (inPlace) {
+            EXPECT_THAT(dialogs.asked, IsEmpty());
+        } else {
+            ASSERT_THAT(dialogs.asked, SizeIs(1));
+            EXPECT_EQ(dialogs.asked[0].message, Format(TPHelper::I18NGetContent("NoWifiUpdateCheck"), 6.0f));
+        }
+        DeviceInfo::nm = "WIFI";
+        SystemInfo::internetReachability = NetworkReachability::LocalNetwork;
+        Testing::RunUntilServed([&] { return *done; }, 0.02f);
+    }
+}
+
 } // namespace
 } // namespace Vesk
