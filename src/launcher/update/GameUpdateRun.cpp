@@ -89,7 +89,7 @@ struct GameUpdateRun::State {
     void UpdatePkgProgressToProg(int64_t size, int64_t finished, int i, float share, std::string_view key, bool whole) {
         pkgUpdatedProg = Fraction(whole ? size : finished) * share + curPkgProg;
         updateTips = Format("{0}{1}   {2:0.0} / {3:0.0} MB", TPHelper::I18NGetContent(key), Step(i),
-                            UMainHelper::FloorMB(finished), UMainHelper::CeilMB(size));
+                            DoneMB(finished, size), UMainHelper::CeilMB(size));
         Refresh();
     }
 
@@ -792,7 +792,7 @@ Routine GameUpdateRun::RunSingleFileSlots(Run run, GameVersionMgr::Resources fil
         run->singleFilesUpdatedProg = totalBytes > 0 ? static_cast<float>(running) / static_cast<float>(totalBytes) : 0;
         run->updateTips =
             showTip ? Format("{0}{1}    {2:0.0} / {3:0.0} MB", TPHelper::I18NGetContent("DownloadSingleFiles"), steps,
-                             UMainHelper::FloorMB(running), UMainHelper::CeilMB(totalBytes))
+                             DoneMB(running, totalBytes), UMainHelper::CeilMB(totalBytes))
                     : TPHelper::I18NGetContent("UpdateTips<5M");
         run->Refresh();
         co_await NextFrame();

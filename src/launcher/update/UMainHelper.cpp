@@ -247,6 +247,11 @@ bool UMainHelper::IsPackageFileInUse(const std::string& file) {
     return LockFile::IsHeld(PackageLockPath(package));
 }
 
+float DoneMB(int64_t done, int64_t total) {
+    // Rounded down against a total rounded up, all of 100,006 bytes read 0.0 / 0.1 MB beside 100%.
+    return done >= total ? UMainHelper::CeilMB(total) : UMainHelper::FloorMB(done);
+}
+
 float UMainHelper::FloorMB(int64_t bytes) {
     return std::floor(static_cast<float>(bytes) / 1024 / 1024 * 10) / 10;
 }
@@ -262,7 +267,7 @@ void UMainHelper::OnUpdateProgress(std::string tips, bool isSilence, float progr
         static_cast<int64_t>(static_cast<uint64_t>(hasDownloadedSize) + static_cast<uint64_t>(curDownloadedSize));
     if (isShowTotalProg)
         tips += Format("   {0}:{1:0.0} / {2:0.0} MB", TPHelper::I18NGetContent("TotalUpdateNotice"),
-                       FloorMB(downloaded), CeilMB(allFileTotalSize));
+                       DoneMB(downloaded, allFileTotalSize), CeilMB(allFileTotalSize));
     const float shown = std::isfinite(progress) ? progress : 0;
     // A script's progress far beyond its range still gives a percent that an int holds.
     const int percent = static_cast<int>(std::clamp(shown * 100, -1e9f, 1e9f));

@@ -961,5 +961,25 @@ TEST_F(GameUpdateRunTest, APackageAlreadyInPlaceIsNoDownloadToAskAbout) {
     }
 }
 
+// Each "done / total MB" that the run shows has no more done than total, and says all done at the end: rounded down
+// against a total rounded up, the whole 0.1 MB read 0.0 / 0.1 MB beside 100%.
+TEST_F(GameUpdateRunTest, TheMegabytesDoneReachTheTotalAtTheEnd) {
+    GameVersionMgr::Instance()->InitServerVersion(serverList + "#config,singleFileSize_1:100000\n");
+    const LoadingTemplate loading;
+    std::vector<std::string> shown;
+    const std::shared_ptr<bool> done = Start();
+    Testing::RunUntilServed(
+        [&] {
+            shown.push_back(loading.text->text());
+            return *done;
+        },
+        0.02f);
+    const std::regex megabytes("([0-9.]+) / ([0-9.]+) MB");
+    for (const std::string& text : shown)
+        for (std::sregex_iterator at(text.begin(), text.end(), megabytes), end; at != end; ++at)
+            EXPECT_LE(std::stof((*at)[1]), std::stof((*at)[2])) << text;
+    EXPECT_EQ(shown.back(), "UpdateTips   TotalUpdateNotice:0.1 / 0.1 MB    100%");
+}
+
 } // namespace
 } // namespace Vesk

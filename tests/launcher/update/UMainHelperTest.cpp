@@ -311,6 +311,10 @@ TEST(UMainHelperRulesTest, WeightsAndPromptsFollowTheSizes) {
     EXPECT_FALSE(UMainHelper::NeedShowNoWifiUpdateCheck(5242881));
     EXPECT_FLOAT_EQ(UMainHelper::FloorMB(1572864), 1.5f);
     EXPECT_FLOAT_EQ(UMainHelper::CeilMB(1572865), 1.6f);
+    for (const auto& [done, total, shown] :
+         {std::tuple{int64_t(0), int64_t(1572865), 0.0f}, std::tuple{int64_t(1572864), int64_t(1572865), 1.5f},
+          std::tuple{int64_t(1572865), int64_t(1572865), 1.6f}})
+        EXPECT_FLOAT_EQ(DoneMB(done, total), shown) << done;
 }
 
 TEST_F(UMainHelperTest, IsClearBBPkgWeighsWhatIsOutdated) {
