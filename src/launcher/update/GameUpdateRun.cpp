@@ -700,10 +700,9 @@ Routine GameUpdateRun::AskForMobileData(Run run, std::shared_ptr<Transfer> trans
     run->dialogOpen = true;
     const Ref<IPkgDownloader> downloader = transfer->downloader;
     Ask(
-        Format(TPHelper::I18NGetContent("NoWifiUpdateCheck"),
-               // Whole mebibytes written with a decimal, as players have always seen it.
-               Format("{0:0.0}", static_cast<float>(remaining / (1024 * 1024)))), // NOLINT(bugprone-integer-division)
-        "Continue",
+        // To a tenth, rounded up as a size the player is asked to spend: in whole mebibytes, less than one to come
+        // read 0.0 MB, and 5.9 read 5.0.
+        NoWifiMessage(UMainHelper::CeilMB(remaining)), "Continue",
         [run, downloader] {
             downloader->SetAllowInternet();
             downloader->ToggleDownload(true);

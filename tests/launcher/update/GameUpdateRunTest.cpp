@@ -735,8 +735,8 @@ TEST_F(GameUpdateRunTest, PausesAPackageOnMobileDataUntilThePlayerAgreesOrWifiRe
     for (const bool agrees : {true, false}) {
         SCOPED_TRACE(agrees ? "agrees" : "moves to Wi-Fi");
         GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n" + Line("a.ab", "old a", 1));
-        // A package of 3 MiB, so that the message shows a size.
-        const int64_t listed = 3 * 1024 * 1024;
+        // The message gives the size to one decimal, rounded up: in whole mebibytes, 300 KiB to come read 0.0 MB.
+        const int64_t listed = agrees ? 3 * 1024 * 1024 + 512 * 1024 : 300 * 1024;
         GameVersionMgr::Instance()->InitServerVersion(
             Format("#version,1,1,0\n#up_c_1_x.zip,{0},{1},1\n", Md5Of(ReadFile(zip)), listed) +
             Line("a.ab", "new a", 2) + Line("b.ab", "b", 2));
@@ -748,7 +748,7 @@ TEST_F(GameUpdateRunTest, PausesAPackageOnMobileDataUntilThePlayerAgreesOrWifiRe
         android.Report(1, 0, listed);
         Testing::RunUntilServed([&] { return !dialogs.asked.empty(); }, 0.02f);
         EXPECT_THAT(android.toggles, ElementsAre("pause"));
-        EXPECT_EQ(dialogs.asked[0].message, "3.0 MB left");
+        EXPECT_EQ(dialogs.asked[0].message, agrees ? "3.5 MB left" : "0.3 MB left");
         EXPECT_EQ(dialogs.asked[0].button, "Continue");
         EXPECT_EQ(dialogs.asked[0].seconds, 0);
         StepFrames(60, 0.02f);
