@@ -566,6 +566,8 @@ struct GameUpdateRun::Transfer {
 
     /// An attempt used up; the last one takes the package out of the total.
     void FailedOnce(State& run) {
+        // The attempt's bytes went with its file: the total done no longer counts them.
+        run.curDownloadedSize = 0;
         ++downloadPkgNum;
         if (downloadPkgNum == PackageTries)
             run.allFileTotalSize = Minus(run.allFileTotalSize, size);

@@ -981,5 +981,29 @@ TEST_F(GameUpdateRunTest, TheMegabytesDoneReachTheTotalAtTheEnd) {
     EXPECT_EQ(shown.back(), "UpdateTips   TotalUpdateNotice:0.1 / 0.1 MB    100%");
 }
 
+// A failed attempt's bytes are gone with its file: the running total no longer counts them while the next attempt
+// begins. It went on saying 0.5 of 1.1 MB were in when nothing was.
+TEST_F(GameUpdateRunTest, AFailedAttemptsBytesLeaveTheTotalDone) {
+    const std::string zip = PathUtils::root() + "/staging/up_c_1_x.zip";
+    const int64_t listed = 1024 * 1024;
+    GameVersionMgr::Instance()->InitServerVersion(
+        Format("#version,1,1,0\n#up_c_1_x.zip,{0},{1},1\n", Md5Of(ReadFile(zip)), listed) + Line("a.ab", "new a", 2) +
+        Line("b.ab", "b", 2) + "#config,singleFileSize_1:100000\n");
+    ScriptedAndroidSide android;
+    const LoadingTemplate loading;
+    const std::shared_ptr<bool> done = Start();
+    Testing::RunUntilServed([&] { return android.starts == 1; }, 0.02f);
+    android.Report(1, listed / 2, listed);
+    StepFrames(40, 0.02f);
+    EXPECT_THAT(loading.text->text(), HasSubstr("TotalUpdateNotice:0.5 / 1.1 MB"));
+    android.Report(0, listed / 2, listed);
+    Testing::RunUntilServed([&] { return android.starts == 2; }, 0.02f);
+    StepFrames(40, 0.02f);
+    EXPECT_THAT(loading.text->text(), HasSubstr("TotalUpdateNotice:0.0 / 1.1 MB"));
+    android.Finish(zip);
+    Testing::RunUntilServed([&] { return *done; }, 0.02f);
+    EXPECT_EQ(Installed("a.ab"), "new a");
+}
+
 } // namespace
 } // namespace Vesk
