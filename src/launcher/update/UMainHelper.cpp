@@ -212,10 +212,13 @@ Routine UMainHelper::VerifyGenFileMD5(std::string filePath, int64_t totalFileSiz
                 onProgress, totalFileSize > 0 ? static_cast<float>(shown) / static_cast<float>(totalFileSize) : 0.0f))
             ZLogger::Error("[VerifyGenFileMD5] {0} progress error({1})", filePath, *error);
         co_await NextFrame();
+        const int64_t before = shown;
         shown += UMainUpdateHelper::readFileSpeed;
-        // Hold short of the end until the hash is ready, but never below nothing for a small file.
+        // Hold short of the end until the hash is ready, but never below nothing for a small file, nor below what was
+        // shown already: a step that had come within the hold of the end fell back to it.
         if (shown >= totalFileSize)
-            shown = std::max<int64_t>(0, totalFileSize - static_cast<int64_t>(UMainUpdateHelper::readFileLeftWait));
+            shown = std::max<int64_t>(
+                {before, 0, totalFileSize - static_cast<int64_t>(UMainUpdateHelper::readFileLeftWait)});
     }
     std::optional<std::string> md5 = hash.get();
     if (onResult)

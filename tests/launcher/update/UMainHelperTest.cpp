@@ -369,5 +369,22 @@ TEST_F(UMainHelperTest, VerifyGenFileMD5DeliversItsHashPastAFailingProgressCallb
     EXPECT_GE(log.Count("progress broke"), 1);
 }
 
+// The shown part of the check holds short of the end while the hash runs, but never falls back: of a package listed at
+// 21 MiB it read 20 MiB and then 19.8 for as long as the hash took.
+TEST_F(UMainHelperTest, VerifyGenFileMD5NeverShowsLessThanBefore) {
+    // A file far larger than the listed size, so that the hash runs for many frames.
+    const std::string content(64 << 20, 's');
+    WriteFileAtomically(Res("large.zip"), AsBytes(content));
+    std::vector<float> progress;
+    std::optional<std::optional<std::string>> result;
+    CoroutineHelper::Instance()->StartCoroutine(UMainHelper::VerifyGenFileMD5(
+        Res("large.zip"), 21 << 20, [&](float p) { progress.push_back(p); },
+        [&](std::optional<std::string> received) { result = std::move(received); }));
+    RunUntil([&] { return result.has_value(); });
+    ASSERT_GE(progress.size(), 4u) << "the hash outran the frames";
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << testing::PrintToString(progress);
+    EXPECT_LT(progress.back(), 1);
+}
+
 } // namespace
 } // namespace Vesk
