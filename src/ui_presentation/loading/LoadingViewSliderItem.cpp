@@ -32,10 +32,11 @@ void LoadingViewSliderItem::SetActive(bool active) const {
 }
 
 int LoadingPercent(float progress) {
-    if (std::abs(1 - progress) < LoadingCompleteWithin)
+    // At the end, or past it when a script's progress overshoots.
+    if (progress > 1 - LoadingCompleteWithin)
         return 100;
     // Rounded, 99.5 % and more said 100 % for as long as the last task took.
-    return std::min(99, Mathf::RoundToInt(progress * 100));
+    return std::clamp(Mathf::RoundToInt(progress * 100), 0, 99);
 }
 
 void LoadingViewSliderItem::SetProcess(const std::string& phase, const std::string& whole, float progress) const {
