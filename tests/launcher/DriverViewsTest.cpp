@@ -5,6 +5,7 @@
 #include "platform/canvas/Button.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/canvas/Text.h"
+#include "platform/device/Time.h"
 #include "platform/net/Resolver.h"
 #include "platform/object/Error.h"
 #include "platform/scene/ManualFrames.h"
@@ -63,6 +64,30 @@ TEST(DriverConfirmView, CountsDownAndConfirmsOnce) {
     EXPECT_FALSE(view->isActive());
     StepFrames(100, 0.1f);
     EXPECT_EQ(calls, 1);
+}
+
+// On frames that do not divide a second, each refresh came a frame late and the delays added up: a 5 s countdown
+// confirmed at 6 s, a 3 s one at 3.6 s.
+TEST(DriverConfirmView, LongFramesCountEverySecondAndConfirmOnTime) {
+    for (const float frame : {0.3f, 1.0f / 3, 0.45f}) {
+        SCOPED_TRACE(frame);
+        const Ref view = MakeView();
+        int calls = 0;
+        view->ShowConfirmView(
+            "Prompt", "m", "Retry", [&] { ++calls; }, 5);
+        const float start = Time::time();
+        std::vector<std::string> labels = {Label(view)};
+        while (calls == 0 && Time::time() - start < 10) {
+            StepFrames(1, frame);
+            if (Label(view) != labels.back())
+                labels.push_back(Label(view));
+        }
+        EXPECT_THAT(labels, ElementsAre("Retry(5Second)", "Retry(4Second)", "Retry(3Second)", "Retry(2Second)",
+                                        "Retry(1Second)", "Retry(0Second)"));
+        EXPECT_EQ(calls, 1);
+        EXPECT_LT(Time::time() - start, 5 + std::min(frame, Time::maximumDeltaTime) + 0.01f);
+        view->Destroy();
+    }
 }
 
 // A script's countdown of no number or of one past any whole number once turned into a count that no number held.

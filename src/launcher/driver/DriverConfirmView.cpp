@@ -96,7 +96,9 @@ void DriverConfirmView::Update() {
     const float now = Time::time();
     if (now - _checkTime < 1)
         return;
-    _checkTime = now;
+    // The refreshes keep to whole seconds from the start. Counted from the frame that found one due, each came up to
+    // a frame late and the delays added up: on slow frames a 5 s countdown confirmed at 6 s.
+    _checkTime = _startTime + std::floor(now - _startTime);
     _label = CountdownLabel(std::ceil(std::max(0.0f, _confirmData->okTime - (now - _startTime))));
     if (_confirmBtnOkText)
         _confirmBtnOkText->setText(_label);

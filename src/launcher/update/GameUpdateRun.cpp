@@ -89,7 +89,7 @@ struct GameUpdateRun::State {
     void UpdatePkgProgressToProg(int64_t size, int64_t finished, int i, float share, std::string_view key, bool whole) {
         pkgUpdatedProg = Fraction(whole ? size : finished) * share + curPkgProg;
         updateTips = Format("{0}{1}   {2:0.0} / {3:0.0} MB", TPHelper::I18NGetContent(key), Step(i),
-                            UMainHelper::FloorMB(finished), UMainHelper::CeilMB(size));
+                            DoneMB(finished, size), UMainHelper::CeilMB(size));
         Refresh();
     }
 
@@ -147,6 +147,18 @@ bool RecordPackagesLeftToSingleFiles(GameVersionMgr& versions) {
     return true;
 }
 
+/// The package's file is in the package folder already, from an earlier start, and is not fetched again.
+bool IsInPlace(const GameUpdatePkgVerEntry& package);
+
+/// Bytes of the packages from `first` on that are still to come over the network.
+int64_t PackageBytesToFetch(const GameVersionMgr::Packages& packages, size_t first) {
+    int64_t bytes = 0;
+    for (size_t i = first; i < packages.size(); ++i)
+        if (!IsInPlace(*packages[i]))
+            bytes = Plus(bytes, packages[i]->byteSize);
+    return bytes;
+}
+
 bool IsUpdatePackage(const std::string& path) {
     return path.starts_with("up_bb_") || path.starts_with("up_c_");
 }
@@ -159,6 +171,11 @@ int64_t FileSize(const std::string& path) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
     return error ? 0 : static_cast<int64_t>(size);
+}
+
+bool IsInPlace(const GameUpdatePkgVerEntry& package) {
+    const std::string local = PathUtils::upRoot() + "/" + FileName(package.filePath);
+    return fs::is_regular_file(local) && IsNearlyOfSize(FileSize(local), package.byteSize);
 }
 
 /// Deletes what the folder holds of packages that this run does not list. Partial downloads stay for resuming.
@@ -398,10 +415,14 @@ Routine GameUpdateRun::UpdateGameReses(bool isAppGRV) {
     run->totalDownloadCount = static_cast<int>(run->pkgList.size()) + 1;
     _progress = 0;
 
-    if (UMainHelper::NeedShowNoWifiUpdateCheck(run->pkgListSize)) {
+    // The prompt asks about what is still to come: a package that an earlier start has already brought is no
+    // download, and counted, it asked the player to spend mobile data on nothing.
+    const int64_t packagesToFetch = PackageBytesToFetch(run->pkgList, 0);
+    if (UMainHelper::NeedShowNoWifiUpdateCheck(packagesToFetch)) {
         run->waitForUpdateConfirm = true;
         Ask(
-            NoWifiMessage(UMainHelper::FloorMB(run->allFileTotalSize)), "Continue",
+            NoWifiMessage(UMainHelper::FloorMB(Minus(run->allFileTotalSize, Minus(run->pkgListSize, packagesToFetch)))),
+            "Continue",
             [run] {
                 run->updateConfirmAgree = true;
                 run->waitForUpdateConfirm = false;
@@ -484,7 +505,7 @@ Routine GameUpdateRun::UpdatePackage(Run run, int i) {
         run->Refresh();
         co_await NextFrame();
     }
-    if (fs::is_regular_file(local) && IsNearlyOfSize(FileSize(local), size)) {
+    if (IsInPlace(*package)) {
         *inPlace = true;
         run->hasDownloadedSize = Plus(run->hasDownloadedSize, size);
         co_await UpdatePkgProgress(run, i);
@@ -545,6 +566,8 @@ struct GameUpdateRun::Transfer {
 
     /// An attempt used up; the last one takes the package out of the total.
     void FailedOnce(State& run) {
+        // The attempt's bytes went with its file: the total done no longer counts them.
+        run.curDownloadedSize = 0;
         ++downloadPkgNum;
         if (downloadPkgNum == PackageTries)
             run.allFileTotalSize = Minus(run.allFileTotalSize, size);
@@ -674,16 +697,14 @@ Routine GameUpdateRun::CheckArrivedPackage(Run run, std::shared_ptr<Transfer> tr
 }
 
 Routine GameUpdateRun::AskForMobileData(Run run, std::shared_ptr<Transfer> transfer) {
-    int64_t remaining = Plus(Minus(transfer->size, run->curDownloadedSize), run->singleFilesTotalSize);
-    for (int later = transfer->i + 1; later < std::ssize(run->pkgList); ++later)
-        remaining = Plus(remaining, run->pkgList[later]->byteSize);
+    const int64_t remaining = Plus(Plus(Minus(transfer->size, run->curDownloadedSize), run->singleFilesTotalSize),
+                                   PackageBytesToFetch(run->pkgList, static_cast<size_t>(transfer->i) + 1));
     run->dialogOpen = true;
     const Ref<IPkgDownloader> downloader = transfer->downloader;
     Ask(
-        Format(TPHelper::I18NGetContent("NoWifiUpdateCheck"),
-               // Whole mebibytes written with a decimal, as players have always seen it.
-               Format("{0:0.0}", static_cast<float>(remaining / (1024 * 1024)))), // NOLINT(bugprone-integer-division)
-        "Continue",
+        // To a tenth, rounded up as a size the player is asked to spend: in whole mebibytes, less than one to come
+        // read 0.0 MB, and 5.9 read 5.0.
+        NoWifiMessage(UMainHelper::CeilMB(remaining)), "Continue",
         [run, downloader] {
             downloader->SetAllowInternet();
             downloader->ToggleDownload(true);
@@ -736,6 +757,13 @@ Routine GameUpdateRun::PrepareSingleFiles(Run run, int64_t totalBytes) {
         run->pkgUpdateProgPercent = UMainHelper::CalcUPPercent(run->pkgListSize, totalBytes);
         run->singleFilesUpdateProgPercent = 1 - run->pkgUpdateProgPercent;
     }
+    // The packages are behind us: what they filled of the bar stays, and the single files fill the rest. A package
+    // given up, or one never attempted, left its share of the bar empty for good, and the run ended on a bar far
+    // short of full (none at all, when no single-file size was configured), though every file had come.
+    const float packagesShown = std::clamp(run->Overall(), 0.0f, 1.0f);
+    run->pkgUpdatedProg = 1;
+    run->pkgUpdateProgPercent = packagesShown;
+    run->singleFilesUpdateProgPercent = 1 - packagesShown;
     run->waitForUpdateConfirm = !run->updateConfirmAgree && UMainHelper::NeedShowNoWifiUpdateCheck(totalBytes);
     if (run->waitForUpdateConfirm) {
         Ask(
@@ -765,7 +793,7 @@ Routine GameUpdateRun::RunSingleFileSlots(Run run, GameVersionMgr::Resources fil
         run->singleFilesUpdatedProg = totalBytes > 0 ? static_cast<float>(running) / static_cast<float>(totalBytes) : 0;
         run->updateTips =
             showTip ? Format("{0}{1}    {2:0.0} / {3:0.0} MB", TPHelper::I18NGetContent("DownloadSingleFiles"), steps,
-                             UMainHelper::FloorMB(running), UMainHelper::CeilMB(totalBytes))
+                             DoneMB(running, totalBytes), UMainHelper::CeilMB(totalBytes))
                     : TPHelper::I18NGetContent("UpdateTips<5M");
         run->Refresh();
         co_await NextFrame();

@@ -316,10 +316,13 @@ Routine UMainHelper::VerifyGenFileMD5(std::string filePath, int64_t totalFileSiz
                 onProgress, totalFileSize > 0 ? static_cast<float>(shown) / static_cast<float>(totalFileSize) : 0.0f))
             ZLogger::Error("[VerifyGenFileMD5] {0} progress error({1})", filePath, *error);
         co_await NextFrame();
+        const int64_t before = shown;
         shown += UMainUpdateHelper::readFileSpeed;
-        // Hold short of the end until the hash is ready, but never below nothing for a small file.
+        // Hold short of the end until the hash is ready, but never below nothing for a small file, nor below what was
+        // shown already: a step that had come within the hold of the end fell back to it.
         if (shown >= totalFileSize)
-            shown = std::max<int64_t>(0, totalFileSize - static_cast<int64_t>(UMainUpdateHelper::readFileLeftWait));
+            shown = std::max<int64_t>(
+                {before, 0, totalFileSize - static_cast<int64_t>(UMainUpdateHelper::readFileLeftWait)});
     }
     std::optional<std::string> md5 = hash.get();
     if (onResult)
@@ -351,6 +354,11 @@ bool UMainHelper::IsPackageFileInUse(const std::string& file) {
     return LockFile::IsHeld(PackageLockPath(package));
 }
 
+float DoneMB(int64_t done, int64_t total) {
+    // Rounded down against a total rounded up, all of 100,006 bytes read 0.0 / 0.1 MB beside 100%.
+    return done >= total ? UMainHelper::CeilMB(total) : UMainHelper::FloorMB(done);
+}
+
 float UMainHelper::FloorMB(int64_t bytes) {
     return std::floor(static_cast<float>(bytes) / 1024 / 1024 * 10) / 10;
 }
@@ -366,7 +374,7 @@ void UMainHelper::OnUpdateProgress(std::string tips, bool isSilence, float progr
         static_cast<int64_t>(static_cast<uint64_t>(hasDownloadedSize) + static_cast<uint64_t>(curDownloadedSize));
     if (isShowTotalProg)
         tips += Format("   {0}:{1:0.0} / {2:0.0} MB", TPHelper::I18NGetContent("TotalUpdateNotice"),
-                       FloorMB(downloaded), CeilMB(allFileTotalSize));
+                       DoneMB(downloaded, allFileTotalSize), CeilMB(allFileTotalSize));
     const float shown = std::isfinite(progress) ? progress : 0;
     // A script's progress far beyond its range still gives a percent that an int holds.
     const int percent = static_cast<int>(std::clamp(shown * 100, -1e9f, 1e9f));

@@ -9,6 +9,10 @@
 
 namespace Vesk {
 
+/// Megabytes done of `total`, for a text that shows both: rounded down, as the total is rounded up, so that it never
+/// says done too early; once all is done, the total's own figure, so that it says done at the end.
+float DoneMB(int64_t done, int64_t total);
+
 /// What the start-up decides from the device's facts, the rules that the game update follows, and the upkeep of the
 /// installed files.
 class SCRIPT_CLASS("Vesk") UMainHelper {

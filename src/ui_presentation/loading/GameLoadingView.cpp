@@ -21,7 +21,6 @@ namespace {
 
 using enum GameLoadingTaskType;
 
-constexpr float CompleteWithin = 0.001f;
 constexpr std::string_view CommonDungeon = "Common";
 
 /// Whole steps of `step` seconds in `seconds`, kept within int's range for any step, 0 and below included.
@@ -217,7 +216,7 @@ void GameLoadingView::SetProgress(float progress, GameLoadingTaskType taskType) 
     progress = _progress;
     SetSliderAndCircle(progress, false);
     const std::string phase = PhaseText(taskType);
-    const std::string whole = Format("{0} {1:F0}%", phase, Mathf::RoundToInt(progress * 100));
+    const std::string whole = Format("{0} {1:F0}%", phase, LoadingPercent(progress));
     if (const Ref<LoadingViewSliderItem> slider = CurrentSlider()) {
         slider->SetProcess(phase, whole, progress);
         if (slider->hasProgDesc())
@@ -291,7 +290,7 @@ void GameLoadingView::CheckAuto() {
     if (!_isAutoShowHide)
         return;
     // A progress that is not a number is not complete either.
-    if (!(std::abs(1 - _progress) < CompleteWithin)) {
+    if (!(std::abs(1 - _progress) < LoadingCompleteWithin)) {
         _hasCompleted = false;
         return SetActive(true, false);
     }

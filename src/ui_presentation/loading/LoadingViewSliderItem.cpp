@@ -4,6 +4,9 @@
 #include "platform/object/Format.h"
 #include "ui/tools/CanvasTools.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Vesk {
 
 LoadingViewSliderItem::LoadingViewSliderItem(const Ref<SceneObject>& slider, std::string key) : key(std::move(key)) {
@@ -28,6 +31,14 @@ void LoadingViewSliderItem::SetActive(bool active) const {
         fillGo->SetActive(active);
 }
 
+int LoadingPercent(float progress) {
+    // At the end, or past it when a script's progress overshoots.
+    if (progress > 1 - LoadingCompleteWithin)
+        return 100;
+    // Rounded, 99.5 % and more said 100 % for as long as the last task took.
+    return std::clamp(Mathf::RoundToInt(progress * 100), 0, 99);
+}
+
 void LoadingViewSliderItem::SetProcess(const std::string& phase, const std::string& whole, float progress) const {
     if (!progDescText) {
         if (progInfoText)
@@ -36,7 +47,7 @@ void LoadingViewSliderItem::SetProcess(const std::string& phase, const std::stri
     }
     progDescText->setText(phase);
     if (progInfoText)
-        progInfoText->setText(Format("{0:F0}%", Mathf::RoundToInt(progress * 100)));
+        progInfoText->setText(Format("{0:F0}%", LoadingPercent(progress)));
 }
 
 void LoadingViewSliderItem::DirectSetProcessInfo(const std::string& info) const {

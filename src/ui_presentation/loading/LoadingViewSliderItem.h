@@ -4,6 +4,13 @@
 
 namespace Vesk {
 
+/// A loading progress this close to 1 is complete.
+constexpr float LoadingCompleteWithin = 0.001f;
+
+/// The per-cent that the bar's text shows: 100 only once the progress is complete, so that the bar never says it is
+/// done while it still waits.
+int LoadingPercent(float progress);
+
 /// One look of the loading bar: a background under "BgList/" and a fill under "Fill/", both named by the key, with
 /// the texts of the background. One made from no slider or an empty key holds nothing.
 class SCRIPT_CLASS("Vesk") LoadingViewSliderItem final : public Object {

@@ -114,8 +114,10 @@ void UMainConfirmView::Update() {
     const float now = Time::time();
     if (now - _checkTime < 1)
         return;
-    _checkTime = now;
     const float passed = now - _startTime;
+    // The refreshes keep to whole seconds from the start. Counted from the frame that found one due, each came up to
+    // a frame late and the delays added up: on slow frames a 5 s countdown confirmed at 6 s.
+    _checkTime = _startTime + std::floor(passed);
     Label(Mathf::CeilToInt(std::max(0.0f, _confirmData.okTime - passed)));
     if (_confirmData.okTime <= passed) {
         _startTime = now;

@@ -740,8 +740,8 @@ TEST_F(GameUpdateRunTest, PausesAPackageOnMobileDataUntilThePlayerAgreesOrWifiRe
     for (const bool agrees : {true, false}) {
         SCOPED_TRACE(agrees ? "agrees" : "moves to Wi-Fi");
         GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n" + Line("a.ab", "old a", 1));
-        // A package of 3 MiB, so that the message shows a size.
-        const int64_t listed = 3 * 1024 * 1024;
+        // The message gives the size to one decimal, rounded up: in whole mebibytes, 300 KiB to come read 0.0 MB.
+        const int64_t listed = agrees ? 3 * 1024 * 1024 + 512 * 1024 : 300 * 1024;
         GameVersionMgr::Instance()->InitServerVersion(
             Format("#version,1,1,0\n#up_c_1_x.zip,{0},{1},1\n", Md5Of(ReadFile(zip)), listed) +
             Line("a.ab", "new a", 2) + Line("b.ab", "b", 2));
@@ -753,7 +753,7 @@ TEST_F(GameUpdateRunTest, PausesAPackageOnMobileDataUntilThePlayerAgreesOrWifiRe
         android.Report(1, 0, listed);
         Testing::RunUntilServed([&] { return !dialogs.asked.empty(); }, 0.02f);
         EXPECT_THAT(android.toggles, ElementsAre("pause"));
-        EXPECT_EQ(dialogs.asked[0].message, "3.0 MB left");
+        EXPECT_EQ(dialogs.asked[0].message, agrees ? "3.5 MB left" : "0.3 MB left");
         EXPECT_EQ(dialogs.asked[0].button, "Continue");
         EXPECT_EQ(dialogs.asked[0].seconds, 0);
         StepFrames(60, 0.02f);
@@ -905,6 +905,109 @@ TEST_F(GameUpdateRunTest, ALargeUpdatePlaysTheLoginVideo) {
     EXPECT_FALSE(loading.video->activeSelf());
     EXPECT_EQ(ReadTextFile(persistent), clip);
     EXPECT_EQ(Installed("big.ab"), big);
+}
+
+// A package given up leaves its files to the single files: the bar goes on from where the packages left it, never
+// back, and ends full, with or without a configured single-file size. It ended at 0% (or 99%) with every file in.
+TEST_F(GameUpdateRunTest, APackageGivenUpStillEndsOnAFullBar) {
+    server.SetFault("/v2/pkg/up_c_1_x.zip", "404", 0, -1);
+    for (const std::string& configured : {std::string(), std::string("#config,singleFileSize_1:100000\n")}) {
+        SCOPED_TRACE(configured);
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n" + Line("a.ab", "old a", 1));
+        GameVersionMgr::Instance()->InitServerVersion(serverList + configured);
+        const LoadingTemplate loading;
+        std::vector<int> percents;
+        const std::shared_ptr<bool> done = Start();
+        Testing::RunUntilServed(
+            [&] {
+                std::smatch percent;
+                const std::string text = loading.text->text();
+                if (std::regex_search(text, percent, std::regex("(\\d+)%$")))
+                    percents.push_back(std::stoi(percent[1]));
+                return *done;
+            },
+            0.02f);
+        EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+        ASSERT_THAT(percents, Not(IsEmpty()));
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << PrintToString(percents);
+        EXPECT_EQ(percents.back(), 100);
+        EXPECT_THAT(loading.text->text(), StartsWith("UpdateTips "));
+        FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath("c.ab"));
+    }
+}
+
+// Without Wi-Fi the prompt counts only what is still to come: a package that an earlier start left in the package
+// folder is no download. Counted, it asked for 6 MB of mobile data with nothing above 5 MiB to fetch.
+TEST_F(GameUpdateRunTest, APackageAlreadyInPlaceIsNoDownloadToAskAbout) {
+    constexpr int64_t listed = 6 * 1024 * 1024;
+    const std::string big(listed, 'p');
+    const std::string noWifi = "#version,1,1,0\n" + Format("#up_c_1_x.zip,{0},{1},1\n", Md5Of(AsBytes(big)), listed);
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "to fetch");
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+        GameVersionMgr::Instance()->InitServerVersion(noWifi);
+        fs::create_directories(PathUtils::upRoot());
+        if (inPlace)
+            WriteFileAtomically(PathUtils::upRoot() + "/up_c_1_x.zip", AsBytes(big));
+        const Dialogs dialogs;
+        DeviceInfo::nm = "3G";
+        SystemInfo::internetReachability = NetworkReachability::CarrierData;
+        const std::shared_ptr<bool> done = Start();
+        StepFrames(3);
+        if (inPlace) {
+            EXPECT_THAT(dialogs.asked, IsEmpty());
+        } else {
+            ASSERT_THAT(dialogs.asked, SizeIs(1));
+            EXPECT_EQ(dialogs.asked[0].message, Format(TPHelper::I18NGetContent("NoWifiUpdateCheck"), 6.0f));
+        }
+        DeviceInfo::nm = "WIFI";
+        SystemInfo::internetReachability = NetworkReachability::LocalNetwork;
+        Testing::RunUntilServed([&] { return *done; }, 0.02f);
+    }
+}
+
+// Each "done / total MB" that the run shows has no more done than total, and says all done at the end: rounded down
+// against a total rounded up, the whole 0.1 MB read 0.0 / 0.1 MB beside 100%.
+TEST_F(GameUpdateRunTest, TheMegabytesDoneReachTheTotalAtTheEnd) {
+    GameVersionMgr::Instance()->InitServerVersion(serverList + "#config,singleFileSize_1:100000\n");
+    const LoadingTemplate loading;
+    std::vector<std::string> shown;
+    const std::shared_ptr<bool> done = Start();
+    Testing::RunUntilServed(
+        [&] {
+            shown.push_back(loading.text->text());
+            return *done;
+        },
+        0.02f);
+    const std::regex megabytes("([0-9.]+) / ([0-9.]+) MB");
+    for (const std::string& text : shown)
+        for (std::sregex_iterator at(text.begin(), text.end(), megabytes), end; at != end; ++at)
+            EXPECT_LE(std::stof((*at)[1]), std::stof((*at)[2])) << text;
+    EXPECT_EQ(shown.back(), "UpdateTips   TotalUpdateNotice:0.1 / 0.1 MB    100%");
+}
+
+// A failed attempt's bytes are gone with its file: the running total no longer counts them while the next attempt
+// begins. It went on saying 0.5 of 1.1 MB were in when nothing was.
+TEST_F(GameUpdateRunTest, AFailedAttemptsBytesLeaveTheTotalDone) {
+    const std::string zip = PathUtils::root() + "/staging/up_c_1_x.zip";
+    const int64_t listed = 1024 * 1024;
+    GameVersionMgr::Instance()->InitServerVersion(
+        Format("#version,1,1,0\n#up_c_1_x.zip,{0},{1},1\n", Md5Of(ReadFile(zip)), listed) + Line("a.ab", "new a", 2) +
+        Line("b.ab", "b", 2) + "#config,singleFileSize_1:100000\n");
+    ScriptedAndroidSide android;
+    const LoadingTemplate loading;
+    const std::shared_ptr<bool> done = Start();
+    Testing::RunUntilServed([&] { return android.starts == 1; }, 0.02f);
+    android.Report(1, listed / 2, listed);
+    StepFrames(40, 0.02f);
+    EXPECT_THAT(loading.text->text(), HasSubstr("TotalUpdateNotice:0.5 / 1.1 MB"));
+    android.Report(0, listed / 2, listed);
+    Testing::RunUntilServed([&] { return android.starts == 2; }, 0.02f);
+    StepFrames(40, 0.02f);
+    EXPECT_THAT(loading.text->text(), HasSubstr("TotalUpdateNotice:0.0 / 1.1 MB"));
+    android.Finish(zip);
+    Testing::RunUntilServed([&] { return *done; }, 0.02f);
+    EXPECT_EQ(Installed("a.ab"), "new a");
 }
 
 } // namespace

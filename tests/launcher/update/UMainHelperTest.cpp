@@ -376,6 +376,10 @@ TEST(UMainHelperRulesTest, WeightsAndPromptsFollowTheSizes) {
     EXPECT_FALSE(UMainHelper::NeedShowNoWifiUpdateCheck(5242881));
     EXPECT_FLOAT_EQ(UMainHelper::FloorMB(1572864), 1.5f);
     EXPECT_FLOAT_EQ(UMainHelper::CeilMB(1572865), 1.6f);
+    for (const auto& [done, total, shown] :
+         {std::tuple{int64_t(0), int64_t(1572865), 0.0f}, std::tuple{int64_t(1572864), int64_t(1572865), 1.5f},
+          std::tuple{int64_t(1572865), int64_t(1572865), 1.6f}})
+        EXPECT_FLOAT_EQ(DoneMB(done, total), shown) << done;
 }
 
 TEST_F(UMainHelperTest, IsClearBBPkgWeighsWhatIsOutdated) {
@@ -449,6 +453,23 @@ TEST_F(UMainHelperTest, VerifyGenFileMD5StopsItsHashWithItsTask) {
     RunUntil(isOpen);
     task->Stop();
     EXPECT_FALSE(isOpen()) << "the hash goes on after its task";
+}
+
+// The shown part of the check holds short of the end while the hash runs, but never falls back: of a package listed at
+// 21 MiB it read 20 MiB and then 19.8 for as long as the hash took.
+TEST_F(UMainHelperTest, VerifyGenFileMD5NeverShowsLessThanBefore) {
+    // A file far larger than the listed size, so that the hash runs for many frames.
+    const std::string content(64 << 20, 's');
+    WriteFileAtomically(Res("large.zip"), AsBytes(content));
+    std::vector<float> progress;
+    std::optional<std::optional<std::string>> result;
+    CoroutineHelper::Instance()->StartCoroutine(UMainHelper::VerifyGenFileMD5(
+        Res("large.zip"), 21 << 20, [&](float p) { progress.push_back(p); },
+        [&](std::optional<std::string> received) { result = std::move(received); }));
+    RunUntil([&] { return result.has_value(); });
+    ASSERT_GE(progress.size(), 4u) << "the hash outran the frames";
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << testing::PrintToString(progress);
+    EXPECT_LT(progress.back(), 1);
 }
 
 } // namespace

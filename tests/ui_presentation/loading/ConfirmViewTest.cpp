@@ -89,6 +89,26 @@ TEST_F(ConfirmViewTest, ACountdownRelabelsEachSecondAndConfirmsOnTheTickAtItsEnd
     }
 }
 
+// On frames that do not divide a second, each refresh came a frame late and the delays added up: a 5 s countdown
+// confirmed at 6 s, a 3 s one at 3.6 s.
+TEST_F(ConfirmViewTest, LongFramesCountEverySecondAndConfirmOnTime) {
+    for (const float frame : {0.3f, 1.0f / 3, 0.45f}) {
+        SCOPED_TRACE(frame);
+        confirmed.clear();
+        const float start = Time::time();
+        Ask("timed", 3);
+        std::vector<std::string> labels{label->text()};
+        while (confirmed.empty() && Time::time() - start < 10) {
+            StepFrames(1, frame);
+            if (label->text() != labels.back())
+                labels.push_back(label->text());
+        }
+        EXPECT_THAT(labels, ElementsAre("OK(3s)", "OK(2s)", "OK(1s)", "OK(0s)"));
+        EXPECT_THAT(confirmed, ElementsAre("timed"));
+        EXPECT_LT(Time::time() - start, 3 + std::min(frame, Time::maximumDeltaTime) + 0.01f);
+    }
+}
+
 TEST_F(ConfirmViewTest, ARequestWithoutAPositiveTimeWaitsForItsButtonUnderItsPlainLabel) {
     for (const float okTime : {std::nanf(""), -1.0f, 0.0f}) {
         Ask("untimed", okTime);

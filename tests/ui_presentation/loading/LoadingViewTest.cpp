@@ -127,6 +127,25 @@ TEST_F(LoadingViewTest, ABarWithAPhaseTextKeepsItsContentForTheNextTemplate) {
     EXPECT_FALSE(next->activeSelf()) << "it was hidden before it was bound";
 }
 
+// The bar says 100 % only once the phase is complete: rounded, a last task at 98 % of a fifth of the phase showed 100 %
+// for as long as it took. Complete within a thousandth is complete, as for the automatic hiding.
+TEST_F(LoadingViewTest, TheBarSaysAHundredPerCentOnlyWhenComplete) {
+    struct Case {
+        float progress;
+        const char* percent;
+    };
+    for (const auto& [progress, percent] :
+         {Case{0.004f, "0%"}, Case{0.5f, "50%"}, Case{0.994f, "99%"}, Case{0.996f, "99%"}, Case{0.9989f, "99%"},
+          Case{0.9995f, "100%"}, Case{1, "100%"}}) {
+        view->DirectSetSliderTypeName("Simple");
+        view->SetProgress(progress, Login);
+        EXPECT_EQ(BarText(), std::string("登录 ") + percent) << progress;
+        view->DirectSetSliderTypeName("Fancy");
+        view->SetProgress(progress, Login);
+        EXPECT_EQ(BarText("Fancy"), percent) << progress;
+    }
+}
+
 TEST_F(LoadingViewTest, AutomaticHidingRunsItsCallbacksAtAHundredPerCent) {
     std::vector<std::string> calls;
     view->setIsAutoShowHide(true);
