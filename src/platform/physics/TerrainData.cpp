@@ -13,12 +13,13 @@ float TerrainData::SampleHeight(float x, float z) const {
     const auto [column, u] = locate(x / _size.x, columns());
     const auto [row, v] = locate(z / _size.z, rows());
 
-    // Each cell is two triangles, as rays see it, split from its +X corner to its +Z corner.
-    const float alongX = GetHeight(column + 1, row);
-    const float alongZ = GetHeight(column, row + 1);
-    if (u + v <= 1)
-        return GetHeight(column, row) * (1 - u - v) + alongX * u + alongZ * v;
-    return GetHeight(column + 1, row + 1) * (u + v - 1) + alongX * (1 - v) + alongZ * (1 - u);
+    // Each cell is two triangles split from its corner at the origin to the one across, as its collider makes them,
+    // so that a height sampled here is the one that a ray down onto the field finds.
+    const float origin = GetHeight(column, row);
+    const float across = GetHeight(column + 1, row + 1);
+    if (u >= v)
+        return origin + (GetHeight(column + 1, row) - origin) * u + (across - GetHeight(column + 1, row)) * v;
+    return origin + (across - GetHeight(column, row + 1)) * u + (GetHeight(column, row + 1) - origin) * v;
 }
 
 void TerrainData::OnFieldsLoaded() {

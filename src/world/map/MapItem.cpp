@@ -232,6 +232,10 @@ void MapItem::ReleaseParts() {
     _minimapOK = false;
     _minimapPath.clear();
     _hasMinimap = false;
+    // The record was the map's: kept, a map that has none, or whose record cannot be read, turned its minimap's pixels
+    // into ground points through the last map's camera.
+    _fov = 0;
+    _worldToCamera = _cameraToWorld = _projection = Matrix4x4();
     for (Ref<ResItem>* item : {&_navMeshItem, &_navMeshLinkItem, &_minimapItem})
         if (const Ref<ResItem> released = std::exchange(*item, {}))
             released->ReleaseRef();

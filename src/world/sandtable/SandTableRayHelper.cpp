@@ -61,8 +61,11 @@ void SandTableRayHelper::OnDestroy() {
 void SandTableRayHelper::Hit() {
     if (!cm)
         return;
+    // A camera that renders at a scale of the screen, as the pipeline's cameras do, has its centre at a scale of the
+    // screen's too: taken as it stands, the ray went through another point of the view, far off its centre.
+    const Vector3 centre = CameraExtensions::UltraScreenToCameraScreenPoint(cm, _screenCenter);
     RaycastHit hit;
-    if (Physics::Raycast(cm->ScreenPointToRay(_screenCenter), hit, Mathf::Infinity, layer))
+    if (Physics::Raycast(cm->ScreenPointToRay(centre), hit, Mathf::Infinity, layer))
         hitCenter = hit.point;
 }
 

@@ -1,3 +1,5 @@
+#include "core/layers/LayerType.h"
+#include "platform/physics/PrimitiveColliders.h"
 #include "platform/scene/SceneManager.h"
 #include "world/map/MapFixture.h"
 
@@ -109,6 +111,35 @@ TEST_F(MapTest, APartThatCannotServeLoadsTheMapWithoutItAndIsNamed) {
     script.Run("item = nil; collectgarbage()");
     JPSMgr::CloseLoad();
     ExpectNothingLeft();
+}
+
+TEST_F(MapTest, AMapWithoutAMinimapRecordPicksNoGroundThroughTheLastMapsCamera) {
+    // Walkable ground under the minimap camera of A, which stays when the next map comes.
+    const Ref<BoxCollider> ground = SceneObject::Create("Ground")->AddComponent<BoxCollider>();
+    ground->setSize({500, 0.002f, 500});
+    ground->sceneObject()->setLayer(LayerType::Layer_Walkable_L());
+    script.Run(R"(
+        item = Escape.MapItem()
+        item:StartLoad(request("Maps/A", {MinimapPath = "Mini"}), "A")
+    )");
+    RunUntilTrue(script, "#heard == 1");
+    script.Run("assert(item:RayFromMatrix4x4(256, 256, 512, 512), 'the map that has a record')");
+    int loads = 1;
+    for (const char* fields : {"{}", R"({MinimapPath = "Blind"})", R"({MinimapPath = "Plain"})"}) {
+        SCOPED_TRACE(fields);
+        script.Run(Format(R"(item:StartLoad(request("Maps/B", {0}), "B"))", fields));
+        RunUntilTrue(script, Format("#heard == {0}", ++loads));
+        script.Run(R"(
+            local hit, point = item:RayFromMatrix4x4(256, 256, 512, 512)
+            assert(not hit and point == native.Vector3.zero, tostring(point))
+            assert(item.Fov == 0, item.Fov)
+        )");
+    }
+    script.Run(R"(
+        gone = false
+        item:Dispose(true, function() gone = true end)
+    )");
+    RunUntilTrue(script, "gone");
 }
 
 TEST_F(MapTest, CallbacksThatRaiseAreLoggedAndTheRestStillRuns) {

@@ -1,4 +1,6 @@
 #include "platform/device/Screen.h"
+#include "platform/graphics/RenderTexture.h"
+#include "platform/object/Format.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/scene/ManualFrames.h"
 #include "world/sandtable/SandTableRayHelper.h"
@@ -71,6 +73,39 @@ TEST_F(SandTableRayTest, TestsBoxesAgainstTheFrustumAndPicks) {
     EXPECT_EQ(helper->RaycastName(Ray({3, 5, 4}, {0, -1, 0}), 100, -1), "Hill");
     EXPECT_EQ(helper->RaycastName(Ray({30, 5, 4}, {0, -1, 0}), 100, -1), "");
     EXPECT_EQ(SandTableRayHelper::Instance(), helper);
+}
+
+TEST(SandTableCentreTest, TheCentreRayGoesThroughTheCentreOfWhatTheCameraRenders) {
+    struct Case {
+        int width, height;
+        float renderScale;
+    };
+    for (const Case c : {Case{1280, 720, 1}, Case{1280, 720, 0.5f}, Case{720, 1280, 0.75f}, Case{2400, 1080, 0.5f}}) {
+        SCOPED_TRACE(Format("{0}x{1} at {2}", c.width, c.height, c.renderScale));
+        Screen::SetResolution(c.width, c.height, false);
+        const Ref<Camera> camera = SceneObject::Create("SandCamera")->AddComponent<Camera>();
+        camera->transform()->setPosition({3, 10, 4});
+        camera->transform()->setEulerAngles({60, 30, 0});
+        camera->fieldOfView = 60;
+        // The pipeline's cameras render into a target of the screen's size times the render scale.
+        if (c.renderScale != 1)
+            camera->setTargetTexture(New<RenderTexture>(Mathf::FloorToInt(float(c.width) * c.renderScale),
+                                                        Mathf::FloorToInt(float(c.height) * c.renderScale), 24));
+        const Ref<SceneObject> ground = SceneObject::Create("Ground");
+        ground->AddComponent<BoxCollider>()->setSize({500, 0.002f, 500});
+        const Ref<SandTableRayHelper> helper = SandTableRayHelper::Instance();
+        helper->cm = camera;
+        helper->layer = -1;
+        helper->Hit();
+
+        const Ray centre = camera->ViewportPointToRay({0.5f, 0.5f, 0});
+        const Vector3 underCentre = centre.origin - centre.direction * (centre.origin.y / centre.direction.y);
+        EXPECT_LT(Vector3::Distance(helper->hitCenter, underCentre), 0.05f) << helper->hitCenter.ToString();
+        DestroyImmediate(ground);
+        DestroyImmediate(camera->sceneObject());
+        // The centre is taken when the helper is enabled: a new one for the next screen.
+        DestroyImmediate(helper->sceneObject());
+    }
 }
 
 } // namespace

@@ -1,6 +1,9 @@
+#include "platform/assets/Resources.h"
+#include "platform/physics/Physics.h"
 #include "support/Content.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
+#include "world/sandtable/SandTableFacades.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +70,26 @@ TEST(SandTableTest, ScriptsReachTheLightAndTheTerrain) {
         native.EngineObject.DestroyImmediate(table)
         check.equal({light:GetColor().g, light:GetIntensity(), terrain:SampleHeight(105, 0, 5)}, {0.5, 0, 0})
     )");
+}
+
+TEST(SandTableTest, AHeightSampledIsWhereARayMeetsTheTerrain) {
+    // Cells that are not flat, so that the two ways of cutting a cell into triangles give other heights.
+    const std::string field =
+        R"("terrainData": {"size": [10, 4, 10], "heights": [[0, 0, 0.5], [0, 1, 0.2], [0.3, 0, 1]]})";
+    const std::string components =
+        R"({"$type": "Terrain", )" + field + R"(}, {"$type": "TerrainCollider", )" + field + "}";
+    Testing::Pack({{"builtin.ab/Field.template", R"({"position": [100, 7, 0], "components": [)" + components + "]}"}});
+    const Ref<SceneObject> table = Instantiate(Resources::Load<SceneObject>("Field"));
+    const Ref<SandTableLuaTerrainHelper> terrain = SandTableLuaTerrainHelper::Instance();
+    terrain->Load(table);
+    for (const Vector2 at : {Vector2(102.5f, 1.25f), Vector2(101.25f, 2.5f), Vector2(103.75f, 3.75f), Vector2(107, 6),
+                             Vector2(108, 9), Vector2(106, 2), Vector2(100, 0), Vector2(109.9f, 9.9f)}) {
+        SCOPED_TRACE(at.ToString());
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Ray({at.x, 100, at.y}, Vector3::down()), hit, Mathf::Infinity, -1));
+        EXPECT_NEAR(terrain->SampleHeight(at.x, 0, at.y), hit.point.y - 7, 1e-4);
+    }
+    terrain->Unload();
 }
 
 TEST(SandTableTest, ExportedValuesLoadAsLua) {
