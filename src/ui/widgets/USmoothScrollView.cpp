@@ -20,6 +20,8 @@ float LogOf(float value, float base) {
 } // namespace
 
 void USmoothScrollView::SetContent(const Ref<RectTransform>& newContent) {
+    // A glide belongs to the content it set out with: the next one would be taken on to where it was headed.
+    mFinished = true;
     content = newContent;
     if (!content)
         return;
