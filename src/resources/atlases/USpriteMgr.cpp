@@ -116,12 +116,13 @@ void USpriteMgr::SetImageSprite(std::string atlasName, std::string id, Ref<Image
                                 const std::optional<std::string>& defaultName,
                                 const std::optional<std::string>& defaultId, Action loadCompleteCb) {
     if (_atlasDict.contains(atlasName)) {
+        // An earlier request for the image may still wait for an atlas, this one that came this very moment or
+        // another: served later, it would cover this sprite with its own, or with a sprite missing here put the
+        // image's earlier item back in it.
+        CancelSetImageSprite(curImg);
         const Ref<Sprite> sprite = GetSprite(atlasName, id);
         if (!sprite)
             return ZLogger::Error("{0}图集里{1}(Sprite type)不存在", atlasName, id);
-        // An earlier request for the image may still wait for an atlas, this one that came this very moment or
-        // another: served later, it would cover this sprite with its own.
-        CancelSetImageSprite(curImg);
         curImg->setSprite(sprite);
         if (const auto error = GuardedCall(loadCompleteCb))
             ZLogger::Error("[USpriteMgr] SetImageSprite({0}:{1}) Callback error!({2})", atlasName, id, *error);

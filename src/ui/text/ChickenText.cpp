@@ -48,7 +48,8 @@ void ChickenText::SetOriginText(const std::string& text) {
 
 void ChickenText::UpdateTextFromOriginText() {
     const Ref<ChickenText> self = this;
-    setText(ParseOriginText(origionText));
+    _parsedShown = ParseOriginText(origionText);
+    setText(_parsedShown);
     LoadMaterials();
     AssignSubTexts();
     SetVerticesDirty();
@@ -307,7 +308,9 @@ void ChickenText::OnPopulateMesh(UIMesh& mesh) {
         if (sub)
             sub->ClearVerticeData();
     std::array<UIVertex, 4> quad;
-    for (size_t i = 0; 4 * i + 3 < mesh.vertices.size(); ++i) {
+    // The runs are those of the parsed text: a text set in its place keeps all of its characters.
+    const size_t runsEnd = text() == _parsedShown ? mesh.vertices.size() : 0;
+    for (size_t i = 0; 4 * i + 3 < runsEnd; ++i) {
         const int material = MaterialOf(i);
         if (material < 0)
             continue;

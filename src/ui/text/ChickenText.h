@@ -82,6 +82,8 @@ private:
     std::vector<size_t> _runCharactersFrom;
     /// How many characters the last parse gave.
     size_t _parsedLength = 0;
+    /// The text that the last parse gave; a text set directly in its place has no runs.
+    std::string _parsedShown;
     /// Made again when the font or its atlas changes.
     mutable Ref<Material> _fontMaterial;
     mutable Ref<Font> _fontMaterialFont;

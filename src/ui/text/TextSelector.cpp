@@ -32,6 +32,10 @@ void TextSelector::ActiveInputField(bool active) {
     if (!shown)
         return;
     longPressTriggered = active;
+    // The text may have changed since the field took its content, as a list's line refilled with the next message
+    // or laid out again for a new screen size: the field shows it, and would put the old content back.
+    if (const Ref<Text> text = textcon; active && text)
+        shown->setText(text->text());
     shown->setEnabled(active);
 }
 

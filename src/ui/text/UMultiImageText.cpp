@@ -353,6 +353,8 @@ Vector2 UMultiImageText::calcSize(const std::optional<std::string>& message) {
     const std::string msg = message.value_or("");
     Clear();
     if (msg.empty()) {
+        // A resize lays the content out again: the message measured before would come back over this empty one.
+        content.clear();
         textComponent->setText("");
     } else {
         Measure();

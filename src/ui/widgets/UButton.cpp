@@ -6,6 +6,8 @@
 #include "platform/object/Containers.h"
 #include "platform/scene/SceneObject.h"
 
+#include <limits>
+
 namespace Vesk {
 namespace {
 
@@ -136,6 +138,10 @@ void UButton::OnDisable() {
     // Nor does it hear a hovering finger leave, and a script's highlight would stay on it.
     for (size_t hovering = std::exchange(_hovering, {}).size(); hovering > 0; --hovering)
         Call(onExit);
+    // A list shows a hidden button again for another item: a tap from before, whose click is not told yet, is no
+    // tap on that item, nor the first of a double click.
+    allowOnClick = false;
+    startPressTime = -std::numeric_limits<float>::infinity();
 }
 
 void UButton::Update() {
@@ -143,6 +149,9 @@ void UButton::Update() {
     pressed = isPressed();
     if (pressed) {
         Call(onPress);
+        // A handler that hid or destroyed the button has ended its press.
+        if (!pressed)
+            return;
         if (!isLongPress && Time::unscaledTime() - startPressTime > _longPressDuration && IsNearPress()) {
             isLongPress = true;
             Call(onLongClick);

@@ -57,6 +57,12 @@ void UIImageAnimation::UseAtlas(const std::string& atlas, float interval, bool i
     _intervalTime = interval;
     loop = isLoop;
     curIndex = 0;
+    // Until its first turn the flip-book shows nothing, as a new one does: a list's cell given the next item's names
+    // would show the last frame of the item it held before.
+    if (curImg) {
+        curImg->setSprite(nullptr);
+        curImg->setEnabled(false);
+    }
 }
 
 std::string UIImageAnimation::NameAt(int index) const {

@@ -20,6 +20,8 @@ float LogOf(float value, float base) {
 } // namespace
 
 void USmoothScrollView::SetContent(const Ref<RectTransform>& newContent) {
+    // A glide belongs to the content it set out with: a new content would be taken on to where the old one was headed.
+    mFinished = true;
     content = newContent;
     if (!content)
         return;

@@ -149,6 +149,7 @@ void UIModel::RebuildTarget(int width, int height, int format, bool hdr, bool an
     const Ref<RenderTexture> target = RenderTexture::GetTemporary(descriptor);
     if (_cameraFBO) {
         _camera->setTargetTexture(nullptr);
+        Repoint(_cameraFBO, target);
         RenderTexture::ReleaseTemporary(std::exchange(_cameraFBO, nullptr));
     }
     _camera->allowHDR = hdr;
@@ -313,6 +314,18 @@ void UIModel::SetRawImage(const Ref<RawImage>& image) {
         return;
     image->setTexture(_cameraFBO);
     image->setMaterial(_material);
+    Repoint(_cameraFBO, _cameraFBO);
+    if (std::ranges::find(_rawImages, image) == _rawImages.end())
+        _rawImages.push_back(image);
+}
+
+void UIModel::Repoint(const Ref<RenderTexture>& old, const Ref<RenderTexture>& target) {
+    std::erase_if(_rawImages, [&](const Ref<RawImage>& image) {
+        if (!image || image->IsDestroyed() || image->texture() != old)
+            return true;
+        image->setTexture(target);
+        return !target;
+    });
 }
 
 void UIModel::AutoSetRawImage(const Ref<RawImage>& image) {
@@ -353,8 +366,10 @@ void UIModel::Destroy() {
         _camera->commandBuffers.Remove(CameraEvent::AfterForwardAlpha, _commandBuffer);
     if (_root && !_root->IsDestroyed())
         DestroyImmediate(_root);
-    if (_cameraFBO)
+    if (_cameraFBO) {
+        Repoint(_cameraFBO, nullptr);
         RenderTexture::ReleaseTemporary(std::exchange(_cameraFBO, nullptr));
+    }
     if (_material && !_material->IsDestroyed())
         DestroyImmediate(_material);
     if (const Ref<PropertySheet> sheet = std::exchange(_blurSheet, nullptr))

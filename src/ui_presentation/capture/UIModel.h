@@ -85,6 +85,8 @@ private:
     bool HasCamera() const { return _camera && !_camera->IsDestroyed(); }
     void RebuildTarget(int width, int height, int format, bool hdr, bool antialiasing, bool useDepth);
     void RecordPartialBlur(float radius, int levels, float x, float y);
+    /// Points the images that still show the target given back at `target`, and forgets the others.
+    void Repoint(const Ref<RenderTexture>& old, const Ref<RenderTexture>& target);
 
     Ref<RenderTexture> _cameraFBO;
     Ref<Material> _material;
@@ -110,6 +112,8 @@ private:
     std::array<BlurLevel, MaxBlurLevels> _pyramid{};
     /// Made at the first blur and kept until `Destroy`.
     Ref<PropertySheet> _blurSheet;
+    /// The images given the target; a target given back goes to the next view that asks for one of its kind.
+    std::vector<Ref<RawImage>> _rawImages;
 };
 
 } // namespace Vesk

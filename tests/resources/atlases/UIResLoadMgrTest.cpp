@@ -160,8 +160,11 @@ TEST_F(UIResLoadMgrTest, AnImageAskedForASpriteOfAnotherAtlasShowsTheLastOneItWa
         const char* name;
         /// The atlas of the second request is loaded before the first request, or only starts loading first.
         bool isSecondLoaded;
+        /// A second item whose icon its atlas lacks shows nothing new, and nothing of the first item either.
+        const char* secondSprite = "Thin";
     };
-    for (const Case test : {Case{"loaded", true}, Case{"loading first", false}}) {
+    for (const Case test :
+         {Case{"loaded", true}, Case{"loading first", false}, Case{"missing from a loaded atlas", true, "Nothing"}}) {
         SCOPED_TRACE(test.name);
         events.clear();
         const Ref<Image> image = NewImage();
@@ -173,11 +176,12 @@ TEST_F(UIResLoadMgrTest, AnImageAskedForASpriteOfAnotherAtlasShowsTheLastOneItWa
             ui->uSpriteMgr()->LoadAtlas("Frames", nullptr);
         }
         ui->SetImageSprite("Items", "Coin", image, {}, {}, Note("first"));
-        ui->SetImageSprite("Frames", "Thin", image, {}, {}, Note("second"));
+        ui->SetImageSprite("Frames", test.secondSprite, image, {}, {}, Note("second"));
         RunUntil([&] { return ui->GetSprite("Items", "Coin") && ui->GetSprite("Frames", "Thin"); });
         StepFrames(2);
-        EXPECT_THAT(events, ElementsAre("second"));
-        EXPECT_EQ(image->sprite(), ui->GetSprite("Frames", "Thin"));
+        const Ref<Sprite> second = ui->GetSprite("Frames", test.secondSprite);
+        EXPECT_EQ(events, second ? std::vector<std::string>{"second"} : std::vector<std::string>{});
+        EXPECT_EQ(image->sprite(), second);
         ui->DestroyAtlas("Items");
         ui->DestroyAtlas("Frames");
         DestroyImmediate(image->sceneObject());

@@ -112,10 +112,15 @@ TEST_F(ChickenTextTest, RunCharactersMoveToTheirMaterialsGraphic) {
     EXPECT_NE(own[0].position, Vector3());
     EXPECT_EQ(glow->mesh().vertices.size(), 8);
 
-    // A text set directly has no runs beyond the parsed one.
+    // A text set directly has none of the runs of the one parsed before it, as a list's cell given the next item's
+    // name in place of a marked title: the characters where the old runs stood were drawn with their materials.
     text->setText("a much longer text than before");
     StepFrames(2);
-    EXPECT_EQ(glow->vertsData.size(), 8);
+    EXPECT_TRUE(glow->vertsData.empty());
+    EXPECT_NE(text->mesh().vertices[4].position, Vector3());
+    text->SetOriginText("a<glow>bc</glow>d");
+    StepFrames(2);
+    EXPECT_EQ(glow->vertsData.size(), 8) << "parsed again, the runs are back";
 }
 
 TEST_F(ChickenTextTest, AnUnusedGraphicIsReusedForANewMaterialOrDestroyed) {

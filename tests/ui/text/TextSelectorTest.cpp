@@ -62,6 +62,20 @@ TEST_F(TextSelectorTest, OnlyALongPressEnablesTheFieldOncePerPress) {
     StepFrames(2);
 }
 
+// A chat list's line is refilled with the next message: a long press showed the field with the message before it.
+TEST_F(TextSelectorTest, ALongPressShowsTheTextsOwnContentAfterTheTextChanged) {
+    selector->ChangeText();
+    text->setText("下一条消息");
+    InputFeed::Press(0, {150, 20});
+    StepFrames(36);
+    ASSERT_TRUE(selector->field->enabled());
+    StepFrames(2);
+    EXPECT_EQ(selector->field->text(), "下一条消息");
+    EXPECT_EQ(text->text(), "下一条消息");
+    InputFeed::Release(0);
+    StepFrames(2);
+}
+
 TEST_F(TextSelectorTest, APressIsLongByRealTimeAtAnyTimeScale) {
     selector->ChangeText();
     for (const float scale : {0.0f, 100.0f}) {

@@ -361,15 +361,23 @@ TEST_F(UMultiImageTextTest, AWrappedLinkSplitsAtItsLineOnAScaledCanvas) {
     EXPECT_THAT(clicks, ElementsAre("x", "x"));
 }
 
+// A list's cell measured for an item with no message brought the message of the item before back on a resize.
 TEST_F(UMultiImageTextTest, AnEmptyMessageIsNotBroughtBackByAResizeNorCountsTheLinesBeforeIt) {
-    for (const std::optional<std::string>& empty : {std::optional<std::string>(""), std::optional<std::string>()}) {
-        behaviour->setMsg("#Rhello\nthere\nand\nmore");
-        EXPECT_EQ(behaviour->lineCount(), 4);
-        behaviour->setMsg(empty);
-        chat->UpdateCanvasScale();
-        EXPECT_EQ(text->text(), "");
-        EXPECT_TRUE(chat->content.empty());
-        EXPECT_LE(behaviour->lineCount(), 1) << "the lines of the text shown, not of the one before";
+    for (const bool isMeasured : {false, true}) {
+        for (const std::optional<std::string>& empty : {std::optional<std::string>(""), std::optional<std::string>()}) {
+            SCOPED_TRACE(isMeasured ? "measured" : "laid out");
+            behaviour->setMsg("#Rhello\nthere\nand\nmore");
+            EXPECT_EQ(behaviour->lineCount(), 4);
+            if (isMeasured)
+                behaviour->calcSize(empty);
+            else
+                behaviour->setMsg(empty);
+            chat->UpdateCanvasScale();
+            EXPECT_EQ(text->text(), "");
+            EXPECT_TRUE(chat->content.empty());
+            if (!isMeasured)
+                EXPECT_LE(behaviour->lineCount(), 1) << "the lines of the text shown, not of the one before";
+        }
     }
 }
 

@@ -251,6 +251,32 @@ TEST_F(UButtonTest, APressCutOffByHidingTheButtonLiftsOnceAndIsNoTap) {
     EXPECT_FALSE(button);
 }
 
+// A list hides a cell's button and shows it again for another item: a tap on the item before, whose click had not been
+// told yet, was told to the new item's handler as soon as the button showed, or paired with its first tap.
+TEST_F(UButtonTest, ATapBeforeTheButtonWasHiddenIsNotToldAfterItShowsAgain) {
+    struct Case {
+        const char* what;
+        bool tapsAfterShowing;
+        std::vector<std::string> told;
+    };
+    for (const Case& c : {Case{"no tap after", false, {}}, Case{"a tap after", true, {"new click"}}}) {
+        events.clear();
+        button->onClick = [this](Ref<SceneObject>) { events.push_back("old click"); };
+        Tap({50, 50});
+        StepFrames(2);
+        button->sceneObject()->SetActive(false);
+        if (!c.tapsAfterShowing)
+            Wait(0.5f);
+        button->onClick = [this](Ref<SceneObject>) { events.push_back("new click"); };
+        button->sceneObject()->SetActive(true);
+        if (c.tapsAfterShowing)
+            Tap({50, 50});
+        Wait(0.5f);
+        EXPECT_EQ(events, c.told) << c.what;
+        Wait(0.5f);
+    }
+}
+
 TEST_F(UButtonTest, TwoFingersOnOneButtonMakeOnePress) {
     button->onDown = [this](Ref<SceneObject>) { events.push_back("down"); };
     button->onUp = [this](Ref<SceneObject>) { events.push_back("up"); };

@@ -1,7 +1,9 @@
 #include "ui/widgets/UIImageAnimation.h"
 
 #include "core/game/TimeHelper.h"
+#include "platform/canvas/Sprite.h"
 #include "platform/device/Time.h"
+#include "platform/graphics/Texture2D.h"
 #include "support/CanvasFixture.h"
 
 #include <gmock/gmock.h>
@@ -109,6 +111,22 @@ TEST(UIImageAnimationTest, AScreenThatClosesWithoutDisposingLetsGoOfItsAtlas) {
         EngineObject::DestroyImmediate(kept->sceneObject());
         EXPECT_EQ(UIImageAnimation::UsersOf("Icon_Closed"), 0) << c.what;
     }
+}
+
+// A flip-book in a list's cell is given the next item's names: until its first turn it showed the last frame of the
+// item it held before.
+TEST(UIImageAnimationTest, AFlipBookGivenOtherNamesShowsNothingOfTheItemBefore) {
+    const Ref<UIImageAnimation> animation = SceneObject::Create()->AddComponent<UIImageAnimation>();
+    for (const char* atlas : {"Icon_Before", "Icon_After"}) {
+        SCOPED_TRACE(atlas);
+        animation->curImg->setSprite(Sprite::Create(New<Texture2D>(4, 4), {0, 0, 4, 4}, {0.5f, 0.5f}));
+        animation->curImg->setEnabled(true);
+        animation->SetSpritesInfo(atlas, std::vector<std::string>{"a", "b"}, 0.25f, true);
+        EXPECT_FALSE(animation->curImg->enabled());
+        EXPECT_EQ(animation->curImg->sprite(), nullptr);
+    }
+    animation->Dispose();
+    EngineObject::DestroyImmediate(animation->sceneObject());
 }
 
 TEST(UIImageAnimationTest, ALongFrameOrABadIntervalLeavesNoBacklogToRaceThrough) {

@@ -132,6 +132,21 @@ TEST_F(USmoothScrollViewTest, AListThatShrinksInMidGlideStopsWithinItsNewEnd) {
     }
 }
 
+// A list given the content of another tab in mid-glide moved that content on to where the old one was headed.
+TEST_F(USmoothScrollViewTest, ANewContentStaysWhereItWasGivenThoughTheOldOneGlided) {
+    Drag(120, 4);
+    StepFrames(3);
+    ASSERT_FALSE(list->mFinished);
+    const Ref<RectTransform> other =
+        AddElement<Image>(list->sceneObject(), "Other", {0, 0, 200, 1000})->rectTransform();
+    AddElement<LayoutElement>(other->sceneObject(), "Item")->preferredHeight = 50;
+    list->SetContent(other);
+    const Vector3 given = other->localPosition();
+    StepFrames(240);
+    EXPECT_EQ(other->localPosition(), given);
+    EXPECT_EQ(list->GetIndex(), 1);
+}
+
 TEST_F(USmoothScrollViewTest, AShortListAndAStillReleaseGlideNowhere) {
     list->content->setSizeDelta({200, 100});
     Drag(150, 3);

@@ -219,6 +219,30 @@ TEST_F(UIModelTest, TheTargetFollowsItsSettings) {
     model->Destroy();
 }
 
+TEST_F(UIModelTest, AnImageShowsItsOwnModelAfterTheTargetIsRemadeOrTheViewIsGone) {
+    // A target given back goes to the next view that asks for one of its kind: an image still showing it would show
+    // that view's model in place of its own.
+    const Ref first = MakeModel();
+    const Ref image = Testing::AddElement<RawImage>(Testing::MakeCanvas(), "Model");
+    first->SetRawImage(image);
+    first->UpdateModelCameraState(256, 256);
+    EXPECT_EQ(image->texture(), first->target()) << "the image follows the remade target";
+
+    const Ref other = Testing::AddElement<RawImage>(Testing::MakeCanvas(), "Other");
+    first->SetRawImage(other);
+    first->SetRawImage(image);
+    other->setTexture(nullptr);
+    first->UpdateModelCameraState(128, 128);
+    EXPECT_EQ(image->texture(), first->target());
+    EXPECT_EQ(other->texture(), nullptr) << "an image given something else since is left alone";
+
+    first->Destroy();
+    EXPECT_EQ(image->texture(), nullptr);
+    const Ref second = MakeModel();
+    EXPECT_NE(image->texture(), second->target());
+    second->Destroy();
+}
+
 TEST_F(UIModelTest, ASizeTheDeviceCannotMakeLeavesNothingBehindAndChangesNothing) {
     const Ref<SceneObject> root = SceneObject::Create("Root");
     const Ref model = UIModel::Create(3, root, 0, 0, 200, 100, 0, 0, 0, 0, false, false, true);
