@@ -23,7 +23,7 @@ Delegate<bool(std::span<const Any>)> ScriptCaller(const std::string& name, const
 
 void EventController::AddScriptListener(const std::string& name, const Ref<LuaValue>& function) {
     const auto call = ScriptCaller(name, function);
-    Add(name, {nullptr, call, call});
+    Add(name, {nullptr, call, call, function});
 }
 
 void EventController::RemoveScriptListener(const std::string& name, const Ref<LuaValue>& function) {
@@ -34,8 +34,14 @@ OrderedMap<std::string, std::vector<DelegateBase>> EventController::TheRouter() 
     OrderedMap<std::string, std::vector<DelegateBase>> router;
     for (const auto& [name, chain] : _theRouter)
         for (const Handler& handler : chain)
-            router[name].push_back(handler.identity);
+            if (handler.IsLive())
+                router[name].push_back(handler.identity);
     return router;
+}
+
+bool EventController::ContainsEvent(const std::string& name) const {
+    const std::vector<Handler>* chain = FindValue(_theRouter, name);
+    return chain && std::ranges::any_of(*chain, &Handler::IsLive);
 }
 
 void EventController::Cleanup() {
@@ -52,6 +58,8 @@ void EventController::RefuseOtherSignature(const std::vector<Handler>& chain, Si
 
 void EventController::Add(const std::string& name, Handler handler) {
     std::vector<Handler>& chain = _theRouter[name];
+    // Restarted scripts add their listeners again: those of the scripts before them go, or they would pile up.
+    std::erase_if(chain, [](const Handler& present) { return !present.IsLive(); });
     RefuseOtherSignature(chain, handler.signature, name,
                          "Try to add not correct event {0}. Current type is {1}, adding type is {2}.");
     chain.push_back(std::move(handler));
@@ -77,6 +85,8 @@ void EventController::Trigger(const std::string& name, Signature signature, Argu
         return;
     // A copy, since handlers add and remove handlers.
     for (const Handler& handler : std::vector(*chain)) {
+        if (!handler.IsLive())
+            continue;
         bool fits = !signature || !handler.signature || *signature == *handler.signature;
         const bool isUnbound = !handler.identity.HasTarget() && *handler.signature == typeid(void());
         try {

@@ -34,8 +34,9 @@ public:
         Trigger(name, nullptr, args);
     }
 
-    bool ContainsEvent(const std::string& name) const { return _theRouter.contains(name); }
-    /// The handlers of each event.
+    /// Whether the event has a handler; those of scripts whose VM is gone do not count.
+    bool ContainsEvent(const std::string& name) const;
+    /// The handlers of each event, without those of scripts whose VM is gone.
     NO_SCRIPT OrderedMap<std::string, std::vector<DelegateBase>> TheRouter() const;
 
     void MarkAsPermanent(std::string name) { _permanentEvents.push_back(std::move(name)); }
@@ -52,6 +53,11 @@ private:
         DelegateBase identity;
         /// Gives false, and calls nothing, when the arguments do not fit.
         Delegate<bool(Arguments)> call;
+        /// A script's function, or none for a native handler.
+        Ref<LuaValue> script;
+
+        /// False for the function of scripts that have been restarted, which can never run again.
+        bool IsLive() const { return !script || script->IsAlive(); }
     };
 
     template <class... Args, size_t... Index>

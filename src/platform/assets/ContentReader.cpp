@@ -39,6 +39,17 @@ Ref<Object> Create(const Json& description, const Type& wanted) {
     return type->create();
 }
 
+/// A record of `current`'s class whose stored fields start as `current`'s, shared where they are references.
+Ref<Object> CopyOfFields(const Object& current) {
+    const Type& type = current.GetType();
+    Ref<Object> copy = type.create();
+    for (const Type* level = &type; level; level = level->base)
+        for (const Field& field : level->fields)
+            if (field.isStored && field.type->assign)
+                field.type->assign(field.address(copy.get()), field.address(const_cast<Object*>(&current)));
+    return copy;
+}
+
 /// A number, a name, or several names joined by "|".
 int64_t ReadEnumerators(const Json& json, const Type& type) {
     if (!json.IsString())
@@ -222,7 +233,7 @@ void ContentReader::Read(const Json& json, const Type& type, void* address) {
     case TypeKind::Map:
         return ReadMap(json, type, address);
     case TypeKind::Reference:
-        Value<RefBase>(address) = ReadReference(json, *type.element);
+        Value<RefBase>(address) = ReadReference(json, *type.element, Value<RefBase>(address).identity());
         return;
     case TypeKind::Value:
         return ReadValue(json, type, address);
@@ -284,17 +295,24 @@ void ContentReader::ReadMap(const Json& json, const Type& type, void* address) {
     }
 }
 
-Ref<Object> ContentReader::ReadReference(const Json& json, const Type& target) {
+Ref<Object> ContentReader::ReadReference(const Json& json, const Type& target, const Object* current) {
     if (json.IsNull())
         return nullptr;
     if (!json.IsString())
-        return ReadInPlace(json, target);
+        return ReadInPlace(json, target, current);
     const std::string& reference = json.AsString();
     return Narrow(reference.starts_with('@') ? FindLocal(reference.substr(1)) : _resolve(reference), target, reference);
 }
 
-Ref<Object> ContentReader::ReadInPlace(const Json& json, const Type& target) {
-    Ref<Object> object = Create(json, target);
+Ref<Object> ContentReader::ReadInPlace(const Json& json, const Type& target, const Object* current) {
+    // A record spelt out over one of its class that the owner already holds starts from that one, so that what
+    // content leaves out keeps the owner's own default rather than the class's: a grading curve given as `{}` stays
+    // the neutral curve of its parameter. The held record itself is left as it is, as others may share it.
+    const Json& name = json["$type"];
+    const bool sameClass = current && dynamic_cast<const Record*>(current) && current->GetType().create &&
+                           !current->GetType().items && current->GetType().IsA(target) &&
+                           (name.IsNull() || Type::Find(name.AsString()) == &current->GetType());
+    Ref<Object> object = sameClass ? CopyOfFields(*current) : Create(json, target);
     if (target.items) {
         ReadSequence(json, *target.element, target.items(*object));
     } else if (As<Record>(object)) {

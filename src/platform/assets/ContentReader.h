@@ -70,8 +70,9 @@ private:
     void ReadValue(const Json& json, const Type& type, void* address);
     void ReadSequence(const Json& json, const Type& type, void* address);
     void ReadMap(const Json& json, const Type& type, void* address);
-    Ref<Object> ReadReference(const Json& json, const Type& target);
-    Ref<Object> ReadInPlace(const Json& json, const Type& target);
+    /// `current` is what the field holds before the read, or null.
+    Ref<Object> ReadReference(const Json& json, const Type& target, const Object* current = nullptr);
+    Ref<Object> ReadInPlace(const Json& json, const Type& target, const Object* current);
     Ref<EngineObject> FindLocal(std::string_view reference) const;
 
     Resolver _resolve;

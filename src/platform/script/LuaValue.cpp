@@ -32,6 +32,10 @@ void LuaValue::Push(lua_State* state) const {
         lua_pushnil(state);
 }
 
+bool LuaValue::IsAlive() const {
+    return !_vm->IsDisposed();
+}
+
 void LuaValue::Call(std::string_view method, std::span<const TypedValue> arguments, const Type* resultType,
                     void* result) {
     if (_vm->IsDisposed())

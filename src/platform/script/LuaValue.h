@@ -21,6 +21,8 @@ public:
 
     /// As Lua's `tostring`.
     NO_SCRIPT std::string ToString() const override;
+    /// False once its VM has been disposed of, as when the scripts are restarted.
+    NO_SCRIPT bool IsAlive() const;
 
     /// For the platform's own Lua code. A value of another VM is pushed as nil.
     NO_SCRIPT static Ref<LuaValue> Hold(lua_State* state, int index);

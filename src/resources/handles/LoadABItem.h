@@ -60,6 +60,8 @@ private:
     bool _needDict;
     OrderedMap<std::string, Ref<EngineObject>> _abContents;
     std::vector<Ref<Task>> _assetLoads;
+    /// How many loads were still running when the list was last pruned.
+    size_t _assetLoadsKept = 0;
     /// Those that came before the bundle.
     std::deque<GetTObjData> _getTObjDataTasks;
 };

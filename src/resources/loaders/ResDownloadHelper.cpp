@@ -7,11 +7,20 @@
 namespace Vesk {
 
 Routine ResDownloadHelper::StartDownload() {
-    DownloadTries tries{.owner = "ResDownloadHelper", .createRequest = [this] { return uwr = _createDownloadUWR(); }};
+    // A script may start the helper again before the last download ended: each keeps its own request, and `uwr` is
+    // this one's when it ends, or another's answer would be taken for it.
+    Ref<WebRequest> request;
+    DownloadTries tries{.owner = "ResDownloadHelper",
+                        .createRequest = [this, &request] { return uwr = request = _createDownloadUWR(); }};
     co_await tries.Run();
-    if (!tries.hasSucceeded)
-        DisposeUWR();
+    if (!tries.hasSucceeded && request) {
+        if (uwr == request)
+            uwr = nullptr;
+        request->Dispose();
+        request = nullptr;
+    }
     co_await NextFrame();
+    uwr = request;
 }
 
 void ResDownloadHelper::DisposeUWR() {

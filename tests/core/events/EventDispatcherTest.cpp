@@ -66,4 +66,23 @@ TEST(EventDispatcherTest, ScriptsAndNativeCodeShareEvents) {
     EXPECT_EQ(heard, 7.25f);
 }
 
+TEST(EventDispatcherTest, TheListenersOfRestartedScriptsAreForgotten) {
+    const auto listen = [](Testing::Script& script) {
+        script.Run(R"(native.EventDispatcher.AddEventListener("restarted", function() end))");
+    };
+    {
+        Testing::Script before;
+        listen(before);
+        EXPECT_TRUE(SharedInstance<EventController>()->ContainsEvent("restarted"));
+    }
+    EXPECT_FALSE(SharedInstance<EventController>()->ContainsEvent("restarted"));
+    EXPECT_FALSE(EventDispatcher::TheRouter().contains("restarted"));
+    Testing::Script after;
+    listen(after);
+    listen(after);
+    // The two of the scripts now running, and none of those before.
+    EXPECT_EQ(EventDispatcher::TheRouter()["restarted"].size(), 2u);
+    EventDispatcher::Cleanup();
+}
+
 } // namespace Vesk

@@ -1,4 +1,5 @@
 #include "core/versions/GameVersionMgr.h"
+#include "platform/assets/ContentReader.h"
 #include "render/RenderFixture.h"
 #include "render/core/UltraRenderPipelineUtils.h"
 #include "render/post/Bloom.h"
@@ -166,6 +167,37 @@ TEST_F(RendererProfileFileTest, AProfileFromContentWithoutAPassesSettingGivesTha
     EXPECT_TRUE(dawn->fogSetting->enabled());
     ASSERT_TRUE(dawn->shadowSetting);
     EXPECT_FALSE(dawn->shadowSetting->enabled());
+}
+
+TEST_F(PostEffectProfileTest, ACurveFromContentKeepsWhatItLeavesOutFromItsParametersDefault) {
+    // Every curve given without its zero value and wrapping, and one with only its zero value.
+    ContentReader reader([](const std::string&) { return nullptr; });
+    const Ref<EngineObject> asset = reader.MakeAsset(reader.Parse(R"({"$type": "ColorGrading", "$name": "Grading",
+        "masterCurve": [true, {}], "redCurve": [true, {}], "greenCurve": [true, {}], "blueCurve": [true, {}],
+        "hueVsHueCurve": [true, {}], "hueVsSatCurve": [true, {"zeroValue": 0.25}], "satVsSatCurve": [true, {}],
+        "lumVsSatCurve": [true, {}]})"));
+    reader.Finish();
+    const Ref<ColorGrading> read = As<ColorGrading>(asset);
+    ASSERT_TRUE(read);
+    const Ref<ColorGrading> plain = New<ColorGrading>();
+    const std::pair<SplineParameter ColorGrading::*, float> curves[] = {
+        {&ColorGrading::masterCurve, 0},      {&ColorGrading::redCurve, 0},
+        {&ColorGrading::greenCurve, 0},       {&ColorGrading::blueCurve, 0},
+        {&ColorGrading::hueVsHueCurve, 0.5f}, {&ColorGrading::hueVsSatCurve, 0.25f},
+        {&ColorGrading::satVsSatCurve, 0.5f}, {&ColorGrading::lumVsSatCurve, 0.5f}};
+    for (const auto& [curve, zeroValue] : curves) {
+        const Ref<UltraSpline>& spline = (*read.*curve).value;
+        const Ref<UltraSpline>& neutral = (*plain.*curve).value;
+        ASSERT_TRUE(spline && spline->curve);
+        EXPECT_TRUE((*read.*curve).overrideState);
+        EXPECT_FLOAT_EQ(spline->zeroValue, zeroValue);
+        EXPECT_EQ(spline->loop, neutral->loop);
+        EXPECT_FLOAT_EQ(spline->range, neutral->range);
+        EXPECT_EQ(spline->curve->length(), neutral->curve->length());
+        // Sampled, the curve is the neutral one: the diagonal, or flat at the zero value.
+        spline->Cache(INT_MIN);
+        EXPECT_NEAR(spline->cachedData[64], zeroValue == 0 ? 0.5f : zeroValue, 1e-3f);
+    }
 }
 
 } // namespace
