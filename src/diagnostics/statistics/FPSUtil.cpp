@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Vesk {
 
@@ -23,6 +24,13 @@ void FPSUtil::Update(float t) {
 void FPSUtil::Update(float t, int frames) {
     if (_pause)
         return;
+    // The window open when the pause began would span the pause, a long load or a stay in the background, and report a
+    // rate far below the truth: the first frame after it opens a new one, its frames standing for the pause.
+    if (std::exchange(_reopenWindow, false) && std::isfinite(t)) {
+        _lastInterval = t;
+        _frames = 0;
+        return;
+    }
     // A time before the window opened, from a clock that stepped back or a start given in another unit, would keep the
     // window open until the clock caught up again, and the meter silent all that while: the window opens again here.
     if (std::isfinite(t) && t < _lastInterval) {
@@ -64,9 +72,11 @@ void FPSUtil::InitPauseState(const std::vector<int>& keys, bool) {
 }
 
 void FPSUtil::RecomputePause() {
+    const bool wasPaused = _pause;
     _pause = false;
     for (const auto& [key, paused] : _pauseState)
         _pause = _pause || paused;
+    _reopenWindow = _reopenWindow || (wasPaused && !_pause);
 }
 
 void FPSUtil::Reset() {
@@ -76,6 +86,7 @@ void FPSUtil::Reset() {
     LowFpsCounter = 0;
     IsLowFps = false;
     _pause = false;
+    _reopenWindow = false;
     _pauseState.clear();
     _lastInterval = 0;
     _frames = 0;

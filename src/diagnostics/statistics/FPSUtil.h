@@ -8,7 +8,8 @@
 namespace Vesk {
 
 /// The frame-rate meter of the performance statistics: the rate of each half-second window, the average of the last 60
-/// windows, and how many windows fell below `LowFps`. Measuring pauses while any pause key is set. Main thread only.
+/// windows, and how many windows fell below `LowFps`. Measuring pauses while any pause key is set, and the first frame
+/// after a pause opens a new window. Main thread only.
 class SCRIPT_CLASS("PerformanceStatic") FPSUtil {
 public:
     static inline float Fps = 0;
@@ -40,6 +41,8 @@ private:
     static void RecomputePause();
 
     static inline bool _pause = false;
+    /// A pause has ended since the last measured frame.
+    static inline bool _reopenWindow = false;
     static inline std::map<int, bool> _pauseState;
     static inline float _updateInterval = 0.5f;
     static inline float _lastInterval = 0;

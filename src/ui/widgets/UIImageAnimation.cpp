@@ -49,8 +49,10 @@ void UIImageAnimation::SetSpritesInfo(const std::string& atlas, const std::vecto
 }
 
 void UIImageAnimation::UseAtlas(const std::string& atlas, float interval, bool isLoop) {
+    // The atlas given up goes as on dispose once no flip-book uses it: a list's cell shows item after item, and would
+    // otherwise keep every atlas it ever showed.
     if (atlas != _atlasName) {
-        CancelSetSpriteByAtlas();
+        CancelSpriteManagement();
         AddUsingAtlas(atlas);
     }
     _atlasName = atlas;

@@ -1,8 +1,11 @@
 #include "ui_presentation/capture/CaptureRawImage.h"
 
 #include "core/logging/ZLogger.h"
+#include "platform/object/Containers.h"
 #include "render/core/RenderCameraManager.h"
 #include "resources/simple/GuardedCall.h"
+
+#include <algorithm>
 
 namespace Vesk {
 
@@ -21,6 +24,8 @@ void CaptureRawImage::SetUpdateCTexContent(const Ref<Camera>& camera) {
             if (self->IsDestroyed())
                 return;
             self->setTexture(RenderCameraManager::Instance()->GetCaptureTex());
+            if (std::ranges::find(_showingCapture, self) == _showingCapture.end())
+                _showingCapture.push_back(self);
             const UpdateTexCB callback = self->_updateTexCB;
             if (const auto error = GuardedCall(callback, captured))
                 ZLogger::Error("[CaptureRawImage]Proc UpdateTexCB Error({0})", *error);
@@ -37,11 +42,19 @@ Ref<RenderTexture> CaptureRawImage::GetDuplicateRT() const {
 
 void CaptureRawImage::CleanCapture() {
     setTexture(nullptr);
+    RemoveFirst(_showingCapture, Ref(this));
     RenderCameraManager::Instance()->CleanCapture();
 }
 
 void CaptureRawImage::OnDestroy() {
-    RenderCameraManager::Instance()->CleanCapture();
+    RemoveFirst(_showingCapture, Ref(this));
+    const Ref<RenderTexture> capture = RenderCameraManager::Instance()->GetCaptureTex();
+    const bool isShownElsewhere =
+        capture && std::ranges::any_of(_showingCapture, [&](const Ref<CaptureRawImage>& other) {
+            return other && other->texture() == capture;
+        });
+    if (!isShownElsewhere)
+        RenderCameraManager::Instance()->CleanCapture();
     _updateTexCB = nullptr;
     if (const auto error = GuardedCall(std::exchange(_destroyCB, nullptr)))
         ZLogger::Error("[CaptureRawImage]Proc DestroyCB Error({0})", *error);

@@ -29,6 +29,10 @@ public:
 private:
     void OnDestroy() override;
 
+    /// The images showing the pipeline's one capture: it is cleaned on destroy only when no other shows it, so that the
+    /// backdrop of a dialog under another stays when the one over it closes.
+    static inline std::vector<Ref<CaptureRawImage>> _showingCapture;
+
     UpdateTexCB _updateTexCB;
     DestroyCB _destroyCB;
 };

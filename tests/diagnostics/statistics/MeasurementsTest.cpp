@@ -51,8 +51,10 @@ TEST_F(FPSUtilTest, WindowsCountLowRatesAndPauses) {
     EXPECT_NEAR(FPSUtil::Fps, 13.33, 0.01) << "nothing is counted while a key is paused";
     FPSUtil::SetPauseState(2, false);
     FPSUtil::Update(11);
-    EXPECT_NEAR(FPSUtil::Fps, 1 / (11 - start - 0.6f), 1e-4) << "the first window spans the pause";
-    EXPECT_EQ(FPSUtil::LowFpsCounter, 2);
+    EXPECT_NEAR(FPSUtil::Fps, 13.33, 0.01) << "the first frame after the pause opens a window";
+    Frames(11, 11.6f, 18);
+    EXPECT_NEAR(FPSUtil::Fps, 30, 1e-3) << "the window after a pause of 10 s does not span it";
+    EXPECT_EQ(FPSUtil::LowFpsCounter, 1);
 
     FPSUtil::SetPauseState(2, true);
     FPSUtil::InitPauseState({1, 2}, true);

@@ -36,6 +36,16 @@ protected:
         return camera;
     }
 
+    /// The same on a perspective camera at `eye` that looks at the origin, for the passes that need depth.
+    Ref<Camera> StartOnPerspectiveCamera(Vector3 eye) {
+        const Ref<Camera> camera = StartOnCamera();
+        camera->orthographic = false;
+        camera->nearClipPlane = 0.3f;
+        camera->transform()->setPosition(eye);
+        camera->transform()->LookAt({0, 0, 0});
+        return camera;
+    }
+
     /// A square in the toon shader.
     static Ref<MeshRenderer> MakeToonSquare(Vector3 center, float side, Color color) {
         const Ref<MeshRenderer> square = MakeSquare(center, side, color);
@@ -251,11 +261,7 @@ TEST_F(ScenePassesTest, AnyRenderScaleStillMakesAScreenSpaceMap) {
 }
 
 TEST_F(ScenePassesTest, MirrorShowsTheObjectAboveIt) {
-    const Ref<Camera> camera = StartOnCamera();
-    camera->orthographic = false;
-    camera->nearClipPlane = 0.3f;
-    camera->transform()->setPosition({0, 2, -6});
-    camera->transform()->LookAt({0, 0, 0});
+    const Ref<Camera> camera = StartOnPerspectiveCamera({0, 2, -6});
     MakeShadowLight();
     // A grey floor that mirrors, lying flat, and a green square standing on it.
     const Ref<MeshRenderer> floor = MakeToonSquare({0, 0, 0}, 20, {0.2f, 0.2f, 0.2f});
@@ -286,11 +292,7 @@ TEST_F(ScenePassesTest, MirrorShowsTheObjectAboveIt) {
 
 // The reflection blurs its picture by its own radius, whatever the other users of the blur sheet left in its block.
 TEST_F(ScenePassesTest, TheReflectionBlursByItsOwnRadiusBesideTheOtherBlurs) {
-    const Ref<Camera> camera = StartOnCamera();
-    camera->orthographic = false;
-    camera->nearClipPlane = 0.3f;
-    camera->transform()->setPosition({0, 2, -6});
-    camera->transform()->LookAt({0, 0, 0});
+    const Ref<Camera> camera = StartOnPerspectiveCamera({0, 2, -6});
     MakeShadowLight();
     SceneObject::Create("reflectionplane");
     MakeToonSquare({0, 1, 0}, 1, Color::green())->sceneObject()->setLayer(4);
@@ -557,10 +559,7 @@ TEST_F(ScenePassesTest, APassWithoutItsShaderLeavesTheRestOfTheFrame) {
 // A mirror through the camera's eye, lying flat or across the view, gives no near plane, and its oblique projection is
 // not finite; as each frame builds on the last, that would spoil every later one.
 TEST_F(ScenePassesTest, AMirrorThroughTheEyeSpoilsNoLaterFrame) {
-    const Ref<Camera> camera = StartOnCamera();
-    camera->orthographic = false;
-    camera->nearClipPlane = 0.3f;
-    camera->transform()->setPosition({0, 0, -5});
+    StartOnPerspectiveCamera({0, 0, -5});
     const Ref<Transform> mirror = SceneObject::Create("reflectionplane")->transform();
     profile->reflectionSetting->setEnabled(true);
     const auto isFinite = [] {

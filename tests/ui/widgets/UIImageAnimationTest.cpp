@@ -4,7 +4,9 @@
 #include "platform/canvas/Sprite.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/Texture2D.h"
+#include "resources/atlases/UIResLoadMgr.h"
 #include "support/CanvasFixture.h"
+#include "support/ResourceManager.h"
 
 #include <gmock/gmock.h>
 
@@ -127,6 +129,45 @@ TEST(UIImageAnimationTest, AFlipBookGivenOtherNamesShowsNothingOfTheItemBefore) 
     }
     animation->Dispose();
     EngineObject::DestroyImmediate(animation->sceneObject());
+}
+
+// A list's cell shows item after item, each with an atlas of its own: every atlas it had shown stayed loaded, its count
+// at 0, until the UI was released at shutdown.
+TEST(UIImageAnimationTest, ACellGivenAnotherAtlasLetsGoOfTheOneNoFlipBookUses) {
+    const std::vector<std::string> atlases = {"Icon_Item1", "Icon_Item2", "Icon_Item3", "Icon_Item4"};
+    Sources sources;
+    for (const std::string& atlas : atlases) {
+        const std::string folder = "ArborThemePark/cn/Arbor/UI/Atlas/" + atlas + ".ab/";
+        sources.emplace_back(folder + "Sheet.png", std::string(AsText(New<Texture2D>(64, 64)->EncodeToPNG())));
+        sources.emplace_back(folder + atlas + ".asset",
+                             Format(R"({{"$type": "SpriteAtlas", "texture": "Sheet", "sprites": ["{0}#a", "{0}#b"],
+                                    "$subAssets": [{{"$type": "Sprite", "$name": "a", "rect": [0, 0, 8, 8]}},
+                                                   {{"$type": "Sprite", "$name": "b", "rect": [0, 0, 8, 8]}}]}})",
+                                    atlas));
+    }
+    StartResourceManager(sources);
+    const Ref<UIResLoadMgr> ui = UIResLoadMgr::Instance();
+    const auto isLoaded = [&](const std::string& atlas) { return static_cast<bool>(ui->GetSprite(atlas, "a")); };
+
+    // Another list shows the second item's atlas the whole time.
+    const Ref<UIImageAnimation> other = SceneObject::Create()->AddComponent<UIImageAnimation>();
+    other->SetSpritesInfo(atlases[1], std::vector<std::string>{"a", "b"}, 0.1f, true);
+    const Ref<UIImageAnimation> cell = SceneObject::Create()->AddComponent<UIImageAnimation>();
+    for (size_t item = 0; item < atlases.size(); ++item) {
+        cell->SetSpritesInfo(atlases[item], std::vector<std::string>{"a", "b"}, 0.1f, true);
+        RunUntil([&] { return cell->curImg->sprite() && other->curImg->sprite(); });
+        for (size_t before = 0; before < item; ++before)
+            EXPECT_EQ(isLoaded(atlases[before]), before == 1) << "shown item " << item << ", atlas " << before;
+    }
+    EXPECT_EQ(UIImageAnimation::UsersOf(atlases[1]), 1);
+    cell->Dispose();
+    other->Dispose();
+    for (const std::string& atlas : atlases) {
+        EXPECT_FALSE(isLoaded(atlas)) << atlas;
+        EXPECT_EQ(UIImageAnimation::UsersOf(atlas), 0) << atlas;
+    }
+    EngineObject::DestroyImmediate(cell->sceneObject());
+    EngineObject::DestroyImmediate(other->sceneObject());
 }
 
 TEST(UIImageAnimationTest, ALongFrameOrABadIntervalLeavesNoBacklogToRaceThrough) {

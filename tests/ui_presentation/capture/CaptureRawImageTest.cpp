@@ -55,5 +55,32 @@ TEST_F(CaptureRawImageTest, ShowsThePipelinesCaptureAndForgetsAGoneImage) {
     EXPECT_EQ(destroyed, 1);
 }
 
+// A dialog with a captured backdrop opened over another: both show the one capture, and when the one over it closed,
+// the capture went with it and the backdrop under it turned into a plain white panel.
+TEST_F(CaptureRawImageTest, TheCaptureStaysWhileAnotherImageShowsIt) {
+    image->useBlur = false;
+    image->SetUpdateCTexContent(camera);
+    StepFrames(4);
+    const Ref<CaptureRawImage> over =
+        Testing::AddElement<CaptureRawImage>(Testing::MakeCanvas(), "Over", {0, 0, 64, 32});
+    over->useBlur = false;
+    over->SetUpdateTexCB([&](bool captured) { results.push_back(captured); });
+    over->SetUpdateCTexContent(camera);
+    StepFrames(4);
+    ASSERT_THAT(results, ElementsAre(true, true));
+    const Ref<RenderTexture> capture = RenderCameraManager::Instance()->GetCaptureTex();
+    EXPECT_EQ(image->texture(), capture) << "one capture for both";
+
+    DestroyImmediate(over->sceneObject());
+    StepFrames(2);
+    EXPECT_TRUE(capture) << "the image under it still shows the capture";
+    EXPECT_EQ(image->texture(), capture);
+    EXPECT_TRUE(Testing::Shows(Graphics::Capture(capture), {0.1f, 0.5f}, Color::red()));
+
+    DestroyImmediate(image->sceneObject());
+    EXPECT_FALSE(capture) << "the last image takes the capture with it";
+    EXPECT_FALSE(RenderCameraManager::Instance()->GetCaptureTex());
+}
+
 } // namespace
 } // namespace Vesk
