@@ -54,8 +54,14 @@ bool PolygonUtils::IsOverlerp(std::vector<Vector2>& points1, std::vector<Vector2
 }
 
 bool PolygonUtils::IsPointsOverlerp(Vector2 p1, Vector2 p2, Vector2 p3, Vector2 p4) {
-    const auto along = [&](Vector2 point) { return LineConfig::Rounded(p1.x != p2.x ? point.x : point.y); };
-    return IsInLine({p1, p2, p3, p4}) && (along(p3) - along(p2)) * (along(p4) - along(p1)) < 0;
+    // A single point, or a polygon seen edge-on, casts a shadow of one point, through which no line is drawn: the line
+    // and the coordinate then come from the other shadow. Taken from the point, the line was a vertical one, off which
+    // the other shadow lay, and such a polygon overlapped nothing while everything overlapped it.
+    const bool isFirstAPoint = p1 == p2 && p3 != p4;
+    const Vector2 from = isFirstAPoint ? p3 : p1, to = isFirstAPoint ? p4 : p2;
+    const auto along = [&](Vector2 point) { return LineConfig::Rounded(from.x != to.x ? point.x : point.y); };
+    const bool isOneLine = isFirstAPoint ? IsInLine({p3, p4, p1}) : IsInLine({p1, p2, p3, p4});
+    return isOneLine && (along(p3) - along(p2)) * (along(p4) - along(p1)) < 0;
 }
 
 bool PolygonUtils::IsInLine(const std::vector<Vector2>& points) {
