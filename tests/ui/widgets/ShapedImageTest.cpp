@@ -88,5 +88,21 @@ TEST(UIPolygonImageTest, CornersAreFansThatMeetWhenTheRadiusIsLarge) {
     EXPECT_EQ(masked->mesh().vertices[3].uv1, Vector2(1, 0));
 }
 
+TEST(UIPolygonImageTest, InsetsThatMeetLeaveNothingToDraw) {
+    const Ref<UIPolygonImage> card = AddElement<UIPolygonImage>(MakeCanvas(), "Card", {0, 0, 100, 60});
+    const struct {
+        float left, right, down, up;
+    } insets[] = {{50, 50, 0, 0}, {80, 80, 0, 0}, {0, 0, 0, 100}, {0, 120, 0, 0}};
+    for (const auto [left, right, down, up] : insets) {
+        card->MaskLeftWidth = left;
+        card->MaskRightWidth = right;
+        card->MaskDownWidth = down;
+        card->MaskUpWidth = up;
+        card->SetVerticesDirty();
+        StepFrames(1);
+        EXPECT_TRUE(card->mesh().vertices.empty()) << left << " " << right << " " << down << " " << up;
+    }
+}
+
 } // namespace
 } // namespace Vesk
