@@ -59,6 +59,10 @@ TEST(UILineRendererTest, ALineHasRoundCapsAndNarrowerJoints) {
     EXPECT_NEAR(widthAt({{0, 0}, {50, 0}, {100, 0}}, 1), 4, 1e-4f);
     EXPECT_NEAR(widthAt({{0, 0}, {50, 0}, {50, 50}}, 1), 4 * std::sqrt(0.5f), 1e-4f);
     EXPECT_NEAR(widthAt({{0, 0}, {50, 0}, {50, 50}}, 0), 4, 1e-4f);
+    // A repeated point keeps the width of the line it lies on, and the start cap with it.
+    EXPECT_NEAR(widthAt({{0, 0}, {0, 0}, {50, 0}}, 0), 4, 1e-4f);
+    EXPECT_NEAR(widthAt({{0, 0}, {50, 0}, {50, 0}, {100, 0}}, 1), 4, 1e-4f);
+    EXPECT_NEAR(widthAt({{0, 0}, {0, 0}, {0, 0}}, 2), 0, 1e-4f) << "a line with no length has no width";
 }
 
 TEST(UIPolygonImageTest, CornersAreFansThatMeetWhenTheRadiusIsLarge) {
