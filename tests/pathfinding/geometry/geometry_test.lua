@@ -26,6 +26,20 @@ for _, case in ipairs({{{0.5, 0.5}, true}, {{3, 3}, false}, {{-1, -1, 0.5, 0.5, 
                 {case[2], case[2]})
 end
 
+-- Tilted a little, a square has edges whose axes stand nearly upright, along which x hardly changes.
+local function tilted(degrees, x, y)
+    local angle, points = math.rad(degrees), {}
+    for _, corner in ipairs({{0, 0}, {1, 0}, {1, 1}, {0, 1}}) do
+        local cx, cy = corner[1] + x, corner[2] + y
+        points[#points + 1] = V(cx * math.cos(angle) - cy * math.sin(angle), cx * math.sin(angle) + cy * math.cos(angle))
+    end
+    return points
+end
+for _, degrees in ipairs({0.001, 1, 89.99}) do
+    check.equal({degrees, (Polygons.IsOverlerp(tilted(degrees, 0, 0), tilted(degrees, 0.5, 0.5))),
+                 (Polygons.IsOverlerp(tilted(degrees, 0, 0), tilted(degrees, 3, 0)))}, {degrees, true, false})
+end
+
 local bisector = Polygons.GetMiddleVerticalLine(V(0, 0), V(2, 2))
 check.equal({bisector.k, bisector.b}, {-1, 2})
 check.equal(Line(V(1, 1), V(1, 5)):Evaluate(3), -math.huge)
