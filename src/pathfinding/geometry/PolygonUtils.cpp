@@ -54,8 +54,20 @@ bool PolygonUtils::IsOverlerp(std::vector<Vector2>& points1, std::vector<Vector2
 }
 
 bool PolygonUtils::IsPointsOverlerp(Vector2 p1, Vector2 p2, Vector2 p3, Vector2 p4) {
-    const auto along = [&](Vector2 point) { return LineConfig::Rounded(p1.x != p2.x ? point.x : point.y); };
-    return IsInLine({p1, p2, p3, p4}) && (along(p3) - along(p2)) * (along(p4) - along(p1)) < 0;
+    // A single point, or a polygon seen edge-on, casts a shadow of one point, through which no line is drawn: the line
+    // then comes from the other shadow. Taken from the point, the line was a vertical one, off which the other shadow
+    // lay, and such a polygon overlapped nothing while everything overlapped it.
+    const bool isFirstAPoint = p1 == p2 && p3 != p4;
+    const Vector2 from = isFirstAPoint ? p3 : p1, to = isFirstAPoint ? p4 : p2;
+    // Along a steep line x hardly changes: a span of a whole unit on a line a degree off the vertical is 0.02 wide in
+    // x, and rounded to a decimal it has no width at all, nor a slope that a float keeps. Such a line is read with x
+    // and y swapped, where it is a shallow one; the upright line was the last that did, and stays as it was read.
+    const bool isSteep = std::abs(to.y - from.y) > std::abs(to.x - from.x);
+    const auto turned = [&](Vector2 point) { return isSteep ? Vector2(point.y, point.x) : point; };
+    const auto along = [&](Vector2 point) { return LineConfig::Rounded(turned(point).x); };
+    const bool isOneLine = isFirstAPoint ? IsInLine({turned(p3), turned(p4), turned(p1)})
+                                         : IsInLine({turned(p1), turned(p2), turned(p3), turned(p4)});
+    return isOneLine && (along(p3) - along(p2)) * (along(p4) - along(p1)) < 0;
 }
 
 bool PolygonUtils::IsInLine(const std::vector<Vector2>& points) {

@@ -29,11 +29,22 @@ void UILineRenderer::SetPositions(const std::vector<Vector2>& points) {
         for (Vector2& point : scaled)
             point = Scale(point);
     const int n = _resolution;
-    const auto perpendicular = [&](int from, int to) { return Rotate90((scaled[to] - scaled[from]).normalized()); };
+    // Segment s runs from point s to point s + 1. A repeated point makes a segment of no length and no direction, which
+    // takes the direction of the nearest one before it, or else after it; with none the line pinched to nothing there
+    // and lost its cap.
+    std::vector<Vector2> perpendiculars(size_t(n - 1));
+    for (int s = 0; s + 1 < n; ++s)
+        perpendiculars[size_t(s)] = Rotate90((scaled[size_t(s) + 1] - scaled[size_t(s)]).normalized());
+    for (size_t s = 1; s < perpendiculars.size(); ++s)
+        if (perpendiculars[s] == Vector2::zero())
+            perpendiculars[s] = perpendiculars[s - 1];
+    for (size_t s = perpendiculars.size() - 1; s-- > 0;)
+        if (perpendiculars[s] == Vector2::zero())
+            perpendiculars[s] = perpendiculars[s + 1];
     _vertexPositions.assign(2 * n, {});
     for (int i = 0; i < n; ++i) {
         const int a = std::max(i - 1, 0), b = std::min(i + 1, n - 1);
-        const Vector2 normal = (perpendicular(a, a + 1) + perpendicular(b - 1, b)) * 0.5f;
+        const Vector2 normal = (perpendiculars[size_t(a)] + perpendiculars[size_t(b - 1)]) * 0.5f;
         _vertexPositions[2 * i] = scaled[i] + normal * thickness;
         _vertexPositions[2 * i + 1] = scaled[i] - normal * thickness;
     }

@@ -42,6 +42,10 @@ void UIPolygonImage::OnPopulateMesh(UIMesh& mesh) {
     const float down = Inset(MaskDownWidth, my), up = Inset(MaskUpWidth, my);
 
     const float px0 = drawn.x + left, py0 = drawn.y + down, px1 = drawn.xMax() - right, py1 = drawn.yMax() - up;
+    // Insets that meet leave nothing to draw. Past that, the inner rectangle turned inside out, and the shape came back
+    // between the insets, mirrored.
+    if (px1 <= px0 || py1 <= py0)
+        return;
     const float qu0 = uv.x + du * left / dw, qv0 = uv.y + dv * down / dh;
     const float qu1 = uv.z - du * right / dw, qv1 = uv.w - dv * up / dh;
     const float r = std::max(0.0f, std::min({Inset(Radius, mx), (px1 - px0) / 2, (py1 - py0) / 2}));

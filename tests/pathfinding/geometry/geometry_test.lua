@@ -17,6 +17,28 @@ check.equal(Polygons.IsOverlerp(square(0, 0), square(0.5, 0)), true)
 -- Only the triangle's slanted edge separates these.
 check.equal(Polygons.IsOverlerp(square(2.5, 2.5), polygon(0, 0, 4, 0, 0, 4)), false)
 check.equal(Polygons.IsOverlerp(square(1.5, 1.5), polygon(0, 0, 4, 0, 0, 4)), true)
+-- A single point, and a polygon seen edge-on, cast a shadow of one point on their own axes; either order gives one
+-- answer.
+for _, case in ipairs({{{0.5, 0.5}, true}, {{3, 3}, false}, {{-1, -1, 0.5, 0.5, 2, 2}, true},
+                       {{2, 2, 3, 3, 4, 4}, false}}) do
+    local shape = function() return polygon(table.unpack(case[1])) end
+    check.equal({Polygons.IsOverlerp(shape(), square(0, 0)), (Polygons.IsOverlerp(square(0, 0), shape()))},
+                {case[2], case[2]})
+end
+
+-- Tilted a little, a square has edges whose axes stand nearly upright, along which x hardly changes.
+local function tilted(degrees, x, y)
+    local angle, points = math.rad(degrees), {}
+    for _, corner in ipairs({{0, 0}, {1, 0}, {1, 1}, {0, 1}}) do
+        local cx, cy = corner[1] + x, corner[2] + y
+        points[#points + 1] = V(cx * math.cos(angle) - cy * math.sin(angle), cx * math.sin(angle) + cy * math.cos(angle))
+    end
+    return points
+end
+for _, degrees in ipairs({0.001, 1, 89.99}) do
+    check.equal({degrees, (Polygons.IsOverlerp(tilted(degrees, 0, 0), tilted(degrees, 0.5, 0.5))),
+                 (Polygons.IsOverlerp(tilted(degrees, 0, 0), tilted(degrees, 3, 0)))}, {degrees, true, false})
+end
 
 local bisector = Polygons.GetMiddleVerticalLine(V(0, 0), V(2, 2))
 check.equal({bisector.k, bisector.b}, {-1, 2})

@@ -59,6 +59,10 @@ TEST(UILineRendererTest, ALineHasRoundCapsAndNarrowerJoints) {
     EXPECT_NEAR(widthAt({{0, 0}, {50, 0}, {100, 0}}, 1), 4, 1e-4f);
     EXPECT_NEAR(widthAt({{0, 0}, {50, 0}, {50, 50}}, 1), 4 * std::sqrt(0.5f), 1e-4f);
     EXPECT_NEAR(widthAt({{0, 0}, {50, 0}, {50, 50}}, 0), 4, 1e-4f);
+    // A repeated point keeps the width of the line it lies on, and the start cap with it.
+    EXPECT_NEAR(widthAt({{0, 0}, {0, 0}, {50, 0}}, 0), 4, 1e-4f);
+    EXPECT_NEAR(widthAt({{0, 0}, {50, 0}, {50, 0}, {100, 0}}, 1), 4, 1e-4f);
+    EXPECT_NEAR(widthAt({{0, 0}, {0, 0}, {0, 0}}, 2), 0, 1e-4f) << "a line with no length has no width";
 }
 
 TEST(UIPolygonImageTest, CornersAreFansThatMeetWhenTheRadiusIsLarge) {
@@ -86,6 +90,22 @@ TEST(UIPolygonImageTest, CornersAreFansThatMeetWhenTheRadiusIsLarge) {
     ASSERT_EQ(masked->mesh().vertices.size(), 4);
     EXPECT_EQ(masked->mesh().vertices[1].uv1, Vector2(0, 1));
     EXPECT_EQ(masked->mesh().vertices[3].uv1, Vector2(1, 0));
+}
+
+TEST(UIPolygonImageTest, InsetsThatMeetLeaveNothingToDraw) {
+    const Ref<UIPolygonImage> card = AddElement<UIPolygonImage>(MakeCanvas(), "Card", {0, 0, 100, 60});
+    const struct {
+        float left, right, down, up;
+    } insets[] = {{50, 50, 0, 0}, {80, 80, 0, 0}, {0, 0, 0, 100}, {0, 120, 0, 0}};
+    for (const auto [left, right, down, up] : insets) {
+        card->MaskLeftWidth = left;
+        card->MaskRightWidth = right;
+        card->MaskDownWidth = down;
+        card->MaskUpWidth = up;
+        card->SetVerticesDirty();
+        StepFrames(1);
+        EXPECT_TRUE(card->mesh().vertices.empty()) << left << " " << right << " " << down << " " << up;
+    }
 }
 
 } // namespace
