@@ -433,6 +433,42 @@ TEST_F(PoolTest, PreparationClosesOnceForEachEntry) {
     EXPECT_EQ(closed, 3);
 }
 
+// A released copy is parked while the pool holds fewer than the limit, counted over every entry; past it, only one
+// that its own entry still needs for its preparation is kept.
+TEST_F(PoolTest, ReleasedCopiesPastTheParkingLimitGoUnlessTheirPreparationNeedsThem) {
+    // After each release in turn, what the entry holds parked, or -1 where the released copy was destroyed.
+    const auto releaseAll = [](std::vector<Ref<Requester>>& requesters, int id) {
+        std::vector<int> parked;
+        for (const Ref<Requester>& r : requesters) {
+            const Ref<SceneObject> copy = As<SceneObject>(r->handle->ob());
+            r->handle->Del();
+            parked.push_back(copy ? Entry(id)->cacheCount() : -1);
+        }
+        return parked;
+    };
+    const auto served = [](int id, int count) {
+        std::vector<Ref<Requester>> requesters;
+        for (int i = 0; i < count; ++i)
+            requesters.push_back(Requester::Asking(id));
+        Until([&] {
+            return std::ranges::all_of(requesters, [](const Ref<Requester>& r) { return bool(r->handle->ob()); });
+        });
+        return requesters;
+    };
+
+    DuckDefine::cacheMaxLimit = 2;
+    std::vector<Ref<Requester>> boxes = served(box, 4);
+    EXPECT_EQ(releaseAll(boxes, box), (std::vector<int>{1, 2, -1, -1}));
+    EXPECT_EQ(DuckDefine::cacheCount, 2);
+
+    // With nothing to spare for the pool, the ball keeps what its target of 3 lacks beside its claims still served.
+    DuckDefine::cacheMaxLimit = 0;
+    Pool().SetPrepare(ball, 1, 3);
+    Until([&] { return Entry(ball)->cacheCount() == 3; });
+    std::vector<Ref<Requester>> balls = served(ball, 5);
+    EXPECT_EQ(releaseAll(balls, ball), (std::vector<int>{-1, -1, 1, 2, 3}));
+}
+
 TEST_F(PoolTest, AScriptCannotLowerThePreparationCountBelowNothing) {
     int closed = 0;
     Pool().SetPrepareOKFunc([&] { ++closed; });
