@@ -47,11 +47,12 @@ void GameCameraManager::OnDestroy() {
 
 void GameCameraManager::GCMUpdate() {
     const Ref self(this);
-    const Vector3 startPosition = pos();
     // A start of an action without a time, or a switch of state, updates the rig at once, perhaps within this very
     // update: the move and the shake count the frame's time only in the first update of the frame.
     const bool isFirstOfFrame = std::exchange(_updateFrame, Time::frameCount()) != Time::frameCount();
     Unshake();
+    // Measured from where the last update's shake had put it, the camera would seem to move by each shake's offset.
+    const Vector3 startPosition = pos();
     _casterAnchor->Update();
     _targetAnchor->Update();
     _centerAnchor->Update();

@@ -492,6 +492,29 @@ TEST_F(CameraRigTest, AShakeLeavesTheCameraWhereItWasInEveryState) {
     }
 }
 
+// The moved flag tells what this update's moves and actions did: measured from where the last update's shake had put
+// the camera, a shake's offset counted as a move in every update, and actors placed themselves again throughout it.
+TEST_F(CameraRigTest, AShakeIsNoMoveOfTheCamera) {
+    const Ref<AnimationCurve> constant = AnimationCurve::Linear(0, 1, 1, 1);
+    for (const CameraState state : {CameraState::Default, CameraState::Lock, CameraState::God}) {
+        SCOPED_TRACE(int(state));
+        rig->SetCameraState(state);
+        Run(2);
+        rig->StartShake(1, 0.5f, constant, 0, nullptr, 0, nullptr);
+        for (int i = 0; i < 6; ++i) {
+            Run(1);
+            EXPECT_FALSE(rig->needUpdate) << i;
+        }
+        rig->EndShake();
+        Run(2);
+    }
+    // A move during the shake still counts, by what it moved.
+    rig->StartShake(1, 0.5f, constant, 0, nullptr, 0, nullptr);
+    Run(1);
+    rig->Translate(rig->pos() + Vector3(0, 0.3f, 0), 0, 1);
+    EXPECT_TRUE(rig->needUpdate);
+}
+
 // An action without a time updates the rig at once, so a script that places the camera so every frame ran every
 // frame's time twice through the shake, and through a move's phases.
 TEST_F(CameraRigTest, ActionsWithoutATimeRunNoFrameTwiceThroughTheShakeOrTheMove) {
