@@ -62,7 +62,7 @@ void GameCameraManager::GCMUpdate() {
     AdvanceAction();
     if (!self)
         return;
-    UpdateMovedFlag(startPosition);
+    UpdateMovedFlag(startPosition, isFirstOfFrame);
 
     State = _state;
     _mainCamera->fieldOfView = _live.fov;
@@ -84,10 +84,18 @@ void GameCameraManager::Unshake() {
         setPos(_unshakenPosition);
 }
 
-void GameCameraManager::UpdateMovedFlag(Vector3 startPosition) {
+void GameCameraManager::UpdateMovedFlag(Vector3 startPosition, bool isFirstOfFrame) {
+    const bool hasMoved = Vector3::Distance(pos(), startPosition) > NoticeableDistance;
+    if (!isFirstOfFrame) {
+        if (hasMoved) {
+            needUpdate = true;
+            _isMovedFlagHeld = false;
+        }
+        return;
+    }
     _isMovedFlagHeld = needUpdate && !_isMovedFlagHeld;
     if (!_isMovedFlagHeld)
-        needUpdate = Vector3::Distance(pos(), startPosition) > NoticeableDistance;
+        needUpdate = hasMoved;
 }
 
 void GameCameraManager::Place() {
