@@ -571,8 +571,13 @@ void Cat::_Del() {
 }
 
 void Cat::Update() {
+    const float flyHeight = _flyHeight;
     MoveToFlyHeight();
-    CameraRefresh();
+    // An actor that stands while the camera does is placed by nothing else, so an eased lift shows at once.
+    if (_flyHeight != flyHeight && _go)
+        FaceToCamera(false);
+    else
+        CameraRefresh();
 }
 
 void Cat::UpdateShow(float deltaTime) {

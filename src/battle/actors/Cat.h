@@ -159,7 +159,7 @@ public:
     void Dispose();
     /// Gives back the parts and the scene object, and returns the actor to the factory. A second `Del` does nothing.
     PATCHABLE void Del();
-    /// One logic tick: the fly height, and a new placement when the camera moved.
+    /// One logic tick: the fly height eases, and the actor is placed again when that changed it or the camera moved.
     PATCHABLE virtual void Update();
     /// One frame step; `deltaTime` is the time since the previous one, in ticks.
     PATCHABLE virtual void UpdateShow(float deltaTime);

@@ -47,11 +47,12 @@ void GameCameraManager::OnDestroy() {
 
 void GameCameraManager::GCMUpdate() {
     const Ref self(this);
-    const Vector3 startPosition = pos();
     // A start of an action without a time, or a switch of state, updates the rig at once, perhaps within this very
     // update: the move and the shake count the frame's time only in the first update of the frame.
     const bool isFirstOfFrame = std::exchange(_updateFrame, Time::frameCount()) != Time::frameCount();
     Unshake();
+    // Measured from where the last update's shake had put it, the camera would seem to move by each shake's offset.
+    const Vector3 startPosition = pos();
     _casterAnchor->Update();
     _targetAnchor->Update();
     _centerAnchor->Update();
@@ -61,7 +62,7 @@ void GameCameraManager::GCMUpdate() {
     AdvanceAction();
     if (!self)
         return;
-    UpdateMovedFlag(startPosition);
+    UpdateMovedFlag(startPosition, isFirstOfFrame);
 
     State = _state;
     _mainCamera->fieldOfView = _live.fov;
@@ -83,10 +84,18 @@ void GameCameraManager::Unshake() {
         setPos(_unshakenPosition);
 }
 
-void GameCameraManager::UpdateMovedFlag(Vector3 startPosition) {
+void GameCameraManager::UpdateMovedFlag(Vector3 startPosition, bool isFirstOfFrame) {
+    const bool hasMoved = Vector3::Distance(pos(), startPosition) > NoticeableDistance;
+    if (!isFirstOfFrame) {
+        if (hasMoved) {
+            needUpdate = true;
+            _isMovedFlagHeld = false;
+        }
+        return;
+    }
     _isMovedFlagHeld = needUpdate && !_isMovedFlagHeld;
     if (!_isMovedFlagHeld)
-        needUpdate = Vector3::Distance(pos(), startPosition) > NoticeableDistance;
+        needUpdate = hasMoved;
 }
 
 void GameCameraManager::Place() {

@@ -174,7 +174,9 @@ private:
     /// The frame in which a state takes the offset.
     Quaternion OffsetFrame(CameraState state) const;
     void SwitchState(CameraState cs, bool keep);
-    void UpdateMovedFlag(Vector3 startPosition);
+    /// Actors read the flag before or after the rig's update, and an operation may update the rig at once, several
+    /// times in a frame: later updates of a frame only raise the flag, so that a move lasts into the next frame.
+    void UpdateMovedFlag(Vector3 startPosition, bool isFirstOfFrame);
     void Place();
     void LookAtTarget();
     /// Turns the camera to the live angles, which keep the numbers they were given.

@@ -59,6 +59,26 @@ TEST_F(WalkingTest, ARefusedLayerIsNotKept) {
     EXPECT_EQ(lion->pathLayer(), -1);
 }
 
+// Nothing else places an actor that stands still while the camera does, so a lift eased in the ticks never showed.
+TEST_F(WalkingTest, AStandingActorShowsItsFlyHeightAsTheTicksEaseIt) {
+    const Ref<Lynx> lynx = As<Lynx>(factory->GenCat(2));
+    const ScopeExit giveBack([&] { lynx->Del(); });
+    for (const Ref<Cat>& actor : {Ref<Cat>(lion), Ref<Cat>(lynx)}) {
+        SCOPED_TRACE(actor->GetCatType());
+        actor->SetFlyHeight(100, false);
+        std::vector<float> heights;
+        for (int tick = 0; tick < 3; ++tick) {
+            actor->Update();
+            heights.push_back(actor->sceneObject()->transform()->position().y);
+        }
+        EXPECT_EQ(heights, (std::vector<float>{90, 100, 100}));
+        actor->fixPos = false;
+        actor->SetFlyHeight(0, false);
+        actor->Update();
+        EXPECT_EQ(actor->sceneObject()->transform()->position().y, 100) << "only forced placements show";
+    }
+}
+
 TEST_F(WalkingTest, AnArrivalCallbackThatRaisesIsLoggedAndTheTickFinishes) {
     Testing::LogCapture log;
     lion->SetFlyHeight(100, false);

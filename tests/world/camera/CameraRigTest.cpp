@@ -492,6 +492,68 @@ TEST_F(CameraRigTest, AShakeLeavesTheCameraWhereItWasInEveryState) {
     }
 }
 
+// The moved flag tells what this update's moves and actions did: measured from where the last update's shake had put
+// the camera, a shake's offset counted as a move in every update, and actors placed themselves again throughout it.
+TEST_F(CameraRigTest, AShakeIsNoMoveOfTheCamera) {
+    const Ref<AnimationCurve> constant = AnimationCurve::Linear(0, 1, 1, 1);
+    for (const CameraState state : {CameraState::Default, CameraState::Lock, CameraState::God}) {
+        SCOPED_TRACE(int(state));
+        rig->SetCameraState(state);
+        Run(2);
+        rig->StartShake(1, 0.5f, constant, 0, nullptr, 0, nullptr);
+        for (int i = 0; i < 6; ++i) {
+            Run(1);
+            EXPECT_FALSE(rig->needUpdate) << i;
+        }
+        rig->EndShake();
+        Run(2);
+    }
+    // A move during the shake still counts, by what it moved.
+    rig->StartShake(1, 0.5f, constant, 0, nullptr, 0, nullptr);
+    Run(1);
+    rig->Translate(rig->pos() + Vector3(0, 0.3f, 0), 0, 1);
+    EXPECT_TRUE(rig->needUpdate);
+}
+
+// Operations that update the rig at once may run several updates in one frame. Actors read the flag in their own
+// updates, before or after the rig's: a move in such a frame must still be there for them in the next one, where
+// before, the frame's later updates took it back down and no actor ever saw the camera jump.
+TEST_F(CameraRigTest, AMoveInAFrameOfSeveralUpdatesIsSeenInTheNextFrame) {
+    struct Case {
+        const char* what;
+        std::function<void()> frame;
+    };
+    const Vector3 start = rig->pos();
+    for (const Case& test : {
+             Case{"a jump, a switch and the frame's update",
+                  [&] {
+                      rig->Translate(rig->pos() + Vector3(5, 0, 0), 0, 1);
+                      rig->SetCameraState(CameraState::Lock);
+                      rig->GCMUpdate();
+                  }},
+             Case{"a switch, then a jump in the frame's last update",
+                  [&] {
+                      rig->SetCameraState(CameraState::Lock);
+                      rig->GCMUpdate();
+                      rig->Translate(rig->pos() + Vector3(5, 0, 0), 0, 1);
+                  }},
+         }) {
+        SCOPED_TRACE(test.what);
+        rig->SetCameraState(CameraState::God);
+        rig->setPos(start);
+        Run(3);
+        ASSERT_FALSE(rig->needUpdate);
+        StepFrames(1, 0.125f);
+        test.frame();
+        EXPECT_TRUE(rig->needUpdate) << "after the frame";
+        StepFrames(1, 0.125f);
+        rig->GCMUpdate();
+        EXPECT_TRUE(rig->needUpdate) << "after the next frame's update";
+        Run(1);
+        EXPECT_FALSE(rig->needUpdate);
+    }
+}
+
 // An action without a time updates the rig at once, so a script that places the camera so every frame ran every
 // frame's time twice through the shake, and through a move's phases.
 TEST_F(CameraRigTest, ActionsWithoutATimeRunNoFrameTwiceThroughTheShakeOrTheMove) {

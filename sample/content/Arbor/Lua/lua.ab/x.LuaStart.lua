@@ -143,9 +143,11 @@ function Update(time, unscaledTime, delta, unscaledDelta)
     login.update(unscaledTime)
     if playing and not running and look.ready() then startRunning() end
     if playing then
+        local ticked = false
         if running then
             elapsed = elapsed + delta
             while elapsed >= TICK do
+                ticked = true
                 elapsed = elapsed - TICK
                 tick = tick + 1
                 native.PathFinder.Instance:UpdateFrame(tick)
@@ -155,9 +157,12 @@ function Update(time, unscaledTime, delta, unscaledDelta)
                 if battle.over and not wasOver then stages.reach("battle", 2) end
             end
         end
-        -- The actors' frame step is measured in ticks.
-        hero.show(delta / TICK, battle.center())
-        battle.show(delta / TICK)
+        -- The actors' frame step is measured in ticks. A tick puts each view back on its logic state, so a frame
+        -- that ran one shows only the time left after it: the whole frame would put the figures ahead by a part of a
+        -- tick that changes with the frame times, and they would stutter.
+        local shown = ticked and elapsed or delta
+        hero.show(shown / TICK, battle.center())
+        battle.show(shown / TICK)
         hud.update()
         menus.update(time)
     end
