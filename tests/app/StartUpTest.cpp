@@ -215,14 +215,16 @@ TEST_F(StartUpTest, AProgressCallbackThatRaisesStillEndsTheScriptsStart) {
 }
 
 // What the first scripts set on the engine, the log and the frame-rate meter outlived them: scripts started anew, and
-// the launcher returned to, found the game time stopped by a pause menu, the log and its reports muted, and the meter
-// paused by a scene load that the restart cut short.
+// the launcher returned to, found the game time stopped by a pause menu, the log and its reports muted, the reports
+// naming the last login until the next one, and the meter paused by a scene load that the restart cut short.
 TEST_P(ScriptRestartTest, LeavesNoSettingOfTheScriptsBehind) {
     // The package has no launcher's scene, so a return to it ends with the teardown.
     if (const Ref<Bundle> builtin = Resources::BuiltinBundle())
         builtin->Unload(true);
     std::filesystem::remove(Application::packagePath() + "/" + std::string(Resources::BundleName));
     const LogLevel reportedLevels = ApmSystem::GetSendLogLevel();
+    ApmSystem::SetServerID(0);
+    ApmSystem::SetUID("");
     PackGame("local way = '" + GetParam() + R"lua('
         local restarted = native.GameDefine.GAME_VERSION == 'restarted'
         native.ZLogger.Warning("a warning, restarted: " .. tostring(restarted))
@@ -236,6 +238,8 @@ TEST_P(ScriptRestartTest, LeavesNoSettingOfTheScriptsBehind) {
                 native.ZLogger.SetWriteState(false)
                 native.ZLogger.SetLogLevels(native.LogLevel.NONE)
                 native.ApmSystem.SetSendLogLevel(native.LogLevel.NONE)
+                native.ApmSystem.SetServerID(7)
+                native.ApmSystem.SetUID('a player')
                 native.PerformanceManager():BeginLoadScene()
                 native.GameDefine.GAME_VERSION = 'restarted'
                 local main = native.SceneObject.Find('Main'):GetComponent(native.UMain)
@@ -257,6 +261,8 @@ TEST_P(ScriptRestartTest, LeavesNoSettingOfTheScriptsBehind) {
     EXPECT_TRUE(ZLogger::GetWriteState());
     EXPECT_TRUE(BaseLogger::IsEnabled(LogLevel::WARNING));
     EXPECT_EQ(ApmSystem::GetSendLogLevel(), reportedLevels);
+    EXPECT_EQ(std::pair(ApmSystem::GetServerID(), ApmSystem::GetUID()), std::pair(0, std::string()))
+        << "the reports no longer name the last login";
     EXPECT_FALSE(FPSUtil::IsPaused());
 }
 

@@ -306,7 +306,8 @@ UMain::ScriptSettings UMain::ScriptSettings::Current() {
         if (BaseLogger::IsEnabled(level))
             logLevels = logLevels | level;
     return {Time::timeScale(),        Time::fixedDeltaTime(),       logLevels,
-            ZLogger::GetWriteState(), ApmSystem::GetSendLogLevel(), FPSUtil::PauseStates()};
+            ZLogger::GetWriteState(), ApmSystem::GetSendLogLevel(), ApmSystem::GetServerID(),
+            ApmSystem::GetUID(),      FPSUtil::PauseStates()};
 }
 
 void UMain::ScriptSettings::Restore() const {
@@ -315,6 +316,8 @@ void UMain::ScriptSettings::Restore() const {
     ZLogger::SetLogLevels(logLevels);
     ZLogger::SetWriteState(isLogWritten);
     ApmSystem::SetSendLogLevel(reportedLogLevels);
+    ApmSystem::SetServerID(reportedServerId);
+    ApmSystem::SetUID(reportedUid);
     FPSUtil::InitPauseState({}, false);
     for (const auto& [key, isPaused] : frameRatePauses)
         FPSUtil::SetPauseState(key, isPaused);

@@ -60,6 +60,9 @@ private:
         LogLevel logLevels;
         bool isLogWritten;
         LogLevel reportedLogLevels;
+        /// Whom the reports name: scripts that start anew have not logged in yet.
+        int reportedServerId;
+        std::string reportedUid;
         /// A key left set, as by a scene load that a restart cut short, would keep the frame-rate meter still.
         std::map<int, bool> frameRatePauses;
 

@@ -39,6 +39,8 @@ public:
 
     static void SetServerID(int serverId) { _serverId = serverId; }
     static void SetUID(std::string uid) { _uid = std::move(uid); }
+    NO_SCRIPT static int GetServerID() { return _serverId; }
+    NO_SCRIPT static const std::string& GetUID() { return _uid; }
 
     /// With the stored ids and no file.
     PATCHABLE static void Send(int code, const std::string& message);

@@ -563,6 +563,9 @@ struct GameUpdateRun::Transfer {
     Ref<IPkgDownloader> downloader;
     int downloadPkgNum = 0;
     bool inPlace = false;
+    /// A partial file of an earlier start was there to go on from. It may hold the bytes of a package published
+    /// before under the same name, which nothing tells apart from those of this one until the whole fails its digest.
+    bool resumesEarlierBytes = false;
 
     /// An attempt used up; the last one takes the package out of the total.
     void FailedOnce(State& run) {
@@ -587,6 +590,8 @@ Routine GameUpdateRun::DownloadPackage(Run run, int i, std::string url, std::sha
     // are polled alike.
     transfer->downloader = AndroidActivity::currentActivity ? Ref<IPkgDownloader>(New<AndroidPkgDownloader>())
                                                             : Ref<IPkgDownloader>(New<WindowPkgDownloader>());
+    transfer->resumesEarlierBytes =
+        FileSize(transfer->temporary) > 0 || FileSize(transfer->temporary + SWDownloadFile::TMP_DOWNLOAD_SUFFIX) > 0;
     while (!transfer->inPlace && transfer->downloadPkgNum < PackageTries) {
         if (!transfer->downloader->BeginDownload(url, transfer->fileTempName, std::string(PathUtils::PDUPROOT_NAME),
                                                  run->updateConfirmAgree, transfer->size, transfer->package->version)) {
@@ -684,6 +689,13 @@ Routine GameUpdateRun::CheckArrivedPackage(Run run, std::shared_ptr<Transfer> tr
         transfer->FailedOnce(*run);
         ZLogger::Warning("[UMain] download pkg fail, because file({0}) cannot be moved to ({1}): {2}",
                          transfer->package->filePath, transfer->local, error.message());
+        FileUtils::DeleteFile(transfer->temporary);
+    } else if (std::exchange(transfer->resumesEarlierBytes, false)) {
+        // The bytes kept from before are dropped and the package is fetched whole, at no cost of an attempt: on a slow
+        // network a republished package would otherwise have one try fewer before it is given up.
+        run->curDownloadedSize = 0;
+        ZLogger::Info("[UMain] pkg({0}) went on from an earlier partial file and is not right, fetching it whole",
+                      transfer->package->filePath);
         FileUtils::DeleteFile(transfer->temporary);
     } else {
         transfer->FailedOnce(*run);

@@ -112,13 +112,16 @@ Routine BundleLoad::DownloadAndInstall(JobPtr job) {
 
 Routine BundleLoad::RepairDamaged(JobPtr job) {
     const std::string persistent = ResManagerConfig::GetPDResRealFilePath(job->path);
-    if (!FileUtils::IsFileExists(persistent))
-        co_return;
-    // Left in place and listed, the copy would fail at every start, and the update would never fetch it again.
-    ZLogger::Error("[BundleLoad] {0} is damaged: it is deleted and fetched again", job->path);
-    FileUtils::DeleteFile(persistent);
-    BundleCache::ClearAllCachedVersions(ToLower(job->path));
-    GameVersionMgr::Instance()->DelLocalResVer(job->path);
+    if (FileUtils::IsFileExists(persistent)) {
+        // Left in place and listed, the copy would fail at every start, and the update would never fetch it again.
+        ZLogger::Error("[BundleLoad] {0} is damaged: it is deleted and fetched again", job->path);
+        FileUtils::DeleteFile(persistent);
+        BundleCache::ClearAllCachedVersions(ToLower(job->path));
+        GameVersionMgr::Instance()->DelLocalResVer(job->path);
+    } else {
+        // Such as one whose fetch after its damage failed: until the next start's update, only a load brings it back.
+        ZLogger::Error("[BundleLoad] {0} opens neither from the device nor from the package: it is fetched", job->path);
+    }
     co_await DownloadAndInstall(job);
 }
 

@@ -22,7 +22,8 @@ private:
     Routine DownloadAndInstall(JobPtr job);
     Routine DownloadToMemory(JobPtr job);
     /// A copy that is listed as installed but does not open is damaged: it loses its file and its entry in the
-    /// installed list, and is downloaded again at once.
+    /// installed list, and is downloaded again at once. So is one that neither the persistent folder nor the package
+    /// holds in a form that opens.
     Routine RepairDamaged(JobPtr job);
 };
 

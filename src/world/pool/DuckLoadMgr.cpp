@@ -206,8 +206,22 @@ void DuckLoadMgr::RecycleDuckItem(const Ref<DuckItem>& duckItem) {
     _duckItemList.Give(duckItem);
 }
 
+namespace {
+
+/// How many spare handles a take looks at for one that nobody holds any more. A script's hold ends when its collector
+/// runs, so the few it still holds are passed over and taken later, and a take stays cheap when many are held.
+constexpr size_t HandlesLookedAt = 8;
+
+} // namespace
+
+template <class T>
+Ref<T> DuckLoadMgr::TakeFreeHandle(FreeList<T>& list) {
+    Ref<T> spare = list.TakeUnheld(HandlesLookedAt);
+    return spare ? spare : New<T>();
+}
+
 Ref<DuckResult> DuckLoadMgr::GetDuckResult() {
-    return TakeFree(_duckResultList);
+    return TakeFreeHandle(_duckResultList);
 }
 
 void DuckLoadMgr::RecycleDuckResult(const Ref<DuckResult>& duckResult) {
@@ -217,7 +231,7 @@ void DuckLoadMgr::RecycleDuckResult(const Ref<DuckResult>& duckResult) {
 }
 
 Ref<SmallDuck> DuckLoadMgr::GetSmallDuck() {
-    return TakeFree(_smallList);
+    return TakeFreeHandle(_smallList);
 }
 
 void DuckLoadMgr::RecycleSmallDuck(const Ref<SmallDuck>& smallDuck) {

@@ -87,6 +87,9 @@ public:
 private:
     template <class T>
     static Ref<T> TakeFree(FreeList<T>& list);
+    /// A requester's handle that no one holds past giving it back, or a new one.
+    template <class T>
+    static Ref<T> TakeFreeHandle(FreeList<T>& list);
     void CheckId(int index) const;
 
     static inline Ref<DuckLoadMgr> _instance;

@@ -21,6 +21,21 @@ public:
         _queued.erase(spare.identity());
         return spare;
     }
+    /// The spare that waited longest of those that nobody else holds, looking at no more than `most` of them; or none.
+    /// A spare still held, as by a script that kept a handle past giving it back, goes to the end: handed out again,
+    /// it would let that holder drive the next one's requests.
+    Ref<T> TakeUnheld(size_t most) {
+        for (size_t looked = 0; looked < most && !_queue.empty(); ++looked) {
+            Ref<T> spare = std::move(_queue.front());
+            _queue.pop_front();
+            if (spare.identity()->HolderCount() == 1) {
+                _queued.erase(spare.identity());
+                return spare;
+            }
+            _queue.push_back(std::move(spare));
+        }
+        return nullptr;
+    }
     /// Queues a spare at the end, unless it is none or queued already.
     void Give(const Ref<T>& spare) {
         if (spare.identity() && _queued.insert(spare.identity()).second)

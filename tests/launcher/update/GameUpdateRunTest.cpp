@@ -16,6 +16,7 @@
 #include "launcher/update/ResCtrl.h"
 #include "launcher/update/UMainHelper.h"
 #include "launcher/update/UMainUpdateHelper.h"
+#include "net/download/SWDownloadFile.h"
 #include "platform/canvas/Slider.h"
 #include "platform/canvas/Text.h"
 #include "platform/crypto/Md5.h"
@@ -827,6 +828,23 @@ TEST_F(GameUpdateRunTest, WithoutTheAndroidSideAPackageCutOfflineResumesByRange)
     const std::vector<DevServer::Request> asked = server.Requests("/v2/pkg/up_c_1_x.zip");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].range, "bytes=100-");
+}
+
+// A package published again under its name found the partial file of its earlier publication, went on from it and
+// failed its digest: that try counted as one of the three, so two more failures on a poor network gave the package up.
+TEST_F(GameUpdateRunTest, AnEarlierPublicationsPartialFileCostsNoAttempt) {
+    const std::string partial = PathUtils::upRoot() + "/up_c_1_x.zip" + GameCommPaths::DownloadTMPSuffixs[5] +
+                                SWDownloadFile::TMP_DOWNLOAD_SUFFIX;
+    WriteFileAtomically(partial, AsBytes(std::string_view("bytes of the package as it was published before")));
+    server.SetFault("/v2/pkg/up_c_1_x.zip", "corrupt", 10, 3);
+    Run();
+    const std::vector<DevServer::Request> asked = server.Requests("/v2/pkg/up_c_1_x.zip");
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[0].range, "bytes=47-");
+    EXPECT_EQ(asked[1].range, "");
+    EXPECT_THAT(server.Requests("/v2/res/a_2.ab"), IsEmpty()) << "the package, not single files, brought the update";
+    EXPECT_EQ(Installed("a.ab"), "new a");
+    EXPECT_EQ(log.Count("fetching it whole"), 1);
 }
 
 /// The loading view's bar with its text, and the login video's player and screen, on a canvas.

@@ -83,7 +83,8 @@ TEST_F(BundleDownloadTest, EveryFaultAnswersOnceAndFreesTheSlot) {
 }
 
 // An installed copy that has been damaged on the device once failed at every start, and nothing fetched it again. Now
-// it is fetched at once; when the server fails too, it is no longer listed, so the next update fetches it.
+// it is fetched at once; when the server fails too, it is no longer listed, so the next update fetches it, and so does
+// the next load: that one had found no copy to repair, and the player went without the bundle until the next start.
 TEST_F(BundleDownloadTest, ADamagedInstalledCopyIsFetchedAgain) {
     List("UI/Hat.ab", 1);
     const Ref versions = GameVersionMgr::Instance();
@@ -102,10 +103,13 @@ TEST_F(BundleDownloadTest, ADamagedInstalledCopyIsFetchedAgain) {
         EXPECT_EQ(Load(), serverFails ? "failed" : "new");
         EXPECT_EQ(server.Requests("/UI").size(), serverFails ? 3u : 1u);
         EXPECT_EQ(versions->IsNeedToUpdate("UI/Hat.ab"), serverFails);
-        if (serverFails)
+        if (serverFails) {
             EXPECT_FALSE(FileUtils::IsFileExists(installed));
-        else
-            EXPECT_EQ(FileUtils::ReadBinFromFile(installed), bytes);
+            server.ClearFaults();
+            EXPECT_EQ(Load(), "new");
+            EXPECT_FALSE(versions->IsNeedToUpdate("UI/Hat.ab"));
+        }
+        EXPECT_EQ(FileUtils::ReadBinFromFile(installed), bytes);
     }
 }
 

@@ -99,5 +99,46 @@ TEST_F(PoolTest, AOneShotRequesterLetGoOfIsFreedUnlessItsClaimHoldsIt) {
     EXPECT_EQ(Entry(box)->doneCount(), 0);
 }
 
+// A script that kept a handle past its Del held, as the same Lua value, the handle of whoever took it next from the
+// pool: its second Del gave that one's handle back, and its requests were answered to that one's callback.
+TEST_F(PoolTest, AHandleKeptPastItsDelIsNotHandedOutAgain) {
+    Script script;
+    script.Run(Format(R"(
+        local Pool = native.Brenn.BrennEngine.Game.DuckLoadMgr
+        heard = {{}}
+        kept = Pool.Instance:SimpleLoad(nil, function(ob) heard[#heard + 1] = "kept" end)
+        kept:Del()
+        taker = Pool.Instance:SimpleLoad(nil, function(ob) heard[#heard + 1] = "next " .. ob.name end)
+        assert(not rawequal(kept, taker), "the one-shot requester kept is handed out again")
+        kept:Del()
+        check.fails("given back with Del", kept.ReadyToWork, kept, {0})
+        taker:ReadyToWork({0})
+
+        local requester = {{GetLen = function() return 5 end, OK = function() end, Crash = function() end}}
+        keptHandle = Pool.Instance:GenDuckResult(requester, requester, 1, "kept")
+        keptHandle:Del()
+        nextHandle = Pool.Instance:GenDuckResult(requester, requester, 1, "next")
+        assert(not rawequal(keptHandle, nextHandle), "the handle kept is handed out again")
+        check.fails("given back with Del", keptHandle.ReadyToWork, keptHandle, {0})
+    )",
+                      box));
+    Until([&] { return script.Run("return #heard >= 1").Get<bool>(); });
+    script.Run(R"lua(
+        check.equal(heard, {"next Box(Clone)"})
+        assert(nextHandle.param == "next")
+        taker:Del()
+        nextHandle:Del()
+    )lua");
+
+    // Given back and let go of, a handle is taken again.
+    Ref<DuckResult> handle = Pool().GenDuckResult(nullptr, nullptr);
+    const DuckResult* const first = handle.get();
+    handle->Del();
+    handle = nullptr;
+    const Ref<DuckResult> again = Pool().GenDuckResult(nullptr, nullptr);
+    EXPECT_EQ(again.get(), first);
+    again->Del();
+}
+
 } // namespace
 } // namespace Vesk::Testing

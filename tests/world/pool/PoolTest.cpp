@@ -216,8 +216,11 @@ TEST_F(PoolTest, CallbacksMayGiveTheHandleBack) {
     quitter->onCrash = [](Requester& self) { self.handle->Del(); };
     Until([&] { return !quitter->events.empty(); });
     EXPECT_THAT(quitter->events, ElementsAre("Crash()"));
+    // Once its holder lets go of it too: a handle still held is not handed to another requester.
+    const DuckResult* const given = quitter->handle.get();
+    quitter->handle = nullptr;
     const Ref<DuckResult> reused = Pool().GenDuckResult(nullptr, nullptr);
-    EXPECT_EQ(reused, quitter->handle);
+    EXPECT_EQ(reused.get(), given);
 
     // The same for a failure that is known already, reported from inside the request.
     const Ref atOnce = New<Requester>();
@@ -677,7 +680,7 @@ TEST_F(PoolTest, RecordsAndHandlesGoBackOnlyOnceAndOnlyWhenFree) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Ref<Object> taken = c.take();
+        Ref<Object> taken = c.take();
         if (c.inUse) {
             // Handed out again, it would serve its live requester and the next taker at once.
             EXPECT_THROW(c.giveBack(taken), ArgumentError);
@@ -688,9 +691,12 @@ TEST_F(PoolTest, RecordsAndHandlesGoBackOnlyOnceAndOnlyWhenFree) {
         c.giveBack(taken);
         // Nothing given back must not be handed out as a record.
         c.giveBack(nullptr);
+        // Let go of here as well: a handle that someone still holds is not handed out again.
+        const Object* const given = taken.get();
+        taken = nullptr;
         const Ref<Object> first = c.take();
         const Ref<Object> second = c.take();
-        EXPECT_EQ(first, taken);
+        EXPECT_EQ(first.get(), given);
         ASSERT_TRUE(second);
         EXPECT_NE(second, first);
         c.release(first);
