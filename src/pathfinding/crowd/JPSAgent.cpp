@@ -179,6 +179,9 @@ void JPSAgent::CalculatePath(bool recalc) {
 void JPSAgent::PlanAlone(Cell start) {
     if (JPSDefine::newPathing && JPSDefine::pathVersion == 2)
         _destination = _dest;
+    // The search leaves the list as it was for a destination off the grid: the agent then walked its last path on to
+    // the last destination, and reported that arrival as the new one's.
+    _path.clear();
     _directArrive = _finder2->FindPath(start.x, start.y, _pos, _dest, _path, JPSDefine::bigNum);
 }
 

@@ -159,6 +159,21 @@ TEST(CrowdTest, OnlyADestinationOnTheGridCountsAsReachedWhenThePlanEndsWhereTheA
     }
 }
 
+// Planning alone once walked on along the last path, to the last destination, when the new one lay off the grid.
+TEST(CrowdTest, AnOrderOffTheGridEndsAWalkWhicheverFinderPlansIt) {
+    for (const bool plansAlone : {false, true}) {
+        SCOPED_TRACE(plansAlone ? "alone" : "in the crowd");
+        Battlefield field(Yard());
+        JPSAgent& agent = field.Spawn(Spot(500, 500));
+        agent.setUseFinder2(plansAlone);
+        agent.setDest(Spot(1500, 500));
+        ASSERT_TRUE(agent.moving());
+        agent.setDest(Spot(-500, 500));
+        EXPECT_FALSE(agent.moving());
+        EXPECT_FALSE(agent.directArrive());
+    }
+}
+
 TEST(CrowdTest, OverlappingAgentsPartAlongASkewedLine) {
     const struct {
         int gap;
