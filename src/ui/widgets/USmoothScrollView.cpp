@@ -31,7 +31,8 @@ void USmoothScrollView::SetContent(const Ref<RectTransform>& newContent) {
     const Vector3 at = content->localPosition();
     contentInitPos = vertical ? at.y : at.x;
     _initAlong = Along(Vector2(at));
-    itemSize = 0;
+    // A list set up before its cells are made, or with cells that carry no layout element, keeps the size that the
+    // script gave it: taken as 0, a glide came to rest anywhere between two items and the index stayed at 1.
     if (content->childCount() > 0)
         if (const Ref<LayoutElement> item = content->GetChild(0)->sceneObject()->GetComponent<LayoutElement>())
             itemSize = vertical ? item->preferredHeight : item->preferredWidth;

@@ -61,6 +61,27 @@ TEST_F(USmoothScrollViewTest, AFlickGlidesToAnItemBoundaryAndASlowDropStays) {
     EXPECT_EQ(Offset(), 0) << "a flick back stops at the start";
 }
 
+TEST_F(USmoothScrollViewTest, AListWithoutALayoutElementOnItsFirstCellKeepsTheItemSizeItWasGiven) {
+    // Set up while it holds no cells, and filled afterwards with cells that carry no layout element.
+    const Ref<RectTransform> content = list->content;
+    while (content->childCount() > 0)
+        DestroyImmediate(content->GetChild(0)->sceneObject());
+    list->itemSize = 70;
+    list->SetContent(content);
+    EXPECT_EQ(list->itemSize, 70) << "a content with no cells";
+    for (int i = 0; i < 14; ++i)
+        AddElement<Image>(content->sceneObject(), "Row");
+    list->SetContent(content);
+    EXPECT_EQ(list->itemSize, 70) << "cells without a layout element";
+
+    Drag(120, 4);
+    StepFrames(240);
+    EXPECT_TRUE(list->mFinished);
+    EXPECT_GT(Offset(), 0);
+    EXPECT_EQ(std::fmod(Offset(), 70.0f), 0) << "the glide rests on a row";
+    EXPECT_EQ(list->GetIndex(), static_cast<int>(Offset() / 70) + 1);
+}
+
 TEST_F(USmoothScrollViewTest, ADragTakesTheListFromItsGlideAndAHiddenDragLetsGo) {
     // Caught in mid-glide and dropped slowly, the list stays where it was let go.
     Drag(60, 10);
