@@ -61,18 +61,23 @@ TEST_F(USmoothScrollViewTest, AFlickGlidesToAnItemBoundaryAndASlowDropStays) {
     EXPECT_EQ(Offset(), 0) << "a flick back stops at the start";
 }
 
-TEST_F(USmoothScrollViewTest, AListWithoutALayoutElementOnItsFirstCellKeepsTheItemSizeItWasGiven) {
-    // Set up while it holds no cells, and filled afterwards with cells that carry no layout element.
+TEST_F(USmoothScrollViewTest, AListWhoseFirstCellGivesNoSizeKeepsTheItemSizeItWasGiven) {
     const Ref<RectTransform> content = list->content;
-    while (content->childCount() > 0)
-        DestroyImmediate(content->GetChild(0)->sceneObject());
-    list->itemSize = 70;
-    list->SetContent(content);
-    EXPECT_EQ(list->itemSize, 70) << "a content with no cells";
-    for (int i = 0; i < 14; ++i)
-        AddElement<Image>(content->sceneObject(), "Row");
-    list->SetContent(content);
-    EXPECT_EQ(list->itemSize, 70) << "cells without a layout element";
+    // Cells without a layout element, or with one that asks no preferred height; 0 cells is a list set up before
+    // they are made.
+    const auto fill = [&](int count, bool withElement) {
+        while (content->childCount() > 0)
+            DestroyImmediate(content->GetChild(0)->sceneObject());
+        for (int i = 0; i < count; ++i)
+            if (const Ref<Image> cell = AddElement<Image>(content->sceneObject(), "Row"); withElement)
+                cell->sceneObject()->AddComponent<LayoutElement>()->minHeight = 60;
+    };
+    for (const auto& [count, withElement] : {std::pair{0, false}, {14, false}, {14, true}}) {
+        fill(count, withElement);
+        list->itemSize = 70;
+        list->SetContent(content);
+        EXPECT_EQ(list->itemSize, 70) << count << " cells, with an element: " << withElement;
+    }
 
     Drag(120, 4);
     StepFrames(240);
