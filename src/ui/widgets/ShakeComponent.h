@@ -20,10 +20,14 @@ public:
     float delY = 0;
 
     NO_SCRIPT void Update() override;
+    NO_SCRIPT void OnDisable() override;
 
 private:
     OnShakeCb _cb;
     bool initFlag = false;
+    /// Whether `hisY` holds this frame's predecessor: the first reading after arming, or after being hidden, only
+    /// starts the history.
+    bool _hasReading = false;
 };
 
 } // namespace Vesk

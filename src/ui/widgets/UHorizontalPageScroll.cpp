@@ -285,7 +285,9 @@ void UHorizontalPageScroll::SwapPagesIfMoved() {
 }
 
 void UHorizontalPageScroll::ResumeAutomaticPaging() {
-    if (_IsSelfPage) {
+    // A pager that does not scroll, as one of a single page, pages by itself no more after a turn that a script
+    // asked for than after a reset: it would slide its only page in again and again.
+    if (_IsSelfPage && ScrollsAcross()) {
         _selfPageTimer = true;
         _selfPageCounter = 0;
     }

@@ -31,10 +31,12 @@ void USmoothScrollView::SetContent(const Ref<RectTransform>& newContent) {
     const Vector3 at = content->localPosition();
     contentInitPos = vertical ? at.y : at.x;
     _initAlong = Along(Vector2(at));
-    itemSize = 0;
+    // A list set up before its cells are made, or with cells whose layout element asks no size, keeps the size that
+    // the script gave it: taken as 0 or -1, a glide came to rest anywhere between two items and the index stayed at 1.
     if (content->childCount() > 0)
         if (const Ref<LayoutElement> item = content->GetChild(0)->sceneObject()->GetComponent<LayoutElement>())
-            itemSize = vertical ? item->preferredHeight : item->preferredWidth;
+            if (const float asked = vertical ? item->preferredHeight : item->preferredWidth; asked > 0)
+                itemSize = asked;
 }
 
 void USmoothScrollView::SetContentPos(float position) {

@@ -10,7 +10,7 @@ namespace Vesk {
 
 /// A list that follows the finger and, on release, glides on a logarithmic curve to rest exactly on an item
 /// boundary, never past either end. Its object is the view; the content is a child whose first child's layout
-/// element gives the item size.
+/// element gives the item size. Without such an element, or one that asks no size, the item size stays as it was set.
 class SCRIPT_CLASS("Brenn.Plugins.UI") USmoothScrollView final : public Component, public DragHandler {
 public:
     void SetContent(const Ref<RectTransform>& newContent);

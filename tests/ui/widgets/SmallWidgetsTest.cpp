@@ -141,6 +141,32 @@ TEST(SmallWidgetsTest, StatusesShakesAndTimers) {
     EXPECT_FALSE(doomed);
 }
 
+TEST(ShakeComponentTest, OnlyAJumpBetweenTwoReadingsIsAShake) {
+    const Ref<ShakeComponent> shake = SceneObject::Create()->AddComponent<ShakeComponent>();
+    int shakes = 0;
+    // Held still with its top end down when armed: the first reading has none before it to jump from.
+    InputFeed::SetAcceleration({0, 0.9f, 0});
+    shake->Init([&] { ++shakes; });
+    StepFrames(3);
+    EXPECT_EQ(shakes, 0);
+
+    // Tilted up while its view is hidden: no jump between two frames that it saw.
+    InputFeed::SetAcceleration({0, -0.5f, 0});
+    StepFrames(1);
+    shake->sceneObject()->SetActive(false);
+    InputFeed::SetAcceleration({0, 0.9f, 0});
+    StepFrames(2);
+    shake->sceneObject()->SetActive(true);
+    StepFrames(2);
+    EXPECT_EQ(shakes, 0);
+
+    InputFeed::SetAcceleration({0, -0.5f, 0});
+    StepFrames(1);
+    InputFeed::SetAcceleration({0, 0.9f, 0});
+    StepFrames(2);
+    EXPECT_EQ(shakes, 1) << "a jump seen from frame to frame still is one";
+}
+
 TEST(LuaTimerTest, ADelayThatIsNoNumberEndsAtOnceAndAnEndlessOneNever) {
     const float inf = std::numeric_limits<float>::infinity();
     for (const auto& [delay, isKept] : {std::pair(std::nanf(""), false), {-inf, false}, {inf, true}}) {

@@ -274,6 +274,12 @@ TEST_F(UHorizontalPageScrollTest, OnePageStaysStillAndAutomaticPagingGoesBackAnd
     StepFrames(60);
     EXPECT_EQ(pager->GetCurPageTrans()->position(), rest);
     EXPECT_EQ(pager->curPage(), 1);
+    // A turn that a script asks for goes round to the one page, and the pager does not take up paging by itself.
+    currentPages.clear();
+    pager->NextScreen();
+    StepFrames(200);
+    EXPECT_THAT(currentPages, ElementsAre(1));
+    EXPECT_EQ(pager->GetCurPageTrans()->position(), rest);
 
     pager->InitProperties(false, 20);
     pager->ResetPage(1, 3);

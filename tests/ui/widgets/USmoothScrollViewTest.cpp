@@ -61,6 +61,32 @@ TEST_F(USmoothScrollViewTest, AFlickGlidesToAnItemBoundaryAndASlowDropStays) {
     EXPECT_EQ(Offset(), 0) << "a flick back stops at the start";
 }
 
+TEST_F(USmoothScrollViewTest, AListWhoseFirstCellGivesNoSizeKeepsTheItemSizeItWasGiven) {
+    const Ref<RectTransform> content = list->content;
+    // Cells without a layout element, or with one that asks no preferred height; 0 cells is a list set up before
+    // they are made.
+    const auto fill = [&](int count, bool withElement) {
+        while (content->childCount() > 0)
+            DestroyImmediate(content->GetChild(0)->sceneObject());
+        for (int i = 0; i < count; ++i)
+            if (const Ref<Image> cell = AddElement<Image>(content->sceneObject(), "Row"); withElement)
+                cell->sceneObject()->AddComponent<LayoutElement>()->minHeight = 60;
+    };
+    for (const auto& [count, withElement] : {std::pair{0, false}, {14, false}, {14, true}}) {
+        fill(count, withElement);
+        list->itemSize = 70;
+        list->SetContent(content);
+        EXPECT_EQ(list->itemSize, 70) << count << " cells, with an element: " << withElement;
+    }
+
+    Drag(120, 4);
+    StepFrames(240);
+    EXPECT_TRUE(list->mFinished);
+    EXPECT_GT(Offset(), 0);
+    EXPECT_EQ(std::fmod(Offset(), 70.0f), 0) << "the glide rests on a row";
+    EXPECT_EQ(list->GetIndex(), static_cast<int>(Offset() / 70) + 1);
+}
+
 TEST_F(USmoothScrollViewTest, ADragTakesTheListFromItsGlideAndAHiddenDragLetsGo) {
     // Caught in mid-glide and dropped slowly, the list stays where it was let go.
     Drag(60, 10);
