@@ -308,6 +308,10 @@ void SNTcpProtocol::Shared::RunNetwork(TcpSocket& connection) {
                     const std::optional<size_t> count = connection.Send(unsent);
                     if (!count)
                         break;
+                    if (*count == 0) {
+                        Report(Format("[SN]({0}) Send 0/{1}, close socket", id, unsent.size()));
+                        return;
+                    }
                     unsent = unsent.subspan(*count);
                 }
                 if (unsent.empty())
