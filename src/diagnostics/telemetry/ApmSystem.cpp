@@ -259,8 +259,8 @@ void ApmSystem::ProcessLog(const std::string& message, LogLevel level, bool isFi
 }
 
 void ApmSystem::EnsurePoolTask() {
-    // A script may stop every task of the host, this one too: then the next line that passes starts it again, so that
-    // what it left in the pool does not wait for the next burst.
+    // A script may stop every task of the host, this one too: then the next line that passes, or the next frame, starts
+    // it again.
     if (_curSendLogTask && _curSendLogTask->isRunning())
         return;
     {
