@@ -22,13 +22,22 @@
 #include <utility>
 
 namespace Vesk {
+
+struct ApmSystemFrame {
+    static void Run() {
+        // A worker's lines are reported early in the next frame, through the same steps as the main thread's.
+        if (ApmSystem::PendingCrossThreadLines() > 0)
+            ApmSystem::SendLog({}, LogLevel::NONE);
+        // A script may stop every task of the host, the pool's among them. What that left in the pool still leaves, a
+        // line a second: waiting for another line to start the task again, it stayed for good in a game that went on
+        // without one.
+        ApmSystem::EnsurePoolTask();
+    }
+};
+
 namespace {
 
-/// A worker's lines are reported early in the next frame, through the same steps as the main thread's.
-const FrameHook drainLines(FramePhase::Operations, [] {
-    if (ApmSystem::PendingCrossThreadLines() > 0)
-        ApmSystem::SendLog({}, LogLevel::NONE);
-});
+const FrameHook drainLines(FramePhase::Operations, &ApmSystemFrame::Run);
 
 } // namespace
 
@@ -250,8 +259,8 @@ void ApmSystem::ProcessLog(const std::string& message, LogLevel level, bool isFi
 }
 
 void ApmSystem::EnsurePoolTask() {
-    // A script may stop every task of the host, this one too: then the next line that passes starts it again, so that
-    // what it left in the pool does not wait for the next burst.
+    // A script may stop every task of the host, this one too: then the next line that passes, or the next frame, starts
+    // it again.
     if (_curSendLogTask && _curSendLogTask->isRunning())
         return;
     {

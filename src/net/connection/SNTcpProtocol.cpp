@@ -5,6 +5,7 @@
 #include "net/connection/SNTools.h"
 #include "platform/net/TcpSocket.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/tasks/ThreadEnd.h"
 #include "resources/simple/GuardedCall.h"
 
@@ -279,40 +280,56 @@ void SNTcpProtocol::Shared::RunNetwork(TcpSocket& connection) {
         std::scoped_lock lock(in.lock);
         isReaderAwaited = false;
     }
+    // The buffer being sent and what of it has not gone yet. While the stream has no room for it, what comes in is
+    // still read: a peer that answers each request before it reads the next would otherwise wait for room to answer
+    // while this waited for it to read, and neither would ever go on.
+    Ref<SNBuffer> sending;
+    ByteView unsent;
+    const ScopeExit recycleUnsent([&] {
+        if (sending)
+            sending->Recycle();
+    });
     for (;;) {
-        // What was queued before the connection came up, the marker among it, goes first.
-        for (;;) {
-            std::optional<Ref<SNBuffer>> next;
-            {
-                std::scoped_lock lock(out.lock);
-                next = out.Dequeue();
-            }
-            if (!next)
-                break;
-            const Ref<SNBuffer> buffer = std::move(*next);
-            try {
-                const bool isSent = connection.SendAll(buffer->Unread());
-                buffer->Recycle();
-                if (!isSent)
-                    return;
-            } catch (const std::exception& error) {
-                buffer->Recycle();
-                Report(Format("[SN]({0}) ex:{1}", id, error.what()));
-                return;
-            }
-        }
-
         try {
-            // The reader tells when it has taken enough; sends wake this as well.
-            if (AwaitsReader()) {
-                if (connection.WaitNotified(TcpSocket::Forever) == TcpSocket::Wait::Interrupted)
-                    return;
-                continue;
+            // What was queued before the connection came up, the marker among it, goes first.
+            for (;;) {
+                if (!sending) {
+                    std::optional<Ref<SNBuffer>> next;
+                    {
+                        std::scoped_lock lock(out.lock);
+                        next = out.Dequeue();
+                    }
+                    if (!next)
+                        break;
+                    sending = std::move(*next);
+                    unsent = sending->Unread();
+                }
+                if (!unsent.empty()) {
+                    const std::optional<size_t> count = connection.Send(unsent);
+                    if (!count)
+                        break;
+                    if (*count == 0) {
+                        Report(Format("[SN]({0}) Send 0/{1}, close socket", id, unsent.size()));
+                        return;
+                    }
+                    unsent = unsent.subspan(*count);
+                }
+                if (unsent.empty())
+                    std::exchange(sending, nullptr)->Recycle();
             }
-            const TcpSocket::Wait wait = connection.WaitReadable(TcpSocket::Forever);
+
+            // The reader tells when it has taken enough; sends wake this as well.
+            const bool isReading = !AwaitsReader();
+            TcpSocket::Wait wait;
+            if (sending)
+                wait = connection.WaitSendable(isReading, TcpSocket::Forever);
+            else if (isReading)
+                wait = connection.WaitReadable(TcpSocket::Forever);
+            else
+                wait = connection.WaitNotified(TcpSocket::Forever);
             if (wait == TcpSocket::Wait::Interrupted)
                 return;
-            if (wait != TcpSocket::Wait::Ready)
+            if (wait != TcpSocket::Wait::Ready || !isReading)
                 continue;
             const std::optional<size_t> count = connection.Receive(received);
             if (count == 0) {

@@ -9,7 +9,8 @@
 namespace Vesk {
 
 /// One TCP connection to the game server. It resolves the server's name without blocking, connects under a 5 s
-/// watchdog, and then runs a network thread that receives, cuts the stream into packets and sends what is queued.
+/// watchdog, and then runs a network thread that receives, cuts the stream into packets and sends what is queued. While
+/// the stream has no room for what is to be sent, the thread goes on receiving.
 ///
 /// Its callbacks run on whichever thread gets there: the caller's, the resolver's, or the connection's own thread.
 /// A `Connect`, `Close` or `Destroy` makes every earlier look-up and attempt stale: those change no state and call

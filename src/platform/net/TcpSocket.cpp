@@ -152,23 +152,20 @@ std::optional<size_t> TcpSocket::Receive(std::span<uint8_t> buffer) {
     }
 }
 
-bool TcpSocket::SendAll(ByteView bytes) {
-    while (!bytes.empty()) {
+std::optional<size_t> TcpSocket::Send(ByteView bytes) {
+    for (;;) {
         const ssize_t count = send(_descriptor, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (count > 0) {
-            bytes = bytes.subspan(static_cast<size_t>(count));
-            continue;
-        }
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+        if (count >= 0)
+            return static_cast<size_t>(count);
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return std::nullopt;
+        if (errno != EINTR)
             Fail("Sending");
-        // The peer reads nothing for now; wait without a time limit, for only closing can end this.
-        const Wait wait = WaitFor(POLLOUT, Forever, false);
-        if (wait == Wait::Interrupted)
-            return false;
     }
-    return true;
+}
+
+TcpSocket::Wait TcpSocket::WaitSendable(bool orReadable, double seconds) {
+    return WaitFor(static_cast<short>(orReadable ? POLLOUT | POLLIN : POLLOUT), seconds, true);
 }
 
 void TcpSocket::Shutdown() {

@@ -18,8 +18,8 @@ public:
 };
 
 /// A non-blocking TCP socket whose waits another thread can end with `Interrupt`, once and for all, or wake with
-/// `Notify`. Sends never raise SIGPIPE, go on after EINTR and finish short writes. The descriptor is closed only by the
-/// destructor, so the owner destroys it once no thread waits on it.
+/// `Notify`. Sends never raise SIGPIPE and go on after EINTR. The descriptor is closed only by the destructor, so the
+/// owner destroys it once no thread waits on it.
 class TcpSocket {
 public:
     enum class Wait { Ready, TimedOut, Interrupted, Notified };
@@ -45,8 +45,12 @@ public:
     /// Gives what could be read without waiting: 0 at the peer's orderly close, none when nothing is there. Throws
     /// SocketError, for a reset among others.
     std::optional<size_t> Receive(std::span<uint8_t> buffer);
-    /// Sends everything, waiting while the peer reads nothing; false when interrupted first. Throws SocketError.
-    bool SendAll(ByteView bytes);
+    /// Sends what the stream has room for without waiting: none when it has no room. Throws SocketError.
+    std::optional<size_t> Send(ByteView bytes);
+    /// Waits until the stream has room to send, bytes or the end of the stream can be read when `orReadable` is set,
+    /// `Notify` is called, or `seconds` pass. A sender that does not read meanwhile can wait for good on a peer that
+    /// does not read either until its own sending has gone.
+    Wait WaitSendable(bool orReadable, double seconds);
 
     /// Shuts both directions, when connected.
     void Shutdown();

@@ -47,13 +47,14 @@ void LoadTaskBatch::Merge(TaskSetState& set, const Ref<LoadParam>& loadParam) {
 }
 
 std::optional<LoadTaskBatch::TaskInfo> LoadTaskBatch::PopTask() {
-    for (auto& queue : _taskFlow) {
-        while (!queue.empty()) {
-            const std::shared_ptr<TaskState> task = TakeFirst(queue);
+    for (size_t i = 0; i < _taskFlow.size(); ++i) {
+        while (!_taskFlow[i].empty()) {
+            const std::shared_ptr<TaskState> task = TakeFirst(_taskFlow[i]);
             if (task->isNeedLoad) {
                 task->isPopTask = true;
                 return task->info;
             }
+            --_withdrawnCounts[i];
         }
     }
     return std::nullopt;
@@ -113,11 +114,27 @@ void LoadTaskBatch::Withdraw(const std::string& resPath, TaskSetState& set) {
     if (set.pTS->isPopTask)
         return;
 
+    const std::shared_ptr<TaskState> task = set.pTS;
     _taskSets.erase(resPath);
+    ForgetWithdrawn(*task);
     if (const Ref<ResItem> item = ResUpRICTLoadHelper::Instance()->GetUpRICTResItem(resPath)) {
         ResUpRICTLoadHelper::Instance()->DropUpRICTLoadTask(resPath);
         item->DestroyIfAbandoned();
     }
+}
+
+void LoadTaskBatch::ForgetWithdrawn(TaskState& task) {
+    // The task waits in its queue until its turn comes, and while busy slots and tasks of a higher priority hold that
+    // back it kept the first request's callback, and with it the caller who withdrew: a list that asks for pictures
+    // and withdraws them as it scrolls kept each of its old rows. So it lets go of the request now, and the queue
+    // sheds its withdrawn tasks once they are half of it, or they would pile up as long as it does not move.
+    auto& queue = _taskFlow[static_cast<size_t>(task.info.loadParam->loadPrior)];
+    size_t& withdrawn = _withdrawnCounts[static_cast<size_t>(task.info.loadParam->loadPrior)];
+    task.info.loadParam = nullptr;
+    if (2 * ++withdrawn <= queue.size())
+        return;
+    std::erase_if(queue, [](const std::shared_ptr<TaskState>& waiting) { return !waiting->isNeedLoad; });
+    withdrawn = 0;
 }
 
 void ArrivedRequests::Add(const Ref<LoadParam>& request) {

@@ -98,8 +98,12 @@ private:
 
     static void Merge(TaskSetState& set, const Ref<LoadParam>& loadParam);
     void Withdraw(const std::string& resPath, TaskSetState& set);
+    /// For a withdrawn task that still waits in its queue.
+    void ForgetWithdrawn(TaskState& task);
 
     std::array<std::deque<std::shared_ptr<TaskState>>, static_cast<size_t>(LoadPriority::TotalNum)> _taskFlow;
+    /// How many of each queue's tasks were withdrawn.
+    std::array<size_t, static_cast<size_t>(LoadPriority::TotalNum)> _withdrawnCounts{};
     std::unordered_map<std::string, TaskSetState> _taskSets;
 };
 

@@ -214,6 +214,14 @@ TEST_F(ApmSystemTest, APoolThatAStoppedTaskLeftDrainsAfterTheNextLine) {
     EXPECT_THAT(Collected(13), IsSupersetOf({"5000 p10", "5000 p11", "5000 live"}));
 }
 
+TEST_F(ApmSystemTest, APoolThatAStoppedTaskLeftDrainsWithoutAnotherLine) {
+    for (int i = 0; i < 12; ++i)
+        ApmSystem::SendLog("q" + std::to_string(i), LogLevel::ERROR);
+    Collected(10);
+    CoroutineHelper::Instance()->StopAllCoroutines();
+    EXPECT_THAT(Collected(12, 1), IsSupersetOf({"5000 q10", "5000 q11"}));
+}
+
 TEST_F(ApmSystemTest, PutsTheContentServersAddressInFrontOfDownloadReports) {
     ApmSystem::SendAP(LogRespondData::RES_WRITE_FAILED, "url=http://cdn.test/a.ab write");
     ApmSystem::SendAP(LogRespondData::RES_DOWNLOAD_FAILED, "filePath=a.ab");

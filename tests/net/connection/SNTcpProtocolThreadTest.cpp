@@ -42,8 +42,13 @@ std::set<std::string> ThreadIds() {
 /// A listening socket on loopback whose peers the test drives by hand.
 class Listener {
 public:
-    explicit Listener(int backlog = 8) {
+    /// A buffer size above 0 makes the stream's buffers at this end small, so that little is needed to fill them.
+    explicit Listener(int backlog = 8, int bufferSize = 0) {
         _descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (bufferSize > 0) {
+            setsockopt(_descriptor, SOL_SOCKET, SO_RCVBUF, &bufferSize, sizeof bufferSize);
+            setsockopt(_descriptor, SOL_SOCKET, SO_SNDBUF, &bufferSize, sizeof bufferSize);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -61,6 +66,16 @@ public:
 
     int Accept() { return _peers.emplace_back(accept(_descriptor, nullptr, nullptr)); }
     void Write(ByteView bytes) { EXPECT_EQ(send(_peers.back(), bytes.data(), bytes.size(), 0), std::ssize(bytes)); }
+    /// Waits for room as long as it takes; false once the stream has ended.
+    bool WriteAll(ByteView bytes) {
+        while (!bytes.empty()) {
+            const ssize_t count = send(_peers.back(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (count <= 0)
+                return false;
+            bytes = bytes.subspan(static_cast<size_t>(count));
+        }
+        return true;
+    }
     Bytes Read(size_t size) {
         Bytes bytes(size);
         size_t at = 0;
@@ -388,6 +403,51 @@ TEST_F(SNTcpProtocolThreadTest, APeerThatSendsFasterThanTheGameReadsWaitsAndLose
         EXPECT_EQ(next, frames);
         peer.join();
         client->Destroy();
+    }
+    ExpectNothingLeft();
+}
+
+// A peer that answers each request before it reads the next, as the development server does: while the client sent
+// its backlog without reading, the answers filled its receiving end, the peer stopped reading to wait for room, and
+// both waited for good.
+TEST_F(SNTcpProtocolThreadTest, APeerThatAnswersEachRequestBeforeReadingTheNextIsReadWhileTheClientSends) {
+    {
+        Listener server(8, 4096);
+        const auto client = Connected(server);
+        EXPECT_EQ(server.Read(2).size(), 2) << "the marker";
+        // Far more, both ways, than the stream's buffers hold.
+        constexpr int requests = 2000, answerSize = 60000;
+        std::atomic<int> answered = 0;
+        std::thread peer([&] {
+            Bytes answer(answerSize + 2, 0);
+            answer[0] = answerSize >> 8;
+            answer[1] = answerSize & 0xFF;
+            while (answered < requests) {
+                const Bytes head = server.Read(2);
+                if (head.size() < 2 || server.Read(size_t{head[0]} << 8 | head[1]).empty() || !server.WriteAll(answer))
+                    return;
+                ++answered;
+            }
+        });
+        const Bytes body(8000, 7);
+        for (int i = 0; i < requests; ++i)
+            client->Send(body, 1, 1);
+        int received = 0;
+        const auto start = std::chrono::steady_clock::now();
+        while (received < requests && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+            Ref<SNBuffer> packet;
+            if (client->protocol().ReceivePacket(packet)) {
+                EXPECT_EQ(packet->size(), answerSize);
+                packet->Recycle();
+                ++received;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        EXPECT_EQ(received, requests) << answered << " answered";
+        // Closing with answers unread resets the stream, which ends a peer that still waits.
+        client->Destroy();
+        peer.join();
     }
     ExpectNothingLeft();
 }
