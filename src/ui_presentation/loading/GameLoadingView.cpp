@@ -330,7 +330,8 @@ void GameLoadingView::SetActive(bool isActive, bool at_once) {
         return;
     }
     if (_delayDisapperTime > 0 && !at_once) {
-        if (!_delayDisapper)
+        // A script may have stopped the waiting hide with every other task: that one hides nothing any more.
+        if (!_delayDisapper || !_delayDisapper->isRunning())
             _delayDisapper = BaseCoroutineHelper::Instance()->StartCoroutine(Disappear(Ref(this)));
         return;
     }

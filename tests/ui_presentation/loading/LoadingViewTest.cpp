@@ -1,6 +1,7 @@
 #include "core/events/EventDispatcher.h"
 #include "core/files/TPHelper.h"
 #include "core/game/ScreenResizeHelper.h"
+#include "core/tasks/BaseCoroutineHelper.h"
 #include "platform/object/Format.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
@@ -365,6 +366,26 @@ TEST_F(LoadingViewTest, ADelayedHideWaitsOnceAndAShowCancelsIt) {
     view->SetActive(false, false);
     view->StopAll();
     EXPECT_FALSE(bound->activeSelf());
+}
+
+// Scripts may stop every task of the host, the waiting hide with them: the next hide must still take the view down,
+// or the loading screen stays up for good.
+TEST_F(LoadingViewTest, AHideAfterTheWaitingOneWasStoppedStillHides) {
+    const std::function<void()> stops[] = {
+        [] { CoroutineHelper::Instance()->StopAllCoroutines(); },
+        [] { CoroutineHelper::Instance()->DestroyCoroutineCore(BaseCoroutineHelper::DEFAULT_COROUTINEHELPER); },
+    };
+    for (const std::function<void()>& stop : stops) {
+        view->setDelayDisapperTime(0.5f);
+        view->SetActive(true, false);
+        view->SetActive(false, false);
+        stop();
+        StepFrames(40, 0.02f);
+        ASSERT_TRUE(bound->activeSelf()) << "the stopped wait hides nothing";
+        view->SetActive(false, false);
+        StepFrames(40, 0.02f);
+        EXPECT_FALSE(bound->activeSelf());
+    }
 }
 
 TEST_F(LoadingViewTest, SmoothLoadingStepsByTheWaitAndStopsAtOne) {
