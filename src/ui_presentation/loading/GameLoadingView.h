@@ -208,6 +208,8 @@ private:
     /// The hide sequence has run for the progress now shown. Another report of completion, such as a task that
     /// reports 1 again, is no new completion until the progress drops, a phase is declared or the view is shown.
     bool _hasCompleted = false;
+    /// A callback of the hide sequence declared a phase and completed it: its own sequence runs in the next frame.
+    bool _completedWhileHiding = false;
 
     Action _autoHideCallback;
     Multicast<void()> _afterAutoHideCallback;

@@ -246,6 +246,46 @@ TEST_F(LoadingViewTest, ATaskThatReportsCompletionAgainCompletesThePhaseOnce) {
     EXPECT_FALSE(bound->activeSelf());
 }
 
+// A script goes on to its next phase from the callback of a hide. When that phase completes at once, as a load from the
+// cache does, its own hide follows in the next frame: swallowed as a repeat, it left the view up for good and the
+// script waiting for its callback.
+TEST_F(LoadingViewTest, APhaseCompletedInsideTheHideOfTheLastOneHidesInTurn) {
+    view->setIsAutoShowHide(true);
+    std::vector<std::string> calls;
+    view->SetTaskProgresses({Login}, {1});
+    view->SetTaskProg(Login, 0.5f);
+    view->SetAfterAutoHideCallback(
+        [&] {
+            calls.push_back("login");
+            view->SetTaskProgresses({GameScene}, {1});
+            view->SetTaskProg(GameScene, 0.5f);
+            view->SetAfterAutoHideCallback([&] { calls.push_back("scene"); }, false);
+            view->SetTaskProg(GameScene, 1);
+        },
+        false);
+    view->SetTaskProg(Login, 1);
+    EXPECT_THAT(calls, ElementsAre("login"));
+    StepFrames(1);
+    EXPECT_THAT(calls, ElementsAre("login", "scene"));
+    EXPECT_FALSE(bound->activeSelf());
+
+    // A held callback that completes a phase at every hide runs once a frame, and the frames go on.
+    int phases = 0;
+    view->AddAfterAutoHideCallback(
+        [&] {
+            ++phases;
+            view->SetTaskProgresses({GameScene}, {1});
+            view->SetTaskProg(GameScene, 1);
+        },
+        true);
+    view->SetTaskProgresses({Login}, {1});
+    view->SetTaskProg(Login, 1);
+    StepFrames(3);
+    EXPECT_EQ(phases, 4);
+    view->SetAfterAutoHideCallback({}, true);
+    StepFrames(1);
+}
+
 TEST_F(LoadingViewTest, OnlyAProgressNearAHundredPerCentHidesAndAnOddListDeclaresNothing) {
     struct Case {
         float progress;
