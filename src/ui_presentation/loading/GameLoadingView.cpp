@@ -535,7 +535,10 @@ void GameLoadingView::ReapplyRemembered() {
         _dungeonDescText->setText(_dungeonDescContent);
     }
     SetShowDungeonInfo(_isShowDungeonInfo, "");
-    SetActive(_isActive, false);
+    // The wait before a hide is for a view that was showing. A template bound while the view is hidden was never shown
+    // and goes at once, unless a hide still waits, whose end it then shares.
+    const bool isWaiting = _delayDisapper && _delayDisapper->isRunning();
+    SetActive(_isActive, !_isActive && !isWaiting);
 }
 
 void GameLoadingView::SortAndLayOut() {

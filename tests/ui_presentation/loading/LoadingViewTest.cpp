@@ -128,6 +128,25 @@ TEST_F(LoadingViewTest, ABarWithAPhaseTextKeepsItsContentForTheNextTemplate) {
     EXPECT_FALSE(next->activeSelf()) << "it was hidden before it was bound";
 }
 
+// A template bound while the view is hidden stays hidden however long a hide waits: it came up over the game for the
+// length of the wait.
+TEST_F(LoadingViewTest, ATemplateBoundWhileHiddenStaysHiddenWhateverTheWait) {
+    view->setDelayDisapperTime(1.5f);
+    view->SetActive(false, true);
+    const Ref<SceneObject> next = MakeTemplate(canvas);
+    view->SetViewGO(next, nullptr);
+    EXPECT_FALSE(next->activeSelf());
+
+    // One bound while a hide waits goes at the end of that wait, as the template it replaces would have.
+    view->SetActive(true, false);
+    view->SetActive(false, false);
+    const Ref<SceneObject> third = MakeTemplate(canvas);
+    view->SetViewGO(third, nullptr);
+    EXPECT_TRUE(third->activeSelf());
+    StepFrames(100, 0.02f);
+    EXPECT_FALSE(third->activeSelf());
+}
+
 // The bar says 100 % only once the phase is complete: rounded, a last task at 98 % of a fifth of the phase showed 100 %
 // for as long as it took. Complete within a thousandth is complete, as for the automatic hiding.
 TEST_F(LoadingViewTest, TheBarSaysAHundredPerCentOnlyWhenComplete) {
