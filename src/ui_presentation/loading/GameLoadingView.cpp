@@ -339,8 +339,7 @@ void GameLoadingView::SetActive(bool isActive, bool at_once) {
         return;
     }
     if (_delayDisapperTime > 0 && !at_once) {
-        // A script may have stopped the waiting hide with every other task: that one hides nothing any more.
-        if (!_delayDisapper || !_delayDisapper->isRunning())
+        if (!IsHideWaiting())
             _delayDisapper = BaseCoroutineHelper::Instance()->StartCoroutine(Disappear(Ref(this)));
         return;
     }
@@ -537,8 +536,7 @@ void GameLoadingView::ReapplyRemembered() {
     SetShowDungeonInfo(_isShowDungeonInfo, "");
     // The wait before a hide is for a view that was showing. A template bound while the view is hidden was never shown
     // and goes at once, unless a hide still waits, whose end it then shares.
-    const bool isWaiting = _delayDisapper && _delayDisapper->isRunning();
-    SetActive(_isActive, !_isActive && !isWaiting);
+    SetActive(_isActive, !_isActive && !IsHideWaiting());
 }
 
 void GameLoadingView::SortAndLayOut() {

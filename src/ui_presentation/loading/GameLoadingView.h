@@ -153,6 +153,8 @@ private:
     void ResizeSliderWithoutReset() { ResizeSlider(false); }
     void UnbindTemplate();
     void EndTask(Ref<Task>& task);
+    /// A delayed hide is under way. A script may have stopped it with every other task, which leaves it remembered.
+    bool IsHideWaiting() const { return _delayDisapper && _delayDisapper->isRunning(); }
     Ref<LoadingViewSliderItem> CurrentSlider() const;
 
     static Routine Smooth(Ref<GameLoadingView> view, GameLoadingTaskType taskType, float time, float speed,
