@@ -10,6 +10,7 @@
 #include "platform/device/Time.h"
 #include "platform/object/Console.h"
 #include "platform/object/ScopeExit.h"
+#include "platform/tasks/Workers.h"
 #include "ui/tools/CanvasDepth.h"
 #include "ui/tools/CanvasTools.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
@@ -295,8 +296,13 @@ void GameLoadingView::CheckAuto() {
         return SetActive(true, false);
     }
 
-    // A callback that reports completion again would otherwise start the sequence inside itself, without end.
-    if (_isHiding || std::exchange(_hasCompleted, true))
+    // A callback that reports completion again would otherwise start the sequence inside itself, without end. One that
+    // declares the next phase and completes it is a new completion, whose callbacks the script waits for.
+    if (_isHiding) {
+        _completedWhileHiding |= !_hasCompleted;
+        return;
+    }
+    if (std::exchange(_hasCompleted, true))
         return;
     // The callbacks are the scripts'. One that raises is logged, and the view still hides and calls the others.
     const Ref self(this);
@@ -310,6 +316,9 @@ void GameLoadingView::CheckAuto() {
     afterHide.ForEach([](const Action& each) { Guarded(each); });
     const Multicast<void()> held = _holdAfterAutoHideCallback;
     held.ForEach([](const Action& each) { Guarded(each); });
+    // In the next frame, so that callbacks that complete a phase each time cannot keep the frame from ending.
+    if (std::exchange(_completedWhileHiding, false))
+        PostToMainThread([self] { self->CheckAuto(); });
 }
 
 void GameLoadingView::SetActive(bool isActive, bool at_once) {
@@ -330,7 +339,7 @@ void GameLoadingView::SetActive(bool isActive, bool at_once) {
         return;
     }
     if (_delayDisapperTime > 0 && !at_once) {
-        if (!_delayDisapper)
+        if (!IsHideWaiting())
             _delayDisapper = BaseCoroutineHelper::Instance()->StartCoroutine(Disappear(Ref(this)));
         return;
     }
@@ -525,7 +534,9 @@ void GameLoadingView::ReapplyRemembered() {
         _dungeonDescText->setText(_dungeonDescContent);
     }
     SetShowDungeonInfo(_isShowDungeonInfo, "");
-    SetActive(_isActive, false);
+    // The wait before a hide is for a view that was showing. A template bound while the view is hidden was never shown
+    // and goes at once, unless a hide still waits, whose end it then shares.
+    SetActive(_isActive, !_isActive && !IsHideWaiting());
 }
 
 void GameLoadingView::SortAndLayOut() {

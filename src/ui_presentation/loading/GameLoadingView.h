@@ -153,6 +153,8 @@ private:
     void ResizeSliderWithoutReset() { ResizeSlider(false); }
     void UnbindTemplate();
     void EndTask(Ref<Task>& task);
+    /// A delayed hide is under way. A script may have stopped it with every other task, which leaves it remembered.
+    bool IsHideWaiting() const { return _delayDisapper && _delayDisapper->isRunning(); }
     Ref<LoadingViewSliderItem> CurrentSlider() const;
 
     static Routine Smooth(Ref<GameLoadingView> view, GameLoadingTaskType taskType, float time, float speed,
@@ -208,6 +210,8 @@ private:
     /// The hide sequence has run for the progress now shown. Another report of completion, such as a task that
     /// reports 1 again, is no new completion until the progress drops, a phase is declared or the view is shown.
     bool _hasCompleted = false;
+    /// A callback of the hide sequence declared a phase and completed it: its own sequence runs in the next frame.
+    bool _completedWhileHiding = false;
 
     Action _autoHideCallback;
     Multicast<void()> _afterAutoHideCallback;

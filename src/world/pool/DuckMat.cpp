@@ -77,12 +77,21 @@ Ref<Material> DuckMat::GetFlash() {
 }
 
 Ref<Material> DuckMat::GetShaderMaterial(const std::string& shader, bool shared) {
-    for (const Ref<MatItem>& item : _matList)
-        if (item->shaderName() == shader)
-            return shared ? item->baseMat() : item->GetSingleMat();
+    const auto served = [&](const std::string& name) -> MatItem* {
+        for (const Ref<MatItem>& item : _matList)
+            if (item->shaderName() == name)
+                return item.get();
+        return nullptr;
+    };
+    if (MatItem* item = served(shader))
+        return shared ? item->baseMat() : item->GetSingleMat();
     const Ref<Shader> found = ShaderUtils::Find(shader);
     if (!found)
         return GetBaseMaterial(shared);
+    // The look-up may stand another shader in for a name it lacks: the variant already made over that one serves the
+    // name again, or every request would make a new variant and hand out another shared material.
+    if (MatItem* item = served(found->name()))
+        return shared ? item->baseMat() : item->GetSingleMat();
     const Ref<Material> mat = New<Material>(First(_matList)->baseMat());
     mat->shader = found;
     const Ref<MatItem> item = New<MatItem>(mat);

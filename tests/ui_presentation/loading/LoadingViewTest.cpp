@@ -1,6 +1,7 @@
 #include "core/events/EventDispatcher.h"
 #include "core/files/TPHelper.h"
 #include "core/game/ScreenResizeHelper.h"
+#include "core/tasks/BaseCoroutineHelper.h"
 #include "platform/object/Format.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
@@ -127,6 +128,25 @@ TEST_F(LoadingViewTest, ABarWithAPhaseTextKeepsItsContentForTheNextTemplate) {
     EXPECT_FALSE(next->activeSelf()) << "it was hidden before it was bound";
 }
 
+// A template bound while the view is hidden stays hidden however long a hide waits: it came up over the game for the
+// length of the wait.
+TEST_F(LoadingViewTest, ATemplateBoundWhileHiddenStaysHiddenWhateverTheWait) {
+    view->setDelayDisapperTime(1.5f);
+    view->SetActive(false, true);
+    const Ref<SceneObject> next = MakeTemplate(canvas);
+    view->SetViewGO(next, nullptr);
+    EXPECT_FALSE(next->activeSelf());
+
+    // One bound while a hide waits goes at the end of that wait, as the template it replaces would have.
+    view->SetActive(true, false);
+    view->SetActive(false, false);
+    const Ref<SceneObject> third = MakeTemplate(canvas);
+    view->SetViewGO(third, nullptr);
+    EXPECT_TRUE(third->activeSelf());
+    StepFrames(100, 0.02f);
+    EXPECT_FALSE(third->activeSelf());
+}
+
 // The bar says 100 % only once the phase is complete: rounded, a last task at 98 % of a fifth of the phase showed 100 %
 // for as long as it took. Complete within a thousandth is complete, as for the automatic hiding.
 TEST_F(LoadingViewTest, TheBarSaysAHundredPerCentOnlyWhenComplete) {
@@ -243,6 +263,46 @@ TEST_F(LoadingViewTest, ATaskThatReportsCompletionAgainCompletesThePhaseOnce) {
     EXPECT_TRUE(bound->activeSelf());
     StepFrames(60, 0.02f);
     EXPECT_FALSE(bound->activeSelf());
+}
+
+// A script goes on to its next phase from the callback of a hide. When that phase completes at once, as a load from the
+// cache does, its own hide follows in the next frame: swallowed as a repeat, it left the view up for good and the
+// script waiting for its callback.
+TEST_F(LoadingViewTest, APhaseCompletedInsideTheHideOfTheLastOneHidesInTurn) {
+    view->setIsAutoShowHide(true);
+    std::vector<std::string> calls;
+    view->SetTaskProgresses({Login}, {1});
+    view->SetTaskProg(Login, 0.5f);
+    view->SetAfterAutoHideCallback(
+        [&] {
+            calls.push_back("login");
+            view->SetTaskProgresses({GameScene}, {1});
+            view->SetTaskProg(GameScene, 0.5f);
+            view->SetAfterAutoHideCallback([&] { calls.push_back("scene"); }, false);
+            view->SetTaskProg(GameScene, 1);
+        },
+        false);
+    view->SetTaskProg(Login, 1);
+    EXPECT_THAT(calls, ElementsAre("login"));
+    StepFrames(1);
+    EXPECT_THAT(calls, ElementsAre("login", "scene"));
+    EXPECT_FALSE(bound->activeSelf());
+
+    // A held callback that completes a phase at every hide runs once a frame, and the frames go on.
+    int phases = 0;
+    view->AddAfterAutoHideCallback(
+        [&] {
+            ++phases;
+            view->SetTaskProgresses({GameScene}, {1});
+            view->SetTaskProg(GameScene, 1);
+        },
+        true);
+    view->SetTaskProgresses({Login}, {1});
+    view->SetTaskProg(Login, 1);
+    StepFrames(3);
+    EXPECT_EQ(phases, 4);
+    view->SetAfterAutoHideCallback({}, true);
+    StepFrames(1);
 }
 
 TEST_F(LoadingViewTest, OnlyAProgressNearAHundredPerCentHidesAndAnOddListDeclaresNothing) {
@@ -365,6 +425,26 @@ TEST_F(LoadingViewTest, ADelayedHideWaitsOnceAndAShowCancelsIt) {
     view->SetActive(false, false);
     view->StopAll();
     EXPECT_FALSE(bound->activeSelf());
+}
+
+// Scripts may stop every task of the host, the waiting hide with them: the next hide must still take the view down,
+// or the loading screen stays up for good.
+TEST_F(LoadingViewTest, AHideAfterTheWaitingOneWasStoppedStillHides) {
+    const std::function<void()> stops[] = {
+        [] { CoroutineHelper::Instance()->StopAllCoroutines(); },
+        [] { CoroutineHelper::Instance()->DestroyCoroutineCore(BaseCoroutineHelper::DEFAULT_COROUTINEHELPER); },
+    };
+    for (const std::function<void()>& stop : stops) {
+        view->setDelayDisapperTime(0.5f);
+        view->SetActive(true, false);
+        view->SetActive(false, false);
+        stop();
+        StepFrames(40, 0.02f);
+        ASSERT_TRUE(bound->activeSelf()) << "the stopped wait hides nothing";
+        view->SetActive(false, false);
+        StepFrames(40, 0.02f);
+        EXPECT_FALSE(bound->activeSelf());
+    }
 }
 
 TEST_F(LoadingViewTest, SmoothLoadingStepsByTheWaitAndStopsAtOne) {

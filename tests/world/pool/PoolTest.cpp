@@ -845,6 +845,47 @@ void main() {}
     }
 }
 
+// The game's shader look-up stands another shader in for a name it lacks. Asked for again, that name is served from
+// the variant made the first time, or from the base when the stand-in is the base's own shader: a model part that
+// changes its shader at every turn made a new material each time, and two users of the shared form got two.
+TEST_F(PoolTest, AShaderLookedUpUnderAnotherNameMakesOneVariant) {
+    const auto shader = [](const std::string& name) {
+        return New<Shader>(R"({"name": ")" + name + R"("}
+#glsl
+#ifdef VERTEX
+void main() { gl_Position = ObjectToClip(inPosition); }
+#else
+void main() {}
+#endif
+)");
+    };
+    const Ref<Shader> own = shader("Own");
+    const Ref<Shader> standIn = shader("StandIn");
+    struct Case {
+        std::string_view name;
+        Ref<Shader> found;
+        size_t variants;
+    };
+    const Case cases[] = {{"a stand-in of its own", standIn, 2}, {"the base's own shader", own, 1}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ShaderUtils::SetShaderFind([&](const std::string&) { return test.found; });
+        const Ref<Material> base = New<Material>(own);
+        const Ref mat = New<DuckMat>(base);
+        const Ref<Material> shared = mat->GetShaderMaterial("Missing");
+        EXPECT_EQ(shared->shader, test.found);
+        for (int round = 0; round < 20; ++round) {
+            EXPECT_EQ(mat->GetShaderMaterial("Missing"), shared) << "round " << round;
+            const Ref<Material> copy = mat->GetShaderMaterial("Missing", false);
+            EXPECT_EQ(copy->shader, test.found);
+            mat->RestoreMaterial(copy);
+        }
+        EXPECT_EQ(mat->matList().size(), test.variants);
+        EXPECT_EQ(mat->matList().back()->freeCount(), 1) << "the one copy comes back each round";
+        mat->Dispose();
+    }
+}
+
 } // namespace
 } // namespace Vesk::Testing
 
