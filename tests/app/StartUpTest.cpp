@@ -88,7 +88,7 @@ struct StartUpTest : testing::Test {
                 sources.push_back(change);
         std::string list = "#version,10000,0,0\n#config,checkASU:1.2\n";
         for (const auto& [path, content] : sources)
-            list += path.substr(0, path.rfind('/')) + ",md5,1,1\n";
+            list += path.substr(0, path.find(".ab/")) + ".ab,md5,1,1\n";
         sources.emplace_back(Variant + "GameVersion.ab/GameVersion.txt", list);
         Testing::Pack(sources);
     }
@@ -299,17 +299,14 @@ TEST_F(StartUpTest, AnAndroidSideWhoseCallsFailHoldsUpNothing) {
 }
 
 // The shader list was marked as depended on under its variant of level 0, before the device's level was set, so on a
-// device of level 1 the mark named a bundle that never loads and missed the one that does.
-TEST_F(StartUpTest, TheShaderListStaysOpenInTheDevicesVariant) {
+// device of level 1 the mark named a bundle that this device never loads and missed the one that it does.
+TEST_F(StartUpTest, TheShaderListIsMarkedAsDependedOnInTheDevicesVariant) {
     for (const bool astc : {false, true}) {
         SCOPED_TRACE(astc);
         progress.clear();
         Settings::Set("device.supportsAstc", Json(astc));
         const ScopeExit restore([] { Settings::Set("device.supportsAstc", Json()); });
-        const std::string shaderList = R"({"components": [{"$type": "AssetList"}]})";
-        PackGame("", {{Variant + "abVarList.ab/list.lists", R"({"Arbor/Shaders/ShaderList": ["sd", "hd"]})"},
-                      {"Arbor/Shaders/ShaderList.sd/ShaderList.template", shaderList},
-                      {"Arbor/Shaders/ShaderList.hd/ShaderList.template", shaderList}});
+        PackGame("", {{Variant + "abVarList.ab/list.lists", R"({"Arbor/Shaders/ShaderList": ["sd", "hd"]})"}});
         Launch();
         const std::string loaded = astc ? "Arbor/Shaders/ShaderList.hd" : "Arbor/Shaders/ShaderList.sd";
         const std::string other = astc ? "Arbor/Shaders/ShaderList.sd" : "Arbor/Shaders/ShaderList.hd";
