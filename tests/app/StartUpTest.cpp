@@ -17,6 +17,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/Input.h"
+#include "platform/device/Settings.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/Camera.h"
 #include "platform/io/File.h"
@@ -25,6 +26,7 @@
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/ManualFrames.h"
 #include "resources/atlases/UIResLoadMgr.h"
+#include "resources/manager/ResManager.h"
 #include "resources/manager/ResManagerConfig.h"
 #include "support/Content.h"
 #include "support/DevServer.h"
@@ -63,7 +65,8 @@ constexpr const char* Scripts = R"(
 )";
 
 struct StartUpTest : testing::Test {
-    void PackGame(const std::string& moreScript = "") {
+    /// `changes` replace the sources of the same path, or join them.
+    void PackGame(const std::string& moreScript = "", const Testing::Sources& changes = {}) {
         Testing::Sources sources = {
             {Variant + "abVarList.ab/list.lists", "{}"},
             {Variant + "abDepList.ab/list.lists", "{}"},
@@ -77,6 +80,12 @@ struct StartUpTest : testing::Test {
              ReadTextFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc")},
             {TPHelper::GetTPMapPath(GameCommPaths::FirstLoadViewFilePath) + "/UFirstLoadView.template", "{}"},
         };
+        for (const auto& change : changes)
+            if (const auto same = std::ranges::find(sources, change.first, &Testing::Sources::value_type::first);
+                same != sources.end())
+                *same = change;
+            else
+                sources.push_back(change);
         std::string list = "#version,10000,0,0\n#config,checkASU:1.2\n";
         for (const auto& [path, content] : sources)
             list += path.substr(0, path.find(".ab/")) + ".ab,md5,1,1\n";
@@ -293,6 +302,24 @@ TEST_F(StartUpTest, AnAndroidSideWhoseCallsFailHoldsUpNothing) {
     EXPECT_TRUE(Contains(progress, "GameInit 1"));
     EXPECT_EQ(GameDefine::GAME_VERSION, "9.0.0.0");
     EXPECT_EQ(log.Count("the SDK is not ready"), 4);
+}
+
+// The shader list was marked as depended on under its variant of level 0, before the device's level was set, so on a
+// device of level 1 the mark named a bundle that this device never loads and missed the one that it does.
+TEST_F(StartUpTest, TheShaderListIsMarkedAsDependedOnInTheDevicesVariant) {
+    for (const bool astc : {false, true}) {
+        SCOPED_TRACE(astc);
+        progress.clear();
+        Settings::Set("device.supportsAstc", Json(astc));
+        const ScopeExit restore([] { Settings::Set("device.supportsAstc", Json()); });
+        PackGame("", {{Variant + "abVarList.ab/list.lists", R"({"Arbor/Shaders/ShaderList": ["sd", "hd"]})"}});
+        Launch();
+        const std::string loaded = astc ? "Arbor/Shaders/ShaderList.hd" : "Arbor/Shaders/ShaderList.sd";
+        const std::string other = astc ? "Arbor/Shaders/ShaderList.sd" : "Arbor/Shaders/ShaderList.hd";
+        EXPECT_TRUE(ResManager::Instance()->resDepender()->IsDependedRes(loaded));
+        EXPECT_FALSE(ResManager::Instance()->resDepender()->IsDependedRes(other));
+        Testing::EndGame();
+    }
 }
 
 TEST_F(StartUpTest, TheLaunchersBackgroundJoinsTheGamesListAndTheLaunchersListsGo) {

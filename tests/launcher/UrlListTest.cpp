@@ -115,6 +115,22 @@ TEST(UrlList, KeepsTheIndexWithinTheListAndDropsEmptyEntries) {
     EXPECT_EQ(single->SwitchCdnState(), DriverConfig::UL_SCS_NOSWITCH);
 }
 
+// The configuration can move the base to a backup server whose host holds the first one's, as "cdn.game.test" holds
+// "game.test". Taken as the first server, the switch wrote the first into the base again: "cdn.cdn.game.test".
+TEST(UrlList, ABaseOnAServerWhoseNameHoldsAnothersSwitchesToThatOther) {
+    for (const char* servers : {"game.test|cdn.game.test", "cdn.game.test|game.test"}) {
+        SCOPED_TRACE(servers);
+        const Ref list = UrlList::FromJson(std::string(R"({"baseUrl": "http://game.test", "useBackup": ")") + servers +
+                                           R"(", "updateUrl": "http://game.test/{1}/res"})");
+        list->LoadConfig("baseUrl http://cdn.game.test\n");
+        EXPECT_EQ(list->updateUrl, "http://cdn.game.test/public/res");
+        EXPECT_NE(list->SwitchCdnState(), DriverConfig::UL_SCS_NOSWITCH);
+        EXPECT_EQ(list->updateUrl, "http://game.test/public/res");
+        EXPECT_NE(list->SwitchCdnState(), DriverConfig::UL_SCS_NOSWITCH);
+        EXPECT_EQ(list->updateUrl, "http://cdn.game.test/public/res");
+    }
+}
+
 TEST(UrlList, RandomSwitchNeverStaysOnTheSameServer) {
     const Ref list = UrlList::FromJson(R"({"baseUrl": "http://h1", "useBackup": "h1|h2|h3", "switchCdnType": 1})");
     for (int i = 0; i < 20; ++i) {
@@ -164,6 +180,30 @@ TEST(UrlList, ThePingTaskFollowsTheFastestServer) {
     EXPECT_EQ(list->updateUrl, "http://a.test:8080/res");
     EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_NOSWITCH)
         << "the server that the pings chose gets the retry";
+    list->EndBGTask();
+    Ping::Replace(nullptr);
+    Resolver::Replace(nullptr);
+}
+
+// The fastest host was looked for in the entries in order, and "game.test" was found in "cdn.game.test", the server
+// already in use, so the task never moved to it.
+TEST(UrlList, ThePingTaskFindsTheFastestHostsOwnEntry) {
+    Resolver::Replace([](const std::string& host) {
+        return std::vector<IpAddress>{*IpAddress::Parse(host == "game.test" ? "10.0.0.1" : "10.0.0.2")};
+    });
+    const auto pinged = std::make_shared<std::atomic<int>>(0);
+    Ping::Replace([pinged](const std::string& address, std::stop_token) -> std::optional<int> {
+        ++*pinged;
+        return address == "10.0.0.1" ? 5 : 50;
+    });
+    const Ref list = UrlList::FromJson(R"({"baseUrl": "http://cdn.game.test", "updateUrl": "http://cdn.game.test/res",
+        "useBackup": "cdn.game.test|game.test|other.test", "switchCdnType": 2})");
+    list->LoadConfig("scWaitTime 0.5\nscWatchTime 10\n");
+    EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOBAKCDN);
+    EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOBAKCDN);
+    EXPECT_EQ(list->updateUrl, "http://other.test/res");
+    RunUntil([&] { return list->curCdnUseIdx() == 1; }, [&] { return *pinged >= 3 ? 0.05f : 0.0f; });
+    EXPECT_EQ(list->updateUrl, "http://game.test/res");
     list->EndBGTask();
     Ping::Replace(nullptr);
     Resolver::Replace(nullptr);

@@ -218,8 +218,9 @@ Routine UMain::GamePrepare() {
     ZLogger::Info("Begin Load DepFile");
     co_await SimpleLoader::Load(TPHelper::GetTPPath(GameCommPaths::ABDepListFilePath), TakeDependencyList, nullptr,
                                 true);
-    ResManager::Instance()->AddDependedRes(GameCommPaths::ShaderListFileResPath);
+    // The shader list is marked under its variant name, which the device's level decides.
     ResManager::Instance()->SetResVarLevel(UMainHelper::CheckResVarLevel());
+    ResManager::Instance()->AddDependedRes(GameCommPaths::ShaderListFileResPath);
     UMainData::extraResType = UMainHelper::CheckExtraResType();
     GameVersionMgr::needCheckUpdate = GameVersionMgrHelper::NeedCheckUpdate;
 }

@@ -40,6 +40,11 @@ std::optional<UrlList::ConfigVersionDataPair> ParseRange(std::string_view name, 
                                           value};
 }
 
+/// The host of a content-server entry, which may be written without its scheme.
+std::string HostOf(const std::string& entry) {
+    return NetHelper::GetUrlAddress(entry.find("://") == std::string::npos ? "http://" + entry : entry);
+}
+
 } // namespace
 
 UrlList::ConfigVersionData::ConfigVersionData(std::string_view text) {
@@ -205,10 +210,13 @@ void UrlList::ProcUseBackup() {
         std::erase(entries, std::string());
         if (entries.size() >= 2)
             _cdnStrArray = std::move(entries);
+        // An entry may lie inside another, as "game.test" in "cdn.game.test": of the entries in the base, the
+        // longest is the server in use, or a switch from the shorter one would write it into the longer.
+        size_t longest = 0;
         for (size_t i = 0; i < _cdnStrArray.size(); ++i)
-            if (baseUrl.find(_cdnStrArray[i]) != baseUrl.npos) {
+            if (_cdnStrArray[i].size() > longest && baseUrl.find(_cdnStrArray[i]) != baseUrl.npos) {
                 _curCdnUseIdx = static_cast<int>(i);
-                break;
+                longest = _cdnStrArray[i].size();
             }
     }
     // An index kept from an earlier, longer list would point past this one.
@@ -253,9 +261,7 @@ Routine UrlList::BGPingCdnTask(float waitTime, float watchTime) {
     } else {
         std::vector<std::string> hosts;
         for (const std::string& entry : _cdnStrArray)
-            if (std::string host =
-                    NetHelper::GetUrlAddress(entry.find("://") == std::string::npos ? "http://" + entry : entry);
-                !host.empty())
+            if (std::string host = HostOf(entry); !host.empty())
                 hosts.push_back(std::move(host));
         _aps = NetHelper::GetAddressPings(hosts, true);
     }
@@ -292,11 +298,16 @@ int UrlList::ChangeCdnInner(bool isAutoChange) {
     if (current < 0 || current >= count)
         return DriverConfig::UL_SCS_NOSWITCH;
     const auto next = [count](int index) { return index + 1 >= count ? 0 : index + 1; };
+    // A host may lie inside another's entry, as "game.test" in "cdn.game.test": its own entry comes first.
     const auto entryOf = [this](const std::string& host) {
-        for (size_t i = 0; i < _cdnStrArray.size(); ++i)
-            if (_cdnStrArray[i].find(host) != std::string::npos)
+        int containing = -1;
+        for (size_t i = 0; i < _cdnStrArray.size(); ++i) {
+            if (HostOf(_cdnStrArray[i]) == host)
                 return static_cast<int>(i);
-        return -1;
+            if (containing < 0 && _cdnStrArray[i].find(host) != std::string::npos)
+                containing = static_cast<int>(i);
+        }
+        return containing;
     };
 
     int chosen = current;

@@ -33,8 +33,29 @@ void MutilLightsManager::OnDisable() {
 }
 
 void MutilLightsManager::RenderLightCulling() {
-    if (!_enabled || !_ultraRPContext || _visiableLightColors.size() != kVisiableLight)
+    if (!_ultraRPContext)
         return;
+    // The keyword is global, and each pipeline's camera has a say of its own: a light camera of another quality would
+    // otherwise switch the point lights of the main one in the same frame. Each camera's buffer sets it afresh.
+    const Ref<UltraCameraData> camera = _ultraRPContext->mainRenderCameraData;
+    const auto switchFor = [&](bool on) {
+        if (on)
+            Shader::EnableKeyword(mutilLightKeyword);
+        else
+            Shader::DisableKeyword(mutilLightKeyword);
+        if (!camera)
+            return;
+        CommandBuffer& buffer = *camera->legacyCommanderBeforeOpaque;
+        if (on)
+            buffer.EnableShaderKeyword(mutilLightKeyword);
+        else
+            buffer.DisableShaderKeyword(mutilLightKeyword);
+    };
+    if (!_enabled || _visiableLightColors.size() != kVisiableLight) {
+        if (camera)
+            camera->legacyCommanderBeforeOpaque->DisableShaderKeyword(mutilLightKeyword);
+        return;
+    }
     // The mobile fade ends at the range; elsewhere the light falls off with the square of the distance.
     const bool isMobile = UltraRuntimeUtilities::isMobilePlatform();
     int taken = 0;
@@ -69,17 +90,15 @@ void MutilLightsManager::RenderLightCulling() {
     // The shaders walk every entry: a light that was taken in an earlier frame and is now gone, dark or out of range
     // must add nothing.
     std::fill(_visiableLightColors.begin() + taken, _visiableLightColors.end(), Vector4());
-    if (taken == 0) {
-        Shader::DisableKeyword(mutilLightKeyword);
-        return;
-    }
+    if (taken == 0)
+        return switchFor(false);
     UltraRenderPipelineContext& context = *_ultraRPContext;
     // Found before the keyword goes on: without the culling shader no shader may look for the tiles' indexes.
     const Ref<PropertySheet> sheet =
         context.ultraPropertySheetFactory
             ? context.ultraPropertySheetFactory->Get(UltraRuntimeUtilities::lightCullingShaderName)
             : nullptr;
-    Shader::EnableKeyword(mutilLightKeyword);
+    switchFor(true);
     Shader::SetGlobalVectorArray(LumoUniforms::_Lumo_MutilLight_Postions, _visiableLightPositions);
     Shader::SetGlobalVectorArray(LumoUniforms::_Lumo_MutilLight_Colors, _visiableLightColors);
     Shader::SetGlobalVectorArray(LumoUniforms::_Lumo_MutilLight_Attenuations, _visiableLightAttenuation);

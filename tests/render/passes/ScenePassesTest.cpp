@@ -1059,5 +1059,41 @@ TEST_F(ScenePassesTest, PhotoGridDrawsItsLinesAndBand) {
     EXPECT_LT(picture->GetPixel(10, 20).r, 0.1f);
 }
 
+// The point lights' keyword is global, and whichever pipeline recorded last in a frame set it for every camera: a light
+// camera without point lights beside a main one with them left the main scene unlit, and the other way round lit it.
+TEST_F(ScenePassesTest, EachPipelinesCameraKeepsItsOwnPointLights) {
+    StartOnCamera();
+    MakeToonSquare({0, 0, 0}, 4, {0.5f, 0.5f, 0.5f})->sharedMaterial()->SetColor("_ShadeColor", Color::black());
+    const Ref<SceneObject> object = SceneObject::Create("Point");
+    object->transform()->setPosition({0, 0, -0.5f});
+    const Ref<Light> light = object->AddComponent<Light>();
+    light->color = Color::red();
+    light->range = 1;
+    const auto middle = [](const Ref<Texture2D>& picture) {
+        return picture->GetPixel(picture->width() / 2, picture->height() / 2).r;
+    };
+    volume->mutilLight = false;
+    const float unlit = middle(Frame(2));
+    volume->mutilLight = true;
+    const float lit = middle(Frame(2));
+    ASSERT_GT(lit, unlit + 0.1f);
+
+    // Made after the main pipeline, so that it records after it.
+    const Ref<Camera> side = MakeCamera("Light", Color::black());
+    side->sceneObject()->AddComponent<UltraCameraData>();
+    const Ref<RenderTexture> own = New<RenderTexture>(64, 32, 16);
+    side->setTargetTexture(own);
+    const Ref<UltraRenderPipelineLightWeight> sidePipeline =
+        side->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+    for (const bool mainHasThem : {true, false}) {
+        SCOPED_TRACE(mainHasThem);
+        volume->mutilLight = mainHasThem;
+        sidePipeline->mutilLight = !mainHasThem;
+        const Ref<Texture2D> picture = Frame(2);
+        EXPECT_NEAR(middle(picture), mainHasThem ? lit : unlit, 0.02f);
+        EXPECT_NEAR(middle(Graphics::Capture(own)), mainHasThem ? unlit : lit, 0.02f);
+    }
+}
+
 } // namespace
 } // namespace Vesk
