@@ -334,7 +334,7 @@ bool ContentLayout::IsLauncherFile(const std::string& path) const {
 bool ContentLayout::IsGameFile(const std::string& path) const {
     return path != "UrlList_Android.txt" && path != Prefix() + "DriverVersion.txt" &&
            path != Prefix() + "GameVersion.ab" && path != Prefix() + "Arbor/Driver/LoadingBG.ab" &&
-           path != "settings.json" && !path.starts_with("builtin.ab") && !path.ends_with(".m4v") &&
+           path != PackedContent::SettingsFile && !path.starts_with("builtin.ab") && !path.ends_with(".m4v") &&
            !path.starts_with("Arbor/Code/");
 }
 

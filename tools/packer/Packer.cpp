@@ -6,6 +6,7 @@
 #include "platform/assets/Bundle.h"
 #include "platform/assets/ContentReader.h"
 #include "platform/canvas/Sprite.h"
+#include "platform/device/Settings.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
@@ -292,6 +293,39 @@ void Next(fs::recursive_directory_iterator& walk, const std::string& folder) {
                                   at.lexically_relative(folder).string(), error.message()));
 }
 
+/// The settings that a package carries, which its client takes at its start before its own: a mistake there stops
+/// every client, and the pack reads the content as a client does, under them, so that it scrambles with the same key
+/// and knows the same layers. The pack's own settings stand for the client's own and win over them, as they would
+/// there. They last while the pack does.
+class PackageSettings {
+public:
+    PackageSettings(const Bytes* file, const std::string& source) {
+        if (!file)
+            return;
+        Json settings;
+        try {
+            settings = Json::Parse(WithoutByteOrderMark(AsText(*file)));
+            Settings::Check(settings);
+        } catch (const DataError& error) {
+            throw ContentError(Format("{0}: a client stops at its start on this file: {1}", source, error));
+        }
+        for (const auto& [name, value] : settings.AsObject())
+            if (Settings::Get(name).IsNull()) {
+                Settings::Set(name, value);
+                _taken.push_back(name);
+            }
+    }
+    PackageSettings(const PackageSettings&) = delete;
+    PackageSettings& operator=(const PackageSettings&) = delete;
+    ~PackageSettings() {
+        for (const std::string& name : _taken)
+            Settings::Set(name, Json());
+    }
+
+private:
+    std::vector<std::string> _taken;
+};
+
 } // namespace
 
 void PackedContent::WriteTo(const std::string& folder) const {
@@ -356,6 +390,8 @@ std::string Packer::SourceName(const std::string& path) const {
 }
 
 PackedContent Packer::Pack() const {
+    const PackageSettings settings(FindValue(_sources, std::string(PackedContent::SettingsFile)),
+                                   SourceName(std::string(PackedContent::SettingsFile)));
     for (const auto& [path, data] : _sources) {
         if (!IsUtf8(path))
             throw ContentError(Format("{0}: the name is not UTF-8", SourceName(path)));

@@ -13,6 +13,8 @@ struct PackedContent {
     static constexpr size_t NameLimit = 255;
     /// What a file that the pack writes carries after its name until all of it is written.
     static constexpr std::string_view TemporarySuffix = ".tmp";
+    /// The settings that a client reads from its package before its own.
+    static constexpr std::string_view SettingsFile = "settings.json";
 
     /// By path under the content's root.
     std::map<std::string, Bytes> files;
@@ -36,7 +38,8 @@ public:
 
     /// Loads every asset and scene once and compiles every script. Throws ContentError, with the file, the place and
     /// the reason, at the first that fails, and for a name that is not UTF-8. Only the classes that are linked into
-    /// the running program are known.
+    /// the running program are known. The content's own `PackedContent::SettingsFile`, which its clients start with,
+    /// is checked as they check it, and applies while it packs beneath the settings already in force.
     PackedContent Pack() const;
 
     /// Whether `Pack` also compiles the shaders on the graphics device, which takes a while.
