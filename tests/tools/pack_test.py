@@ -353,7 +353,7 @@ class PackTest(unittest.TestCase):
     def test_reads_the_content_under_the_settings_that_it_ships(self):
         # A client starts with the package's settings and stops at a mistake there, which the pack shipped without a
         # word; and a scene on a layer that only they name was refused.
-        self.write("builtin.ab/Driver.scene", '{"objects": [{"layer": "Ground"}]}')
+        self.write("builtin.ab/Driver.scene", '{"objects": [{"layer": "Ground", "components": [{"$type": "Driver"}]}]}')
         cases = [
             ('{"layers": ["Default", "Ground"]}', None),
             ('{"layers": ["Default", "Ground"], "graphics.shadowResolution": "high"}',

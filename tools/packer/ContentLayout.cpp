@@ -319,6 +319,8 @@ void ContentLayout::FollowLauncher(const PackedContent& content) {
     const Type* launcher = Type::Find(LauncherClass);
     if (!builtin || !launcher)
         return;
+    const std::string settingsFile(PackedContent::SettingsFile);
+    const PackageSettings settings(FindValue(content.files, settingsFile), settingsFile);
     const Ref<Bundle> bundle = Bundle::Open(BundleFile::Parse(*builtin));
     const ScopeExit close([&] { bundle->Unload(true); });
     if (bundle->FindScene(FirstScene).empty())

@@ -293,40 +293,29 @@ void Next(fs::recursive_directory_iterator& walk, const std::string& folder) {
                                   at.lexically_relative(folder).string(), error.message()));
 }
 
-/// The settings that a package carries, which its client takes at its start before its own: a mistake there stops
-/// every client, and the pack reads the content as a client does, under them, so that it scrambles with the same key
-/// and knows the same layers. The pack's own settings stand for the client's own and win over them, as they would
-/// there. They last while the pack does.
-class PackageSettings {
-public:
-    PackageSettings(const Bytes* file, const std::string& source) {
-        if (!file)
-            return;
-        Json settings;
-        try {
-            settings = Json::Parse(WithoutByteOrderMark(AsText(*file)));
-            Settings::Check(settings);
-        } catch (const DataError& error) {
-            throw ContentError(Format("{0}: a client stops at its start on this file: {1}", source, error));
-        }
-        for (const auto& [name, value] : settings.AsObject())
-            if (Settings::Get(name).IsNull()) {
-                Settings::Set(name, value);
-                _taken.push_back(name);
-            }
-    }
-    PackageSettings(const PackageSettings&) = delete;
-    PackageSettings& operator=(const PackageSettings&) = delete;
-    ~PackageSettings() {
-        for (const std::string& name : _taken)
-            Settings::Set(name, Json());
-    }
-
-private:
-    std::vector<std::string> _taken;
-};
-
 } // namespace
+
+PackageSettings::PackageSettings(const Bytes* file, const std::string& source) {
+    if (!file)
+        return;
+    Json settings;
+    try {
+        settings = Json::Parse(WithoutByteOrderMark(AsText(*file)));
+        Settings::Check(settings);
+    } catch (const DataError& error) {
+        throw ContentError(Format("{0}: a client stops at its start on this file: {1}", source, error));
+    }
+    for (const auto& [name, value] : settings.AsObject())
+        if (Settings::Get(name).IsNull()) {
+            Settings::Set(name, value);
+            _taken.push_back(name);
+        }
+}
+
+PackageSettings::~PackageSettings() {
+    for (const std::string& name : _taken)
+        Settings::Set(name, Json());
+}
 
 void PackedContent::WriteTo(const std::string& folder) const {
     // A name that did not fit under its temporary one stopped the pack with the output half written. The temporary

@@ -27,6 +27,21 @@ struct PackedContent {
     void WriteTo(const std::string& folder) const;
 };
 
+/// The settings that content ships in its `PackedContent::SettingsFile`, which its clients take at their start beneath
+/// their own. While this lives they apply beneath the settings in force, so that content is read as a client reads it:
+/// with its layers, and scrambled with its key.
+class PackageSettings {
+public:
+    /// Throws ContentError, naming `source`, for a file that a client would stop at. Takes nothing without a file.
+    PackageSettings(const Bytes* file, const std::string& source);
+    PackageSettings(const PackageSettings&) = delete;
+    PackageSettings& operator=(const PackageSettings&) = delete;
+    ~PackageSettings();
+
+private:
+    std::vector<std::string> _taken;
+};
+
 /// Turns source files into bundles: a folder named "X.ab" becomes the bundle "X.ab", and every other file is passed on
 /// as it is. docs/content.md describes the sources.
 class Packer {
