@@ -56,6 +56,28 @@ TEST(ContentLayout, ListsAnApplicationsFilesInTheirLists) {
     EXPECT_THAT(gameList, Not(HasSubstr("builtin.ab")));
 }
 
+// The launcher of an application that sets other content variants looks for every list under them, and the pack
+// laid the lists out under the default ones, where no client of it found them.
+TEST(ContentLayout, LaysTheListsOutUnderTheVariantsThatTheApplicationsLauncherSets) {
+    Packer packer;
+    for (const auto& [path, text] : std::vector<std::pair<std::string, std::string>>{
+             {"builtin.ab/Driver.scene",
+              R"({"objects": [{"name": "Start", "children": [{"name": "Driver", "components": [
+                   {"$type": "Driver", "themeParkName": "tw", "themeParkMapContent": "hk"}]}]}]})"},
+             {"ArborThemePark/hk/Arbor/Driver/INContent.ab/texts.json", "{}"},
+             {"Arbor/Lua/lua.ab/x.LuaStart.lua", "return 1"}})
+        packer.AddFile(path, AsBytes(text));
+    PackedContent content = packer.Pack();
+    ContentLayout layout;
+    layout.FollowLauncher(content);
+    layout.CompleteApplication(content);
+    EXPECT_TRUE(content.files.contains("ArborThemePark/tw/GameVersion.ab"));
+    ASSERT_TRUE(content.files.contains("ArborThemePark/tw/DriverVersion.txt"));
+    EXPECT_FALSE(content.files.contains(M + "DriverVersion.txt"));
+    EXPECT_THAT(std::string(AsText(content.files.at("ArborThemePark/tw/DriverVersion.txt"))),
+                HasSubstr("\nArborThemePark/hk/Arbor/Driver/INContent.ab,"));
+}
+
 TEST(ContentLayout, WritesAServerTreeWithVersionedNamesAndPackages) {
     ContentLayout layout;
     layout.revision = 12;
@@ -182,6 +204,7 @@ TEST(ContentLayout, RefusesWhatTheListsCannotCarryBeforeWritingAnything) {
         {[](ContentLayout& layout, Packer&) { layout.major = "1,2"; }, R"(must be a whole number, not "1,2")"},
         {[](ContentLayout& layout, Packer&) { layout.updateValue = "../../escape"; }, "must be a plain name"},
         {[](ContentLayout& layout, Packer&) { layout.updateValue = ".."; }, "must be a plain name"},
+        {[](ContentLayout& layout, Packer&) { layout.variant = "../x"; }, R"(variant "../x" must be a plain name)"},
         {[](ContentLayout& layout, Packer&) {
              layout.packages = {{"../../evil.zip", {"Arbor/"}}};
          },

@@ -350,6 +350,27 @@ class PackTest(unittest.TestCase):
                     self.assertEqual((result.returncode, result.stderr), (0, ""))
                     shutil.rmtree(self.folder / "out")
 
+    def test_reads_the_content_under_the_settings_that_it_ships(self):
+        # A client starts with the package's settings and stops at a mistake there, which the pack shipped without a
+        # word; and a scene on a layer that only they name was refused.
+        self.write("builtin.ab/Driver.scene", '{"objects": [{"layer": "Ground", "components": [{"$type": "Driver"}]}]}')
+        cases = [
+            ('{"layers": ["Default", "Ground"]}', None),
+            ('{"layers": ["Default", "Ground"], "graphics.shadowResolution": "high"}',
+             f'{self.source}/settings.json: a client stops at its start on this file: the setting '
+             '"graphics.shadowResolution" is wrong'),
+            ('{"layers": ["Default"]}', "builtin.ab/Driver.scene, at /objects/0/layer"),
+        ]
+        for settings, message in cases:
+            with self.subTest(settings):
+                self.write("settings.json", settings)
+                result = self.pack("--application")
+                if message:
+                    self.assert_refused(result, message)
+                else:
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    shutil.rmtree(self.folder / "out")
+
     def test_says_why_an_output_cannot_be_written(self):
         # Told as a file that did not exist, when the folder could not be made.
         (self.folder / "read-only").mkdir(mode=0o555)

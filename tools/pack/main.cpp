@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
         for (const std::string& source : sources)
             packer.AddFolder(source);
         PackedContent content = packer.Pack();
+        layout.FollowLauncher(content);
         // Nothing is written before all of it is known to be right.
         if (application || !server.empty())
             layout.Check(content);

@@ -8,7 +8,9 @@
 #include "platform/io/Nrbf.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/object/Text.h"
+#include "platform/scene/SceneObject.h"
 
 #include <algorithm>
 #include <cctype>
@@ -312,6 +314,26 @@ void ContentLayout::RefuseWithoutFirstScene(const PackedContent& content) {
                                Resources::BundleName));
 }
 
+void ContentLayout::FollowLauncher(const PackedContent& content) {
+    const Bytes* builtin = FindValue(content.files, std::string(Resources::BundleName));
+    const Type* launcher = Type::Find(LauncherClass);
+    if (!builtin || !launcher)
+        return;
+    const std::string settingsFile(PackedContent::SettingsFile);
+    const PackageSettings settings(FindValue(content.files, settingsFile), settingsFile);
+    const Ref<Bundle> bundle = Bundle::Open(BundleFile::Parse(*builtin));
+    const ScopeExit close([&] { bundle->Unload(true); });
+    if (bundle->FindScene(FirstScene).empty())
+        return;
+    for (const Ref<SceneObject>& root : bundle->BuildScene(FirstScene)) {
+        const ScopeExit destroy([&] { DestroyImmediate(root); });
+        for (const Ref<Component>& component : root->GetComponentsInChildren(TypeRef(launcher), true))
+            for (auto [field, value] : {std::pair{"themeParkName", &variant}, {"themeParkMapContent", &mapVariant}})
+                if (const Field* found = launcher->FindField(field))
+                    *value = found->GetValue(component).Get<std::string>();
+    }
+}
+
 bool ContentLayout::IsLauncherFile(const std::string& path) const {
     const std::vector<std::string> files = {
         Prefix() + "GameVersion.ab",
@@ -334,7 +356,7 @@ bool ContentLayout::IsLauncherFile(const std::string& path) const {
 bool ContentLayout::IsGameFile(const std::string& path) const {
     return path != "UrlList_Android.txt" && path != Prefix() + "DriverVersion.txt" &&
            path != Prefix() + "GameVersion.ab" && path != Prefix() + "Arbor/Driver/LoadingBG.ab" &&
-           path != "settings.json" && !path.starts_with("builtin.ab") && !path.ends_with(".m4v") &&
+           path != PackedContent::SettingsFile && !path.starts_with("builtin.ab") && !path.ends_with(".m4v") &&
            !path.starts_with("Arbor/Code/");
 }
 
@@ -342,6 +364,8 @@ void ContentLayout::Check(const PackedContent& content) const {
     if (major.empty() || major.find_first_not_of("0123456789") != major.npos)
         throw DataError(Format("the major version must be a whole number, not \"{0}\"", major));
     CheckPlainName("The update value", updateValue);
+    CheckPlainName("The content variant", variant);
+    CheckPlainName("The content variant of maps", mapVariant);
     std::set<std::string> packageNames;
     for (const Package& package : packages) {
         CheckPlainName("The package", package.name);

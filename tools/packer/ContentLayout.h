@@ -41,6 +41,12 @@ public:
 
     /// The scene of the package's built-in bundle that a client loads first.
     static constexpr std::string_view FirstScene = "Driver";
+    /// The class of the launcher in that scene, which sets the content variants of every client.
+    static constexpr std::string_view LauncherClass = "Vesk.Driver";
+
+    /// Takes `variant` and `mapVariant` from the launcher of the content's first scene: lists laid out under other
+    /// variants would be found by no client. Keeps them for content without it, or in a program without its class.
+    void FollowLauncher(const PackedContent& content);
 
     /// Adds the launcher list and the game version list to an application package. Throws DataError, as `Check` does,
     /// and for a package without its first scene, which no client could start.
@@ -54,9 +60,9 @@ public:
 
     /// Throws DataError for what the lists cannot carry: a major version that is not a whole number, a name with a
     /// comma or a line break or that a download address would read otherwise, a file above `ListedSizeLimit`, and an
-    /// update value or package name that is not a plain name of one folder or file, a package name that the game list
-    /// would read as one of its headings, and for a bundle of the
-    /// dependency list that depends on a bundle the release does not have, or on itself through any chain of others.
+    /// update value, content variant or package name that is not a plain name of one folder or file, a package name
+    /// that the game list would read as one of its headings, and for a bundle of the dependency list that depends on a
+    /// bundle the release does not have, or on itself through any chain of others.
     void Check(const PackedContent& content) const;
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/assets/Bundle.h"
 #include "platform/assets/ContentReader.h"
 #include "platform/canvas/Sprite.h"
+#include "platform/device/Settings.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/io/File.h"
 #include "platform/object/Format.h"
@@ -294,6 +295,28 @@ void Next(fs::recursive_directory_iterator& walk, const std::string& folder) {
 
 } // namespace
 
+PackageSettings::PackageSettings(const Bytes* file, const std::string& source) {
+    if (!file)
+        return;
+    Json settings;
+    try {
+        settings = Json::Parse(WithoutByteOrderMark(AsText(*file)));
+        Settings::Check(settings);
+    } catch (const DataError& error) {
+        throw ContentError(Format("{0}: a client stops at its start on this file: {1}", source, error));
+    }
+    for (const auto& [name, value] : settings.AsObject())
+        if (Settings::Get(name).IsNull()) {
+            Settings::Set(name, value);
+            _taken.push_back(name);
+        }
+}
+
+PackageSettings::~PackageSettings() {
+    for (const std::string& name : _taken)
+        Settings::Set(name, Json());
+}
+
 void PackedContent::WriteTo(const std::string& folder) const {
     // A name that did not fit under its temporary one stopped the pack with the output half written. The temporary
     // name is the pack's own, without the process's number, which made such names pack or fail by that number: the
@@ -356,6 +379,8 @@ std::string Packer::SourceName(const std::string& path) const {
 }
 
 PackedContent Packer::Pack() const {
+    const PackageSettings settings(FindValue(_sources, std::string(PackedContent::SettingsFile)),
+                                   SourceName(std::string(PackedContent::SettingsFile)));
     for (const auto& [path, data] : _sources) {
         if (!IsUtf8(path))
             throw ContentError(Format("{0}: the name is not UTF-8", SourceName(path)));

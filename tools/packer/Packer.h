@@ -13,6 +13,8 @@ struct PackedContent {
     static constexpr size_t NameLimit = 255;
     /// What a file that the pack writes carries after its name until all of it is written.
     static constexpr std::string_view TemporarySuffix = ".tmp";
+    /// The settings that a client reads from its package before its own.
+    static constexpr std::string_view SettingsFile = "settings.json";
 
     /// By path under the content's root.
     std::map<std::string, Bytes> files;
@@ -23,6 +25,21 @@ struct PackedContent {
     /// written whole under its name and `TemporarySuffix` and then takes its own, so a link there is replaced, not
     /// written through. Throws DataError, before it writes anything, for a name that does not fit in a folder so.
     void WriteTo(const std::string& folder) const;
+};
+
+/// The settings that content ships in its `PackedContent::SettingsFile`, which its clients take at their start beneath
+/// their own. While this lives they apply beneath the settings in force, so that content is read as a client reads it:
+/// with its layers, and scrambled with its key.
+class PackageSettings {
+public:
+    /// Throws ContentError, naming `source`, for a file that a client would stop at. Takes nothing without a file.
+    PackageSettings(const Bytes* file, const std::string& source);
+    PackageSettings(const PackageSettings&) = delete;
+    PackageSettings& operator=(const PackageSettings&) = delete;
+    ~PackageSettings();
+
+private:
+    std::vector<std::string> _taken;
 };
 
 /// Turns source files into bundles: a folder named "X.ab" becomes the bundle "X.ab", and every other file is passed on
@@ -36,7 +53,8 @@ public:
 
     /// Loads every asset and scene once and compiles every script. Throws ContentError, with the file, the place and
     /// the reason, at the first that fails, and for a name that is not UTF-8. Only the classes that are linked into
-    /// the running program are known.
+    /// the running program are known. The content's own `PackedContent::SettingsFile`, which its clients start with,
+    /// is checked as they check it, and applies while it packs beneath the settings already in force.
     PackedContent Pack() const;
 
     /// Whether `Pack` also compiles the shaders on the graphics device, which takes a while.

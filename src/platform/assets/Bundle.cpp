@@ -19,6 +19,8 @@ std::vector<Ref<Bundle>> openBundles;
 std::vector<Ref<EngineObject>> orphans;
 /// Set while bundles are being verified: who refers to whom.
 OrderedMap<std::string, std::vector<std::string>>* references = nullptr;
+/// Set with it: the bundles that are being verified together.
+std::span<const Ref<Bundle>> verified;
 
 void UnloadEverything() {
     for (const Ref<Bundle>& bundle : Bundle::GetAllLoadedBundles())
@@ -230,7 +232,11 @@ std::vector<Ref<SceneObject>> Bundle::BuildScene(std::string_view name) {
 OrderedMap<std::string, std::vector<std::string>> Bundle::Verify(std::span<const Ref<Bundle>> bundles) {
     OrderedMap<std::string, std::vector<std::string>> found;
     references = &found;
-    const ScopeExit stopCollecting([] { references = nullptr; });
+    verified = bundles;
+    const ScopeExit stopCollecting([] {
+        references = nullptr;
+        verified = {};
+    });
     for (const Ref<Bundle>& bundle : bundles) {
         bundle->LoadAllAssets();
         for (const std::string& path : bundle->GetAllScenePaths())
@@ -327,16 +333,28 @@ Ref<EngineObject> Bundle::Resolve(const std::string& reference) {
     const auto newest = std::find_if(openBundles.rbegin(), openBundles.rend(),
                                      [&](const Ref<Bundle>& bundle) { return bundle->name() == bundleName; });
     Bundle* bundle = bundleName == name() ? this : newest == openBundles.rend() ? nullptr : newest->get();
-    std::vector<Ref<EngineObject>> found = bundle ? bundle->LoadAssetWithSubAssets(assetName) : AssetRequest::Assets();
-    if (found.empty() && bundleName == Resources::BundleName)
-        found = Resources::LoadAll(assetName);
-    if (hash != reference.npos && !found.empty()) {
-        found.erase(found.begin());
-        std::erase_if(found, [&](const auto& part) { return part->name() != reference.substr(hash + 1); });
-    }
+    const auto find = [&](Bundle* in) {
+        std::vector<Ref<EngineObject>> found = in ? in->LoadAssetWithSubAssets(assetName) : AssetRequest::Assets();
+        if (found.empty() && bundleName == Resources::BundleName)
+            found = Resources::LoadAll(assetName);
+        if (hash != reference.npos && !found.empty()) {
+            found.erase(found.begin());
+            std::erase_if(found, [&](const auto& part) { return part->name() != reference.substr(hash + 1); });
+        }
+        return found;
+    };
+    const std::vector<Ref<EngineObject>> found = find(bundle);
 
     if (references && found.empty())
         throw DataError(Format("there is no asset \"{0}\"", reference));
+    // The variants of a bundle share its name, and a client has whichever its device takes open under it: a reference
+    // that only one of them answers leads nowhere on the others.
+    if (references && bundle != this)
+        for (const Ref<Bundle>& variant : verified)
+            if (variant.get() != bundle && variant->name() == bundleName && find(variant.get()).empty())
+                throw DataError(Format("there is no asset \"{0}\" in every bundle named {1}, and a client has only the "
+                                       "one of its device's variant open under that name",
+                                       reference, bundleName));
     if (references && bundle != this && bundleName != Resources::BundleName &&
         !Vesk::Contains((*references)[name()], bundleName))
         (*references)[name()].push_back(bundleName);

@@ -150,6 +150,26 @@ TEST(Packer, NamesTheFileThePlaceAndTheReasonOfAMistake) {
     EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
 }
 
+// The variants of a bundle share its name, and the pack resolved a reference against the last of them alone: one that
+// only that variant answered reached every device of another variant as none.
+TEST(Packer, RefusesAReferenceThatNotEveryVariantOfABundleAnswers) {
+    const Sources common = {{"T.ab/T.template", R"({"components": [{"$type": "Turret", "effect": "B.ab:E"}]})"},
+                            {"B.hd.ab/bundle.json", R"({"name": "B.ab"})"},
+                            {"B.hd.ab/E.asset", R"({"$type": "Effect"})"}};
+    for (const bool isInEvery : {false, true}) {
+        Sources sources = common;
+        sources.emplace_back(isInEvery ? "B.ab/E.asset" : "B.ab/F.asset", R"({"$type": "Effect"})");
+        if (isInEvery)
+            EXPECT_NO_THROW(Pack(sources));
+        else
+            EXPECT_THAT([&] { Pack(sources); },
+                        testing::ThrowsMessage<ContentError>(HasSubstr(
+                            "T.ab/T.template, at /components/0/effect: there is no asset \"B.ab:E\" in every bundle "
+                            "named B.ab")));
+    }
+    EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
+}
+
 TEST(Packer, RefusesWhatAClientWouldFailOnNamingTheFileAndLine) {
     const std::pair<Sources, const char*> cases[] = {
         {{{"Arbor/Lua/lua.ab/x.LuaStart.lua", "local a = 1\nreturn a\nlocal b"}},

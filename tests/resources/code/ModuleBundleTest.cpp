@@ -1,4 +1,6 @@
 #include "core/versions/GameVersionMgr.h"
+#include "platform/device/Application.h"
+#include "platform/device/Settings.h"
 #include "platform/scene/ManualFrames.h"
 #include "resources/Answers.h"
 #include "resources/code/LuaFileManager.h"
@@ -32,6 +34,27 @@ TEST(ModuleBundleTest, APlainBundleMayFollowAScrambledOne) {
         scripts->RemoveAllLuaBytes();
         EXPECT_EQ(scripts->GetLuaBytes("x.A"), std::nullopt);
     }
+}
+
+// The pack scrambled with its own key while the package's settings, which its clients start with, named another:
+// every script of the release reached them garbled.
+TEST(ModuleBundleTest, AScrambledBundleReadsBackUnderThePackagesOwnSettings) {
+    GameVersionMgr::Instance()->InitLocalVersion("Arbor/Lua/lua.ab,m,1,1");
+    GameVersionMgr::Instance()->InitServerVersion("Arbor/Lua/lua.ab,m,1,1");
+    const std::string source = "return 'plain'";
+    Testing::Pack({{"settings.json", R"({"scramble.key": 7})"},
+                   {"Arbor/Lua/lua.ab/x.A.lua", source},
+                   {"Arbor/Lua/lua.ab/bundle.json", R"({"scramble": true})"}});
+    EXPECT_TRUE(Settings::Get("scramble.key").IsNull()) << "the pack leaves the settings as it found them";
+
+    Settings::Load(Application::packagePath() + "/settings.json");
+    const auto scripts = LuaFileManager::Instance();
+    bool isOpen = false;
+    scripts->Init([&] { isOpen = true; });
+    RunUntil([&] { return isOpen; });
+    EXPECT_EQ(scripts->GetLuaBytes("x.A"), ToBytes(source));
+    scripts->RemoveAllLuaBytes();
+    Settings::Set("scramble.key", Json());
 }
 
 // A release of everything while the bundle opened once left the late bundle open until the next release.
