@@ -19,10 +19,16 @@ float DerivativeOfLinearGamma(float m, float b, float g, float x) {
     return g * m * std::pow(m * x + b, g - 1.0f);
 }
 
-/// The power curve through (x0, y0) with slope m there.
+/// The power curve through (x0, y0) with slope m there. Where there is none, a join of no length or an endless slope
+/// (the middle starting at 0 under a gamma below 1), the line from the origin through the join stands in for it: the
+/// powers are otherwise not numbers, and so is every value the toe maps.
 void SolveAB(float& lnA, float& B, float x0, float y0, float m) {
     B = (m * x0) / y0;
     lnA = std::log(y0) - B * std::log(x0);
+    if (!std::isfinite(B) || !std::isfinite(lnA)) {
+        B = 1;
+        lnA = std::log(x0 > 0 ? y0 / x0 : y0);
+    }
 }
 
 Vector4 PartA(const UltraHableCurve::Segment& s) {

@@ -143,7 +143,10 @@ void USmoothScrollView::StartGlide(float start, float rate) {
         mDeltaPos = offset - q * size;
         mFinalPos = std::max(start - mDeltaPos, _initAlong);
     }
-    mDuration = b * std::pow(c, mDeltaPos / distRate - s);
+    // The time at which the glide has covered the way to the boundary. The slowing stretch's inverse holds only past
+    // the steady stretch; within it, it gave a time too early, and the list leapt the rest of the way at the end.
+    const float steady = s * distRate;
+    mDuration = mDeltaPos < steady ? mDeltaPos / (a * distRate) : b * std::pow(c, mDeltaPos / distRate - s);
 }
 
 void USmoothScrollView::Update() {

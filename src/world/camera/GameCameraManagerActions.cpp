@@ -222,18 +222,22 @@ void GameCameraManager::AdvanceMove(float seconds) {
     const auto isIn = [&](MovePhase phase) { return _move == move && move->state == phase; };
     const auto runsOut = [seconds](float& timeLeft) { return (timeLeft -= seconds) <= 0; };
 
+    // A phase counts its time from the update after the one it began in, as the spin it starts does, and the next
+    // phase begins an update later: counted from the same update, the way out replaced the way in before it showed
+    // its last frames, and a move held for less than a frame turned back well short of its goal.
     if (isIn(NotStarted)) {
         move->state = In;
         RotateSelf(move->toOffset, move->toVer, move->toHor, move->toRot, move->toFov, move->toLen, move->in_time);
-    }
-    if (isIn(In) && runsOut(move->in_time))
-        move->state = Hold;
-    if (isIn(Hold) && runsOut(move->hold_time)) {
-        move->state = Out;
-        RotateSelf(move->fromOffset, move->fromVer, move->fromHor, move->fromRot, move->fromFov, move->fromLen,
-                   move->out_time);
-    }
-    if (isIn(Out) && runsOut(move->out_time)) {
+    } else if (isIn(In)) {
+        if (runsOut(move->in_time))
+            move->state = Hold;
+    } else if (isIn(Hold)) {
+        if (runsOut(move->hold_time)) {
+            move->state = Out;
+            RotateSelf(move->fromOffset, move->fromVer, move->fromHor, move->fromRot, move->fromFov, move->fromLen,
+                       move->out_time);
+        }
+    } else if (isIn(Out) && runsOut(move->out_time)) {
         _move = nullptr;
         ReSetToGameCamera();
     }

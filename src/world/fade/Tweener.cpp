@@ -75,12 +75,15 @@ struct TweenSteps {
 
         run.factor += (t.ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime()) * AmountPerDelta(t);
         const bool isBeyondAnEnd = run.factor > 1 || run.factor < 0;
+        // Steps that add up to exactly the run's length land on its end, where the run ends in that step: waiting for
+        // one past it sampled the end a second time and ran the callbacks a frame late.
+        const bool isAtItsEnd = run.rate > 0 ? run.factor >= 1 : run.factor <= 0;
         if (style == TweenStyle::PingPong && isBeyondAnEnd) {
             run.factor = run.factor > 1 ? 1 - Fraction(run.factor) : Fraction(-run.factor);
             run.rate = -run.rate;
         } else if (style == TweenStyle::Loop && run.factor > 1) {
             run.factor = Fraction(run.factor);
-        } else if (style == TweenStyle::Once && (t.duration == 0 || isBeyondAnEnd)) {
+        } else if (style == TweenStyle::Once && (t.duration == 0 || isBeyondAnEnd || isAtItsEnd)) {
             Finish(t);
             return;
         }

@@ -68,6 +68,36 @@ TEST(UltraHableCurveTest, ControlsOutsideTheirRangeAreClampedFirst) {
     }
 }
 
+// A full toe strength under a gamma below 1 starts the middle with an endless slope, and a toe of no length has no
+// span to fit a power to: either left the toe's power not a number, in the darks that the curve maps and in what the
+// shader is given. The curve stays a rising one from 0 to 1 at the white point.
+TEST(UltraHableCurveTest, ControlsAtTheEndsOfTheirRangeKeepTheCurveANumber) {
+    const float cases[][6] = {{1, 0.5f, 0, 0.5f, 0, 0.5f},
+                              {1, 1, 0.5f, 0.5f, 0.5f, 0.2f},
+                              {0, 0, 0, 0.5f, 0, 1},
+                              {0.3f, 0, 0.5f, 2, 1, 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c[0] << ", " << c[1] << ", " << c[2] << ", " << c[3] << ", " << c[4] << ", "
+                                        << c[5]);
+        UltraHableCurve curve;
+        curve.Init(c[0], c[1], c[2], c[3], c[4], c[5]);
+        const UltraHableCurve::Uniforms u = curve.uniforms();
+        for (const Vector4& v :
+             {u.curve, u.toeSegmentA, u.toeSegmentB, u.midSegmentA, u.midSegmentB, u.shoSegmentA, u.shoSegmentB})
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w));
+        float last = 0;
+        for (int step = 0; step <= 100; ++step) {
+            const float value = curve.Eval(curve.whitePoint * float(step) / 100);
+            if (!(value >= last - 1e-5f)) {
+                ADD_FAILURE() << value << " at step " << step << " after " << last;
+                break;
+            }
+            last = value;
+        }
+        EXPECT_NEAR(last, 1, 1e-3f);
+    }
+}
+
 TEST(UltraColorUtilitiesTest, WhiteBalanceTrackballsLogCAndPackedColours) {
     const Vector3 neutral = UltraColorUtilities::ComputeColorBalance(0, 0);
     EXPECT_NEAR(neutral.x, 1, 1e-3f);

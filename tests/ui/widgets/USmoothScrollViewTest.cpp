@@ -87,6 +87,23 @@ TEST_F(USmoothScrollViewTest, AListWhoseFirstCellGivesNoSizeKeepsTheItemSizeItWa
     EXPECT_EQ(list->GetIndex(), static_cast<int>(Offset() / 70) + 1);
 }
 
+// A glide whose item boundary lies within its first, steady stretch stops there as it arrives: timed by the slowing
+// stretch instead, it ended early and the list leapt the rest of the way.
+TEST_F(USmoothScrollViewTest, AGlideThatEndsInItsSteadyStretchArrivesWithoutALeap) {
+    list->content->setSizeDelta({200, 20000});
+    list->itemSize = 1000;
+    Drag(60, 2);
+    float largestStep = 0;
+    for (int frame = 0; frame < 60 && !list->mFinished; ++frame) {
+        const float before = Offset();
+        StepFrames(1);
+        largestStep = std::max(largestStep, Offset() - before);
+    }
+    EXPECT_TRUE(list->mFinished);
+    EXPECT_EQ(Offset(), 1000);
+    EXPECT_LT(largestStep, 101) << "the steady stretch covers 100 pixels a frame at 60 frames a second";
+}
+
 TEST_F(USmoothScrollViewTest, ADragTakesTheListFromItsGlideAndAHiddenDragLetsGo) {
     // Caught in mid-glide and dropped slowly, the list stays where it was let go.
     Drag(60, 10);

@@ -303,6 +303,25 @@ TEST_F(CameraRigTest, AMoveGoesInHoldsAndReturnsWhateverItsTimes) {
     EXPECT_AT(rig->pos(), 0, 0, -10);
 }
 
+// However short the hold, the way in reaches its goal before the way out begins, and each way moves the camera
+// a frame's share at a time, without a jump at either end.
+TEST_F(CameraRigTest, AMoveReachesItsGoalAndComesBackSmoothlyWhateverItsHold) {
+    for (const float hold : {0.0f, 0.125f, 1.0f}) {
+        SCOPED_TRACE(hold);
+        rig->MoveCamera(0, {}, 10, 0, 0, 0, 0, 0.5f, hold, 0.5f);
+        float peak = rig->ver(), largestStep = 0;
+        for (int frame = 0; frame < 24; ++frame) {
+            const float before = rig->ver();
+            Run(1);
+            peak = std::max(peak, rig->ver());
+            largestStep = std::max(largestStep, std::abs(rig->ver() - before));
+        }
+        EXPECT_NEAR(peak, 30, 1e-3);
+        EXPECT_NEAR(largestStep, 2.5f, 1e-3) << "a frame of 0.125 s moves a quarter of a way of 10 degrees";
+        EXPECT_NEAR(rig->ver(), 20, 1e-3);
+    }
+}
+
 TEST_F(CameraRigTest, NumbersThatAreNotFiniteAreRefusedAndTheRunningActionGoesOn) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const Vector3 to(20, 0, 0);

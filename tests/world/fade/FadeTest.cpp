@@ -96,6 +96,31 @@ TEST(TweenerTest, EachEndRunsItsOwnCallbacksOnce) {
     EXPECT_FALSE(TweenerNoMono::Current());
 }
 
+// A run whose steps add up to exactly its length ends in the step that reaches the end, going either way: it is
+// sampled there as finished once, and its callbacks run then, not a frame later with the same value again.
+TEST(TweenerTest, ARunThatLandsExactlyOnItsEndFinishesInThatStep) {
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        const Wall wall({});
+        const Ref<TweenDitherNoMono> tween = TweenDitherNoMono::Begin(wall.object, 0.5f, 0, true);
+        if (!forward) {
+            tween->setTweenFactor(1);
+            StepFrames(1, 0);
+            tween->PlayReverse();
+        }
+        int ended = 0;
+        tween->AddFinishedCallback([&] { ++ended; });
+        for (int frame = 0; frame < 2; ++frame) {
+            StepFrames(1, 0.25f);
+            tween->Update();
+        }
+        EXPECT_EQ(tween->tweenFactor(), forward ? 1 : 0);
+        EXPECT_EQ(wall.alpha(), forward ? 0 : 1);
+        EXPECT_EQ(ended, 1);
+        EXPECT_FALSE(tween->enabled());
+    }
+}
+
 TEST(TweenerTest, AFactorThatIsNoNumberIsRefusedAndTheRunStillEnds) {
     const Wall wall({});
     const Ref<TweenDitherNoMono> tween = TweenDitherNoMono::Begin(wall.object, 0.5f, 0, true);
