@@ -77,12 +77,21 @@ Ref<Material> DuckMat::GetFlash() {
 }
 
 Ref<Material> DuckMat::GetShaderMaterial(const std::string& shader, bool shared) {
-    for (const Ref<MatItem>& item : _matList)
-        if (item->shaderName() == shader)
-            return shared ? item->baseMat() : item->GetSingleMat();
+    const auto variantOf = [&](const std::string& name) -> Ref<Material> {
+        for (const Ref<MatItem>& item : _matList)
+            if (item->shaderName() == name)
+                return shared ? item->baseMat() : item->GetSingleMat();
+        return nullptr;
+    };
+    if (Ref<Material> known = variantOf(shader))
+        return known;
     const Ref<Shader> found = ShaderUtils::Find(shader);
     if (!found)
         return GetBaseMaterial(shared);
+    // The finder may give a shader of another name, the default one that stands in for a missing shader: the variant
+    // goes by the name of the shader that it has, so that one is made once.
+    if (Ref<Material> known = variantOf(found->name()))
+        return known;
     const Ref<Material> mat = New<Material>(First(_matList)->baseMat());
     mat->shader = found;
     const Ref<MatItem> item = New<MatItem>(mat);

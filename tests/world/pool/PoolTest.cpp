@@ -804,6 +804,15 @@ void main() {}
     EXPECT_EQ(mat->GetShaderMaterial("Other"), moved);
     EXPECT_EQ(mat->matList().size(), 2u);
     EXPECT_EQ(mat->matList()[1]->GetFlash(), moved) << "no flash form for another shader";
+    // The game's finder gives the default shader, under its own name, for one that is missing: each request made that
+    // variant again, so its shared material was the caller's alone, and the pool grew by one at every request.
+    const Ref<Shader> fallback = shader("Fallback");
+    ShaderUtils::SetShaderFind([&](const std::string& name) { return name == "Other" ? other : fallback; });
+    const Ref<Material> standIn = mat->GetShaderMaterial("Missing");
+    EXPECT_EQ(standIn->shader, fallback);
+    for (const char* name : {"Missing", "Gone", "Fallback"})
+        EXPECT_EQ(mat->GetShaderMaterial(name), standIn) << name;
+    EXPECT_EQ(mat->matList().size(), 3u);
 
     std::vector<Ref<Material>> copies;
     for (int i = 0; i < 7; ++i)
