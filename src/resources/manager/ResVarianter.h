@@ -18,7 +18,7 @@ public:
     bool HasResVariant(const std::string& resPath) const { return _resVarInfo.contains(resPath); }
     /// The extension that the path gets, with its point: that of the nearest level, or ".ab".
     std::string GetResVariantName(const std::string& resPath) const;
-    /// Appends that extension, unless the path has a point anywhere.
+    /// Appends that extension, unless the path has a point anywhere. Both drop "." segments and doubled slashes first.
     std::string ResPathVariant(const std::string& resPath) const;
     /// Replaces the path's extension with it.
     std::string ResPathCheckVariant(const std::string& resPath) const;

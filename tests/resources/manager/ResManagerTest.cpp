@@ -698,6 +698,35 @@ TEST(ResManagerTest, VariantsFollowTheLevel) {
     EXPECT_EQ(Manager().ResPathVariant("none"), "none.ab");
 }
 
+// A script that joins a folder ending in a slash to a name, or starts from ".", names the same bundle: it was loaded
+// and cached once for each spelling, the variant step passed over those with a point, and a spelling that was not the
+// key of the dependency list brought the bundle up without the bundles that it needs.
+TEST(ResManagerTest, OneBundleSpeltWithCurrentFoldersOrDoubledSlashesIsOneItemWithItsDependencies) {
+    StartOnDiamond();
+    Answers answers;
+    Manager().LoadRes(".//Top", answers.callback);
+    const Ref<ResItem> item = answers.WaitFor(1);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(TextOf(item), "Top");
+    EXPECT_THAT((std::array{CountOf("Left"), CountOf("Right"), CountOf("Base")}), ElementsAre(2, 2, 6));
+
+    for (const char* spelling : {"Top", "./Top.ab", "Top.ab", "././Top", "Top//"}) {
+        SCOPED_TRACE(spelling);
+        const size_t answered = answers.items.size();
+        Manager().LoadRes(spelling, answers.callback);
+        EXPECT_EQ(answers.WaitFor(answered + 1), item);
+    }
+    EXPECT_EQ(Manager().GetRes("./Top"), item);
+    item->ReleaseRef();
+    for (const auto& [path, expected] :
+         {std::pair{"a//b/./c", "a/b/c.ab"}, {"./v1.0/b", "v1.0/b"}, {"/a//b", "/a/b.ab"}})
+        EXPECT_EQ(Manager().ResPathVariant(path), expected);
+
+    answers.ReleaseAll();
+    EXPECT_THAT((std::array{CountOf("Top"), CountOf("Left"), CountOf("Right"), CountOf("Base")}),
+                ElementsAre(0, 1, 1, 4));
+}
+
 TEST(ResManagerTest, ScriptsLoadThroughTheQueuesAndPastThem) {
     StartOnDiamond();
     Script script;
