@@ -255,6 +255,7 @@ class PackTest(unittest.TestCase):
             (["--package", "../../evil.zip=Arbor/"], 'The package "../../evil.zip" must be a plain name'),
             (["--update-value", "../../escape"], 'The update value "../../escape" must be a plain name'),
             (["--major", "1,2"], 'the major version must be a whole number, not "1,2"'),
+            (["--major", "3000000000"], "the major version 3000000000 is more than the 2147483647 that a client reads"),
             (["--package", "up_c_2_x.zip=Arbor/Lua/", "--package", "UP_C_2_X.zip=Arbor/"],
              'the package "UP_C_2_X.zip" is given twice'),
             (["--package", "up_c_2_x.zip=Arbor/Lau/"],

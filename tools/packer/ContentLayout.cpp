@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <limits>
 #include <set>
 
 namespace Vesk {
@@ -363,6 +364,10 @@ bool ContentLayout::IsGameFile(const std::string& path) const {
 void ContentLayout::Check(const PackedContent& content) const {
     if (major.empty() || major.find_first_not_of("0123456789") != major.npos)
         throw DataError(Format("the major version must be a whole number, not \"{0}\"", major));
+    // A client reads it as a 32-bit number, and one too large as none, which no longer keeps a newer installed major.
+    if (!ParseInt(major))
+        throw DataError(Format("the major version {0} is more than the {1} that a client reads", major,
+                               std::numeric_limits<int32_t>::max()));
     CheckPlainName("The update value", updateValue);
     CheckPlainName("The content variant", variant);
     CheckPlainName("The content variant of maps", mapVariant);
