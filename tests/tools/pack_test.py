@@ -39,6 +39,14 @@ class PackTest(unittest.TestCase):
         written = [str(path) for path in self.folder.rglob("*") if path.is_file() and self.source not in path.parents]
         self.assertEqual(written, [], "nothing is written")
 
+    def assert_packed_or_refused(self, result, message):
+        """Refused with the message, or, for none, packed without a word and its output removed for the next case."""
+        if message:
+            self.assert_refused(result, message)
+        else:
+            self.assertEqual((result.returncode, result.stderr), (0, ""))
+            shutil.rmtree(self.folder / "out")
+
     def test_packs_good_content(self):
         self.write("Arbor/Shaders/AllShader.ab/UnlitTexture.shader", SHADER.read_text())
         result = self.pack("--application", "--package", "up_c_2_x.zip=Arbor/Lua/")
@@ -345,11 +353,7 @@ class PackTest(unittest.TestCase):
             with self.subTest(lists):
                 self.write(depends, json.dumps(lists))
                 result = self.pack("--application")
-                if message:
-                    self.assert_refused(result, message)
-                else:
-                    self.assertEqual((result.returncode, result.stderr), (0, ""))
-                    shutil.rmtree(self.folder / "out")
+                self.assert_packed_or_refused(result, message)
 
     def test_reads_the_content_under_the_settings_that_it_ships(self):
         # A client starts with the package's settings and stops at a mistake there, which the pack shipped without a
@@ -366,11 +370,7 @@ class PackTest(unittest.TestCase):
             with self.subTest(settings):
                 self.write("settings.json", settings)
                 result = self.pack("--application")
-                if message:
-                    self.assert_refused(result, message)
-                else:
-                    self.assertEqual((result.returncode, result.stderr), (0, ""))
-                    shutil.rmtree(self.folder / "out")
+                self.assert_packed_or_refused(result, message)
 
     def test_says_why_an_output_cannot_be_written(self):
         # Told as a file that did not exist, when the folder could not be made.
@@ -448,11 +448,7 @@ class PackTest(unittest.TestCase):
         for value, message in [("", None), ("/nonexistent", "TMPDIR=/nonexistent: no folder for temporary files")]:
             with self.subTest(value):
                 result = self.pack(env={**os.environ, "TMPDIR": value})
-                if message:
-                    self.assert_refused(result, message)
-                else:
-                    self.assertEqual((result.returncode, result.stderr), (0, ""))
-                    shutil.rmtree(self.folder / "out")
+                self.assert_packed_or_refused(result, message)
 
     def test_refuses_an_output_inside_the_source(self):
         self.assert_refused(self.pack(output=self.source / "packed"), "lies inside the source folder")

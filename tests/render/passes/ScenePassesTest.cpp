@@ -46,6 +46,16 @@ protected:
         return camera;
     }
 
+    /// A point light of range 1, red unless told otherwise.
+    static Ref<Light> MakePointLight(Vector3 at, Color color = Color::red()) {
+        const Ref<SceneObject> object = SceneObject::Create("Point");
+        object->transform()->setPosition(at);
+        const Ref<Light> light = object->AddComponent<Light>();
+        light->color = color;
+        light->range = 1;
+        return light;
+    }
+
     /// A square in the toon shader.
     static Ref<MeshRenderer> MakeToonSquare(Vector3 center, float side, Color color) {
         const Ref<MeshRenderer> square = MakeSquare(center, side, color);
@@ -800,12 +810,9 @@ TEST_F(ScenePassesTest, ThirtyTwoPointLightsLightTheFloor) {
     MakeToonSquare({0, 0, 0}, 4, {0.5f, 0.5f, 0.5f})->sharedMaterial()->SetColor("_ShadeColor", Color::black());
     // 40 lights: only the first 32 count. Red ones over the left half, then green ones that are never taken.
     for (int i = 0; i < 40; ++i) {
-        const Ref<SceneObject> object = SceneObject::Create("Point");
-        object->transform()->setPosition({i < 32 ? -2 + 2.0f * float(i % 8) / 16 : 1.5f, 0, -0.5f});
-        const Ref<Light> light = object->AddComponent<Light>();
-        light->color = i < 32 ? Color::red() : Color::green();
-        light->intensity = 0.1f;
-        light->range = 1;
+        MakePointLight({i < 32 ? -2 + 2.0f * float(i % 8) / 16 : 1.5f, 0, -0.5f},
+                       i < 32 ? Color::red() : Color::green())
+            ->intensity = 0.1f;
     }
     const Ref<Texture2D> picture = Frame(2);
     EXPECT_EQ(MutilLightsManager::Instance()->lightCount(), 32);
@@ -866,11 +873,7 @@ TEST_F(ScenePassesTest, PointLightsLightALongThinScreen) {
     StartOnCamera();
     volume->mutilLight = true;
     MakeToonSquare({0, 0, 0}, 4, {0.5f, 0.5f, 0.5f})->sharedMaterial()->SetColor("_ShadeColor", Color::black());
-    const Ref<SceneObject> object = SceneObject::Create("Point");
-    object->transform()->setPosition({0, 0, -0.5f});
-    const Ref<Light> light = object->AddComponent<Light>();
-    light->color = Color::red();
-    light->range = 1;
+    const Ref<Light> light = MakePointLight({0, 0, -0.5f});
     for (const Vector2 size : {Vector2(1, 100000), Vector2(100000, 1)}) {
         SCOPED_TRACE(testing::Message() << size.x << " by " << size.y);
         Screen::SetSize(int(size.x), int(size.y));
@@ -891,14 +894,7 @@ TEST_F(ScenePassesTest, ALightGoneOrWithoutFalloffLightsNothing) {
     StartOnCamera();
     volume->mutilLight = true;
     MakeToonSquare({0, 0, 0}, 4, {0.5f, 0.5f, 0.5f})->sharedMaterial()->SetColor("_ShadeColor", Color::black());
-    const auto point = [](float x, Color color) {
-        const Ref<SceneObject> object = SceneObject::Create("Point");
-        object->transform()->setPosition({x, 0, -0.5f});
-        const Ref<Light> light = object->AddComponent<Light>();
-        light->color = color;
-        light->range = 1;
-        return light;
-    };
+    const auto point = [](float x, Color color) { return MakePointLight({x, 0, -0.5f}, color); };
     const Ref<Light> red = point(-1.5f, Color::red());
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     constexpr float infinity = std::numeric_limits<float>::infinity();
@@ -1064,11 +1060,7 @@ TEST_F(ScenePassesTest, PhotoGridDrawsItsLinesAndBand) {
 TEST_F(ScenePassesTest, EachPipelinesCameraKeepsItsOwnPointLights) {
     StartOnCamera();
     MakeToonSquare({0, 0, 0}, 4, {0.5f, 0.5f, 0.5f})->sharedMaterial()->SetColor("_ShadeColor", Color::black());
-    const Ref<SceneObject> object = SceneObject::Create("Point");
-    object->transform()->setPosition({0, 0, -0.5f});
-    const Ref<Light> light = object->AddComponent<Light>();
-    light->color = Color::red();
-    light->range = 1;
+    const Ref<Light> light = MakePointLight({0, 0, -0.5f});
     const auto middle = [](const Ref<Texture2D>& picture) {
         return picture->GetPixel(picture->width() / 2, picture->height() / 2).r;
     };

@@ -16,6 +16,18 @@ namespace {
 
 using testing::ElementsAre;
 
+/// A shader of that name that draws nothing.
+Ref<Shader> NamedShader(const std::string& name) {
+    return New<Shader>(R"({"name": ")" + name + R"("}
+#glsl
+#ifdef VERTEX
+void main() { gl_Position = ObjectToClip(inPosition); }
+#else
+void main() {}
+#endif
+)");
+}
+
 TEST_F(PoolTest, HandsOutInstancesSharedAssetsAndFailures) {
     const Ref first = Requester::Asking(box);
     const Ref second = Requester::Asking(box);
@@ -765,18 +777,8 @@ TEST_F(PoolTest, TeardownReportsClaimsAndLeavesHandlesUsable) {
 }
 
 TEST_F(PoolTest, MaterialPoolRecyclesCopiesPerShader) {
-    const auto shader = [](const std::string& name) {
-        return New<Shader>(R"({"name": ")" + name + R"("}
-#glsl
-#ifdef VERTEX
-void main() { gl_Position = ObjectToClip(inPosition); }
-#else
-void main() {}
-#endif
-)");
-    };
-    const Ref<Shader> flashShader = shader(DuckDefine::FlashShaderName);
-    const Ref<Shader> other = shader("Other");
+    const Ref<Shader> flashShader = NamedShader(DuckDefine::FlashShaderName);
+    const Ref<Shader> other = NamedShader("Other");
     ShaderUtils::SetShaderFind([&](const std::string& name) { return name == "Other" ? other : nullptr; });
     const Ref<Material> base = New<Material>(flashShader);
     base->SetFloat(DuckDefine::FlashName, 0.5f);
@@ -849,18 +851,8 @@ void main() {}
 // the variant made the first time, or from the base when the stand-in is the base's own shader: a model part that
 // changes its shader at every turn made a new material each time, and two users of the shared form got two.
 TEST_F(PoolTest, AShaderLookedUpUnderAnotherNameMakesOneVariant) {
-    const auto shader = [](const std::string& name) {
-        return New<Shader>(R"({"name": ")" + name + R"("}
-#glsl
-#ifdef VERTEX
-void main() { gl_Position = ObjectToClip(inPosition); }
-#else
-void main() {}
-#endif
-)");
-    };
-    const Ref<Shader> own = shader("Own");
-    const Ref<Shader> standIn = shader("StandIn");
+    const Ref<Shader> own = NamedShader("Own");
+    const Ref<Shader> standIn = NamedShader("StandIn");
     struct Case {
         std::string_view name;
         Ref<Shader> found;
