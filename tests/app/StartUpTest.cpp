@@ -376,6 +376,11 @@ INSTANTIATE_TEST_SUITE_P(
               "OnLowMemoryProc = nil setmetatable(_G, {__index = function(_, name) error('undeclared ' .. name) end})",
               "comparison not pass!!",
               {"StartGame"}},
+        // So too for the Android entry's table, whose field once stopped the start when it raised on being read.
+        Fault{"StrictNativeInterface",
+              "NativeInterface = setmetatable({}, {__index = function(_, name) error('undeclared ' .. name) end})",
+              "NativeInterface.HandleNativeCall cannot be read",
+              {"StartGame"}},
         Fault{"DestroyedInStepInit",
               "function StepInit() destroyMain() return 1 end",
               "GameVersion: 9.0.0.0",
