@@ -12,6 +12,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "core/versions/GameVersionMgr.h"
 #include "diagnostics/statistics/FPSUtil.h"
+#include "diagnostics/statistics/Logger.h"
 #include "diagnostics/telemetry/ApmSystem.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "platform/assets/Resources.h"
@@ -242,6 +243,8 @@ TEST_P(ScriptRestartTest, LeavesNoSettingOfTheScriptsBehind) {
                 native.ApmSystem.SetUID('a player')
                 native.PerformanceManager():BeginLoadScene()
                 native.GameDefine.GAME_VERSION = 'restarted'
+                native.ShaderUtils.SetShaderFind(function(name) return nil end)
+                native.Logger.ActionError = function(text) end
                 local main = native.SceneObject.Find('Main'):GetComponent(native.UMain)
                 main[way](main)
             end
@@ -264,6 +267,10 @@ TEST_P(ScriptRestartTest, LeavesNoSettingOfTheScriptsBehind) {
     EXPECT_EQ(std::pair(ApmSystem::GetServerID(), ApmSystem::GetUID()), std::pair(0, std::string()))
         << "the reports no longer name the last login";
     EXPECT_FALSE(FPSUtil::IsPaused());
+    // A script's shader finder and statistics log, which once stayed installed and answered nothing, for good.
+    EXPECT_TRUE(ShaderUtils::Find("a shader of no list")) << "the shader manager finds shaders again";
+    Logger::Error("a statistics error");
+    EXPECT_EQ(log.Count("a statistics error"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ScriptRestartTest, testing::Values("RestartLua", "RestartDriver"),
