@@ -12,6 +12,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "core/versions/GameVersionMgr.h"
 #include "diagnostics/statistics/FPSUtil.h"
+#include "diagnostics/statistics/Logger.h"
 #include "diagnostics/telemetry/ApmSystem.h"
 #include "launcher/driver/DriverVersionMgr.h"
 #include "platform/assets/Resources.h"
@@ -251,6 +252,8 @@ TEST_P(ScriptRestartTest, LeavesNoSettingOfTheScriptsBehind) {
                 native.ApmSystem.SetUID('a player')
                 native.PerformanceManager():BeginLoadScene()
                 native.GameDefine.GAME_VERSION = 'restarted'
+                native.ShaderUtils.SetShaderFind(function(name) return nil end)
+                native.Logger.ActionError = function(text) end
                 local main = native.SceneObject.Find('Main'):GetComponent(native.UMain)
                 main[way](main)
             end
@@ -273,6 +276,10 @@ TEST_P(ScriptRestartTest, LeavesNoSettingOfTheScriptsBehind) {
     EXPECT_EQ(std::pair(ApmSystem::GetServerID(), ApmSystem::GetUID()), std::pair(0, std::string()))
         << "the reports no longer name the last login";
     EXPECT_FALSE(FPSUtil::IsPaused());
+    // A script's shader finder and statistics log, which once stayed installed and answered nothing, for good.
+    EXPECT_TRUE(ShaderUtils::Find("a shader of no list")) << "the shader manager finds shaders again";
+    Logger::Error("a statistics error");
+    EXPECT_EQ(log.Count("a statistics error"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ScriptRestartTest, testing::Values("RestartLua", "RestartDriver"),
@@ -402,6 +409,11 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"StrictGlobals",
               "OnLowMemoryProc = nil setmetatable(_G, {__index = function(_, name) error('undeclared ' .. name) end})",
               "comparison not pass!!",
+              {"StartGame"}},
+        // So too for the Android entry's table, whose field once stopped the start when it raised on being read.
+        Fault{"StrictNativeInterface",
+              "NativeInterface = setmetatable({}, {__index = function(_, name) error('undeclared ' .. name) end})",
+              "NativeInterface.HandleNativeCall cannot be read",
               {"StartGame"}},
         Fault{"DestroyedInStepInit",
               "function StepInit() destroyMain() return 1 end",

@@ -33,6 +33,34 @@ class OutputTest(unittest.TestCase):
                     result = self.run_into(subprocess.PIPE, *command)
                     self.assertEqual(result.returncode, 0, result.stderr)
 
+    def test_fails_for_an_error_that_the_frame_loop_caught(self):
+        # With the script's globals guarded, the run once failed for reading the flag that would have excused it.
+        with tempfile.TemporaryDirectory() as folder:
+            script = Path(folder) / "click.lua"
+            script.write_text("""
+                local native = require "native"
+                host.resize(40, 30)
+                local canvas = native.SceneObject("Canvas")
+                for _, component in ipairs {native.Canvas, native.CanvasRaycaster, native.EventSystem} do
+                    canvas:AddComponent(component)
+                end
+                local object = native.SceneObject("Button")
+                object:AddComponent(native.RectTransform):SetParent(canvas.transform, false)
+                object.transform.sizeDelta = native.Vector2(40, 30)
+                object:AddComponent(native.Image)
+                native.UEventListener.Get(object).onClick = function() error("the click broke") end
+                host.step()
+                host.press(20, 15) host.step() host.release() host.step()
+                if arg[1] == "guarded" then
+                    setmetatable(_G, {__index = function(_, name) error("undeclared " .. name, 2) end})
+                end
+            """)
+            for case in ["open", "guarded"]:
+                with self.subTest(case):
+                    result = self.run_into(subprocess.PIPE, program("vesk-lua"), script, case)
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertIn("vesk-lua: the frame loop caught an error", result.stderr)
+
     @unittest.skipUnless(HAS_BENCH, "this build has no bench")
     def test_fails_when_the_results_file_is_lost(self):
         # The library writes that file itself and ended with success on a full disk.

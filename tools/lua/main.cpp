@@ -42,6 +42,16 @@ void AddNativeModules(LuaVm& vm) {
         vm.AddModule(name, open);
 }
 
+/// A script that guards its globals raises on reading one that it never set; that is no expectation, and the run
+/// still fails for the error that the frame loop caught, not for the guard.
+bool AreErrorsExpected(LuaVm& vm) {
+    try {
+        return !vm.Globals()->Get<Any>("errors_are_expected").IsNone();
+    } catch (const LuaError&) {
+        return false;
+    }
+}
+
 void RunScript(std::span<char*> arguments) {
     const Ref<LuaVm> vm = New<LuaVm>();
     const ScopeExit shutDown([&] {
@@ -59,7 +69,7 @@ void RunScript(std::span<char*> arguments) {
     static std::atomic<int> caughtErrors = 0;
     Console::AddListener([](const auto&, const auto&, LogType type) { caughtErrors += type == LogType::Exception; });
     vm->DoString(ReadTextFile(arguments[0]), '@' + std::string(arguments[0]));
-    if (caughtErrors > 0 && vm->Globals()->Get<Any>("errors_are_expected").IsNone())
+    if (caughtErrors > 0 && !AreErrorsExpected(*vm))
         throw Error("the frame loop caught an error");
 }
 

@@ -307,7 +307,8 @@ UMain::ScriptSettings UMain::ScriptSettings::Current() {
             logLevels = logLevels | level;
     return {Time::timeScale(),        Time::fixedDeltaTime(),       logLevels,
             ZLogger::GetWriteState(), ApmSystem::GetSendLogLevel(), ApmSystem::GetServerID(),
-            ApmSystem::GetUID(),      FPSUtil::PauseStates()};
+            ApmSystem::GetUID(),      FPSUtil::PauseStates(),       ShaderUtils::GetShaderFind(),
+            Logger::ActionDebug,      Logger::ActionWarning,        Logger::ActionError};
 }
 
 void UMain::ScriptSettings::Restore() const {
@@ -321,6 +322,10 @@ void UMain::ScriptSettings::Restore() const {
     FPSUtil::InitPauseState({}, false);
     for (const auto& [key, isPaused] : frameRatePauses)
         FPSUtil::SetPauseState(key, isPaused);
+    ShaderUtils::SetShaderFind(shaderFind);
+    Logger::ActionDebug = statisticsDebug;
+    Logger::ActionWarning = statisticsWarning;
+    Logger::ActionError = statisticsError;
 }
 
 void UMain::ReopenScriptBundle() {

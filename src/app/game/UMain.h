@@ -7,6 +7,8 @@
 #include "app/modules/DuckModule.h"
 #include "core/files/GameCommPaths.h"
 #include "core/logging/LogLevel.h"
+#include "core/scene/ShaderUtils.h"
+#include "diagnostics/statistics/Logger.h"
 #include "ui_presentation/loading/UMainConfirmView.h"
 
 #include <map>
@@ -65,6 +67,9 @@ private:
         std::string reportedUid;
         /// A key left set, as by a scene load that a restart cut short, would keep the frame-rate meter still.
         std::map<int, bool> frameRatePauses;
+        /// Callbacks that scripts may replace with their own functions, which answer nothing once those scripts end.
+        ShaderUtils::ShaderFind shaderFind;
+        Logger::LogAction statisticsDebug, statisticsWarning, statisticsError;
 
         static ScriptSettings Current();
         void Restore() const;

@@ -26,7 +26,13 @@ void NativeProxy::PrepareLuaCall(const Ref<LuaTable>& luaG) {
     }
     if (!nativeInterface)
         return;
-    const Any handler = nativeInterface->Get<Any>("HandleNativeCall");
+    // The table may guard its fields as the globals are guarded.
+    Any handler;
+    try {
+        handler = nativeInterface->Get<Any>("HandleNativeCall");
+    } catch (const std::exception& error) {
+        ZLogger::Warning("NativeInterface.HandleNativeCall cannot be read ({0})", error);
+    }
     _luaFunc = handler.TryGet<TextHandler>().value_or(nullptr);
     if (!_luaFunc && !handler.IsNone())
         ZLogger::Warning("NativeInterface.HandleNativeCall is not a function ({0})", handler.TypeName());

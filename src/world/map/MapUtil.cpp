@@ -52,13 +52,13 @@ void Gather(const SceneObject& root, std::vector<Ref<T>>& list) {
     std::ranges::copy(root.GetComponentsInChildren<T>(), std::back_inserter(list));
 }
 
-bool HasState(const Animator& animator, const std::string& name) {
-    return animator.controller() && animator.HasState(0, Animator::StringToHash(name));
+bool HasState(const Animator& animator, const std::optional<std::string>& name) {
+    return name && animator.controller() && animator.HasState(0, Animator::StringToHash(*name));
 }
 
 void Show(Animator& animator) {
     if (HasState(animator, MapUtil::ShowAnimation))
-        animator.Play(MapUtil::ShowAnimation, 0, 0);
+        animator.Play(*MapUtil::ShowAnimation, 0, 0);
     else if (HasState(animator, MapUtil::IdleName))
         animator.SetTrigger(MapUtil::IdleName);
     else
@@ -147,8 +147,8 @@ bool MapUtil::SetSceneActiveState(const std::string& sceneName, bool state, bool
     if (!showAnim)
         SetAnimState(sceneName, false);
     SceneManager::SetActiveScene(scene);
-    SetGoActiveState(ShowEffect_Path, showAnim);
-    SetGoActiveState(ShowEffect_Path0, showAnim);
+    SetGoActiveState(ShowEffect_Path.value_or(""), showAnim);
+    SetGoActiveState(ShowEffect_Path0.value_or(""), showAnim);
     return true;
 }
 
@@ -176,10 +176,12 @@ bool MapUtil::SetTrailState(const std::string& sceneName, bool showTrail) {
 
 void MapUtil::ClickAnim(const std::string& sceneName) {
     ForgetIfGone(sceneName);
-    if (const SceneAnimations* scene = FindValue(animationsByScene, sceneName))
-        for (const Ref<Animator>& animator : scene->roleAnimators)
-            if (animator && animator->sceneObject()->activeInHierarchy())
-                animator->SetTrigger(ClickAnimation);
+    const SceneAnimations* scene = FindValue(animationsByScene, sceneName);
+    if (!scene || !ClickAnimation)
+        return;
+    for (const Ref<Animator>& animator : scene->roleAnimators)
+        if (animator && animator->sceneObject()->activeInHierarchy())
+            animator->SetTrigger(*ClickAnimation);
 }
 
 std::vector<Ref<SceneObject>> MapUtil::ObstaclesOf(const std::string& sceneName) {

@@ -10,13 +10,15 @@ namespace Vesk {
 /// loaded, or has not been set up for the operation.
 class SCRIPT_CLASS("Vesk.Game.Escape") MapUtil {
 public:
-    static inline std::string UGameStartScene_Name;
+    /// The scripts' names, nil until they set them, and nil again when they take one back; the operations that use
+    /// one that is nil find nothing.
+    static inline std::optional<std::string> UGameStartScene_Name;
     /// Two objects that are active while a scene is shown with its animation.
-    static inline std::string ShowEffect_Path;
-    static inline std::string ShowEffect_Path0;
+    static inline std::optional<std::string> ShowEffect_Path;
+    static inline std::optional<std::string> ShowEffect_Path0;
     /// An animator state, a trigger, and a state with a trigger of the same name.
-    static inline std::string ShowAnimation;
-    static inline std::string ClickAnimation;
+    static inline std::optional<std::string> ShowAnimation;
+    static inline std::optional<std::string> ClickAnimation;
     static inline std::string IdleName = "idle";
 
     static void ClearData();
@@ -32,7 +34,9 @@ public:
     static bool SetRootGosState(const std::string& sceneName, bool state);
     static bool SetSceneActiveState_withoutAni(const std::string& sceneName, bool state, bool setRootGos = true);
     static bool SetSceneActiveState(const std::string& sceneName, bool state, bool showAnim);
-    static void SetUGameStartActive() { SetSceneActiveState_withoutAni(UGameStartScene_Name, true, false); }
+    static void SetUGameStartActive() {
+        SetSceneActiveState_withoutAni(UGameStartScene_Name.value_or(""), true, false);
+    }
 
     /// Has each animator show, else idle, else go to the end of its state, and puts each default clip at its end.
     static bool SetAnimState(const std::string& sceneName, bool showAnim);

@@ -50,6 +50,16 @@ do -- pb agrees with protoc byte for byte.
     } do check.fails(case[1], pb.encode, "game.Hero", case[2]) end
     check.equal({pb.decode("game.Hero", pb.encode("game.Hero", {blob = "\255"})).blob, pb.enum("game.Job", "MAGE\0")}, {"\255"})
 
+    -- Instances of the scripts' classes: a default comes through the class, and a class that raises on a field that
+    -- its instance lacks, as a strict one does, once failed the whole message for the first field left unset.
+    local Defaults = {__index = {name = "nobody", awake = true}}
+    local Strict = {__index = function(_, key) error("Hero has no field " .. key) end}
+    local master = setmetatable({id = 1}, Strict)
+    check.equal(pb.encode("game.Hero", setmetatable({id = 2}, Defaults)),
+        pb.encode("game.Hero", {id = 2, name = "nobody", awake = true}))
+    check.equal(pb.encode("game.Hero", setmetatable({id = 2, master = master, pets = {master}}, Strict)),
+        pb.encode("game.Hero", {id = 2, master = {id = 1}, pets = {{id = 1}}}))
+
     local conv, buffer = require "pb.conv", require("pb.buffer")()
     buffer:varint(3 << 3)
     buffer:varint(conv.encode_sint32(-300))

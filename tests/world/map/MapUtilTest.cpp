@@ -11,6 +11,7 @@
 #include "platform/scene/ManualFrames.h"
 #include "platform/scene/SceneManager.h"
 #include "support/LogCapture.h"
+#include "support/Script.h"
 #include "world/map/LightMapRenderInfo.h"
 #include "world/map/MinimapJson.h"
 
@@ -168,6 +169,23 @@ TEST(MapUtilTest, SetsUpShowsAndMeasuresAScene) {
     // The scene goes with the test, or a later one of the same name would find this one.
     SceneManager::UnloadScene(stage);
     SceneManager::SetActiveScene(start);
+}
+
+// Scripts test these names for nil before they set them, and take one back by setting it to nil.
+TEST(MapUtilTest, TheScriptsNamesAreNilUntilSetAndCanBeTakenBack) {
+    Testing::Script script;
+    for (const char* name :
+         {"UGameStartScene_Name", "ShowEffect_Path", "ShowEffect_Path0", "ShowAnimation", "ClickAnimation"}) {
+        SCOPED_TRACE(name);
+        script.Set("name", name);
+        script.Run(R"(
+            local MapUtil = native.MapUtil
+            MapUtil[name] = "set"
+            check.equal(MapUtil[name], "set")
+            MapUtil[name] = nil
+            check.equal(MapUtil[name], nil)
+        )");
+    }
 }
 
 TEST(MapUtilTest, WhatWasTakenFromAnUnloadedSceneDoesNotAnswerForTheNextOfItsName) {

@@ -40,6 +40,12 @@ struct FirstError : pb::DescriptorPool::ErrorCollector {
     std::string text;
 };
 
+/// Pushes table[key], for the two arguments.
+int ReadField(lua_State* state) {
+    lua_gettable(state, 1);
+    return 1;
+}
+
 /// Copies a table into a message. Keys that name no field are left out.
 class Encoder {
 public:
@@ -53,13 +59,32 @@ public:
         const pb::Descriptor& type = *message.GetDescriptor();
         for (int index = 0; index < type.field_count(); ++index) {
             const FieldDescriptor* field = type.field(index);
-            if (lua_getfield(_state, -1, field->name().c_str()) != LUA_TNIL)
+            if (PushField(field->name()) != LUA_TNIL)
                 FillField(message, field, depth);
             lua_pop(_state, 1);
         }
     }
 
 private:
+    /// Pushes the field of the table on top as Lua reads it, so that a class's default counts; a class that raises on
+    /// reading a field that its instance lacks, as a strict one does, only says that the field is not set.
+    int PushField(const std::string& name) {
+        Push(_state, name);
+        if (const int type = lua_rawget(_state, -2); type != LUA_TNIL || !luaL_getmetafield(_state, -2, "__index"))
+            return type;
+        lua_pop(_state, 2);
+        lua_pushcfunction(_state, ReadField);
+        lua_pushvalue(_state, -2);
+        Push(_state, name);
+        if (const int status = lua_pcall(_state, 2, 1, 0); status != LUA_OK) {
+            if (status != LUA_ERRRUN)
+                lua_error(_state);
+            lua_pop(_state, 1);
+            lua_pushnil(_state);
+        }
+        return lua_type(_state, -1);
+    }
+
     void FillField(pb::Message& message, const FieldDescriptor* field, int depth) {
         if (!field->is_repeated())
             return Store(message, field, depth);
