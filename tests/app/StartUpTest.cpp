@@ -197,6 +197,18 @@ TEST_F(StartUpTest, ReachesStartGameRunsAndTearsDownOnce) {
     EXPECT_FALSE(UMainData::keepme());
 }
 
+// The teardown put the launcher's log mask back halfway, so its last steps' lines were dropped under a mask that the
+// game had opened: the log ended at the actor pool, as if the teardown had stopped there.
+TEST_F(StartUpTest, TheTeardownLogsItsLastStepsBeforeTheLaunchersMaskComesBack) {
+    PackGame("native.ZLogger.SetLogLevels(63)");
+    Launch();
+    FrameLoop::Quit();
+    for (const char* step : {"[UMain] base Destroy Finished", "[UMain] ShaderManager Destroy Finished",
+                             "[UMain] UMainData.keepme Destroy Finished"})
+        EXPECT_EQ(log.Count(step), 1) << step;
+    EXPECT_FALSE(BaseLogger::IsEnabled(LogLevel::INFO)) << "the launcher's mask is back";
+}
+
 // The quit key was read after the scripts' frame call, so a LateUpdate that raised each frame kept it from ever
 // reaching them.
 TEST_F(StartUpTest, TheQuitKeyStillReachesTheScriptsWhenTheirLateUpdateRaises) {

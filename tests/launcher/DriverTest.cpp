@@ -477,6 +477,26 @@ TEST_F(DriverFixture, APatchThatTheNextListDropsNoLongerRunsAfterAReturnToTheLau
     EXPECT_EQ(log.Count("functions that an earlier pass patched run their own code again"), told + 1);
 }
 
+// The telemetry sink outlived the game, so a return to the launcher warned that it was set already, and the warning
+// went to the publisher as a report of its own at every return. The sink still reports once.
+TEST_F(DriverFixture, AReturnToTheLauncherSetsItsReportSinkWithoutAWarning) {
+    Start();
+    WaitForTheHandOver();
+    Start();
+    RunUntil([] { return !SceneObject::Find("Driver"); }, 0);
+    EXPECT_EQ(log.Count("RegisterLogMsgCallBack duplicate"), 0);
+    const auto reportsOfTheLine = [&] {
+        return std::ranges::count_if(backup.Requests("/api/apm/"), [](const DevServer::Request& report) {
+            return report.fields.contains("code_msg") &&
+                   report.fields.at("code_msg").find("a line after the return") != std::string::npos;
+        });
+    };
+    ZLogger::Error("a line after the return");
+    RunUntil([&] { return reportsOfTheLine() > 0; }, 0.05f);
+    StepFrames(30, 0.05f);
+    EXPECT_EQ(reportsOfTheLine(), 1);
+}
+
 // Only the first answer to "checkAppReady" counts; a second answer once started the game twice.
 TEST_F(DriverFixture, ASecondAnswerOfTheAndroidSideStartsNothing) {
     AndroidActivity::currentActivity->Define("checkAppReady", [](const std::vector<Any>& arguments) {

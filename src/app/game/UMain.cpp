@@ -123,9 +123,6 @@ void UMain::Destroy() {
         lua->Destroy();
     }
     AppBase::Destroy();
-    // The launcher, which a return to it starts again, finds the settings that it left.
-    if (const std::optional<ScriptSettings> settings = std::exchange(_settingsBeforeScripts, std::nullopt))
-        settings->Restore();
     _baseModule = nullptr;
     _cameraModule = nullptr;
     _duckModule = nullptr;
@@ -142,6 +139,10 @@ void UMain::Destroy() {
     DestroyImmediate(UMainData::keepme());
     UMainData::setKeepme(nullptr);
     ZLogger::Info("[UMain] UMainData.keepme Destroy Finished");
+    // The launcher, which a return to it starts again, finds the settings that it left. They come back last: its log
+    // mask would drop the lines of the steps above, and the log would end as if the teardown had stopped halfway.
+    if (const std::optional<ScriptSettings> settings = std::exchange(_settingsBeforeScripts, std::nullopt))
+        settings->Restore();
 }
 
 void UMain::RestartDriver() {

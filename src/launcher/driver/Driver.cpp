@@ -100,6 +100,9 @@ void Driver::Awake() {
     }
 
     BaseLogger::SetLogLevels(static_cast<LogLevel>(60));
+    // The sink stays through the game, which releases the logger only at a quit: a return to the launcher finds it
+    // set, and registering it again would warn of it, in a report of its own, at every return.
+    BaseLogger::UnRegisterLogMsgCallBack(ApmSystem::SendLog);
     BaseLogger::RegisterLogMsgCallBack(ApmSystem::SendLog);
     ApmSystem::SetSendLogLevel(static_cast<LogLevel>(60));
     // A return to the launcher in the same process runs it as a fresh start would, and chooses the game's code again:
