@@ -131,6 +131,12 @@ Ref<Texture2D> UniBG::GetMainTex() const {
 }
 
 void UniBG::OnLoaded(Ref<UniBGLoader::LoadItem> item) {
+    // The backgrounds go on drawing the picture they show, which must stay loaded: an answer without one is dropped,
+    // as a failed load is, rather than unload the picture from under them and leave them blank.
+    if (_item && item && !item->tex()) {
+        ZLogger::Warning("SetTextureToBgList tex is null");
+        return item->Destroy();
+    }
     if (const Ref<UniBGLoader::LoadItem> previous = std::exchange(_item, item))
         previous->Destroy();
     SetTextureToBgList(GetMainTex());

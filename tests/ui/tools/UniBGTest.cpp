@@ -42,6 +42,16 @@ private:
     int* _destroyed;
 };
 
+/// A bundle that holds no picture.
+class Blank final : public UniBGLoader::LoadItem {
+public:
+    explicit Blank(int* destroyed) : _destroyed(destroyed) {}
+    void Destroy() override { ++*_destroyed; }
+
+private:
+    int* _destroyed;
+};
+
 class UniBGTest : public testing::Test {
 protected:
     UniBGTest() {
@@ -106,8 +116,15 @@ TEST_F(UniBGTest, AReplacedRequestDestroysItsLatePictureAndTheNewOneShows) {
     EXPECT_EQ(ImageOf(shown)->sprite()->texture(), second);
 
     background->Reload("third");
-    Deliver(2);
+    const Ref<Texture2D> third = Deliver(2);
     EXPECT_EQ(destroyed, 2) << "the picture that was shown";
+
+    // An answer without a picture goes, and the one shown stays loaded under the backgrounds.
+    background->Reload("blank");
+    loader->pending.at(3).controller->OnLoaded(New<Blank>(&destroyed));
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(background->GetMainTex(), third);
+    EXPECT_EQ(ImageOf(shown)->sprite()->texture(), third);
 }
 
 TEST_F(UniBGTest, InitForgetsTheBackgroundsAndADestroyedOneIsDropped) {
@@ -170,8 +187,12 @@ TEST(UniBGLoadTest, ABundleWithoutAPictureIsNamed) {
     const Ref<Texture2D> first = background->GetMainTex();
 
     background->Reload("Arbor/BG/Plain.ab");
-    RunUntil([&] { return background->GetMainTex() == nullptr; });
-    EXPECT_EQ(log.Count("[RMUniBGLoader] Arbor/BG/Plain.ab holds no texture or sprite"), 1);
+    RunUntil([&] { return log.Count("[RMUniBGLoader] Arbor/BG/Plain.ab holds no texture or sprite") == 1; });
+    // The picture shown must stay loaded: given back, the cache unloads it under the backgrounds, which then draw
+    // blank.
+    ResManager::Instance()->Clearup();
+    EXPECT_TRUE(first) << "the picture shown was unloaded";
+    EXPECT_EQ(background->GetMainTex(), first);
     EXPECT_EQ(shown->GetComponent<Image>()->sprite()->texture(), first) << "the backgrounds keep their picture";
     background->Destroy();
 }
