@@ -30,12 +30,15 @@ public:
     std::vector<Request> pending;
 };
 
-/// Counts its destruction.
+/// Counts its destruction, which unloads its texture as the loaders' pictures do.
 class Picture final : public UniBGLoader::LoadItem {
 public:
     explicit Picture(int* destroyed) : _texture(New<Texture2D>(4, 2)), _destroyed(destroyed) {}
     Ref<Texture2D> tex() const override { return _texture; }
-    void Destroy() override { ++*_destroyed; }
+    void Destroy() override {
+        ++*_destroyed;
+        DestroyImmediate(_texture);
+    }
 
 private:
     Ref<Texture2D> _texture;
@@ -129,7 +132,11 @@ TEST_F(UniBGTest, AReplacedRequestDestroysItsLatePictureAndTheNewOneShows) {
 
 TEST_F(UniBGTest, InitForgetsTheBackgroundsAndADestroyedOneIsDropped) {
     const Ref<SceneObject> forgotten = background->AddBG(canvas->transform());
+    const Ref<Texture2D> unloaded = Deliver(0);
     background->Init("again", loader);
+    // The picture it showed is unloaded: drawn on, it would show as a blank white screen.
+    ASSERT_FALSE(unloaded);
+    EXPECT_EQ(ImageOf(forgotten)->color().a, 0);
     const Ref<SceneObject> kept = background->AddBG(canvas->transform());
     const Ref<SceneObject> gone = background->AddBG(canvas->transform());
     Deliver(1);
