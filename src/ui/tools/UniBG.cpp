@@ -79,9 +79,15 @@ void UniBG::Init(std::string bgPath, Ref<UniBGLoader> loader) {
 }
 
 void UniBG::Destroy() {
-    _bgList.clear();
-    if (const Ref<UniBGLoader::LoadItem> item = std::exchange(_item, nullptr))
+    const std::vector<Ref<SceneObject>> forgotten = std::exchange(_bgList, {});
+    if (const Ref<UniBGLoader::LoadItem> item = std::exchange(_item, nullptr)) {
+        // The backgrounds stay, but the picture they show is unloaded here: drawn on, it would show as a blank white
+        // screen, so they turn to the empty state they had before any picture came.
+        for (const Ref<SceneObject>& object : forgotten)
+            if (const Ref<UniBGComponet> background = object ? object->GetComponent<UniBGComponet>() : nullptr)
+                background->SetTexture(nullptr);
         item->Destroy();
+    }
     if (const Ref<UniBGLoader> loader = std::exchange(_loader, nullptr))
         loader->CancelLoad();
     _lastBGPath.clear();
@@ -131,6 +137,12 @@ Ref<Texture2D> UniBG::GetMainTex() const {
 }
 
 void UniBG::OnLoaded(Ref<UniBGLoader::LoadItem> item) {
+    // The backgrounds go on drawing the picture they show, which must stay loaded: an answer without one is dropped,
+    // as a failed load is, rather than unload the picture from under them and leave them blank.
+    if (_item && item && !item->tex()) {
+        ZLogger::Warning("SetTextureToBgList tex is null");
+        return item->Destroy();
+    }
     if (const Ref<UniBGLoader::LoadItem> previous = std::exchange(_item, item))
         previous->Destroy();
     SetTextureToBgList(GetMainTex());

@@ -30,15 +30,28 @@ public:
     std::vector<Request> pending;
 };
 
-/// Counts its destruction.
+/// Counts its destruction, which unloads its texture as the loaders' pictures do.
 class Picture final : public UniBGLoader::LoadItem {
 public:
     explicit Picture(int* destroyed) : _texture(New<Texture2D>(4, 2)), _destroyed(destroyed) {}
     Ref<Texture2D> tex() const override { return _texture; }
-    void Destroy() override { ++*_destroyed; }
+    void Destroy() override {
+        ++*_destroyed;
+        DestroyImmediate(_texture);
+    }
 
 private:
     Ref<Texture2D> _texture;
+    int* _destroyed;
+};
+
+/// A bundle that holds no picture.
+class Blank final : public UniBGLoader::LoadItem {
+public:
+    explicit Blank(int* destroyed) : _destroyed(destroyed) {}
+    void Destroy() override { ++*_destroyed; }
+
+private:
     int* _destroyed;
 };
 
@@ -106,13 +119,24 @@ TEST_F(UniBGTest, AReplacedRequestDestroysItsLatePictureAndTheNewOneShows) {
     EXPECT_EQ(ImageOf(shown)->sprite()->texture(), second);
 
     background->Reload("third");
-    Deliver(2);
+    const Ref<Texture2D> third = Deliver(2);
     EXPECT_EQ(destroyed, 2) << "the picture that was shown";
+
+    // An answer without a picture goes, and the one shown stays loaded under the backgrounds.
+    background->Reload("blank");
+    loader->pending.at(3).controller->OnLoaded(New<Blank>(&destroyed));
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(background->GetMainTex(), third);
+    EXPECT_EQ(ImageOf(shown)->sprite()->texture(), third);
 }
 
 TEST_F(UniBGTest, InitForgetsTheBackgroundsAndADestroyedOneIsDropped) {
     const Ref<SceneObject> forgotten = background->AddBG(canvas->transform());
+    const Ref<Texture2D> unloaded = Deliver(0);
     background->Init("again", loader);
+    // The picture it showed is unloaded: drawn on, it would show as a blank white screen.
+    ASSERT_FALSE(unloaded);
+    EXPECT_EQ(ImageOf(forgotten)->color().a, 0);
     const Ref<SceneObject> kept = background->AddBG(canvas->transform());
     const Ref<SceneObject> gone = background->AddBG(canvas->transform());
     Deliver(1);
@@ -170,8 +194,12 @@ TEST(UniBGLoadTest, ABundleWithoutAPictureIsNamed) {
     const Ref<Texture2D> first = background->GetMainTex();
 
     background->Reload("Arbor/BG/Plain.ab");
-    RunUntil([&] { return background->GetMainTex() == nullptr; });
-    EXPECT_EQ(log.Count("[RMUniBGLoader] Arbor/BG/Plain.ab holds no texture or sprite"), 1);
+    RunUntil([&] { return log.Count("[RMUniBGLoader] Arbor/BG/Plain.ab holds no texture or sprite") == 1; });
+    // The picture shown must stay loaded: given back, the cache unloads it under the backgrounds, which then draw
+    // blank.
+    ResManager::Instance()->Clearup();
+    EXPECT_TRUE(first) << "the picture shown was unloaded";
+    EXPECT_EQ(background->GetMainTex(), first);
     EXPECT_EQ(shown->GetComponent<Image>()->sprite()->texture(), first) << "the backgrounds keep their picture";
     background->Destroy();
 }
