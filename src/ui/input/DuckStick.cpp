@@ -86,7 +86,9 @@ void DuckStick::setActived(bool isActive) {
     _actived = isActive;
     if (!isActive)
         ReleaseAll();
-    if (!isActive || _stickType == StickType::Static)
+    // Turned on again, a stick is shown as it was made: a dynamic one waits hidden for its next finger, but a magic
+    // one is always in view, and left hidden it would still take fingers that the player cannot see it for.
+    if (!isActive || _stickType != StickType::Dynamic)
         SetShown(isActive);
 }
 

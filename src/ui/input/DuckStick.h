@@ -38,7 +38,8 @@ public:
     PROPERTY Vector2 stick() const;
     PROPERTY bool onUse() const { return _touchUse || _keyUse; }
 
-    /// Turning it off ends any use and hides it. Turning it on shows only a static stick again.
+    /// Turning it off ends any use and hides it. Turning it on shows it again, unless it is a dynamic stick, which
+    /// stays hidden until its next finger.
     PROPERTY bool Actived() const { return _actived; }
     PROPERTY void setActived(bool isActive);
 

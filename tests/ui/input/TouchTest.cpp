@@ -125,6 +125,31 @@ TEST_F(TouchTest, KeysTakePrecedenceOverTheFinger) {
     EXPECT_FALSE(stick->Rt()->sceneObject()->activeSelf());
 }
 
+TEST_F(TouchTest, AStickTurnedOffAndOnAgainIsShownAsAtItsStartAndTakesAFinger) {
+    for (const StickType kind : {StickType::Static, StickType::Dynamic, StickType::Magic}) {
+        SCOPED_TRACE(int(kind));
+        AddStick(kind);
+        const bool shown = kind != StickType::Dynamic;
+        EXPECT_EQ(stick->Rt()->sceneObject()->activeSelf(), shown);
+        stick->setActived(false);
+        EXPECT_FALSE(stick->Rt()->sceneObject()->activeSelf());
+        stick->setActived(true);
+        EXPECT_EQ(stick->Rt()->sceneObject()->activeSelf(), shown);
+
+        directions.clear();
+        InputFeed::Press(0, {100, 100});
+        Tick();
+        InputFeed::Move(0, {100, 400});
+        Tick();
+        EXPECT_TRUE(stick->onUse());
+        EXPECT_TRUE(stick->Rt()->sceneObject()->activeSelf());
+        EXPECT_EQ(directions.size(), 2u);
+        InputFeed::Release(0);
+        Tick();
+        std::exchange(stick, {})->Dispose();
+    }
+}
+
 TEST_F(TouchTest, AScriptThatRaisesStopsNeitherTheOtherFingersNorTheStick) {
     AddStick(StickType::Static);
     stick->setKeySimc(true);
