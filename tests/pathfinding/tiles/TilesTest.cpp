@@ -125,6 +125,7 @@ TEST(TilesTest, ScriptsReachTheNodesQueuesAndHeaps) {
 
         local queue = Queue()
         for _, g in ipairs {3, 1, 2} do queue:Push(GraphNode(tile, nil, 0, g, 0)) end
+        check.fails("queue item is none", queue.Push, queue, nil)
         check.equal({queue:CurHeapSize(), queue:Pop().GValue, queue:Top().GValue, queue:Empty()}, {3, 1, 2, false})
         queue:Clear()
         check.fails("优先队列为空", queue.Pop, queue)
