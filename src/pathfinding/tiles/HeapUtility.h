@@ -11,23 +11,27 @@ namespace Vesk {
 /// board gives, so the standard heap will not do. Scripts get the heap back as a further result.
 template <class T>
 struct HeapUtility {
-    static constexpr int ParentID(int childID) { return (childID - 1) / 2; }
-    static constexpr int LeftChildID(int parentID) { return 2 * parentID + 1; }
+    // Scripts may ask for any id: those far out wrap, as every other overflow of this system does.
+    static constexpr int ParentID(int childID) { return Wrap(static_cast<uint32_t>(childID) - 1u) / 2; }
+    static constexpr int LeftChildID(int parentID) { return Wrap(static_cast<uint32_t>(parentID) * 2u + 1u); }
 
+    /// Scripts pass the indices, so every read is checked: one past the heap throws rather than reads what lies there.
     static void BubbleUp(std::vector<T>& heap, int childID) {
-        for (; childID > 0 && heap[ParentID(childID)]->CompareTo(*heap[childID]) > 0; childID = ParentID(childID))
+        for (; childID > 0 && At(heap, ParentID(childID))->CompareTo(*At(heap, childID)) > 0;
+             childID = ParentID(childID))
             std::swap(heap[ParentID(childID)], heap[childID]);
     }
 
-    /// Within the first `capacity` items. A parent sinks below an equal child, and of two equal children the left
-    /// rises.
+    /// Within the first `capacity` items, which must all be there. A parent sinks below an equal child, and of two
+    /// equal children the left rises.
     static void BubbleDown(std::vector<T>& heap, int parentID, int capacity) {
-        for (int child = LeftChildID(parentID); child < capacity; parentID = child, child = LeftChildID(child)) {
-            if (child + 1 < capacity && heap[child]->CompareTo(*heap[child + 1]) > 0)
+        for (int64_t parent = parentID, child = 2 * parent + 1; child < capacity;
+             parent = child, child = 2 * child + 1) {
+            if (child + 1 < capacity && At(heap, child)->CompareTo(*At(heap, child + 1)) > 0)
                 ++child;
-            if (heap[parentID]->CompareTo(*heap[child]) < 0)
+            if (At(heap, parent)->CompareTo(*At(heap, child)) < 0)
                 return;
-            std::swap(heap[parentID], heap[child]);
+            std::swap(heap[parent], heap[child]);
         }
     }
 
@@ -51,6 +55,9 @@ struct HeapUtility {
         T& last = At(heap, int64_t{capacity} + 1);
         std::rotate(heap.data(), heap.data() + 1, &last + 1);
     }
+
+private:
+    static constexpr int Wrap(uint32_t bits) { return static_cast<int>(bits); }
 };
 
 } // namespace Vesk

@@ -26,7 +26,10 @@ public:
         return _buffer.front();
     }
 
+    /// Refuses none, which cannot be ordered: taken in, it would stay behind when the comparison failed.
     void Push(T item) {
+        if (!item)
+            throw ArgumentError("A queue item is none");
         _buffer.push_back(std::move(item));
         HeapUtility<T>::BubbleUp(_buffer, CurHeapSize() - 1);
     }

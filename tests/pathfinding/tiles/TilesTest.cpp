@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace Vesk::Testing {
 namespace {
 
@@ -90,6 +92,18 @@ TEST(TilesTest, HeapsSortDescendingAndRefuseWhatIsNotThere) {
     Heap::RemoveFirst(nodes, 1);
     EXPECT_EQ(nodes, (std::vector{two, one, three}));
     EXPECT_THROW(Heap::RemoveFirst(nodes, 2), RangeError);
+    // Scripts choose the ids and the size of the heap that they sift.
+    const std::function<void(std::vector<Ref<GraphNode>>&)> beyondTheHeap[] = {
+        [](auto& heap) { Heap::BubbleUp(heap, 7); },
+        [](auto& heap) { Heap::BubbleDown(heap, -3, 2); },
+        [](auto& heap) { Heap::BubbleDown(heap, 0, 100); },
+    };
+    for (const auto& sift : beyondTheHeap) {
+        std::vector heap = nodes;
+        EXPECT_THROW(sift(heap), RangeError);
+    }
+    Heap::BubbleDown(nodes, INT32_MAX, INT32_MAX);
+    static_assert(Heap::LeftChildID(INT32_MAX) == -1 && Heap::ParentID(INT32_MIN) == INT32_MAX / 2);
     EXPECT_THROW(PriorityQueue<Ref<GraphNode>>().Pop(), Error);
 }
 
@@ -111,6 +125,7 @@ TEST(TilesTest, ScriptsReachTheNodesQueuesAndHeaps) {
 
         local queue = Queue()
         for _, g in ipairs {3, 1, 2} do queue:Push(GraphNode(tile, nil, 0, g, 0)) end
+        check.fails("queue item is none", queue.Push, queue, nil)
         check.equal({queue:CurHeapSize(), queue:Pop().GValue, queue:Top().GValue, queue:Empty()}, {3, 1, 2, false})
         queue:Clear()
         check.fails("优先队列为空", queue.Pop, queue)
