@@ -24,8 +24,7 @@ void CaptureRawImage::SetUpdateCTexContent(const Ref<Camera>& camera) {
             if (self->IsDestroyed())
                 return;
             self->setTexture(RenderCameraManager::Instance()->GetCaptureTex());
-            if (std::ranges::find(_showingCapture, self) == _showingCapture.end())
-                _showingCapture.push_back(self);
+            ShowsCapture(self);
             const UpdateTexCB callback = self->_updateTexCB;
             if (const auto error = GuardedCall(callback, captured))
                 ZLogger::Error("[CaptureRawImage]Proc UpdateTexCB Error({0})", *error);
@@ -40,6 +39,13 @@ Ref<RenderTexture> CaptureRawImage::GetDuplicateRT() const {
     return copy;
 }
 
+void CaptureRawImage::ShowsCapture(const Ref<CaptureRawImage>& image) {
+    // An image that never woke has no destroy of its own to leave the list by: a gone one is dropped here.
+    std::erase_if(_showingCapture, [](const Ref<CaptureRawImage>& each) { return !each; });
+    if (image && std::ranges::find(_showingCapture, image) == _showingCapture.end())
+        _showingCapture.push_back(image);
+}
+
 void CaptureRawImage::CleanCapture() {
     setTexture(nullptr);
     RemoveFirst(_showingCapture, Ref(this));
@@ -48,6 +54,7 @@ void CaptureRawImage::CleanCapture() {
 
 void CaptureRawImage::OnDestroy() {
     RemoveFirst(_showingCapture, Ref(this));
+    ShowsCapture(nullptr);
     const Ref<RenderTexture> capture = RenderCameraManager::Instance()->GetCaptureTex();
     const bool isShownElsewhere =
         capture && std::ranges::any_of(_showingCapture, [&](const Ref<CaptureRawImage>& other) {

@@ -32,6 +32,8 @@ private:
     /// The images showing the pipeline's one capture: it is cleaned on destroy only when no other shows it, so that the
     /// backdrop of a dialog under another stays when the one over it closes.
     static inline std::vector<Ref<CaptureRawImage>> _showingCapture;
+    /// Adds an image, if any, to those showing the capture, and drops those that are gone.
+    static void ShowsCapture(const Ref<CaptureRawImage>& image);
 
     UpdateTexCB _updateTexCB;
     DestroyCB _destroyCB;

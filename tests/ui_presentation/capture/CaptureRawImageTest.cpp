@@ -82,5 +82,30 @@ TEST_F(CaptureRawImageTest, TheCaptureStaysWhileAnotherImageShowsIt) {
     EXPECT_FALSE(RenderCameraManager::Instance()->GetCaptureTex());
 }
 
+// A dialog built hidden and closed unseen never woke its image, so the image had no destroy of its own to leave the
+// images showing the capture: the shell of every such dialog was kept for good.
+TEST_F(CaptureRawImageTest, AnImageGoneUnseenIsNotKept) {
+    Ref<SceneObject> hidden = Testing::MakeCanvas();
+    hidden->SetActive(false);
+    const Ref<CaptureRawImage> unseen = Testing::AddElement<CaptureRawImage>(hidden, "Unseen", {0, 0, 64, 32});
+    const Ref<CaptureRawImage> bystander = Testing::AddElement<CaptureRawImage>(hidden, "Bystander", {0, 0, 64, 32});
+    unseen->useBlur = false;
+    unseen->SetUpdateCTexContent(camera);
+    StepFrames(4);
+    image->useBlur = false;
+    image->SetUpdateCTexContent(camera);
+    StepFrames(4);
+    const Ref<RenderTexture> capture = RenderCameraManager::Instance()->GetCaptureTex();
+    ASSERT_TRUE(capture);
+    ASSERT_EQ(unseen->texture(), capture);
+    ASSERT_EQ(image->texture(), capture);
+
+    DestroyImmediate(std::exchange(hidden, nullptr));
+    DestroyImmediate(image->sceneObject());
+    EXPECT_FALSE(capture) << "the last image shown takes the capture with it";
+    EXPECT_FALSE(RenderCameraManager::Instance()->GetCaptureTex());
+    EXPECT_EQ(unseen->HolderCount(), bystander->HolderCount()) << "held as one that never showed the capture is";
+}
+
 } // namespace
 } // namespace Vesk
