@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace Vesk {
 
@@ -25,8 +24,10 @@ void FPSUtil::Update(float t, int frames) {
     if (_pause)
         return;
     // The window open when the pause began would span the pause, a long load or a stay in the background, and report a
-    // rate far below the truth: the first frame after it opens a new one, its frames standing for the pause.
-    if (std::exchange(_reopenWindow, false) && std::isfinite(t)) {
+    // rate far below the truth: the first frame after it opens a new one, its frames standing for the pause. A time
+    // that is not finite opens none, so the frame after it does.
+    if (_reopenWindow && std::isfinite(t)) {
+        _reopenWindow = false;
         _lastInterval = t;
         _frames = 0;
         return;

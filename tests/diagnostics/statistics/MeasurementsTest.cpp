@@ -99,6 +99,13 @@ TEST_F(FPSUtilTest, TimesThatAreNotFiniteMeasureNothing) {
     EXPECT_EQ(FPSUtil::LowFpsCounter, std::numeric_limits<int>::min()) << "the count wraps";
     FPSUtil::Update(2);
     EXPECT_EQ(FPSUtil::Fps, 1);
+    FPSUtil::SetPauseState(2, true);
+    FPSUtil::SetPauseState(2, false);
+    FPSUtil::Update(std::nanf(""));
+    FPSUtil::Update(12);
+    EXPECT_EQ(FPSUtil::Fps, 1) << "a time that is not finite after a pause leaves the next to open the window";
+    Frames(12, 12.6f, 18);
+    EXPECT_NEAR(FPSUtil::Fps, 30, 1e-3);
 
     const Ref timer = New<AutoCallbackTimer>();
     int fired = 0;
