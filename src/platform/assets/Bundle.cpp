@@ -11,6 +11,8 @@
 #include "platform/tasks/FrameHook.h"
 #include "platform/tasks/Workers.h"
 
+#include <algorithm>
+
 namespace Vesk {
 namespace {
 
@@ -348,8 +350,12 @@ Ref<EngineObject> Bundle::Resolve(const std::string& reference) {
     if (references && found.empty())
         throw DataError(Format("there is no asset \"{0}\"", reference));
     // The variants of a bundle share its name, and a client has whichever its device takes open under it: a reference
-    // that only one of them answers leads nowhere on the others.
-    if (references && bundle != this)
+    // that only one of them answers leads nowhere on the others. A bundle that has variants of its own goes with those
+    // of the same level, "T.hd" with "B.hd", so its references are left to that pairing.
+    const auto hasVariants = [&] {
+        return std::ranges::count_if(verified, [&](const Ref<Bundle>& each) { return each->name() == name(); }) > 1;
+    };
+    if (references && bundle != this && !hasVariants())
         for (const Ref<Bundle>& variant : verified)
             if (variant.get() != bundle && variant->name() == bundleName && find(variant.get()).empty())
                 throw DataError(Format("there is no asset \"{0}\" in every bundle named {1}, and a client has only the "

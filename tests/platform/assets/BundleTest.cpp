@@ -167,6 +167,14 @@ TEST(Packer, RefusesAReferenceThatNotEveryVariantOfABundleAnswers) {
                             "T.ab/T.template, at /components/0/effect: there is no asset \"B.ab:E\" in every bundle "
                             "named B.ab")));
     }
+    // A bundle with variants of its own is taken at the same level as the one it refers to, "T.hd" with "B.hd".
+    Sources paired = common;
+    paired.emplace_back("B.ab/F.asset", R"({"$type": "Effect"})");
+    paired.emplace_back("T.ab/T.template", R"({"components": [{"$type": "Turret"}]})");
+    paired.emplace_back("T.hd.ab/bundle.json", R"({"name": "T.ab"})");
+    paired.emplace_back("T.hd.ab/T.template", R"({"components": [{"$type": "Turret", "effect": "B.ab:E"}]})");
+    std::erase_if(paired, [&](const auto& source) { return source == common[0]; });
+    EXPECT_NO_THROW(Pack(paired));
     EXPECT_TRUE(Bundle::GetAllLoadedBundles().empty());
 }
 
