@@ -33,6 +33,11 @@ namespace Vesk {
 
 namespace {
 
+/// A task that a script stopped from outside is still remembered, and counts as none.
+bool IsRunning(const Ref<Task>& task) {
+    return task && task->isRunning();
+}
+
 Routine WaitFrames(int count) {
     for (int frame = 0; frame < count; ++frame)
         co_await NextFrame();
@@ -145,13 +150,15 @@ void UMain::Destroy() {
 }
 
 void UMain::RestartDriver() {
-    // Each task would load the launcher's scene, and two launchers would start two games.
-    if (!std::exchange(_isReturningToLauncher, true))
-        CoroutineHelper::Instance()->StartCoroutine(ReturnToLauncher());
+    // Each task would load the launcher's scene, and two launchers would start two games. One that a script stopped
+    // with every other task before it had left the game went nowhere, and counts as none.
+    if (!_isReturningToLauncher && !IsRunning(_returnToLauncher))
+        _returnToLauncher = CoroutineHelper::Instance()->StartCoroutine(ReturnToLauncher());
 }
 
 Routine UMain::ReturnToLauncher() {
     co_await WaitFrames(3);
+    _isReturningToLauncher = true;
     GameLoadingView::Instance()->SetActive(true, false);
     if (!IsDestroyed())
         DestroyImmediate(sceneObject());
@@ -169,13 +176,16 @@ void UMain::ShowConfirmView(std::string title, std::string msg, std::string okLa
         return ConfirmWithoutView(std::move(request));
     // One load serves every request made while it runs, so they show in the order they were made.
     _confirmsBeforeView.push_back(std::move(request));
-    if (_confirmsBeforeView.size() == 1)
-        CoroutineHelper::Instance()->StartCoroutine(LoadConfirmView(Ref(this)));
+    // A script may have stopped the load with every other task, which leaves its requests waiting: this one loads
+    // the dialog for them all.
+    if (_confirmsBeforeView.size() == 1 || !IsRunning(_confirmViewLoad))
+        _confirmViewLoad = CoroutineHelper::Instance()->StartCoroutine(LoadConfirmView(Ref(this)));
 }
 
 void UMain::ConfirmWithoutView(UMainConfirmView::UMainConfirmData request) {
     QueueWithoutView(std::move(request));
-    if (_confirmsWithoutView.size() == 1)
+    // The same holds for a countdown that a script stopped: the request that it counted for goes first.
+    if (_confirmsWithoutView.size() == 1 || !IsRunning(_confirmWithoutViewCountdown))
         StartNextWithoutView();
 }
 
@@ -186,7 +196,8 @@ void UMain::QueueWithoutView(UMainConfirmView::UMainConfirmData request) {
 
 void UMain::StartNextWithoutView() {
     if (!_confirmsWithoutView.empty())
-        CoroutineHelper::Instance()->StartCoroutine(ConfirmFirstWithoutView(Ref(this), ++_confirmWithoutViewTurn));
+        _confirmWithoutViewCountdown =
+            CoroutineHelper::Instance()->StartCoroutine(ConfirmFirstWithoutView(Ref(this), ++_confirmWithoutViewTurn));
 }
 
 Routine UMain::ConfirmFirstWithoutView(Ref<UMain> self, uint64_t turn) {
@@ -221,7 +232,7 @@ Routine UMain::LoadConfirmView(Ref<UMain> self) {
         ZLogger::Error("MainConfirmView文件数据获取错误 ({0})", loaded->TypeName());
         self->_isConfirmViewMissing = true;
         // All take their places before the first callback runs, which may ask again.
-        const bool isIdle = self->_confirmsWithoutView.empty();
+        const bool isIdle = self->_confirmsWithoutView.empty() || !IsRunning(self->_confirmWithoutViewCountdown);
         for (UMainConfirmView::UMainConfirmData& request : requests)
             self->QueueWithoutView(std::move(request));
         if (isIdle)
