@@ -335,6 +335,21 @@ TEST_F(StartUpTest, AReturnToTheLauncherThatAScriptStoppedCanBeAskedAgain) {
     EXPECT_EQ(log.Count("No open bundle has the scene \"Driver\""), 1);
 }
 
+// Stopped once the game had gone, the return left neither the game nor the launcher.
+TEST_F(StartUpTest, AReturnToTheLauncherStoppedAfterTheGameHasGoneStillLoadsIt) {
+    if (const Ref<Bundle> builtin = Resources::BuiltinBundle())
+        builtin->Unload(true);
+    std::filesystem::remove(Application::packagePath() + "/" + std::string(Resources::BundleName));
+    PackGame();
+    Launch();
+    main->RestartDriver();
+    StepFrames(4);
+    ASSERT_FALSE(main);
+    CoroutineHelper::Instance()->StopAllCoroutines();
+    StepFrames(10);
+    EXPECT_EQ(log.Count("No open bundle has the scene \"Driver\""), 1);
+}
+
 TEST_F(StartUpTest, AnAndroidSideWhoseCallsFailHoldsUpNothing) {
     const auto activity = AndroidActivity::currentActivity = New<AndroidActivity>();
     for (const char* method : {"SdkManager.getIsDowningApk", "SdkManager.HaiWaiCheckAppVersion",

@@ -17,6 +17,8 @@
 #include "platform/assets/SceneLoader.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/LightmapSettings.h"
+#include "platform/object/ScopeExit.h"
+#include "platform/tasks/Workers.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "resources/code/LuaFileManager.h"
 #include "resources/code/PBFileManager.h"
@@ -162,7 +164,15 @@ Routine UMain::ReturnToLauncher() {
     GameLoadingView::Instance()->SetActive(true, false);
     if (!IsDestroyed())
         DestroyImmediate(sceneObject());
+    // The game is gone from here on. A script that stops every task meanwhile must not leave the player with neither
+    // the game nor the launcher: the launcher's scene then loads early in the next frame.
+    bool hasLoaded = false;
+    const ScopeExit loadIfStopped([&] {
+        if (!hasLoaded)
+            PostToMainThread([] { SceneLoader::LoadScene("Driver"); });
+    });
     co_await WaitFrames(3);
+    hasLoaded = true;
     SceneLoader::LoadScene("Driver");
 }
 
