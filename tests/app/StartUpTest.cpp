@@ -10,6 +10,7 @@
 #include "core/game/UMainData.h"
 #include "core/logging/ZLogger.h"
 #include "core/scene/ShaderUtils.h"
+#include "core/tasks/BaseCoroutineHelper.h"
 #include "core/versions/GameVersionMgr.h"
 #include "diagnostics/statistics/FPSUtil.h"
 #include "diagnostics/statistics/Logger.h"
@@ -297,6 +298,30 @@ TEST_P(ScriptRestartTest, LeavesNoSettingOfTheScriptsBehind) {
 INSTANTIATE_TEST_SUITE_P(, ScriptRestartTest, testing::Values("RestartLua", "RestartDriver"),
                          [](const auto& info) { return info.param; });
 
+// Scripts that stop every task as they are torn down stopped the restart that was tearing them down, and no scripts
+// came back: the game stood still under the loading view.
+TEST_F(StartUpTest, ScriptsThatStopEveryTaskInTheirTeardownStillRestart) {
+    const std::string version = GameDefine::GAME_VERSION;
+    const ScopeExit restore([&] { GameDefine::GAME_VERSION = version; });
+    PackGame(R"lua(
+        function DestroyGame()
+            note("DestroyGame")
+            native.CoroutineHelper.Instance:StopAllCoroutines()
+        end
+        local frames = 0
+        function Update()
+            frames = frames + 1
+            if native.GameDefine.GAME_VERSION ~= 'restarted' and frames == 2 then
+                native.GameDefine.GAME_VERSION = 'restarted'
+                native.SceneObject.Find('Main'):GetComponent(native.UMain):RestartLua()
+            end
+        end
+    )lua");
+    Launch();
+    StepFrames(60, 0.05f);
+    EXPECT_THAT(Notes(), ElementsAre("StartGame", "DestroyGame", "StartGame"));
+}
+
 TEST_F(StartUpTest, ASecondReturnToTheLauncherIsIgnored) {
     // The package has no launcher's scene, so each load that is tried says so.
     if (const Ref<Bundle> builtin = Resources::BuiltinBundle())
@@ -308,6 +333,39 @@ TEST_F(StartUpTest, ASecondReturnToTheLauncherIsIgnored) {
     main->RestartDriver();
     StepFrames(10);
     EXPECT_FALSE(main) << "the main component's object is gone";
+    EXPECT_EQ(log.Count("No open bundle has the scene \"Driver\""), 1);
+}
+
+// A script that stopped every task while the return waited its first frames left it remembered, and no later call
+// went back to the launcher.
+TEST_F(StartUpTest, AReturnToTheLauncherThatAScriptStoppedCanBeAskedAgain) {
+    if (const Ref<Bundle> builtin = Resources::BuiltinBundle())
+        builtin->Unload(true);
+    std::filesystem::remove(Application::packagePath() + "/" + std::string(Resources::BundleName));
+    PackGame();
+    Launch();
+    main->RestartDriver();
+    CoroutineHelper::Instance()->StopAllCoroutines();
+    StepFrames(10);
+    ASSERT_TRUE(main);
+    main->RestartDriver();
+    StepFrames(10);
+    EXPECT_FALSE(main) << "the main component's object is gone";
+    EXPECT_EQ(log.Count("No open bundle has the scene \"Driver\""), 1);
+}
+
+// Stopped once the game had gone, the return left neither the game nor the launcher.
+TEST_F(StartUpTest, AReturnToTheLauncherStoppedAfterTheGameHasGoneStillLoadsIt) {
+    if (const Ref<Bundle> builtin = Resources::BuiltinBundle())
+        builtin->Unload(true);
+    std::filesystem::remove(Application::packagePath() + "/" + std::string(Resources::BundleName));
+    PackGame();
+    Launch();
+    main->RestartDriver();
+    StepFrames(4);
+    ASSERT_FALSE(main);
+    CoroutineHelper::Instance()->StopAllCoroutines();
+    StepFrames(10);
     EXPECT_EQ(log.Count("No open bundle has the scene \"Driver\""), 1);
 }
 
@@ -588,5 +646,25 @@ TEST_P(ConfirmWithoutViewTest, EachRequestStillEndsInItsCallback) {
 
 INSTANTIATE_TEST_SUITE_P(, ConfirmWithoutViewTest, testing::Values("Missing", "Damaged", "NotATemplate"),
                          [](const auto& info) { return info.param; });
+
+// A script that stops every task while the dialog loads, or while a request counts down without it, left the queue
+// looking busy: no later request was ever shown or confirmed, and the update run waited on it for good.
+TEST_F(StartUpTest, ConfirmRequestsStillEndAfterAScriptStoppedEveryTask) {
+    PackGame();
+    Launch();
+    std::vector<std::string> confirmed;
+    const auto note = [&](std::string name) { return [&, name] { confirmed.push_back(name); }; };
+    main->ShowConfirmView("Prompt", "Loading the dialog", "Retry", note("loading"), 0.5f);
+    CoroutineHelper::Instance()->StopAllCoroutines();
+    StepFrames(5, 0.05f);
+    main->ShowConfirmView("Prompt", "After the stop", "Retry", note("after"), 0.5f);
+    RunUntil([&] { return confirmed.size() == 2; }, 0.05f);
+    main->ShowConfirmView("Prompt", "Counting down", "Retry", note("counting"), 0.5f);
+    StepFrames(2, 0.05f);
+    CoroutineHelper::Instance()->StopAllCoroutines();
+    main->ShowConfirmView("Prompt", "Next", "Retry", note("next"), 0.5f);
+    RunUntil([&] { return confirmed.size() == 4; }, 0.05f);
+    EXPECT_THAT(confirmed, ElementsAre("loading", "after", "counting", "next"));
+}
 
 } // namespace Vesk

@@ -1,3 +1,4 @@
+#include "core/tasks/BaseCoroutineHelper.h"
 #include "launcher/driver/DriverConfig.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/Settings.h"
@@ -236,6 +237,38 @@ TEST(UrlList, ThePingTaskMovesToNoServerThatDidNotAnswer) {
     list->EndBGTask();
     Ping::Replace(nullptr);
     Resolver::Replace(nullptr);
+}
+
+// A script that stops every task while the pings run, or destroys the default task host, left the stopped task
+// remembered, and no later failure started the pings again: the launcher stayed on whatever server came next.
+TEST(UrlList, ThePingTaskStartsAgainAfterAScriptStoppedIt) {
+    const std::function<void()> stops[] = {
+        [] { CoroutineHelper::Instance()->StopAllCoroutines(); },
+        [] { CoroutineHelper::Instance()->DestroyCoroutineCore(BaseCoroutineHelper::DEFAULT_COROUTINEHELPER); },
+    };
+    for (const std::function<void()>& stop : stops) {
+        Resolver::Replace([](const std::string& host) {
+            return std::vector<IpAddress>{*IpAddress::Parse(host == "a.test" ? "10.0.0.1" : "10.0.0.2")};
+        });
+        const auto pinged = std::make_shared<std::atomic<int>>(0);
+        Ping::Replace([pinged](const std::string& address, std::stop_token) -> std::optional<int> {
+            ++*pinged;
+            return address == "10.0.0.1" ? 5 : 50;
+        });
+        const Ref list = UrlList::FromJson(R"({"baseUrl": "http://a.test", "updateUrl": "http://a.test/res",
+            "useBackup": "a.test|b.test|c.test", "switchCdnType": 2})");
+        list->LoadConfig("scWaitTime 0.5\nscWatchTime 10\n");
+        ASSERT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOBAKCDN);
+        stop();
+        ASSERT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOBAKCDN);
+        ASSERT_EQ(list->updateUrl, "http://c.test/res");
+        const int before = *pinged;
+        RunUntil([&] { return list->curCdnUseIdx() == 0; }, [&] { return *pinged >= before + 3 ? 0.05f : 0.0f; });
+        EXPECT_EQ(list->updateUrl, "http://a.test/res");
+        list->EndBGTask();
+        Ping::Replace(nullptr);
+        Resolver::Replace(nullptr);
+    }
 }
 
 // "nan" and "inf" read as numbers, but no watch ends after them: the task went on for the whole run whenever one

@@ -17,6 +17,8 @@
 #include "platform/assets/SceneLoader.h"
 #include "platform/device/Time.h"
 #include "platform/graphics/LightmapSettings.h"
+#include "platform/object/ScopeExit.h"
+#include "platform/tasks/Workers.h"
 #include "resources/atlases/UIResLoadMgr.h"
 #include "resources/code/LuaFileManager.h"
 #include "resources/code/PBFileManager.h"
@@ -32,6 +34,11 @@
 namespace Vesk {
 
 namespace {
+
+/// A task that a script stopped from outside is still remembered, and counts as none.
+bool IsRunning(const Ref<Task>& task) {
+    return task && task->isRunning();
+}
 
 Routine WaitFrames(int count) {
     for (int frame = 0; frame < count; ++frame)
@@ -146,17 +153,27 @@ void UMain::Destroy() {
 }
 
 void UMain::RestartDriver() {
-    // Each task would load the launcher's scene, and two launchers would start two games.
-    if (!std::exchange(_isReturningToLauncher, true))
-        CoroutineHelper::Instance()->StartCoroutine(ReturnToLauncher());
+    // Each task would load the launcher's scene, and two launchers would start two games. One that a script stopped
+    // with every other task before it had left the game went nowhere, and counts as none.
+    if (!_isReturningToLauncher && !IsRunning(_returnToLauncher))
+        _returnToLauncher = CoroutineHelper::Instance()->StartCoroutine(ReturnToLauncher());
 }
 
 Routine UMain::ReturnToLauncher() {
     co_await WaitFrames(3);
+    _isReturningToLauncher = true;
     GameLoadingView::Instance()->SetActive(true, false);
     if (!IsDestroyed())
         DestroyImmediate(sceneObject());
+    // The game is gone from here on. A script that stops every task meanwhile must not leave the player with neither
+    // the game nor the launcher: the launcher's scene then loads early in the next frame.
+    bool hasLoaded = false;
+    const ScopeExit loadIfStopped([&] {
+        if (!hasLoaded)
+            PostToMainThread([] { SceneLoader::LoadScene("Driver"); });
+    });
     co_await WaitFrames(3);
+    hasLoaded = true;
     SceneLoader::LoadScene("Driver");
 }
 
@@ -170,13 +187,16 @@ void UMain::ShowConfirmView(std::string title, std::string msg, std::string okLa
         return ConfirmWithoutView(std::move(request));
     // One load serves every request made while it runs, so they show in the order they were made.
     _confirmsBeforeView.push_back(std::move(request));
-    if (_confirmsBeforeView.size() == 1)
-        CoroutineHelper::Instance()->StartCoroutine(LoadConfirmView(Ref(this)));
+    // A script may have stopped the load with every other task, which leaves its requests waiting: this one loads
+    // the dialog for them all.
+    if (_confirmsBeforeView.size() == 1 || !IsRunning(_confirmViewLoad))
+        _confirmViewLoad = CoroutineHelper::Instance()->StartCoroutine(LoadConfirmView(Ref(this)));
 }
 
 void UMain::ConfirmWithoutView(UMainConfirmView::UMainConfirmData request) {
     QueueWithoutView(std::move(request));
-    if (_confirmsWithoutView.size() == 1)
+    // The same holds for a countdown that a script stopped: the request that it counted for goes first.
+    if (_confirmsWithoutView.size() == 1 || !IsRunning(_confirmWithoutViewCountdown))
         StartNextWithoutView();
 }
 
@@ -187,7 +207,8 @@ void UMain::QueueWithoutView(UMainConfirmView::UMainConfirmData request) {
 
 void UMain::StartNextWithoutView() {
     if (!_confirmsWithoutView.empty())
-        CoroutineHelper::Instance()->StartCoroutine(ConfirmFirstWithoutView(Ref(this), ++_confirmWithoutViewTurn));
+        _confirmWithoutViewCountdown =
+            CoroutineHelper::Instance()->StartCoroutine(ConfirmFirstWithoutView(Ref(this), ++_confirmWithoutViewTurn));
 }
 
 Routine UMain::ConfirmFirstWithoutView(Ref<UMain> self, uint64_t turn) {
@@ -222,7 +243,7 @@ Routine UMain::LoadConfirmView(Ref<UMain> self) {
         ZLogger::Error("MainConfirmView文件数据获取错误 ({0})", loaded->TypeName());
         self->_isConfirmViewMissing = true;
         // All take their places before the first callback runs, which may ask again.
-        const bool isIdle = self->_confirmsWithoutView.empty();
+        const bool isIdle = self->_confirmsWithoutView.empty() || !IsRunning(self->_confirmWithoutViewCountdown);
         for (UMainConfirmView::UMainConfirmData& request : requests)
             self->QueueWithoutView(std::move(request));
         if (isIdle)
@@ -280,7 +301,7 @@ void UMain::DestroyConfirmView() {
 }
 
 void UMain::RestartLua() {
-    CoroutineHelper::Instance()->StartCoroutine(ReloadScripts());
+    _reloadScripts = CoroutineHelper::Instance()->StartCoroutine(ReloadScripts());
 }
 
 Routine UMain::ReloadScripts() {
@@ -293,6 +314,16 @@ Routine UMain::ReloadScripts() {
         if (_settingsBeforeScripts)
             _settingsBeforeScripts->Restore();
     }
+    // The old scripts' teardown may stop every task, this one with them: the new scripts then start from a task of
+    // their own.
+    if (!IsRunning(_reloadScripts)) {
+        _reloadScripts = CoroutineHelper::Instance()->StartCoroutine(StartScriptsAgain());
+        co_return;
+    }
+    co_await StartScriptsAgain();
+}
+
+Routine UMain::StartScriptsAgain() {
     co_await NextFrame();
     if (IsTornDown())
         co_return;

@@ -52,6 +52,7 @@ private:
     void SetUpCanvas();
     Routine ReturnToLauncher();
     Routine ReloadScripts();
+    Routine StartScriptsAgain();
 
     /// The engine's, the log's, the telemetry's and the frame-rate meter's settings that scripts may change. They
     /// outlive the scripts that set them, and scripts started anew would inherit, say, the game time that a pause menu
@@ -123,17 +124,22 @@ private:
     Ref<SceneObject> _confirmViewGo;
     /// Requests made before the dialog exists, in order; the first of them loads it.
     std::vector<UMainConfirmView::UMainConfirmData> _confirmsBeforeView;
+    Ref<Task> _confirmViewLoad;
     /// The dialog's template could not be loaded; it is not tried again in this run.
     bool _isConfirmViewMissing = false;
     /// The requests that confirm themselves meanwhile, the first of them counting down.
     std::deque<UMainConfirmView::UMainConfirmData> _confirmsWithoutView;
     /// Tells the first request's countdown from one that a hide or a confirm has ended.
     uint64_t _confirmWithoutViewTurn = 0;
+    Ref<Task> _confirmWithoutViewCountdown;
     Ref<LuaModule> _luaModule;
     std::optional<ScriptSettings> _settingsBeforeScripts;
     /// The application has changed since a run that left an installed version list.
     bool _isAppGRV = false;
+    /// The return to the launcher has left the game; it is not started again.
     bool _isReturningToLauncher = false;
+    Ref<Task> _returnToLauncher;
+    Ref<Task> _reloadScripts;
     /// The start has run its last steps, up to the scripts' "StartGame".
     bool _hasFinishedStart = false;
     int _atlasTotalCount = 0;
