@@ -84,8 +84,13 @@ void DuckStick::setStickRadius(Vector2 size) {
 void DuckStick::setActived(bool isActive) {
     const Ref self(this);
     _actived = isActive;
-    if (!isActive)
+    // Ending the use runs the script's callback, which may turn the stick on again: that call has shown it already,
+    // and hiding it here would leave it on, taking fingers, with nothing in view.
+    if (!isActive) {
         ReleaseAll();
+        if (_actived)
+            return;
+    }
     // Turned on again, a stick is shown as it was made: a dynamic one waits hidden for its next finger, but a magic
     // one is always in view, and left hidden it would still take fingers that the player cannot see it for.
     if (!isActive || _stickType != StickType::Dynamic)

@@ -150,6 +150,31 @@ TEST_F(TouchTest, AStickTurnedOffAndOnAgainIsShownAsAtItsStartAndTakesAFinger) {
     }
 }
 
+// The end of a held stick's use runs the script's callback, which may turn the stick on again at once: the stick
+// must then be on as that call left it, in view unless it is a dynamic one, and not hidden while it takes fingers.
+TEST_F(TouchTest, AStickTurnedOnAgainByItsOwnEndCallbackStaysAsThatCallLeftIt) {
+    for (const StickType kind : {StickType::Static, StickType::Dynamic, StickType::Magic}) {
+        SCOPED_TRACE(int(kind));
+        int turnedOn = 0;
+        stick = DuckStick::AddDuckStick(
+            static_cast<int>(kind), AddElement<RectTransform>(root, "Hook", {0, 0, 400, 400}), nullptr, nullptr, [&] {
+                ++turnedOn;
+                stick->setActived(true);
+            });
+        stick->setStickRadius({300, 300});
+        InputFeed::Press(0, {100, 100});
+        Tick();
+        ASSERT_TRUE(stick->onUse());
+        stick->setActived(false);
+        EXPECT_EQ(turnedOn, 1);
+        EXPECT_TRUE(stick->Actived());
+        EXPECT_EQ(stick->Rt()->sceneObject()->activeSelf(), kind != StickType::Dynamic);
+        InputFeed::Release(0);
+        Tick();
+        std::exchange(stick, {})->Dispose();
+    }
+}
+
 TEST_F(TouchTest, AScriptThatRaisesStopsNeitherTheOtherFingersNorTheStick) {
     AddStick(StickType::Static);
     stick->setKeySimc(true);
