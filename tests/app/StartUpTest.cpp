@@ -289,8 +289,12 @@ TEST_P(ScriptRestartTest, LeavesNoSettingOfTheScriptsBehind) {
     EXPECT_EQ(std::pair(ApmSystem::GetServerID(), ApmSystem::GetUID()), std::pair(0, std::string()))
         << "the reports no longer name the last login";
     EXPECT_FALSE(FPSUtil::IsPaused());
-    // A script's shader finder and statistics log, which once stayed installed and answered nothing, for good.
-    EXPECT_TRUE(ShaderUtils::Find("a shader of no list")) << "the shader manager finds shaders again";
+    // A script's shader finder and statistics log, which once stayed installed and answered nothing, for good. Back
+    // at the launcher, the shader manager has let its list go: the launcher's shaders are no misses of it, to warn of.
+    const int misses = log.Count("在ShaderList中找不到shader：UI/Default");
+    EXPECT_TRUE(ShaderUtils::Find("UI/Default")) << "the shader manager finds shaders again";
+    if (!isNewStart)
+        EXPECT_EQ(log.Count("在ShaderList中找不到shader：UI/Default"), misses);
     Logger::Error("a statistics error");
     EXPECT_EQ(log.Count("a statistics error"), 1);
 }

@@ -17,11 +17,16 @@ constexpr const char* VariantsName = "CurShaderVariants";
 } // namespace
 
 ShaderManager::ShaderManager() {
-    ShaderUtils::SetShaderFind({this, &ShaderManager::FindShader});
+    ShaderUtils::SetShaderFind({this, &ShaderManager::Find});
+}
+
+Ref<Shader> ShaderManager::Find(const std::string& shaderName) const {
+    return _isServing ? FindShader(shaderName) : Shader::Find(shaderName);
 }
 
 void ShaderManager::Init(Action onLoaded) {
     _onLoaded = std::move(onLoaded);
+    _isServing = true;
     ResManager::Instance()->SimLoadAB(AllShaderPath,
                                       [self = Ref(this), generation = _generation](Ref<EngineObject> asset) {
                                           // A bundle that opens after Destroy would stay open for good, and load the
@@ -59,6 +64,7 @@ void ShaderManager::OnShaderListLoaded(bool, Any) {
 
 void ShaderManager::Destroy() {
     ++_generation;
+    _isServing = false;
     _onLoaded = nullptr;
     _shaderDict->Destroy();
     // Each list has misses of its own: those of the one that went are news again.

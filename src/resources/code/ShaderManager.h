@@ -8,7 +8,8 @@
 
 namespace Vesk {
 
-/// Keeps the shader bundle open and finds its shaders by name. Once it exists, `ShaderUtils::Find` asks it.
+/// Keeps the shader bundle open and finds its shaders by name. Once it exists, `ShaderUtils::Find` asks it, and it
+/// answers from its list from Init to Destroy.
 class SCRIPT_CLASS("Vesk") ShaderManager final : public Object {
 public:
     NO_SCRIPT ShaderManager();
@@ -26,6 +27,9 @@ public:
     void RefreshShaders(const Ref<SceneObject>&) {}
 
 private:
+    /// The installed finder: between Init and Destroy, FindShader; else the built-in shaders, as with no finder. The
+    /// launcher a return leads to asks for its shaders with the list gone, and they are no misses of it.
+    Ref<Shader> Find(const std::string& shaderName) const;
     void OnShaderLoaded(Ref<EngineObject> asset);
     void OnShaderListLoaded(bool success, Any param);
 
@@ -34,6 +38,7 @@ private:
     Ref<Bundle> _allShaders;
     /// Counts the calls of Destroy, which the bundles of earlier Inits are not for.
     int _generation = 0;
+    bool _isServing = false;
     mutable std::unordered_set<std::string> _reportedMisses;
 };
 

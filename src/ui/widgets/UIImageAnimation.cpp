@@ -13,6 +13,10 @@ namespace Vesk {
 void UIImageAnimation::Awake() {
     curImg = owner().GetOrAddComponent<Image>();
     curImg->setEnabled(false);
+    // Until it wakes a flip-book shows nothing and holds no share of its atlas: made under a hidden screen and
+    // destroyed unseen, it is never told so, and its share would keep the atlas for good.
+    if (!_atlasName.empty())
+        AddUsingAtlas(_atlasName);
 }
 
 void UIImageAnimation::AddUsingAtlas(const std::string& atlas) {
@@ -53,7 +57,8 @@ void UIImageAnimation::UseAtlas(const std::string& atlas, float interval, bool i
     // otherwise keep every atlas it ever showed.
     if (atlas != _atlasName) {
         CancelSpriteManagement();
-        AddUsingAtlas(atlas);
+        if (curImg.identity())
+            AddUsingAtlas(atlas);
     }
     _atlasName = atlas;
     _intervalTime = interval;
@@ -107,7 +112,7 @@ void UIImageAnimation::Show() {
 }
 
 void UIImageAnimation::CancelSetSpriteByAtlas() {
-    // An image that went with its screen still held its share of the atlas.
+    // An image that went with its screen still held its share of the atlas; a flip-book that never woke holds none.
     if (_atlasName.empty() || !curImg.identity())
         return;
     if (auto found = _atlasRefCnt.find(_atlasName); found != _atlasRefCnt.end())

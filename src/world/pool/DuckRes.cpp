@@ -238,6 +238,8 @@ void DuckRes::Destroy() {
 void DuckRes::ExcuteLoad() {
     if (_done || _isLoad || Contains(_myDict->waitLoadList(), Ref(this)))
         return;
+    // This is the load the next request would have queued: one more would run beside it, and its end not be counted.
+    _needLoad = false;
     ++DuckDefine::loadCount;
     _StartLoad();
 }

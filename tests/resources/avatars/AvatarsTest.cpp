@@ -199,12 +199,10 @@ TEST_F(AvatarsTest, MemoryIsTrimmedOnlyAboveItsLimit) {
 }
 
 TEST_F(AvatarsTest, TheMaskMaterialGetsItsTextureAndGivesItBack) {
-    ShaderUtils::SetShaderFind([](const std::string&) { return Shader::Find("UI/Default"); });
     // The shader manager installs its finder once, when it is made: a later test of it looks its shaders up there.
-    const ScopeExit restoreFinder([] {
-        const Ref<ShaderManager> shaders = ShaderManager::Instance();
-        ShaderUtils::SetShaderFind({shaders.get(), &ShaderManager::FindShader});
-    });
+    ShaderManager::Instance();
+    const ScopeExit restoreFinder([finder = ShaderUtils::GetShaderFind()] { ShaderUtils::SetShaderFind(finder); });
+    ShaderUtils::SetShaderFind([](const std::string&) { return Shader::Find("UI/Default"); });
     LoadHeadMgr::InitMaskMat();
     const Ref<HeadTexture> widget = NewWidget();
     widget->SetHead(Upload(1, Png(2)));

@@ -46,12 +46,39 @@ void main() { outColor = vec4(1); }
     // frame; the miss is reported once.
     ShaderManager::Instance()->Destroy();
     for (int frame = 0; frame < 3; ++frame)
-        EXPECT_EQ(ShaderUtils::Find("Missing"), Shader::unlit());
+        EXPECT_EQ(ShaderManager::Instance()->FindShader("Missing"), Shader::unlit());
     EXPECT_EQ(log.Count("找不到shader：Missing，默认的shader也找不到"), 1);
     // The misses of the list that went are news again, as they once were not for good.
     Testing::ForgetLoggedLines();
-    EXPECT_EQ(ShaderUtils::Find("Unknown"), Shader::unlit());
+    EXPECT_EQ(ShaderManager::Instance()->FindShader("Unknown"), Shader::unlit());
     EXPECT_EQ(log.Count("在ShaderList中找不到shader：Unknown"), 2);
+}
+
+// After a return to the launcher, whose views ask for built-in shaders, every look-up warned of a shader missing
+// from the list that had gone, and sent the warning on.
+TEST(ShaderManagerTest, LookUpsAfterDestroyFindTheBuiltInShadersWithoutAWarning) {
+    Testing::Pack({{"Arbor/Shaders/AllShader.ab/CurShaderVariants.asset",
+                    R"({"$type": "ShaderVariantCollection", "variants": []})"}});
+    GameVersionMgr::Instance()->InitLocalVersion("Arbor/Shaders/AllShader.ab,m,1,1");
+    GameVersionMgr::Instance()->InitServerVersion("Arbor/Shaders/AllShader.ab,m,1,1");
+    const Testing::LogCapture log;
+    bool isLoaded = false;
+    ShaderManager::Instance()->Init([&] { isLoaded = true; });
+    RunUntil([&] { return ResManager::Instance()->Update(), isLoaded; });
+    ShaderManager::Instance()->Destroy();
+    Testing::ForgetLoggedLines();
+
+    EXPECT_EQ(ShaderUtils::Find("UI/Default"), Shader::Find("UI/Default"));
+    EXPECT_FALSE(ShaderUtils::Find("Unknown")) << "as with no finder";
+    EXPECT_EQ(log.Count("找不到shader"), 0);
+
+    // The next start's list answers again.
+    isLoaded = false;
+    ShaderManager::Instance()->Init([&] { isLoaded = true; });
+    RunUntil([&] { return ResManager::Instance()->Update(), isLoaded; });
+    EXPECT_EQ(ShaderUtils::Find("Unknown"), Shader::unlit());
+    EXPECT_EQ(log.Count("在ShaderList中找不到shader：Unknown"), 1);
+    ShaderManager::Instance()->Destroy();
 }
 
 TEST(ShaderManagerTest, ASecondInitLeavesOneShaderBundleOpen) {

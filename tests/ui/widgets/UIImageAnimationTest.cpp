@@ -91,18 +91,36 @@ TEST(UIImageAnimationTest, AScreenThatClosesWithoutDisposingLetsGoOfItsAtlas) {
         const char* what;
         bool disposedFirst;
         bool imageFirst;
+        /// Made under a hidden screen, it never woke and has no image.
+        bool hidden = false;
+        /// The screen shows before it closes, and the flip-book wakes.
+        bool shown = false;
     };
     const Case cases[] = {
         {"the object destroyed", false, false},
         {"disposed, then destroyed", true, false},
         {"its image destroyed before it", false, true},
+        {"never woke, destroyed", false, false, true},
+        {"never woke, disposed, then destroyed", true, false, true},
+        {"woke when its screen showed, destroyed", false, false, true, true},
     };
     for (const Case& c : cases) {
         const Ref<UIImageAnimation> kept = SceneObject::Create()->AddComponent<UIImageAnimation>();
         kept->SetSpritesInfo("Icon_Closed", std::vector<std::string>{"a"}, 0.25f, true);
+        const Ref<SceneObject> screen = SceneObject::Create();
+        screen->SetActive(!c.hidden);
         for (int opened = 0; opened < 3; ++opened) {
-            const Ref<UIImageAnimation> animation = SceneObject::Create()->AddComponent<UIImageAnimation>();
+            const Ref<SceneObject> go = SceneObject::Create();
+            go->transform()->SetParent(screen->transform(), false);
+            const Ref<UIImageAnimation> animation = go->AddComponent<UIImageAnimation>();
+            ASSERT_EQ(bool(animation->curImg), !c.hidden) << c.what;
             animation->SetSpritesInfo("Icon_Closed", std::vector<std::string>{"a", "b"}, 0.25f, true);
+            if (c.shown) {
+                screen->SetActive(true);
+                ASSERT_TRUE(animation->curImg) << c.what;
+                EXPECT_EQ(UIImageAnimation::UsersOf("Icon_Closed"), 2) << c.what;
+                screen->SetActive(false);
+            }
             if (c.disposedFirst)
                 animation->Dispose();
             if (c.imageFirst)
@@ -110,6 +128,7 @@ TEST(UIImageAnimationTest, AScreenThatClosesWithoutDisposingLetsGoOfItsAtlas) {
             EngineObject::DestroyImmediate(animation->sceneObject());
         }
         EXPECT_EQ(UIImageAnimation::UsersOf("Icon_Closed"), 1) << c.what;
+        EngineObject::DestroyImmediate(screen);
         EngineObject::DestroyImmediate(kept->sceneObject());
         EXPECT_EQ(UIImageAnimation::UsersOf("Icon_Closed"), 0) << c.what;
     }

@@ -9,6 +9,7 @@
 #include "world/pool/DuckUtils.h"
 #include "world/pool/PoolFixture.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Vesk::Testing {
@@ -907,6 +908,26 @@ TEST_F(PoolTest, AOneShotWhoseAnchorWentBackToThePoolIsServedAsOneWithoutIt) {
     fromFar->Del();
     fromParked->Del();
     DestroyImmediate(rig->sceneObject());
+}
+
+TEST_F(PoolTest, ALoadStartedAtOnceIsNotQueuedAgainByTheNextRequest) {
+    // Released, the entry is idle again; a load started from outside the queue must count as the one a request needs.
+    const Ref first = Requester::Asking(box, DuckDefine::ResType_NoCache);
+    Until([&] { return bool(first->handle->ob()); });
+    first->handle->Del();
+    const Ref<DuckRes> entry = Entry(box);
+    ASSERT_TRUE(entry->needLoad());
+
+    entry->ExcuteLoad();
+    EXPECT_EQ(DuckDefine::loadCount, 1);
+    const Ref r = Requester::Asking(box, DuckDefine::ResType_NoCache);
+    Until([&] { return bool(r->handle->ob()); });
+    Ticks(2);
+    EXPECT_EQ(DuckDefine::loadCount, 0) << "a second load was queued and its end never counted";
+    EXPECT_FALSE(entry->isLoad());
+    const auto& done = Pool().dicts().at(size_t(DuckLoadMgr::GetKey(box)))->doneList();
+    EXPECT_EQ(std::count(done.begin(), done.end(), entry), 1);
+    r->handle->Del();
 }
 
 } // namespace
