@@ -96,6 +96,14 @@ struct StartUpTest : testing::Test {
     }
 
     /// A start that asks a server for files waits with the clock still while it is answered.
+    /// Takes the built-in bundle away, so that the package has no launcher's scene and a return to it ends with the
+    /// teardown, each load that is tried saying so.
+    static void DropTheLaunchersScene() {
+        if (const Ref<Bundle> builtin = Resources::BuiltinBundle())
+            builtin->Unload(true);
+        std::filesystem::remove(Application::packagePath() + "/" + std::string(Resources::BundleName));
+    }
+
     void Launch(bool asksServer = false) {
         Ref<Transform> layer;
         for (const char* name : {"URoot", "Canvas", "TopLayer"}) {
@@ -242,9 +250,7 @@ TEST_F(StartUpTest, AProgressCallbackThatRaisesStillEndsTheScriptsStart) {
 // naming the last login until the next one, and the meter paused by a scene load that the restart cut short.
 TEST_P(ScriptRestartTest, LeavesNoSettingOfTheScriptsBehind) {
     // The package has no launcher's scene, so a return to it ends with the teardown.
-    if (const Ref<Bundle> builtin = Resources::BuiltinBundle())
-        builtin->Unload(true);
-    std::filesystem::remove(Application::packagePath() + "/" + std::string(Resources::BundleName));
+    DropTheLaunchersScene();
     const LogLevel reportedLevels = ApmSystem::GetSendLogLevel();
     ApmSystem::SetServerID(0);
     ApmSystem::SetUID("");
@@ -328,9 +334,7 @@ TEST_F(StartUpTest, ScriptsThatStopEveryTaskInTheirTeardownStillRestart) {
 
 TEST_F(StartUpTest, ASecondReturnToTheLauncherIsIgnored) {
     // The package has no launcher's scene, so each load that is tried says so.
-    if (const Ref<Bundle> builtin = Resources::BuiltinBundle())
-        builtin->Unload(true);
-    std::filesystem::remove(Application::packagePath() + "/" + std::string(Resources::BundleName));
+    DropTheLaunchersScene();
     PackGame();
     Launch();
     main->RestartDriver();
@@ -343,9 +347,7 @@ TEST_F(StartUpTest, ASecondReturnToTheLauncherIsIgnored) {
 // A script that stopped every task while the return waited its first frames left it remembered, and no later call
 // went back to the launcher.
 TEST_F(StartUpTest, AReturnToTheLauncherThatAScriptStoppedCanBeAskedAgain) {
-    if (const Ref<Bundle> builtin = Resources::BuiltinBundle())
-        builtin->Unload(true);
-    std::filesystem::remove(Application::packagePath() + "/" + std::string(Resources::BundleName));
+    DropTheLaunchersScene();
     PackGame();
     Launch();
     main->RestartDriver();
@@ -360,9 +362,7 @@ TEST_F(StartUpTest, AReturnToTheLauncherThatAScriptStoppedCanBeAskedAgain) {
 
 // Stopped once the game had gone, the return left neither the game nor the launcher.
 TEST_F(StartUpTest, AReturnToTheLauncherStoppedAfterTheGameHasGoneStillLoadsIt) {
-    if (const Ref<Bundle> builtin = Resources::BuiltinBundle())
-        builtin->Unload(true);
-    std::filesystem::remove(Application::packagePath() + "/" + std::string(Resources::BundleName));
+    DropTheLaunchersScene();
     PackGame();
     Launch();
     main->RestartDriver();

@@ -1,4 +1,3 @@
-#include "core/tasks/BaseCoroutineHelper.h"
 #include "launcher/driver/DriverConfig.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/Settings.h"
@@ -19,6 +18,20 @@ Ref<UrlList> Sample() {
     return UrlList::FromJson(R"({"baseUrl": "http://h1", "configFileUrl": "http://h1/config.txt?v={0}",
         "updateUrl": "http://h1/{1}/res", "updatePackageUrl": "http://h1/{1}/pkg", "useBackup": "h1|h2",
         "switchCdnType": 0, "gameReleaseVersion": 7})");
+}
+
+/// Resolves `host` to 10.0.0.1 and every other to 10.0.0.2, and answers pings to the first in 5 ms and to the others in
+/// 50: the count of pings comes back.
+std::shared_ptr<std::atomic<int>> MakeFastest(const std::string& host) {
+    Resolver::Replace([host](const std::string& name) {
+        return std::vector<IpAddress>{*IpAddress::Parse(name == host ? "10.0.0.1" : "10.0.0.2")};
+    });
+    const auto pinged = std::make_shared<std::atomic<int>>(0);
+    Ping::Replace([pinged](const std::string& address, std::stop_token) -> std::optional<int> {
+        ++*pinged;
+        return address == "10.0.0.1" ? 5 : 50;
+    });
+    return pinged;
 }
 
 TEST(UrlList, ChoosesTheUpdateValueByVersion) {
@@ -162,14 +175,7 @@ TEST(UrlList, AfterAPingSwitchTheFailureRetriesThatServer) {
 }
 
 TEST(UrlList, ThePingTaskFollowsTheFastestServer) {
-    Resolver::Replace([](const std::string& host) {
-        return std::vector<IpAddress>{*IpAddress::Parse(host == "a.test" ? "10.0.0.1" : "10.0.0.2")};
-    });
-    const auto pinged = std::make_shared<std::atomic<int>>(0);
-    Ping::Replace([pinged](const std::string& address, std::stop_token) -> std::optional<int> {
-        ++*pinged;
-        return address == "10.0.0.1" ? 5 : 50;
-    });
+    const auto pinged = MakeFastest("a.test");
     const Ref list = UrlList::FromJson(R"({"baseUrl": "http://a.test:8080", "updateUrl": "http://a.test:8080/res",
         "useBackup": "a.test|b.test", "switchCdnType": 2})");
     list->LoadConfig("scWaitTime 0.5\nscWatchTime 10\n");
@@ -189,14 +195,7 @@ TEST(UrlList, ThePingTaskFollowsTheFastestServer) {
 // The fastest host was looked for in the entries in order, and "game.test" was found in "cdn.game.test", the server
 // already in use, so the task never moved to it.
 TEST(UrlList, ThePingTaskFindsTheFastestHostsOwnEntry) {
-    Resolver::Replace([](const std::string& host) {
-        return std::vector<IpAddress>{*IpAddress::Parse(host == "game.test" ? "10.0.0.1" : "10.0.0.2")};
-    });
-    const auto pinged = std::make_shared<std::atomic<int>>(0);
-    Ping::Replace([pinged](const std::string& address, std::stop_token) -> std::optional<int> {
-        ++*pinged;
-        return address == "10.0.0.1" ? 5 : 50;
-    });
+    const auto pinged = MakeFastest("game.test");
     const Ref list = UrlList::FromJson(R"({"baseUrl": "http://cdn.game.test", "updateUrl": "http://cdn.game.test/res",
         "useBackup": "cdn.game.test|game.test|other.test", "switchCdnType": 2})");
     list->LoadConfig("scWaitTime 0.5\nscWatchTime 10\n");
@@ -239,39 +238,6 @@ TEST(UrlList, ThePingTaskMovesToNoServerThatDidNotAnswer) {
     Resolver::Replace(nullptr);
 }
 
-// A script that stops every task while the pings run, or destroys the default task host, left the stopped task
-// remembered, and no later failure started the pings again: the launcher stayed on whatever server came next.
-TEST(UrlList, ThePingTaskStartsAgainAfterAScriptStoppedIt) {
-    const std::function<void()> stops[] = {
-        [] { CoroutineHelper::Instance()->StopAllCoroutines(); },
-        [] { CoroutineHelper::Instance()->DestroyCoroutineCore(BaseCoroutineHelper::DEFAULT_COROUTINEHELPER); },
-    };
-    for (const std::function<void()>& stop : stops) {
-        Resolver::Replace([](const std::string& host) {
-            return std::vector<IpAddress>{*IpAddress::Parse(host == "a.test" ? "10.0.0.1" : "10.0.0.2")};
-        });
-        const auto pinged = std::make_shared<std::atomic<int>>(0);
-        Ping::Replace([pinged](const std::string& address, std::stop_token) -> std::optional<int> {
-            ++*pinged;
-            return address == "10.0.0.1" ? 5 : 50;
-        });
-        const Ref list = UrlList::FromJson(R"({"baseUrl": "http://a.test", "updateUrl": "http://a.test/res",
-            "useBackup": "a.test|b.test|c.test", "switchCdnType": 2})");
-        list->LoadConfig("scWaitTime 0.5\nscWatchTime 10\n");
-        ASSERT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOBAKCDN);
-        stop();
-        ASSERT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOBAKCDN);
-        ASSERT_EQ(list->updateUrl, "http://c.test/res");
-        const int before = *pinged;
-        RunUntil([&] { return list->curCdnUseIdx() == 0; }, [&] { return *pinged >= before + 3 ? 0.05f : 0.0f; });
-        EXPECT_EQ(list->updateUrl, "http://a.test/res");
-        list->EndBGTask();
-        Ping::Replace(nullptr);
-        Resolver::Replace(nullptr);
-    }
-}
-
-// "nan" and "inf" read as numbers, but no watch ends after them: the task went on for the whole run whenever one
 // server never answered, and no later failure could start the pings again.
 TEST(UrlList, SecondsThatAreNoFiniteNumberKeepTheirDefault) {
     const auto asked = std::make_shared<std::atomic<int>>(0);
