@@ -91,7 +91,9 @@ class WindowTest(unittest.TestCase):
         os.environ["DISPLAY"] = self.display
         game = threading.Thread(target=lambda: result.setdefault("run", play.play(BUILD, self.output, False)))
         game.start()
-        window = wait_for(lambda: xdotool(self.display, "search", "--name", "^Vesk$"))[0]
+        # The window comes only after the release is packed twice, which under the sanitizers and a busy machine takes
+        # most of a minute.
+        window = wait_for(lambda: xdotool(self.display, "search", "--name", "^Vesk$"), seconds=180)[0]
         wait_for(lambda: "Stage reached: map" in self.log())
 
         # A click in the middle of the window lands on the southern meadow, and sends the hero there.
