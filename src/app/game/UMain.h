@@ -52,7 +52,6 @@ private:
     void SetUpCanvas();
     Routine ReturnToLauncher();
     Routine ReloadScripts();
-    Routine StartScriptsAgain();
 
     /// The engine's, the log's, the telemetry's and the frame-rate meter's settings that scripts may change. They
     /// outlive the scripts that set them, and scripts started anew would inherit, say, the game time that a pause menu
@@ -139,7 +138,6 @@ private:
     /// The return to the launcher has left the game; it is not started again.
     bool _isReturningToLauncher = false;
     Ref<Task> _returnToLauncher;
-    Ref<Task> _reloadScripts;
     /// The start has run its last steps, up to the scripts' "StartGame".
     bool _hasFinishedStart = false;
     int _atlasTotalCount = 0;
