@@ -14,22 +14,22 @@ void Switch(Material& material, bool isOn, bool& wasOn, std::string_view keyword
 
 } // namespace
 
-void NoiseValues::WriteTo(Material& material) {
+void NoiseKeywords::Write(Material& material, const NoiseValues& values) {
     static const int timeId = Shader::PropertyToID("_TimeValue"), fadeId = Shader::PropertyToID("_Fade"),
                      splitId = Shader::PropertyToID("_UseRGBSplit"),
                      strengthId = Shader::PropertyToID("_LineBlockStrength"),
                      contrastId = Shader::PropertyToID("_Contrast"), saturationId = Shader::PropertyToID("_Saturation"),
                      brightnessId = Shader::PropertyToID("_Brightness");
-    material.SetFloat(timeId, timeValue);
-    material.SetFloat(fadeId, fade);
-    material.SetFloat(strengthId, lineBlockStrength);
-    material.SetFloat(contrastId, contrast);
-    material.SetFloat(brightnessId, brightness);
-    material.SetFloat(saturationId, saturation);
-    material.SetInt(splitId, useRGBSplit ? 1 : 0);
-    Switch(material, useLineBlock, lastUseLineBlock, LineBlockKeyword);
-    Switch(material, useScanLine, lastUseScanLine, ScanLineKeyword);
-    Switch(material, useBlock, lastUseBlock, BlockKeyword);
+    material.SetFloat(timeId, values.timeValue);
+    material.SetFloat(fadeId, values.fade);
+    material.SetFloat(strengthId, values.lineBlockStrength);
+    material.SetFloat(contrastId, values.contrast);
+    material.SetFloat(brightnessId, values.brightness);
+    material.SetFloat(saturationId, values.saturation);
+    material.SetInt(splitId, values.useRGBSplit ? 1 : 0);
+    Switch(material, values.useLineBlock, lineBlock, NoiseValues::LineBlockKeyword);
+    Switch(material, values.useScanLine, scanLine, NoiseValues::ScanLineKeyword);
+    Switch(material, values.useBlock, block, NoiseValues::BlockKeyword);
 }
 
 } // namespace Vesk

@@ -4,8 +4,7 @@
 
 namespace Vesk {
 
-/// The values that the glitch and noise shaders read, and the keywords that they switch. A keyword is switched off
-/// only by the driver that switched it on, and only once.
+/// The values that the glitch and noise shaders read, and the keywords that they switch.
 struct NoiseValues {
     static constexpr std::string_view LineBlockKeyword = "LINE_BLOCK";
     static constexpr std::string_view ScanLineKeyword = "SCAN_LINE";
@@ -21,13 +20,18 @@ struct NoiseValues {
     bool useLineBlock = false;
     bool useScanLine = false;
     bool useBlock = false;
+};
 
-    bool lastUseLineBlock = false;
-    bool lastUseScanLine = false;
-    bool lastUseBlock = false;
+/// Which keywords a driver has switched on. A keyword is switched off only by the driver that switched it on, and only
+/// once.
+struct NoiseKeywords {
+    bool& lineBlock;
+    bool& scanLine;
+    bool& block;
 
-    void Forget() { lastUseLineBlock = lastUseScanLine = lastUseBlock = false; }
-    void WriteTo(Material& material);
+    void Forget() { lineBlock = scanLine = block = false; }
+    /// Sets the values and switches the keywords.
+    void Write(Material& material, const NoiseValues& values);
 };
 
 } // namespace Vesk

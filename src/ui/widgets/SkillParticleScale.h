@@ -14,7 +14,8 @@ public:
 private:
     void Apply();
 
-    float _scaleSize = 1;
+    /// Stored, so that an effect can be authored at a scale, and a copy knows the scale that its systems carry.
+    STORED float _scaleSize = 1;
     std::vector<Ref<ParticleSystem>> _pss;
 };
 

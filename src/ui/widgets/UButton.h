@@ -63,8 +63,9 @@ private:
     /// Handlers may destroy the button or replace themselves, so each runs from a copy with the button held.
     void Call(const VoidDelegate& handler);
 
-    float _longPressDuration = 0.3f;
-    float _doubleClickSpacingTime = 0.3f;
+    /// Stored, so that a layout can give them and a copy of a button keeps those a script gave it.
+    STORED float _longPressDuration = 0.3f;
+    STORED float _doubleClickSpacingTime = 0.3f;
     /// The fingers whose press was reported and whose lift was not yet.
     std::vector<int> _holders;
     /// The fingers whose entry was reported and whose exit was not yet.

@@ -26,24 +26,35 @@ void UIGlichImage::UpdateMaterial() {
         shown->SetVector("_UVRect", picture->outerUV());
 }
 
+namespace {
+
+/// The values of an art image, whose fields bear the names that the shaders' values have.
+template <class T>
+NoiseValues ValuesOf(const T& art) {
+    return {art.timeValue,  art.fade,        art.lineBlockStrength, art.contrast,    art.saturation,
+            art.brightness, art.useRGBSplit, art.useLineBlock,      art.useScanLine, art.useBlock};
+}
+
+} // namespace
+
 void UIGlichArtImage::OnEnable() {
     Image::OnEnable();
-    _noise.Forget();
+    Keywords().Forget();
 }
 
 void UIGlichArtImage::Update() {
     if (const Ref<Material> shown = material(); updateEnabled && shown)
-        _noise.WriteTo(*shown);
+        Keywords().Write(*shown, ValuesOf(*this));
 }
 
 void UIGlichArtRawImage::OnEnable() {
     RawImage::OnEnable();
-    _noise.Forget();
+    Keywords().Forget();
 }
 
 void UIGlichArtRawImage::Update() {
     if (const Ref<Material> shown = material(); updateEnabled && shown)
-        _noise.WriteTo(*shown);
+        Keywords().Write(*shown, ValuesOf(*this));
 }
 
 void UIChannelNoiseAnim::Init(const Ref<SceneObject>& target) {
@@ -53,7 +64,7 @@ void UIChannelNoiseAnim::Init(const Ref<SceneObject>& target) {
         noiseMat = New<Material>(source);
         graphic->setMaterial(noiseMat);
     }
-    _noise.Forget();
+    Keywords().Forget();
 }
 
 void UIChannelNoiseAnim::SetNoiseMat(const Ref<Material>& material) {
@@ -63,7 +74,8 @@ void UIChannelNoiseAnim::SetNoiseMat(const Ref<Material>& material) {
 
 void UIChannelNoiseAnim::Update() {
     if (noiseMat)
-        _noise.WriteTo(*noiseMat);
+        Keywords().Write(*noiseMat, {TimeValue, Fade, LineBlockStrength, Contrast, Saturation, Brightness, UseRGBSplit,
+                                     UseLineBlock, UseScanLine, UseBlock});
 }
 
 void UIAnimationCurve::OnFieldsLoaded() {

@@ -24,27 +24,17 @@ protected:
 /// An image whose material gets the noise values every frame while `updateEnabled`.
 class SCRIPT_CLASS("Brenn.Plugins.UI") UIGlichArtImage final : public Image {
 public:
-    PROPERTY float timeValue() const { return _noise.timeValue; }
-    PROPERTY void setTimeValue(float value) { _noise.timeValue = value; }
-    PROPERTY float fade() const { return _noise.fade; }
-    PROPERTY void setFade(float value) { _noise.fade = value; }
-    PROPERTY float lineBlockStrength() const { return _noise.lineBlockStrength; }
-    PROPERTY void setLineBlockStrength(float value) { _noise.lineBlockStrength = value; }
-    PROPERTY float contrast() const { return _noise.contrast; }
-    PROPERTY void setContrast(float value) { _noise.contrast = value; }
-    PROPERTY float saturation() const { return _noise.saturation; }
-    PROPERTY void setSaturation(float value) { _noise.saturation = value; }
-    PROPERTY float brightness() const { return _noise.brightness; }
-    PROPERTY void setBrightness(float value) { _noise.brightness = value; }
-    PROPERTY bool useRGBSplit() const { return _noise.useRGBSplit; }
-    PROPERTY void setUseRGBSplit(bool value) { _noise.useRGBSplit = value; }
-    PROPERTY bool useLineBlock() const { return _noise.useLineBlock; }
-    PROPERTY void setUseLineBlock(bool value) { _noise.useLineBlock = value; }
-    PROPERTY bool useScanLine() const { return _noise.useScanLine; }
-    PROPERTY void setUseScanLine(bool value) { _noise.useScanLine = value; }
-    PROPERTY bool useBlock() const { return _noise.useBlock; }
-    PROPERTY void setUseBlock(bool value) { _noise.useBlock = value; }
+    float timeValue = 0;
+    float fade = 1;
+    float lineBlockStrength = 0;
+    float contrast = 1;
+    float saturation = 0.85f;
+    float brightness = 1.4f;
     bool updateEnabled = true;
+    bool useRGBSplit = false;
+    bool useLineBlock = false;
+    bool useScanLine = false;
+    bool useBlock = false;
 
     NO_SCRIPT void Update() override;
 
@@ -52,33 +42,27 @@ protected:
     void OnEnable() override;
 
 private:
-    NoiseValues _noise{.saturation = 0.85f, .brightness = 1.4f};
+    NoiseKeywords Keywords() { return {_lastUseLineBlock, _lastUseScanLine, _lastUseBlock}; }
+
+    bool _lastUseLineBlock = false;
+    bool _lastUseScanLine = false;
+    bool _lastUseBlock = false;
 };
 
 /// The same for a raw image.
 class SCRIPT_CLASS("Brenn.Plugins.UI") UIGlichArtRawImage final : public RawImage {
 public:
-    PROPERTY float timeValue() const { return _noise.timeValue; }
-    PROPERTY void setTimeValue(float value) { _noise.timeValue = value; }
-    PROPERTY float fade() const { return _noise.fade; }
-    PROPERTY void setFade(float value) { _noise.fade = value; }
-    PROPERTY float lineBlockStrength() const { return _noise.lineBlockStrength; }
-    PROPERTY void setLineBlockStrength(float value) { _noise.lineBlockStrength = value; }
-    PROPERTY float contrast() const { return _noise.contrast; }
-    PROPERTY void setContrast(float value) { _noise.contrast = value; }
-    PROPERTY float saturation() const { return _noise.saturation; }
-    PROPERTY void setSaturation(float value) { _noise.saturation = value; }
-    PROPERTY float brightness() const { return _noise.brightness; }
-    PROPERTY void setBrightness(float value) { _noise.brightness = value; }
-    PROPERTY bool useBlock() const { return _noise.useBlock; }
-    PROPERTY void setUseBlock(bool value) { _noise.useBlock = value; }
-    PROPERTY bool useScanLine() const { return _noise.useScanLine; }
-    PROPERTY void setUseScanLine(bool value) { _noise.useScanLine = value; }
-    PROPERTY bool useLineBlock() const { return _noise.useLineBlock; }
-    PROPERTY void setUseLineBlock(bool value) { _noise.useLineBlock = value; }
-    PROPERTY bool useRGBSplit() const { return _noise.useRGBSplit; }
-    PROPERTY void setUseRGBSplit(bool value) { _noise.useRGBSplit = value; }
+    float timeValue = 0;
+    float fade = 1;
+    float lineBlockStrength = 0;
+    float contrast = 1;
+    float saturation = 0.85f;
+    float brightness = 1.4f;
     bool updateEnabled = true;
+    bool useRGBSplit = false;
+    bool useLineBlock = false;
+    bool useScanLine = false;
+    bool useBlock = false;
 
     NO_SCRIPT void Update() override;
 
@@ -86,7 +70,11 @@ protected:
     void OnEnable() override;
 
 private:
-    NoiseValues _noise{.saturation = 0.85f, .brightness = 1.4f};
+    NoiseKeywords Keywords() { return {_lastUseLineBlock, _lastUseScanLine, _lastUseBlock}; }
+
+    bool _lastUseLineBlock = false;
+    bool _lastUseScanLine = false;
+    bool _lastUseBlock = false;
 };
 
 /// Gives a UI graphic a material of its own and drives the noise values on it every frame. The copy lives as long
@@ -99,46 +87,32 @@ public:
 
     /// The graphic of `target`, or of this object without one, gets the copy.
     void Init(const Ref<SceneObject>& target);
-    void Initialized() { _noise.Forget(); }
+    void Initialized() { Keywords().Forget(); }
     /// None is ignored.
     void SetNoiseMat(const Ref<Material>& material);
     PROPERTY Ref<Material> NoiseMat() const { return noiseMat; }
 
-    PROPERTY float TimeValue() const { return _noise.timeValue; }
-    PROPERTY void setTimeValue(float value) { _noise.timeValue = value; }
-    PROPERTY float Fade() const { return _noise.fade; }
-    PROPERTY void setFade(float value) { _noise.fade = value; }
-    PROPERTY bool UseBlock() const { return _noise.useBlock; }
-    PROPERTY void setUseBlock(bool value) { _noise.useBlock = value; }
-    PROPERTY bool UseScanLine() const { return _noise.useScanLine; }
-    PROPERTY void setUseScanLine(bool value) { _noise.useScanLine = value; }
-    PROPERTY bool UseLineBlock() const { return _noise.useLineBlock; }
-    PROPERTY void setUseLineBlock(bool value) { _noise.useLineBlock = value; }
-    PROPERTY bool UseRGBSplit() const { return _noise.useRGBSplit; }
-    PROPERTY void setUseRGBSplit(bool value) { _noise.useRGBSplit = value; }
-    PROPERTY float LineBlockStrength() const { return _noise.lineBlockStrength; }
-    PROPERTY void setLineBlockStrength(float value) { _noise.lineBlockStrength = value; }
-    PROPERTY float Contrast() const { return _noise.contrast; }
-    PROPERTY void setContrast(float value) { _noise.contrast = value; }
-    PROPERTY float Saturation() const { return _noise.saturation; }
-    PROPERTY void setSaturation(float value) { _noise.saturation = value; }
-    PROPERTY float Brightness() const { return _noise.brightness; }
-    PROPERTY void setBrightness(float value) { _noise.brightness = value; }
-    /// Whether this driver has switched each keyword on, and so will switch it off.
-    PROPERTY bool lastUseLineBlock() const { return _noise.lastUseLineBlock; }
-    PROPERTY void setLastUseLineBlock(bool value) { _noise.lastUseLineBlock = value; }
-    PROPERTY bool lastUseScanLine() const { return _noise.lastUseScanLine; }
-    PROPERTY void setLastUseScanLine(bool value) { _noise.lastUseScanLine = value; }
-    PROPERTY bool lastUseBlock() const { return _noise.lastUseBlock; }
-    PROPERTY void setLastUseBlock(bool value) { _noise.lastUseBlock = value; }
-
     Ref<Material> noiseMat;
+    float TimeValue = 0;
+    float Fade = 1;
+    float LineBlockStrength = 0;
+    float Contrast = 1;
+    float Saturation = 1;
+    float Brightness = 1;
+    bool UseRGBSplit = false;
+    bool UseLineBlock = false;
+    bool UseScanLine = false;
+    bool UseBlock = false;
+    /// Whether this driver has switched each keyword on, and so will switch it off.
+    TRANSIENT bool lastUseLineBlock = false;
+    TRANSIENT bool lastUseScanLine = false;
+    TRANSIENT bool lastUseBlock = false;
 
     NO_SCRIPT void Start() override { Init(nullptr); }
     NO_SCRIPT void Update() override;
 
 private:
-    NoiseValues _noise;
+    NoiseKeywords Keywords() { return {lastUseLineBlock, lastUseScanLine, lastUseBlock}; }
 };
 
 /// Curves that a layout sets for its scripts to read.

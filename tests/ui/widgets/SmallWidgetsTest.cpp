@@ -1,7 +1,9 @@
 #include "core/game/TimeHelper.h"
+#include "platform/assets/Resources.h"
 #include "platform/device/Input.h"
 #include "platform/device/Time.h"
 #include "support/CanvasFixture.h"
+#include "support/Content.h"
 #include "support/LogCapture.h"
 #include "ui/widgets/GuidAnim.h"
 #include "ui/widgets/LuaTimer.h"
@@ -214,6 +216,19 @@ TEST(SkillParticleScaleTest, EveryParticleSystemBelowTakesTheScale) {
     sparks->AddComponent<ParticleSystem>();
     skill->AddComponent<SkillParticleScale>()->SetScale(2);
     EXPECT_EQ(sparks->transform()->localScale(), Vector3(2, 2, 2));
+}
+
+// Its scale was not stored: content could not author one, and a copy of a scaled effect took itself for unscaled, so
+// that setting it back to 1 left its systems at the original's scale.
+TEST(SkillParticleScaleTest, AnAuthoredScaleAppliesAndACopyKnowsItsScale) {
+    Pack({{"builtin.ab/Skill.template", R"({"components": [{"$type": "SkillParticleScale", "scaleSize": 3}],
+        "children": [{"name": "Sparks", "components": [{"$type": "ParticleSystem"}]}]})"}});
+    const Ref<SceneObject> authored = Instantiate(Resources::Load<SceneObject>("Skill"));
+    EXPECT_EQ(authored->transform()->GetChild(0)->localScale(), Vector3(3, 3, 3));
+
+    const Ref<SceneObject> copy = Instantiate(authored);
+    copy->GetComponent<SkillParticleScale>()->SetScale(1);
+    EXPECT_EQ(copy->transform()->GetChild(0)->localScale(), Vector3(1, 1, 1));
 }
 
 TEST(USpinModelTest, ADragTurnsTheModelAndOnlyMovesRightOrUpSpoilATap) {

@@ -1,10 +1,12 @@
 #include "ui/widgets/UButton.h"
 
+#include "platform/assets/Resources.h"
 #include "platform/canvas/Image.h"
 #include "platform/device/Time.h"
 #include "platform/object/Format.h"
 #include "platform/scene/FrameLoop.h"
 #include "support/CanvasFixture.h"
+#include "support/Content.h"
 #include "support/LogCapture.h"
 #include "ui/widgets/UEventListener.h"
 #include "ui/widgets/UGoodsButton.h"
@@ -149,6 +151,24 @@ namespace Vesk {
 namespace {
 
 using namespace Testing;
+
+// Neither time was stored: a layout could not give one, and every copy of a list item whose button a script had
+// given a longer press went back to 0.3 seconds.
+TEST(UButtonTimesTest, ALayoutGivesTheTimesAndACopyKeepsThem) {
+    Pack({{"builtin.ab/Item.template", R"({"components": [{"$type": "RectTransform"},
+        {"$type": "UButton", "longPressDuration": 1.5, "doubleClickSpacingTime": 0.1}]})"}});
+    const Ref<UButton> authored = Instantiate(Resources::Load<SceneObject>("Item"))->GetComponent<UButton>();
+    EXPECT_EQ(authored->LongPressDuration(), 1.5f);
+    EXPECT_EQ(authored->DoubleClickSpacingTime(), 0.1f);
+
+    const Ref<UButton> fresh = SceneObject::Create()->AddComponent<UButton>();
+    EXPECT_EQ(fresh->LongPressDuration(), 0.3f);
+    fresh->setLongPressDuration(2);
+    fresh->setDoubleClickSpacingTime(0.5f);
+    const Ref<UButton> copy = Instantiate(fresh->sceneObject())->GetComponent<UButton>();
+    EXPECT_EQ(copy->LongPressDuration(), 2);
+    EXPECT_EQ(copy->DoubleClickSpacingTime(), 0.5f);
+}
 
 TEST(UGoodsButtonTest, ClicksWithinAFifthOfASecondAreOneDoubleClickAndAStoppedCountStartsAgain) {
     const Ref<SceneObject> root = MakeCanvas();

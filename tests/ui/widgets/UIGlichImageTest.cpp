@@ -41,13 +41,13 @@ TEST(UIGlichImageTest, AKeywordIsSwitchedOffOnceAndOnlyByWhoSwitchedItOn) {
     const Ref<Material> shared = New<Material>(Graphic::defaultMaterial());
     art->setMaterial(shared);
     shared->EnableKeyword("SCAN_LINE");
-    art->setUseBlock(true);
-    art->setFade(0.25f);
+    art->useBlock = true;
+    art->fade = 0.25f;
     StepFrames(1);
     EXPECT_TRUE(shared->IsKeywordEnabled("BLOCK"));
     EXPECT_EQ(shared->GetFloat("_Fade"), 0.25f);
     EXPECT_TRUE(shared->IsKeywordEnabled("SCAN_LINE")) << "never switched on here, so never off";
-    art->setUseBlock(false);
+    art->useBlock = false;
     StepFrames(1);
     EXPECT_FALSE(shared->IsKeywordEnabled("BLOCK"));
     shared->EnableKeyword("BLOCK");
@@ -62,6 +62,26 @@ TEST(UIGlichImageTest, AKeywordIsSwitchedOffOnceAndOnlyByWhoSwitchedItOn) {
     ASSERT_TRUE(noise->NoiseMat());
     EXPECT_NE(noise->NoiseMat(), shared);
     EXPECT_EQ(art->material(), noise->NoiseMat());
+}
+
+// The noise values were not stored: a layout could give none of them, and a copy of a glitching image went back to
+// the defaults.
+TEST(UIGlichImageTest, ALayoutGivesTheNoiseValuesAndACopyKeepsThem) {
+    Pack({{"builtin.ab/Glitch.template", R"({"components": [{"$type": "RectTransform"},
+        {"$type": "UIGlichArtRawImage", "fade": 0.5, "useScanLine": true},
+        {"$type": "UIChannelNoiseAnim", "Saturation": 0.25, "UseBlock": true}]})"}});
+    const Ref<SceneObject> authored = Instantiate(Resources::Load<SceneObject>("Glitch"));
+    const Ref<UIGlichArtRawImage> art = authored->GetComponent<UIGlichArtRawImage>();
+    EXPECT_EQ(art->fade, 0.5f);
+    EXPECT_TRUE(art->useScanLine);
+    EXPECT_EQ(art->saturation, 0.85f) << "left out, so as on creation";
+    EXPECT_EQ(authored->GetComponent<UIChannelNoiseAnim>()->Saturation, 0.25f);
+
+    art->brightness = 2;
+    const Ref<SceneObject> copy = Instantiate(authored);
+    EXPECT_EQ(copy->GetComponent<UIGlichArtRawImage>()->brightness, 2);
+    EXPECT_EQ(copy->GetComponent<UIGlichArtRawImage>()->fade, 0.5f);
+    EXPECT_TRUE(copy->GetComponent<UIChannelNoiseAnim>()->UseBlock);
 }
 
 } // namespace
