@@ -60,6 +60,11 @@ public:
     }
 
     static void SetSendLogLevel(LogLevel mask) { _sendLogLevels = static_cast<int>(mask); }
+    /// Scripts may give the mask as any unsigned 32-bit number, 0xFFFFFFFF for every level; bits that name no level
+    /// change nothing.
+    SCRIPT_NAME("SetSendLogLevel") static void SetSendLogLevelBits(uint32_t mask) {
+        _sendLogLevels = static_cast<int>(mask);
+    }
     static LogLevel GetSendLogLevel() { return static_cast<LogLevel>(_sendLogLevels.load()); }
     /// The log sink. Drops lines outside the mask, those that the filter rejects and repeats of the last ten texts;
     /// sends at most ten a second and pools the rest. Another thread only queues its line for the next frame. Of a line

@@ -260,6 +260,10 @@ Ref<Component> CanvasTools::AddMissingComponent(const Ref<SceneObject>& object, 
         ZLogger::Error("AddMissiongComponent {0} can't find type", typeName);
         return nullptr;
     }
+    // The look-up by name knows short and full names only; "UI.Image", which `GetTypeName` gives, names a class all
+    // the same, and a screen that asked with it each time it opened would stack one more component every time.
+    if (Ref<Component> existing = object->GetComponent(type))
+        return existing;
     return object->AddComponent(type);
 }
 

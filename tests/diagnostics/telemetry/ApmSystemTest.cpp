@@ -124,6 +124,18 @@ TEST_F(ApmSystemTest, FiltersByMaskSubstringsAndRepeats) {
     EXPECT_THAT(Collected(3), UnorderedElementsAre("5001 warn", "5000 except", "5000 only foo"));
 }
 
+TEST_F(ApmSystemTest, ScriptsGiveTheMaskAsAnUnsignedNumber) {
+    Testing::Script script;
+    script.Run("native.ApmSystem.SetSendLogLevel(0xFFFFFFFF)");
+    ApmSystem::SendLog("debug", LogLevel::DEBUG);
+    script.Run("native.ApmSystem.SetSendLogLevel(native.LogLevel.ERROR)");
+    ApmSystem::SendLog("warn", LogLevel::WARNING);
+    ApmSystem::SendLog("error", LogLevel::ERROR);
+    ApmSystem::SetSendLogLevel(static_cast<LogLevel>(60));
+
+    EXPECT_THAT(Collected(2), UnorderedElementsAre("5000 debug", "5000 error"));
+}
+
 TEST_F(ApmSystemTest, ReportsARepeatAfterTenOtherTexts) {
     ApmSystem::SendLog("again", LogLevel::ERROR);
     for (int i = 0; i < 9; ++i)

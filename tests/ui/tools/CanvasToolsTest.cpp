@@ -70,6 +70,10 @@ TEST(CanvasToolsTest, TypesAreFoundInTheGameThenTheEngineUIThenItsCore) {
     EXPECT_EQ(CanvasTools::FindInChild("Image", root, "Image"), image);
     const Ref<Component> depth = CanvasTools::AddMissingComponent(image->sceneObject(), "Brenn.Plugins.UI.CanvasDepth");
     EXPECT_EQ(CanvasTools::AddMissingComponent(image->sceneObject(), "CanvasDepth"), depth);
+    // Every name that finds the image, the one that `GetTypeName` gives among them, finds it there already.
+    for (const char* name : {"Image", "UI.Image", "Stage.UI.Image"})
+        EXPECT_EQ(CanvasTools::AddMissingComponent(image->sceneObject(), name), image) << name;
+    EXPECT_EQ(image->sceneObject()->GetComponents<Image>().size(), 1u);
     EXPECT_THROW(CanvasTools::AddComponent(root, "NoSuchClass"), ArgumentError);
 }
 
