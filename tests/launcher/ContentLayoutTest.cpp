@@ -235,6 +235,15 @@ TEST(ContentLayout, RefusesWhatTheListsCannotCarryBeforeWritingAnything) {
              layout.packages = {{"up_bb_1.zip", {"Arbor/"}}};
          },
          R"(the package "up_bb_1.zip" is one that no client downloads)"},
+        // A client picks a package by a prefix inside its name, but downloads only one whose name starts with it.
+        {[](ContentLayout& layout, Packer&) {
+             layout.packages = {{"xup_c_2_a.zip", {"Arbor/"}}};
+         },
+         R"(the package "xup_c_2_a.zip" is one that no client downloads)"},
+        {[](ContentLayout& layout, Packer&) {
+             layout.packages = {{"new_up_bb_1_a.zip", {"Arbor/"}}};
+         },
+         R"(the package "new_up_bb_1_a.zip" is one that no client downloads)"},
         {[](ContentLayout& layout, Packer&) {
              layout.packages = {{"version2.zip", {"Arbor/"}}};
          },

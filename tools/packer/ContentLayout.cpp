@@ -119,19 +119,19 @@ void CheckEntryName(const std::string& package, const std::string& name) {
 
 /// A client picks the packages of a game list by their names: a base package holds "up_bb_", the major version that
 /// the client has installed and "_", optional content holds "up_d_", and a common package "up_c_" with its sequence
-/// number after the second "_", which the client compares with the one it has installed.
+/// number after the second "_", which the client compares with the one it has installed. Of the base and common
+/// packages it picks, it downloads only those whose names start so: one that only holds the prefix would be counted
+/// in the update's sizes and progress, and never come.
 bool IsDownloadedByClients(const std::string& name) {
     if (name.find("up_d_") != name.npos)
         return true;
     constexpr std::string_view base = "up_bb_";
-    for (size_t at = name.find(base); at != name.npos; at = name.find(base, at + 1)) {
-        const size_t major = at + base.size();
-        const size_t end = name.find_first_not_of("0123456789", major);
-        if (end != major && end != name.npos && name[end] == '_')
-            return true;
+    if (name.starts_with(base)) {
+        const size_t end = name.find_first_not_of("0123456789", base.size());
+        return end != base.size() && end != name.npos && name[end] == '_';
     }
     const std::vector<std::string> parts = Split(name, '_');
-    return name.find("up_c_") != name.npos && ParseInt64(parts.at(2)).has_value();
+    return name.starts_with("up_c_") && ParseInt64(parts.at(2)).has_value();
 }
 
 bool StartsWithAny(const std::string& path, const std::vector<std::string>& prefixes) {
