@@ -459,6 +459,35 @@ TEST_F(DriverFixture, ACodeModuleReplacedAfterItsCheckDoesNotRun) {
     EXPECT_EQ(PatchTarget(2), 6) << "the package's module is in effect";
 }
 
+// A code module that matched the server's list and still did not load was loaded from the same bytes at every retry,
+// so the player stayed on the dialog after the publisher had put a working module up. A retry now asks for the list
+// again and fetches the module that it names.
+TEST_F(DriverFixture, ARetryOfACodeModuleThatDidNotLoadTakesTheOneThatTheServerNowLists) {
+    const auto serveModule = [&](const std::string& payload, int svn) {
+        const TemporaryFolder staging;
+        const PackedContent packed = Pack({{"Arbor/Code/VeskGame.ab/VeskGame.bytes", payload}}, staging.path());
+        const Bytes& module = packed.files.at("Arbor/Code/VeskGame.ab");
+        for (DevServer* host : {&first, &backup}) {
+            ServeList(*host,
+                      Format("{0}\nArbor/Code/VeskGame.ab,{1},{2},{3}", list, Md5Of(module), module.size(), svn));
+            host->Serve(Format("v2/res/Arbor/Code/VeskGame_{0}.ab", svn), module);
+        }
+    };
+    serveModule("no module at all", 5);
+    Start(true);
+    RunUntil([&] { return log.Count("DLL文件加载失败") > 0; }, 0);
+    const Bytes patch =
+        CodePatch::Stamp(ReadFile(BuildPath("patches/vesk-test-patch-good.so")), CodePatch::ProgramBuildId());
+    serveModule(std::string(AsText(patch)), 6);
+    const std::string listPath = "/v2/res/" + Variant + "DriverVersion.txt";
+    const size_t asked = first.Requests(listPath).size() + backup.Requests(listPath).size();
+    // The dialog retries by itself after its seconds; the clock stands still again once the list is asked for.
+    RunUntil([&] { return first.Requests(listPath).size() + backup.Requests(listPath).size() > asked; }, 0.05f);
+    WaitForTheHandOver();
+    EXPECT_EQ(log.Count("DLL文件加载失败"), 1);
+    EXPECT_EQ(PatchTarget(2), 6) << "the module that the server now lists is in effect";
+}
+
 // A return to the launcher in the same process chooses the patches again; the first pass's patch once stayed in effect
 // after the server's new list had dropped it.
 TEST_F(DriverFixture, APatchThatTheNextListDropsNoLongerRunsAfterAReturnToTheLauncher) {

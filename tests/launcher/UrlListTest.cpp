@@ -239,6 +239,44 @@ TEST(UrlList, ThePingTaskMovesToNoServerThatDidNotAnswer) {
 }
 
 // server never answered, and no later failure could start the pings again.
+// The ping task kept the addresses of its first run, so a device that was offline then never ranked its servers again:
+// each later run pinged nothing, and the task no longer followed the fastest server once the network was back.
+TEST(UrlList, ThePingTaskLooksUpAgainTheHostsThatFoundNothing) {
+    const auto online = std::make_shared<std::atomic<bool>>(false);
+    const auto asked = std::make_shared<std::atomic<int>>(0);
+    Resolver::Replace([online, asked](const std::string& host) {
+        ++*asked;
+        if (!*online)
+            return std::vector<IpAddress>{};
+        return std::vector<IpAddress>{*IpAddress::Parse(host == "b.test" ? "10.0.0.1" : "10.0.0.2")};
+    });
+    const auto pinged = std::make_shared<std::atomic<int>>(0);
+    Ping::Replace([pinged](const std::string& address, std::stop_token) -> std::optional<int> {
+        ++*pinged;
+        return address == "10.0.0.1" ? 5 : 50;
+    });
+    const Ref list = UrlList::FromJson(R"({"baseUrl": "http://a.test", "updateUrl": "http://a.test/res",
+        "useBackup": "a.test|b.test", "switchCdnType": 2})");
+    list->LoadConfig("scWaitTime 0.5\nscWatchTime 2\n");
+    EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOBAKCDN);
+    // Both look-ups answer with nothing, and the task's watch ends.
+    float waited = 0;
+    RunUntil([&] { return waited > 3; },
+             [&] {
+                 const float step = *asked >= 2 ? 0.05f : 0.0f;
+                 waited += step;
+                 return step;
+             });
+    EXPECT_EQ(*pinged, 0);
+    *online = true;
+    EXPECT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOCOMCDN) << "no ranking: the next server";
+    RunUntil([&] { return list->curCdnUseIdx() == 1; }, [&] { return *pinged >= 2 ? 0.05f : 0.0f; });
+    EXPECT_EQ(list->updateUrl, "http://b.test/res");
+    list->EndBGTask();
+    Ping::Replace(nullptr);
+    Resolver::Replace(nullptr);
+}
+
 TEST(UrlList, SecondsThatAreNoFiniteNumberKeepTheirDefault) {
     const auto asked = std::make_shared<std::atomic<int>>(0);
     Resolver::Replace([asked](const std::string& host) {

@@ -4,11 +4,13 @@
 #include "platform/scene/Component.h"
 
 #include <array>
+#include <memory>
 
 namespace Vesk {
 
 class CanvasScaler;
 class RectTransform;
+struct RetryLoop;
 
 /// The launcher: the one program component of the first scene, "Driver". It brings the launcher's own files up to the
 /// content servers' versions, loads the code patches, then opens the start scene "UGameStart", puts the game's main
@@ -62,6 +64,8 @@ private:
     void Update() override;
     Routine OnStart();
     void SetProgress(float percent);
+    /// One try of `LoadDll`; a failure shows the dialog that offers the loop's retry.
+    void LoadDllOnce(const std::string& path, const std::weak_ptr<RetryLoop>& weak);
 
     std::array<DriverDownloadStatusUtil::DownLoadTypeData, 3> _downloadTypeDataAry = {{
         {1, 524, 525, "DownloadFailedInfo", "config.txt下载失败，真实请求url：{0}，错误信息：{1}"},

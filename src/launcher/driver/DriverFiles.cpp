@@ -303,6 +303,20 @@ Routine Driver::ExtractFileToPD(std::string path, std::string persistentPath) {
                                              TPHelper::I18NGetContent("Exit"), BaseNativeProxy::Exit, 0);
 }
 
+namespace {
+
+/// The persistent copy of the code module is checked again before a retry loads it: a copy that matched the list but
+/// did not load stays as it is until the server publishes another, and without a fresh list the retry would load the
+/// same bytes for ever, however often the player pressed the button.
+Routine RecheckThenRetry(Ref<Driver> driver, std::string path, Action attempt) {
+    co_await RefetchDriverVersionFile();
+    co_await driver->VerifyFileVersion(path);
+    if (driver)
+        attempt();
+}
+
+} // namespace
+
 Routine Driver::LoadDll() {
     ZLogger::Info("加载dll");
     const std::string path = DriverCommPaths::DllFilePath;
@@ -310,59 +324,69 @@ Routine Driver::LoadDll() {
     loop->retry = [self = Ref(this), path, weak = std::weak_ptr<RetryLoop>(loop)] {
         if (!self)
             return;
-        const auto take = [path, weak](Any value) {
-            const auto loop = weak.lock();
-            if (!loop)
-                return;
-            const Ref text = As<TextAsset>(value.object());
-            if (text) {
-                Bytes bytes = text->bytes();
-                try {
-                    // "XX" in front marks a module that the resource key encrypts.
-                    if (bytes.size() >= 2 && bytes[0] == 'X' && bytes[1] == 'X')
-                        bytes = DESCrypto::Decrypt(ByteView(bytes).subspan(2), DESCrypto::GetResNumber());
-                    CodePatch::Load(bytes);
-                    loop->isDone = true;
-                } catch (const std::exception& error) {
-                    ZLogger::Error("[Driver] the code module does not load: {0}", error.what());
-                }
-                EngineObject::DestroyImmediate(text);
-            } else {
-                ApmSystem::Send(LogRespondData::DLL_LOAD_FAILED,
-                                Format("DLL文件数据获取错误 dllFilePath={0} type={1}", path, value.TypeName()));
-                ZLogger::Error("DLL文件数据获取错误 ({0})", value.TypeName());
-            }
-            if (loop->isDone)
-                return;
-            ApmSystem::Send(LogRespondData::DLL_LOAD_FAILED, Format("DLL文件加载失败 dllFilePath={0}", path));
-            ZLogger::Error("DLL文件加载失败，filePath：{0}", path);
-            DriverDownloadStatusUtil::ShowDialog(
-                TPHelper::I18NGetContent("Prompt"), Format("{0}(530)", TPHelper::I18NGetContent("DLLLoadedFailedInfo")),
-                TPHelper::I18NGetContent("Retry"), loop->retry, DriverDownloadStatusUtil::RetryConfirmSeconds);
-        };
-        // With update checks on, the copy in the persistent folder came from a content server: it runs only as bytes
-        // that match the server's list, read once, so that the file cannot change between the check and the load. A
-        // copy that does not match gives way to the package's.
-        const std::string persistent = PathUtils::GetPDResRealFilePath(path);
-        if (self->isCheckUpdate && FileUtils::IsFileExists(persistent)) {
-            const std::optional<Bytes> bytes = FileUtils::ReadBinFromFile(persistent);
-            if (bytes && DriverUpdater::IsServerVersion(path, *bytes)) {
-                const Ref bundle = Bundle::LoadFromMemory(*bytes);
-                take(bundle ? Any(AssetBundleExtensions::GetMainAsset(bundle)) : Any());
-                if (bundle)
-                    bundle->Unload(false);
-                return;
-            }
-            ZLogger::Error("[Driver] {0} in the persistent folder does not match the server's list, so the package's "
-                           "code module is loaded instead",
-                           path);
-            FileUtils::DeleteFile(persistent);
-        }
-        self->StartCoroutine(SimpleLoader::Load(path, take, nullptr, true));
+        const auto attempt = [self, path, weak] { self->LoadDllOnce(path, weak); };
+        const auto loop = weak.lock();
+        if (loop && std::exchange(loop->isRetry, true) && self->isCheckUpdate &&
+            FileUtils::IsFileExists(PathUtils::GetPDResRealFilePath(path)))
+            self->StartCoroutine(RecheckThenRetry(self, path, attempt));
+        else
+            attempt();
     };
     loop->retry();
     while (!loop->isDone)
         co_await NextFrame();
+}
+
+void Driver::LoadDllOnce(const std::string& path, const std::weak_ptr<RetryLoop>& weak) {
+    const auto take = [path, weak](Any value) {
+        const auto loop = weak.lock();
+        if (!loop)
+            return;
+        const Ref text = As<TextAsset>(value.object());
+        if (text) {
+            Bytes bytes = text->bytes();
+            try {
+                // "XX" in front marks a module that the resource key encrypts.
+                if (bytes.size() >= 2 && bytes[0] == 'X' && bytes[1] == 'X')
+                    bytes = DESCrypto::Decrypt(ByteView(bytes).subspan(2), DESCrypto::GetResNumber());
+                CodePatch::Load(bytes);
+                loop->isDone = true;
+            } catch (const std::exception& error) {
+                ZLogger::Error("[Driver] the code module does not load: {0}", error.what());
+            }
+            EngineObject::DestroyImmediate(text);
+        } else {
+            ApmSystem::Send(LogRespondData::DLL_LOAD_FAILED,
+                            Format("DLL文件数据获取错误 dllFilePath={0} type={1}", path, value.TypeName()));
+            ZLogger::Error("DLL文件数据获取错误 ({0})", value.TypeName());
+        }
+        if (loop->isDone)
+            return;
+        ApmSystem::Send(LogRespondData::DLL_LOAD_FAILED, Format("DLL文件加载失败 dllFilePath={0}", path));
+        ZLogger::Error("DLL文件加载失败，filePath：{0}", path);
+        DriverDownloadStatusUtil::ShowDialog(
+            TPHelper::I18NGetContent("Prompt"), Format("{0}(530)", TPHelper::I18NGetContent("DLLLoadedFailedInfo")),
+            TPHelper::I18NGetContent("Retry"), loop->retry, DriverDownloadStatusUtil::RetryConfirmSeconds);
+    };
+    // With update checks on, the copy in the persistent folder came from a content server: it runs only as bytes
+    // that match the server's list, read once, so that the file cannot change between the check and the load. A
+    // copy that does not match gives way to the package's.
+    const std::string persistent = PathUtils::GetPDResRealFilePath(path);
+    if (isCheckUpdate && FileUtils::IsFileExists(persistent)) {
+        const std::optional<Bytes> bytes = FileUtils::ReadBinFromFile(persistent);
+        if (bytes && DriverUpdater::IsServerVersion(path, *bytes)) {
+            const Ref bundle = Bundle::LoadFromMemory(*bytes);
+            take(bundle ? Any(AssetBundleExtensions::GetMainAsset(bundle)) : Any());
+            if (bundle)
+                bundle->Unload(false);
+            return;
+        }
+        ZLogger::Error("[Driver] {0} in the persistent folder does not match the server's list, so the package's "
+                       "code module is loaded instead",
+                       path);
+        FileUtils::DeleteFile(persistent);
+    }
+    StartCoroutine(SimpleLoader::Load(path, take, nullptr, true));
 }
 
 Routine Driver::MendLoad(std::string path) {

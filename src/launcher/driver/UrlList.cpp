@@ -13,6 +13,7 @@
 #include "platform/tasks/Task.h"
 
 #include <cmath>
+#include <set>
 
 namespace Vesk {
 namespace {
@@ -256,15 +257,18 @@ Routine UrlList::BGPingCdnTask(float waitTime, float watchTime) {
         _curBGTask = nullptr;
         co_return;
     }
-    if (_aps) {
+    std::vector<std::string> hosts;
+    for (const std::string& entry : _cdnStrArray)
+        if (std::string host = HostOf(entry); !host.empty())
+            hosts.push_back(std::move(host));
+    // A host whose look-up found nothing, on a device that was offline say, is looked up again: the set alone would
+    // rank without it for the rest of the run, and without any host when none had answered.
+    if (_aps && _aps->SortAddresses().size() < std::set(hosts.begin(), hosts.end()).size())
+        std::exchange(_aps, nullptr)->Destroy();
+    if (_aps)
         _aps->Start();
-    } else {
-        std::vector<std::string> hosts;
-        for (const std::string& entry : _cdnStrArray)
-            if (std::string host = HostOf(entry); !host.empty())
-                hosts.push_back(std::move(host));
+    else
         _aps = NetHelper::GetAddressPings(hosts, true);
-    }
     const float start = Time::unscaledTime();
     float lastSort = 0;
     while (true) {
