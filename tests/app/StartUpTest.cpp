@@ -308,6 +308,40 @@ TEST_P(ScriptRestartTest, LeavesNoSettingOfTheScriptsBehind) {
 INSTANTIATE_TEST_SUITE_P(, ScriptRestartTest, testing::Values("RestartLua", "RestartDriver"),
                          [](const auto& info) { return info.param; });
 
+// Scripts that stop every task as they are torn down stopped the restart that was tearing them down, and no scripts
+// came back: the game stood still under the loading view.
+TEST_F(StartUpTest, ScriptsThatStopEveryTaskInTheirTeardownStillRestart) {
+    const std::string version = GameDefine::GAME_VERSION;
+    const ScopeExit restore([&] { GameDefine::GAME_VERSION = version; });
+    for (const char* stop : {"native.CoroutineHelper.Instance:StopAllCoroutines()",
+                             "native.CoroutineHelper.Instance:DestroyCoroutineCore('MainCoroutine')"}) {
+        SCOPED_TRACE(stop);
+        firstNote = std::ssize(StrForCS::GetAllStr());
+        progress.clear();
+        GameDefine::GAME_VERSION = version;
+        PackGame(Format(R"lua(
+            function DestroyGame()
+                note("DestroyGame")
+                {0}
+            end
+            local frames = 0
+            function Update()
+                frames = frames + 1
+                if native.GameDefine.GAME_VERSION ~= 'restarted' and frames == 2 then
+                    native.GameDefine.GAME_VERSION = 'restarted'
+                    native.SceneObject.Find('Main'):GetComponent(native.UMain):RestartLua()
+                end
+            end
+        )lua",
+                        stop));
+        Launch();
+        // The new scripts start once workers have read their bundles, which takes no fixed number of frames.
+        RunUntil([] { return Notes().size() == 3; }, 0.05f);
+        EXPECT_THAT(Notes(), ElementsAre("StartGame", "DestroyGame", "StartGame"));
+        Testing::EndGame();
+    }
+}
+
 TEST_F(StartUpTest, ASecondReturnToTheLauncherIsIgnored) {
     // The package has no launcher's scene, so each load that is tried says so.
     DropTheLaunchersScene();

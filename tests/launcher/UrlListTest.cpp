@@ -1,3 +1,4 @@
+#include "core/tasks/BaseCoroutineHelper.h"
 #include "launcher/driver/DriverConfig.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/device/Settings.h"
@@ -238,6 +239,34 @@ TEST(UrlList, ThePingTaskMovesToNoServerThatDidNotAnswer) {
     Resolver::Replace(nullptr);
 }
 
+// A script that stops every task while the pings run, or destroys the default task host, left the stopped task
+// remembered, and no later failure started the pings again: the launcher stayed on whatever server came next.
+TEST(UrlList, ThePingTaskStartsAgainAfterAScriptStoppedIt) {
+    const std::function<void()> stops[] = {
+        [] { CoroutineHelper::Instance()->StopAllCoroutines(); },
+        [] { CoroutineHelper::Instance()->DestroyCoroutineCore(BaseCoroutineHelper::DEFAULT_COROUTINEHELPER); },
+    };
+    for (const std::function<void()>& stop : stops) {
+        MakeFastest("a.test");
+        const Ref list = UrlList::FromJson(R"({"baseUrl": "http://a.test", "updateUrl": "http://a.test/res",
+            "useBackup": "a.test|b.test|c.test", "switchCdnType": 2})");
+        list->LoadConfig("scWaitTime 0.5\nscWatchTime 10\n");
+        ASSERT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOBAKCDN);
+        stop();
+        // Only the pings sent from here on count. Look-ups that have answered already are pinged inside the next
+        // call, so a count of pings taken after it may include some of them, and then waits for pings that never come.
+        const auto pinged = MakeFastest("a.test");
+        ASSERT_EQ(list->SwitchCdnState(), DriverConfig::UL_SCS_TOBAKCDN);
+        ASSERT_EQ(list->updateUrl, "http://c.test/res");
+        RunUntil([&] { return list->curCdnUseIdx() == 0; }, [&] { return *pinged >= 3 ? 0.05f : 0.0f; });
+        EXPECT_EQ(list->updateUrl, "http://a.test/res");
+        list->EndBGTask();
+        Ping::Replace(nullptr);
+        Resolver::Replace(nullptr);
+    }
+}
+
+// "nan" and "inf" read as numbers, but no watch ends after them: the task went on for the whole run whenever one
 // server never answered, and no later failure could start the pings again.
 // The ping task kept the addresses of its first run, so a device that was offline then never ranked its servers again:
 // each later run pinged nothing, and the task no longer followed the fastest server once the network was back.

@@ -301,7 +301,7 @@ void UMain::DestroyConfirmView() {
 }
 
 void UMain::RestartLua() {
-    CoroutineHelper::Instance()->StartCoroutine(ReloadScripts());
+    _reloadScripts = CoroutineHelper::Instance()->StartCoroutine(ReloadScripts());
 }
 
 Routine UMain::ReloadScripts() {
@@ -314,6 +314,16 @@ Routine UMain::ReloadScripts() {
         if (_settingsBeforeScripts)
             _settingsBeforeScripts->Restore();
     }
+    // The old scripts' teardown may stop every task, this one with them: the new scripts then start from a task of
+    // their own.
+    if (!IsRunning(_reloadScripts)) {
+        _reloadScripts = CoroutineHelper::Instance()->StartCoroutine(StartScriptsAgain());
+        co_return;
+    }
+    co_await StartScriptsAgain();
+}
+
+Routine UMain::StartScriptsAgain() {
     co_await NextFrame();
     if (IsTornDown())
         co_return;

@@ -52,6 +52,7 @@ private:
     void SetUpCanvas();
     Routine ReturnToLauncher();
     Routine ReloadScripts();
+    Routine StartScriptsAgain();
 
     /// The engine's, the log's, the telemetry's and the frame-rate meter's settings that scripts may change. They
     /// outlive the scripts that set them, and scripts started anew would inherit, say, the game time that a pause menu
@@ -138,6 +139,8 @@ private:
     /// The return to the launcher has left the game; it is not started again.
     bool _isReturningToLauncher = false;
     Ref<Task> _returnToLauncher;
+    /// The restart of the scripts under way, or the last one, which their teardown may have stopped.
+    Ref<Task> _reloadScripts;
     /// The start has run its last steps, up to the scripts' "StartGame".
     bool _hasFinishedStart = false;
     int _atlasTotalCount = 0;

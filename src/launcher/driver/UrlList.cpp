@@ -238,6 +238,13 @@ bool UrlList::HasCdnBackup() {
 int UrlList::SwitchCdnState() {
     if (!_hasProcUseBackup)
         ProcUseBackup();
+    // A script may have stopped the pings with every other task, which leaves them remembered. They start again, on
+    // fresh pings: the task that brings the look-ups' answers to the old ones may have been stopped before they came.
+    if (_curBGTask && !_curBGTask->isRunning()) {
+        _curBGTask = nullptr;
+        if (const Ref pings = std::exchange(_aps, nullptr))
+            pings->Destroy();
+    }
     if (switchCdnType == DriverConfig::UL_SCT_AUTOPINGSELECT && !_curBGTask)
         _curBGTask = BaseCoroutineHelper::Instance()->StartCoroutine(BGPingCdnTask(_scWaitTime, _scWatchTime));
     return ChangeCdnInner(false);
