@@ -80,6 +80,28 @@ TEST(UrlList, LogsBadLinesAndAppliesTheRest) {
     EXPECT_EQ(UrlList::FromJson("[1]"), nullptr);
 }
 
+TEST(UrlList, AnAddressThatCannotBeMadeLeavesTheOnesMadeBeforeIt) {
+    struct Case {
+        std::string update, package, expectedUpdate, expectedPackage;
+    };
+    const std::vector<Case> cases = {
+        {"http://h1/{1}/res", "http://h1/{1}/pkg/{2}", "http://h1/live/res", "http://h1/{1}/pkg/{2}"},
+        {"http://h1/{1}/res", "http://h1/{1/pkg", "http://h1/live/res", "http://h1/{1/pkg"},
+        // The package address comes second, and is not made once the first has failed.
+        {"http://h1/{3}/res", "http://h1/{1}/pkg", "http://h1/{3}/res", "http://h1/{1}/pkg"},
+    };
+    for (const Case& test : cases) {
+        Testing::LogCapture log;
+        const Ref list = New<UrlList>();
+        list->updateUrl = test.update;
+        list->updatePackageUrl = test.package;
+        list->LoadConfig("default live\n");
+        EXPECT_EQ(list->updateUrl, test.expectedUpdate) << test.package;
+        EXPECT_EQ(list->updatePackageUrl, test.expectedPackage) << test.update;
+        EXPECT_EQ(log.Count("由配置更新 Url 失败"), 1);
+    }
+}
+
 // Its comment ran over the rest of the file, and a launcher with no address to fetch could only offer to exit.
 TEST(UrlList, ReadsAnAddressListSavedWithLoneCRs) {
     const Ref list = UrlList::FromJson(

@@ -176,11 +176,11 @@ void UrlList::ChooseUpdateValue(const OrderedMap<std::string, std::string>& valu
         ZLogger::Info("config中没有【{0}】版本的记录，使用默认指向：{1}", version, *value);
     }
 
+    // Each address takes its value as soon as it is made: a slip in the package address must not leave the address
+    // of single files with its "{1}", from which no file can be fetched.
     try {
-        std::string update = Format(_updateUrlRaw, "{0}", *value);
-        std::string package = Format(_updatePackageUrlRaw, "{0}", *value);
-        updateUrl = std::move(update);
-        updatePackageUrl = std::move(package);
+        updateUrl = Format(_updateUrlRaw, "{0}", *value);
+        updatePackageUrl = Format(_updatePackageUrlRaw, "{0}", *value);
     } catch (const std::exception& error) {
         ZLogger::Error("由配置更新 Url 失败: {0}", error.what());
     }

@@ -65,7 +65,7 @@ Ref<Task> HttpRequest::RequestByUrl(const std::string& path, OnRequestFinished o
 
 Ref<Task> HttpRequest::RequestByUrl(const std::string& path, OnRequestFinished onRequestFinished,
                                     const Ref<LuaTable>& form, const Ref<LuaTable>& header,
-                                    const std::string& filePath) {
+                                    const std::optional<std::string>& filePath) {
     std::optional<SimpleDownloader::Headers> headers;
     if (header) {
         headers.emplace();
@@ -80,13 +80,13 @@ Ref<Task> HttpRequest::RequestByUrl(const std::string& path, OnRequestFinished o
 
     std::optional<std::string> fileField, lengthField;
     const Ref<WebForm> fields = MakeForm(form, fileField, lengthField);
-    if (!filePath.empty()) {
-        const std::optional<Bytes> file = FileUtils::ReadBinFromFile(filePath);
+    if (filePath && !filePath->empty()) {
+        const std::optional<Bytes> file = FileUtils::ReadBinFromFile(*filePath);
         if (!file) {
             if (onRequestFinished)
                 if (const auto error = GuardedCall(onRequestFinished, std::optional<std::string>("")))
                     ZLogger::Error("onRequestFinished call error ({0})", *error);
-            ZLogger::Error("RequestByUrl read file({0}) error", filePath);
+            ZLogger::Error("RequestByUrl read file({0}) error", *filePath);
             return nullptr;
         }
         if (fileField)

@@ -4,6 +4,8 @@
 #include "platform/tasks/Task.h"
 #include "platform/web/WebForm.h"
 
+#include <optional>
+
 namespace Vesk {
 
 class LuaTable;
@@ -27,11 +29,12 @@ public:
     /// A POST of every key and value of the table, which may be empty.
     PATCHABLE Ref<Task> RequestByUrl(const std::string& path, OnRequestFinished onRequestFinished,
                                      const Ref<LuaTable>& form);
-    /// A POST of the form, with the file when `filePath` is not empty, and with these request headers. Gives none,
-    /// and no request is made, when the file cannot be read. Throws ArgumentError for a header that holds a line break.
+    /// A POST of the form, with the file when `filePath` is neither none nor empty, and with these request headers
+    /// when there are any. Gives none, and no request is made, when the file cannot be read. Throws ArgumentError for
+    /// a header that holds a line break.
     PATCHABLE Ref<Task> RequestByUrl(const std::string& path, OnRequestFinished onRequestFinished,
                                      const Ref<LuaTable>& form, const Ref<LuaTable>& header,
-                                     const std::string& filePath);
+                                     const std::optional<std::string>& filePath);
     /// Gives the callback none unless the answer is a PNG or JPEG picture.
     PATCHABLE Ref<Task> RequestTextureByUrl(const std::string& path, OnTextureFinished onRequestFinished);
     /// Nothing is called back afterwards.

@@ -369,9 +369,9 @@ ThreadResData SWDownloadFile::Job::Finish(int64_t written) {
     return {SWDF_SUCCESS};
 }
 
-SWDownloadFile::SWDownloadFile(std::string url, std::string fileMD5, std::string filePath, bool isBreakPointResume,
-                               int64_t fileSize)
-    : _url(std::move(url)), _fileMD5(std::move(fileMD5)), _filePath(std::move(filePath)),
+SWDownloadFile::SWDownloadFile(std::string url, std::optional<std::string> fileMD5, std::string filePath,
+                               bool isBreakPointResume, int64_t fileSize)
+    : _url(std::move(url)), _fileMD5(std::move(fileMD5).value_or("")), _filePath(std::move(filePath)),
       _tmpFilePath(_filePath + TMP_DOWNLOAD_SUFFIX), _isBreakPointResume(isBreakPointResume),
       _exceptFileSize(fileSize) {}
 

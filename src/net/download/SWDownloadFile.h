@@ -5,6 +5,7 @@
 #include "platform/object/Marks.h"
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace Vesk {
@@ -41,8 +42,9 @@ public:
 
     using FileSaved = Delegate<void(int res, std::string downloaderResponseInfo)>;
 
-    /// `fileMD5` may be empty: then a `fileSize` above 0 checks the length. Starts nothing.
-    SWDownloadFile(std::string url, std::string fileMD5, std::string filePath, bool isBreakPointResume,
+    /// `fileMD5` may be empty or none (nil from a script): then a `fileSize` above 0 checks the length. Starts
+    /// nothing.
+    SWDownloadFile(std::string url, std::optional<std::string> fileMD5, std::string filePath, bool isBreakPointResume,
                    int64_t fileSize);
     /// Stops the worker, without calling back.
     ~SWDownloadFile() override;

@@ -48,16 +48,22 @@ TEST_F(HttpRequestTest, AFilePostCarriesTheFileAndItsLengthInTheNamedFields) {
         Http:RequestByUrl(url .. "full", into "full", {name = "x", fileBytesKey = "img", fileBytesLenKey = "imgLen"},
                           {["X-Kind"] = "avatar"}, picture)
         Http:RequestByUrl(url .. "short", into "short", {name = "y", fileBytesKey = "img"}, nil, picture)
+        -- Headers and no file, as a script leaves the file out with nil.
+        Http:RequestByUrl(url .. "plain", into "plain", {name = "z"}, {["X-Kind"] = "note"}, nil)
     )");
-    WaitFor("got.full and got.short");
-    script.Run(R"(check.equal(got, {full = "ok", short = "ok"}))");
+    WaitFor("got.full and got.short and got.plain");
+    script.Run(R"(check.equal(got, {full = "ok", short = "ok", plain = "ok"}))");
     const auto full = server.Requests("/full").at(0);
     EXPECT_THAT(full.fields, testing::ElementsAre(testing::Pair("img", "AQID"), testing::Pair("imgLen", "3"),
                                                   testing::Pair("name", "x")));
     EXPECT_EQ(full.headers.at("x-kind"), "avatar");
     EXPECT_THAT(server.Requests("/short").at(0).fields,
                 testing::ElementsAre(testing::Pair("img", "AQID"), testing::Pair("name", "y")));
+    const auto plain = server.Requests("/plain").at(0);
+    EXPECT_THAT(plain.fields, testing::ElementsAre(testing::Pair("name", "z")));
+    EXPECT_EQ(plain.headers.at("x-kind"), "note");
     EXPECT_EQ(log.Count("RequestByUrl Post File Request not have set fileBytesLenKey"), 1);
+    EXPECT_EQ(log.Count("not have set fileBytesKey"), 0);
 }
 
 TEST_F(HttpRequestTest, AnUnreadableFileAnswersAtOnceWithAnEmptyText) {
@@ -103,16 +109,21 @@ namespace {
 TEST_F(HttpRequestTest, AScriptDownloadsAFileAndReadsTheResults) {
     server.Serve("/b.txt", "contents");
     script.Set("target", PathUtils::root() + "/b.txt");
+    script.Set("other", PathUtils::root() + "/c.txt");
     script.Run(R"(
         local File = native.SWDownloadFile
         check.equal({File.SWDF_SUCCESS, File.SWDF_ERROR_MD5FAILED, File.SWDF_RUNNING}, {0, -2, 10})
         download = File(url .. "b.txt", "", target, true, 8)
         download:SetSpeedLimit(0)
         download:Start(function(res, info) got.res = res end)
+        -- No digest to check, as a script says it with nil.
+        unchecked = File(url .. "b.txt", nil, other, false, 0)
+        unchecked:Start(function(res, info) got.unchecked = res end)
     )");
-    WaitFor("download:Update() == 8 and got.res");
-    script.Run(R"(check.equal(got.res, 0))");
+    WaitFor("download:Update() == 8 and got.res and unchecked:Update() == 8 and got.unchecked");
+    script.Run(R"(check.equal({got.res, got.unchecked}, {0, 0}))");
     EXPECT_EQ(FileUtils::ReadTxtFromFile(PathUtils::root() + "/b.txt"), "contents");
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(PathUtils::root() + "/c.txt"), "contents");
 }
 
 } // namespace
