@@ -71,11 +71,13 @@ void RenderCameraManager::OnDisable() {
 
 void RenderCameraManager::Register(const Ref<UltraCameraData>& data) {
     _ultraCameraDatas.push_back(data);
+    _joined.push_back(data);
     _ultraCameraOverrideStateBuffers[data.get()] = data->activeBufferInUltraRP();
 }
 
 void RenderCameraManager::Deregister(const Ref<UltraCameraData>& data) {
     RemoveFirst(_ultraCameraDatas, data);
+    RemoveFirst(_joined, data);
     _ultraCameraOverrideStateBuffers.erase(data.get());
 }
 
@@ -90,7 +92,11 @@ float RenderCameraManager::SortCameraDatas() {
         return -1;
     // A stable insertion sort, since cameras of one whole depth compare equal and the list is sorted again every
     // frame: an unstable sort of many cameras reorders them from frame to frame, and the frame's main camera, the last
-    // one that renders, changes with it. The list is mostly in order already, and the sort allocates nothing.
+    // one that renders, changes with it. It sorts the cameras in the order in which they joined, as the frame draws
+    // those of one depth: sorted where it stood, the list kept the order of the depths of earlier frames, and a camera
+    // that came down to the depth of a later one stayed the main camera though the other drew after it. Cameras are
+    // few, and the sort allocates nothing.
+    std::ranges::copy(_joined, _ultraCameraDatas.begin());
     for (size_t i = 1; i < _ultraCameraDatas.size(); ++i) {
         Ref<UltraCameraData> moving = std::move(_ultraCameraDatas[i]);
         const int depth = WholeDepth(moving);

@@ -84,7 +84,9 @@ private:
     void RecordCapture(UltraRenderPipelineContext& context, int mainIndex);
     void RecordBlur(UltraRenderPipelineContext& context, CommandBuffer& buffer);
 
+    /// In depth order once sorted; `_joined` holds the same in the order in which they registered.
     std::vector<Ref<UltraCameraData>> _ultraCameraDatas;
+    std::vector<Ref<UltraCameraData>> _joined;
     std::unordered_map<const UltraCameraData*, bool> _ultraCameraOverrideStateBuffers;
     float _orthogonalSize = 5;
     float _orthogonalAspect = 1.7f;

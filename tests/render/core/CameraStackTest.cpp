@@ -24,9 +24,10 @@ TEST_F(CameraStackTest, CamerasSortByTheWholePartOfTheirDepth) {
     const Ref<Camera> early = MakePipelineCamera("Early", 1.7f, Color::black());
     EXPECT_FLOAT_EQ(Manager()->SortCameraDatas(), 1.7f);
     EXPECT_EQ(Manager()->GetCameraIndexDataIndex(late), 1);
+    // Of one whole depth now, they come in the order in which they joined.
     late->depth = 1.2f;
     Manager()->SortCameraDatas();
-    EXPECT_EQ(Manager()->GetCameraIndexDataIndex(late), 1);
+    EXPECT_EQ(Manager()->GetCameraIndexDataIndex(late), 0);
     EXPECT_EQ(Manager()->GetCameraIndexDataIndex(nullptr), -1);
     EXPECT_EQ(Manager()->GetCameraIndexDataIndex(MakeCamera("Outside")), -2);
 
@@ -61,6 +62,28 @@ TEST_F(CameraStackTest, CamerasOfOneWholeDepthKeepTheirOrderFromFrameToFrame) {
         EXPECT_EQ(order, joined) << "frame " << frame;
         EXPECT_EQ(pipeline->context()->mainRenderCameraData->sceneObject()->name(), joined.back()) << "frame " << frame;
     }
+}
+
+// Of cameras at one depth the frame draws the one enabled first first, and the main camera, which shows the picture,
+// must be the last to draw. Sorted where it stood, the list kept the order of earlier depths: a camera that came down
+// to the depth of a later one stayed after it, became the main camera though it drew first, and the screen showed the
+// other's picture of the frame before.
+TEST_F(CameraStackTest, CamerasThatComeToOneDepthTakeTheOrderInWhichTheyJoined) {
+    StartPipeline();
+    const Ref<Camera> over = MakePipelineCamera("Over", 1, Color::green());
+    MakePipelineCamera("Under", 0, Color::blue());
+    StepFrames();
+    over->depth = 0;
+    std::string drawn;
+    const Delegate<void(const Ref<Camera>&)> heard = [&](const Ref<Camera>& camera) {
+        drawn += camera->sceneObject()->name() + " ";
+    };
+    Camera::onPostRender += heard;
+    const Ref<Texture2D> picture = Frame();
+    Camera::onPostRender -= heard;
+    EXPECT_EQ(drawn, "Over Under ");
+    EXPECT_EQ(pipeline->context()->mainRenderCameraData->sceneObject()->name(), "Under");
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color::blue()));
 }
 
 TEST_F(CameraStackTest, OnlyCamerasInThePipelineRenderIntoTheSharedTarget) {
