@@ -109,7 +109,8 @@ float RenderCameraManager::SortCameraDatas() {
     for (size_t i = 0; i < _sortScratch.size(); ++i)
         _ultraCameraDatas[i] = std::move(_sortScratch[i].data);
     _sortScratch.clear();
-    return _ultraCameraDatas.front()->depth();
+    // The passes place their hidden cameras below this one, which they could not do below no number.
+    return OrderDepth(_ultraCameraDatas.front()->depth());
 }
 
 void RenderCameraManager::ResetCameraDatasOverrideInRP() {
