@@ -7,6 +7,7 @@
 #include "platform/device/MemoryFigures.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Time.h"
+#include "platform/graphics/CameraOrder.h"
 #include "platform/graphics/GL.h"
 #include "platform/graphics/ShaderPass.h"
 #include "platform/object/Console.h"
@@ -426,7 +427,8 @@ void InGameStatsServer::Update() {
 }
 
 int InGameStatsServer::CameraComp(const Ref<Camera>& a, const Ref<Camera>& b) {
-    return a->depth < b->depth ? -1 : a->depth == b->depth ? 0 : 1;
+    const float first = OrderDepth(*a), second = OrderDepth(*b);
+    return first < second ? -1 : first == second ? 0 : 1;
 }
 
 void InGameStatsServer::UpdateCamera() {

@@ -2,6 +2,7 @@
 
 #include "platform/canvas/CanvasGroup.h"
 #include "platform/canvas/Mask.h"
+#include "platform/graphics/CameraOrder.h"
 
 #include <deque>
 
@@ -49,7 +50,7 @@ struct Parts {
 Sheet& OpenSheet(Canvas& canvas) {
     RankedSheet& sheet = usedSheets < sheets.size() ? sheets[usedSheets] : sheets.emplace_back();
     const Ref<Camera> camera = canvas.worldCamera();
-    const float depth = canvas.isOverlay() ? Mathf::Infinity : camera ? camera->depth : -Mathf::Infinity;
+    const float depth = canvas.isOverlay() ? Mathf::Infinity : camera ? OrderDepth(*camera) : -Mathf::Infinity;
     sheet.canvas = &canvas;
     sheet.entries.clear();
     sheet.rank = {depth, canvas.sortingLayerID(), canvas.sortingOrder, usedSheets++};

@@ -2,6 +2,7 @@
 
 #include "platform/device/Screen.h"
 #include "platform/device/Settings.h"
+#include "platform/graphics/CameraOrder.h"
 #include "platform/graphics/CameraRendering.h"
 #include "platform/io/File.h"
 #include "platform/object/Console.h"
@@ -29,9 +30,9 @@ void RenderFrame() {
         ClearScreen();
 
     static std::vector<Ref<Camera>> cameras;
-    const auto depthOf = [](const Ref<Camera>& camera) { return camera->depth; };
+    const auto depthOf = [](const Ref<Camera>& camera) { return OrderDepth(*camera); };
     for (const Ref<Camera>& camera : Camera::allCameras())
-        cameras.insert(std::ranges::upper_bound(cameras, camera->depth, {}, depthOf), camera);
+        cameras.insert(std::ranges::upper_bound(cameras, OrderDepth(*camera), {}, depthOf), camera);
     for (const Ref<Camera>& camera : cameras)
         if (camera && camera->isActiveAndEnabled())
             Guarded([&] { CameraRendering::Render(camera); });

@@ -1,6 +1,7 @@
 #include "render/core/RenderCameraManager.h"
 
 #include "platform/device/Time.h"
+#include "platform/graphics/CameraOrder.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/math/Mathf.h"
 #include "platform/object/Console.h"
@@ -71,11 +72,13 @@ void RenderCameraManager::OnDisable() {
 
 void RenderCameraManager::Register(const Ref<UltraCameraData>& data) {
     _ultraCameraDatas.push_back(data);
+    _joined.push_back(data);
     _ultraCameraOverrideStateBuffers[data.get()] = data->activeBufferInUltraRP();
 }
 
 void RenderCameraManager::Deregister(const Ref<UltraCameraData>& data) {
     RemoveFirst(_ultraCameraDatas, data);
+    RemoveFirst(_joined, data);
     _ultraCameraOverrideStateBuffers.erase(data.get());
 }
 
@@ -88,18 +91,26 @@ void RenderCameraManager::ForgetBinding(const UltraCameraData& data) {
 float RenderCameraManager::SortCameraDatas() {
     if (_ultraCameraDatas.size() < 2)
         return -1;
-    // A stable insertion sort, since cameras of one whole depth compare equal and the list is sorted again every
-    // frame: an unstable sort of many cameras reorders them from frame to frame, and the frame's main camera, the last
-    // one that renders, changes with it. The list is mostly in order already, and the sort allocates nothing.
-    for (size_t i = 1; i < _ultraCameraDatas.size(); ++i) {
-        Ref<UltraCameraData> moving = std::move(_ultraCameraDatas[i]);
-        const int depth = WholeDepth(moving);
-        size_t at = i;
-        for (; at > 0 && WholeDepth(_ultraCameraDatas[at - 1]) > depth; --at)
-            _ultraCameraDatas[at] = std::move(_ultraCameraDatas[at - 1]);
-        _ultraCameraDatas[at] = std::move(moving);
+    // Cameras of one whole depth compare equal, and among them the list takes the order in which the frame draws
+    // them, by depth and those of one depth in the order in which they were enabled: the main camera, the last that
+    // renders, shows the picture, and one that another drew after left that other's picture off the screen, or showed
+    // the one of the frame before. The sort starts every frame from the order of joining, so that nothing of the depths
+    // of earlier frames is kept, and a total order leaves nothing to how the sort runs.
+    const std::vector<Ref<Camera>>& enabled = Camera::allCameras();
+    _sortScratch.clear();
+    for (size_t i = 0; i < _joined.size(); ++i) {
+        const Ref<Camera> camera = _joined[i]->renderCamera();
+        const auto drawn = std::ranges::find(enabled, camera);
+        _sortScratch.push_back({{WholeDepth(_joined[i]), camera ? OrderDepth(*camera) : 0,
+                                 static_cast<size_t>(drawn - enabled.begin()), i},
+                                _joined[i]});
     }
-    return _ultraCameraDatas.front()->depth();
+    std::ranges::sort(_sortScratch, {}, &SortEntry::key);
+    for (size_t i = 0; i < _sortScratch.size(); ++i)
+        _ultraCameraDatas[i] = std::move(_sortScratch[i].data);
+    _sortScratch.clear();
+    // The passes place their hidden cameras below this one, which they could not do below no number.
+    return OrderDepth(_ultraCameraDatas.front()->depth());
 }
 
 void RenderCameraManager::ResetCameraDatasOverrideInRP() {

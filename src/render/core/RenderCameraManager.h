@@ -3,6 +3,7 @@
 #include "render/core/UltraCameraData.h"
 #include "render/core/UltraManager.h"
 
+#include <tuple>
 #include <unordered_map>
 
 namespace Vesk {
@@ -33,7 +34,8 @@ public:
     PATCHABLE void Deregister(const Ref<UltraCameraData>& data);
     /// Has the next frame bind the data's camera again, as one that has just joined.
     NO_SCRIPT void ForgetBinding(const UltraCameraData& data);
-    /// Sorts by the whole part of the depth, and gives the first camera's depth; -1 for fewer than two cameras.
+    /// Sorts by the whole part of the depth, and cameras of one whole part in the order in which the frame draws them;
+    /// gives the first camera's depth, or -1 for fewer than two cameras.
     PATCHABLE float SortCameraDatas();
     PATCHABLE void ResetCameraDatasOverrideInRP();
     PATCHABLE void SetCameraDatasOverrideInRP(const std::vector<std::string>& names, bool value);
@@ -84,7 +86,16 @@ private:
     void RecordCapture(UltraRenderPipelineContext& context, int mainIndex);
     void RecordBlur(UltraRenderPipelineContext& context, CommandBuffer& buffer);
 
+    /// In depth order once sorted; `_joined` holds the same in the order in which they registered.
     std::vector<Ref<UltraCameraData>> _ultraCameraDatas;
+    std::vector<Ref<UltraCameraData>> _joined;
+    /// A camera's place in the sort: its whole depth, its depth, where the frame draws it among those, and where it
+    /// joined.
+    struct SortEntry {
+        std::tuple<int, float, size_t, size_t> key;
+        Ref<UltraCameraData> data;
+    };
+    std::vector<SortEntry> _sortScratch;
     std::unordered_map<const UltraCameraData*, bool> _ultraCameraOverrideStateBuffers;
     float _orthogonalSize = 5;
     float _orthogonalAspect = 1.7f;

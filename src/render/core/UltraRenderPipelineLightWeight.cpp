@@ -1,6 +1,7 @@
 #include "render/core/UltraRenderPipelineLightWeight.h"
 
 #include "platform/device/Screen.h"
+#include "platform/graphics/CameraOrder.h"
 #include "platform/object/Console.h"
 #include "render/core/LumoUniforms.h"
 #include "render/core/UltraRenderPipeline.h"
@@ -40,7 +41,7 @@ UltraRenderPipelineContext& StartContext(UltraRenderPipelineContext& context, co
                                          const Ref<UltraPropertySheetFactory>& factory) {
     context.Reset().flip = true;
     context.mainRenderCameraData = data;
-    context.currentCameraMinDepth = CameraOf(data).depth;
+    context.currentCameraMinDepth = OrderDepth(CameraOf(data));
     context.ultraPropertySheetFactory = factory;
     context.uberSheet = factory->Get(UltraRuntimeUtilities::uberShaderName);
     context.uberSheet->ClearKeywords();

@@ -4,7 +4,7 @@
 #include "core/scene/ShaderUtils.h"
 #include "core/tasks/BaseCoroutineHelper.h"
 #include "platform/device/Screen.h"
-#include "platform/graphics/Camera.h"
+#include "platform/graphics/CameraOrder.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/math/Mathf.h"
 #include "resources/simple/GuardedCall.h"
@@ -63,7 +63,7 @@ void PostCaptureImage::Shoot() {
     }
     setTexture(_screenShot);
     std::vector<Ref<Camera>> cameras = Camera::allCameras();
-    std::ranges::stable_sort(cameras, {}, [](const Ref<Camera>& camera) { return camera->depth; });
+    std::ranges::stable_sort(cameras, {}, [](const Ref<Camera>& camera) { return OrderDepth(*camera); });
     std::vector<Ref<RenderTexture>> targets;
     targets.reserve(cameras.size());
     for (const Ref<Camera>& camera : cameras)

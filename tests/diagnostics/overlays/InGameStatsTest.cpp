@@ -274,6 +274,21 @@ TEST_F(InGameStatsTest, TheServerPicksACameraByDepth) {
     EXPECT_EQ(carrier(), "Main");
 }
 
+// The camera drawn last carries the statistics. One whose depth is no number draws at the default depth, and compared
+// as it stood it was neither below nor above any other: it came out last, and carried them, in front of one at depth 5.
+TEST_F(InGameStatsTest, ACameraDepthThatIsNoNumberCountsAsTheDefaultWhenTheServerPicks) {
+    camera->depth = 0;
+    const Ref high = Testing::MakeCamera("High");
+    high->depth = 5;
+    const Ref unset = Testing::MakeCamera("Unset");
+    unset->depth = std::numeric_limits<float>::quiet_NaN();
+    Testing::MakeCamera("Low")->depth = -1;
+    InGameStatsServer::AddMe(SceneObject::Create("Stats"), -1, false, 0.5f, 0.5f);
+    StepFrames(2);
+    EXPECT_TRUE(high->GetComponent<InGameStats>());
+    EXPECT_FALSE(unset->GetComponent<InGameStats>());
+}
+
 /// Five hours after the overlay started, a reading kept in a float would hold only every other millisecond.
 TEST_F(InGameStatsTest, AnOverlayOpenForHoursStillCountsEveryMillisecond) {
     const Ref stats = camera->sceneObject()->AddComponent<InGameStats>();

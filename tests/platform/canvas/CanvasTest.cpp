@@ -1,6 +1,7 @@
 #include "platform/assets/Bundle.h"
 #include "platform/canvas/Button.h"
 #include "platform/canvas/CanvasGroup.h"
+#include "platform/canvas/CanvasOrder.h"
 #include "platform/canvas/CanvasScaler.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Mask.h"
@@ -104,6 +105,24 @@ TEST(CanvasTest, RayCastsGoFrontToBackAndHeedMasksAndGroups) {
     EXPECT_THAT(NamesAt({10, 10}), ElementsAre("Top", "Content", "Window"));
     window->AddComponent<CanvasGroup>()->blocksRaycasts = false;
     EXPECT_THAT(NamesAt({10, 10}), ElementsAre("Top"));
+}
+
+// Scripts may give a camera any depth. Compared as it stood, one that is no number was neither before nor after any
+// other, and canvases of cameras made after it stayed behind canvases of higher cameras, drawn under them and hit
+// after them.
+TEST(CanvasTest, ACameraDepthThatIsNoNumberCountsAsTheDefaultAndLeavesTheOthersInTheirOrder) {
+    for (const auto& [name, depth] :
+         {std::pair{"One", 1.0f}, {"Three", 3.0f}, {"Unset", std::numeric_limits<float>::quiet_NaN()}, {"Two", 2.0f}}) {
+        const Ref<Canvas> canvas = SceneObject::Create(name)->AddComponent<Canvas>();
+        const Ref<Camera> camera = SceneObject::Create()->AddComponent<Camera>();
+        camera->depth = depth;
+        canvas->setRenderMode(Canvas::Mode::Camera);
+        canvas->setWorldCamera(camera);
+    }
+    std::vector<std::string> backToFront;
+    for (const CanvasOrder::Sheet* sheet : CanvasOrder::Collect())
+        backToFront.push_back(sheet->canvas->sceneObject()->name());
+    EXPECT_THAT(backToFront, ElementsAre("Unset", "One", "Two", "Three"));
 }
 
 TEST(CanvasTest, ClicksRiseToTheButtonUnlessTheFingerLeavesOrDrags) {

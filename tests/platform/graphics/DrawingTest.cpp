@@ -4,6 +4,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/LineRenderer.h"
 #include "platform/graphics/gles/Device.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/CanvasFixture.h"
 #include "support/LogCapture.h"
@@ -60,6 +61,25 @@ TEST_F(DrawingTest, SortsBlendsAndCulls) {
     EXPECT_TRUE(Shows(picture, {0.75f, 0.25f}, Color::white()));
     EXPECT_TRUE(line->isVisible());
     EXPECT_FALSE(outside->isVisible());
+}
+
+// Cameras draw in the order of their depths, and one that is no number at the default depth, as the camera stack
+// takes it. Compared as it stood, it was neither below nor above any other, and a camera added after it drew after
+// every camera before it, whatever their depths.
+TEST_F(DrawingTest, CamerasDrawByDepthAndOneThatIsNoNumberAtTheDefault) {
+    for (const auto& [name, depth] : {std::pair{"Three", 3.0f},
+                                      {"Unset", std::numeric_limits<float>::quiet_NaN()},
+                                      {"One", 1.0f},
+                                      {"Below", -1.0f}})
+        MakeCamera(name)->depth = depth;
+    std::vector<std::string> drawn;
+    const Delegate<void(const Ref<Camera>&)> heard = [&](const Ref<Camera>& camera) {
+        drawn.push_back(camera->sceneObject()->name());
+    };
+    Camera::onPostRender += heard;
+    const ScopeExit stop([&] { Camera::onPostRender -= heard; });
+    StepFrames();
+    EXPECT_THAT(drawn, testing::ElementsAre("Below", "Unset", "One", "Three"));
 }
 
 TEST_F(DrawingTest, ALineWithMorePointsThanMemoryHoldsIsRefusedByItsCount) {

@@ -24,9 +24,10 @@ TEST_F(CameraStackTest, CamerasSortByTheWholePartOfTheirDepth) {
     const Ref<Camera> early = MakePipelineCamera("Early", 1.7f, Color::black());
     EXPECT_FLOAT_EQ(Manager()->SortCameraDatas(), 1.7f);
     EXPECT_EQ(Manager()->GetCameraIndexDataIndex(late), 1);
+    // Of one whole depth now, they come in the order in which they joined.
     late->depth = 1.2f;
     Manager()->SortCameraDatas();
-    EXPECT_EQ(Manager()->GetCameraIndexDataIndex(late), 1);
+    EXPECT_EQ(Manager()->GetCameraIndexDataIndex(late), 0);
     EXPECT_EQ(Manager()->GetCameraIndexDataIndex(nullptr), -1);
     EXPECT_EQ(Manager()->GetCameraIndexDataIndex(MakeCamera("Outside")), -2);
 
@@ -47,20 +48,49 @@ TEST_F(CameraStackTest, CamerasSortByTheWholePartOfTheirDepth) {
 TEST_F(CameraStackTest, CamerasOfOneWholeDepthKeepTheirOrderFromFrameToFrame) {
     StartPipeline();
     // Enough cameras that a sort of the list no longer goes one element at a time, at depths of one whole part.
-    std::vector<std::string> joined;
+    std::vector<std::string> atZero, atHalf;
     for (int i = 0; i < 40; ++i) {
-        joined.push_back("Camera " + std::to_string(i));
-        MakePipelineCamera(joined.back(), i % 3 == 0 ? 0 : 0.5f, Color::black());
+        const std::string name = "Camera " + std::to_string(i);
+        (i % 3 == 0 ? atZero : atHalf).push_back(name);
+        MakePipelineCamera(name, i % 3 == 0 ? 0 : 0.5f, Color::black());
     }
+    // As the frame draws them: by depth, then in the order in which they joined. So the main camera is the last to
+    // draw.
+    std::vector<std::string> drawn = atZero;
+    drawn.insert(drawn.end(), atHalf.begin(), atHalf.end());
     for (int frame = 0; frame < 4; ++frame) {
         StepFrames();
         std::vector<std::string> order;
         for (const Ref<UltraCameraData>& data : Manager()->cameraDatas())
             order.push_back(data->sceneObject()->name());
-        // The order in which they joined, so the main camera stays the last to join.
-        EXPECT_EQ(order, joined) << "frame " << frame;
-        EXPECT_EQ(pipeline->context()->mainRenderCameraData->sceneObject()->name(), joined.back()) << "frame " << frame;
+        EXPECT_EQ(order, drawn) << "frame " << frame;
+        EXPECT_EQ(pipeline->context()->mainRenderCameraData->sceneObject()->name(), drawn.back()) << "frame " << frame;
     }
+}
+
+// Of cameras at one depth the frame draws the one enabled first first, and the main camera, which shows the picture,
+// must be the last to draw. Sorted where it stood, the list kept the order of earlier depths, and a camera that came
+// down to the depth of a later one stayed after it; nor is the order of joining the frame's, for a camera that joins
+// after it was enabled. Either became the main camera though it drew first, and the screen showed its picture, not
+// the blue of the one drawn over it.
+TEST_F(CameraStackTest, CamerasOfOneDepthTakeTheOrderInWhichTheFrameDrawsThem) {
+    StartPipeline();
+    const Ref<Camera> first = MakeCamera("First", Color::red());
+    const Ref<Camera> over = MakePipelineCamera("Over", 1, Color::green());
+    MakePipelineCamera("Under", 0, Color::blue());
+    StepFrames();
+    over->depth = 0;
+    first->sceneObject()->AddComponent<UltraCameraData>()->overrideInUltraRP = true;
+    std::string drawn;
+    const Delegate<void(const Ref<Camera>&)> heard = [&](const Ref<Camera>& camera) {
+        drawn += camera->sceneObject()->name() + " ";
+    };
+    Camera::onPostRender += heard;
+    const Ref<Texture2D> picture = Frame();
+    Camera::onPostRender -= heard;
+    EXPECT_EQ(drawn, "First Over Under ");
+    EXPECT_EQ(pipeline->context()->mainRenderCameraData->sceneObject()->name(), "Under");
+    EXPECT_TRUE(Shows(picture, {0.5f, 0.5f}, Color::blue()));
 }
 
 TEST_F(CameraStackTest, OnlyCamerasInThePipelineRenderIntoTheSharedTarget) {

@@ -207,6 +207,44 @@ TEST_F(ScenePassesTest, HiddenCamerasRenderBeforeEveryPipelinesCamera) {
         EXPECT_LT(SceneObject::Find(holder)->GetComponent<Camera>()->depth, 0) << holder;
 }
 
+// The passes place their hidden cameras below the lowest camera of each pipeline. A lowest camera whose depth was no
+// number, of the main pipeline or of a light one, gave them no number either, and they drew among the pipelines'
+// cameras, after some of them.
+TEST_F(ScenePassesTest, HiddenCamerasStayBelowALowestCameraWhoseDepthIsNoNumber) {
+    constexpr float Unset = std::numeric_limits<float>::quiet_NaN();
+    for (const bool isLight : {false, true}) {
+        SCOPED_TRACE(isLight ? "light pipeline" : "main pipeline");
+        const Ref<Camera> side = MakeCamera("Side");
+        side->depth = isLight ? Unset : 5;
+        side->sceneObject()->AddComponent<UltraCameraData>();
+        side->setTargetTexture(New<RenderTexture>(16, 8, 16));
+        const Ref<UltraRenderPipelineLightWeight> light =
+            side->sceneObject()->AddComponent<UltraRenderPipelineLightWeight>();
+        const Ref<Camera> main = StartOnCamera();
+        main->depth = isLight ? 0 : Unset;
+        light->ultraRendererProfile = profile;
+        const Ref<Camera> over = MakePipelineCamera("Over", 1, Color::black());
+        over->clearFlags = CameraClearFlags::Depth;
+        MakeShadowLight();
+        ShadowSetting::Settings settings = profile->shadowSetting->settings();
+        settings.shadowMode = UltraShadowMode::CastShadow;
+        profile->shadowSetting->setSettings(settings);
+        profile->shadowSetting->setEnabled(true);
+        FogSetting::Settings fog;
+        fog.fogMode = UltraFogMode::WarFog;
+        profile->fogSetting->setSettings(fog);
+        profile->fogSetting->setEnabled(true);
+        profile->reflectionSetting->setEnabled(true);
+        Frame(2);
+        for (const char* holder :
+             {"UltraRP-GlobalShadowProjectorManager", "UltraRP-GlobalReflectionManager", "UltraRP-WarFogManager"})
+            EXPECT_LT(SceneObject::Find(holder)->GetComponent<Camera>()->depth, 0) << holder;
+        for (const Ref<Camera>& camera : {side, main, over})
+            DestroyImmediate(camera->sceneObject());
+        Frame();
+    }
+}
+
 TEST_F(ScenePassesTest, ADestroyedShadowLightDropsItsCapture) {
     StartOnCamera();
     const Ref<Light> light = MakeShadowLight();

@@ -71,6 +71,26 @@ TEST_F(PostCaptureImageTest, ABlurredCaptureDiffersFromAPlainOne) {
         EXPECT_NEAR(red, 0.5, 0.05);
 }
 
+// The capture draws the cameras in the order of their depths, as the frame does, and one whose depth is no number at
+// the default depth: compared as it stood, it was neither below nor above any other, and the cameras after it in the
+// list drew in the order that they were made.
+TEST_F(PostCaptureImageTest, TheCaptureDrawsTheCamerasByDepthAndOneThatIsNoNumberAtTheDefault) {
+    for (const auto& [name, depth] :
+         {std::pair{"Three", 3.0f}, {"Unset", std::numeric_limits<float>::quiet_NaN()}, {"One", 1.0f}})
+        Testing::MakeCamera(name)->depth = depth;
+    std::vector<std::string> drawn;
+    const Delegate<void(const Ref<Camera>&)> heard = [&](const Ref<Camera>& camera) {
+        drawn.push_back(camera->sceneObject()->name());
+    };
+    Camera::onPostRender += heard;
+    image->SetUpdatePostCTexContent();
+    StepFrames(1);
+    Camera::onPostRender -= heard;
+    ASSERT_THAT(results, ElementsAre(true));
+    EXPECT_THAT(drawn, ElementsAre("Main", "Unset", "One", "Three", "Main", "Unset", "One", "Three"))
+        << "the frame's cameras, then the capture's";
+}
+
 TEST_F(PostCaptureImageTest, ScalesFormatsAndDestruction) {
     image->setCurrentScale(2);
     EXPECT_EQ(image->currentScale(), 1);
