@@ -129,6 +129,20 @@ struct StartUpTest : testing::Test {
         return notes;
     }
 
+    /// Until the result goes, no file grows past so many bytes, as on a device whose storage is full.
+    [[nodiscard]] static auto LimitFileSizes(rlim_t bytes) {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
+        rlimit full = limit;
+        full.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+        return ScopeExit([limit, previousSignal] {
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, previousSignal);
+        });
+    }
+
     StartUpTest() { firstNote = std::ssize(StrForCS::GetAllStr()); }
     /// Ends the game as at quit, so that the next test starts it afresh.
     ~StartUpTest() override {
@@ -587,20 +601,31 @@ TEST_F(StartUpTest, AFirstCopyOfTheShippedListThatCannotBeWrittenWholeLeavesNone
     PackGame();
     const std::string installed =
         PathUtils::GetPDResRealFilePath(TPHelper::GetTPPath(GameCommPaths::GameVersionFilePath_local));
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const auto previousSignal = signal(SIGXFSZ, SIG_IGN);
-    const ScopeExit restore([limit, previousSignal] {
-        setrlimit(RLIMIT_FSIZE, &limit);
-        signal(SIGXFSZ, previousSignal);
-    });
     // Files grow to 64 bytes at most, far less than the list.
-    rlimit full = limit;
-    full.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const auto restore = LimitFileSizes(64);
     Launch();
     EXPECT_FALSE(FileUtils::IsFileExists(installed)) << FileUtils::ReadTxtFromFile(installed).value_or("");
     EXPECT_FALSE(FileUtils::IsFileExists(AtomicTemporaryPath(installed, ".dlt4")));
+}
+
+// The mark of a new application went once its list and the installed one had been merged, whether the merge reached
+// the disk or not: a device full at that moment had the next start go by the list from before the change, and fetch
+// again what the application ships.
+TEST_F(StartUpTest, AnApplicationChangeWhoseMergedListCannotBeWrittenIsMergedAgainAtTheNextStart) {
+    PackGame();
+    const std::string installed =
+        PathUtils::GetPDResRealFilePath(TPHelper::GetTPPath(GameCommPaths::GameVersionFilePath_local));
+    const std::string marker = PathUtils::GetPDResRealFilePath("appGRV_local.txt");
+    const std::string before = "#version,9000,0,0\n";
+    ASSERT_TRUE(FileUtils::CreateTxtFile(installed, before));
+    ASSERT_TRUE(FileUtils::CreateTxtFile(marker, ""));
+    {
+        const auto restore = LimitFileSizes(64);
+        Launch();
+    }
+    EXPECT_THAT(Notes(), ElementsAre("StartGame"));
+    EXPECT_EQ(FileUtils::ReadTxtFromFile(installed), before);
+    EXPECT_TRUE(FileUtils::IsFileExists(marker));
 }
 
 INSTANTIATE_TEST_SUITE_P(, InstalledListTest, testing::Bool(), [](const auto& info) {

@@ -43,7 +43,8 @@ TEST(SplitHoldFiles, WritesMissingFilesOnlyAndSkipsBadRecords) {
     PlaceRecords({Record("Vesk_SHA", "UrlList_Android.txt", "{}"), Record("Vesk_SHA", "kept.txt", "new"),
                   Record("Other", "other.txt", "x"), Record("Vesk_SHA", "../escape.txt", "x"),
                   Record("Vesk_SHA", "long.txt", "abc", 1000), Record("Vesk_SHA", "", "x"),
-                  Record("Vesk_SHA", ".", "x"), Record("Vesk_SHA", "empty/", "x")});
+                  Record("Vesk_SHA", ".", "x"), Record("Vesk_SHA", "empty/", "x"),
+                  Record("Vesk_SHA", "kept.txt/under.txt", "x")});
     SplitHoldFiles::Decide(std::nullopt);
 
     EXPECT_EQ(ReadTextFile(Res("UrlList_Android.txt")), "{}");
@@ -53,6 +54,9 @@ TEST(SplitHoldFiles, WritesMissingFilesOnlyAndSkipsBadRecords) {
     EXPECT_FALSE(std::filesystem::exists(Res("long.txt")));
     EXPECT_TRUE(std::filesystem::is_directory(Res("empty/folder"))) << "a path that names a folder is skipped";
     EXPECT_EQ(log.Count("[SHA_APP_SPLIT] unsafe path skipped"), 4);
+    // Under a file no folder can be made: the write fails, and is not reported as saved.
+    EXPECT_EQ(log.Count("[SHA_APP_SPLIT] save"), 1);
+    EXPECT_EQ(log.Count("CreateBinFile Failed, file: " + Res("kept.txt/under.txt")), 1);
     EXPECT_FALSE(SceneObject::Find("SplitHoldAssets"));
     EXPECT_FALSE(std::filesystem::exists(Res("SHASD_local.txt")));
 }

@@ -190,8 +190,10 @@ Routine UMain::InitGameVersionMgr() {
     if (FileUtils::IsFileExists(markerPath)) {
         _isAppGRV = hasList;
         co_await LoadVersionList(false, shipped);
-        versions->InitLocalVersion(*shipped, installed);
-        FileUtils::DeleteFile(markerPath);
+        // The marker stays until the merged list is on the disk: a start that went by the list from before the
+        // change would fetch again what the application ships, and take the files just deleted for installed.
+        if (versions->InitLocalVersion(*shipped, installed))
+            FileUtils::DeleteFile(markerPath);
     } else if (hasList) {
         versions->InitLocalVersion(installed);
         // A downloaded file that has gone from the device would be read from the application's older copy for good.

@@ -128,7 +128,7 @@ void GameVersionMgr::InitLocalVersion(std::string_view text) {
         _local.major = New<GameMajorVersion>(GetNumStrByVersion(Application::version()));
 }
 
-void GameVersionMgr::InitLocalVersion(std::string_view applicationText, std::string_view installedText) {
+bool GameVersionMgr::InitLocalVersion(std::string_view applicationText, std::string_view installedText) {
     const Lock lock(_mutex);
     InitLocalVersion(applicationText);
     const GameVersionList old = GameVersionList::Parse(installedText);
@@ -141,7 +141,7 @@ void GameVersionMgr::InitLocalVersion(std::string_view applicationText, std::str
         MergePackages(old);
     }
     MergeResources(old);
-    UpdateLocalVersionFile();
+    return WriteLocalVersionFile();
 }
 
 int GameVersionMgr::ForgetLostResources(std::string_view applicationText) {

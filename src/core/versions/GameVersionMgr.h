@@ -36,8 +36,9 @@ public:
     void InitLocalGameVerionFilePath(const std::string& path);
     void InitLocalVersion(std::string_view text);
     /// After an application was installed: merges its list with the one installed before, deletes the persistent files
-    /// that the application overtakes, and rewrites the file.
-    void InitLocalVersion(std::string_view applicationText, std::string_view installedText);
+    /// that the application overtakes, and rewrites the file. Gives false when the file could not be rewritten: the
+    /// merge then holds for this run only.
+    [[nodiscard]] bool InitLocalVersion(std::string_view applicationText, std::string_view installedText);
     /// Forgets the installed resources whose file has gone from the device and which the application does not ship at
     /// their installed version, as `applicationText` lists it: loads would read the application's older copy for
     /// good, while the update took them for current. The update then fetches them again. Gives how many it forgot.

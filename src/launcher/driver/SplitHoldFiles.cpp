@@ -79,10 +79,9 @@ void SplitHoldFiles::Unpack() {
                     record.reset();
                 }
                 const std::string path = record ? PathUtils::GetPDResRealFilePath(record->path) : std::string();
-                if (record && !FileUtils::IsFileExists(path)) {
-                    WriteInPlace(path, record->data);
+                // A failed write has logged its cause, and the next start tries the file again.
+                if (record && !FileUtils::IsFileExists(path) && WriteInPlace(path, record->data))
                     ZLogger::Warning("[SHA_APP_SPLIT] save {0}(size:{1})", path, record->data.size());
-                }
             }
             EngineObject::DestroyImmediate(entry);
             entry = nullptr;

@@ -9,7 +9,7 @@ ResFileHelper::ResFileHelper(const std::string& resBaseDir, int maxCacheNum, con
                              const std::string& resFileInfoName) {
     FileUtils::CreateDir(resBaseDir);
     _resFileInfo = New<ResFileInfo>(resBaseDir, resFileInfoDirName, resFileInfoName, maxCacheNum);
-    _resFileInfo->RealFileClean();
+    _resFileInfoChanged = !_resFileInfo->RealFileClean();
 }
 
 std::optional<Bytes> ResFileHelper::GetFileContent(const std::string& resFileName) {
@@ -37,9 +37,8 @@ void ResFileHelper::Update() {
     const float now = TimeHelper::curRealTime();
     if (!_resFileInfoChanged || now - _lastedCleanTime <= CLEAN_TIME)
         return;
-    _resFileInfo->Save();
     _lastedCleanTime = now;
-    _resFileInfoChanged = false;
+    _resFileInfoChanged = !_resFileInfo->Save();
 }
 
 } // namespace Vesk

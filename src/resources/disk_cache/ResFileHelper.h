@@ -21,10 +21,11 @@ public:
     void UpdateFileInfo(const std::string& resFileName) { _resFileInfo->UpdateFileInfo(resFileName); }
 
     void DelFileContent(const std::string& resFileName) { _resFileInfo->DelFileAndInfo(resFileName); }
-    /// Deletes every file.
-    void Clean() { _resFileInfo->Clean(true); }
+    /// Deletes every file. An index that cannot be saved at once is saved by a later `Update`.
+    void Clean() { _resFileInfoChanged |= !_resFileInfo->Clean(true); }
 
-    /// Once a frame: saves the index when a read or an addition has changed it and the time has come.
+    /// Once a frame: saves the index when a read or an addition has changed it and the time has come. A failed save is
+    /// tried again when the time has come once more.
     void Update();
 
 private:

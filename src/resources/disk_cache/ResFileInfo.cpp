@@ -58,7 +58,7 @@ void ResFileInfo::Load() {
     }
 }
 
-void ResFileInfo::Save() const {
+bool ResFileInfo::Save() const {
     BinaryWriter writer;
     writer.Write<int32_t>(static_cast<int32_t>(_resFileList.size()));
     for (const std::string& name : _resFileList)
@@ -67,23 +67,25 @@ void ResFileInfo::Save() const {
         if (_resFileInfoPath.empty())
             throw ArgumentError(std::string(UnsafeName));
         WriteFileAtomically(_resFileInfoPath, writer.bytes);
+        return true;
     } catch (const std::exception& error) {
         ZLogger::Error("[ResFileHelper] Save {0} ResFileInfo failed ({1})", _resFileInfoPath, error);
+        return false;
     }
 }
 
-void ResFileInfo::RealFileClean() {
+bool ResFileInfo::RealFileClean() {
     bool hasChanged = DropMissingNames();
     std::vector<std::string> files;
     try {
         files = FileUtils::ListFiles(_resFileDir);
     } catch (const std::exception& error) {
-        return ZLogger::Error("[ResFileHelper] {0} dir is not correct or can't get files({1})", _resFileDir, error);
+        ZLogger::Error("[ResFileHelper] {0} dir is not correct or can't get files({1})", _resFileDir, error);
+        return true;
     }
     hasChanged |= DeleteSurplus(files);
     hasChanged |= AdoptUnlisted(files);
-    if (hasChanged)
-        Save();
+    return !hasChanged || Save();
 }
 
 bool ResFileInfo::DropMissingNames() {
@@ -210,9 +212,8 @@ void ResFileInfo::ListLast(const std::string& name) {
     _positions.emplace(name, _resFileList.insert(_resFileList.end(), name));
 }
 
-void ResFileInfo::Clean(bool isAll) {
-    if (RemoveFiles(isAll) > 0)
-        Save();
+bool ResFileInfo::Clean(bool isAll) {
+    return RemoveFiles(isAll) == 0 || Save();
 }
 
 } // namespace Vesk

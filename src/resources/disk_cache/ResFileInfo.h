@@ -17,9 +17,11 @@ public:
     ResFileInfo(std::string resFileDir, const std::string& resFileInfoDirName, const std::string& resFileInfoName,
                 int maxFileNum);
 
-    void Save() const;
-    /// Reconciles the index with the folder, and trims that to the maximum by the files' access times.
-    void RealFileClean();
+    /// Gives false when the index could not be written; the names in memory stay as they are.
+    [[nodiscard]] bool Save() const;
+    /// Reconciles the index with the folder, and trims that to the maximum by the files' access times. Gives false when
+    /// that changed the index and it could not be saved.
+    [[nodiscard]] bool RealFileClean();
 
     /// Nothing for a name that would lead out of the cache's folder.
     std::optional<std::string> GetCombineFilePath(const std::string& name) const;
@@ -37,8 +39,8 @@ public:
 
     /// Deletes all files, or the oldest beyond the maximum, and gives their number.
     int RemoveFiles(bool isAll);
-    /// The same, and saves if that changed anything.
-    void Clean(bool isAll);
+    /// The same, and saves if that changed anything. Gives false when that save failed.
+    [[nodiscard]] bool Clean(bool isAll);
 
 private:
     void Load();

@@ -128,15 +128,16 @@ TEST_F(GameVersionMgrTest, SelectsFilesByTypeAndState) {
 TEST_F(GameVersionMgrTest, AnInstallKeepsOnlyNewerDownloads) {
     for (const char* path : {"newer", "equal", "extra"})
         FileUtils::CreateTxtFile(PathUtils::GetPDResRealFilePath(path), "");
-    versions->InitLocalVersion("equal,app,1,40\nnewer,app,1,40\n#version,5,0,0\n#p,app,1,2",
-                               "newer,old,2,50\nequal,old,2,40\nextra,old,2,1\nlost,old,2,1\n#version,4,0,0\n"
-                               "#p,old,1,2\n#q,old,1,1\n#config,a:b");
+    EXPECT_TRUE(
+        versions->InitLocalVersion("equal,app,1,40\nnewer,app,1,40\n#version,5,0,0\n#p,app,1,2",
+                                   "newer,old,2,50\nequal,old,2,40\nextra,old,2,1\nlost,old,2,1\n#version,4,0,0\n"
+                                   "#p,old,1,2\n#q,old,1,1\n#config,a:b"));
     EXPECT_EQ(FileUtils::ReadTxtFromFile(file),
               "newer,old,2,50\nequal,app,1,40\nextra,old,2,1\n#version,5,0,0\n#p,app,1,2\n#q,old,1,1\n");
     EXPECT_TRUE(FileUtils::IsFileExists(PathUtils::GetPDResRealFilePath("newer")));
     EXPECT_FALSE(FileUtils::IsFileExists(PathUtils::GetPDResRealFilePath("equal")));
 
-    versions->InitLocalVersion("#version,5,0,0\n#p,app,1,2", "#version,6,1,0\n#q,old,1,1");
+    EXPECT_TRUE(versions->InitLocalVersion("#version,5,0,0\n#p,app,1,2", "#version,6,1,0\n#q,old,1,1"));
     EXPECT_EQ(FileUtils::ReadTxtFromFile(file), "#version,6,1,0\n#q,old,1,1\n");
 }
 

@@ -11,6 +11,8 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <tuple>
 
 using namespace Vesk;
 using namespace Vesk::Testing;
@@ -27,6 +29,11 @@ protected:
     }
     bool Has(const std::string& name) const { return FileUtils::IsFileExists(folder + name); }
     std::optional<std::string> Index() const { return FileUtils::ReadTxtFromFile(folder + "info/info.dat"); }
+    static void StepAndUpdate(ResFileHelper& cache, float seconds) {
+        StepFrames(1, seconds);
+        TimeHelper::Update();
+        cache.Update();
+    }
 
     const std::string folder = PathUtils::root() + "/cache/";
 };
@@ -39,11 +46,7 @@ TEST_F(DiskCacheTest, EvictsTheLeastRecentlyUsedAndSavesOnlyWhenItsTimeHasCome) 
     cache->AddFileContent("z", AsBytes("3"));
     EXPECT_FALSE(cache->GetFileContent("y"));
 
-    const auto stepAndUpdate = [&](float seconds) {
-        StepFrames(1, seconds);
-        TimeHelper::Update();
-        cache->Update();
-    };
+    const auto stepAndUpdate = [&](float seconds) { StepAndUpdate(*cache, seconds); };
     // The first timed save comes once the run is 30 seconds old, which it may be already; each later one 30 seconds
     // after the last.
     stepAndUpdate(31);
@@ -56,6 +59,29 @@ TEST_F(DiskCacheTest, EvictsTheLeastRecentlyUsedAndSavesOnlyWhenItsTimeHasCome) 
     cache->Clean();
     EXPECT_EQ(Index(), "\0\0\0\0"s);
     EXPECT_FALSE(Has("x") || Has("z") || Has("w"));
+}
+
+// A save that failed counted as made: the names that the index had gained then never reached the disk unless a later
+// read or add happened to change it again.
+TEST_F(DiskCacheTest, AnIndexThatCouldNotBeSavedIsSavedWhenItsTimeComesAgain) {
+    const std::vector<std::tuple<std::string, std::function<void(ResFileHelper&)>, std::string>> changes = {
+        {"reconciled", [](ResFileHelper&) {}, "\1\0\0\0\1y"s},
+        {"added", [](ResFileHelper& cache) { EXPECT_TRUE(cache.AddFileContent("z", AsBytes("3"))); },
+         "\2\0\0\0\1y\1z"s},
+        {"cleaned", [](ResFileHelper& cache) { cache.Clean(); }, "\0\0\0\0"s},
+    };
+    for (const auto& [change, make, expected] : changes) {
+        EXPECT_TRUE(FileUtils::DeleteDir(folder, true));
+        Write("y", "2");
+        Write("info/info.dat/in the way", "");
+        const Ref<ResFileHelper> cache = Open();
+        make(*cache);
+        StepAndUpdate(*cache, 31);
+        EXPECT_FALSE(Index()) << change;
+        EXPECT_TRUE(FileUtils::DeleteDir(folder + "info/info.dat", true));
+        StepAndUpdate(*cache, 31);
+        EXPECT_EQ(Index(), expected) << change;
+    }
 }
 
 TEST_F(DiskCacheTest, ACacheThatMayHoldNoFileDoesNotReportAnAddAsDone) {
@@ -99,7 +125,7 @@ TEST_F(DiskCacheTest, TensOfThousandsOfNamesKeepTheOrderOfTheirUse) {
         for (int id = 0; id < count; id += 2)
             index->UpdateFileInfo(name(id));
         index->DelFileInfo(name(1001));
-        index->Save();
+        EXPECT_TRUE(index->Save());
     }
     std::vector<std::string> expected;
     for (int id = 1; id < count; id += 2)
@@ -111,7 +137,7 @@ TEST_F(DiskCacheTest, TensOfThousandsOfNamesKeepTheOrderOfTheirUse) {
 
     // An index that names a file twice lists it once, where it was last used.
     Write("info/info.dat", indexOf({"a", "b", "a", "c"}));
-    New<ResFileInfo>(folder, "info", "info.dat", count)->Save();
+    EXPECT_TRUE(New<ResFileInfo>(folder, "info", "info.dat", count)->Save());
     EXPECT_EQ(Index(), indexOf({"b", "a", "c"}));
 }
 
