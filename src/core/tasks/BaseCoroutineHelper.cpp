@@ -68,6 +68,10 @@ Ref<CoroutineCore> BaseCoroutineHelper::GetOrCreateCoroutineCore(std::string_vie
 
 Ref<CoroutineCore> BaseCoroutineHelper::CreateCoroutineCore(std::string_view coreName) {
     EnsureHost();
+    // A script may make a core again by name. A second one would leave the first running apart, where no stop by name,
+    // nor of every core, reaches its tasks.
+    if (const Ref<CoroutineCore> core = GetCoroutineCore(coreName))
+        return core;
     const Ref<SceneObject> object = SceneObject::Create(std::string(coreName));
     object->transform()->SetParent(_coroutineHelperObj->transform());
     return _cores[std::string(coreName)] = object->AddComponent<CoroutineCore>();

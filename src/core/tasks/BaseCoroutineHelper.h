@@ -37,6 +37,7 @@ public:
 
     Ref<CoroutineCore> GetCoroutineCore(std::string_view coreName) const;
     Ref<CoroutineCore> GetOrCreateCoroutineCore(std::string_view coreName);
+    /// A live core of that name is kept and returned; there is never a second one.
     Ref<CoroutineCore> CreateCoroutineCore(std::string_view coreName);
     /// An unknown name is ignored.
     void DestroyCoroutineCore(std::string_view coreName);

@@ -71,6 +71,9 @@ void RenderCameraManager::OnDisable() {
 }
 
 void RenderCameraManager::Register(const Ref<UltraCameraData>& data) {
+    // Scripts reach this too: a camera listed twice would keep a place in the stack once it left.
+    if (!data || Contains(_ultraCameraDatas, data))
+        return;
     _ultraCameraDatas.push_back(data);
     _joined.push_back(data);
     _ultraCameraOverrideStateBuffers[data.get()] = data->activeBufferInUltraRP();

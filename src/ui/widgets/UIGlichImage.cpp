@@ -60,6 +60,10 @@ void UIGlichArtRawImage::Update() {
 void UIChannelNoiseAnim::Init(const Ref<SceneObject>& target) {
     const Ref<SceneObject> object = target ? target : sceneObject();
     if (const Ref<Graphic> graphic = object->GetComponent<Graphic>()) {
+        // The start initialises, and scripts do so again: a copy of this driver's own copy would carry the keywords
+        // switched on so far, which, its record forgotten, it would then never switch off.
+        if (noiseMat && graphic->material() == noiseMat)
+            return;
         const Ref<Material> source = graphic->material() ? graphic->material() : Graphic::defaultMaterial();
         noiseMat = New<Material>(source);
         graphic->setMaterial(noiseMat);

@@ -16,6 +16,11 @@ void UIImageAnimation::Awake() {
     // Until it wakes a flip-book shows nothing and holds no share of its atlas: made under a hidden screen and
     // destroyed unseen, it is never told so, and its share would keep the atlas for good.
     if (!_atlasName.empty())
+        HoldShare();
+}
+
+void UIImageAnimation::HoldShare() {
+    if (!std::exchange(_holdsShare, true))
         AddUsingAtlas(_atlasName);
 }
 
@@ -55,12 +60,11 @@ void UIImageAnimation::SetSpritesInfo(const std::string& atlas, const std::vecto
 void UIImageAnimation::UseAtlas(const std::string& atlas, float interval, bool isLoop) {
     // The atlas given up goes as on dispose once no flip-book uses it: a list's cell shows item after item, and would
     // otherwise keep every atlas it ever showed.
-    if (atlas != _atlasName) {
+    if (atlas != _atlasName)
         CancelSpriteManagement();
-        if (curImg.identity())
-            AddUsingAtlas(atlas);
-    }
     _atlasName = atlas;
+    if (curImg.identity())
+        HoldShare();
     _intervalTime = interval;
     loop = isLoop;
     curIndex = 0;
@@ -115,8 +119,11 @@ void UIImageAnimation::CancelSetSpriteByAtlas() {
     // An image that went with its screen still held its share of the atlas; a flip-book that never woke holds none.
     if (_atlasName.empty() || !curImg.identity())
         return;
-    if (auto found = _atlasRefCnt.find(_atlasName); found != _atlasRefCnt.end())
-        --found.value();
+    // Scripts let go before the screen closes and disposes: only the first time gives up this flip-book's share, which
+    // would otherwise be taken from another one.
+    if (std::exchange(_holdsShare, false))
+        if (auto found = _atlasRefCnt.find(_atlasName); found != _atlasRefCnt.end())
+            --found.value();
     UIResLoadMgr::Instance()->CancelSetImageSprite(_atlasName, curImg);
 }
 

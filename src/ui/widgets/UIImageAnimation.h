@@ -46,6 +46,8 @@ private:
     void UseAtlas(const std::string& atlas, float interval, bool isLoop);
     std::string NameAt(int index) const;
     void Show();
+    /// Takes this flip-book's one share of its atlas, unless it holds it.
+    void HoldShare();
 
     static inline float _intervalTime = 0.25f;
     static inline OrderedMap<std::string, int> _atlasRefCnt;
@@ -54,6 +56,8 @@ private:
     std::vector<std::string> _nameArr;
     std::string _nameFormat;
     int _nameCount = 0;
+    /// Whether the count of `_atlasName` includes this flip-book.
+    bool _holdsShare = false;
 };
 
 } // namespace Vesk

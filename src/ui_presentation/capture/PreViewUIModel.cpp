@@ -21,6 +21,9 @@ void PreViewUIModel::OnEnable() {
     _uiModelCanvas->setWorldCamera(_uimodelCam);
     _uiModelCanvasScaler = _canvaseGo->AddComponent<CanvasScaler>();
     _uiModelCanvasScaler->mode = CanvasScaler::Mode::Match;
+    // Shown again, it keeps its picture, and the frames make no new one to tell the new canvas its size.
+    if (_renderTexture)
+        _uiModelCanvasScaler->referenceResolution = {float(_width), float(_height)};
 }
 
 void PreViewUIModel::OnDisable() {

@@ -461,7 +461,8 @@ void GameLoadingView::FindTemplateParts(const Ref<SceneObject>& viewGO) {
     _tipPanel = ObjectAt(viewGO, "TipPanel");
     _progSlider = Part<Slider>(viewGO, "SldLoading");
     _progSliderRect = _progSlider ? _progSlider->rectTransform() : nullptr;
-    if (_progSliderRect) {
+    if (_progSliderRect && _progSliderRect != _measuredSliderRect) {
+        _measuredSliderRect = _progSliderRect;
         _sliderDefaultWidth = _progSliderRect->rect().width;
         _sliderDefaultY = _progSliderRect->anchoredPosition().y;
     }
@@ -514,6 +515,9 @@ void GameLoadingView::BindBackground(const Ref<SceneObject>& viewGO, const Ref<S
         if (const Ref<Animator> animator = As<Animator>(CanvasTools::AddMissingComponent(viewBGGO, "Animator")))
             animator->updateMode = AnimatorUpdateMode::UnscaledTime;
     }
+    // The helper of the binding before still hears the director's stops, of the same template when it is bound again.
+    if (const Ref<TimelineDirectorHelper> before = _playableDirector)
+        before->InitEvents({});
     _playableDirector = TimelineDirectorHelper::Create(viewGO);
     if (viewBGGO) {
         _playableDirector->AddGameObjectBinding("BgFadeIn", viewBGGO);

@@ -377,7 +377,10 @@ void TimelineDirectorHelper::OnClearAsset() {
 }
 
 void TimelineDirectorHelper::OnDestroy() {
-    if (--_refCount > 0)
+    // A caller that lets go again, after the last one, is not counted: below 0, the next caller's letting go would
+    // take the asset from the one after it.
+    _refCount = std::max(_refCount - 1, 0);
+    if (_refCount > 0)
         return;
     const Ref self(this);
     // Every caller has let go, and hears nothing more.

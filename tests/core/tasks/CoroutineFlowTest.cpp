@@ -58,6 +58,25 @@ TEST_F(BaseCoroutineHelperTest, StopsAndDestroysCoresApart) {
     EXPECT_EQ(log.Count("Not have this coreName:Loads") + log.Count("error coreName:Loads"), 2);
 }
 
+// Made again by name, a core left the one before it running apart: its tasks could no longer be stopped, by name or all
+// together.
+TEST_F(BaseCoroutineHelperTest, ACoreMadeAgainIsTheOneThatRuns) {
+    const auto host = CoroutineHelper::Instance();
+    host->StartCoroutine("Twice", Last(2, "kept"));
+    const auto running = host->GetCoroutineCore("Twice");
+    EXPECT_EQ(host->CreateCoroutineCore("Twice"), running);
+    const Ref<Transform> hostObject = SceneObject::Find("/CoroutineHelper")->transform();
+    int named = 0;
+    for (int i = 0; i < hostObject->childCount(); ++i)
+        named += hostObject->GetChild(i)->sceneObject()->name() == "Twice";
+    EXPECT_EQ(named, 1);
+    host->StopAllCoroutines();
+    host->StartCoroutine("Twice", Last(1, "after"));
+    host->DestroyCoroutineCore("Twice");
+    StepFrames(3);
+    EXPECT_EQ(events, "");
+}
+
 TEST_F(BaseCoroutineHelperTest, ADestroyedHostIsMadeAgain) {
     const auto host = CoroutineHelper::Instance();
     host->StartCoroutine(Last(0, "before"));

@@ -119,6 +119,10 @@ TEST(SNBufferTest, HoldsAreCountedAndThePoolKeepsOnlySmallStorage) {
         LogCapture log;
         EXPECT_FALSE(shared->Recycle());
         EXPECT_EQ(SNBuffer::recycleQueue(), 1);
+        // A hold taken on a buffer that is back in the pool put it there a second time, and two later users shared it.
+        shared->MarkAsUsed();
+        EXPECT_FALSE(shared->Recycle());
+        EXPECT_EQ(SNBuffer::recycleQueue(), 1);
     }
 
     const Ref<SNBuffer> small = SNBuffer::Create();

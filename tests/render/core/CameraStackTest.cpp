@@ -45,6 +45,23 @@ TEST_F(CameraStackTest, CamerasSortByTheWholePartOfTheirDepth) {
     EXPECT_TRUE(early->commandBuffers.entries().empty());
 }
 
+// A script that registered a camera again listed it twice: the camera that left kept a place in the stack.
+TEST_F(CameraStackTest, ACameraRegisteredTwiceIsListedOnceAndLeavesWhole) {
+    StartPipeline();
+    MakeSquare({0, 0, 0}, 1, Color::red());
+    const Ref<Camera> main = MakePipelineCamera("Main", 0, Color::blue());
+    const Ref<Camera> overlay = MakePipelineCamera("Overlay", 1, Color::black());
+    const Ref<UltraCameraData> data = DataOf(overlay);
+    Manager()->Register(data);
+    EXPECT_EQ(Manager()->cameraDatas().size(), 2u);
+
+    DestroyImmediate(overlay->sceneObject());
+    EXPECT_EQ(Manager()->cameraDatas(), std::vector{DataOf(main)});
+    const Ref<Texture2D> shown = Frame();
+    EXPECT_EQ(pipeline->context()->mainRenderCameraData, DataOf(main));
+    EXPECT_TRUE(Shows(shown, {0.5f, 0.5f}, Color::red()));
+}
+
 TEST_F(CameraStackTest, CamerasOfOneWholeDepthKeepTheirOrderFromFrameToFrame) {
     StartPipeline();
     // Enough cameras that a sort of the list no longer goes one element at a time, at depths of one whole part.

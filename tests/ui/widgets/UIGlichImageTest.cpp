@@ -64,6 +64,23 @@ TEST(UIGlichImageTest, AKeywordIsSwitchedOffOnceAndOnlyByWhoSwitchedItOn) {
     EXPECT_EQ(art->material(), noise->NoiseMat());
 }
 
+// Initialised again, as a script does after the start has, the driver copied its own copy, keywords and all, and then
+// never switched off those that it had switched on.
+TEST(UIGlichImageTest, ADriverInitialisedAgainKeepsItsCopyAndItsKeywords) {
+    const Ref<Image> image = AddElement<Image>(MakeCanvas(), "Noisy");
+    const Ref<UIChannelNoiseAnim> noise = image->sceneObject()->AddComponent<UIChannelNoiseAnim>();
+    noise->UseBlock = true;
+    StepFrames(1);
+    const Ref<Material> copy = noise->NoiseMat();
+    ASSERT_TRUE(copy && copy->IsKeywordEnabled("BLOCK"));
+    noise->Init(nullptr);
+    EXPECT_EQ(noise->NoiseMat(), copy);
+    EXPECT_EQ(image->material(), copy);
+    noise->UseBlock = false;
+    StepFrames(1);
+    EXPECT_FALSE(image->material()->IsKeywordEnabled("BLOCK"));
+}
+
 // The noise values were not stored: a layout could give none of them, and a copy of a glitching image went back to
 // the defaults.
 TEST(UIGlichImageTest, ALayoutGivesTheNoiseValuesAndACopyKeepsThem) {

@@ -134,6 +134,45 @@ TEST(UIImageAnimationTest, AScreenThatClosesWithoutDisposingLetsGoOfItsAtlas) {
     }
 }
 
+// A flip-book that let go of its atlas and let go again, or was then disposed or destroyed, took a second share: the
+// atlas went from under another flip-book that still showed it.
+TEST(UIImageAnimationTest, LettingGoTwiceGivesUpOneShareOnly) {
+    using Release = void (UIImageAnimation::*)();
+    struct Case {
+        const char* what;
+        std::vector<Release> releases;
+    };
+    const Case cases[] = {
+        {"managed twice", {&UIImageAnimation::CancelSpriteManagement, &UIImageAnimation::CancelSpriteManagement}},
+        {"cancelled twice", {&UIImageAnimation::CancelSetSpriteByAtlas, &UIImageAnimation::CancelSetSpriteByAtlas}},
+        {"cancelled, then managed",
+         {&UIImageAnimation::CancelSetSpriteByAtlas, &UIImageAnimation::CancelSpriteManagement}},
+        {"managed, then disposed", {&UIImageAnimation::CancelSpriteManagement, &UIImageAnimation::Dispose}},
+    };
+    for (const Case& c : cases) {
+        const Ref<UIImageAnimation> kept = SceneObject::Create()->AddComponent<UIImageAnimation>();
+        kept->SetSpritesInfo("Icon_Twice", std::vector<std::string>{"a"}, 0.25f, true);
+        const Ref<UIImageAnimation> animation = SceneObject::Create()->AddComponent<UIImageAnimation>();
+        animation->SetSpritesInfo("Icon_Twice", std::vector<std::string>{"a", "b"}, 0.25f, true);
+        ASSERT_EQ(UIImageAnimation::UsersOf("Icon_Twice"), 2) << c.what;
+        for (const Release release : c.releases)
+            (animation.get()->*release)();
+        EXPECT_EQ(UIImageAnimation::UsersOf("Icon_Twice"), 1) << c.what;
+        EngineObject::DestroyImmediate(animation->sceneObject());
+        EXPECT_EQ(UIImageAnimation::UsersOf("Icon_Twice"), 1) << c.what << ", then destroyed";
+
+        // Given its atlas again, it holds a share once more.
+        const Ref<UIImageAnimation> again = SceneObject::Create()->AddComponent<UIImageAnimation>();
+        again->SetSpritesInfo("Icon_Twice", std::vector<std::string>{"a"}, 0.25f, true);
+        again->CancelSpriteManagement();
+        again->SetSpritesInfo("Icon_Twice", std::vector<std::string>{"a"}, 0.25f, true);
+        EXPECT_EQ(UIImageAnimation::UsersOf("Icon_Twice"), 2) << c.what;
+        EngineObject::DestroyImmediate(again->sceneObject());
+        EngineObject::DestroyImmediate(kept->sceneObject());
+        EXPECT_EQ(UIImageAnimation::UsersOf("Icon_Twice"), 0) << c.what;
+    }
+}
+
 // A flip-book in a list's cell is given the next item's names: until its first turn it showed the last frame of the
 // item it held before.
 TEST(UIImageAnimationTest, AFlipBookGivenOtherNamesShowsNothingOfTheItemBefore) {

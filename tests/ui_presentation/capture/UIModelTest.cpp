@@ -300,6 +300,13 @@ TEST_F(UIModelTest, ThePreviewRendersItsCameraIntoItsImageAndGivesTheTextureBack
     StepFrames(1);
     EXPECT_EQ(preview->renderTexture()->width(), 64);
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before + 1);
+    // Hidden and shown again, it makes a new canvas, which lays out for the picture's size as the old one did.
+    for (int shown = 0; shown < 2; ++shown) {
+        EXPECT_EQ(preview->canvasObject()->GetComponent<CanvasScaler>()->referenceResolution, Vector2(64, 100));
+        preview->setEnabled(false);
+        preview->setEnabled(true);
+        StepFrames(1);
+    }
 
     // A size that cannot be made is reported once, and the last picture stays where it was shown.
     const Ref<RenderTexture> shown = preview->renderTexture();

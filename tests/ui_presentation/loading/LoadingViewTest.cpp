@@ -147,6 +147,40 @@ TEST_F(LoadingViewTest, ATemplateBoundWhileHiddenStaysHiddenWhateverTheWait) {
     EXPECT_FALSE(third->activeSelf());
 }
 
+// A scene that binds its template again measured the bar as the last layout left it: each new bind scaled the other
+// looks' width and height once more, and the plain look kept the other look's height.
+TEST_F(LoadingViewTest, BindingTheSameTemplateAgainKeepsTheBarsOwnMeasures) {
+    const Ref<SceneObject> scene = MakeTemplate(canvas);
+    const Ref<RectTransform> bar = PartOf<RectTransform>(scene, "SldLoading");
+    bar->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 1000);
+    bar->setAnchoredPosition({0, 50});
+    const auto measures = [&] { return std::pair(bar->rect().width, bar->anchoredPosition().y); };
+
+    view->SetViewGO(scene, background);
+    const auto plain = measures();
+    view->DirectSetSliderTypeName("Fancy");
+    const auto fancy = measures();
+    ASSERT_NE(fancy.second, 50) << "the fancy look is scaled to the screen";
+    for (int bind = 0; bind < 3; ++bind) {
+        if (bind == 2)
+            view->SetViewGO(nullptr, nullptr);
+        view->SetViewGO(scene, background);
+        EXPECT_EQ(measures(), plain) << "bind " << bind;
+        view->DirectSetSliderTypeName("Fancy");
+        EXPECT_EQ(measures(), fancy) << "bind " << bind;
+    }
+
+    // Another template is measured as it comes.
+    const Ref<SceneObject> next = MakeTemplate(canvas);
+    const Ref<RectTransform> nextBar = PartOf<RectTransform>(next, "SldLoading");
+    nextBar->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 500);
+    nextBar->setAnchoredPosition({0, 20});
+    view->SetViewGO(next, nullptr);
+    view->DirectSetSliderTypeName("Fancy");
+    EXPECT_FLOAT_EQ(nextBar->rect().width, fancy.first / 2);
+    EXPECT_FLOAT_EQ(nextBar->anchoredPosition().y, fancy.second * 2 / 5);
+}
+
 // The bar says 100 % only once the phase is complete: rounded, a last task at 98 % of a fifth of the phase showed 100 %
 // for as long as it took. Complete within a thousandth is complete, as for the automatic hiding.
 TEST_F(LoadingViewTest, TheBarSaysAHundredPerCentOnlyWhenComplete) {
@@ -398,6 +432,20 @@ TEST_F(LoadingViewTest, AFadeToATimeThatIsNotFiniteIsRefusedBeforeItsReset) {
     EXPECT_THROW(view->EvaluateTimeline("BgFadeIn", NAN), ArgumentError);
     EXPECT_EQ(finished, 0);
     view->EvaluateTimeline("BgFadeIn", 0);
+    EXPECT_EQ(finished, 1);
+}
+
+// Bound again, the template's fade kept the finish events of the earlier binding as well: each ran once more per bind.
+TEST_F(LoadingViewTest, ATemplateBoundAgainRunsItsFinishEventsOnce) {
+    int finished = 0;
+    for (int bind = 0; bind < 3; ++bind) {
+        if (bind == 2)
+            view->SetViewGO(nullptr, nullptr);
+        view->SetViewGO(bound, background);
+        view->AddTimelineFinishEvents([&] { ++finished; });
+    }
+    finished = 0;
+    view->StopTimeline();
     EXPECT_EQ(finished, 1);
 }
 

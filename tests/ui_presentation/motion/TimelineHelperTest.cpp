@@ -335,6 +335,34 @@ TEST_F(TimelineLoadTest, TheAssetIsCountedAndALoadFailsAgainForEveryCaller) {
     other->OnDestroy();
 }
 
+// A caller that let go twice took the count below 0: the next caller then counted for nothing, and never heard of its
+// load.
+TEST_F(TimelineLoadTest, LettingGoAgainLeavesTheNextCallersTheirAsset) {
+    const Ref<SceneObject> screen = SceneObject::Create("Screen");
+    const Ref<Director> director = screen->AddComponent<Director>();
+    const auto helper = TimelineDirectorHelper::Create(screen);
+    int loaded = 0;
+    const auto load = [&] {
+        helper->LoadTimelineAsset(
+            "Arbor/UI/Timeline/Show.ab", [&] { ++loaded; }, nullptr);
+    };
+    load();
+    RunUntil([&] { return loaded == 1; });
+    helper->OnDestroy();
+    helper->OnDestroy();
+    EXPECT_EQ(helper->_refCount, 0);
+    EXPECT_FALSE(director->timeline());
+
+    load();
+    load();
+    RunUntil([&] { return loaded == 3; });
+    helper->OnDestroy();
+    EXPECT_TRUE(director->timeline()) << "the other caller still plays it";
+    helper->OnDestroy();
+    EXPECT_FALSE(director->timeline());
+    DestroyImmediate(screen);
+}
+
 TEST_F(TimelineLoadTest, EveryCallerOfALoadUnderWayHearsOnceHowItEnds) {
     const LogCapture log;
     for (const auto& [path, isLoaded] :
