@@ -590,9 +590,15 @@ Routine GameUpdateRun::DownloadPackage(Run run, int i, std::string url, std::sha
     // are polled alike.
     transfer->downloader = AndroidActivity::currentActivity ? Ref<IPkgDownloader>(New<AndroidPkgDownloader>())
                                                             : Ref<IPkgDownloader>(New<WindowPkgDownloader>());
-    transfer->resumesEarlierBytes =
-        FileSize(transfer->temporary) > 0 || FileSize(transfer->temporary + SWDownloadFile::TMP_DOWNLOAD_SUFFIX) > 0;
+    const auto hasPartialFile = [&] {
+        return FileSize(transfer->temporary) > 0 ||
+               FileSize(transfer->temporary + SWDownloadFile::TMP_DOWNLOAD_SUFFIX) > 0;
+    };
+    transfer->resumesEarlierBytes = hasPartialFile();
     while (!transfer->inPlace && transfer->downloadPkgNum < PackageTries) {
+        // A failed attempt that took the earlier bytes with it leaves the next one to fetch this package alone: its
+        // wrong digest is then its own, and costs an attempt.
+        transfer->resumesEarlierBytes = transfer->resumesEarlierBytes && hasPartialFile();
         if (!transfer->downloader->BeginDownload(url, transfer->fileTempName, std::string(PathUtils::PDUPROOT_NAME),
                                                  run->updateConfirmAgree, transfer->size, transfer->package->version)) {
             transfer->FailedOnce(*run);
@@ -772,7 +778,11 @@ Routine GameUpdateRun::PrepareSingleFiles(Run run, int64_t totalBytes) {
     // The packages are behind us: what they filled of the bar stays, and the single files fill the rest. A package
     // given up, or one never attempted, left its share of the bar empty for good, and the run ended on a bar far
     // short of full (none at all, when no single-file size was configured), though every file had come.
-    const float packagesShown = std::clamp(run->Overall(), 0.0f, 1.0f);
+    // Without a configured single-file size the packages took the whole bar, and it read 100% over every single
+    // file still coming: what they may keep is their share of the real sizes, as with a configured estimate.
+    float packagesShown = std::clamp(run->Overall(), 0.0f, 1.0f);
+    if (totalBytes > 0)
+        packagesShown = std::min(packagesShown, UMainHelper::CalcUPPercent(run->pkgListSize, totalBytes));
     run->pkgUpdatedProg = 1;
     run->pkgUpdateProgPercent = packagesShown;
     run->singleFilesUpdateProgPercent = 1 - packagesShown;

@@ -69,9 +69,24 @@ struct SNTcpProtocol::Shared : std::enable_shared_from_this<Shared> {
             ZLogger::SNError("[SN]({0}) callback error({1})", id, *error);
     }
 
-    void Report(std::string text) {
+    /// What a network thread found that ended it. Once its attempt is stale the close was asked for, and what the
+    /// thread then meets (the shut-down stream reads as ended) is no reason of its own.
+    void Report(uint64_t attempt, std::string text) {
         std::scoped_lock lock(errors.lock);
-        errors.Enqueue(std::move(text));
+        if (!IsStale(attempt))
+            errors.Enqueue(std::move(text));
+    }
+    /// Logs what an ended attempt's thread found and nobody polled before the close: a reconnect at once after a lost
+    /// connection would otherwise leave the loss without a reason in the log. A thread reports once, as it ends.
+    void LogUnpolled() {
+        std::vector<std::string> texts;
+        {
+            std::scoped_lock lock(errors.lock);
+            while (auto text = errors.Dequeue())
+                texts.push_back(std::move(*text));
+        }
+        for (const std::string& text : texts)
+            ZLogger::SNError(text);
     }
 
     void RespondWithError(uint64_t attempt, const std::string& text) {
@@ -130,7 +145,7 @@ struct SNTcpProtocol::Shared : std::enable_shared_from_this<Shared> {
                   std::optional<IpEndPoint> answer);
     bool ConnectToTcpEndPoint(uint64_t attempt);
     void RunAttempt(uint64_t attempt, std::shared_ptr<TcpSocket> socket);
-    void RunNetwork(TcpSocket& socket);
+    void RunNetwork(uint64_t attempt, TcpSocket& socket);
     /// On the network thread: whether reading waits, since too many packets wait for the reader.
     bool AwaitsReader();
 };
@@ -157,11 +172,7 @@ uint64_t SNTcpProtocol::Shared::Close(bool notify, std::optional<uint64_t> attem
             }
     }
     EndThread(std::move(taken.thread), taken.end);
-    {
-        std::scoped_lock lock(errors.lock);
-        while (errors.Dequeue()) {
-        }
-    }
+    LogUnpolled();
     Call(onClosed);
     return taken.generation;
 }
@@ -261,7 +272,7 @@ void SNTcpProtocol::Shared::RunAttempt(uint64_t attempt, std::shared_ptr<TcpSock
         stage = Stage::Connected;
     }
     CallFor(attempt, onConnected);
-    RunNetwork(*attemptSocket);
+    RunNetwork(attempt, *attemptSocket);
 }
 
 bool SNTcpProtocol::Shared::AwaitsReader() {
@@ -273,7 +284,7 @@ bool SNTcpProtocol::Shared::AwaitsReader() {
     return isReaderAwaited;
 }
 
-void SNTcpProtocol::Shared::RunNetwork(TcpSocket& connection) {
+void SNTcpProtocol::Shared::RunNetwork(uint64_t attempt, TcpSocket& connection) {
     SNFrameSplitter splitter;
     Bytes received(BUFFER_MAX_LEN);
     {
@@ -309,7 +320,7 @@ void SNTcpProtocol::Shared::RunNetwork(TcpSocket& connection) {
                     if (!count)
                         break;
                     if (*count == 0) {
-                        Report(Format("[SN]({0}) Send 0/{1}, close socket", id, unsent.size()));
+                        Report(attempt, Format("[SN]({0}) Send 0/{1}, close socket", id, unsent.size()));
                         return;
                     }
                     unsent = unsent.subspan(*count);
@@ -333,13 +344,13 @@ void SNTcpProtocol::Shared::RunNetwork(TcpSocket& connection) {
                 continue;
             const std::optional<size_t> count = connection.Receive(received);
             if (count == 0) {
-                Report(Format("[SN]({0}) Receive 0, Close", id));
+                Report(attempt, Format("[SN]({0}) Receive 0, Close", id));
                 return;
             }
             if (count)
                 splitter.ProcessBuffer(ByteView(received).first(*count), in);
         } catch (const std::exception& error) {
-            Report(Format("[SN]({0}) ex:{1}", id, error.what()));
+            Report(attempt, Format("[SN]({0}) ex:{1}", id, error.what()));
             return;
         }
     }
@@ -502,15 +513,13 @@ int SNTcpProtocol::receivedCount() const {
 }
 
 void SNTcpProtocol::UpdateState() {
-    std::vector<std::string> texts;
+    bool hasEnded;
     {
         std::scoped_lock lock(_shared->errors.lock);
-        while (auto text = _shared->errors.Dequeue())
-            texts.push_back(std::move(*text));
+        hasEnded = _shared->errors.Count() > 0;
     }
-    for (const std::string& text : texts)
-        ZLogger::SNError(text);
-    if (!texts.empty())
+    // The close logs what the thread found.
+    if (hasEnded)
         Close(false);
 }
 

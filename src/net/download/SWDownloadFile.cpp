@@ -152,12 +152,42 @@ struct SWDownloadFile::Job {
     }
 
     void DeleteTemporary() {
-        OnFiles([&] { std::filesystem::remove(tmpPath); });
+        OnFiles([&] {
+            std::filesystem::remove(tmpPath);
+            DropSourceRecord();
+        });
     }
 
     /// Renames over the target in one step, so that a failure leaves the old target.
     void MoveToTarget() {
-        OnFiles([&] { std::filesystem::rename(tmpPath, filePath); });
+        OnFiles([&] {
+            std::filesystem::rename(tmpPath, filePath);
+            DropSourceRecord();
+        });
+    }
+
+    /// With neither a digest nor a size nothing tells a kept part of this file from one of another file under the
+    /// same name, such as an earlier release's, and the two joined would be taken for the file: the part is then
+    /// tied to the address it came from by a record beside it. The record holds a digest of the address, which may
+    /// carry a password.
+    bool IsTiedToSource() const { return isResumable && md5.empty() && expectedSize <= 0; }
+    std::string SourceRecordPath() const { return tmpPath + TMP_SOURCE_SUFFIX; }
+    std::string SourceDigest() const { return MD5Hash::Get(std::string_view(url)); }
+    bool IsFromThisSource() const {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(SourceRecordPath(), error))
+            return false;
+        return ReadTextFile(SourceRecordPath()) == SourceDigest();
+    }
+    void WriteSourceRecord() {
+        OnFiles([&] {
+            const std::string digest = SourceDigest();
+            WriteFileAtomically(SourceRecordPath(), AsBytes(std::string_view(digest)));
+        });
+    }
+    void DropSourceRecord() const {
+        std::error_code ignored;
+        std::filesystem::remove(SourceRecordPath(), ignored);
     }
 
     /// Whether the temporary file's digest is the expected one; none when told to stop halfway.
@@ -191,7 +221,7 @@ bool SWDownloadFile::Job::CheckDownloadTmpFile() {
     try {
         if (!std::filesystem::exists(tmpPath))
             return false;
-        if (!isResumable) {
+        if (!isResumable || (IsTiedToSource() && !IsFromThisSource())) {
             downloadSize = 0;
             DeleteTemporary();
             return false;
@@ -253,6 +283,8 @@ ThreadResData SWDownloadFile::Job::Save(std::stop_token stop, HttpStream& conten
     if (std::optional<ThreadResData> mismatch = PrepareTemporary(content, code, mode))
         return std::move(*mismatch);
 
+    if (mode == File::Mode::Overwrite && IsTiedToSource())
+        WriteSourceRecord();
     std::optional<File> file = OnFiles([&] { return std::optional<File>(std::in_place, tmpPath, mode); });
     hasResumed = mode == File::Mode::Append && startPos > 0;
     int64_t written = hasResumed ? startPos : 0;

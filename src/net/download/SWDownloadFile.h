@@ -82,6 +82,9 @@ private:
     static constexpr int _buffKSize = 8;
     /// Added to the temporary file's name for the lock file that a running download holds beside it.
     static inline const std::string TMP_LOCK_SUFFIX = ".lock";
+    /// Added to the temporary file's name for the record of where its bytes came from, kept by a download that has
+    /// neither a digest nor a size to check them by.
+    static inline const std::string TMP_SOURCE_SUFFIX = ".src";
 
     static void ThreadSWDownload(std::stop_token stop, std::shared_ptr<Job> job);
     /// The worker's steps, once it has the temporary file to itself.

@@ -12,6 +12,7 @@ namespace Vesk {
 namespace {
 
 const int occlusionIntensityId = Shader::PropertyToID("_OcclusionIntensity");
+const int occlusionFrameId = Shader::PropertyToID("_OcclusionFrame");
 
 /// (x, 1 / x, 0, 0), with 0 in place of the reciprocal of 0.
 Vector4 WithReciprocal(float x) {
@@ -42,9 +43,18 @@ void DirectionalOcclusionRenderer::Render(PostEffectRenderContext& context) {
                                               FullScreenMesh::Quad);
 
     // The second pass multiplies the frame's colour by what the occlusion leaves of it, so the effect reaches the
-    // picture before its target goes back.
-    UltraRuntimeUtilities::BlitFullscreenMesh(command, context.source, context.destination, sheet, 1,
-                                              FullScreenMesh::Triangle);
+    // picture before its target goes back. Drawn where the frame is, it would sample the target it writes, which
+    // the graphics layer leaves undefined: it reads a copy of the frame then.
+    RenderTargetId frame = context.source;
+    if (frame == context.destination) {
+        context.GetScreenSpaceTemporaryRT(command, occlusionFrameId, 0, context.sourceFormat,
+                                          RenderTextureReadWrite::Default, FilterMode::Point);
+        UltraRuntimeUtilities::BlitFullscreenTriangle(command, context.source, occlusionFrameId, false, std::nullopt);
+        frame = occlusionFrameId;
+    }
+    UltraRuntimeUtilities::BlitFullscreenMesh(command, frame, context.destination, sheet, 1, FullScreenMesh::Triangle);
+    if (frame != context.source)
+        command.ReleaseTemporaryRT(occlusionFrameId);
     command.ReleaseTemporaryRT(LumoUniforms::_OcclusionTexture);
     command.EndSample("SSDO");
 }

@@ -847,6 +847,28 @@ TEST_F(GameUpdateRunTest, AnEarlierPublicationsPartialFileCostsNoAttempt) {
     EXPECT_EQ(log.Count("fetching it whole"), 1);
 }
 
+// The earlier publication's bytes went with the first attempt's failure, and the second attempt, which fetched the
+// package whole, still took its wrong digest for theirs: it was logged as resumed and cost no attempt.
+TEST_F(GameUpdateRunTest, AFailureThatTookTheEarlierBytesLeavesTheNextDigestItsOwn) {
+    const std::string zip = PathUtils::root() + "/staging/up_c_1_x.zip";
+    fs::create_directories(PathUtils::upRoot());
+    WriteFileAtomically(PathUtils::upRoot() + "/up_c_1_x.zip.dlt6",
+                        AsBytes(std::string_view("bytes of the package as it was published before")));
+    ScriptedAndroidSide android;
+    const std::shared_ptr<bool> done = Start();
+    Testing::RunUntilServed([&] { return android.starts == 1; }, 0.02f);
+    android.Report(0, 10, 100);
+    Testing::RunUntilServed([&] { return android.starts == 2; }, 0.02f);
+    WriteFileAtomically(PathUtils::root() + "/staging/spoilt.zip", AsBytes(std::string_view("not the package")));
+    android.Finish(PathUtils::root() + "/staging/spoilt.zip");
+    Testing::RunUntilServed([&] { return android.starts == 3; }, 0.02f);
+    EXPECT_EQ(log.Count("fetching it whole"), 0);
+    EXPECT_EQ(log.Count("md5 is not right"), 1);
+    android.Finish(zip);
+    Testing::RunUntilServed([&] { return *done; }, 0.02f);
+    EXPECT_EQ(Installed("a.ab"), "new a");
+}
+
 /// The loading view's bar with its text, and the login video's player and screen, on a canvas.
 struct LoadingTemplate {
     LoadingTemplate() {
@@ -952,6 +974,28 @@ TEST_F(GameUpdateRunTest, APackageGivenUpStillEndsOnAFullBar) {
         EXPECT_THAT(loading.text->text(), StartsWith("UpdateTips "));
         FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath("c.ab"));
     }
+}
+
+// With no single-file size configured the package phase took the whole bar, which then read 100% over the single
+// files still coming.
+TEST_F(GameUpdateRunTest, SingleFilesStillComingLeaveTheBarShortOfFull) {
+    const LoadingTemplate loading;
+    std::vector<int> whileSingleFiles;
+    const std::shared_ptr<bool> done = Start();
+    Testing::RunUntilServed(
+        [&] {
+            std::smatch percent;
+            const std::string text = loading.text->text();
+            if (text.starts_with("UpdateTips<5M") && std::regex_search(text, percent, std::regex("(\\d+)%$")))
+                whileSingleFiles.push_back(std::stoi(percent[1]));
+            return *done;
+        },
+        0.02f);
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+    ASSERT_THAT(whileSingleFiles, Not(IsEmpty()));
+    EXPECT_LT(whileSingleFiles.front(), 50) << "nearly all of the bytes are the single file's";
+    EXPECT_TRUE(std::is_sorted(whileSingleFiles.begin(), whileSingleFiles.end())) << PrintToString(whileSingleFiles);
+    EXPECT_THAT(loading.text->text(), EndsWith(" 100%"));
 }
 
 // Without Wi-Fi the prompt counts only what is still to come: a package that an earlier start left in the package

@@ -215,6 +215,31 @@ TEST_F(SNTcpProtocolThreadTest, AnOrderlyCloseAndAResetEachEndTheConnectionAtThe
     ExpectNothingLeft();
 }
 
+// A connection lost and connected again before the next poll dropped what its thread had found, so the log showed a
+// reconnect with no reason; a close that the client asked for is no loss and adds no line.
+TEST_F(SNTcpProtocolThreadTest, ALossThatNoPollSawIsLoggedOnceAtTheNextConnect) {
+    {
+        Listener server;
+        const auto client = Connected(server);
+        ASSERT_EQ(server.Read(2).size(), 2) << "the marker, read so that the end is orderly";
+        server.Drop(false);
+        WaitForThreads(0);
+        client->RetryConnect();
+        server.Accept();
+        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        EXPECT_EQ(log.Count("Receive 0, Close"), 1);
+
+        client->Close();
+        client->RetryConnect();
+        server.Accept();
+        EXPECT_EQ(WaitForState(client), SNTCPClient::CHANGE_CONNECT_STATE);
+        client->Destroy();
+        EXPECT_EQ(log.Count("Receive 0, Close"), 1);
+        EXPECT_EQ(log.Count("Receiving failed"), 0);
+    }
+    ExpectNothingLeft();
+}
+
 TEST_F(SNTcpProtocolThreadTest, APeerThatNeverReadsCannotHoldUpClosing) {
     {
         Listener server;

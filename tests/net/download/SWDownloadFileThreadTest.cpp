@@ -225,6 +225,40 @@ TEST_F(SWDownloadFileThreadTest, ADownloadBrokenOffSeveralTimesAsksOnlyForWhatIs
     EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
 }
 
+// With neither a digest nor a size, the part that a cut left of one release was taken up by the download of the next
+// under the same name, and the two joined were moved over the target as the file.
+TEST_F(SWDownloadFileThreadTest, APartIsResumedOnlyFromTheAddressItCameFrom) {
+    const Bytes older = Pattern(100 * 1000, 3);
+    server.Serve("/v1/a.bin", older);
+    server.Serve("/v2/a.bin", content);
+    const auto unchecked = [&](const std::string& path) {
+        return New<SWDownloadFile>(server.Url(path), "", target, true, 0);
+    };
+    const auto ranges = [&](const std::string& path) {
+        std::vector<std::string> ranges;
+        for (const DevServer::Request& request : server.Requests(path))
+            ranges.push_back(request.range);
+        return ranges;
+    };
+    for (int round = 0; round < 2; ++round) {
+        server.SetFault("/v1/a.bin", "cut", 30000, 1);
+        EXPECT_EQ(Download(unchecked("/v1/a.bin")), SWDownloadFile::SWDF_ERROR_SAVEFAILED);
+        ASSERT_EQ(FileUtils::ReadBinFromFile(temporary).value_or(Bytes()).size(), 30000u);
+        if (round == 0) {
+            EXPECT_EQ(Download(unchecked("/v2/a.bin")), SWDownloadFile::SWDF_SUCCESS);
+            EXPECT_THAT(ranges("/v2/a.bin"), testing::ElementsAre(""));
+            EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
+        } else {
+            // From where it came from, the part is taken up.
+            EXPECT_EQ(Download(unchecked("/v1/a.bin")), SWDownloadFile::SWDF_SUCCESS);
+            EXPECT_THAT(ranges("/v1/a.bin"), testing::ElementsAre("", "", "bytes=30000-"));
+            EXPECT_EQ(FileUtils::ReadBinFromFile(target), older);
+        }
+        EXPECT_FALSE(FileUtils::IsFileExists(temporary));
+        EXPECT_FALSE(FileUtils::IsFileExists(temporary + ".src")) << "nothing is left beside the target";
+    }
+}
+
 TEST_F(SWDownloadFileThreadTest, AWholeFileSentForARangeStartsTheTemporaryFileAgain) {
     FileUtils::CreateBinFile(temporary, Pattern(1000, 9));
     server.SetFault("/a.bin", "ignore-ranges");
@@ -338,9 +372,12 @@ TEST_F(SWDownloadFileThreadTest, AnAnswerThatIsNotTheFileOrNotItsMissingPartFail
         SCOPED_TRACE(test.answer);
         FileUtils::CreateTxtFile(target, "old");
         FileUtils::DeleteFile(temporary);
-        if (test.temporaryBefore)
-            FileUtils::CreateTxtFile(temporary, test.temporaryBefore);
         CannedServer canned(test.answer);
+        // A part kept from this very address, as the record beside it says.
+        if (test.temporaryBefore) {
+            FileUtils::CreateTxtFile(temporary, test.temporaryBefore);
+            FileUtils::CreateTxtFile(temporary + ".src", MD5Hash::Get(std::string_view(canned.Url())));
+        }
         const auto download = New<SWDownloadFile>(canned.Url(), "", target, true, 0);
         Outcome outcome;
         Start(download, outcome);

@@ -1,6 +1,7 @@
 #include "render/post/DirectionalOcclusion.h"
 
 #include "render/RenderFixture.h"
+#include "render/core/LumoUniforms.h"
 #include "render/post/PostEffectManager.h"
 #include "support/Script.h"
 
@@ -61,6 +62,25 @@ TEST_F(DirectionalOcclusionTest, DarkensTheWallBesideWhatStandsInFrontOfIt) {
     effect->intensity.Override(0.5f);
     const float half = At(Frame(2), 98);
     EXPECT_NEAR(0.5f - half, (0.5f - besideTile) / 2, 0.03f);
+
+    // The frame's colour is the pass's source and its destination: no draw of the buffer may sample the target it
+    // draws into, which a driver is free to draw as it likes.
+    const CommandBuffer& buffer = *pipeline->context()->mainRenderCameraData->legacyCommanderBeforeAlpha;
+    std::optional<RenderTargetId> sampled;
+    std::optional<RenderTargetId> target;
+    int draws = 0;
+    for (const Command& command : buffer.commands()) {
+        if (const auto* texture = std::get_if<Commands::SetGlobalTexture>(&command);
+            texture && texture->id == LumoUniforms::_MainTex)
+            sampled = texture->texture;
+        else if (const auto* set = std::get_if<Commands::SetTarget>(&command))
+            target = set->color;
+        else if (std::holds_alternative<Commands::DrawMesh>(command)) {
+            ++draws;
+            EXPECT_NE(sampled, target) << "draw " << draws;
+        }
+    }
+    EXPECT_EQ(draws, 3) << "the occlusion, the copy of the frame, and the shading";
 
     // At 0 the effect is off.
     effect->intensity.Override(0);
