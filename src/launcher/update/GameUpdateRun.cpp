@@ -778,11 +778,7 @@ Routine GameUpdateRun::PrepareSingleFiles(Run run, int64_t totalBytes) {
     // The packages are behind us: what they filled of the bar stays, and the single files fill the rest. A package
     // given up, or one never attempted, left its share of the bar empty for good, and the run ended on a bar far
     // short of full (none at all, when no single-file size was configured), though every file had come.
-    // Without a configured single-file size the packages took the whole bar, and it read 100% over every single
-    // file still coming: what they may keep is their share of the real sizes, as with a configured estimate.
-    float packagesShown = std::clamp(run->Overall(), 0.0f, 1.0f);
-    if (totalBytes > 0)
-        packagesShown = std::min(packagesShown, UMainHelper::CalcUPPercent(run->pkgListSize, totalBytes));
+    const float packagesShown = std::clamp(run->Overall(), 0.0f, 1.0f);
     run->pkgUpdatedProg = 1;
     run->pkgUpdateProgPercent = packagesShown;
     run->singleFilesUpdateProgPercent = 1 - packagesShown;

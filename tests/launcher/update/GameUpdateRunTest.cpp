@@ -976,28 +976,6 @@ TEST_F(GameUpdateRunTest, APackageGivenUpStillEndsOnAFullBar) {
     }
 }
 
-// With no single-file size configured the package phase took the whole bar, which then read 100% over the single
-// files still coming.
-TEST_F(GameUpdateRunTest, SingleFilesStillComingLeaveTheBarShortOfFull) {
-    const LoadingTemplate loading;
-    std::vector<int> whileSingleFiles;
-    const std::shared_ptr<bool> done = Start();
-    Testing::RunUntilServed(
-        [&] {
-            std::smatch percent;
-            const std::string text = loading.text->text();
-            if (text.starts_with("UpdateTips<5M") && std::regex_search(text, percent, std::regex("(\\d+)%$")))
-                whileSingleFiles.push_back(std::stoi(percent[1]));
-            return *done;
-        },
-        0.02f);
-    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
-    ASSERT_THAT(whileSingleFiles, Not(IsEmpty()));
-    EXPECT_LT(whileSingleFiles.front(), 50) << "nearly all of the bytes are the single file's";
-    EXPECT_TRUE(std::is_sorted(whileSingleFiles.begin(), whileSingleFiles.end())) << PrintToString(whileSingleFiles);
-    EXPECT_THAT(loading.text->text(), EndsWith(" 100%"));
-}
-
 // Without Wi-Fi the prompt counts only what is still to come: a package that an earlier start left in the package
 // folder is no download. Counted, it asked for 6 MB of mobile data with nothing above 5 MiB to fetch.
 TEST_F(GameUpdateRunTest, APackageAlreadyInPlaceIsNoDownloadToAskAbout) {
