@@ -26,6 +26,19 @@ for _, case in ipairs({{{0.5, 0.5}, true}, {{3, 3}, false}, {{-1, -1, 0.5, 0.5, 
                 {case[2], case[2]})
 end
 
+-- These overlap by half a unit. Their shadows on the triangle's slanted edges end at x.25, where a float's error
+-- used to fall either side of the rounding; every mirror and either order must agree.
+local function mirrored(points, sx, sy)
+    local out = {}
+    for i, p in ipairs(points) do out[i] = V(p.x * sx, p.y * sy) end
+    return out
+end
+for _, flip in ipairs({{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}) do
+    local bar = function() return mirrored(polygon(-1.25, 3.75, 1.75, 3.75, 1.75, 4.25, -1.25, 4.25), flip[1], flip[2]) end
+    local wedge = function() return mirrored(polygon(0.25, 1.5, 2.25, 2.875, 0.25, 4.25), flip[1], flip[2]) end
+    check.equal({flip, Polygons.IsOverlerp(bar(), wedge()), (Polygons.IsOverlerp(wedge(), bar()))}, {flip, true, true})
+end
+
 -- Tilted a little, a square has edges whose axes stand nearly upright, along which x hardly changes.
 local function tilted(degrees, x, y)
     local angle, points = math.rad(degrees), {}
