@@ -12,7 +12,12 @@ LineConfig::LineConfig(Vector2 p1, Vector2 p2) : isVertical(p1.x == p2.x) {
 }
 
 bool LineConfig::IsInLine(Vector2 point) const {
-    return isVertical ? point.x == x : Rounded(Evaluate(point.x)) == Rounded(point.y);
+    if (isVertical)
+        return point.x == x;
+    // Rounding alone split a point on the line at y 1.25, read at 1.2500001, from it, and the shadows of two
+    // overlapping polygons then lay on no common line.
+    const float y = Evaluate(point.x);
+    return Rounded(y) == Rounded(point.y) || IsWithinError(y, point.y);
 }
 
 } // namespace Vesk

@@ -3,6 +3,8 @@
 #include "platform/math/Vector2.h"
 #include "platform/object/Object.h"
 
+#include <algorithm>
+
 namespace Vesk {
 
 /// A line in the plane: y = k x + b, or the vertical at `x`.
@@ -20,6 +22,11 @@ public:
 
     /// To one decimal, with halves going to the even digit.
     NO_SCRIPT static double Rounded(float value) { return std::nearbyint(double{value} * 10) / 10; }
+    /// Whether two values differ by no more than a float's error in reaching them: on either side of a half they
+    /// round apart, and are one all the same.
+    NO_SCRIPT static bool IsWithinError(float a, float b) {
+        return std::abs(a - b) <= 1e-5f * std::max({1.0f, std::abs(a), std::abs(b)});
+    }
 
     float k = 0;
     float b = 0;

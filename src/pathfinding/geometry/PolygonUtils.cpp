@@ -67,7 +67,11 @@ bool PolygonUtils::IsPointsOverlerp(Vector2 p1, Vector2 p2, Vector2 p3, Vector2 
     const auto along = [&](Vector2 point) { return LineConfig::Rounded(turned(point).x); };
     const bool isOneLine = isFirstAPoint ? IsInLine({turned(p3), turned(p4), turned(p1)})
                                          : IsInLine({turned(p1), turned(p2), turned(p3), turned(p4)});
-    return isOneLine && (along(p3) - along(p2)) * (along(p4) - along(p1)) < 0;
+    // Ends that only touch may come out a float's error apart across a half, and round a tenth apart: they touch.
+    const auto gap = [&](Vector2 a, Vector2 b) {
+        return LineConfig::IsWithinError(turned(a).x, turned(b).x) ? 0 : along(a) - along(b);
+    };
+    return isOneLine && gap(p3, p2) * gap(p4, p1) < 0;
 }
 
 bool PolygonUtils::IsInLine(const std::vector<Vector2>& points) {

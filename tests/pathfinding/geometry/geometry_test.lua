@@ -26,6 +26,27 @@ for _, case in ipairs({{{0.5, 0.5}, true}, {{3, 3}, false}, {{-1, -1, 0.5, 0.5, 
                 {case[2], case[2]})
 end
 
+-- Shadows that end at x.25 or x.75 come out a float's error either side of the rounding: a bar and a wedge that
+-- overlap by half a unit were reported apart, and the two halves of a rectangle cut along its diagonal together. Every
+-- mirror and either order must agree.
+local function mirrored(points, sx, sy)
+    local out = {}
+    for i, p in ipairs(points) do out[i] = V(p.x * sx, p.y * sy) end
+    return out
+end
+local twins = {
+    {{-1.25, 3.75, 1.75, 3.75, 1.75, 4.25, -1.25, 4.25}, {0.25, 1.5, 2.25, 2.875, 0.25, 4.25}, true},
+    {{-0.5, -1.75, 1, -1.75, -0.5, 1.75}, {1, -1.75, -0.5, 1.75, 1, 1.75}, false},
+}
+for _, case in ipairs(twins) do
+    for _, flip in ipairs({{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}) do
+        local first = function() return mirrored(polygon(table.unpack(case[1])), flip[1], flip[2]) end
+        local second = function() return mirrored(polygon(table.unpack(case[2])), flip[1], flip[2]) end
+        check.equal({flip, Polygons.IsOverlerp(first(), second()), (Polygons.IsOverlerp(second(), first()))},
+                    {flip, case[3], case[3]})
+    end
+end
+
 -- Tilted a little, a square has edges whose axes stand nearly upright, along which x hardly changes.
 local function tilted(degrees, x, y)
     local angle, points = math.rad(degrees), {}
