@@ -112,13 +112,23 @@ void ABAsyncResObjContent::TakeObjects(const std::string& resPath) {
     });
 }
 
+Ref<EngineObject> ABResObjsContent::GetObj() const {
+    // The list comes in the bundle's own order, so its first object is often another one: a request for the main object
+    // that met the list in the cache, or was merged into its load, got that in place of what a load of its own gives.
+    const auto main = std::ranges::find_if(
+        _objs, [this](const Ref<EngineObject>& object) { return object && object->name() == _mainAssetName; });
+    return main != _objs.end() ? *main : FirstObject();
+}
+
 void ABResObjsContent::TakeObjects(const std::string& resPath) {
+    _mainAssetName = ResVersion::GetMainAssetName(resPath);
     if (_ab)
         _objs = _ab->LoadAllAssets();
     Deliver(resPath, _ab != nullptr);
 }
 
 void ABAsyncResObjsContent::TakeObjects(const std::string& resPath) {
+    _mainAssetName = ResVersion::GetMainAssetName(resPath);
     Await(_ab->LoadAllAssetsAsync(), [this, resPath] {
         if (!_objs.empty())
             return Deliver(resPath, true);

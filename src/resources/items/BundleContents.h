@@ -79,11 +79,15 @@ class ABResObjsContent : public BundleContent {
 public:
     explicit ABResObjsContent(RIContentType type = RIContentType::RICT_AB_RESOBJLIST) : BundleContent(type) {}
 
-    Ref<EngineObject> GetObj() const override { return FirstObject(); }
+    /// The bundle's main object, as a content of the main object alone gives it, when the list holds it; else the
+    /// first one.
+    Ref<EngineObject> GetObj() const override;
     Objects GetObjs() const override { return _objs; }
 
 protected:
     void TakeObjects(const std::string& resPath) override;
+
+    std::string _mainAssetName;
 };
 
 class ABAsyncResObjsContent final : public ABResObjsContent {

@@ -304,9 +304,13 @@ void ChickenText::OnPopulateMesh(UIMesh& mesh) {
     settings.quadForEveryCharacter = true;
     AddText(mesh, text(), settings);
 
+    // The quads are laid out in the font's present atlas, which is a new texture once the atlas has grown.
+    const Ref<Texture> atlas = mainTexture();
     for (const auto& [name, sub] : subTextDic)
-        if (sub)
+        if (sub) {
             sub->ClearVerticeData();
+            sub->SetMainTex(atlas);
+        }
     std::array<UIVertex, 4> quad;
     // The runs are those of the parsed text: a text set in its place keeps all of its characters.
     const size_t runsEnd = text() == _parsedShown ? mesh.vertices.size() : 0;

@@ -24,11 +24,16 @@ void UILineRenderer::SetPositions(const std::vector<Vector2>& points) {
     }
     _resolution = static_cast<int>(points.size());
     _positions = points;
-    std::vector<Vector2> scaled = points;
+    Layout();
+    SetVerticesDirty();
+}
+
+void UILineRenderer::Layout() {
+    std::vector<Vector2> scaled = _positions;
     if (scale)
         for (Vector2& point : scaled)
             point = Scale(point);
-    const int n = _resolution;
+    const int n = static_cast<int>(scaled.size());
     // Segment s runs from point s to point s + 1. A repeated point makes a segment of no length and no direction, which
     // takes the direction of the nearest one before it, or else after it; with none the line pinched to nothing there
     // and lost its cap.
@@ -50,7 +55,6 @@ void UILineRenderer::SetPositions(const std::vector<Vector2>& points) {
     }
     _startPoint = scaled.front();
     _endPoint = scaled.back();
-    SetVerticesDirty();
 }
 
 void UILineRenderer::AddCap(UIMesh& mesh, Vector2 centre, Vector2 edge) const {
@@ -68,8 +72,10 @@ void UILineRenderer::AddCap(UIMesh& mesh, Vector2 centre, Vector2 edge) const {
 
 void UILineRenderer::OnPopulateMesh(UIMesh& mesh) {
     // No line until it has its points.
-    if (_vertexPositions.size() < 4)
+    if (_positions.size() < 2)
         return;
+    // Points that are shares of the rectangle follow it when it is resized, as the mesh is rebuilt then.
+    Layout();
     const int n = static_cast<int>(_vertexPositions.size() / 2);
     if (endCap)
         AddCap(mesh, _startPoint, _vertexPositions[1]);

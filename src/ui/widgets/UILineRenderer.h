@@ -30,6 +30,8 @@ protected:
     void OnPopulateMesh(UIMesh& mesh) override;
 
 private:
+    /// The offset vertices and the end points, from the points and the rectangle's present size.
+    void Layout();
     void AddCap(UIMesh& mesh, Vector2 centre, Vector2 edge) const;
 
     int _resolution = 0;

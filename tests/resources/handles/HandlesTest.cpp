@@ -415,3 +415,28 @@ TEST_F(LoadSceneItemTest, APreloadedBundleIsUsedAtOnceAndIsNotDestroyedUnderAnot
 }
 
 } // namespace
+
+// A load of the whole list gave as its main object the first one of the bundle, where a load of the main object alone
+// gives the one named after the bundle: the same handle got a note in place of its template once a sprite handle had
+// loaded the path, from the cache or merged into that load.
+TEST_F(HandlesTest, TheMainObjectIsTheSameWhenThePathWasLoadedForItsWholeList) {
+    script.Run(R"(
+        handles = {native.LoadGoItem("Tree", into "alone", never, false)}
+        function both(key)
+            table.insert(handles, native.LoadSpriteItem("Tree", into "sprite", never))
+            table.insert(handles, native.LoadGoItem("Tree", into(key), never, false))
+        end
+    )");
+    RunUntilTrue(script, "count == 1");
+    script.Run("handles[1]:Dispose()");
+    ExpectNothingLeft();
+    script.Run(R"(both "merged")");
+    RunUntilTrue(script, "count == 3");
+    script.Run(R"(both "cached")");
+    RunUntilTrue(script, "count == 5");
+    script.Run(R"(
+        check.equal({got.alone.name, got.merged.name, got.cached.name}, {"Tree", "Tree", "Tree"})
+        for _, handle in ipairs(handles) do handle:Dispose() end
+    )");
+    ExpectNothingLeft();
+}

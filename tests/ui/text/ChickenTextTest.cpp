@@ -1,6 +1,7 @@
 #include "ui/text/ChickenText.h"
 
 #include "platform/device/Time.h"
+#include "platform/graphics/Texture2D.h"
 #include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/CanvasFixture.h"
@@ -121,6 +122,25 @@ TEST_F(ChickenTextTest, RunCharactersMoveToTheirMaterialsGraphic) {
     text->SetOriginText("a<glow>bc</glow>d");
     StepFrames(2);
     EXPECT_EQ(glow->vertsData.size(), 8) << "parsed again, the runs are back";
+}
+
+// A grown atlas is a new texture. The run's graphic kept the one that it was given when it was made, and drew the
+// quads of the new layout, whose coordinates are shares of the larger atlas, from the old one: wrong characters.
+TEST_F(ChickenTextTest, ARunIsDrawnFromTheAtlasThatItsCharactersWereLaidOutIn) {
+    text->SetOriginText("a<glow>bc</glow>d");
+    StepFrames(2);
+    const Ref<Font> font = text->font();
+    ASSERT_TRUE(font) << "the device has a font";
+    const Ref<ChickenSubText> glow = text->subTextDic.at("glow");
+    const Ref<Texture> before = font->texture();
+    ASSERT_EQ(glow->mainTexture(), before);
+
+    for (int c = 0x4E00; font->texture() == before && c < 0x4E00 + 5000; ++c)
+        font->GetGlyph(c, 120);
+    ASSERT_NE(font->texture(), before) << "the atlas grew";
+    StepFrames(2);
+    EXPECT_EQ(glow->vertsData.size(), 8);
+    EXPECT_EQ(glow->mainTexture(), font->texture());
 }
 
 TEST_F(ChickenTextTest, AnUnusedGraphicIsReusedForANewMaterialOrDestroyed) {

@@ -65,6 +65,27 @@ TEST(UILineRendererTest, ALineHasRoundCapsAndNarrowerJoints) {
     EXPECT_NEAR(widthAt({{0, 0}, {0, 0}, {0, 0}}, 2), 0, 1e-4f) << "a line with no length has no width";
 }
 
+// The vertices were worked out once, when the points came: a rectangle resized later, as a layout sizes a new element,
+// drew the line at the old size while its corner moved with the new one.
+TEST(UILineRendererTest, ALineOfSharesFollowsItsRectangleWhenItIsResized) {
+    const Ref<UILineRenderer> line = AddElement<UILineRenderer>(MakeCanvas(), "Line", {0, 0, 100, 100});
+    const std::vector<Vector2> points{{0, 0}, {0.5f, 1}, {1, 0.25f}};
+    line->SetPositions(points);
+    StepFrames(1);
+    line->rectTransform()->setSizeDelta({300, 60});
+    StepFrames(1);
+    const std::vector<UIVertex> resized = line->mesh().vertices;
+    const Vector2 last = line->GetLastPosition();
+
+    line->SetPositions(points);
+    StepFrames(1);
+    const std::vector<UIVertex>& laidOutAgain = line->mesh().vertices;
+    ASSERT_EQ(resized.size(), laidOutAgain.size());
+    for (size_t i = 0; i < resized.size(); ++i)
+        EXPECT_EQ(resized[i].position, laidOutAgain[i].position) << "vertex " << i;
+    EXPECT_EQ(last, Vector2(300, 15));
+}
+
 TEST(UIPolygonImageTest, CornersAreFansThatMeetWhenTheRadiusIsLarge) {
     const Ref<SceneObject> root = MakeCanvas();
     const Ref<UIPolygonImage> card = AddElement<UIPolygonImage>(root, "Card", {0, 0, 100, 60});
