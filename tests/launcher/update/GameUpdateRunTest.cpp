@@ -1098,5 +1098,24 @@ TEST_F(GameUpdateRunTest, TheFailureDialogTakesNothingOffTheBar) {
     shown.ExpectNeverFalls();
 }
 
+// A part left by an earlier release of a file, longer than the file now listed, is none of the new one: it showed the
+// whole bar full at the first frame, then fell back once the server refused its range.
+TEST_F(GameUpdateRunTest, ALongerPartOfAnEarlierReleaseIsNoProgress) {
+    GameVersionMgr::Instance()->InitServerVersion("#version,1,1,0\n" + Line("c.ab", std::string(100000, 'c'), 3) +
+                                                  Line("d.ab", std::string(100000, 'd'), 3));
+    server.Serve("v2/res/d_3.ab", std::string(100000, 'd'));
+    // The other file takes two seconds, so that the bar is watched for a while.
+    server.SetFault("/v2/res/d_3.ab", "slow", 50000);
+    WriteFileAtomically(PathUtils::GetPDResRealFilePath("c.ab") + SWDownloadFile::TMP_DOWNLOAD_SUFFIX,
+                        AsBytes(std::string(300000, 'x')));
+    PercentsShown shown;
+    shown.StepUntil(Start(), 0.02f);
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+    shown.ExpectNeverFalls();
+    const auto asked = server.Requests("/v2/res/c_3.ab");
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_EQ(asked[0].range, "") << "the whole file is asked for at once";
+}
+
 } // namespace
 } // namespace Vesk
