@@ -171,6 +171,7 @@ void DLCItem::DLCDown(const Ref<Object>& myLock) {
         ClearOlderReleaseInTheWay(path, "[DLCUpdaterVIP]");
         FileUtils::ClearFolderInTheWay(local);
         FileUtils::ClearFolderInTheWay(local + std::string(SWDownloadFile::TMP_DOWNLOAD_SUFFIX));
+        GameUpdater::DropPartOfAnotherRelease(path);
         _loader = New<SWDownloadFile>(_url, _md5, local, DLCUpdaterVIP::supportBreakPointResume, 0);
         _loader->SetSpeedLimit(_speed);
         _loader->Start(

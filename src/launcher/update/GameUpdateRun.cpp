@@ -238,6 +238,7 @@ public:
         }
         _loading = static_cast<int>(_slots.size());
         _retries.assign(_slots.size(), Retry());
+        _kept.assign(_slots.size(), 0);
         _servers.assign(_slots.size(), std::string());
         for (size_t j = 0; j < _slots.size(); ++j)
             Start(j, static_cast<int>(j));
@@ -250,25 +251,31 @@ public:
         for (const size_t j : std::exchange(_dialog->restarts, {}))
             _retries[j].isAsking = false;
         int64_t running = _updatedByteSize;
-        for (size_t j = 0; j < _slots.size() && !_dialog->isOpen; ++j) {
+        for (size_t j = 0; j < _slots.size(); ++j) {
             const Ref<UMainUpdateHelper> slot = _slots[j];
             if (!slot)
                 continue;
+            // A slot that is not polled, while the dialog is open or its file waits for a retry, still has what it
+            // loaded: left out, the bar fell back by it and leapt forward again once the slot went on.
             Retry& retry = _retries[j];
-            if (retry.isWaiting) {
-                if (!retry.isAsking && Time::unscaledTime() >= retry.at) {
+            if (_dialog->isOpen || retry.isWaiting) {
+                if (!_dialog->isOpen && !retry.isAsking && Time::unscaledTime() >= retry.at) {
                     retry.isWaiting = false;
                     Restart(j);
                 }
+                running += _kept[j];
                 continue;
             }
             const int64_t bytes = slot->Update();
-            if (!slot->done())
+            if (!slot->done()) {
+                _kept[j] = bytes;
                 running += bytes;
-            else if (slot->result() == SWDownloadFile::SWDF_SUCCESS)
+            } else if (slot->result() == SWDownloadFile::SWDF_SUCCESS) {
                 running += Finish(j);
-            else
+            } else {
                 Fail(j, slot);
+                running += _kept[j];
+            }
         }
         return running;
     }
@@ -308,6 +315,7 @@ private:
     /// Gives the finished file's size.
     int64_t Finish(size_t j) {
         _retries[j] = Retry();
+        _kept[j] = 0;
         _switchesInARow = 0;
         const int64_t size = _files[_slots[j]->index()]->byteSize;
         _updatedByteSize += size;
@@ -327,6 +335,10 @@ private:
         // Slots that asked one server fail together; the first failure moves the run to another server, and a later
         // one, of a download begun before the move, says nothing of that server: taken for its failure, it moved the
         // run back to the server that had just failed, with a dialog. The file goes to the server now in use at once.
+        // What the failed try leaves for the next is its temporary file: none after a wrong digest, the part loaded
+        // so far after a cut.
+        _kept[j] = FileSize(PathUtils::GetPDResRealFilePath(_files[slot->index()]->filePath) +
+                            SWDownloadFile::TMP_DOWNLOAD_SUFFIX);
         if (slot->result() == SWDownloadFile::SWDF_ERROR_DOWNLOADFAILED && _servers[j] != CurrentServer()) {
             Restart(j);
             return;
@@ -368,6 +380,8 @@ private:
     /// A retired slot is none.
     std::vector<Ref<UMainUpdateHelper>> _slots;
     std::vector<Retry> _retries;
+    /// The bytes of each slot's file that the bar counts: its last figure, or after a failure what is kept of it.
+    std::vector<int64_t> _kept;
     /// The content server that each slot's download asks.
     std::vector<std::string> _servers;
     /// The last file that a slot took.

@@ -84,6 +84,17 @@ void GameUpdater::Report(int code, const std::string& message) {
     ReportTo(simLogRespond, code, message);
 }
 
+void GameUpdater::DropPartOfAnotherRelease(const std::string& filePath) {
+    const std::string temporary = PathUtils::GetPDResRealFilePath(filePath) + SWDownloadFile::TMP_DOWNLOAD_SUFFIX;
+    std::error_code error;
+    const int listed = GameVersionMgr::Instance()->GetServerResByte(filePath);
+    if (listed < 0 || !std::filesystem::is_regular_file(temporary, error))
+        return;
+    const uintmax_t length = std::filesystem::file_size(temporary, error);
+    if (!error && length > static_cast<uintmax_t>(listed) && !SWDownloadFile::IsTemporaryInUse(temporary))
+        FileUtils::DeleteFile(temporary);
+}
+
 Ref<SWDownloadFile> GameUpdater::UpdateFile(const std::string& filePath, OnResult onDownload) {
     std::string url, md5;
     int svn = 0;
@@ -93,6 +104,7 @@ Ref<SWDownloadFile> GameUpdater::UpdateFile(const std::string& filePath, OnResul
     ClearOlderReleaseInTheWay(filePath, "[GameUpdater]");
     FileUtils::ClearFolderInTheWay(local);
     FileUtils::ClearFolderInTheWay(local + std::string(SWDownloadFile::TMP_DOWNLOAD_SUFFIX));
+    DropPartOfAnotherRelease(filePath);
     Ref download = New<SWDownloadFile>(url, md5, local, supportBreakPointResume, 0);
     download->Start([filePath, url, md5, local, onDownload](int result, std::string info) {
         switch (result) {

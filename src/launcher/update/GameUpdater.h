@@ -57,6 +57,9 @@ public:
         return GetResDownloadInfo(filePath, url, md5);
     }
 
+    /// A part kept from before that is longer than the file now listed is of another release, and never the beginning
+    /// of this one: counted as loaded until the server refused its range, it showed the file done and then not begun.
+    NO_SCRIPT static void DropPartOfAnotherRelease(const std::string& filePath);
     /// A resumable download on a worker of its own, which the caller drives by calling `Update` each frame. A finished
     /// file is recorded as installed.
     PATCHABLE static Ref<SWDownloadFile> UpdateFile(const std::string& filePath, OnResult onDownload);

@@ -423,6 +423,13 @@ void SWDownloadFile::Start(FileSaved saved) {
     _job->isResumable = _isBreakPointResume;
     _job->expectedSize = _exceptFileSize;
     _job->sleepMilliseconds = _swThreadLSSleepTime;
+    // A resumable download goes on from the part kept before, and counts it from the first poll: counted from 0 until
+    // the worker had looked at the part, what its owner had shown of the file fell away and came back.
+    if (_isBreakPointResume) {
+        std::error_code error;
+        if (const auto length = std::filesystem::file_size(_tmpFilePath, error); !error)
+            _job->downloadSize = static_cast<int64_t>(length);
+    }
     _swThread = std::jthread(ThreadSWDownload, _job);
     // Last, for it may start or destroy this download again.
     if (ended)

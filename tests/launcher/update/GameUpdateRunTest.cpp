@@ -46,6 +46,7 @@
 #include <limits>
 #include <regex>
 #include <set>
+#include <thread>
 
 namespace Vesk {
 namespace {
@@ -895,6 +896,38 @@ struct LoadingTemplate {
     Ref<Text> text;
 };
 
+/// The per-cent figures that the loading view's text showed, one a frame.
+struct PercentsShown {
+    void Note() {
+        std::smatch percent;
+        const std::string text = loading.text->text();
+        if (std::regex_search(text, percent, std::regex("(\\d+)%$")))
+            percents.push_back(std::stoi(percent[1]));
+    }
+
+    /// Frames until the run ends, each with a moment for the downloads' workers.
+    void StepUntil(const std::shared_ptr<bool>& done, float secondsPerFrame,
+                   const std::function<void()>& eachFrame = {}) {
+        for (int frame = 0; frame < 4000 && !*done; ++frame) {
+            StepFrames(1, secondsPerFrame);
+            Note();
+            if (eachFrame)
+                eachFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(*done);
+    }
+
+    void ExpectNeverFalls() const {
+        const auto fall = std::adjacent_find(percents.begin(), percents.end(), std::greater<>());
+        EXPECT_EQ(fall, percents.end()) << "fell from " << *fall << "% to " << fall[1] << "% at frame "
+                                        << fall - percents.begin() + 1;
+    }
+
+    const LoadingTemplate loading;
+    std::vector<int> percents;
+};
+
 // With "silence" configured the bar shows only the percentage; otherwise the stage's text comes first.
 TEST_F(GameUpdateRunTest, SilenceShowsOnlyThePercentage) {
     for (const bool silence : {true, false}) {
@@ -1048,6 +1081,62 @@ TEST_F(GameUpdateRunTest, AFailedAttemptsBytesLeaveTheTotalDone) {
     android.Finish(zip);
     Testing::RunUntilServed([&] { return *done; }, 0.02f);
     EXPECT_EQ(Installed("a.ab"), "new a");
+}
+
+// A single file cut short keeps its part for the next try, and the bar keeps it too: it fell back by the part for the
+// frames in which the file failed and waited for its retry, and rose again when the retry took the part up.
+TEST_F(GameUpdateRunTest, ASingleFileCutShortKeepsItsPartOnTheBar) {
+    GameVersionMgr::Instance()->InitServerVersion("#version,1,1,0\n" + Line("c.ab", std::string(100000, 'c'), 3));
+    server.SetFault("/v2/res/c_3.ab", "stall", 50000, 1);
+    PercentsShown shown;
+    // Frames of a quarter of a second run the stalled answer out of time.
+    shown.StepUntil(Start(), 0.25f);
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+    EXPECT_THAT(shown.percents, testing::Contains(50)) << "the cut part was on the bar";
+    shown.ExpectNeverFalls();
+}
+
+// While the failure dialog of one file is open no slot is polled, but what the others have loaded stays on the bar:
+// it fell back to the finished files alone, and leapt forward again when the player pressed the button.
+TEST_F(GameUpdateRunTest, TheFailureDialogTakesNothingOffTheBar) {
+    GameVersionMgr::Instance()->InitServerVersion("#version,1,1,0\n" + Line("c.ab", std::string(100000, 'c'), 3) +
+                                                  Line("d.ab", "d", 3));
+    server.Serve("v2/res/d_3.ab", "d");
+    server.SetFault("/v2/res/c_3.ab", "slow", 40000);
+    server.SetFault("/v2/res/d_3.ab", "500");
+    PercentsShown shown;
+    std::optional<Dialogs> dialogs;
+    int openFor = 0;
+    shown.StepUntil(Start(), 0.02f, [&] {
+        // The dialog comes with a failure of d once c is on its way, and stays for a few frames.
+        if (!dialogs && !shown.percents.empty() && shown.percents.back() >= 20)
+            dialogs.emplace();
+        if (dialogs && !dialogs->asked.empty() && ++openFor == 8) {
+            server.ClearFaults();
+            dialogs->asked[0].confirm();
+        }
+    });
+    ASSERT_TRUE(dialogs && !dialogs->asked.empty());
+    shown.ExpectNeverFalls();
+}
+
+// A part left by an earlier release of a file, longer than the file now listed, is none of the new one: it showed the
+// whole bar full at the first frame, then fell back once the server refused its range.
+TEST_F(GameUpdateRunTest, ALongerPartOfAnEarlierReleaseIsNoProgress) {
+    GameVersionMgr::Instance()->InitServerVersion("#version,1,1,0\n" + Line("c.ab", std::string(100000, 'c'), 3) +
+                                                  Line("d.ab", std::string(100000, 'd'), 3));
+    server.Serve("v2/res/d_3.ab", std::string(100000, 'd'));
+    // The other file takes two seconds, so that the bar is watched for a while.
+    server.SetFault("/v2/res/d_3.ab", "slow", 50000);
+    WriteFileAtomically(PathUtils::GetPDResRealFilePath("c.ab") + SWDownloadFile::TMP_DOWNLOAD_SUFFIX,
+                        AsBytes(std::string(300000, 'x')));
+    PercentsShown shown;
+    shown.StepUntil(Start(), 0.02f);
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+    shown.ExpectNeverFalls();
+    const auto asked = server.Requests("/v2/res/c_3.ab");
+    ASSERT_THAT(asked, SizeIs(1));
+    EXPECT_EQ(asked[0].range, "") << "the whole file is asked for at once";
 }
 
 } // namespace

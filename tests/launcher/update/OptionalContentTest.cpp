@@ -272,6 +272,26 @@ TEST_F(OptionalContentTest, DownloadsALevelFileByFileAndHandsOverToALaterRequest
     EXPECT_TRUE(versions->IsLocalResExist("one.ab"));
 }
 
+// A part left by an earlier release of a file, longer than the file now listed, is none of the new one: resuming, the
+// level's progress read ten times the whole before the server refused the part's range.
+TEST_F(OptionalContentTest, ALongerPartOfAnEarlierReleaseIsNoProgress) {
+    DLCUpdaterVIP::supportBreakPointResume = true;
+    const ScopeExit restore([] { DLCUpdaterVIP::supportBreakPointResume = false; });
+    Serve("#version,7,0,0\n" + Line("one.ab", "first", 1, 12), {{"one_1.ab", "first"}});
+    FileUtils::CreateTxtFile(PathUtils::GetPDResRealFilePath("one.ab") + SWDownloadFile::TMP_DOWNLOAD_SUFFIX,
+                             std::string(50, 'x'));
+    std::vector<float> shown;
+    int result = 99;
+    DLCUpdaterVIP::DownloadDLC(
+        1, nullptr, [&](int r) { result = r; }, [&](const std::string&, float progress) { shown.push_back(progress); });
+    Testing::RunUntilServed([&] { return result != 99; }, 0.05f);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(PathUtils::GetPDResRealFilePath("one.ab")).size(), 5u);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << PrintToString(shown);
+    ASSERT_THAT(shown, Not(IsEmpty()));
+    EXPECT_EQ(shown.back(), 1);
+}
+
 TEST_F(OptionalContentTest, AFailedFileEndsTheRunAndAKilledRunStaysSilent) {
     Serve("#version,7,0,0\n" + Line("one.ab", "first", 1, 12), {{"one_1.ab", "first"}});
     server.SetFault("res/one_1.ab", "404");

@@ -259,6 +259,30 @@ TEST_F(SWDownloadFileThreadTest, APartIsResumedOnlyFromTheAddressItCameFrom) {
     }
 }
 
+// A part kept from before counts from the first poll, and the count only grows from there: it read 0 until the worker
+// had looked at the part, which an owner adding up its files showed as a fall of the whole.
+TEST_F(SWDownloadFileThreadTest, APartKeptFromBeforeCountsFromTheFirstPoll) {
+    FileUtils::CreateBinFile(temporary, Bytes(content.begin(), content.begin() + 1000));
+    // Another client's hold on the temporary file keeps the worker from looking at the part yet.
+    std::unique_ptr<LockFile> otherClient = LockFile::TryTake(SWDownloadFileProbe::LockOf(temporary));
+    ASSERT_TRUE(otherClient);
+    const Ref<SWDownloadFile> download = Make();
+    Outcome outcome;
+    Start(download, outcome);
+    std::vector<int64_t> counts{download->Update()};
+    otherClient.reset();
+    RunUntil(
+        [&] {
+            counts.push_back(download->Update());
+            return !outcome.results.empty();
+        },
+        0.02f);
+    EXPECT_THAT(outcome.results, testing::ElementsAre(SWDownloadFile::SWDF_SUCCESS));
+    EXPECT_EQ(counts.front(), 1000);
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end())) << testing::PrintToString(counts);
+    EXPECT_THAT(Ranges(), testing::ElementsAre("bytes=1000-"));
+}
+
 TEST_F(SWDownloadFileThreadTest, AWholeFileSentForARangeStartsTheTemporaryFileAgain) {
     FileUtils::CreateBinFile(temporary, Pattern(1000, 9));
     server.SetFault("/a.bin", "ignore-ranges");
