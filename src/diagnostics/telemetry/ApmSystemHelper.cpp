@@ -1,5 +1,7 @@
 #include "diagnostics/telemetry/ApmSystemHelper.h"
 
+#include "platform/object/Error.h"
+
 #include <algorithm>
 
 namespace Vesk {
@@ -44,11 +46,18 @@ void ApmSystemHelper::InitMsgFilterData() {
 }
 
 void ApmSystemHelper::AddORFilterData(const std::vector<std::string>& substrings) {
+    // Every text contains the empty one: taken, it would hold back every report from then on.
+    if (std::ranges::any_of(substrings, &std::string::empty))
+        throw ArgumentError("A filter substring of the telemetry reports is empty, and would hold back every report");
     EnsureInit();
     _msgFilterORList.insert(_msgFilterORList.end(), substrings.begin(), substrings.end());
 }
 
 void ApmSystemHelper::AddANDFilterData(const std::vector<std::string>& substrings) {
+    // Beside others an empty substring asks for nothing more; alone, it would hold back every report.
+    if (!substrings.empty() && std::ranges::all_of(substrings, &std::string::empty))
+        throw ArgumentError(
+            "A filter group of the telemetry reports has only empty substrings, and would hold back every report");
     EnsureInit();
     _msgFilterANDList.push_back(substrings);
 }

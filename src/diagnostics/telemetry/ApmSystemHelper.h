@@ -20,9 +20,10 @@ public:
     PATCHABLE static void SetMsgFilterEx(MsgFilterEx filter);
     /// Back to the built-in substrings, and no groups.
     PATCHABLE static void InitMsgFilterData();
-    /// A text that holds any of these is not reported.
+    /// A text that holds any of these is not reported. An empty substring is refused, and then none is added.
     PATCHABLE static void AddORFilterData(const std::vector<std::string>& substrings);
-    /// A text that holds all of these is not reported. An empty group filters nothing.
+    /// A text that holds all of these is not reported. An empty group filters nothing; one of only empty substrings
+    /// is refused.
     PATCHABLE static void AddANDFilterData(const std::vector<std::string>& substrings);
     /// True for an empty text and for one that the filters reject. Letter case counts.
     PATCHABLE static bool MsgFilter(const std::string& text);

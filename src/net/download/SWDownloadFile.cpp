@@ -5,6 +5,7 @@
 #include "core/logging/ZLogger.h"
 #include "net/download/SWDownloader.h"
 #include "platform/crypto/Md5.h"
+#include "platform/device/Clock.h"
 #include "platform/io/File.h"
 #include "platform/io/LockFile.h"
 #include "platform/net/Waiting.h"
@@ -376,8 +377,13 @@ bool SWDownloadFile::Job::CopyContent(std::stop_token stop, HttpStream& content,
         if (isResumable)
             startPos = written;
         downloadSize += static_cast<int64_t>(size);
-        if (const int sleep = sleepMilliseconds.load(); sleep > 0)
-            SleepFor(stop, sleep / 1000.0);
+        // The limit that holds now decides when the wait after this chunk is over: one lifted or eased meanwhile
+        // ends a long wait that a slower limit began, which would otherwise hold the download for all of it.
+        if (const int sleep = sleepMilliseconds.load(); sleep > 0) {
+            const double copied = Clock::Seconds();
+            SleepFor(stop, sleep / 1000.0,
+                     [&] { return Clock::Seconds() - copied >= sleepMilliseconds.load() / 1000.0; });
+        }
     }
 }
 

@@ -112,6 +112,16 @@ void LineLaser::Update() {
         _laser->setEnabled(false);
         return;
     }
+    // Content may also give a growing beam a speed below 0, which ran it from its start away from its target, then
+    // leapt onto the target once it was as long as the beam.
+    if (type == LaserType::Default && isNeedMove && !(moveSpeed >= 0)) {
+        if (!std::exchange(_isSpeedReported, true))
+            ZLogger::Error("{0} grows its beam at a speed below 0 or no number, {1}, and shows none", ToString(),
+                           moveSpeed);
+        _laser->setEnabled(false);
+        _curTime = 0;
+        return;
+    }
     if (!_laser->enabled())
         _laser->setEnabled(true);
     _curTime = isNeedMove ? _curTime + Time::deltaTime() : 0;

@@ -20,7 +20,7 @@ public:
     LaserType type = LaserType::Default;
     Ref<Transform> startTrans;
     Ref<Transform> targetTrans;
-    /// How fast the straight beam's end travels, in units a second.
+    /// How fast the straight beam's end travels, in units a second; a growing beam refuses one below 0.
     float moveSpeed = 3.5f;
     bool isNeedMove = true;
     /// Texture repeats for each unit of length.
@@ -67,8 +67,9 @@ private:
     float _curTime = 0;
     bool _hasNoisePro = false;
     bool _hasMaskPro = false;
-    /// Whether a type that does not exist has been logged.
+    /// Whether a type that does not exist, or a growing beam's speed below 0, has been logged.
     bool _isTypeReported = false;
+    bool _isSpeedReported = false;
 };
 
 } // namespace Vesk

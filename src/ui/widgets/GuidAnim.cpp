@@ -1,10 +1,15 @@
 #include "ui/widgets/GuidAnim.h"
 
+#include "platform/object/Error.h"
+#include "platform/object/Format.h"
 #include "platform/scene/Transform.h"
 
 namespace Vesk {
 
 void GuidAnim::BeginDrag(Vector3 start, Vector3 end, int speed) {
+    // Below 0 the finger ran backwards from the start, away from its path, and never came round to start over.
+    if (speed < 0)
+        throw ArgumentError(Format("A guide finger's speed is units a frame, 0 or more, not {0}", speed));
     _startPos = start;
     _endPos = end;
     _timer = 0;
@@ -21,8 +26,8 @@ void GuidAnim::Update() {
         _timer = 0;
     const float share = _dragTime > 0 ? static_cast<float>(_timer) / static_cast<float>(_dragTime) : 0;
     transform()->setLocalPosition(_startPos + (_endPos - _startPos) * share);
-    // A speed that scripts set below 0, or near the ends of an int, wraps round rather than overflowing.
-    _timer = static_cast<int>(static_cast<uint32_t>(_timer) + static_cast<uint32_t>(_speed));
+    // A speed near the top of an int stops the count at its top, from which the next frame starts over.
+    _timer = static_cast<int>(std::min<int64_t>(int64_t{_timer} + _speed, std::numeric_limits<int>::max()));
 }
 
 } // namespace Vesk

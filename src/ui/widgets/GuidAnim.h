@@ -8,7 +8,7 @@ namespace Vesk {
 /// A guide finger that slides from one point to another, `_speed` units a frame, and starts over past the end.
 class SCRIPT_CLASS("Brenn.Plugins.UI") GuidAnim final : public Component {
 public:
-    /// Points less than a unit apart leave the finger at the start.
+    /// Points less than a unit apart leave the finger at the start. A speed below 0 is refused.
     void BeginDrag(Vector3 start, Vector3 end, int speed);
     void Stop() { _beginDrag = false; }
 

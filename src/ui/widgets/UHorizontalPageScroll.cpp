@@ -35,6 +35,14 @@ Ref<Button> ButtonOn(const Ref<SceneObject>& object) {
 } // namespace
 
 void UHorizontalPageScroll::Awake() {
+    // A layout's count of 0 or below turned a page as soon as each turn had ended, round and round for good. It is
+    // what the scripts' way of setting it takes for off.
+    if (_IsSelfPage && _selfPageTime <= 0) {
+        Console::LogError(Format("UHorizontalPageScroll: automatic paging every {0} frames cannot be, as it takes 1 "
+                                 "frame or more; automatic paging is off",
+                                 _selfPageTime));
+        _IsSelfPage = false;
+    }
     _scrollRect = GetComponent<ScrollRect>();
     if (!_scrollRect) {
         Console::LogError("UHorizontalPageScroll needs a ScrollRect on its object");

@@ -2,6 +2,8 @@
 
 #include "platform/canvas/LayoutElement.h"
 #include "platform/device/Time.h"
+#include "platform/object/Console.h"
+#include "platform/object/Format.h"
 #include "platform/scene/SceneObject.h"
 
 namespace Vesk {
@@ -18,6 +20,26 @@ float LogOf(float value, float base) {
 }
 
 } // namespace
+
+bool USmoothScrollView::HasUsableCurve() const {
+    // At 0 or below these gave a glide that never ended, ran backwards or put the list at no number; a curve of
+    // base 1 or less has no logarithm to grow by.
+    const std::pair<const char*, float> aboveZero[] = {
+        {"distRate", distRate}, {"initTimeRate", initTimeRate}, {"timeRate", timeRate}, {"accTime", accTime}, {"a", a}};
+    for (const auto& [name, value] : aboveZero)
+        if (!(value > 0)) {
+            Console::LogError(Format("USmoothScrollView: the glide's {0} must be above 0, not {1}; the list stays "
+                                     "where it was let go",
+                                     name, value));
+            return false;
+        }
+    if (!(c > 1)) {
+        Console::LogError(
+            Format("USmoothScrollView: the glide's c must be above 1, not {0}; the list stays where it was let go", c));
+        return false;
+    }
+    return true;
+}
 
 void USmoothScrollView::SetContent(const Ref<RectTransform>& newContent) {
     // A glide belongs to the content it set out with: a new content would be taken on to where the old one was headed.
@@ -121,7 +143,7 @@ void USmoothScrollView::OnDisable() {
 }
 
 void USmoothScrollView::StartGlide(float start, float rate) {
-    if (rate > -5 && rate < 5)
+    if ((rate > -5 && rate < 5) || !HasUsableCurve())
         return;
     rate = std::clamp(rate, -30.0f, 30.0f);
     movingDirection = rate >= 0;

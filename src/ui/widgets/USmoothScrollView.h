@@ -60,6 +60,8 @@ private:
     void SetContentPos(float position);
     float UpperLimit() const;
     void StartGlide(float start, float rate);
+    /// Logs the first curve constant that no glide can be made with.
+    bool HasUsableCurve() const;
 
     /// The content's position on the axis where the list starts.
     float _initAlong = 0;

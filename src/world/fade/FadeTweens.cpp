@@ -18,15 +18,20 @@ struct FadeSteps {
     }
 
     /// A fade that keeps the dithering on drops the end of it that an interrupted fade back in had asked for: else
-    /// the wall, faded out again, would end its run opaque in the way. Other finished callbacks stay.
+    /// the wall, faded out again, would end its run opaque in the way. Other finished callbacks stay. A fade of no
+    /// time has ended already and takes no more steps, so it ends the dithering at once when asked to: waiting for
+    /// the end of its run left the object dithered for good.
     template <class T>
     static void Dither(T& tween, bool untilFinished) {
         tween._renderers.StartDithering();
         const Action endDithering{&tween._renderers, &FadedRenderers::EndDithering};
-        if (untilFinished)
+        const bool isInstant = !(tween.duration > 0);
+        if (untilFinished && !isInstant)
             tween.AddFinishedCallback(endDithering);
         else
             tween.RemoveFinishedCallback(endDithering);
+        if (untilFinished && isInstant)
+            tween._renderers.EndDithering();
     }
 };
 

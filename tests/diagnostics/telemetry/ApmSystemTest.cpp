@@ -15,6 +15,7 @@
 #include "platform/device/Time.h"
 #include "platform/io/File.h"
 #include "platform/net/Resolver.h"
+#include "platform/object/Error.h"
 #include "platform/object/Format.h"
 #include "platform/object/ScopeExit.h"
 #include "platform/scene/FrameLoop.h"
@@ -452,6 +453,27 @@ TEST(ApmSystemHelper, MatchesSubstringsAndGroups) {
     ApmSystemHelper::SetMsgFilterEx(nullptr);
     ApmSystemHelper::InitMsgFilterData();
     EXPECT_FALSE(ApmSystemHelper::MsgFilter("a noisy line"));
+}
+
+TEST(ApmSystemHelper, RefusesAnEmptySubstringThatWouldHoldBackEveryReport) {
+    // A list split from a setting with a separator too many ends in an empty text, which every line contains.
+    const std::vector<std::pair<bool, std::vector<std::string>>> refused = {
+        {true, {""}},
+        {true, {"noisy", ""}},
+        {false, {""}},
+        {false, {"", ""}},
+    };
+    for (const auto& [isAny, substrings] : refused) {
+        const auto add = isAny ? &ApmSystemHelper::AddORFilterData : &ApmSystemHelper::AddANDFilterData;
+        EXPECT_THAT([&] { add(substrings); }, ThrowsMessage<ArgumentError>(HasSubstr("empty")))
+            << isAny << " " << substrings.size();
+        EXPECT_FALSE(ApmSystemHelper::MsgFilter("a noisy line")) << isAny << " " << substrings.size();
+    }
+    // Among others an empty text asks for nothing more, so such a group still holds back only what it names.
+    ApmSystemHelper::AddANDFilterData({"noisy", ""});
+    EXPECT_TRUE(ApmSystemHelper::MsgFilter("a noisy line"));
+    EXPECT_FALSE(ApmSystemHelper::MsgFilter("plain error"));
+    ApmSystemHelper::InitMsgFilterData();
 }
 
 TEST(ApmSystem, FindsTheHostOfAnAddress) {

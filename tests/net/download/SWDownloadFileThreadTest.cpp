@@ -661,6 +661,24 @@ TEST_F(SWDownloadFileThreadTest, PausingAndASlowLimitHoldTheCopyingAndStillStopA
     EXPECT_THAT(outcome.results, testing::ElementsAre(SWDownloadFile::SWDF_SUCCESS));
 }
 
+TEST_F(SWDownloadFileThreadTest, LiftingASlowLimitEndsTheWaitAfterTheChunkAtOnce) {
+    for (const float lifted : {0.0f, -1.0f}) {
+        SCOPED_TRACE(lifted);
+        FileUtils::DeleteFile(target);
+        const Ref<SWDownloadFile> download = Make(false);
+        // A limit given in the wrong unit: a wait of weeks after each chunk.
+        download->SetSpeedLimit(1e-30f);
+        Outcome outcome;
+        Start(download, outcome);
+        RunUntil([&] { return download->Update() > 0; }, 0);
+        // The clock stands still from here on, so only the lifted limit can end the wait that is under way.
+        download->SetSpeedLimit(lifted);
+        Finish(download, outcome);
+        EXPECT_THAT(outcome.results, testing::ElementsAre(SWDownloadFile::SWDF_SUCCESS));
+        EXPECT_EQ(FileUtils::ReadBinFromFile(target), content);
+    }
+}
+
 TEST_F(SWDownloadFileThreadTest, OneStalledDownloadHoldsUpNoOther) {
     server.Serve("/b.bin", content);
     server.SetFault("/b.bin", "stall", 100);

@@ -72,6 +72,28 @@ TEST_F(LineLaserTest, ATypeThatDoesNotExistShowsNoBeamAndIsNamedOnce) {
     EXPECT_EQ(log.Count("Laser (Brenn.Plugins.Extend.LineLaser) draws a beam of type 3"), 1);
 }
 
+TEST_F(LineLaserTest, AGrowingBeamOfASpeedBelowZeroShowsNoneAndIsNamedOnce) {
+    const Testing::LogCapture log;
+    for (const float speed : {-3.5f, -0.001f}) {
+        SCOPED_TRACE(speed);
+        laser->moveSpeed = speed;
+        Start(LineLaser::LaserType::Default);
+        // Taken as it came, the beam ran from its start away from its target for seconds, then leapt onto it.
+        StepFrames(3, 0.25f);
+        EXPECT_FALSE(line->enabled());
+        laser->sceneObject()->SetActive(false);
+    }
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.Count("Laser (Brenn.Plugins.Extend.LineLaser) grows its beam at a speed below 0"), 1);
+    // A beam that does not grow has no use for its speed.
+    laser->isNeedMove = false;
+    Start(LineLaser::LaserType::Default);
+    StepFrames(1, 0.25f);
+    EXPECT_TRUE(line->enabled());
+    EXPECT_EQ(laser->positions().at(1), Vector3(10, 0, 0));
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST_F(LineLaserTest, LightningSplitsUntilItsDetailOrItsDepth) {
     Start(LineLaser::LaserType::Lighting);
     StepFrames();

@@ -103,15 +103,41 @@ TEST(SmallWidgetsTest, NumbersFromAScriptBeyondTheirTypesAreRefusedOrWrap) {
     EXPECT_EQ(log.lines(), std::vector<std::string>());
     EXPECT_EQ(std::pair(text->text(), text->fontSize()), std::pair(std::string("2147483647"), 30));
 
+    // A speed at the top end of an int starts over at each frame rather than overflowing.
     const Ref<SceneObject> finger = SceneObject::Create();
     const Ref<GuidAnim> guide = finger->AddComponent<GuidAnim>();
-    guide->BeginDrag({0, 0, 0}, {12, 0, 0}, std::numeric_limits<int>::min());
+    guide->BeginDrag({0, 0, 0}, {12, 0, 0}, std::numeric_limits<int>::max());
     std::vector<float> xs;
     for (int i = 0; i < 3; ++i) {
         guide->Update();
         xs.push_back(finger->transform()->localPosition().x);
     }
-    EXPECT_THAT(xs, testing::ElementsAre(0, -2147483648.0f, 0)) << "a speed of the least int wraps through 0";
+    EXPECT_THAT(xs, testing::ElementsAre(0, 0, 0));
+}
+
+TEST(GuidAnimTest, ASpeedBelowZeroIsRefusedAndZeroHoldsTheFingerAtTheStart) {
+    const Ref<SceneObject> finger = SceneObject::Create();
+    const Ref<GuidAnim> guide = finger->AddComponent<GuidAnim>();
+    guide->BeginDrag({0, 0, 0}, {12, 0, 0}, 5);
+    guide->Update();
+    // Taken as it came, such a speed sent the finger away from the path, never to start over.
+    for (const int speed : {-1, -5, std::numeric_limits<int>::min()}) {
+        EXPECT_THAT(
+            [&] {
+                guide->BeginDrag({0, 0, 0}, {12, 0, 0}, speed);
+            },
+            testing::ThrowsMessage<ArgumentError>(testing::HasSubstr(std::to_string(speed))));
+        for (int i = 0; i < 4; ++i) {
+            guide->Update();
+            EXPECT_GE(finger->transform()->localPosition().x, 0) << speed << " " << i;
+            EXPECT_LE(finger->transform()->localPosition().x, 12) << speed << " " << i;
+        }
+    }
+    guide->BeginDrag({3, 0, 0}, {12, 0, 0}, 0);
+    for (int i = 0; i < 3; ++i) {
+        guide->Update();
+        EXPECT_EQ(finger->transform()->localPosition().x, 3) << i;
+    }
 }
 
 TEST(SmallWidgetsTest, StatusesShakesAndTimers) {

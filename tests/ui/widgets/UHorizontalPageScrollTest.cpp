@@ -1,5 +1,6 @@
 #include "ui/widgets/UHorizontalPageScroll.h"
 
+#include "platform/assets/Resources.h"
 #include "platform/canvas/Button.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Toggle.h"
@@ -7,6 +8,7 @@
 #include "platform/device/Time.h"
 #include "platform/object/Format.h"
 #include "support/CanvasFixture.h"
+#include "support/Content.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -289,6 +291,39 @@ TEST_F(UHorizontalPageScrollTest, OnePageStaysStillAndAutomaticPagingGoesBackAnd
     StepFrames(400);
     EXPECT_THAT(std::vector(currentPages.begin(), currentPages.begin() + 5), ElementsAre(2, 3, 2, 1, 2));
     EXPECT_FALSE(IsShown(pager->PrevButton) || IsShown(pager->NextButton)) << "automatic paging hides the buttons";
+}
+
+// A layout's automatic paging every 0 frames, or fewer, turned a page as soon as each turn had ended, round and
+// round for good; set by a script, such a count turns automatic paging off.
+TEST(UHorizontalPageScrollLayoutTest, ALayoutsAutomaticPagingOfNoFramesIsRefusedAndTurnsNoPage) {
+    const std::vector<std::pair<std::string, int>> layouts = {{"PagerAt0", 0}, {"PagerBelow0", -1}};
+    Sources sources;
+    for (const auto& [name, frames] : layouts)
+        sources.emplace_back(
+            Format("builtin.ab/{0}.template", name),
+            Format(R"({{"active": false, "components": [{{"$type": "RectTransform"}}, {{"$type": "ScrollRect"}},
+                {{"$type": "UHorizontalPageScroll", "IsSelfPage": true, "selfPageTime": {0}}}]}})",
+                   frames));
+    Pack(sources);
+    for (const auto& [name, frames] : layouts) {
+        SCOPED_TRACE(frames);
+        const Ref<SceneObject> root = MakeCanvas();
+        const Ref<SceneObject> view = Instantiate(Resources::Load<SceneObject>(name));
+        RectTransform::Ensure(*view).SetParent(root->transform(), false);
+        const Ref<ScrollRect> scroll = view->GetComponent<ScrollRect>();
+        scroll->content = AddElement<RectTransform>(view, "Content", {0, 0, 900, 200});
+        for (int i = 0; i < 3; ++i)
+            AddElement<Image>(scroll->content->sceneObject(), Format("Page{0}", i), {300.0f * i, 0, 300, 200});
+        const Testing::LogCapture log;
+        view->SetActive(true);
+        const Ref<UHorizontalPageScroll> pager = view->GetComponent<UHorizontalPageScroll>();
+        std::vector<int> currentPages;
+        pager->SetCurrentPage = [&](int current, int) { currentPages.push_back(current); };
+        pager->ResetPage(1, 5);
+        StepFrames(300);
+        EXPECT_THAT(currentPages, ElementsAre(1));
+        EXPECT_EQ(log.Count(Format("UHorizontalPageScroll: automatic paging every {0} frames", frames)), 1);
+    }
 }
 
 // A page object whose filling raised was once taken for filled, and a page that came back to it stayed blank.

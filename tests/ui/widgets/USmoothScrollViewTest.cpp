@@ -2,7 +2,9 @@
 
 #include "platform/canvas/Image.h"
 #include "platform/canvas/LayoutElement.h"
+#include "platform/object/Format.h"
 #include "support/CanvasFixture.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -250,6 +252,41 @@ TEST_F(USmoothScrollViewTest, AnItemSizeThatIsNoNumberLeavesTheListWhereItCanBeS
         EXPECT_TRUE(std::isfinite(Offset())) << size;
         EXPECT_LE(Offset(), 700) << size;
     }
+}
+
+TEST_F(USmoothScrollViewTest, ACurveConstantOfZeroOrBelowIsRefusedAndTheFlickEndsWhereItWasLetGo) {
+    const std::vector<std::pair<const char*, float USmoothScrollView::*>> constants = {
+        {"distRate", &USmoothScrollView::distRate},
+        {"initTimeRate", &USmoothScrollView::initTimeRate},
+        {"timeRate", &USmoothScrollView::timeRate},
+        {"accTime", &USmoothScrollView::accTime},
+        {"a", &USmoothScrollView::a},
+        {"c", &USmoothScrollView::c},
+    };
+    for (const auto& [name, constant] : constants)
+        for (const float value : {0.0f, -1.0f}) {
+            SCOPED_TRACE(Format("{0} = {1}", name, value));
+            const float kept = (*list).*constant;
+            (*list).*constant = value;
+            list->SetIndex(1);
+            const LogCapture log;
+            Drag(120, 4);
+            const float dropped = Offset();
+            StepFrames(240);
+            // Taken as they came, such constants left the glide running for good, or put the list at no number.
+            EXPECT_TRUE(list->mFinished);
+            EXPECT_EQ(Offset(), dropped);
+            EXPECT_THAT(log.lines(), testing::Contains(testing::HasSubstr(Format("glide's {0} ", name))));
+            (*list).*constant = kept;
+        }
+    // A curve of base 1 has no logarithm.
+    list->c = 1;
+    const LogCapture log;
+    Drag(120, 4);
+    StepFrames(240);
+    EXPECT_TRUE(list->mFinished);
+    EXPECT_TRUE(std::isfinite(Offset()));
+    EXPECT_THAT(log.lines(), testing::Contains(testing::HasSubstr("glide's c must be above 1")));
 }
 
 } // namespace

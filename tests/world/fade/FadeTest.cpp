@@ -2,6 +2,7 @@
 #include "platform/graphics/Gizmos.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/object/Format.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Allocations.h"
@@ -284,6 +285,40 @@ TEST_F(OccluderFaderTest, AWallHitAgainWhileItFadesBackStaysDitheredUntilItIsLef
         EXPECT_EQ(between.alpha(), 1);
         EXPECT_FALSE(between.isDithered());
         c.made->RemoveTarget(hero);
+    }
+}
+
+TEST_F(OccluderFaderTest, AFadeOfNoTimeTakesTheWallAwayAndBackAtOnceAndEndsItsDithering) {
+    for (const float seconds : {0.0f, -1.0f}) {
+        const struct {
+            const char* fader;
+            Ref<OccluderFader> made;
+        } cases[] = {
+            {"plain", New<WallTransparentNoMonoUtils>(camera)},
+            {"components", New<WallTransparentUtils>(camera)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(Format("{0} fader, {1} s", c.fader, seconds));
+            c.made->_tweenDuration = seconds;
+            c.made->AddTarget(hero);
+            const auto run = [&] {
+                StepFrames(1, 0.05f);
+                c.made->LateUpdate();
+                if (const auto plain = As<WallTransparentNoMonoUtils>(c.made))
+                    plain->Update();
+            };
+            hero->setPosition({});
+            run();
+            EXPECT_FLOAT_EQ(between.alpha(), 0.7f);
+            EXPECT_TRUE(between.isDithered());
+            hero->setPosition({10, 0, 0});
+            run();
+            EXPECT_EQ(between.alpha(), 1);
+            // Left on, the wall stayed in the dithered queue for good, though it was back.
+            EXPECT_FALSE(between.isDithered());
+            EXPECT_EQ(between.renderer->sharedMaterial()->renderQueue(), between.shared->shader->renderQueue());
+            c.made->RemoveTarget(hero);
+        }
     }
 }
 
