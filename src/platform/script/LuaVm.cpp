@@ -71,6 +71,13 @@ int DoFileAsText(lua_State* state) {
     return DoFileResults(state, 0, 0);
 }
 
+/// Runs the module opener held in upvalue 1. An opener is native code, and a C++ exception that it let reach the
+/// runtime unconverted would fail `require` with whatever value lay on the stack, and leave a coroutine that it
+/// failed in neither dead nor resumable.
+int OpenModule(lua_State* state) {
+    return (*static_cast<const LuaVm::ModuleOpener*>(lua_touserdata(state, lua_upvalueindex(1))))(state);
+}
+
 void Wrap(lua_State* state, const char* name, lua_CFunction wrapper) {
     lua_getglobal(state, name);
     lua_pushcclosure(state, wrapper, 1);
@@ -102,7 +109,7 @@ LuaVm::LuaVm() : _state(luaL_newstate()) {
         lua_pushcfunction(state, Lua::Entry<SearchLoaders>);
         lua_call(state, 3, 0);
     });
-    AddModule("native", Lua::Entry<Lua::OpenNativeModule>);
+    AddModule("native", Lua::OpenNativeModule);
 }
 
 LuaVm::~LuaVm() {
@@ -160,7 +167,8 @@ void LuaVm::AddLoader(Loader loader) {
 void LuaVm::AddModule(const std::string& name, ModuleOpener open) {
     Protected([&](lua_State* state) {
         luaL_getsubtable(state, LUA_REGISTRYINDEX, LUA_PRELOAD_TABLE);
-        lua_pushcfunction(state, open);
+        *static_cast<ModuleOpener*>(lua_newuserdatauv(state, sizeof open, 0)) = open;
+        lua_pushcclosure(state, Lua::Entry<OpenModule>, 1);
         lua_setfield(state, -2, name.c_str());
     });
 }

@@ -1,6 +1,7 @@
 #include "packer/TemporaryFolder.h"
 #include "platform/Samples.h"
 #include "platform/object/Format.h"
+#include "platform/script/modules/LuaModules.h"
 #include "support/Script.h"
 
 #include <gmock/gmock.h>
@@ -194,6 +195,34 @@ TEST(Binding, FinalizersAtTheCloseAreHandedNoNativeValue) {
         EXPECT_EQ(Gadget::total, 1) << reach;
         EXPECT_EQ(listener->HolderCount(), 2) << reach;
     }
+}
+
+// A module's opener is native code. Its exception once reached the runtime unconverted: `require` failed with some
+// value of the stack as its error, and a coroutine that it failed in was left neither dead nor resumable.
+TEST(Binding, AModuleOpenerThatThrowsRaisesALuaError) {
+    const auto check = R"lua(
+        local made, error = pcall(require, "thrower")
+        local co = coroutine.create(function() return require "thrower" end)
+        local resumed, inside = coroutine.resume(co)
+        Gadget.total = not made and tostring(error):find(expected) and not resumed and tostring(inside):find(expected)
+            and coroutine.status(co) == "dead" and 1 or 2
+    )lua";
+    Script script;
+    script.vm->AddModule("thrower", [](lua_State*) -> int { throw ArgumentError("no module today"); });
+    Gadget::total = 0;
+    script.Run(Format("Gadget, expected = native.Gadget, 'no module today' {0}", check));
+    EXPECT_EQ(Gadget::total, 1);
+
+    // So with the built-in class modules, which hand no native value to the finalizers at the close.
+    Gadget::total = 0;
+    {
+        Script closing;
+        closing.vm->AddModule("thrower", Lua::OpenPbIo);
+        closing.Run(Format(
+            "Gadget, expected = native.Gadget, 'closing' kept = setmetatable({{}}, {{__gc = function() {0} end}})",
+            check));
+    }
+    EXPECT_EQ(Gadget::total, 1);
 }
 
 // A damaged precompiled chunk crashes the VM that runs it, so every way in takes text only.
