@@ -1,5 +1,6 @@
 #include "platform/script/LuaVm.h"
 
+#include "platform/object/Console.h"
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 #include "platform/script/LuaStack.h"
@@ -91,6 +92,7 @@ std::vector<const LuaVm*> openVms;
 
 LuaVm::LuaVm() : _state(luaL_newstate()) {
     *static_cast<LuaVm**>(lua_getextraspace(_state)) = this;
+    lua_setwarnf(_state, Warn, this);
     openVms.push_back(this);
     Protected([](lua_State* state) {
         luaL_openlibs(state);
@@ -220,6 +222,24 @@ int LuaVm::SearchLoaders(lua_State* state) {
     }
     Lua::Push(state, Format("no script '{0}'", name));
     return 1;
+}
+
+void LuaVm::Warn(void* vm, const char* piece, int isContinued) {
+    LuaVm& self = *static_cast<LuaVm*>(vm);
+    // Called by the runtime, which must see no C++ exception: a warning that cannot be logged is dropped.
+    try {
+        self._warning += piece;
+        if (isContinued)
+            return;
+        const std::string warning = std::exchange(self._warning, {});
+        // They start on, unlike elsewhere in Lua, since the runtime gives an error in a finalizer as nothing else.
+        if (warning == "@on" || warning == "@off")
+            self._isWarning = warning == "@on";
+        else if (self._isWarning && !warning.starts_with('@'))
+            Console::LogWarning("Lua warning: " + warning);
+    } catch (const std::exception&) {
+        self._warning.clear();
+    }
 }
 
 int64_t LuaVm::memoryInUse() const {

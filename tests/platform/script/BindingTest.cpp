@@ -2,6 +2,7 @@
 #include "platform/Samples.h"
 #include "platform/object/Format.h"
 #include "platform/script/modules/LuaModules.h"
+#include "support/LogCapture.h"
 #include "support/Script.h"
 
 #include <gmock/gmock.h>
@@ -225,7 +226,25 @@ TEST(Binding, AModuleOpenerThatThrowsRaisesALuaError) {
     EXPECT_EQ(Gadget::total, 1);
 }
 
-// A damaged precompiled chunk crashes the VM that runs it, so every way in takes text only.
+// The runtime gives an error in a finalizer as a warning, which once reached nobody: a script's finalizer failed
+// without a word. Scripts may still turn the warnings off, as anywhere in Lua.
+TEST(Binding, AFinalizerThatRaisesIsLogged) {
+    const Testing::LogCapture log;
+    Script script;
+    script.Run(R"lua(
+        setmetatable({}, {__gc = function() error("finalizer broke") end})
+        collectgarbage()
+        warn("a script's", " warning")
+        warn("@off")
+        setmetatable({}, {__gc = function() error("finalizer unheard") end})
+        collectgarbage()
+        warn("@on")
+    )lua");
+    EXPECT_EQ(log.Count("finalizer broke"), 1);
+    EXPECT_EQ(log.Count("a script's warning"), 1);
+    EXPECT_EQ(log.Count("finalizer unheard"), 0);
+}
+
 TEST(Binding, PrecompiledChunksAreRefused) {
     const Ref<LuaVm> vm = New<LuaVm>();
     const std::string chunk = vm->DoString("return string.dump(function() return 1 end)").front().Get<std::string>();
