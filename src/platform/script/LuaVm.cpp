@@ -1,5 +1,6 @@
 #include "platform/script/LuaVm.h"
 
+#include "platform/object/Console.h"
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 #include "platform/script/LuaStack.h"
@@ -71,6 +72,13 @@ int DoFileAsText(lua_State* state) {
     return DoFileResults(state, 0, 0);
 }
 
+/// Runs the module opener held in upvalue 1. An opener is native code, and a C++ exception that it let reach the
+/// runtime unconverted would fail `require` with whatever value lay on the stack, and leave a coroutine that it
+/// failed in neither dead nor resumable.
+int OpenModule(lua_State* state) {
+    return (*static_cast<const LuaVm::ModuleOpener*>(lua_touserdata(state, lua_upvalueindex(1))))(state);
+}
+
 void Wrap(lua_State* state, const char* name, lua_CFunction wrapper) {
     lua_getglobal(state, name);
     lua_pushcclosure(state, wrapper, 1);
@@ -84,6 +92,7 @@ std::vector<const LuaVm*> openVms;
 
 LuaVm::LuaVm() : _state(luaL_newstate()) {
     *static_cast<LuaVm**>(lua_getextraspace(_state)) = this;
+    lua_setwarnf(_state, Warn, this);
     openVms.push_back(this);
     Protected([](lua_State* state) {
         luaL_openlibs(state);
@@ -102,7 +111,7 @@ LuaVm::LuaVm() : _state(luaL_newstate()) {
         lua_pushcfunction(state, Lua::Entry<SearchLoaders>);
         lua_call(state, 3, 0);
     });
-    AddModule("native", Lua::Entry<Lua::OpenNativeModule>);
+    AddModule("native", Lua::OpenNativeModule);
 }
 
 LuaVm::~LuaVm() {
@@ -160,7 +169,8 @@ void LuaVm::AddLoader(Loader loader) {
 void LuaVm::AddModule(const std::string& name, ModuleOpener open) {
     Protected([&](lua_State* state) {
         luaL_getsubtable(state, LUA_REGISTRYINDEX, LUA_PRELOAD_TABLE);
-        lua_pushcfunction(state, open);
+        *static_cast<ModuleOpener*>(lua_newuserdatauv(state, sizeof open, 0)) = open;
+        lua_pushcclosure(state, Lua::Entry<OpenModule>, 1);
         lua_setfield(state, -2, name.c_str());
     });
 }
@@ -212,6 +222,24 @@ int LuaVm::SearchLoaders(lua_State* state) {
     }
     Lua::Push(state, Format("no script '{0}'", name));
     return 1;
+}
+
+void LuaVm::Warn(void* vm, const char* piece, int isContinued) {
+    LuaVm& self = *static_cast<LuaVm*>(vm);
+    // Called by the runtime, which must see no C++ exception: a warning that cannot be logged is dropped.
+    try {
+        self._warning += piece;
+        if (isContinued)
+            return;
+        const std::string warning = std::exchange(self._warning, {});
+        // They start on, unlike elsewhere in Lua, since the runtime gives an error in a finalizer as nothing else.
+        if (warning == "@on" || warning == "@off")
+            self._isWarning = warning == "@on";
+        else if (self._isWarning && !warning.starts_with('@'))
+            Console::LogWarning("Lua warning: " + warning);
+    } catch (const std::exception&) {
+        self._warning.clear();
+    }
 }
 
 int64_t LuaVm::memoryInUse() const {

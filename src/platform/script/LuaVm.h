@@ -65,6 +65,8 @@ private:
     friend class LuaValue;
 
     static int SearchLoaders(lua_State* state);
+    /// The state's warnings, an error in a finalizer among them, go to the engine's log.
+    static void Warn(void* vm, const char* piece, int isContinued);
     void CloseIfIdle();
 
     lua_State* _state = nullptr;
@@ -73,6 +75,9 @@ private:
     std::unordered_map<const void*, LuaValue*> _held;
     int _callDepth = 0;
     bool _isDisposed = false;
+    /// The pieces of the warning being given, and whether the scripts left the warnings on.
+    std::string _warning;
+    bool _isWarning = true;
 };
 
 } // namespace Vesk

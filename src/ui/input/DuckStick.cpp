@@ -84,17 +84,25 @@ void DuckStick::setStickRadius(Vector2 size) {
 void DuckStick::setActived(bool isActive) {
     const Ref self(this);
     _actived = isActive;
-    // Ending the use runs the script's callback, which may turn the stick on again: that call has shown it already,
-    // and hiding it here would leave it on, taking fingers, with nothing in view.
-    if (!isActive) {
-        ReleaseAll();
-        if (_actived)
-            return;
-    }
     // Turned on again, a stick is shown as it was made: a dynamic one waits hidden for its next finger, but a magic
     // one is always in view, and left hidden it would still take fingers that the player cannot see it for.
-    if (!isActive || _stickType != StickType::Dynamic)
-        SetShown(isActive);
+    if (isActive) {
+        if (_stickType != StickType::Dynamic)
+            SetShown(true);
+        return;
+    }
+    // Ending the use runs the script's callback, which may turn the stick on again: that call has shown it already,
+    // and hiding it here would leave it on, taking fingers, with nothing in view. A callback that raises still leaves
+    // the stick that is off out of view before its error goes on to the caller.
+    try {
+        ReleaseAll();
+    } catch (const std::exception&) {
+        if (!_actived)
+            SetShown(false);
+        throw;
+    }
+    if (!_actived)
+        SetShown(false);
 }
 
 void DuckStick::setKeySimc(bool isOn) {

@@ -1,6 +1,8 @@
 #include "packer/TemporaryFolder.h"
 #include "platform/Samples.h"
 #include "platform/object/Format.h"
+#include "platform/script/modules/LuaModules.h"
+#include "support/LogCapture.h"
 #include "support/Script.h"
 
 #include <gmock/gmock.h>
@@ -196,7 +198,53 @@ TEST(Binding, FinalizersAtTheCloseAreHandedNoNativeValue) {
     }
 }
 
-// A damaged precompiled chunk crashes the VM that runs it, so every way in takes text only.
+// A module's opener is native code. Its exception once reached the runtime unconverted: `require` failed with some
+// value of the stack as its error, and a coroutine that it failed in was left neither dead nor resumable.
+TEST(Binding, AModuleOpenerThatThrowsRaisesALuaError) {
+    const auto check = R"lua(
+        local made, error = pcall(require, "thrower")
+        local co = coroutine.create(function() return require "thrower" end)
+        local resumed, inside = coroutine.resume(co)
+        Gadget.total = not made and tostring(error):find(expected) and not resumed and tostring(inside):find(expected)
+            and coroutine.status(co) == "dead" and 1 or 2
+    )lua";
+    Script script;
+    script.vm->AddModule("thrower", [](lua_State*) -> int { throw ArgumentError("no module today"); });
+    Gadget::total = 0;
+    script.Run(Format("Gadget, expected = native.Gadget, 'no module today' {0}", check));
+    EXPECT_EQ(Gadget::total, 1);
+
+    // So with the built-in class modules, which hand no native value to the finalizers at the close.
+    Gadget::total = 0;
+    {
+        Script closing;
+        closing.vm->AddModule("thrower", Lua::OpenPbIo);
+        closing.Run(Format(
+            "Gadget, expected = native.Gadget, 'closing' kept = setmetatable({{}}, {{__gc = function() {0} end}})",
+            check));
+    }
+    EXPECT_EQ(Gadget::total, 1);
+}
+
+// The runtime gives an error in a finalizer as a warning, which once reached nobody: a script's finalizer failed
+// without a word. Scripts may still turn the warnings off, as anywhere in Lua.
+TEST(Binding, AFinalizerThatRaisesIsLogged) {
+    const Testing::LogCapture log;
+    Script script;
+    script.Run(R"lua(
+        setmetatable({}, {__gc = function() error("finalizer broke") end})
+        collectgarbage()
+        warn("a script's", " warning")
+        warn("@off")
+        setmetatable({}, {__gc = function() error("finalizer unheard") end})
+        collectgarbage()
+        warn("@on")
+    )lua");
+    EXPECT_EQ(log.Count("finalizer broke"), 1);
+    EXPECT_EQ(log.Count("a script's warning"), 1);
+    EXPECT_EQ(log.Count("finalizer unheard"), 0);
+}
+
 TEST(Binding, PrecompiledChunksAreRefused) {
     const Ref<LuaVm> vm = New<LuaVm>();
     const std::string chunk = vm->DoString("return string.dump(function() return 1 end)").front().Get<std::string>();

@@ -175,6 +175,28 @@ TEST_F(TouchTest, AStickTurnedOnAgainByItsOwnEndCallbackStaysAsThatCallLeftIt) {
     }
 }
 
+// Turning a held stick off ends its use, and so runs the script's end callback: one that raises once left the stick
+// off yet still in view, with the error reaching the script that turned it off.
+TEST_F(TouchTest, AStickTurnedOffIsHiddenEvenWhenItsEndCallbackRaises) {
+    for (const StickType kind : {StickType::Static, StickType::Dynamic, StickType::Magic}) {
+        SCOPED_TRACE(int(kind));
+        stick =
+            DuckStick::AddDuckStick(static_cast<int>(kind), AddElement<RectTransform>(root, "Hook", {0, 0, 400, 400}),
+                                    nullptr, nullptr, [] { throw Error("a script's error"); });
+        stick->setStickRadius({300, 300});
+        InputFeed::Press(0, {100, 100});
+        Tick();
+        ASSERT_TRUE(stick->onUse());
+        EXPECT_THROW(stick->setActived(false), Error);
+        EXPECT_FALSE(stick->Actived());
+        EXPECT_FALSE(stick->onUse());
+        EXPECT_FALSE(stick->Rt()->sceneObject()->activeSelf());
+        InputFeed::Release(0);
+        Tick();
+        std::exchange(stick, {})->Dispose();
+    }
+}
+
 TEST_F(TouchTest, AScriptThatRaisesStopsNeitherTheOtherFingersNorTheStick) {
     AddStick(StickType::Static);
     stick->setKeySimc(true);
