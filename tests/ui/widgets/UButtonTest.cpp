@@ -59,6 +59,16 @@ TEST_F(UButtonTest, AClickWaitsForTheDoubleClickTimeAndTwoTapsAreOneDoubleClick)
     EXPECT_TRUE(events.empty()) << "without a double-click handler the second tap reports nothing";
 }
 
+// A copy of a button took over the press it had not had: made between a tap and its click, it told the click too.
+TEST_F(UButtonTest, ACopyMadeBeforeATapsClickTellsNone) {
+    Tap({50, 50});
+    const Ref<UButton> copy = Instantiate(button->sceneObject(), root->transform())->GetComponent<UButton>();
+    copy->onClick = [this](Ref<SceneObject>) { events.push_back("copy"); };
+    EXPECT_FALSE(copy->allowOnClick);
+    Wait(0.3f);
+    EXPECT_THAT(events, ElementsAre("click"));
+}
+
 TEST_F(UButtonTest, AHeldPressIsOneLongClickUnlessThePointerMoved) {
     InputFeed::Press(0, {50, 50});
     Wait(0.5f);
