@@ -23,14 +23,16 @@ public:
     VoidDelegate onPress;
     VoidDelegate onUp;
 
-    bool pressed = false;
-    bool isLongPress = false;
-    bool allowOnClick = false;
-    float lastPressTime = 0;
-    float startPressTime = 0;
+    /// The press under way, which a copy of the button has not had: copied, a tap's click still to be told was told
+    /// by the copy as well.
+    TRANSIENT bool pressed = false;
+    TRANSIENT bool isLongPress = false;
+    TRANSIENT bool allowOnClick = false;
+    TRANSIENT float lastPressTime = 0;
+    TRANSIENT float startPressTime = 0;
     /// Pixels that the pointer may move on each axis and still click or long-press.
     float longClickArea = 1;
-    Vector3 startPressPoint;
+    TRANSIENT Vector3 startPressPoint;
 
     PROPERTY float LongPressDuration() const { return _longPressDuration; }
     PROPERTY void setLongPressDuration(float seconds) { _longPressDuration = seconds; }

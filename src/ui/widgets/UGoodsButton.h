@@ -19,9 +19,11 @@ public:
     PositionDelegate onDrag;
     PositionDelegate onEndDrag;
 
-    int intClickCount = 0;
-    bool isDraging = false;
-    Ref<PointerEvent> curEventData;
+    /// The clicks and the drag under way, which a copy of the slot has not had: a copy with the count of a click still
+    /// to be told counted its own from there, started no count and told none.
+    TRANSIENT int intClickCount = 0;
+    TRANSIENT bool isDraging = false;
+    TRANSIENT Ref<PointerEvent> curEventData;
 
     NO_SCRIPT void OnPointerClick(const Ref<PointerEvent>& event) override;
     NO_SCRIPT void OnBeginDrag(const Ref<PointerEvent>& event) override;

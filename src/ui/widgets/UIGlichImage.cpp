@@ -61,11 +61,12 @@ void UIChannelNoiseAnim::Init(const Ref<SceneObject>& target) {
     const Ref<SceneObject> object = target ? target : sceneObject();
     if (const Ref<Graphic> graphic = object->GetComponent<Graphic>()) {
         // The start initialises, and scripts do so again: a copy of this driver's own copy would carry the keywords
-        // switched on so far, which, its record forgotten, it would then never switch off.
-        if (noiseMat && graphic->material() == noiseMat)
+        // switched on so far, which, its record forgotten, it would then never switch off. A copy of the driver, made
+        // with its object, is handed the same material, which is not its own: it makes one.
+        if (noiseMat && noiseMat == _made && graphic->material() == noiseMat)
             return;
         const Ref<Material> source = graphic->material() ? graphic->material() : Graphic::defaultMaterial();
-        noiseMat = New<Material>(source);
+        noiseMat = _made = New<Material>(source);
         graphic->setMaterial(noiseMat);
     }
     Keywords().Forget();

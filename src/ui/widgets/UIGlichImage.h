@@ -113,6 +113,9 @@ public:
 
 private:
     NoiseKeywords Keywords() { return {lastUseLineBlock, lastUseScanLine, lastUseBlock}; }
+
+    /// The copy that this driver made, which copies of the driver are not given.
+    Ref<Material> _made;
 };
 
 /// Curves that a layout sets for its scripts to read.

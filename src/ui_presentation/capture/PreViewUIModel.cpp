@@ -21,9 +21,10 @@ void PreViewUIModel::OnEnable() {
     _uiModelCanvas->setWorldCamera(_uimodelCam);
     _uiModelCanvasScaler = _canvaseGo->AddComponent<CanvasScaler>();
     _uiModelCanvasScaler->mode = CanvasScaler::Mode::Match;
-    // Shown again, it keeps its picture, and the frames make no new one to tell the new canvas its size.
+    // Shown again, it keeps its picture, and the frames make no new one to tell the new canvas its size. That is the
+    // picture's own: a size asked for since may have been refused, and the picture shown before it stays.
     if (_renderTexture)
-        _uiModelCanvasScaler->referenceResolution = {float(_width), float(_height)};
+        _uiModelCanvasScaler->referenceResolution = {float(_renderTexture->width()), float(_renderTexture->height())};
 }
 
 void PreViewUIModel::OnDisable() {

@@ -461,10 +461,18 @@ void GameLoadingView::FindTemplateParts(const Ref<SceneObject>& viewGO) {
     _tipPanel = ObjectAt(viewGO, "TipPanel");
     _progSlider = Part<Slider>(viewGO, "SldLoading");
     _progSliderRect = _progSlider ? _progSlider->rectTransform() : nullptr;
-    if (_progSliderRect && _progSliderRect != _measuredSliderRect) {
-        _measuredSliderRect = _progSliderRect;
-        _sliderDefaultWidth = _progSliderRect->rect().width;
-        _sliderDefaultY = _progSliderRect->anchoredPosition().y;
+    if (_progSliderRect != _measuredSliderRect) {
+        // The bar bound before gets its own measures back: two scenes that take turns, each with its template, would
+        // otherwise measure each bar as the other binding's layout left it.
+        if (const Ref<RectTransform> before = std::exchange(_measuredSliderRect, _progSliderRect);
+            before && !before->IsDestroyed()) {
+            before->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, _sliderDefaultWidth);
+            before->setAnchoredPosition({before->anchoredPosition().x, _sliderDefaultY});
+        }
+        if (_progSliderRect) {
+            _sliderDefaultWidth = _progSliderRect->rect().width;
+            _sliderDefaultY = _progSliderRect->anchoredPosition().y;
+        }
     }
     _noticeText = Part<Text>(viewGO, "NoticePanel/Text");
     _versionText = Part<Text>(viewGO, "TextVersion");

@@ -191,8 +191,8 @@ private:
     std::string _progSliderTypeName = DefaultSliderTypeName;
     float _sliderDefaultWidth = 0;
     float _sliderDefaultY = 0;
-    /// The bar that the two defaults were measured on. Bound again, it still has the size of its last layout, not its
-    /// own.
+    /// The bar that the two defaults were measured on, which gets them back when another is bound. Bound again, it
+    /// still has the size of its last layout, not its own.
     Ref<RectTransform> _measuredSliderRect;
     Ref<Text> _noticeText;
     Ref<Text> _versionText;

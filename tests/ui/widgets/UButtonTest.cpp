@@ -59,6 +59,16 @@ TEST_F(UButtonTest, AClickWaitsForTheDoubleClickTimeAndTwoTapsAreOneDoubleClick)
     EXPECT_TRUE(events.empty()) << "without a double-click handler the second tap reports nothing";
 }
 
+// A copy of a button took over the press it had not had: made between a tap and its click, it told the click too.
+TEST_F(UButtonTest, ACopyMadeBeforeATapsClickTellsNone) {
+    Tap({50, 50});
+    const Ref<UButton> copy = Instantiate(button->sceneObject(), root->transform())->GetComponent<UButton>();
+    copy->onClick = [this](Ref<SceneObject>) { events.push_back("copy"); };
+    EXPECT_FALSE(copy->allowOnClick);
+    Wait(0.3f);
+    EXPECT_THAT(events, ElementsAre("click"));
+}
+
 TEST_F(UButtonTest, AHeldPressIsOneLongClickUnlessThePointerMoved) {
     InputFeed::Press(0, {50, 50});
     Wait(0.5f);
@@ -199,6 +209,44 @@ TEST(UGoodsButtonTest, ClicksWithinAFifthOfASecondAreOneDoubleClickAndAStoppedCo
     slot->intClickCount = std::numeric_limits<int>::max();
     Tap({50, 50});
     EXPECT_EQ(slot->intClickCount, std::numeric_limits<int>::max()) << "a count that a script set stops at the top";
+}
+
+// A copy of a slot took over its click count and its drag: made in the fifth of a second after a click, it counted
+// its own clicks from 1 and never told one; made as a drag's ghost, it ended a drag that it never had.
+TEST(UGoodsButtonTest, ACopyMadeInMidClickOrMidDragStartsAfresh) {
+    const Ref<SceneObject> root = MakeCanvas();
+    const Ref<UGoodsButton> slot =
+        AddElement<Image>(root, "Slot", {0, 0, 100, 100})->sceneObject()->AddComponent<UGoodsButton>();
+    std::vector<std::string> events;
+    const auto copyOf = [&] {
+        const Ref<UGoodsButton> copy =
+            Instantiate(slot->sceneObject(), root->transform())->GetComponent<UGoodsButton>();
+        copy->onClick = [&] { events.push_back("copy click"); };
+        copy->onEndDrag = [&](Vector2) { events.push_back("copy end"); };
+        return copy;
+    };
+    Tap({50, 50});
+    const Ref<UGoodsButton> clicked = copyOf();
+    slot->sceneObject()->SetActive(false);
+    StepFrames(20);
+    Tap({50, 50});
+    StepFrames(20);
+    EXPECT_THAT(events, ElementsAre("copy click"));
+
+    events.clear();
+    DestroyImmediate(clicked->sceneObject());
+    slot->sceneObject()->SetActive(true);
+    InputFeed::Press(0, {50, 50});
+    StepFrames(1);
+    InputFeed::Move(0, {80, 50});
+    StepFrames(1);
+    ASSERT_TRUE(slot->isDraging);
+    const Ref<UGoodsButton> ghost = copyOf();
+    EXPECT_FALSE(ghost->isDraging);
+    DestroyImmediate(ghost->sceneObject());
+    InputFeed::Release(0);
+    StepFrames(2);
+    EXPECT_TRUE(events.empty());
 }
 
 TEST(UGoodsButtonTest, ADragThatTheFocusLossEndedReportsNothingMoreUntilTheNextBegins) {

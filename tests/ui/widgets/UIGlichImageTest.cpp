@@ -81,6 +81,26 @@ TEST(UIGlichImageTest, ADriverInitialisedAgainKeepsItsCopyAndItsKeywords) {
     EXPECT_FALSE(image->material()->IsKeywordEnabled("BLOCK"));
 }
 
+// A copy of a started driver carries the reference to the copy of the material that its graphic shows: taken for its
+// own, both drivers wrote their values into one material, and the two graphics showed whichever wrote last.
+TEST(UIGlichImageTest, ACopyOfAStartedDriverDrivesAMaterialOfItsOwn) {
+    const Ref<Image> image = AddElement<Image>(MakeCanvas(), "Noisy");
+    const Ref<UIChannelNoiseAnim> noise = image->sceneObject()->AddComponent<UIChannelNoiseAnim>();
+    noise->UseBlock = true;
+    StepFrames(1);
+    const Ref<SceneObject> copy = Instantiate(image->sceneObject(), image->transform()->parent());
+    const Ref<UIChannelNoiseAnim> copied = copy->GetComponent<UIChannelNoiseAnim>();
+    copied->Fade = 0.5f;
+    copied->UseBlock = false;
+    StepFrames(1);
+    ASSERT_TRUE(copied->NoiseMat());
+    EXPECT_NE(copied->NoiseMat(), noise->NoiseMat());
+    EXPECT_EQ(copy->GetComponent<Image>()->material(), copied->NoiseMat());
+    EXPECT_EQ(noise->NoiseMat()->GetFloat("_Fade"), 1);
+    EXPECT_TRUE(noise->NoiseMat()->IsKeywordEnabled("BLOCK"));
+    EXPECT_EQ(copied->NoiseMat()->GetFloat("_Fade"), 0.5f);
+}
+
 // The noise values were not stored: a layout could give none of them, and a copy of a glitching image went back to
 // the defaults.
 TEST(UIGlichImageTest, ALayoutGivesTheNoiseValuesAndACopyKeepsThem) {

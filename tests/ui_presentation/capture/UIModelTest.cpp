@@ -317,6 +317,11 @@ TEST_F(UIModelTest, ThePreviewRendersItsCameraIntoItsImageAndGivesTheTextureBack
     EXPECT_EQ(camera->targetTexture(), shown);
     EXPECT_EQ(image->texture(), shown);
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before + 1);
+    // Shown again, its new canvas lays out for the picture that it shows, not for the size that was refused.
+    preview->setEnabled(false);
+    preview->setEnabled(true);
+    StepFrames(1);
+    EXPECT_EQ(preview->canvasObject()->GetComponent<CanvasScaler>()->referenceResolution, Vector2(64, 100));
     DestroyImmediate(camera->sceneObject());
     EXPECT_EQ(RenderTexture::temporariesOnLoan(), before);
 

@@ -179,6 +179,12 @@ TEST_F(LoadingViewTest, BindingTheSameTemplateAgainKeepsTheBarsOwnMeasures) {
     view->DirectSetSliderTypeName("Fancy");
     EXPECT_FLOAT_EQ(nextBar->rect().width, fancy.first / 2);
     EXPECT_FLOAT_EQ(nextBar->anchoredPosition().y, fancy.second * 2 / 5);
+
+    // Two scenes that take turns, each with its own template, keep the measures of both.
+    view->SetViewGO(scene, background);
+    EXPECT_EQ(measures(), plain);
+    view->DirectSetSliderTypeName("Fancy");
+    EXPECT_EQ(measures(), fancy);
 }
 
 // The bar says 100 % only once the phase is complete: rounded, a last task at 98 % of a fifth of the phase showed 100 %
