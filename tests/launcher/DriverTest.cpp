@@ -24,6 +24,7 @@
 #include "support/Content.h"
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
+#include "support/Telemetry.h"
 
 #include <gmock/gmock.h>
 
@@ -72,6 +73,9 @@ struct DriverFixture : Test {
         // the tries then follow one another without a pause.
         SimpleDownloader::RETRY_WAITTIME = 0;
         AndroidActivity::currentActivity = New<AndroidActivity>();
+        // Earlier tests, their clock held still, leave the report pool full and the live limit used up: a report that
+        // a test waits for would leave a second at a time behind theirs.
+        DrainReportPool();
         Settings::Set("telemetry.apmHost", HostOf(backup));
         Settings::Set("telemetry.apmKey", "0123456789abcdef0");
         const std::string base = "http://" + HostOf(first);

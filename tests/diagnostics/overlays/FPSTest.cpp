@@ -1,6 +1,7 @@
 #include "diagnostics/overlays/FPS.h"
 
 #include "diagnostics/overlays/InGameStats.h"
+#include "diagnostics/overlays/RenderTiming.h"
 #include "platform/canvas/EventSystem.h"
 #include "platform/canvas/InputField.h"
 #include "platform/device/Input.h"
@@ -40,6 +41,10 @@ class FPSTest : public Test {
 protected:
     FPSTest() {
         Testing::DestroyLoadedSceneObjects();
+        // The stats overlay of an earlier test leaves its render timer among the lasting objects, timing every frame
+        // of the next: a test of many frames then takes half again as long.
+        for (const Ref<Component>& timing : SceneManager::FindComponents(TypeRef(&TypeOf<RenderTiming>())))
+            DestroyImmediate(timing->sceneObject());
         Screen::SetSize(1280, 720);
     }
 };

@@ -25,6 +25,7 @@
 #include "support/FreshState.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
+#include "support/Telemetry.h"
 
 #include <gmock/gmock.h>
 
@@ -40,16 +41,7 @@ using Testing::DevServer;
 class ApmSystemTest : public Test {
 protected:
     void SetUp() override {
-        // What earlier tests left in the pool drains unsent, behind lines of this test's own that start the pool's
-        // task and push their texts out of the last ten; then the live limit starts at a whole second.
-        Settings::Set("telemetry.apmKey", "");
-        static int round = 0;
-        ++round;
-        for (int i = 0; i <= ApmSystem::SendMaxNumPreSec; ++i)
-            ApmSystem::SendLog(Format("drain {0}.{1}", round, i), LogLevel::ERROR);
-        StepFrames(ApmSystem::SendLogPoolNum + 2, 1);
-        const float now = Time::unscaledTime();
-        StepFrames(1, std::floor(now) + 1.001f - now);
+        Testing::DrainReportPool();
         std::string host = server.Url();
         host = host.substr(host.find("://") + 3);
         host.pop_back();
