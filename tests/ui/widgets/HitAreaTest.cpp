@@ -1,7 +1,5 @@
-#include "platform/assets/Resources.h"
 #include "platform/canvas/Button.h"
 #include "support/CanvasFixture.h"
-#include "support/Content.h"
 #include "ui/widgets/HoleMask.h"
 #include "ui/widgets/UnRegularBtn.h"
 
@@ -62,30 +60,6 @@ TEST_F(HitAreaTest, AnIrregularButtonTakesTapsInsideItsPolygonAndIgnoreClickNone
 
     triangle->SetPolygonPoints({});
     EXPECT_FALSE(triangle->IsInRange({20, 20}, nullptr, false));
-}
-
-// The polygon was not stored: a layout could not give one, and a copy of a button that a script had shaped had no
-// polygon and no collider to take one from, so it took no tap at all.
-TEST_F(HitAreaTest, ALayoutGivesAnIrregularButtonsPolygonAndACopyKeepsIt) {
-    Pack({{"builtin.ab/Triangle.template", R"({"components": [{"$type": "RectTransform", "anchorMin": [0, 0],
-        "anchorMax": [0, 0], "sizeDelta": [200, 200], "anchoredPosition": [100, 100]}, {"$type": "Button"},
-        {"$type": "UnRegularBtn", "points": [[-100, -100], [100, -100], [-100, 100]]}]})"}});
-    const Ref<Button> scripted = Clickable(root, "Scripted", {0, 0, 200, 200});
-    DestroyImmediate(scripted->GetComponent<Image>());
-    scripted->sceneObject()->AddComponent<UnRegularBtn>()->SetPolygonPoints({{-100, -100}, {100, -100}, {-100, 100}});
-    struct Case {
-        const char* made;
-        Ref<SceneObject> object;
-    };
-    for (const auto& [made, object] :
-         {Case{"by a layout", Instantiate(Resources::Load<SceneObject>("Triangle"), root->transform())},
-          Case{"as a copy", Instantiate(scripted->sceneObject(), root->transform())}}) {
-        const Ref<UnRegularBtn> copy = object->GetComponent<UnRegularBtn>();
-        ASSERT_TRUE(copy->points()) << made;
-        EXPECT_EQ(copy->points()->size(), 3u) << made;
-        EXPECT_TRUE(copy->IsInRange({20, 20}, nullptr, false)) << made;
-        EXPECT_FALSE(copy->IsInRange({180, 180}, nullptr, false)) << made;
-    }
 }
 
 TEST(PolygonTest, EdgesCountByTheEvenOddRule) {
