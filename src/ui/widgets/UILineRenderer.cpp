@@ -17,6 +17,13 @@ Vector2 UILineRenderer::OffsetFromPivot(Vector2 point) const {
     return point - Vector2::Scale(rectTransform()->pivot(), rectTransform()->rect().size());
 }
 
+void UILineRenderer::OnFieldsLoaded() {
+    Graphic::OnFieldsLoaded();
+    // The line is built from the points, which a layout's or a copy's fields give without building it.
+    if (!_positions.empty())
+        SetPositions(std::vector<Vector2>(_positions));
+}
+
 void UILineRenderer::SetPositions(const std::vector<Vector2>& points) {
     if (points.size() < 2) {
         ZLogger::Warning("Poitions array must have at least 2 elements");

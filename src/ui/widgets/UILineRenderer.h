@@ -30,12 +30,14 @@ protected:
     void OnPopulateMesh(UIMesh& mesh) override;
 
 private:
+    void OnFieldsLoaded() override;
     /// The offset vertices and the end points, from the points and the rectangle's present size.
     void Layout();
     void AddCap(UIMesh& mesh, Vector2 centre, Vector2 edge) const;
 
     int _resolution = 0;
-    std::vector<Vector2> _positions;
+    // Stored, so that a layout can give the points and a copy of a line that a script drew draws it too.
+    STORED std::vector<Vector2> _positions;
     Vector2 _startPoint;
     Vector2 _endPoint;
     int _endCapResolution = 16;

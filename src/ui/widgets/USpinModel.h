@@ -32,8 +32,9 @@ public:
     NO_SCRIPT void OnDrag(const Ref<PointerEvent>& event) override;
 
 private:
-    int clickIgnore_x = 3;
-    int clickIgnore_y = 3;
+    // Stored, so that a layout can give the thresholds and a copy keeps those that a script set.
+    STORED int clickIgnore_x = 3;
+    STORED int clickIgnore_y = 3;
 };
 
 } // namespace Vesk

@@ -20,7 +20,8 @@ public:
 private:
     Ref<PolygonCollider2D> _polygon;
     bool _isLookedUp = false;
-    std::optional<std::vector<Vector2>> _points;
+    // Stored, so that a layout can give the polygon and a copy of a button that a script shaped keeps its shape.
+    STORED std::optional<std::vector<Vector2>> _points;
 };
 
 /// Never takes a pointer: what lies behind it gets the events.

@@ -18,6 +18,14 @@ RenderTextureFormat PostCaptureImage::FormatOf(int number) {
     return number == 8 ? RenderTextureFormat::ARGB2101010 : RenderTextureFormat::ARGB32;
 }
 
+void PostCaptureImage::OnFieldsLoaded() {
+    RawImage::OnFieldsLoaded();
+    // A layout's values meet the rules that a script's do.
+    setCurrentScale(_currentScale);
+    if (const int format = std::exchange(_currentTextureFormat, 0))
+        setCurrentTextureFormat(format);
+}
+
 void PostCaptureImage::setCurrentScale(float scale) {
     _currentScale = std::clamp(scale, 0.0f, 1.0f);
 }

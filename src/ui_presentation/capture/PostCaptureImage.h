@@ -49,6 +49,7 @@ public:
     NO_SCRIPT static RenderTextureFormat FormatOf(int number);
 
 private:
+    void OnFieldsLoaded() override;
     void OnDestroy() override;
     Routine Capture();
     void Shoot();
@@ -60,13 +61,14 @@ private:
     int _renderTextureWidth = 0;
     int _lastRenderTextureHeight = 0;
     int _latsRenderTextureWidth = 0;
-    float _currentScale = 1;
+    // The scale and the format are stored, so that a layout can give them and a copy keeps what a script chose.
+    STORED float _currentScale = 1;
     bool _useBlur = false;
     Ref<RenderTexture> _screenShot;
     Ref<Shader> _captureShader;
     Ref<Material> _captureMaterial;
     std::vector<Ref<Task>> _pending;
-    int _currentTextureFormat = 0;
+    STORED int _currentTextureFormat = 0;
     CaptureBlur::Levels _blurBufferDown;
     CaptureBlur::Levels _blurBufferUp;
     UpdateTexCB _updateTexCB;

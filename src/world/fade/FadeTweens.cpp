@@ -10,7 +10,7 @@ struct FadeSteps {
     /// Fades on from the current value. The object is bound first, since a run without a duration samples at once.
     template <class T>
     static void FadeTo(T& tween, const Ref<SceneObject>& go, float seconds, float alpha, bool includeChildren) {
-        tween._renderers.Bind(go, includeChildren);
+        tween.BindRenderers(go, includeChildren);
         tween.Restart(seconds);
         tween.from = tween._value;
         tween.to = alpha;

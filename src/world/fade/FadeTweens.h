@@ -17,9 +17,9 @@ public:
     void SetStartToCurrentValue() override { from = _value; }
     void SetEndToCurrentValue() override { to = _value; }
 
-    /// Whether the whole hierarchy fades, or the object's own renderer. `Begin` sets it.
-    PROPERTY bool includeChildren() const { return _renderers.includeChildren(); }
-    PROPERTY void setIncludeChildren(bool include) { _renderers.setIncludeChildren(include); }
+    /// Whether the whole hierarchy fades, or the object's own renderer. `Begin` sets it, and so may a layout.
+    PROPERTY bool includeChildren() const { return _includeChildren; }
+    PROPERTY void setIncludeChildren(bool include) { _renderers.setIncludeChildren(_includeChildren = include); }
     /// The renderers that fade, looked up on first use after a `Begin`.
     const std::vector<Ref<Renderer>>& RendererList() { return _renderers.Renderers(); }
 
@@ -29,10 +29,16 @@ protected:
     FadedRenderers _renderers;
 
 private:
-    void Awake() override { _renderers.Bind(sceneObject(), false); }
+    void Awake() override { _renderers.Bind(sceneObject(), _includeChildren); }
     void OnUpdate(float factor, bool isFinished) override;
+    void BindRenderers(const Ref<SceneObject>& go, bool includeChildren) {
+        _renderers.Bind(go, _includeChildren = includeChildren);
+    }
 
-    float _value = 1;
+    // Both are stored, so that a layout can give them and a copy of a faded object fades on from where it stands,
+    // over the same renderers.
+    STORED SCRIPT_NAME("current") float _value = 1;
+    STORED bool _includeChildren = false;
 };
 
 /// Fades the object that it sits on.
@@ -84,6 +90,7 @@ private:
     friend struct FadeSteps;
 
     void OnUpdate(float factor, bool isFinished) override;
+    void BindRenderers(const Ref<SceneObject>& go, bool includeChildren) { _renderers.Bind(go, includeChildren); }
 
     FadedRenderers _renderers;
     float _value = 1;

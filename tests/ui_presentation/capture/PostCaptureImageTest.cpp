@@ -1,5 +1,6 @@
 #include "ui_presentation/capture/PostCaptureImage.h"
 
+#include "platform/assets/Resources.h"
 #include "platform/device/Screen.h"
 #include "platform/graphics/Graphics.h"
 #include "support/CanvasFixture.h"
@@ -119,6 +120,35 @@ TEST_F(PostCaptureImageTest, ScalesFormatsAndDestruction) {
     StepFrames(2);
     EXPECT_THAT(results, ElementsAre(false));
     EXPECT_EQ(destroyed, 1);
+}
+
+// Neither the scale nor the format was stored: a layout could give neither, and a copy of an image that a script had
+// set to capture at half the screen's size in the wide format went back to the whole screen and the narrow one.
+TEST_F(PostCaptureImageTest, ALayoutGivesTheScaleAndFormatWithinTheirRulesAndACopyKeepsThem) {
+    image->setCurrentScale(0.5f);
+    image->setCurrentTextureFormat(8);
+    const Testing::LogCapture log;
+    const auto backdrop = [](const std::string& fields) {
+        return R"({"components": [{"$type": "RectTransform"}, {"$type": "PostCaptureImage", )" + fields + "}]}";
+    };
+    Testing::Pack({{"builtin.ab/Half.template", backdrop(R"("currentScale": 0.5, "currentTextureFormat": 8)")},
+                   {"builtin.ab/Beyond.template", backdrop(R"("currentScale": 2, "currentTextureFormat": 5)")}});
+    struct Case {
+        const char* name;
+        float scale;
+        int format;
+    };
+    for (const auto& [name, scale, format] : {Case{"Half", 0.5f, 8}, Case{"Beyond", 1, 0}}) {
+        const Ref<PostCaptureImage> authored =
+            Instantiate(Resources::Load<SceneObject>(name))->GetComponent<PostCaptureImage>();
+        EXPECT_EQ(authored->currentScale(), scale) << name;
+        EXPECT_EQ(authored->currentTextureFormat(), format) << name;
+    }
+    EXPECT_EQ(log.Count("Not Such Textrueformat"), 1) << "a format that is not allowed is refused as a script's is";
+
+    const Ref<PostCaptureImage> copy = Instantiate(image->sceneObject())->GetComponent<PostCaptureImage>();
+    EXPECT_EQ(copy->currentScale(), 0.5f);
+    EXPECT_EQ(copy->currentTextureFormat(), 8);
 }
 
 } // namespace

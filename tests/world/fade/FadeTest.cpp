@@ -1,3 +1,4 @@
+#include "platform/assets/Resources.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Gizmos.h"
 #include "platform/graphics/Material.h"
@@ -6,6 +7,7 @@
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Allocations.h"
+#include "support/Content.h"
 #include "support/LogCapture.h"
 #include "world/fade/FadeTweens.h"
 #include "world/fade/OccluderFader.h"
@@ -182,6 +184,28 @@ TEST(TweenerTest, FadedObjectsCanBeCopied) {
     const Ref<SceneObject> copy = Instantiate(wall.object);
     EXPECT_TRUE(copy->GetComponent<TweenAlpha>());
     EXPECT_TRUE(copy->GetComponent<TweenDither>());
+}
+
+// Neither the value a fade stands at nor its reach over the children was stored: a layout could give neither, and
+// a copy of a wall faded over its children stood opaque again and, reaching only its own renderer, faded nothing.
+TEST(TweenerTest, ALayoutGivesWhereAFadeStandsAndItsReachAndACopyKeepsThem) {
+    Testing::Pack({{"builtin.ab/Fade.template",
+                    R"({"components": [{"$type": "TweenAlpha", "current": 0.25, "includeChildren": true}]})"}});
+    const Wall wall({});
+    TweenAlpha::Begin(wall.object, 0, 0.25f, true);
+    struct Case {
+        const char* made;
+        Ref<SceneObject> object;
+        size_t renderers;
+    };
+    for (const auto& [made, object, renderers] :
+         {Case{"by a layout", Instantiate(Resources::Load<SceneObject>("Fade")), 0},
+          Case{"as a copy", Instantiate(wall.object), 1}}) {
+        const Ref<TweenAlpha> fade = object->GetComponent<TweenAlpha>();
+        EXPECT_EQ(fade->value(), 0.25f) << made;
+        EXPECT_TRUE(fade->includeChildren()) << made;
+        EXPECT_EQ(fade->RendererList().size(), renderers) << made;
+    }
 }
 
 TEST(TweenerTest, ScriptsReachTheRenderersAndTheDithering) {
