@@ -152,6 +152,18 @@ struct DriverFixture : Test {
         host.Serve("v2/res/" + Variant + "DriverVersion.txt", text);
     }
 
+    /// Serves a code module of this payload, listed at this version, from both servers.
+    void ServeModule(const std::string& payload, int svn) {
+        const TemporaryFolder staging;
+        const PackedContent packed = Pack({{"Arbor/Code/VeskGame.ab/VeskGame.bytes", payload}}, staging.path());
+        const Bytes& module = packed.files.at("Arbor/Code/VeskGame.ab");
+        for (DevServer* host : {&first, &backup}) {
+            ServeList(*host,
+                      Format("{0}\nArbor/Code/VeskGame.ab,{1},{2},{3}", list, Md5Of(module), module.size(), svn));
+            host->Serve(Format("v2/res/Arbor/Code/VeskGame_{0}.ab", svn), module);
+        }
+    }
+
     const float retryWait = SimpleDownloader::RETRY_WAITTIME;
     /// The launcher list that both servers give.
     std::string list;
@@ -467,28 +479,41 @@ TEST_F(DriverFixture, ACodeModuleReplacedAfterItsCheckDoesNotRun) {
 // so the player stayed on the dialog after the publisher had put a working module up. A retry now asks for the list
 // again and fetches the module that it names.
 TEST_F(DriverFixture, ARetryOfACodeModuleThatDidNotLoadTakesTheOneThatTheServerNowLists) {
-    const auto serveModule = [&](const std::string& payload, int svn) {
-        const TemporaryFolder staging;
-        const PackedContent packed = Pack({{"Arbor/Code/VeskGame.ab/VeskGame.bytes", payload}}, staging.path());
-        const Bytes& module = packed.files.at("Arbor/Code/VeskGame.ab");
-        for (DevServer* host : {&first, &backup}) {
-            ServeList(*host,
-                      Format("{0}\nArbor/Code/VeskGame.ab,{1},{2},{3}", list, Md5Of(module), module.size(), svn));
-            host->Serve(Format("v2/res/Arbor/Code/VeskGame_{0}.ab", svn), module);
-        }
-    };
-    serveModule("no module at all", 5);
+    ServeModule("no module at all", 5);
     Start(true);
     RunUntil([&] { return log.Count("DLL文件加载失败") > 0; }, 0);
     const Bytes patch =
         CodePatch::Stamp(ReadFile(BuildPath("patches/vesk-test-patch-good.so")), CodePatch::ProgramBuildId());
-    serveModule(std::string(AsText(patch)), 6);
+    ServeModule(std::string(AsText(patch)), 6);
     const std::string listPath = "/v2/res/" + Variant + "DriverVersion.txt";
     const size_t asked = first.Requests(listPath).size() + backup.Requests(listPath).size();
     // The dialog retries by itself after its seconds; the clock stands still again once the list is asked for.
     RunUntil([&] { return first.Requests(listPath).size() + backup.Requests(listPath).size() > asked; }, 0.05f);
     WaitForTheHandOver();
     EXPECT_EQ(log.Count("DLL文件加载失败"), 1);
+    EXPECT_EQ(PatchTarget(2), 6) << "the module that the server now lists is in effect";
+}
+
+// The same for the package's own module, which the server's list named as it is: no copy had been downloaded, and each
+// retry loaded the package's again without asking for the list.
+TEST_F(DriverFixture, ARetryOfThePackagesCodeModuleThatDidNotLoadTakesTheOneThatTheServerNowLists) {
+    const PackedContent shipped = Pack({{"Arbor/Code/VeskGame.ab/VeskGame.bytes", "no module at all"}});
+    const Bytes& module = shipped.files.at("Arbor/Code/VeskGame.ab");
+    const std::string entry = Format("Arbor/Code/VeskGame.ab,{0},{1},5", Md5Of(module), module.size());
+    Pack({{Variant + "DriverVersion.txt", "arbor.jar," + Md5Of(AsBytes("jar v1")) + ",6,1\n" + entry}});
+    for (DevServer* host : {&first, &backup})
+        ServeList(*host, list + "\n" + entry);
+    Start(true);
+    RunUntil([&] { return log.Count("DLL文件加载失败") > 0; }, 0);
+    EXPECT_FALSE(std::filesystem::exists(PathUtils::GetPDResRealFilePath("Arbor/Code/VeskGame.ab")))
+        << "the package's module was the one loaded";
+    const Bytes patch =
+        CodePatch::Stamp(ReadFile(BuildPath("patches/vesk-test-patch-good.so")), CodePatch::ProgramBuildId());
+    ServeModule(std::string(AsText(patch)), 6);
+    // The dialog retries by itself after its seconds.
+    RunUntil([&] { return HasHandedOver() || log.Count("DLL文件加载失败") > 1; }, 0.05f);
+    ASSERT_EQ(log.Count("DLL文件加载失败"), 1);
+    WaitForTheHandOver();
     EXPECT_EQ(PatchTarget(2), 6) << "the module that the server now lists is in effect";
 }
 

@@ -20,8 +20,7 @@ void BaseCoroutineHelper::EnsureHost() {
     SceneObject::DontDestroyOnLoad(_coroutineHelperObj);
 }
 
-Ref<Task> BaseCoroutineHelper::StartCoroutine(std::string_view coreName, const Routine& routine) {
-    const Ref<CoroutineCore> core = GetOrCreateCoroutineCore(coreName);
+void BaseCoroutineHelper::Activate(const Ref<CoroutineCore>& core) {
     // A script may deactivate a core, or the host, which stops their tasks as for any object: from then on a core
     // refused every task, and a load that starts its work on one was never started nor answered. They are active
     // again for the next task.
@@ -31,6 +30,11 @@ Ref<Task> BaseCoroutineHelper::StartCoroutine(std::string_view coreName, const R
             object->transform()->SetParent(_coroutineHelperObj->transform());
         object->SetActive(true);
     }
+}
+
+Ref<Task> BaseCoroutineHelper::StartCoroutine(std::string_view coreName, const Routine& routine) {
+    const Ref<CoroutineCore> core = GetOrCreateCoroutineCore(coreName);
+    Activate(core);
     return core->StartCoroutine(routine);
 }
 
@@ -69,9 +73,11 @@ Ref<CoroutineCore> BaseCoroutineHelper::GetOrCreateCoroutineCore(std::string_vie
 Ref<CoroutineCore> BaseCoroutineHelper::CreateCoroutineCore(std::string_view coreName) {
     EnsureHost();
     // A script may make a core again by name. A second one would leave the first running apart, where no stop by name,
-    // nor of every core, reaches its tasks.
-    if (const Ref<CoroutineCore> core = GetCoroutineCore(coreName))
+    // nor of every core, reaches its tasks. The one kept takes tasks, as a new one would.
+    if (const Ref<CoroutineCore> core = GetCoroutineCore(coreName)) {
+        Activate(core);
         return core;
+    }
     const Ref<SceneObject> object = SceneObject::Create(std::string(coreName));
     object->transform()->SetParent(_coroutineHelperObj->transform());
     return _cores[std::string(coreName)] = object->AddComponent<CoroutineCore>();

@@ -44,6 +44,8 @@ public:
 
 private:
     void EnsureHost();
+    /// A core that a script deactivated, or moved away, is active under the host again.
+    void Activate(const Ref<CoroutineCore>& core);
     Ref<CoroutineCore> CoreToStopOn(std::string_view coreName) const;
 
     Ref<SceneObject> _coroutineHelperObj;

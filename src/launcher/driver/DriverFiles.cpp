@@ -305,9 +305,9 @@ Routine Driver::ExtractFileToPD(std::string path, std::string persistentPath) {
 
 namespace {
 
-/// The persistent copy of the code module is checked again before a retry loads it: a copy that matched the list but
-/// did not load stays as it is until the server publishes another, and without a fresh list the retry would load the
-/// same bytes for ever, however often the player pressed the button.
+/// The code module is checked against a fresh list before a retry loads it: a copy that matched the list but did not
+/// load, the persistent one or the package's own, stays as it is until the server publishes another, and without a
+/// fresh list the retry would load the same bytes for ever, however often the player pressed the button.
 Routine RecheckThenRetry(Ref<Driver> driver, std::string path, Action attempt) {
     co_await RefetchDriverVersionFile();
     co_await driver->VerifyFileVersion(path);
@@ -326,8 +326,7 @@ Routine Driver::LoadDll() {
             return;
         const auto attempt = [self, path, weak] { self->LoadDllOnce(path, weak); };
         const auto loop = weak.lock();
-        if (loop && std::exchange(loop->isRetry, true) && self->isCheckUpdate &&
-            FileUtils::IsFileExists(PathUtils::GetPDResRealFilePath(path)))
+        if (loop && std::exchange(loop->isRetry, true) && self->isCheckUpdate)
             self->StartCoroutine(RecheckThenRetry(self, path, attempt));
         else
             attempt();

@@ -27,10 +27,11 @@ bool IsPartialDownload(const std::filesystem::path& file) {
     return extension.size() == 5 && extension.starts_with(".dlt");
 }
 
-/// The partial file whose download holds a lock file beside it, or none. A client killed while it downloaded leaves
-/// the lock file as well as the partial one.
-std::optional<std::filesystem::path> LockedPartialDownload(const std::filesystem::path& file) {
-    if (file.extension() != ".lock" || !IsPartialDownload(file.stem()))
+/// The partial file that a file beside it belongs to, or none: the lock that a running download holds, and the record
+/// of the address that a download with neither a digest nor a size keeps. A client killed while it downloaded leaves
+/// both as well as the partial file, and a record without its partial file is never read again.
+std::optional<std::filesystem::path> PartialDownloadOf(const std::filesystem::path& file) {
+    if ((file.extension() != ".lock" && file.extension() != ".src") || !IsPartialDownload(file.stem()))
         return std::nullopt;
     return std::filesystem::path(file).replace_extension();
 }
@@ -88,9 +89,9 @@ void ResCtrl::ClearTMPDownloadFile() {
          it.increment(error))
         // A running download keeps its partial file and its lock: deleted under it, the download would fail at its
         // end.
-        if (const auto locked = LockedPartialDownload(it->path());
-            it->is_regular_file(error) && (IsPartialDownload(it->path()) || locked) &&
-            !SWDownloadFile::IsTemporaryInUse(locked.value_or(it->path()).string()))
+        if (const auto owner = PartialDownloadOf(it->path());
+            it->is_regular_file(error) && (IsPartialDownload(it->path()) || owner) &&
+            !SWDownloadFile::IsTemporaryInUse(owner.value_or(it->path()).string()))
             partial.push_back(it->path());
     for (const auto& file : partial) {
         ZLogger::Info("del {0}", file.string());

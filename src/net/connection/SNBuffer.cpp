@@ -34,16 +34,17 @@ Ref<SNBuffer> SNBuffer::Create() {
     return buffer;
 }
 
-void SNBuffer::MarkAsUsed() {
+bool SNBuffer::MarkAsUsed() {
     // A buffer back in the pool has no holder left to share it with: held again, its next recycle would put it there a
     // second time, and two later users would write into one buffer.
     int held = _counter.load();
     do {
         if (held < 1) {
             ZLogger::Assert(false, "[SN] a buffer was held again after it went back to the pool");
-            return;
+            return false;
         }
     } while (!_counter.compare_exchange_weak(held, held + 1));
+    return true;
 }
 
 bool SNBuffer::Recycle() {

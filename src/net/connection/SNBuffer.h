@@ -29,7 +29,8 @@ public:
     static Ref<SNBuffer> Create();
     NO_SCRIPT SNBuffer();
 
-    void MarkAsUsed();
+    /// False, and no hold taken, for a buffer that is back in the pool: its holder has let it go.
+    bool MarkAsUsed();
     /// True when that was the last hold, and the buffer went back to the pool.
     bool Recycle();
     NO_SCRIPT static void Recycle(SNQueue<Ref<SNBuffer>>& queue);

@@ -136,7 +136,10 @@ void SNUdpProtocol::Send(const Ref<SNBuffer>& buffer, const IpEndPoint& endPoint
         ZLogger::Error("The socket is null. Did you forget to call UdpProtocol.Start()?");
         return;
     }
-    buffer->MarkAsUsed();
+    // A buffer that went back to the pool is not sent: the sender's recycle after the send would take the hold of
+    // whoever the pool hands it to next, and put it in the pool while they still write into it.
+    if (!buffer->MarkAsUsed())
+        return;
     buffer->BeginReading();
     std::scoped_lock lock(_out.lock);
     _out.Enqueue({buffer, endPoint});

@@ -110,6 +110,32 @@ TEST_F(BaseCoroutineHelperTest, ADeactivatedCoreTakesTasksAgain) {
     DestroyImmediate(elsewhere);
 }
 
+// A core made again by name is the one there, and a script that had deactivated that core, or moved it away, made it
+// again to have one that takes tasks: it was handed the inactive one, which refused them.
+TEST_F(BaseCoroutineHelperTest, ACoreMadeAgainAfterItWasDeactivatedTakesTasks) {
+    const Testing::LogCapture log;
+    const auto host = CoroutineHelper::Instance();
+    const Ref elsewhere = SceneObject::Create("Inactive");
+    elsewhere->SetActive(false);
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"core", [] { SceneObject::Find("/CoroutineHelper/Made")->SetActive(false); }},
+        {"host", [] { SceneObject::Find("/CoroutineHelper")->SetActive(false); }},
+        {"moved", [&] { SceneObject::Find("/CoroutineHelper/Made")->transform()->SetParent(elsewhere->transform()); }},
+    };
+    host->CreateCoroutineCore("Made");
+    for (const auto& [way, deactivate] : ways) {
+        deactivate();
+        const Ref<BaseCoroutineHelper::CoroutineCore> core = host->CreateCoroutineCore("Made");
+        EXPECT_EQ(core, host->GetCoroutineCore("Made")) << way;
+        EXPECT_TRUE(core->StartCoroutine(Last(1, way))) << way;
+        StepFrames();
+    }
+    EXPECT_EQ(events, "core1 host2 moved3 ");
+    EXPECT_EQ(log.Count("cannot start on the inactive object"), 0);
+    host->DestroyCoroutineCore("Made");
+    DestroyImmediate(elsewhere);
+}
+
 TEST_F(CoroutineFlowTest, RunsStepsInTurnAndCanStartAgainFromItsCallback) {
     const auto flow = New<CoroutineFlow>();
     flow->Start({{{Lasting(2, "slow"), Lasting(0, "quick")}, {[] { return Routine(); }}}}, [flow] {

@@ -128,9 +128,12 @@ TEST_F(OptionalContentTest, SingleFilesSizeAddsTheDevicesShares) {
 }
 
 TEST_F(OptionalContentTest, ClearTMPDownloadFileRemovesPartialDownloadsOnly) {
-    // A client killed while it downloaded leaves the lock file beside its partial one.
-    const std::vector<std::string> partial = {"a.ab.dlt1", "deep/er/b.ab.dlt3", "c.zip.dlt6", "deep/er/b.ab.dlt3.lock"};
-    const std::vector<std::string> kept = {"a.ab", "d.dlt", "e.dlt12", "f.lock", "g.dlt12.lock"};
+    // A client killed while it downloaded leaves the lock file beside its partial one, and the record of the address
+    // that a download with neither a digest nor a size keeps.
+    const std::vector<std::string> partial = {
+        "a.ab.dlt1",    "deep/er/b.ab.dlt3", "c.zip.dlt6", "deep/er/b.ab.dlt3.lock", "deep/er/b.ab.dlt3.src",
+        "h.ab.dlt3.src"};
+    const std::vector<std::string> kept = {"a.ab", "d.dlt", "e.dlt12", "f.lock", "g.dlt12.lock", "i.src", "j.ab.src"};
     for (const auto& path : partial)
         WriteFileAtomically(PathUtils::GetPDResRealFilePath(path), AsBytes(std::string_view("x")));
     for (const auto& path : kept)
@@ -140,7 +143,7 @@ TEST_F(OptionalContentTest, ClearTMPDownloadFileRemovesPartialDownloadsOnly) {
         EXPECT_FALSE(fs::exists(PathUtils::GetPDResRealFilePath(path))) << path;
     for (const auto& path : kept)
         EXPECT_TRUE(fs::exists(PathUtils::GetPDResRealFilePath(path))) << path;
-    EXPECT_EQ(log.Count("del "), 4);
+    EXPECT_EQ(log.Count("del "), 6);
 }
 
 // The clean-ups of partial files deleted that of a download that was running, which then failed at its end: clearing

@@ -163,6 +163,36 @@ TEST(SNToolsTest, ADatagramPortBeyondSixteenBitsIsRefusedRatherThanCut) {
     listener.Stop();
 }
 
+// A buffer that its holder had let go of was still sent: the sender's recycle after the send then took the hold of the
+// pool's next user of that buffer, and put it back in the pool while that user still wrote into it.
+TEST(SNToolsTest, ABufferBackInThePoolIsNotSent) {
+    LogCapture log;
+    const UnicastOnly unicast;
+    UdpSocket peer;
+    peer.Bind({IpAddress::Loopback(), 0});
+    SNUdpProtocol sender;
+    ASSERT_TRUE(sender.Start());
+    const IpEndPoint target{IpAddress::Loopback(), peer.localPort()};
+    const Ref<SNBuffer> live = SNBuffer::Create();
+    const Ref<SNBuffer> released = SNBuffer::Create();
+    released->BeginWriting(false);
+    released->Write(Bytes{0, 1, 1});
+    ASSERT_TRUE(released->Recycle());
+    sender.Send(released, target);
+    live->BeginWriting(false);
+    live->Write(Bytes{0, 1, 2});
+    sender.Send(live, target);
+    live->Recycle();
+    // Datagrams leave in order: the first to arrive would be the released buffer's.
+    Bytes received(16);
+    const auto datagram = peer.ReceiveFrom(received, 10);
+    ASSERT_TRUE(datagram);
+    EXPECT_EQ(Bytes(received.begin(), received.begin() + static_cast<ptrdiff_t>(datagram->first)), (Bytes{0, 1, 2}));
+    EXPECT_EQ(log.Count("held again after it went back to the pool"), 1);
+    EXPECT_EQ(log.Count("recycled more often than it was held"), 0);
+    sender.Stop();
+}
+
 } // namespace
 
 TEST(SNToolsTest, ADatagramLongerThanTheReceiveArrayIsReportedRatherThanCut) {
