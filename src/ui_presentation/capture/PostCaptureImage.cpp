@@ -113,8 +113,10 @@ bool PostCaptureImage::UpdateTexture() {
     // A picture of no size is no picture: nothing is rendered and the callback hears of the failure.
     if (shotWidth < 1 || shotHeight < 1)
         return false;
+    // A format chosen since the picture was made counts as a change too: kept, the picture stayed in the old one.
     if (_screenShot && !_screenShot->IsDestroyed() && width == _latsRenderTextureWidth &&
-        height == _lastRenderTextureHeight && useBlur == _useBlur)
+        height == _lastRenderTextureHeight && useBlur == _useBlur &&
+        _screenShot->format() == FormatOf(_currentTextureFormat))
         return true;
     _latsRenderTextureWidth = width;
     _lastRenderTextureHeight = height;

@@ -151,5 +151,18 @@ TEST_F(PostCaptureImageTest, ALayoutGivesTheScaleAndFormatWithinTheirRulesAndACo
     EXPECT_EQ(copy->currentTextureFormat(), 8);
 }
 
+// A format chosen after a capture of the same size took no effect: the picture of the narrow format was kept.
+TEST_F(PostCaptureImageTest, AFormatChosenAfterACaptureTakesEffectAtTheNext) {
+    image->SetUpdatePostCTexContent();
+    StepFrames(1);
+    ASSERT_THAT(results, ElementsAre(true));
+    EXPECT_EQ(image->screenShot()->format(), RenderTextureFormat::ARGB32);
+    image->setCurrentTextureFormat(8);
+    image->SetUpdatePostCTexContent();
+    StepFrames(1);
+    ASSERT_THAT(results, ElementsAre(true, true));
+    EXPECT_EQ(image->screenShot()->format(), RenderTextureFormat::ARGB2101010);
+}
+
 } // namespace
 } // namespace Vesk
