@@ -18,6 +18,8 @@ for folder in ("launcher", "app", "ui_presentation"):
         keys = re.findall(r'I18NGetContent\("(\w+)"\)', text)
         # The kinds of download name the key of their failure text in their table.
         keys += re.findall(r'\{\s*\d+,\s*\d+,\s*\d+,\s*"(\w+)"', text)
+        # The loading view picks the key of each phase's text first and looks it up once.
+        keys += re.findall(r'\bkey = "(\w+)";', text)
         for key in keys:
             asked.setdefault(key, source.relative_to(SOURCE))
 

@@ -22,7 +22,8 @@ protected:
     PostEffectBase() = default;
 
     Ref<Shader> _shader;
-    Ref<Material> _material;
+    // Stored, so that a copy keeps a material that a script gave the effect, and does not make its own in its place.
+    STORED Ref<Material> _material;
     Ref<Camera> _camera;
 };
 

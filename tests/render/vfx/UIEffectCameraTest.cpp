@@ -98,6 +98,18 @@ TEST_F(UIEffectCameraTest, TheClosedEyeIsBlackAndOpensFromTheMiddle) {
     }
 }
 
+// A material that a script gave the effect is the effect's own: a copy of the camera used to make a fresh one from
+// the shader and drop it, and with it whatever the script had set on it.
+TEST_F(UIEffectCameraTest, ACopyKeepsTheMaterialThatAScriptGaveIt) {
+    const Ref<Material> given = New<Material>(Shader::Find(UIEffectCamera::kShaderName));
+    given->SetFloat("_Strengh", 0.5f);
+    effect->setPostMaterial(given);
+    const Ref<UIEffectCamera> copy = Instantiate(effect->sceneObject())->GetComponent<UIEffectCamera>();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->postMaterial(), given);
+    EXPECT_EQ(effect->postMaterial(), given);
+}
+
 TEST_F(UIEffectCameraTest, WithoutItsShaderThePicturePassesThrough) {
     ShaderUtils::SetShaderFind([](const std::string&) { return Ref<Shader>(); });
     const Ref<UIEffectCamera> bare = MakeCamera("Bare")->sceneObject()->AddComponent<UIEffectCamera>();
