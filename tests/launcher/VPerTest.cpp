@@ -47,14 +47,17 @@ TEST(VPer, OffersTheSkipButtonOnceTheVideoWasSeen) {
     }
 }
 
-TEST(VPer, AMissingVideoCountsAsEnded) {
+// A video that could not play ends the intro, but was recorded as seen: the next start offered to skip it.
+TEST(VPer, AMissingVideoCountsAsEndedAndNotAsSeen) {
     const Testing::LogCapture log;
+    Preferences::DeleteKey("VPER_SAW_PV_KEY");
     const Ref object = SceneObject::Create("Video");
     const Ref video = object->AddComponent<VPer>();
     video->vp = object->AddComponent<VideoPlayer>();
     video->vp->setUrl("/nowhere/VerdanceVideo.m4v");
     RunUntil([&] { return !object; });
     EXPECT_EQ(log.Count("[VPer] video prepare error"), 1);
+    EXPECT_EQ(Preferences::GetInt("VPER_SAW_PV_KEY"), 0);
 }
 
 } // namespace

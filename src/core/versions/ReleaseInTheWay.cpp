@@ -16,7 +16,11 @@ namespace fs = std::filesystem;
 /// Whether an update or a download put a file there: one that the installed list records, or one of its temporary
 /// copies.
 bool IsOwnFile(const GameVersionMgr& versions, const std::string& path) {
-    const std::string extension = fs::path(path).extension().string();
+    fs::path file(path);
+    // A download with neither digest nor size keeps the address it came from in a record beside its part.
+    if (file.extension() == ".src")
+        file.replace_extension();
+    const std::string extension = file.extension().string();
     return versions.IsLocalResExist(path) ||
            std::ranges::find(GameCommPaths::DownloadTMPSuffixs, extension) != GameCommPaths::DownloadTMPSuffixs.end();
 }

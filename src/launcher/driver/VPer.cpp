@@ -27,6 +27,7 @@ void VPer::Start() {
         };
         vp->errorReceived += [self = Ref(this)](const Ref<VideoPlayer>& player, const std::string& message) {
             player->Stop();
+            self->_hasFailed = true;
             self->_isPlaying = true;
             ZLogger::Error("[VPer] video prepare error: {0}", message);
         };
@@ -78,7 +79,9 @@ Routine VPer::DelayShow() {
 void VPer::Update() {
     if (!_isPlaying || (vp && vp->isPlaying()))
         return;
-    Preferences::SetInt(std::string(SAW_PV_KEY), 1);
+    // A video that failed was not seen, and the next start must not offer to skip it.
+    if (!_hasFailed)
+        Preferences::SetInt(std::string(SAW_PV_KEY), 1);
     SendDriverMessage(false);
     EngineObject::Destroy(sceneObject());
 }

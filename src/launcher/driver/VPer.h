@@ -41,6 +41,7 @@ private:
 
     bool _isPlaying = false;
     bool _sawPV = false;
+    bool _hasFailed = false;
 };
 
 } // namespace Vesk

@@ -173,6 +173,12 @@ int64_t FileSize(const std::string& path) {
     return error ? 0 : static_cast<int64_t>(size);
 }
 
+/// What a download has fetched into the temporary file: the Android side writes it there itself, the threaded
+/// downloader into its own partial file beside it.
+int64_t PartialSize(const std::string& temporary) {
+    return std::max(FileSize(temporary), FileSize(temporary + SWDownloadFile::TMP_DOWNLOAD_SUFFIX));
+}
+
 bool IsInPlace(const GameUpdatePkgVerEntry& package) {
     const std::string local = PathUtils::upRoot() + "/" + FileName(package.filePath);
     return fs::is_regular_file(local) && IsNearlyOfSize(FileSize(local), package.byteSize);
@@ -679,7 +685,7 @@ void GameUpdateRun::OnTransferFailed(const Run& run, Transfer& transfer) {
     Report(LogRespondData::PKG_DOWNLOAD_FAILED,
            Format("下载更新包失败，这是第({0})次下载，失败原因({1})，当前下载的大小为({2})M，出现时间为({3})",
                   transfer.downloadPkgNum, transfer.downloader->GetFailMsg(),
-                  static_cast<float>(FileSize(transfer.temporary)) / 1024 / 1024, UniversalTimeNow()));
+                  static_cast<float>(PartialSize(transfer.temporary)) / 1024 / 1024, UniversalTimeNow()));
     FileUtils::DeleteFile(transfer.temporary);
     transfer.downloader->CancelNotiction();
 }

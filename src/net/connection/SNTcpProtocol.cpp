@@ -482,6 +482,12 @@ void SNTcpProtocol::RetryConnect() {
 }
 
 void SNTcpProtocol::SendPacket(Ref<SNBuffer> buffer) {
+    // The send takes the caller's hold and lets it go once the bytes are out. A buffer that went back to the pool has
+    // no hold to give: its recycle after the send would take the hold of whoever the pool hands it to next. The hold
+    // taken to ask is given back at once.
+    if (!buffer->MarkAsUsed())
+        return;
+    buffer->Recycle();
     {
         std::scoped_lock lock(_shared->out.lock);
         _shared->out.Enqueue(std::move(buffer));

@@ -283,6 +283,16 @@ TEST_F(GameUpdateRunTest, WhatAnOlderReleaseLeftInTheWayGivesWay) {
     EXPECT_THAT(records, Not(HasSubstr("\nd,")));
 }
 
+// A download with neither digest nor size keeps the address it came from beside its part. A folder that held only
+// such a record where a file now goes was taken for the player's own, and the file could never take its place.
+TEST_F(GameUpdateRunTest, AnAddressRecordOfAPartialDownloadGivesWayToAFile) {
+    fs::remove(PathUtils::GetPDResRealFilePath("c.ab"));
+    WriteFileAtomically(PathUtils::GetPDResRealFilePath("c.ab/left.ab.dlt1.src"), AsBytes(std::string_view("url")));
+    GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+    Run();
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+}
+
 // Sizes that a server states, in its configuration or its package lines, once overflowed their sums: undefined, and
 // the end of a run under the checks.
 TEST_F(GameUpdateRunTest, SizesThatOverflowTheirSumsStillEndInTheServersFiles) {
@@ -829,6 +839,29 @@ TEST_F(GameUpdateRunTest, WithoutTheAndroidSideAPackageCutOfflineResumesByRange)
     const std::vector<DevServer::Request> asked = server.Requests("/v2/pkg/up_c_1_x.zip");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].range, "bytes=100-");
+}
+
+// The threaded downloader keeps what it fetched in a file of its own beside the package's temporary file, which the
+// failure report measured: every failed attempt was told as 0 M downloaded.
+TEST_F(GameUpdateRunTest, AFailedThreadedAttemptReportsTheBytesItFetched) {
+    ASSERT_FALSE(AndroidActivity::currentActivity);
+    Dialogs dialogs;
+    std::vector<std::string> reports;
+    GameUpdater::simLogRespond = [&](int code, const std::string& message) {
+        if (code == LogRespondData::PKG_DOWNLOAD_FAILED)
+            reports.push_back(message);
+    };
+    // An earlier attempt left half of the package, and now every answer breaks off before its first byte.
+    const Bytes zip = ReadFile(PathUtils::root() + "/staging/up_c_1_x.zip");
+    WriteFileAtomically(PathUtils::upRoot() + "/up_c_1_x.zip.dlt6.dlt3",
+                        Bytes(zip.begin(), zip.begin() + static_cast<ptrdiff_t>(zip.size() / 2)));
+    server.SetFault("/v2/pkg/up_c_1_x.zip", "cut", 0);
+    const std::shared_ptr<bool> done = Start();
+    Testing::RunUntilServed([&] { return *done || !dialogs.asked.empty() || !reports.empty(); }, 0.02f);
+    GameUpdater::simLogRespond = nullptr;
+    ASSERT_FALSE(reports.empty());
+    EXPECT_THAT(reports[0], HasSubstr("当前下载的大小为("));
+    EXPECT_THAT(reports[0], Not(HasSubstr("当前下载的大小为(0)M")));
 }
 
 // A package published again under its name found the partial file of its earlier publication, went on from it and

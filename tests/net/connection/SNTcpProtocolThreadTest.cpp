@@ -385,6 +385,33 @@ TEST_F(SNTcpProtocolThreadTest, ADirectBufferPutsOnlyItsDataOnTheWire) {
     ExpectNothingLeft();
 }
 
+// A buffer that its holder had let go of was still sent: the recycle after the send then took the hold of the pool's
+// next user of that buffer, and put it back in the pool while that user still wrote into it.
+TEST_F(SNTcpProtocolThreadTest, ADirectBufferBackInThePoolIsNotSent) {
+    {
+        Listener server;
+        const auto client = Connected(server);
+        EXPECT_EQ(server.Read(2).size(), 2) << "the marker";
+        const Ref<SNBuffer> released = SNBuffer::Create();
+        released->BeginWriting(false);
+        released->Write(AsBytes(std::string_view("old")));
+        released->EndWriting();
+        ASSERT_TRUE(released->Recycle());
+        client->SendDirectData(released);
+        const Ref<SNBuffer> live = SNBuffer::Create();
+        live->BeginWriting(false);
+        live->Write(AsBytes(std::string_view("new")));
+        live->EndWriting();
+        client->SendDirectData(live);
+        // The stream keeps the order: the first bytes to arrive would be the released buffer's.
+        EXPECT_EQ(server.Read(3), (Bytes{'n', 'e', 'w'}));
+        EXPECT_EQ(log.Count("held again after it went back to the pool"), 1);
+        EXPECT_EQ(log.Count("recycled more often than it was held"), 0);
+        client->Destroy();
+    }
+    ExpectNothingLeft();
+}
+
 TEST_F(SNTcpProtocolThreadTest, APeerThatSendsFasterThanTheGameReadsWaitsAndLosesNothing) {
     {
         Listener server;
