@@ -106,8 +106,12 @@ def registration_lines(owner, name):
     if owner.is_engine_object:
         yield "type.breakCycles = [](Object& object) {"
         for scope in owner.scopes:
+            # A scope of a base that is no Object, such as a plain struct of values, is reached through the class.
+            place = f"static_cast<{scope.native}&>(static_cast<{owner.native}&>(object))"
+            if scope.native == owner.native:
+                place = f"static_cast<{owner.native}&>(object)"
             for member in scope.data_members:
-                yield f"    BreakCycle(static_cast<{scope.native}&>(object).{member});"
+                yield f"    BreakCycle({place}.{member});"
         yield "};"
     for index in range(len(owner.scopes)):
         yield f"{name}Scope{index}::DescribeMembers(type);"

@@ -27,9 +27,9 @@ void NoiseKeywords::Write(Material& material, const NoiseValues& values) {
     material.SetFloat(brightnessId, values.brightness);
     material.SetFloat(saturationId, values.saturation);
     material.SetInt(splitId, values.useRGBSplit ? 1 : 0);
-    Switch(material, values.useLineBlock, lineBlock, NoiseValues::LineBlockKeyword);
-    Switch(material, values.useScanLine, scanLine, NoiseValues::ScanLineKeyword);
-    Switch(material, values.useBlock, block, NoiseValues::BlockKeyword);
+    Switch(material, values.useLineBlock, lineBlock, NoiseKeywords::LineBlockKeyword);
+    Switch(material, values.useScanLine, scanLine, NoiseKeywords::ScanLineKeyword);
+    Switch(material, values.useBlock, block, NoiseKeywords::BlockKeyword);
 }
 
 } // namespace Vesk

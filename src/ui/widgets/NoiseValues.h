@@ -4,12 +4,8 @@
 
 namespace Vesk {
 
-/// The values that the glitch and noise shaders read, and the keywords that they switch.
+/// The values that the glitch and noise shaders read. The art images take them as their own stored fields.
 struct NoiseValues {
-    static constexpr std::string_view LineBlockKeyword = "LINE_BLOCK";
-    static constexpr std::string_view ScanLineKeyword = "SCAN_LINE";
-    static constexpr std::string_view BlockKeyword = "BLOCK";
-
     float timeValue = 0;
     float fade = 1;
     float lineBlockStrength = 0;
@@ -25,6 +21,10 @@ struct NoiseValues {
 /// Which keywords a driver has switched on. A keyword is switched off only by the driver that switched it on, and only
 /// once.
 struct NoiseKeywords {
+    static constexpr std::string_view LineBlockKeyword = "LINE_BLOCK";
+    static constexpr std::string_view ScanLineKeyword = "SCAN_LINE";
+    static constexpr std::string_view BlockKeyword = "BLOCK";
+
     bool& lineBlock;
     bool& scanLine;
     bool& block;

@@ -26,37 +26,6 @@ void UIGlichImage::UpdateMaterial() {
         shown->SetVector("_UVRect", picture->outerUV());
 }
 
-namespace {
-
-/// The values of an art image, whose fields bear the names that the shaders' values have.
-template <class T>
-NoiseValues ValuesOf(const T& art) {
-    return {art.timeValue,  art.fade,        art.lineBlockStrength, art.contrast,    art.saturation,
-            art.brightness, art.useRGBSplit, art.useLineBlock,      art.useScanLine, art.useBlock};
-}
-
-} // namespace
-
-void UIGlichArtImage::OnEnable() {
-    Image::OnEnable();
-    Keywords().Forget();
-}
-
-void UIGlichArtImage::Update() {
-    if (const Ref<Material> shown = material(); updateEnabled && shown)
-        Keywords().Write(*shown, ValuesOf(*this));
-}
-
-void UIGlichArtRawImage::OnEnable() {
-    RawImage::OnEnable();
-    Keywords().Forget();
-}
-
-void UIGlichArtRawImage::Update() {
-    if (const Ref<Material> shown = material(); updateEnabled && shown)
-        Keywords().Write(*shown, ValuesOf(*this));
-}
-
 void UIChannelNoiseAnim::Init(const Ref<SceneObject>& target) {
     const Ref<SceneObject> object = target ? target : sceneObject();
     if (const Ref<Graphic> graphic = object->GetComponent<Graphic>()) {

@@ -21,25 +21,25 @@ protected:
     void UpdateMaterial() override;
 };
 
-/// An image whose material gets the noise values every frame while `updateEnabled`.
-class SCRIPT_CLASS("Brenn.Plugins.UI") UIGlichArtImage final : public Image {
+/// An image whose material gets the noise values every frame while `updateEnabled`, of either kind of image. The
+/// values are the image's own fields, under the names that the shaders' values have.
+template <class Picture>
+class GlitchArt : public Picture, public NoiseValues {
 public:
-    float timeValue = 0;
-    float fade = 1;
-    float lineBlockStrength = 0;
-    float contrast = 1;
-    float saturation = 0.85f;
-    float brightness = 1.4f;
-    bool updateEnabled = true;
-    bool useRGBSplit = false;
-    bool useLineBlock = false;
-    bool useScanLine = false;
-    bool useBlock = false;
+    GlitchArt() : NoiseValues{.saturation = 0.85f, .brightness = 1.4f} {}
 
-    NO_SCRIPT void Update() override;
+    bool updateEnabled = true;
+
+    NO_SCRIPT void Update() override {
+        if (const Ref<Material> shown = this->material(); updateEnabled && shown)
+            Keywords().Write(*shown, *this);
+    }
 
 protected:
-    void OnEnable() override;
+    void OnEnable() override {
+        Picture::OnEnable();
+        Keywords().Forget();
+    }
 
 private:
     NoiseKeywords Keywords() { return {_lastUseLineBlock, _lastUseScanLine, _lastUseBlock}; }
@@ -48,42 +48,19 @@ private:
     bool _lastUseScanLine = false;
     bool _lastUseBlock = false;
 };
+
+class SCRIPT_CLASS("Brenn.Plugins.UI") UIGlichArtImage final : public GlitchArt<Image> {};
 
 /// The same for a raw image.
-class SCRIPT_CLASS("Brenn.Plugins.UI") UIGlichArtRawImage final : public RawImage {
-public:
-    float timeValue = 0;
-    float fade = 1;
-    float lineBlockStrength = 0;
-    float contrast = 1;
-    float saturation = 0.85f;
-    float brightness = 1.4f;
-    bool updateEnabled = true;
-    bool useRGBSplit = false;
-    bool useLineBlock = false;
-    bool useScanLine = false;
-    bool useBlock = false;
-
-    NO_SCRIPT void Update() override;
-
-protected:
-    void OnEnable() override;
-
-private:
-    NoiseKeywords Keywords() { return {_lastUseLineBlock, _lastUseScanLine, _lastUseBlock}; }
-
-    bool _lastUseLineBlock = false;
-    bool _lastUseScanLine = false;
-    bool _lastUseBlock = false;
-};
+class SCRIPT_CLASS("Brenn.Plugins.UI") UIGlichArtRawImage final : public GlitchArt<RawImage> {};
 
 /// Gives a UI graphic a material of its own and drives the noise values on it every frame. The copy lives as long
 /// as its last user.
 class SCRIPT_CLASS("Brenn.Plugins.UI") UIChannelNoiseAnim final : public Component {
 public:
-    static constexpr std::string_view SCAN_lINE = NoiseValues::ScanLineKeyword;
-    static constexpr std::string_view BLOCK = NoiseValues::BlockKeyword;
-    static constexpr std::string_view LINE_BLOCK = NoiseValues::LineBlockKeyword;
+    static constexpr std::string_view SCAN_lINE = NoiseKeywords::ScanLineKeyword;
+    static constexpr std::string_view BLOCK = NoiseKeywords::BlockKeyword;
+    static constexpr std::string_view LINE_BLOCK = NoiseKeywords::LineBlockKeyword;
 
     /// The graphic of `target`, or of this object without one, gets the copy.
     void Init(const Ref<SceneObject>& target);
