@@ -5,6 +5,7 @@
 #include "core/logging/ZLogger.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverLoadView.h"
+#include "platform/assets/TextAsset.h"
 #include "platform/canvas/CanvasScaler.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/crypto/Md5.h"
@@ -12,6 +13,7 @@
 #include "platform/device/Application.h"
 #include "platform/device/Settings.h"
 #include "platform/graphics/Camera.h"
+#include "platform/io/Binary.h"
 #include "platform/io/File.h"
 #include "platform/object/CodePatch.h"
 #include "platform/object/Format.h"
@@ -651,6 +653,43 @@ TEST_P(DriverAddressListTest, AnAddressListWithoutAUsableConfigurationAddressEnd
 
 INSTANTIATE_TEST_SUITE_P(, DriverAddressListTest,
                          Values("not json", R"({"configFileUrl": "http://localhost/config.txt?v={1}"})"));
+
+Bytes SplitHeldRecord(std::string_view path, std::string_view data) {
+    BinaryWriter writer;
+    writer.WriteString("Vesk_SHA");
+    writer.WriteString(path);
+    writer.Write<int32_t>(static_cast<int32_t>(data.size()));
+    writer.WriteBytes(AsBytes(data));
+    return writer.bytes;
+}
+
+/// What the data folder holds where the address list goes; none for nothing at all.
+struct DriverSplitHeldTest : DriverFixture, WithParamInterface<std::optional<std::string>> {};
+
+// A package without an address list starts from the copy that its scene carries. A copy in the data folder that a kill
+// or a power loss had left empty, cut short or full of zeros was never replaced, as the package has none to give
+// way to: every start ended on the dialog that the configuration cannot be fetched.
+TEST_P(DriverSplitHeldTest, APackageWithoutAnAddressListStartsFromTheScenesCopy) {
+    const std::string shipped = Application::packagePath() + "/UrlList_Android.txt";
+    const std::string addresses = ReadTextFile(shipped);
+    std::filesystem::remove(shipped);
+    const std::string persistent = PathUtils::GetPDResRealFilePath("UrlList_Android.txt");
+    if (GetParam())
+        WriteFileAtomically(persistent, AsBytes(*GetParam()));
+    const Ref holder = SceneObject::Create("SplitHoldAssets");
+    holder->AddComponent<AssetList>()->list.push_back(
+        New<TextAsset>(SplitHeldRecord("UrlList_Android.txt", addresses)));
+
+    Start();
+    RunUntil([&] { return HasHandedOver() || log.Count("(524)") > 0; }, 0);
+    EXPECT_TRUE(HasHandedOver());
+    EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath("arbor.jar")), "jar v2");
+    EXPECT_EQ(ReadTextFile(persistent), addresses);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DriverSplitHeldTest,
+                         Values(std::nullopt, std::string(), std::string(64, '\0'),
+                                std::string(R"({"baseUrl": "http://)")));
 
 } // namespace
 } // namespace Vesk::Testing

@@ -61,6 +61,19 @@ TEST(SplitHoldFiles, WritesMissingFilesOnlyAndSkipsBadRecords) {
     EXPECT_FALSE(std::filesystem::exists(Res("SHASD_local.txt")));
 }
 
+// Only a copy of the address list that reads as none gives way to the scene's: one of an earlier release stays.
+TEST(SplitHoldFiles, TheAddressListReplacesOnlyACopyThatReadsAsNone) {
+    for (const auto& [copy, kept] : {std::pair<std::string, bool>{R"({"gameReleaseVersion": "0"})", true},
+                                     {std::string(8, '\0'), false},
+                                     {"", false},
+                                     {R"({"baseUrl": ")", false}}) {
+        WriteFileAtomically(Res("UrlList_Android.txt"), AsBytes(copy));
+        PlaceRecords({Record("Vesk_SHA", "UrlList_Android.txt", R"({"gameReleaseVersion": "1"})")});
+        SplitHoldFiles::Decide(std::nullopt);
+        EXPECT_EQ(ReadTextFile(Res("UrlList_Android.txt")), kept ? copy : R"({"gameReleaseVersion": "1"})") << copy;
+    }
+}
+
 TEST(SplitHoldFiles, APackageThatLosesItsListDropsTheInstalledLists) {
     SplitHoldFiles::Decide(Bytes{'{', '}'});
     EXPECT_EQ(ReadTextFile(Res("SHASD_local.txt")), "{}");

@@ -5,6 +5,7 @@
 #include "core/files/TPHelper.h"
 #include "core/logging/ZLogger.h"
 #include "launcher/driver/DriverCommPaths.h"
+#include "launcher/driver/UrlList.h"
 #include "launcher/driver/WriteInPlace.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/io/Binary.h"
@@ -13,6 +14,22 @@
 #include "resources/data/AssetList.h"
 
 namespace Vesk {
+namespace {
+
+/// Whether the file where the scene's address list goes holds none that can be read: one that a kill or a power loss
+/// left empty, cut short or full of zeros. In a package without a list of its own nothing else ever puts the list back,
+/// and every start ended on the dialog that the configuration cannot be fetched.
+bool IsUnreadableAddressList(const SplitHoldFiles::Record& record, const std::string& path) {
+    if (record.path != DriverCommPaths::SHA_KEY_UrlListFilePath || !FileUtils::IsFileExists(path))
+        return false;
+    try {
+        return !UrlList::FromJson(AsText(ReadFile(path)));
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+} // namespace
 
 bool SplitHoldFiles::HasTag(ByteView bytes) {
     try {
@@ -79,8 +96,12 @@ void SplitHoldFiles::Unpack() {
                     record.reset();
                 }
                 const std::string path = record ? PathUtils::GetPDResRealFilePath(record->path) : std::string();
+                const bool isUnreadable = record && IsUnreadableAddressList(*record, path);
+                if (isUnreadable)
+                    ZLogger::Warning(
+                        "[SHA_APP_SPLIT] {0} holds no address list that can be read; the scene's replaces it", path);
                 // A failed write has logged its cause, and the next start tries the file again.
-                if (record && !FileUtils::IsFileExists(path) && WriteInPlace(path, record->data))
+                if (record && (isUnreadable || !FileUtils::IsFileExists(path)) && WriteInPlace(path, record->data))
                     ZLogger::Warning("[SHA_APP_SPLIT] save {0}(size:{1})", path, record->data.size());
             }
             EngineObject::DestroyImmediate(entry);

@@ -26,7 +26,8 @@ public:
     /// not be read: then the records are unpacked, and a marker left by an earlier start removes the installed version
     /// lists so that they are built again.
     static void Decide(const std::optional<Bytes>& packageList);
-    /// Writes every record whose file is missing, and destroys the records and their object.
+    /// Writes every record whose file is missing, and the address list's over a copy that reads as no address list;
+    /// then destroys the records and their object.
     static void Unpack();
 };
 
