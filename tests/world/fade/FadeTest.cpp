@@ -192,7 +192,7 @@ TEST(TweenerTest, FadedObjectsCanBeCopied) {
 // opaque until something faded it, and then jumped.
 TEST(TweenerTest, ALayoutGivesWhereAFadeStandsAndItsReachAndACopyKeepsThem) {
     const auto layout = [](const char* fade, const char* current) {
-        return Format(R"({{"components": [{{"$type": "{0}"{1}, "includeChildren": true}}],
+        return Format(R"({{"components": [{{"$type": "{0}"{1}, "includeChildren": true, "enabled": false}}],
                           "children": [{{"components": [{{"$type": "MeshRenderer", "materials": ["Glass"]}}]}}]}})",
                       fade, current);
     };
@@ -217,6 +217,7 @@ TEST(TweenerTest, ALayoutGivesWhereAFadeStandsAndItsReachAndACopyKeepsThem) {
           Case{"dithered by a layout", loaded("Dither"), 0.25f, 0.25f, true},
           Case{"at the default", loaded("Untouched"), 1, 128 / 255.0f, false},
           Case{"as a copy", Instantiate(wall.object)->GetComponent<FadeTweener>(), 0.25f, 0.25f, false}}) {
+        StepFrames();
         EXPECT_EQ(fade->value(), value) << made;
         EXPECT_TRUE(fade->includeChildren()) << made;
         ASSERT_EQ(fade->RendererList().size(), 1u) << made;
