@@ -228,17 +228,21 @@ void LuaVm::Warn(void* vm, const char* piece, int isContinued) {
     LuaVm& self = *static_cast<LuaVm*>(vm);
     // Called by the runtime, which must see no C++ exception: a warning that cannot be logged is dropped.
     try {
+        // Only a warning given in one piece is a control message, as the language has it: joined pieces such as
+        // `warn("@of", "f")` are text, and are logged as it stands.
+        const bool isOnePiece = !std::exchange(self._isWarningContinued, isContinued != 0) && !isContinued;
         self._warning += piece;
         if (isContinued)
             return;
         const std::string warning = std::exchange(self._warning, {});
         // They start on, unlike elsewhere in Lua, since the runtime gives an error in a finalizer as nothing else.
-        if (warning == "@on" || warning == "@off")
+        if (isOnePiece && (warning == "@on" || warning == "@off"))
             self._isWarning = warning == "@on";
-        else if (self._isWarning && !warning.starts_with('@'))
+        else if (self._isWarning && !(isOnePiece && warning.starts_with('@')))
             Console::LogWarning("Lua warning: " + warning);
     } catch (const std::exception&) {
         self._warning.clear();
+        self._isWarningContinued = false;
     }
 }
 

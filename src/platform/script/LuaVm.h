@@ -75,8 +75,9 @@ private:
     std::unordered_map<const void*, LuaValue*> _held;
     int _callDepth = 0;
     bool _isDisposed = false;
-    /// The pieces of the warning being given, and whether the scripts left the warnings on.
+    /// The pieces of the warning being given, whether more are to come, and whether the scripts left the warnings on.
     std::string _warning;
+    bool _isWarningContinued = false;
     bool _isWarning = true;
 };
 

@@ -47,6 +47,19 @@ Ref<T> UngroupedTweener(SceneObject& object) {
 
 } // namespace
 
+void FadeTweener::Awake() {
+    _renderers.Bind(sceneObject(), _includeChildren);
+    // At 1, the default, the materials keep the alpha that they were authored with until a fade.
+    if (_value < 1)
+        setValue(_value);
+}
+
+void TweenDither::Awake() {
+    FadeTweener::Awake();
+    if (value() < 1)
+        StartCallback();
+}
+
 void FadeTweener::OnUpdate(float factor, bool) {
     setValue(Mathf::Lerp(from, to, factor));
 }

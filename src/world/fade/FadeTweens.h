@@ -28,8 +28,10 @@ protected:
 
     FadedRenderers _renderers;
 
+    /// A value that a layout or a copy gave below 1 is shown at once: else the object drew opaque until its next fade.
+    void Awake() override;
+
 private:
-    void Awake() override { _renderers.Bind(sceneObject(), _includeChildren); }
     void OnUpdate(float factor, bool isFinished) override;
     void BindRenderers(const Ref<SceneObject>& go, bool includeChildren) {
         _renderers.Bind(go, _includeChildren = includeChildren);
@@ -57,6 +59,10 @@ public:
     /// Switches the materials to dithered transparency, and back to their shader's own queue.
     void StartCallback() { _renderers.StartDithering(); }
     void EndCallback() { _renderers.EndDithering(); }
+
+private:
+    /// A value below 1 is shown dithered, as a fade out shows it.
+    void Awake() override;
 };
 
 /// TweenDither as a plain object, which its owner steps.

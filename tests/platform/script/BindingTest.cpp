@@ -227,7 +227,8 @@ TEST(Binding, AModuleOpenerThatThrowsRaisesALuaError) {
 }
 
 // The runtime gives an error in a finalizer as a warning, which once reached nobody: a script's finalizer failed
-// without a word. Scripts may still turn the warnings off, as anywhere in Lua.
+// without a word. Scripts may still turn the warnings off, as anywhere in Lua, but only with a message in one piece:
+// pieces that joined to "@off" switched them off, and a warning in pieces that began with '@' was dropped.
 TEST(Binding, AFinalizerThatRaisesIsLogged) {
     const Testing::LogCapture log;
     Script script;
@@ -235,6 +236,11 @@ TEST(Binding, AFinalizerThatRaisesIsLogged) {
         setmetatable({}, {__gc = function() error("finalizer broke") end})
         collectgarbage()
         warn("a script's", " warning")
+        warn("@of", "f")
+        warn("@", "tagged warning")
+        warn("@unknown control")
+        setmetatable({}, {__gc = function() error("finalizer heard") end})
+        collectgarbage()
         warn("@off")
         setmetatable({}, {__gc = function() error("finalizer unheard") end})
         collectgarbage()
@@ -242,6 +248,10 @@ TEST(Binding, AFinalizerThatRaisesIsLogged) {
     )lua");
     EXPECT_EQ(log.Count("finalizer broke"), 1);
     EXPECT_EQ(log.Count("a script's warning"), 1);
+    EXPECT_EQ(log.Count("Lua warning: @off"), 1);
+    EXPECT_EQ(log.Count("Lua warning: @tagged warning"), 1);
+    EXPECT_EQ(log.Count("unknown control"), 0);
+    EXPECT_EQ(log.Count("finalizer heard"), 1);
     EXPECT_EQ(log.Count("finalizer unheard"), 0);
 }
 

@@ -188,23 +188,42 @@ TEST(TweenerTest, FadedObjectsCanBeCopied) {
 
 // Neither the value a fade stands at nor its reach over the children was stored: a layout could give neither, and
 // a copy of a wall faded over its children stood opaque again and, reaching only its own renderer, faded nothing.
+// Then the value that a layout gave reached the renderers only at the next fade: a wall authored half faded drew
+// opaque until something faded it, and then jumped.
 TEST(TweenerTest, ALayoutGivesWhereAFadeStandsAndItsReachAndACopyKeepsThem) {
-    Testing::Pack({{"builtin.ab/Fade.template",
-                    R"({"components": [{"$type": "TweenAlpha", "current": 0.25, "includeChildren": true}]})"}});
+    const auto layout = [](const char* fade, const char* current) {
+        return Format(R"({{"components": [{{"$type": "{0}"{1}, "includeChildren": true, "enabled": false}}],
+                          "children": [{{"components": [{{"$type": "MeshRenderer", "materials": ["Glass"]}}]}}]}})",
+                      fade, current);
+    };
+    Testing::Pack({{"builtin.ab/Glass.asset", R"({"$type": "Material", "colors": {"_Color": "#FFFFFF80"}})"},
+                   {"builtin.ab/Alpha.template", layout("TweenAlpha", R"(, "current": 0.25)")},
+                   {"builtin.ab/Dither.template", layout("TweenDither", R"(, "current": 0.25)")},
+                   {"builtin.ab/Untouched.template", layout("TweenDither", "")}});
     const Wall wall({});
     TweenAlpha::Begin(wall.object, 0, 0.25f, true);
     struct Case {
         const char* made;
-        Ref<SceneObject> object;
-        size_t renderers;
+        Ref<FadeTweener> fade;
+        float value;
+        float alpha;
+        bool isDithered;
     };
-    for (const auto& [made, object, renderers] :
-         {Case{"by a layout", Instantiate(Resources::Load<SceneObject>("Fade")), 0},
-          Case{"as a copy", Instantiate(wall.object), 1}}) {
-        const Ref<TweenAlpha> fade = object->GetComponent<TweenAlpha>();
-        EXPECT_EQ(fade->value(), 0.25f) << made;
+    const auto loaded = [](const char* name) {
+        return Instantiate(Resources::Load<SceneObject>(name))->GetComponent<FadeTweener>();
+    };
+    for (const auto& [made, fade, value, alpha, isDithered] :
+         {Case{"by a layout", loaded("Alpha"), 0.25f, 0.25f, false},
+          Case{"dithered by a layout", loaded("Dither"), 0.25f, 0.25f, true},
+          Case{"at the default", loaded("Untouched"), 1, 128 / 255.0f, false},
+          Case{"as a copy", Instantiate(wall.object)->GetComponent<FadeTweener>(), 0.25f, 0.25f, false}}) {
+        StepFrames();
+        EXPECT_EQ(fade->value(), value) << made;
         EXPECT_TRUE(fade->includeChildren()) << made;
-        EXPECT_EQ(fade->RendererList().size(), renderers) << made;
+        ASSERT_EQ(fade->RendererList().size(), 1u) << made;
+        const Ref<Material> material = fade->RendererList()[0]->sharedMaterial();
+        EXPECT_FLOAT_EQ(material->color().a, alpha) << made;
+        EXPECT_EQ(material->IsKeywordEnabled("DITHERING_ON"), isDithered) << made;
     }
 }
 
