@@ -391,3 +391,40 @@ TEST_F(UHorizontalPageScrollTest, PagesTurnAtAnyTimeScaleAScriptSets) {
 
 } // namespace
 } // namespace Vesk
+
+namespace Vesk {
+namespace {
+
+// Scripts fill a screen before they show it: a pager reset under a hidden parent, before it first woke, asked for no
+// page and showed its empty page objects once shown.
+TEST(UHorizontalPageScrollHiddenTest, APagerResetUnderAHiddenScreenShowsItsPageOnceShown) {
+    const Ref<SceneObject> screen = AddElement<RectTransform>(MakeCanvas(), "Screen", {0, 0, 300, 200})->sceneObject();
+    screen->SetActive(false);
+    const Ref<SceneObject> view = AddElement<Image>(screen, "Pager", {0, 0, 300, 200})->sceneObject();
+    const Ref<ScrollRect> scroll = view->AddComponent<ScrollRect>();
+    scroll->content = AddElement<RectTransform>(view, "Content", {0, 0, 900, 200});
+    const Ref<GridLayoutGroup> grid = scroll->content->sceneObject()->AddComponent<GridLayoutGroup>();
+    grid->setEnabled(false);
+    grid->cellSize = {300, 200};
+    for (int i = 0; i < 3; ++i)
+        AddElement<Image>(scroll->content->sceneObject(), Format("Page{0}", i), {300.0f * i, 0, 300, 200});
+    const Ref<UHorizontalPageScroll> pager = view->AddComponent<UHorizontalPageScroll>();
+    std::map<RectTransform*, int> filled;
+    pager->SetNextPage = [&](int page, Ref<RectTransform> object) { filled[object.get()] = page; };
+
+    pager->ResetPage(3, 5);
+    screen->SetActive(true);
+    StepFrames(2);
+    EXPECT_EQ(pager->curPage(), 3);
+    EXPECT_EQ(pager->pageNum(), 5);
+    ASSERT_TRUE(filled.contains(pager->GetCurPageTrans().get()));
+    EXPECT_EQ(filled.at(pager->GetCurPageTrans().get()), 3);
+    // The page object filled is the one in view.
+    const auto corners = pager->GetCurPageTrans()->GetWorldCorners();
+    const float left = view->transform()->position().x - 150;
+    EXPECT_NEAR(corners[0].x, left, 0.5f);
+    EXPECT_NEAR(corners[2].x, left + 300, 0.5f);
+}
+
+} // namespace
+} // namespace Vesk
