@@ -187,6 +187,21 @@ TEST_F(MotionGraphics, ThePathPlayerReturnsItsTargetToTheSnapshot) {
     EXPECT_EQ(arm->localScale(), Vector3::one());
 }
 
+// A pose recorded while the card's screen was hidden, before the player first woke, was dropped.
+TEST_F(MotionGraphics, ThePathPlayerRecordsUnderAHiddenScreen) {
+    SceneObject::Create()->AddComponent<UIMGSystem>();
+    card->SetActive(false);
+    const auto player = card->AddComponent<UIMGTLConfigPlayer>();
+    player->targets[0].transform = arm;
+    arm->setLocalPosition({3, 4, 0});
+    player->RecordStatus();
+    card->SetActive(true);
+    player->Play("Rise");
+    Quarters(1);
+    player->ResetStatus();
+    EXPECT_EQ(arm->localPosition(), Vector3(3, 4, 0));
+}
+
 TEST_F(MotionGraphics, ClipsStepInUnscaledTimeToggleAndNotifyOnce) {
     Time::setTimeScale(0);
     clipPlayer->playDirection = Direction::Toggle;
