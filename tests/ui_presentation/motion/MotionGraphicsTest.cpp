@@ -188,6 +188,22 @@ TEST_F(MotionGraphics, ThePathPlayerReturnsItsTargetToTheSnapshot) {
 }
 
 // A pose recorded while the card's screen was hidden, before the player first woke, was dropped.
+// A content skipped or reset under a hidden screen, before it first woke, knew none of its targets yet and left
+// them as they were.
+TEST_F(MotionGraphics, AContentUnderAHiddenScreenSkipsAndResetsItsTargets) {
+    const Ref<SceneObject> screen = SceneObject::Create("Screen");
+    screen->SetActive(false);
+    const Ref<SceneObject> hidden = Instantiate(Resources::Load<SceneObject>("Card"), screen->transform());
+    const Ref<UIMGConfigContent> later = hidden->GetComponent<UIMGConfigContent>();
+    const Ref<Transform> hiddenFace = hidden->transform()->Find("Face");
+    later->Skip();
+    EXPECT_EQ(hiddenFace->localPosition().y, 18);
+    EXPECT_EQ(hiddenFace->localScale(), Vector3(3, 3, 3));
+    later->ResetConfigStatus();
+    EXPECT_EQ(hiddenFace->localPosition().y, 10);
+    EXPECT_EQ(hiddenFace->localScale(), Vector3(2, 2, 2));
+}
+
 TEST_F(MotionGraphics, ThePathPlayerRecordsUnderAHiddenScreen) {
     SceneObject::Create()->AddComponent<UIMGSystem>();
     card->SetActive(false);
