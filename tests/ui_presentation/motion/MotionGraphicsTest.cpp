@@ -204,6 +204,27 @@ TEST_F(MotionGraphics, AContentUnderAHiddenScreenSkipsAndResetsItsTargets) {
     EXPECT_EQ(hiddenFace->localScale(), Vector3(2, 2, 2));
 }
 
+// A clip player looks for its clip before its first frame: played or skipped sooner, as soon as its card was made or
+// under a hidden screen, it had none and did nothing.
+TEST_F(MotionGraphics, AClipPlayerPlaysAndSkipsBeforeItsFirstFrame) {
+    for (const bool isHidden : {false, true}) {
+        SCOPED_TRACE(isHidden);
+        const Ref<SceneObject> screen = SceneObject::Create("Screen");
+        screen->SetActive(!isHidden);
+        const Ref<SceneObject> made = Instantiate(Resources::Load<SceneObject>("Card"), screen->transform());
+        const Ref<UIMGPlayAnimation> player = made->GetComponent<UIMGPlayAnimation>();
+        const Ref<Transform> madeArm = made->transform()->Find("Arm");
+        if (isHidden) {
+            player->SkipAniStatus(false);
+            screen->SetActive(true);
+        } else {
+            player->Play();
+        }
+        Quarters(5);
+        EXPECT_EQ(madeArm->localPosition().x, 4);
+    }
+}
+
 TEST_F(MotionGraphics, ThePathPlayerRecordsUnderAHiddenScreen) {
     SceneObject::Create()->AddComponent<UIMGSystem>();
     card->SetActive(false);
