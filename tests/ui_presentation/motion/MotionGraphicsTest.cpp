@@ -188,8 +188,8 @@ TEST_F(MotionGraphics, ThePathPlayerReturnsItsTargetToTheSnapshot) {
 }
 
 // A pose recorded while the card's screen was hidden, before the player first woke, was dropped.
-// A content skipped or reset under a hidden screen, before it first woke, knew none of its targets yet and left
-// them as they were.
+// A content skipped or reset under a hidden screen, before it first woke, knew none of its targets yet, and a player
+// none of its contents, and they left them as they were.
 TEST_F(MotionGraphics, AContentUnderAHiddenScreenSkipsAndResetsItsTargets) {
     const Ref<SceneObject> screen = SceneObject::Create("Screen");
     screen->SetActive(false);
@@ -202,6 +202,11 @@ TEST_F(MotionGraphics, AContentUnderAHiddenScreenSkipsAndResetsItsTargets) {
     later->ResetConfigStatus();
     EXPECT_EQ(hiddenFace->localPosition().y, 10);
     EXPECT_EQ(hiddenFace->localScale(), Vector3(2, 2, 2));
+
+    // So does a player of the contents, whose list was still empty.
+    const Ref<SceneObject> other = Instantiate(Resources::Load<SceneObject>("Card"), screen->transform());
+    other->GetComponent<UIMGConfigPlayer>()->Skip();
+    EXPECT_EQ(other->transform()->Find("Face")->localPosition().y, 18);
 }
 
 // A clip player looks for its clip before its first frame: played or skipped sooner, as soon as its card was made or
