@@ -75,8 +75,11 @@ void UHorizontalPageScroll::SetUp() {
     }
 
     // The middle page object is the one in view.
+    // The content of a copy of a pager that was set up stands there already: moved again, the page in view lay a
+    // pitch off to the side.
     Vector3 at = _screensContainer->localPosition();
-    _screensContainer->setLocalPosition({at.x - _cellX, at.y, at.z});
+    _screensContainer->setLocalPosition({at.x - (_cellX - _contentShift), at.y, at.z});
+    _contentShift = _cellX;
     _page1 = ChildRect(_screensContainer, 0);
     _page2 = ChildRect(_screensContainer, 1);
     _page3 = ChildRect(_screensContainer, 2);

@@ -79,6 +79,8 @@ private:
     STORED int _cacheNum = 2;
     STORED bool _IsSelfPage = false;
     STORED int _selfPageTime = 60;
+    /// How far set-up has moved the content left, which a copy of a pager that was set up already carries along.
+    STORED float _contentShift = 0;
 
     Ref<ScrollRect> _scrollRect;
     Ref<RectTransform> _screensContainer;
