@@ -10,6 +10,7 @@
 #include "render/vfx/ContentKeys.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Vesk {
 
@@ -123,6 +124,14 @@ void OrrinToonEmotion::FindMaterials() {
     const Ref<SceneObject> body = sceneObject()->FindChild("body");
     if (const Ref<Renderer> renderer = body ? body->GetComponent<Renderer>() : nullptr)
         mMat = renderer->sharedMaterials();
+    // The offsets to put back are those the materials had when first found. A script sets a new character's face as
+    // soon as it is made, before its first frame: taken at start, that face was put back on the shared materials, and
+    // every other character using them kept it.
+    if (mMat.empty() || std::exchange(_areDefaultsTaken, true))
+        return;
+    for (size_t i = 0; i < defaultOffset.size(); ++i)
+        if (const Ref<Material> material = MaterialAt(i))
+            defaultOffset[i] = material->mainTextureOffset();
 }
 
 Ref<Material> OrrinToonEmotion::MaterialAt(size_t index) const {
@@ -131,9 +140,6 @@ Ref<Material> OrrinToonEmotion::MaterialAt(size_t index) const {
 
 void OrrinToonEmotion::Start() {
     FindMaterials();
-    for (size_t i = 0; i < defaultOffset.size(); ++i)
-        if (const Ref<Material> material = MaterialAt(i))
-            defaultOffset[i] = material->mainTextureOffset();
 }
 
 void OrrinToonEmotion::OnDestroy() {

@@ -112,6 +112,8 @@ private:
     void FindMaterials();
     void SetMatOffset(size_t index, float offset);
     Ref<Material> MaterialAt(size_t index) const;
+
+    bool _areDefaultsTaken = false;
 };
 
 /// GPU instancing of materials.

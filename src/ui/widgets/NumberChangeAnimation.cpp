@@ -4,14 +4,25 @@
 #include "platform/object/Format.h"
 #include "platform/scene/SceneObject.h"
 
+#include <utility>
+
 namespace Vesk {
 
 void NumberChangeAnimation::Awake() {
+    TakeText();
+}
+
+void NumberChangeAnimation::TakeText() {
+    // Scripts fill a screen before they show it, and a number under a hidden parent has not woken yet: taken only at
+    // wake, the text kept the layout's number, and the size of the swell was lost.
+    if (std::exchange(_isTextTaken, true))
+        return;
     numTxt = owner().GetComponent<Text>();
     minSize = maxSize = numTxt ? numTxt->fontSize() : 0;
 }
 
 void NumberChangeAnimation::SetTimeAndBigFont(float seconds, int bigSize) {
+    TakeText();
     onceTime = seconds;
     maxSize = bigSize;
     toBigTime = bigTimePercent * seconds;
@@ -19,6 +30,7 @@ void NumberChangeAnimation::SetTimeAndBigFont(float seconds, int bigSize) {
 }
 
 void NumberChangeAnimation::SetNum(int number, bool animated) {
+    TakeText();
     if (number == lastNum) {
         // A count under way would otherwise end on the number it was heading for.
         if (isAnim) {
@@ -46,6 +58,7 @@ void NumberChangeAnimation::SetNum(int number, bool animated) {
 }
 
 void NumberChangeAnimation::SetText(float value, float size) {
+    TakeText();
     if (!numTxt)
         return;
     const double number = std::ceil(double{value}), points = std::ceil(double{size});

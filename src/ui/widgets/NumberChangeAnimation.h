@@ -35,7 +35,11 @@ public:
     NO_SCRIPT void Update() override;
 
 private:
+    /// Takes the text and its size, once: at wake, or at the first call if that comes first.
+    void TakeText();
     void Show(int number, int size);
+
+    bool _isTextTaken = false;
 };
 
 } // namespace Vesk

@@ -7,6 +7,7 @@
 #include "platform/object/Format.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Vesk {
 namespace {
@@ -35,6 +36,12 @@ Ref<Button> ButtonOn(const Ref<SceneObject>& object) {
 } // namespace
 
 void UHorizontalPageScroll::Awake() {
+    SetUp();
+}
+
+void UHorizontalPageScroll::SetUp() {
+    if (std::exchange(_isSetUp, true))
+        return;
     // A layout's count of 0 or below turned a page as soon as each turn had ended, round and round for good. It is
     // what the scripts' way of setting it takes for off.
     if (_IsSelfPage && _selfPageTime <= 0) {
@@ -68,8 +75,11 @@ void UHorizontalPageScroll::Awake() {
     }
 
     // The middle page object is the one in view.
+    // The content of a copy of a pager that was set up stands there already: moved again, the page in view lay a
+    // pitch off to the side.
     Vector3 at = _screensContainer->localPosition();
-    _screensContainer->setLocalPosition({at.x - _cellX, at.y, at.z});
+    _screensContainer->setLocalPosition({at.x - (_cellX - _contentShift), at.y, at.z});
+    _contentShift = _cellX;
     _page1 = ChildRect(_screensContainer, 0);
     _page2 = ChildRect(_screensContainer, 1);
     _page3 = ChildRect(_screensContainer, 2);
@@ -122,6 +132,9 @@ void UHorizontalPageScroll::InitProperties(bool circular, int frames) {
 }
 
 void UHorizontalPageScroll::ResetPage(int page, int count) {
+    // Scripts fill a screen before they show it, and a pager under a hidden parent has not woken yet: its pages would
+    // otherwise never be asked for, and it showed empty page objects once shown.
+    SetUp();
     if (!_screensContainer)
         return;
     const Ref self(this);

@@ -54,6 +54,9 @@ private:
     void OnDisable() override;
     void OnDestroy() override;
 
+    /// Takes the scroll view, its content and the three page objects, once.
+    void SetUp();
+
     /// Wide enough for a neighbour of any page, as a count may be as large as an int holds.
     int Wrap(int64_t page) const { return page <= 0 ? _pageNum : page > _pageNum ? 1 : static_cast<int>(page); }
     float ContentX() const;
@@ -76,6 +79,8 @@ private:
     STORED int _cacheNum = 2;
     STORED bool _IsSelfPage = false;
     STORED int _selfPageTime = 60;
+    /// How far set-up has moved the content left, which a copy of a pager that was set up already carries along.
+    STORED float _contentShift = 0;
 
     Ref<ScrollRect> _scrollRect;
     Ref<RectTransform> _screensContainer;
@@ -102,6 +107,7 @@ private:
     bool _selfPageTimer = false;
     int _selfPageCounter = 0;
     int _pageDir = 1;
+    bool _isSetUp = false;
 
     Delegate<void()> _onNext, _onPrevious;
 };

@@ -5,6 +5,8 @@
 #include "platform/object/Format.h"
 #include "platform/scene/SceneObject.h"
 
+#include <utility>
+
 namespace Vesk {
 namespace {
 
@@ -18,6 +20,14 @@ int Floor(float value) {
 } // namespace
 
 void UIEraserTexture::Awake() {
+    MakeMask();
+}
+
+void UIEraserTexture::MakeMask() {
+    // Scripts fill a screen before they show it, and a card under a hidden parent has not woken yet: made only at
+    // wake, the mask was missing, and a reset or a saved card's pixels were refused as if it had been destroyed.
+    if (std::exchange(_isMaskMade, true))
+        return;
     _image = owner().GetComponent<Image>();
     // Of the formats that a mask may take, this device has the 24-bit one.
     _texRender = New<Texture2D>(_minSize, _minSize, TextureFormat::RGB24, false);
@@ -47,6 +57,7 @@ void UIEraserTexture::Upload() {
 }
 
 void UIEraserTexture::Reset(int rows, int columns, float alpha) {
+    MakeMask();
     ApplySize(rows, columns);
     for (Color& color : _colorList)
         color.r = alpha;
@@ -55,6 +66,7 @@ void UIEraserTexture::Reset(int rows, int columns, float alpha) {
 }
 
 void UIEraserTexture::SetTexturePixels(const std::vector<Color>& colors, int mapWidth, int mapHeight) {
+    MakeMask();
     const int side = SideFor(mapWidth, mapHeight);
     if (colors.size() != static_cast<size_t>(side) * side)
         throw ArgumentError(Format("UIEraserTexture needs {0} colours for a {1} by {2} map, not {3}", side * side,
@@ -66,6 +78,7 @@ void UIEraserTexture::SetTexturePixels(const std::vector<Color>& colors, int map
 }
 
 void UIEraserTexture::Erase(float xRate, float yRate, float rectWidth, float rectHeight, int width, int height) {
+    MakeMask();
     if (!_texRender)
         return;
     const int w = _texRender->width(), h = _texRender->height();

@@ -32,6 +32,8 @@ public:
     NO_SCRIPT void Awake() override;
 
 private:
+    /// Takes the image and makes the small mask, once: at wake, or at the first call if that comes first.
+    void MakeMask();
     int SideFor(int rows, int columns) const;
     void ApplySize(int rows, int columns);
     void Upload();
@@ -40,6 +42,7 @@ private:
     Ref<Texture2D> _texRender;
     std::vector<Color> _colorList;
     bool _useSmallSize = true;
+    bool _isMaskMade = false;
     Vector2 _pointOne, _pointTwo, _pointThird, _pointForth;
 };
 

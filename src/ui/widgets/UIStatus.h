@@ -22,9 +22,8 @@ public:
     Ref<Image> image;
     std::vector<Status> statusList;
 
-    NO_SCRIPT void Awake() override { _current = -1; }
-
 private:
+    /// Not set back at wake: a screen is filled before it is shown, and the look chosen then is the one in view.
     int _current = -1;
 };
 

@@ -16,13 +16,22 @@ void Append(UIMGConfig::Tweens& list, const std::optional<UIMGConfig::Tweens>& m
 
 template <class F>
 void UIMGConfigContent::WithConfig(int index, F call) {
+    SyncOnce();
     const UIMGConfig::Targets* targets = FindValue(targetsDict, index);
     if (targets && index >= 0 && index < std::ssize(m_configs))
         if (const Ref<UIMGConfig> config = m_configs[index])
             std::invoke(call, *config, *targets);
 }
 
+void UIMGConfigContent::SyncOnce() {
+    // Scripts set a screen up before they show it, and a content under a hidden parent has not woken yet: built only
+    // at wake, the map was empty, and a skip or reset left the targets as they were.
+    if (!_isSynced)
+        SyncTargetsDict();
+}
+
 void UIMGConfigContent::SyncTargetsDict() {
+    _isSynced = true;
     targetsDict.clear();
     for (const configTarget& entry : _targetTranList)
         targetsDict.try_emplace(entry.configIndex, entry.targetObjs);
@@ -30,6 +39,7 @@ void UIMGConfigContent::SyncTargetsDict() {
 
 void UIMGConfigContent::Play() {
     const Ref self(this);
+    SyncOnce();
     tweenList.clear();
     StopAllCoroutines();
     for (int i = 0; i < std::ssize(m_configs); ++i) {

@@ -63,7 +63,9 @@ public:
 private:
     using Operation = void (UIMGConfig::*)(const UIMGConfig::Targets&);
 
-    void Awake() override { SyncTargetsDict(); }
+    /// Builds `targetsDict` once: at wake, or at the first call if that comes first.
+    void Awake() override { SyncOnce(); }
+    void SyncOnce();
     void OnDisable() override { StopAllCoroutines(); }
 
     /// Logs why the operation cannot be done, if it cannot.
@@ -75,6 +77,7 @@ private:
     void StartConfig(int index);
 
     STORED std::vector<configTarget> _targetTranList;
+    bool _isSynced = false;
 };
 
 } // namespace Vesk

@@ -1,5 +1,7 @@
 #include "ui_presentation/motion/UIMGConfigPlayer.h"
 
+#include <utility>
+
 namespace Vesk {
 
 void UIMGConfigPlayer::Play() {
@@ -16,15 +18,18 @@ void UIMGConfigPlayer::PlayAnimations() {
 }
 
 void UIMGConfigPlayer::Stop() {
+    TakeContentsOnce();
     tweens.clear();
     ForEachLive(contentList, [](UIMGConfigContent& content) { content.Stop(); });
 }
 
 void UIMGConfigPlayer::ResetContentStatus() {
+    TakeContentsOnce();
     ForEachLive(contentList, [](UIMGConfigContent& content) { content.ResetConfigStatus(); });
 }
 
 void UIMGConfigPlayer::SkipContentStatus() {
+    TakeContentsOnce();
     ForEachLive(contentList, [](UIMGConfigContent& content) { content.Skip(); });
 }
 
@@ -50,6 +55,13 @@ void UIMGConfigPlayer::Start() {
 void UIMGConfigPlayer::EnsureContents() {
     if (contentList.empty())
         RefreshContentList();
+}
+
+void UIMGConfigPlayer::TakeContentsOnce() {
+    // Scripts set a screen up before they show it, and a player under a hidden parent has not woken yet: its list was
+    // still empty then, and a skip or reset left the contents as they were.
+    if (!std::exchange(_areContentsTaken, true))
+        EnsureContents();
 }
 
 } // namespace Vesk

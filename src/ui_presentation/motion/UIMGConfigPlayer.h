@@ -33,10 +33,14 @@ public:
     void Skip() override;
 
 private:
-    void Awake() override { EnsureContents(); }
+    void Awake() override { TakeContentsOnce(); }
     void Start() override;
 
     void EnsureContents();
+    /// What waking does: takes the contents of this object when the list is empty, once.
+    void TakeContentsOnce();
+
+    bool _areContentsTaken = false;
 };
 
 } // namespace Vesk

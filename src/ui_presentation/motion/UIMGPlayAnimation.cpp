@@ -29,6 +29,10 @@ void UIMGPlayAnimation::SkipAniStatus(bool callOnFinish) {
 }
 
 void UIMGPlayAnimation::Start() {
+    TakeTarget();
+}
+
+void UIMGPlayAnimation::TakeTarget() {
     if (!target)
         target = owner().GetComponentInChildren<ClipAnimation>();
     if (target)
@@ -54,6 +58,10 @@ Routine UIMGPlayAnimation::PlayAfterDelay() {
 }
 
 Ref<UIMGActiveAnimation> UIMGPlayAnimation::TakeStepper() {
+    // Scripts play or skip a card as soon as they make it, and set up a screen before they show it: a player that
+    // looked for its clip only before its first frame had none then, and did nothing.
+    if (!target)
+        TakeTarget();
     if (!target)
         return nullptr;
     return _activeAni = target->sceneObject()->GetOrAddComponent<UIMGActiveAnimation>();

@@ -45,6 +45,9 @@ private:
     void OnDisable() override { StopAllCoroutines(); }
 
     Routine PlayAfterDelay();
+    /// Takes the first clip animation of the object or its children when no target is set, and stops it advancing
+    /// on its own.
+    void TakeTarget();
     /// None without a target.
     Ref<UIMGActiveAnimation> TakeStepper();
     void WithStepper(void (UIMGActiveAnimation::*operation)());

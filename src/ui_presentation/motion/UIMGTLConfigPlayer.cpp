@@ -5,14 +5,18 @@
 #include "platform/object/Format.h"
 #include "platform/scene/SceneManager.h"
 
+#include <utility>
+
 namespace Vesk {
 
 void UIMGTLConfigPlayer::RecordStatus() {
+    FindSystem();
     if (m_MGSystem && !targets.empty())
         m_MGSystem->AddElementData(targets.front());
 }
 
 void UIMGTLConfigPlayer::ResetStatus() {
+    FindSystem();
     for (const auto& [path, config] : configDict)
         if (config)
             config->Stop({});
@@ -43,6 +47,14 @@ Ref<UIMGConfig> UIMGTLConfigPlayer::LoadConfig(const std::string& path) const {
 }
 
 void UIMGTLConfigPlayer::Awake() {
+    FindSystem();
+}
+
+void UIMGTLConfigPlayer::FindSystem() {
+    // Scripts set a screen up before they show it, and a player under a hidden parent has not woken yet: sought only
+    // at wake, the pose it was asked to record was dropped, and the reset left its target where it had moved.
+    if (std::exchange(_isSystemSought, true) || m_MGSystem)
+        return;
     if (const auto systems = SceneManager::FindComponents(&TypeOf<UIMGSystem>()); !systems.empty())
         m_MGSystem = As<UIMGSystem>(systems.front());
 }

@@ -25,6 +25,10 @@ public:
 
 private:
     void Awake() override;
+    /// Finds the scene's snapshot keeper, once: at wake, or at the first call if that comes first.
+    void FindSystem();
+
+    bool _isSystemSought = false;
 };
 
 } // namespace Vesk

@@ -177,13 +177,19 @@ TEST_F(SmallEffectsTest, ToonEmotionShiftsAndRestoresSharedOffsetsAndSkipsMissin
     body->transform()->SetParent(character->transform());
     const Ref<Material> shared = body->sharedMaterial();
     shared->setMainTextureOffset({0.1f, 0});
-    const Ref<OrrinToonEmotion> emotion = character->AddComponent<OrrinToonEmotion>();
-    StepFrames();
-    emotion->SetMatOffset1(0.5f);
-    emotion->SetMatOffset4(0.5f);
-    EXPECT_EQ(shared->mainTextureOffset(), Vector2(0.5f, 0));
-    DestroyImmediate(emotion);
-    EXPECT_EQ(shared->mainTextureOffset(), Vector2(0.1f, 0));
+    // A face set as soon as the character is made, before its first frame, is no offset to put back.
+    for (const bool isBeforeStart : {false, true}) {
+        SCOPED_TRACE(isBeforeStart);
+        const Ref<OrrinToonEmotion> emotion = character->AddComponent<OrrinToonEmotion>();
+        if (!isBeforeStart)
+            StepFrames();
+        emotion->SetMatOffset1(0.5f);
+        emotion->SetMatOffset4(0.5f);
+        StepFrames();
+        EXPECT_EQ(shared->mainTextureOffset(), Vector2(0.5f, 0));
+        DestroyImmediate(emotion);
+        EXPECT_EQ(shared->mainTextureOffset(), Vector2(0.1f, 0));
+    }
 }
 
 TEST_F(SmallEffectsTest, SkeletonBlockSendsOnlyChangesAndSkipsUnnamedSlots) {

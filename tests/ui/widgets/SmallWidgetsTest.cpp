@@ -58,6 +58,34 @@ TEST(NumberChangeAnimationTest, ACountSwellsAndEndsOnTheNumberAskedFor) {
     EXPECT_EQ(text->fontSize(), 30);
 }
 
+// Scripts fill a screen before they show it: a number and a status set under a hidden parent, before they first woke,
+// were lost or forgotten once the screen was shown.
+TEST(SmallWidgetsTest, ANumberAndAStatusSetUnderAHiddenScreenShowOnceItIsShown) {
+    const Ref<SceneObject> screen = AddElement<RectTransform>(MakeCanvas(), "Screen")->sceneObject();
+    screen->SetActive(false);
+    const Ref<Text> text = AddElement<Text>(screen, "Count");
+    text->setText("0");
+    text->setFontSize(30);
+    const Ref<NumberChangeAnimation> count = text->sceneObject()->AddComponent<NumberChangeAnimation>();
+    count->SetTimeAndBigFont(0.5f, 40);
+    count->SetNum(1234, false);
+    const Ref<UIStatus> status = AddElement<UIStatus>(screen, "Status");
+    status->text = text;
+    status->statusList = {{Color::red(), "", nullptr}, {Color::green(), "", nullptr}};
+    status->Set(1);
+
+    screen->SetActive(true);
+    Frames(1, 0.01f);
+    EXPECT_EQ(std::pair(text->text(), text->fontSize()), std::pair(std::string("1234"), 30));
+    EXPECT_EQ(status->current(), 1);
+    EXPECT_EQ(text->color(), Color::green());
+    // The swell asked for while hidden is kept.
+    count->SetNum(1244, true);
+    count->animTime = 0.29f;
+    Frames(1, 0.01f);
+    EXPECT_EQ(text->fontSize(), 40);
+}
+
 TEST(GuidAnimTest, TheFingerSlidesAndStartsOverAndShortPathsStayPut) {
     const Ref<SceneObject> finger = SceneObject::Create();
     const Ref<GuidAnim> guide = finger->AddComponent<GuidAnim>();

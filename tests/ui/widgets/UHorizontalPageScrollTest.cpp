@@ -134,6 +134,23 @@ TEST_F(UHorizontalPageScrollTest, FivePagesGoRoundAndEachIsFilledBeforeItComesIn
     EXPECT_EQ(currentPages.back(), 3);
 }
 
+// A copy of a pager that had been set up moved its content a second pitch, and the page it was asked to show lay beside
+// its view.
+TEST_F(UHorizontalPageScrollTest, ACopyOfAPagerSetUpShowsItsPageInItsView) {
+    pager->ResetPage(2, 5);
+    const Ref<SceneObject> copyView = Instantiate(view, root->transform());
+    const Ref<UHorizontalPageScroll> copy = copyView->GetComponent<UHorizontalPageScroll>();
+    copy->SetNextPage = [this](int page, Ref<RectTransform> object) { filled[object.get()] = page; };
+    copy->ResetPage(4, 5);
+    StepFrames(2);
+    EXPECT_EQ(filled.at(copy->GetCurPageTrans().get()), 4);
+    const float left = copyView->transform()->position().x - 150;
+    const auto corners = copy->GetCurPageTrans()->GetWorldCorners();
+    EXPECT_NEAR(corners[0].x, left, 0.5f);
+    EXPECT_NEAR(corners[2].x, left + 300, 0.5f);
+    EXPECT_EQ(Shown(), 2) << "the pager copied stays as it was";
+}
+
 TEST_F(UHorizontalPageScrollTest, APageWidthThatIsNoPositiveNumberIsReportedAndTurnsNoPages) {
     for (const float width : {0.0f, -300.0f, std::numeric_limits<float>::quiet_NaN()}) {
         const LogCapture log;
@@ -387,6 +404,43 @@ TEST_F(UHorizontalPageScrollTest, PagesTurnAtAnyTimeScaleAScriptSets) {
     }
     Time::setTimeScale(1);
     EXPECT_THAT(pages, ElementsAre(2, 1, 2, 1, 2, 1));
+}
+
+} // namespace
+} // namespace Vesk
+
+namespace Vesk {
+namespace {
+
+// Scripts fill a screen before they show it: a pager reset under a hidden parent, before it first woke, asked for no
+// page and showed its empty page objects once shown.
+TEST(UHorizontalPageScrollHiddenTest, APagerResetUnderAHiddenScreenShowsItsPageOnceShown) {
+    const Ref<SceneObject> screen = AddElement<RectTransform>(MakeCanvas(), "Screen", {0, 0, 300, 200})->sceneObject();
+    screen->SetActive(false);
+    const Ref<SceneObject> view = AddElement<Image>(screen, "Pager", {0, 0, 300, 200})->sceneObject();
+    const Ref<ScrollRect> scroll = view->AddComponent<ScrollRect>();
+    scroll->content = AddElement<RectTransform>(view, "Content", {0, 0, 900, 200});
+    const Ref<GridLayoutGroup> grid = scroll->content->sceneObject()->AddComponent<GridLayoutGroup>();
+    grid->setEnabled(false);
+    grid->cellSize = {300, 200};
+    for (int i = 0; i < 3; ++i)
+        AddElement<Image>(scroll->content->sceneObject(), Format("Page{0}", i), {300.0f * i, 0, 300, 200});
+    const Ref<UHorizontalPageScroll> pager = view->AddComponent<UHorizontalPageScroll>();
+    std::map<RectTransform*, int> filled;
+    pager->SetNextPage = [&](int page, Ref<RectTransform> object) { filled[object.get()] = page; };
+
+    pager->ResetPage(3, 5);
+    screen->SetActive(true);
+    StepFrames(2);
+    EXPECT_EQ(pager->curPage(), 3);
+    EXPECT_EQ(pager->pageNum(), 5);
+    ASSERT_TRUE(filled.contains(pager->GetCurPageTrans().get()));
+    EXPECT_EQ(filled.at(pager->GetCurPageTrans().get()), 3);
+    // The page object filled is the one in view.
+    const auto corners = pager->GetCurPageTrans()->GetWorldCorners();
+    const float left = view->transform()->position().x - 150;
+    EXPECT_NEAR(corners[0].x, left, 0.5f);
+    EXPECT_NEAR(corners[2].x, left + 300, 0.5f);
 }
 
 } // namespace

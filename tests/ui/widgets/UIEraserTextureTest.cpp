@@ -42,6 +42,24 @@ TEST_F(UIEraserTextureTest, AReplayedDragClearsTheCoverAlongItsPath) {
     EXPECT_EQ(Cover(32, 10), 1);
 }
 
+// A card set up under a hidden screen, before it first woke, had no mask yet and refused as if destroyed.
+TEST(UIEraserTextureHiddenTest, ACardSetUpUnderAHiddenScreenKeepsItsCover) {
+    const Ref<SceneObject> screen = AddElement<RectTransform>(MakeCanvas(), "Screen")->sceneObject();
+    screen->SetActive(false);
+    const Ref<UIEraserTexture> eraser =
+        AddElement<Image>(screen, "Card")->sceneObject()->AddComponent<UIEraserTexture>();
+    eraser->SetTexturePixels(std::vector<Color>(128 * 128, Color(1, 1, 1)), 60, 60);
+    eraser->Erase(0.5f, 0.5f, 100, 100, 8, 8);
+    screen->SetActive(true);
+    StepFrames(1);
+    ASSERT_TRUE(eraser->texture());
+    EXPECT_EQ(eraser->texture()->width(), 128);
+    EXPECT_EQ(eraser->GetTexturePixels()[64 + 64 * 128].r, 0);
+    EXPECT_EQ(eraser->GetTexturePixels()[2 + 2 * 128].r, 1);
+    eraser->DestroyTexture();
+    EXPECT_THROW(eraser->Reset(10, 10, 1), MissingObjectError);
+}
+
 TEST_F(UIEraserTextureTest, TheMaskGrowsForLargeMapsAndBadPixelListsChangeNothing) {
     eraser->Reset(50, 50, 1);
     EXPECT_EQ(eraser->texture()->width(), 64);

@@ -187,6 +187,63 @@ TEST_F(MotionGraphics, ThePathPlayerReturnsItsTargetToTheSnapshot) {
     EXPECT_EQ(arm->localScale(), Vector3::one());
 }
 
+// A pose recorded while the card's screen was hidden, before the player first woke, was dropped.
+// A content skipped or reset under a hidden screen, before it first woke, knew none of its targets yet, and a player
+// none of its contents, and they left them as they were.
+TEST_F(MotionGraphics, AContentUnderAHiddenScreenSkipsAndResetsItsTargets) {
+    const Ref<SceneObject> screen = SceneObject::Create("Screen");
+    screen->SetActive(false);
+    const Ref<SceneObject> hidden = Instantiate(Resources::Load<SceneObject>("Card"), screen->transform());
+    const Ref<UIMGConfigContent> later = hidden->GetComponent<UIMGConfigContent>();
+    const Ref<Transform> hiddenFace = hidden->transform()->Find("Face");
+    later->Skip();
+    EXPECT_EQ(hiddenFace->localPosition().y, 18);
+    EXPECT_EQ(hiddenFace->localScale(), Vector3(3, 3, 3));
+    later->ResetConfigStatus();
+    EXPECT_EQ(hiddenFace->localPosition().y, 10);
+    EXPECT_EQ(hiddenFace->localScale(), Vector3(2, 2, 2));
+
+    // So does a player of the contents, whose list was still empty.
+    const Ref<SceneObject> other = Instantiate(Resources::Load<SceneObject>("Card"), screen->transform());
+    other->GetComponent<UIMGConfigPlayer>()->Skip();
+    EXPECT_EQ(other->transform()->Find("Face")->localPosition().y, 18);
+}
+
+// A clip player looks for its clip before its first frame: played or skipped sooner, as soon as its card was made or
+// under a hidden screen, it had none and did nothing.
+TEST_F(MotionGraphics, AClipPlayerPlaysAndSkipsBeforeItsFirstFrame) {
+    for (const bool isHidden : {false, true}) {
+        SCOPED_TRACE(isHidden);
+        const Ref<SceneObject> screen = SceneObject::Create("Screen");
+        screen->SetActive(!isHidden);
+        const Ref<SceneObject> made = Instantiate(Resources::Load<SceneObject>("Card"), screen->transform());
+        const Ref<UIMGPlayAnimation> player = made->GetComponent<UIMGPlayAnimation>();
+        const Ref<Transform> madeArm = made->transform()->Find("Arm");
+        if (isHidden) {
+            player->SkipAniStatus(false);
+            screen->SetActive(true);
+        } else {
+            player->Play();
+        }
+        Quarters(5);
+        EXPECT_EQ(madeArm->localPosition().x, 4);
+    }
+}
+
+TEST_F(MotionGraphics, ThePathPlayerRecordsUnderAHiddenScreen) {
+    SceneObject::Create()->AddComponent<UIMGSystem>();
+    card->SetActive(false);
+    const auto player = card->AddComponent<UIMGTLConfigPlayer>();
+    player->targets[0].transform = arm;
+    arm->setLocalPosition({3, 4, 0});
+    player->RecordStatus();
+    card->SetActive(true);
+    player->Play("Rise");
+    Quarters(1);
+    player->ResetStatus();
+    EXPECT_EQ(arm->localPosition(), Vector3(3, 4, 0));
+}
+
 TEST_F(MotionGraphics, ClipsStepInUnscaledTimeToggleAndNotifyOnce) {
     Time::setTimeScale(0);
     clipPlayer->playDirection = Direction::Toggle;
