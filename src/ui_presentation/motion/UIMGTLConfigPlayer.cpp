@@ -47,6 +47,8 @@ Ref<UIMGConfig> UIMGTLConfigPlayer::LoadConfig(const std::string& path) const {
 }
 
 void UIMGTLConfigPlayer::Awake() {
+    // A keeper that a call before the wake did not find may have come since.
+    _isSystemSought = false;
     FindSystem();
 }
 
