@@ -293,6 +293,32 @@ TEST_F(GameUpdateRunTest, AnAddressRecordOfAPartialDownloadGivesWayToAFile) {
     EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
 }
 
+// A running download holds a lock file beside its part, which a client killed while it downloaded leaves behind and
+// nothing removes. A folder that held one where a file now goes stood in the way for good: every start failed the
+// file. The lock of a download that still runs keeps its folder until the download is over.
+TEST_F(GameUpdateRunTest, ALockLeftByADeadDownloadGivesWayToAFile) {
+    fs::remove(PathUtils::GetPDResRealFilePath("c.ab"));
+    const std::string part = PathUtils::GetPDResRealFilePath("c.ab/left.ab") + SWDownloadFile::TMP_DOWNLOAD_SUFFIX;
+    const std::string lock = part + ".lock";
+    WriteFileAtomically(part, AsBytes(std::string_view("part")));
+    std::unique_ptr<LockFile> otherClient = LockFile::TryTake(lock);
+    ASSERT_TRUE(otherClient);
+    GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+    Dialogs dialogs;
+    const std::shared_ptr<bool> done = Start();
+    Testing::RunUntilServed([&] { return *done || !dialogs.asked.empty(); }, 0.02f);
+    ASSERT_THAT(dialogs.asked, SizeIs(1));
+    EXPECT_EQ(ReadTextFile(part), "part") << "the running download keeps its part";
+
+    // The other client dies: the kernel lets its lock go, and the file stays.
+    otherClient.reset();
+    WriteFileAtomically(lock, {});
+    dialogs.asked[0].confirm();
+    Testing::RunUntilServed([&] { return *done || dialogs.asked.size() > 1; }, 0.02f);
+    EXPECT_TRUE(*done);
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+}
+
 // Sizes that a server states, in its configuration or its package lines, once overflowed their sums: undefined, and
 // the end of a run under the checks.
 TEST_F(GameUpdateRunTest, SizesThatOverflowTheirSumsStillEndInTheServersFiles) {
