@@ -12,6 +12,7 @@
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/UrlList.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
+#include "launcher/packages/WindowPkgDownloader.h"
 #include "launcher/update/GameUpdater.h"
 #include "launcher/update/ResCtrl.h"
 #include "launcher/update/UMainHelper.h"
@@ -423,6 +424,36 @@ TEST_F(GameUpdateRunTest, APackageThatAnotherClientHoldsIsWaitedFor) {
     UMainHelper::ClearUselessPkgAndTmpFile();
     EXPECT_TRUE(fs::exists(package + GameCommPaths::DownloadTMPSuffixs[5]));
     EXPECT_TRUE(fs::exists(UMainHelper::PackageLockPath(package)));
+    otherClient.reset();
+    UMainHelper::ClearUselessPkgAndTmpFile();
+    EXPECT_THAT(FileUtils::ListFiles(PathUtils::upRoot()), IsEmpty());
+}
+
+// The clean-up after the packages peeled only a package's temporary name and one lock off a file's name: it deleted the
+// address record of a part that a download was writing (a package listed at size 0, fetched without the update run's
+// lock as optional content is), and the part of a package whose client waited between two attempts.
+TEST_F(GameUpdateRunTest, TheCleanUpSparesEveryFileOfAPackageOnItsWay) {
+    server.Serve("v2/pkg/up_d_1_x.zip", std::string(200000, 'd'));
+    server.SetFault("/v2/pkg/up_d_1_x.zip", "stall", 1000);
+    Ref download = New<WindowPkgDownloader>();
+    download->BeginDownload(server.Url("v2/pkg/up_d_1_x.zip"), "up_d_1_x.zip.dlt6", "updatePackage", true, 0, "");
+    const std::string part = PathUtils::upRoot() + "/up_d_1_x.zip.dlt6" + SWDownloadFile::TMP_DOWNLOAD_SUFFIX;
+    Testing::RunUntilServed([&] {
+        download->GetProgress();
+        std::error_code missing;
+        return fs::exists(part + ".src") && fs::file_size(part, missing) == 1000;
+    });
+    const std::string waiting = PathUtils::upRoot() + "/up_c_1_x.zip";
+    std::unique_ptr<LockFile> otherClient = LockFile::TryTake(UMainHelper::PackageLockPath(waiting));
+    WriteFileAtomically(waiting + GameCommPaths::DownloadTMPSuffixs[5] + SWDownloadFile::TMP_DOWNLOAD_SUFFIX,
+                        AsBytes(std::string_view("part")));
+    const std::vector<std::string> onTheirWay = FileUtils::ListFiles(PathUtils::upRoot());
+    ASSERT_THAT(onTheirWay, SizeIs(5));
+    UMainHelper::ClearUselessPkgAndTmpFile();
+    EXPECT_THAT(FileUtils::ListFiles(PathUtils::upRoot()), UnorderedElementsAreArray(onTheirWay));
+
+    // Once nobody works on them they are left-overs, and go.
+    download = nullptr;
     otherClient.reset();
     UMainHelper::ClearUselessPkgAndTmpFile();
     EXPECT_THAT(FileUtils::ListFiles(PathUtils::upRoot()), IsEmpty());
