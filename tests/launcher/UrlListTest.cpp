@@ -288,8 +288,6 @@ TEST(UrlList, ThePingTaskStartsAgainAfterAScriptStoppedIt) {
     }
 }
 
-// "nan" and "inf" read as numbers, but no watch ends after them: the task went on for the whole run whenever one
-// server never answered, and no later failure could start the pings again.
 // The ping task kept the addresses of its first run, so a device that was offline then never ranked its servers again:
 // each later run pinged nothing, and the task no longer followed the fastest server once the network was back.
 TEST(UrlList, ThePingTaskLooksUpAgainTheHostsThatFoundNothing) {
@@ -328,7 +326,10 @@ TEST(UrlList, ThePingTaskLooksUpAgainTheHostsThatFoundNothing) {
     Resolver::Replace(nullptr);
 }
 
-TEST(UrlList, SecondsThatAreNoFiniteNumberKeepTheirDefault) {
+// "nan" and "inf" read as numbers, but no watch ends after them: the task went on for the whole run whenever one
+// server never answered, and no later failure could start the pings again. A watch below 0 ended the task before its
+// first frame, and the switch by ping never followed any server.
+TEST(UrlList, SecondsThatAreNoUsableTimeKeepTheirDefault) {
     const auto asked = std::make_shared<std::atomic<int>>(0);
     Resolver::Replace([asked](const std::string& host) {
         ++*asked;
@@ -339,7 +340,7 @@ TEST(UrlList, SecondsThatAreNoFiniteNumberKeepTheirDefault) {
         ++*pinged;
         return 5;
     });
-    for (const char* seconds : {"nan", "inf"}) {
+    for (const char* seconds : {"nan", "inf", "-1"}) {
         Testing::LogCapture log;
         *pinged = 0;
         *asked = 0;

@@ -4,6 +4,7 @@
 #include "core/files/PathUtils.h"
 #include "core/logging/ZLogger.h"
 #include "core/versions/GameVersionMgr.h"
+#include "platform/io/LockFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +21,13 @@ bool IsOwnFile(const GameVersionMgr& versions, const std::string& path) {
     // A download with neither digest nor size keeps the address it came from in a record beside its part.
     if (file.extension() == ".src")
         file.replace_extension();
+    // A running download holds a lock file beside its part. One that nobody holds was left by a client that died
+    // while it downloaded, and nothing else would ever remove it; one that is held belongs to a download under way.
+    if (file.extension() == ".lock") {
+        if (LockFile::IsHeld(PathUtils::GetPDResRealFilePath(path)))
+            return false;
+        file.replace_extension();
+    }
     const std::string extension = file.extension().string();
     return versions.IsLocalResExist(path) ||
            std::ranges::find(GameCommPaths::DownloadTMPSuffixs, extension) != GameCommPaths::DownloadTMPSuffixs.end();

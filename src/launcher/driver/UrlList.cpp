@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <set>
+#include <tuple>
 
 namespace Vesk {
 namespace {
@@ -143,10 +144,13 @@ void UrlList::LoadConfig(const std::string& configContent) {
         else
             unused("switchCdnType", *type);
     }
-    // "nan" and "inf" read as numbers, but a wait or a watch of them never ends.
-    for (const auto& [name, field] : {std::pair{"scWaitTime", &_scWaitTime}, std::pair{"scWatchTime", &_scWatchTime}})
+    // "nan" and "inf" read as numbers, but a wait or a watch of them never ends. A watch below 0 ended the pings before
+    // their first frame, so that the switch by ping never followed any server, without a word.
+    for (const auto& [name, field, mayBeNegative] :
+         {std::tuple{"scWaitTime", &_scWaitTime, true}, std::tuple{"scWatchTime", &_scWatchTime, false}})
         if (const std::string* text = FindValue(values, name)) {
-            if (const std::optional<float> seconds = ParseFloat(*text); seconds && std::isfinite(*seconds))
+            if (const std::optional<float> seconds = ParseFloat(*text);
+                seconds && std::isfinite(*seconds) && (mayBeNegative || *seconds >= 0))
                 *field = *seconds;
             else
                 unused(name, *text);

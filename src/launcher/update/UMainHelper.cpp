@@ -16,6 +16,7 @@
 #include "launcher/update/GameVersionMgrHelper.h"
 #include "launcher/update/ResCtrl.h"
 #include "launcher/update/UMainUpdateHelper.h"
+#include "net/download/SWDownloadFile.h"
 #include "platform/device/Preferences.h"
 #include "platform/device/Settings.h"
 #include "platform/device/SystemInfo.h"
@@ -30,6 +31,7 @@
 #include "ui_presentation/loading/GameLoadingView.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -346,12 +348,22 @@ std::string UMainHelper::PackageLockPath(const std::string& packageFile) {
 }
 
 bool UMainHelper::IsPackageFileInUse(const std::string& file) {
-    std::string package = file;
-    for (const std::string_view suffix :
-         {std::string_view(GameCommPaths::DownloadTMPSuffixs[5]), std::string_view(".lock")})
-        if (package.ends_with(suffix))
-            package.resize(package.size() - suffix.size());
-    return LockFile::IsHeld(PackageLockPath(package));
+    // A package on its way has layers of names: the package's lock, its temporary name, and beside that the threaded
+    // downloader's part with the part's own lock and address record. They are peeled off one by one, and the file is
+    // in use while the package or the part at any layer is held. Peeling only the temporary name and one lock left a
+    // running part's address record, and the part of a package whose client waits between two attempts, to go.
+    const std::array<std::string_view, 4> layers = {".lock", ".src", SWDownloadFile::TMP_DOWNLOAD_SUFFIX,
+                                                    GameCommPaths::DownloadTMPSuffixs[5]};
+    for (std::string name = file;;) {
+        if (name.ends_with(SWDownloadFile::TMP_DOWNLOAD_SUFFIX) ? SWDownloadFile::IsTemporaryInUse(name)
+                                                                : LockFile::IsHeld(PackageLockPath(name)))
+            return true;
+        const auto layer =
+            std::ranges::find_if(layers, [&](std::string_view suffix) { return name.ends_with(suffix); });
+        if (layer == layers.end())
+            return false;
+        name.resize(name.size() - layer->size());
+    }
 }
 
 float DoneMB(int64_t done, int64_t total) {

@@ -58,8 +58,9 @@ public:
     /// The lock file that a client holds beside an update package in the package folder while it fetches and applies
     /// it.
     NO_SCRIPT static std::string PackageLockPath(const std::string& packageFile);
-    /// Whether a client holds the package that a file of the package folder belongs to: the package itself, its
-    /// partial download or its lock file.
+    /// Whether a client holds the package that a file of the package folder belongs to, or a download is writing it:
+    /// the package itself, its temporary file, its lock file, and the threaded downloader's part with that part's
+    /// lock and address record.
     NO_SCRIPT static bool IsPackageFileInUse(const std::string& file);
     /// Shows the run's progress and text on the loading view; with `isShowTotalProg`, the megabytes of the whole run.
     PATCHABLE static void OnUpdateProgress(std::string tips, bool isSilence, float progress, bool isShowTotalProg,

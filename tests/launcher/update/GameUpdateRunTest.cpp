@@ -12,6 +12,7 @@
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/UrlList.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
+#include "launcher/packages/WindowPkgDownloader.h"
 #include "launcher/update/GameUpdater.h"
 #include "launcher/update/ResCtrl.h"
 #include "launcher/update/UMainHelper.h"
@@ -293,6 +294,32 @@ TEST_F(GameUpdateRunTest, AnAddressRecordOfAPartialDownloadGivesWayToAFile) {
     EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
 }
 
+// A running download holds a lock file beside its part, which a client killed while it downloaded leaves behind and
+// nothing removes. A folder that held one where a file now goes stood in the way for good: every start failed the
+// file. The lock of a download that still runs keeps its folder until the download is over.
+TEST_F(GameUpdateRunTest, ALockLeftByADeadDownloadGivesWayToAFile) {
+    fs::remove(PathUtils::GetPDResRealFilePath("c.ab"));
+    const std::string part = PathUtils::GetPDResRealFilePath("c.ab/left.ab") + SWDownloadFile::TMP_DOWNLOAD_SUFFIX;
+    const std::string lock = part + ".lock";
+    WriteFileAtomically(part, AsBytes(std::string_view("part")));
+    std::unique_ptr<LockFile> otherClient = LockFile::TryTake(lock);
+    ASSERT_TRUE(otherClient);
+    GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+    Dialogs dialogs;
+    const std::shared_ptr<bool> done = Start();
+    Testing::RunUntilServed([&] { return *done || !dialogs.asked.empty(); }, 0.02f);
+    ASSERT_THAT(dialogs.asked, SizeIs(1));
+    EXPECT_EQ(ReadTextFile(part), "part") << "the running download keeps its part";
+
+    // The other client dies: the kernel lets its lock go, and the file stays.
+    otherClient.reset();
+    WriteFileAtomically(lock, {});
+    dialogs.asked[0].confirm();
+    Testing::RunUntilServed([&] { return *done || dialogs.asked.size() > 1; }, 0.02f);
+    EXPECT_TRUE(*done);
+    EXPECT_EQ(Installed("c.ab"), std::string(100000, 'c'));
+}
+
 // Sizes that a server states, in its configuration or its package lines, once overflowed their sums: undefined, and
 // the end of a run under the checks.
 TEST_F(GameUpdateRunTest, SizesThatOverflowTheirSumsStillEndInTheServersFiles) {
@@ -397,6 +424,36 @@ TEST_F(GameUpdateRunTest, APackageThatAnotherClientHoldsIsWaitedFor) {
     UMainHelper::ClearUselessPkgAndTmpFile();
     EXPECT_TRUE(fs::exists(package + GameCommPaths::DownloadTMPSuffixs[5]));
     EXPECT_TRUE(fs::exists(UMainHelper::PackageLockPath(package)));
+    otherClient.reset();
+    UMainHelper::ClearUselessPkgAndTmpFile();
+    EXPECT_THAT(FileUtils::ListFiles(PathUtils::upRoot()), IsEmpty());
+}
+
+// The clean-up after the packages peeled only a package's temporary name and one lock off a file's name: it deleted the
+// address record of a part that a download was writing (a package listed at size 0, fetched without the update run's
+// lock as optional content is), and the part of a package whose client waited between two attempts.
+TEST_F(GameUpdateRunTest, TheCleanUpSparesEveryFileOfAPackageOnItsWay) {
+    server.Serve("v2/pkg/up_d_1_x.zip", std::string(200000, 'd'));
+    server.SetFault("/v2/pkg/up_d_1_x.zip", "stall", 1000);
+    Ref download = New<WindowPkgDownloader>();
+    download->BeginDownload(server.Url("v2/pkg/up_d_1_x.zip"), "up_d_1_x.zip.dlt6", "updatePackage", true, 0, "");
+    const std::string part = PathUtils::upRoot() + "/up_d_1_x.zip.dlt6" + SWDownloadFile::TMP_DOWNLOAD_SUFFIX;
+    Testing::RunUntilServed([&] {
+        download->GetProgress();
+        std::error_code missing;
+        return fs::exists(part + ".src") && fs::file_size(part, missing) == 1000;
+    });
+    const std::string waiting = PathUtils::upRoot() + "/up_c_1_x.zip";
+    std::unique_ptr<LockFile> otherClient = LockFile::TryTake(UMainHelper::PackageLockPath(waiting));
+    WriteFileAtomically(waiting + GameCommPaths::DownloadTMPSuffixs[5] + SWDownloadFile::TMP_DOWNLOAD_SUFFIX,
+                        AsBytes(std::string_view("part")));
+    const std::vector<std::string> onTheirWay = FileUtils::ListFiles(PathUtils::upRoot());
+    ASSERT_THAT(onTheirWay, SizeIs(5));
+    UMainHelper::ClearUselessPkgAndTmpFile();
+    EXPECT_THAT(FileUtils::ListFiles(PathUtils::upRoot()), UnorderedElementsAreArray(onTheirWay));
+
+    // Once nobody works on them they are left-overs, and go.
+    download = nullptr;
     otherClient.reset();
     UMainHelper::ClearUselessPkgAndTmpFile();
     EXPECT_THAT(FileUtils::ListFiles(PathUtils::upRoot()), IsEmpty());
