@@ -410,7 +410,7 @@ ThreadResData SWDownloadFile::Job::Finish(int64_t written) {
             return {SWDF_ABORT};
         }
         if (!*matches) {
-            DeleteTemporary();
+            DropTemporary();
             return {SWDF_ERROR_MD5FAILED, Format("[SWDownloadFile] MD5 error({0})", tmpPath)};
         }
     } else if (expectedSize > 0 && written != expectedSize) {

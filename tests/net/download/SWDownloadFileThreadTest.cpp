@@ -811,19 +811,23 @@ TEST_F(SWDownloadFileThreadTest, ACallbackThatLetsGoOfItsDownloadAndRaisesIsStil
 }
 
 // A part that could not be removed once kept the worker asking for the range that the server had refused, every 4 s
-// and for ever, or ended it without a word: either way the owner never heard of the download again.
-TEST_F(SWDownloadFileThreadTest, APartThatCannotBeRemovedEndsInASaveFailure) {
+// and for ever, or ended it without a word: either way the owner never heard of the download again. A wrong digest is
+// still told as one.
+TEST_F(SWDownloadFileThreadTest, APartThatCannotBeRemovedEndsTheDownloadWithItsOwnFailure) {
     struct Case {
         const char* name;
         bool resumable;
         /// What the part kept from before holds.
         Bytes part;
+        const char* fault;
+        int result;
     };
     const Case cases[] = {
         // Longer than the file: its range is refused, and the part must give way.
-        {"refused range", true, Pattern(content.size() + 10, 3)},
+        {"refused range", true, Pattern(content.size() + 10, 3), "", SWDownloadFile::SWDF_ERROR_SAVEFAILED},
         // Written whole, but it can take the target's place no more than it can be removed.
-        {"no resume", false, Pattern(10, 3)},
+        {"no resume", false, Pattern(10, 3), "", SWDownloadFile::SWDF_ERROR_SAVEFAILED},
+        {"wrong digest", false, Pattern(10, 3), "corrupt", SWDownloadFile::SWDF_ERROR_MD5FAILED},
     };
     const std::string folder = PathUtils::resRoot() + "/frozen";
     const std::string frozenTarget = folder + "/a.bin";
@@ -833,6 +837,9 @@ TEST_F(SWDownloadFileThreadTest, APartThatCannotBeRemovedEndsInASaveFailure) {
         FileUtils::DeleteDir(folder);
         FileUtils::CreateBinFile(frozenPart, test.part);
         server.ClearRequests();
+        server.ClearFaults();
+        if (*test.fault)
+            server.SetFault("/a.bin", test.fault, 5000);
         const FrozenFolder frozen(folder);
         if (!frozen.isFrozen())
             GTEST_SKIP() << "this file system cannot freeze a folder";
@@ -846,12 +853,13 @@ TEST_F(SWDownloadFileThreadTest, APartThatCannotBeRemovedEndsInASaveFailure) {
             if (outcome.results.empty())
                 StepFrames(1, SWDownloader::_retryWaitTime / 1000.0f + 0.5f);
         }
-        EXPECT_THAT(outcome.results, testing::ElementsAre(SWDownloadFile::SWDF_ERROR_SAVEFAILED));
+        EXPECT_THAT(outcome.results, testing::ElementsAre(test.result));
         EXPECT_LE(server.Requests("/a.bin").size(), 3);
         EXPECT_FALSE(FileUtils::IsFileExists(frozenTarget));
         download->Destroy();
     }
     EXPECT_GT(log.Count("[SWDownloadFile] SaveContent error("), 0);
+    EXPECT_GT(log.Count("cannot be removed(filesystem error"), 0);
 }
 
 } // namespace
