@@ -230,7 +230,15 @@ void Hide() {
 }
 
 std::string NoWifiMessage(float megabytes) {
-    return Format(TPHelper::I18NGetContent("NoWifiUpdateCheck"), megabytes);
+    // The text is the publisher's: one that does not take the size still asks, with the size after it, for a prompt
+    // that failed would end the run and leave the start where it was.
+    const std::string text = TPHelper::I18NGetContent("NoWifiUpdateCheck");
+    try {
+        return Format(text, megabytes);
+    } catch (const FormatError& error) {
+        ZLogger::Error("[UMain] the launcher text NoWifiUpdateCheck \"{0}\" does not take the size ({1})", text, error);
+        return Format("{0} {1:0.0} MB", text, megabytes);
+    }
 }
 
 /// The download slots of the single files: each takes the next file as its own finishes, and a failed one restarts

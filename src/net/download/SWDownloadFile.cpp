@@ -159,6 +159,19 @@ struct SWDownloadFile::Job {
         });
     }
 
+    /// Clean-up after a failure, which must not take the place of that failure's own result: a part that cannot be
+    /// removed, in a folder where no entry may change, is logged and stays.
+    void DropTemporary() {
+        try {
+            DeleteTemporary();
+        } catch (const Abandoned&) {
+            throw;
+        } catch (const std::exception& error) {
+            Queue(SWDF_THREAD_DOWNLOADFAILED_ERROR,
+                  Format("[SWDownloadFile] tmpFile({0}) cannot be removed({1})", tmpPath, error.what()));
+        }
+    }
+
     /// Renames over the target in one step, so that a failure leaves the old target.
     void MoveToTarget() {
         OnFiles([&] {
@@ -268,7 +281,7 @@ ThreadResData SWDownloadFile::Job::ThreadSaveContent(std::stop_token stop, HttpS
         throw;
     } catch (const std::exception& error) {
         if (!isResumable)
-            DeleteTemporary();
+            DropTemporary();
         // Stopping breaks off the read that was waiting.
         if (IsAborted())
             return {SWDF_ABORT};
@@ -397,7 +410,7 @@ ThreadResData SWDownloadFile::Job::Finish(int64_t written) {
             return {SWDF_ABORT};
         }
         if (!*matches) {
-            DeleteTemporary();
+            DropTemporary();
             return {SWDF_ERROR_MD5FAILED, Format("[SWDownloadFile] MD5 error({0})", tmpPath)};
         }
     } else if (expectedSize > 0 && written != expectedSize) {
@@ -490,11 +503,12 @@ void SWDownloadFile::DownloadClaimed(std::stop_token stop, Job& self) {
                 });
             // The tries share the position, which a refused range and the copying move.
             downloader.startPos = self.startPos;
+            // The next try asks from the first byte even when the part stays: its length then fails that try.
             downloader.onRangeRefused = [&] {
-                self.DeleteTemporary();
                 self.startPos = 0;
                 downloader.startPos = 0;
                 self.downloadSize = 0;
+                self.DropTemporary();
             };
             downloader.Start(stop);
             if (!result)

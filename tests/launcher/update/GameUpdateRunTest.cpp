@@ -774,6 +774,42 @@ TEST_F(GameUpdateRunTest, AsksBeforeLargeDownloadsWithoutWifi) {
     DeviceInfo::nm = "WIFI";
 }
 
+// The prompt's text comes from the publisher's launcher texts: one that did not take the size once ended the run with
+// no prompt at all, and the start went no further.
+TEST_F(GameUpdateRunTest, APromptTextThatDoesNotTakeTheSizeStillAsks) {
+    const std::string big(5 * 1024 * 1024 + 1, 'g');
+    server.Serve("v2/res/big_1.ab", big);
+    GameVersionMgr::Instance()->InitServerVersion("#version,1,0,0\n" + Line("big.ab", big, 1));
+    DeviceInfo::nm = "3G";
+    SystemInfo::internetReachability = NetworkReachability::CarrierData;
+    for (const char* text : {"{1} MB left", "100% {", "{0:x} MB left"}) {
+        SCOPED_TRACE(text);
+        const Testing::LogCapture log;
+        ASSERT_TRUE(TPHelper::SetI18NContent(Json(Json::Members{{"NoWifiUpdateCheck", text}}).ToString()));
+        GameVersionMgr::Instance()->InitLocalVersion("#version,1,0,0\n");
+        std::vector<std::string> asked;
+        Action accept;
+        GameUpdateRun::showConfirm = [&](std::string, std::string message, std::string, Action ok, float) {
+            asked.push_back(message);
+            accept = ok;
+        };
+        bool done = false;
+        BaseCoroutineHelper::Instance()->StartCoroutine([](bool* done) -> Routine {
+            co_await GameUpdateRun::UpdateGameReses(false);
+            *done = true;
+        }(&done));
+        StepFrames(10);
+        ASSERT_EQ(asked, std::vector<std::string>{std::string(text) + " 5.0 MB"});
+        EXPECT_EQ(log.Count("NoWifiUpdateCheck"), 1);
+        accept();
+        Testing::RunUntilServed([&] { return done; }, 0.02f);
+        EXPECT_EQ(Installed("big.ab"), big);
+        FileUtils::DeleteFile(PathUtils::GetPDResRealFilePath("big.ab"));
+    }
+    GameUpdateRun::showConfirm = nullptr;
+    DeviceInfo::nm = "WIFI";
+}
+
 TEST_F(GameUpdateRunTest, TakesAPackageAlreadyInPlaceBySize) {
     const std::string zip = PathUtils::root() + "/staging/up_c_1_x.zip";
     fs::create_directories(PathUtils::upRoot());

@@ -13,9 +13,12 @@
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <linux/fs.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -110,6 +113,38 @@ private:
     mutable std::mutex _lock;
     std::vector<std::string> _ranges;
     std::jthread _thread;
+};
+
+/// A folder whose entries can be neither made, removed nor renamed, for as long as this lives; its files can still be
+/// written. So even a process that may write anywhere cannot drop or replace a file in it.
+class FrozenFolder {
+public:
+    explicit FrozenFolder(const std::string& path)
+        : _descriptor(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        int flags = 0;
+        if (_descriptor >= 0 && ioctl(_descriptor, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            _isFrozen = ioctl(_descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~FrozenFolder() {
+        if (_isFrozen) {
+            int flags = 0;
+            ioctl(_descriptor, FS_IOC_GETFLAGS, &flags);
+            flags &= ~FS_IMMUTABLE_FL;
+            ioctl(_descriptor, FS_IOC_SETFLAGS, &flags);
+        }
+        if (_descriptor >= 0)
+            close(_descriptor);
+    }
+    FrozenFolder(const FrozenFolder&) = delete;
+    FrozenFolder& operator=(const FrozenFolder&) = delete;
+
+    bool isFrozen() const { return _isFrozen; }
+
+private:
+    int _descriptor;
+    bool _isFrozen = false;
 };
 
 class SWDownloadFileThreadTest : public testing::Test {
@@ -773,6 +808,58 @@ TEST_F(SWDownloadFileThreadTest, ACallbackThatLetsGoOfItsDownloadAndRaisesIsStil
         EXPECT_EQ(download, nullptr);
         EXPECT_EQ(log.Count(Format("op FileSaved error({0}, and let go)(http://127.0.0.1", name)), 1);
     }
+}
+
+// A part that could not be removed once kept the worker asking for the range that the server had refused, every 4 s
+// and for ever, or ended it without a word: either way the owner never heard of the download again. A wrong digest is
+// still told as one.
+TEST_F(SWDownloadFileThreadTest, APartThatCannotBeRemovedEndsTheDownloadWithItsOwnFailure) {
+    struct Case {
+        const char* name;
+        bool resumable;
+        /// What the part kept from before holds.
+        Bytes part;
+        const char* fault;
+        int result;
+    };
+    const Case cases[] = {
+        // Longer than the file: its range is refused, and the part must give way.
+        {"refused range", true, Pattern(content.size() + 10, 3), "", SWDownloadFile::SWDF_ERROR_SAVEFAILED},
+        // Written whole, but it can take the target's place no more than it can be removed.
+        {"no resume", false, Pattern(10, 3), "", SWDownloadFile::SWDF_ERROR_SAVEFAILED},
+        {"wrong digest", false, Pattern(10, 3), "corrupt", SWDownloadFile::SWDF_ERROR_MD5FAILED},
+    };
+    const std::string folder = PathUtils::resRoot() + "/frozen";
+    const std::string frozenTarget = folder + "/a.bin";
+    const std::string frozenPart = frozenTarget + SWDownloadFile::TMP_DOWNLOAD_SUFFIX;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        FileUtils::DeleteDir(folder);
+        FileUtils::CreateBinFile(frozenPart, test.part);
+        server.ClearRequests();
+        server.ClearFaults();
+        if (*test.fault)
+            server.SetFault("/a.bin", test.fault, 5000);
+        const FrozenFolder frozen(folder);
+        if (!frozen.isFrozen())
+            GTEST_SKIP() << "this file system cannot freeze a folder";
+        const auto download =
+            New<SWDownloadFile>(server.Url("/a.bin"), MD5Hash::Get(ByteView(content)), frozenTarget, test.resumable, 0);
+        Outcome outcome;
+        Start(download, outcome);
+        for (size_t tries = 1; outcome.results.empty() && tries <= 4; ++tries) {
+            RunFrames(download, outcome, 0,
+                      [&] { return SleepingThreads() == 1 && server.Requests("/a.bin").size() == tries; });
+            if (outcome.results.empty())
+                StepFrames(1, SWDownloader::_retryWaitTime / 1000.0f + 0.5f);
+        }
+        EXPECT_THAT(outcome.results, testing::ElementsAre(test.result));
+        EXPECT_LE(server.Requests("/a.bin").size(), 3);
+        EXPECT_FALSE(FileUtils::IsFileExists(frozenTarget));
+        download->Destroy();
+    }
+    EXPECT_GT(log.Count("[SWDownloadFile] SaveContent error("), 0);
+    EXPECT_GT(log.Count("cannot be removed(filesystem error"), 0);
 }
 
 } // namespace
