@@ -31,6 +31,7 @@
 #include "resources/simple/SimpleLoader.h"
 #include "ui/tools/RMUniBGLoader.h"
 #include "ui/tools/UniBG.h"
+#include "ui_presentation/loading/GameLoadingHelper.h"
 #include "ui_presentation/loading/GameLoadingView.h"
 
 namespace Vesk {
@@ -294,6 +295,11 @@ void UMain::OnLuaLoadHandler() {
 void UMain::GameLuaInit() {
     ZLogger::Info("Begin GameLuaInit");
     AdoptLauncherBackground();
+    // The loading screens that the scripts bind from here on still compare their download tip with the installed
+    // version, which goes with the launcher's lists: a new, empty instance would give 0.
+    GameLoadingHelper::installedGameVersion = [installed = DriverVersionMgr::Instance()->localGVVersion()] {
+        return installed;
+    };
     DriverVersionMgr::Release();
     UniBG::Instance()->SetBGLoader(New<RMUniBGLoader>());
     const auto lua = _luaModule = New<LuaModule>();
