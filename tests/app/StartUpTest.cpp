@@ -463,6 +463,18 @@ TEST_F(StartUpTest, ALoadingScreenBoundAfterTheStartStillKnowsTheInstalledVersio
     EXPECT_FALSE(tips->activeSelf()) << "version 5 is installed";
 }
 
+// Scripts may begin by dropping the events that earlier scripts listened to, and the loading screen's listener went
+// with theirs: the rest of the start reported its progress to nobody, and the bar stopped at 80 %.
+TEST_F(StartUpTest, ScriptsThatDropTheEventsAtTheirStartLeaveTheLoadingScreenItsProgress) {
+    PackGame("native.Brenn.BrennEngine.Base.EventDispatcher.Cleanup()");
+    const auto object = SceneObject::Create("Main");
+    object->tag = "MainCamera";
+    object->AddComponent<Camera>();
+    main = object->AddComponent<UMain>();
+    RunUntil([] { return Contains(Notes(), std::string("StartGame")); }, 0.05f);
+    EXPECT_FLOAT_EQ(GameLoadingView::Instance()->progress(), 1);
+}
+
 TEST_F(StartUpTest, ScriptsLoadNothingFromTheSystemsLuaFolders) {
     const std::string folder = Application::persistentDataPath();
     // The table of texts only grows, and earlier tests of the same process may have added to it.

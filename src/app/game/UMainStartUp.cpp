@@ -49,6 +49,10 @@ constexpr float AtlasShare = 0.6f;
 constexpr float ScriptShare = 0.9f;
 
 void Report(GameLoadingTaskType task, float progress) {
+    // Scripts may begin by dropping the events of the scripts before them, and the loading screen's listener would go
+    // with theirs while the start still reports to it: the bar would stop short. Its subscription is renewed, which
+    // keeps it once.
+    GameLoadingView::Instance()->Init();
     EventDispatcher::TriggerEvent(GameLoadingEvent::TaskProgUpdated, task, progress);
 }
 
