@@ -444,6 +444,37 @@ TEST_F(StartUpTest, TheLaunchersBackgroundJoinsTheGamesListAndTheLaunchersListsG
     EXPECT_FALSE(DriverVersionMgr::Instance()->GetServerVersionEntry(background)) << "the launcher's lists are dropped";
 }
 
+// The launcher's lists go once the scripts start, and with them the installed version that the download tip compares:
+// a loading screen that the scripts bound after that told every player to download the game again.
+TEST_F(StartUpTest, ALoadingScreenBoundAfterTheStartStillKnowsTheInstalledVersion) {
+    PackGame();
+    ASSERT_TRUE(FileUtils::CreateTxtFile(PathUtils::GetPDResRealFilePath(Variant + "DriverVersion_local.txt"),
+                                         Variant + "GameVersion.ab,0123456789abcdef0123456789abcdef,1,5\n"));
+    DriverVersionMgr::Instance()->Init();
+    ASSERT_EQ(DriverVersionMgr::Instance()->localGVVersion(), 5);
+    Launch();
+    const ScopeExit texts([] { TPHelper::SetI18NContent("{}"); });
+    ASSERT_TRUE(TPHelper::SetI18NContent(R"({"DownloadTipsContent": "tip", "DownloadTipsCheckVersion": "5"})"));
+    const Ref<SceneObject> view = SceneObject::Create("LaterLoadView");
+    const Ref<SceneObject> tips = SceneObject::Create("DownloadTips");
+    tips->transform()->SetParent(view->transform());
+    tips->SetActive(false);
+    GameLoadingView::Instance()->SetViewGO(view, nullptr);
+    EXPECT_FALSE(tips->activeSelf()) << "version 5 is installed";
+}
+
+// Scripts may begin by dropping the events that earlier scripts listened to, and the loading screen's listener went
+// with theirs: the rest of the start reported its progress to nobody, and the bar stopped at 80 %.
+TEST_F(StartUpTest, ScriptsThatDropTheEventsAtTheirStartLeaveTheLoadingScreenItsProgress) {
+    PackGame("native.Brenn.BrennEngine.Base.EventDispatcher.Cleanup()");
+    const auto object = SceneObject::Create("Main");
+    object->tag = "MainCamera";
+    object->AddComponent<Camera>();
+    main = object->AddComponent<UMain>();
+    RunUntil([] { return Contains(Notes(), std::string("StartGame")); }, 0.05f);
+    EXPECT_FLOAT_EQ(GameLoadingView::Instance()->progress(), 1);
+}
+
 TEST_F(StartUpTest, ScriptsLoadNothingFromTheSystemsLuaFolders) {
     const std::string folder = Application::persistentDataPath();
     // The table of texts only grows, and earlier tests of the same process may have added to it.

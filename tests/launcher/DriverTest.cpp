@@ -4,6 +4,7 @@
 #include "core/files/TPHelper.h"
 #include "core/logging/ZLogger.h"
 #include "launcher/driver/DriverConfig.h"
+#include "launcher/driver/DriverConfirmView.h"
 #include "launcher/driver/DriverLoadView.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/canvas/CanvasScaler.h"
@@ -690,6 +691,20 @@ TEST_P(DriverSplitHeldTest, APackageWithoutAnAddressListStartsFromTheScenesCopy)
 INSTANTIATE_TEST_SUITE_P(, DriverSplitHeldTest,
                          Values(std::nullopt, std::string(), std::string(64, '\0'),
                                 std::string(R"({"baseUrl": "http://)")));
+
+// The address list is read before the dialog's template has loaded, and a dialog asked for then was only logged: the
+// player was left on the loading screen with no word and no way out.
+TEST_F(DriverFixture, ADialogAskedForBeforeItsViewHasLoadedIsShownOnIt) {
+    const std::string view = ReadTextFile(SourcePath("sample/content/ArborThemePark/cn/Arbor/Driver/"
+                                                     "UDriverConfirmView.ab/UDriverConfirmView.template"));
+    Pack({{"UrlList_Android.txt", "not json"},
+          {TPHelper::GetTPMapPath("Arbor/Driver/UDriverConfirmView.ab") + "/UDriverConfirmView.template", view}});
+    Start();
+    RunUntil([] { return DriverConfirmView::Instance() && DriverConfirmView::Instance()->isActive(); }, 0.05f);
+    EXPECT_EQ(DriverConfirmView::Instance()->current()->msg, "DownloadFailedInfo(524)");
+    EXPECT_EQ(DriverConfirmView::Instance()->buttonLabel(), "Exit");
+    EXPECT_EQ(log.Count("[DriverConfirm] Prompt"), 0) << "not logged in place of the dialog";
+}
 
 } // namespace
 } // namespace Vesk::Testing

@@ -31,6 +31,7 @@
 #include "resources/simple/SimpleLoader.h"
 #include "ui/tools/RMUniBGLoader.h"
 #include "ui/tools/UniBG.h"
+#include "ui_presentation/loading/GameLoadingHelper.h"
 #include "ui_presentation/loading/GameLoadingView.h"
 
 namespace Vesk {
@@ -48,6 +49,10 @@ constexpr float AtlasShare = 0.6f;
 constexpr float ScriptShare = 0.9f;
 
 void Report(GameLoadingTaskType task, float progress) {
+    // Scripts may begin by dropping the events of the scripts before them, and the loading screen's listener would go
+    // with theirs while the start still reports to it: the bar would stop short. Its subscription is renewed, which
+    // keeps it once.
+    GameLoadingView::Instance()->Init();
     EventDispatcher::TriggerEvent(GameLoadingEvent::TaskProgUpdated, task, progress);
 }
 
@@ -294,6 +299,11 @@ void UMain::OnLuaLoadHandler() {
 void UMain::GameLuaInit() {
     ZLogger::Info("Begin GameLuaInit");
     AdoptLauncherBackground();
+    // The loading screens that the scripts bind from here on still compare their download tip with the installed
+    // version, which goes with the launcher's lists: a new, empty instance would give 0.
+    GameLoadingHelper::installedGameVersion = [installed = DriverVersionMgr::Instance()->localGVVersion()] {
+        return installed;
+    };
     DriverVersionMgr::Release();
     UniBG::Instance()->SetBGLoader(New<RMUniBGLoader>());
     const auto lua = _luaModule = New<LuaModule>();

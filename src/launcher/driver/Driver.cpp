@@ -31,6 +31,7 @@
 #include "platform/io/File.h"
 #include "platform/object/CodePatch.h"
 #include "platform/object/Format.h"
+#include "platform/object/ScopeExit.h"
 #include "platform/object/Type.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
@@ -430,6 +431,9 @@ Routine Driver::ShowDriverLoadUI() {
 
 Routine Driver::ShowDriverConfirmUI() {
     ZLogger::Info("显示DriverConfirm UI");
+    DriverDownloadStatusUtil::AwaitView();
+    // Also when the launcher goes while the template loads, so that no dialog waits for a view that never comes.
+    const ScopeExit viewDecided(DriverDownloadStatusUtil::EndAwaitView);
     const auto loaded = std::make_shared<Loaded>();
     co_await DriverLoads::LoadInto(TPHelper::GetTPMapPath(DriverCommPaths::DriverConfirmViewFilePath), loaded, true,
                                    SimpleLoader::UD_DH);

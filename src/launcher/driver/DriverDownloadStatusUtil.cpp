@@ -7,6 +7,7 @@
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverConfirmView.h"
+#include "platform/object/Console.h"
 #include "platform/object/Error.h"
 #include "platform/object/Format.h"
 
@@ -84,10 +85,28 @@ void DriverDownloadStatusUtil::ShowDialog(std::string title, std::string msg, st
                                           float okTime) {
     if (const Ref view = DriverConfirmView::Instance())
         return view->ShowConfirmView(std::move(title), std::move(msg), std::move(okLabel), std::move(okCb), okTime);
+    // The launcher's first steps may fail before the view's template is in: shown without it, the dialog would be
+    // gone for good, and one that waits for a button would leave the player on a loading screen with no word.
+    if (_isViewComing)
+        return _awaitingView.push_back({std::move(title), std::move(msg), std::move(okLabel), okTime, std::move(okCb)});
     // Without a view nobody could press the button, so the countdown alone decides.
     ZLogger::Warning("[DriverConfirm] {0}: {1}", title, msg);
     if (okTime > 0 && okCb)
         BaseCoroutineHelper::Instance()->StartCoroutine(RunAfter(okTime, std::move(okCb)));
+}
+
+void DriverDownloadStatusUtil::AwaitView() {
+    _isViewComing = true;
+}
+
+void DriverDownloadStatusUtil::EndAwaitView() {
+    _isViewComing = false;
+    // This ends a load, perhaps as its task is destroyed, where no error may leave.
+    for (DriverConfirmView::DriverConfirmData& dialog : std::exchange(_awaitingView, {}))
+        Guarded([&] {
+            ShowDialog(std::move(dialog.title), std::move(dialog.msg), std::move(dialog.okLabel),
+                       std::move(dialog.okCb), dialog.okTime);
+        });
 }
 
 } // namespace Vesk

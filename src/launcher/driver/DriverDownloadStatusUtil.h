@@ -1,7 +1,10 @@
 #pragma once
 
+#include "launcher/driver/DriverConfirmView.h"
 #include "platform/object/Delegate.h"
 #include "platform/web/WebRequest.h"
+
+#include <vector>
 
 namespace Vesk {
 
@@ -31,8 +34,12 @@ public:
     PATCHABLE static int SwitchCdnState();
     /// The retry dialog. Without a confirm view the message is logged and the retry runs after the countdown.
     PATCHABLE static void ShowConfirm(const std::string& contentKey, int errorCode, Action retry);
-    /// Any launcher dialog, with the same fallback.
+    /// Any launcher dialog, with the same fallback. While the view is on its way the dialog waits for it.
     static void ShowDialog(std::string title, std::string msg, std::string okLabel, Action okCb, float okTime);
+    /// The confirm view's template is loading, and the dialogs asked for meanwhile wait for it.
+    static void AwaitView();
+    /// The template has loaded, or has failed to: the dialogs that waited go to the view, or to the fallback.
+    static void EndAwaitView();
 
     static DownLoadTypeData useData;
     static inline bool isInited = false;
@@ -40,6 +47,8 @@ public:
 private:
     /// Retries made at once, without the dialog, since the last dialog or success.
     static inline int _retriesAtOnce = 0;
+    static inline bool _isViewComing = false;
+    static inline std::vector<DriverConfirmView::DriverConfirmData> _awaitingView;
 };
 
 } // namespace Vesk
