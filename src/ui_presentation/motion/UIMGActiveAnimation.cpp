@@ -99,6 +99,10 @@ void UIMGActiveAnimation::PlayAnimator(const std::string& clipName, Direction di
     if (turnsInPlace)
         return;
     setEnabled(true);
+    // The stepper moves the state by hand, on its own clock. Left to advance by itself as well, the animator added
+    // the game's time to each step: a play ran twice as fast, or nine times at a time scale of 8, and a play backward
+    // stood still and never finished.
+    m_Animator->setEnabled(false);
     m_Notify = true;
     m_Clip = clipName;
     m_Animator->Play(clipName, 0, direction == Direction::Forward ? 0 : 1);

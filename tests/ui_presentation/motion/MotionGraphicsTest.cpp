@@ -1,10 +1,13 @@
+#include "platform/animation/Animator.h"
 #include "platform/assets/Resources.h"
 #include "platform/canvas/CanvasGroup.h"
 #include "platform/device/Time.h"
+#include "platform/object/Format.h"
 #include "platform/scene/ManualFrames.h"
 #include "support/Content.h"
 #include "support/LogCapture.h"
 #include "support/Script.h"
+#include "ui_presentation/motion/UIMGActiveAnimation.h"
 #include "ui_presentation/motion/UIMGConfigChgSprite.h"
 #include "ui_presentation/motion/UIMGConfigColorChg.h"
 #include "ui_presentation/motion/UIMGConfigPlayer.h"
@@ -383,6 +386,53 @@ TEST(MotionGraphicsContent, ARecordThatLeavesFieldsOutTakesTheDefaultsOfItsType)
     EXPECT_EQ(blank->activeVal, Translate::ValType::None);
     EXPECT_FALSE(blank->isLocal);
     EXPECT_EQ(blank->duration, 0);
+}
+
+// Content may give the stepper an animator, which advanced on its own as well as by the stepper's steps: the game's
+// time was added to the stepper's, so a play forward ran at twice the speed, or nine times at a time scale of 8, and a
+// play backward stood still and never finished.
+TEST(MotionStepper, AnAnimatorMovesByTheSteppersClockAlone) {
+    Testing::Pack({
+        {"builtin.ab/Open.asset", R"({"$type": "AnimationClip", "curves": [
+            {"path": "", "property": "localPosition.x", "keys": [[0, 0, 4, 4], [1, 4, 4, 4]]}]})"},
+        {"builtin.ab/Opener.asset", R"({"$type": "AnimatorController", "states": [{"name": "open", "clip": "Open"}]})"},
+        {"builtin.ab/Door.template", R"({"components": [{"$type": "Animator", "controller": "Opener"}]})"},
+    });
+    struct Case {
+        float timeScale;
+        bool useUnscaleTime;
+        Direction direction;
+        float halfway;
+    };
+    for (const Case& c : {Case{1, true, Direction::Forward, 1}, Case{8, true, Direction::Forward, 1},
+                          Case{0, true, Direction::Reverse, 3}, Case{1, true, Direction::Reverse, 3},
+                          Case{2, false, Direction::Forward, 2}, Case{0, false, Direction::Forward, 0}}) {
+        SCOPED_TRACE(Format("time scale {0}, direction {1}", c.timeScale, static_cast<int>(c.direction)));
+        const Ref<SceneObject> door = Instantiate(Resources::Load<SceneObject>("Door"));
+        const Ref<UIMGActiveAnimation> stepper = door->AddComponent<UIMGActiveAnimation>();
+        stepper->m_Animator = door->GetComponent<Animator>();
+        stepper->useUnscaleTime = c.useUnscaleTime;
+        int finishes = 0;
+        stepper->onFinished = [&] { ++finishes; };
+        Time::setTimeScale(c.timeScale);
+        stepper->Play("open", c.direction);
+        StepFrames(2, 0.125f);
+        EXPECT_FLOAT_EQ(door->transform()->localPosition().x, c.halfway) << "a quarter of a second in";
+        EXPECT_EQ(finishes, 0);
+        if (c.timeScale == 0 && !c.useUnscaleTime)
+            continue;
+        if (c.direction == Direction::Reverse) {
+            stepper->Stop();
+            StepFrames();
+            EXPECT_FLOAT_EQ(door->transform()->localPosition().x, 0) << "stopped";
+            EXPECT_EQ(finishes, 1);
+            continue;
+        }
+        StepFrames(8, 0.125f);
+        EXPECT_FLOAT_EQ(door->transform()->localPosition().x, c.direction == Direction::Forward ? 4 : 0);
+        EXPECT_EQ(finishes, 1);
+    }
+    Time::setTimeScale(1);
 }
 
 } // namespace
