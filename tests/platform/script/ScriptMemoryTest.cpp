@@ -1,0 +1,119 @@
+#include "platform/Samples.h"
+#include "platform/object/Format.h"
+#include "support/Script.h"
+
+#include <gmock/gmock.h>
+#include <lua.hpp>
+
+namespace Vesk {
+namespace {
+
+using Testing::Script;
+
+/// Wraps a state's allocator, and refuses every allocation from the one that `countdown` reaches 0 at, as Lua tries
+/// once more after a full collection. Lua lets only growth fail.
+struct RefusingAllocator {
+    lua_Alloc original = nullptr;
+    void* data = nullptr;
+    int64_t countdown = -1;
+    bool refused = false;
+    bool refusing = false;
+
+    void Disarm() {
+        countdown = -1;
+        refusing = false;
+    }
+
+    static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize) {
+        auto& allocator = *static_cast<RefusingAllocator*>(self);
+        const bool grows = newSize > (block ? oldSize : 0);
+        if (grows && (allocator.refusing || (allocator.countdown >= 0 && allocator.countdown-- == 0))) {
+            allocator.refused = allocator.refusing = true;
+            return nullptr;
+        }
+        return allocator.original(allocator.data, block, oldSize, newSize);
+    }
+
+    void Install(LuaVm& vm) {
+        vm.Protected([&](lua_State* state) {
+            original = lua_getallocf(state, &data);
+            lua_setallocf(state, Allocate, this);
+        });
+    }
+};
+
+/// Everything the scripts reach of the bindings in one chunk; `gadget` is native.
+constexpr const char* UsesTheBindings = R"lua(
+    local Gadget = native.Samples.Gadget
+    local made = Gadget()
+    made.grid = {{1, 2}, {3}}
+    local row = made.grid[2]
+    table.insert(row, 4)
+    made.callback = function(n) return n + #row end
+    assert(made:Fire(1) == 3)
+    gadget.callback = function(n) return n * 2 end
+    assert(gadget:Fire(2) == 4)
+    gadget.changed:AddListener(function(n) made._hidden = n end)
+    gadget.changed(5)
+    assert(made._hidden == 5)
+    assert(Gadget.Tell({Hear = function(self, word) return #word end}) == 5)
+    gadget.listener = made
+    local co = coroutine.wrap(function() coroutine.yield(Gadget.Pass(gadget)) return native.Vector3(1, 2, 3) end)
+    assert(rawequal(co(), gadget) and co().y == 2)
+    assert(not pcall(Gadget.Throw))
+    assert(tostring(made):find("Gadget"))
+    for _, value in pairs(made.grid) do assert(#value > 0) end
+)lua";
+
+// A script whose allocation is refused gets a Lua error where it was, and the bindings are left whole: the same chunk
+// then runs, and at the close every native object that the scripts held is let go.
+TEST(ScriptMemory, ARefusedAllocationLeavesTheBindingsWhole) {
+    for (int64_t refusal = 0;; ++refusal) {
+        const auto gadget = New<Gadget>();
+        RefusingAllocator allocator;
+        bool refused = false;
+        {
+            Script script;
+            script.Set("gadget", gadget);
+            allocator.Install(*script.vm);
+            allocator.countdown = refusal;
+            try {
+                script.Run(UsesTheBindings);
+            } catch (const LuaError& error) {
+                EXPECT_THAT(error.what(), testing::HasSubstr("not enough memory")) << "refusal " << refusal;
+            }
+            refused = allocator.refused;
+            allocator.Disarm();
+            EXPECT_NO_THROW(script.Run(UsesTheBindings)) << "refusal " << refusal;
+            gadget->callback = {};
+            gadget->changed.Clear();
+            gadget->listener = {};
+        }
+        EXPECT_EQ(gadget->HolderCount(), 1) << "refusal " << refusal;
+        if (!refused || HasFailure())
+            break;
+    }
+}
+
+// A collection at every step of the scripts, callbacks, finalizers and coroutines included, frees nothing that native
+// code or the scripts still reach.
+TEST(ScriptMemory, ACollectionAtEveryStepFreesNothingInUse) {
+    const auto gadget = New<Gadget>();
+    {
+        Script script;
+        script.Set("gadget", gadget);
+        script.vm->Protected([](lua_State* state) {
+            lua_sethook(
+                state, [](lua_State* inner, lua_Debug*) { lua_gc(inner, LUA_GCCOLLECT); }, LUA_MASKCOUNT, 1);
+        });
+        script.Run(UsesTheBindings);
+        script.Run(UsesTheBindings);
+        gadget->callback = {};
+        gadget->changed.Clear();
+        gadget->listener = {};
+    }
+    EXPECT_EQ(gadget->HolderCount(), 1);
+}
+
+} // namespace
+} // namespace Vesk
