@@ -1,5 +1,6 @@
 #include "platform/Samples.h"
 #include "platform/object/Format.h"
+#include "platform/script/modules/LuaModules.h"
 #include "support/Script.h"
 
 #include <gmock/gmock.h>
@@ -65,34 +66,56 @@ constexpr const char* UsesTheBindings = R"lua(
     for _, value in pairs(made.grid) do assert(#value > 0) end
 )lua";
 
+/// The native modules, each opened and used once.
+constexpr const char* UsesTheModules = R"lua(
+    local json = require "rapidjson"
+    local text = '{"a":[1,2.5,null,"x"],"b":{"c":true}}'
+    assert(json.encode(json.decode(text)) == text)
+    local conv, buffer = require "pb.conv", require("pb.buffer")()
+    buffer:varint(3 << 3)
+    buffer:varint(conv.encode_sint32(-300))
+    buffer:bytes("Ann")
+    local slice = require("pb.slice")(buffer:result())
+    assert(slice:varint() == 24 and conv.decode_sint32(slice:varint()) == -300 and slice:bytes() == "Ann")
+    local ffi = require "ffi"
+    ffi.cdef "int abs(int); char *strchr(const char *, int);"
+    assert(ffi.C.abs(-3) == 3 and ffi.string(ffi.C.strchr("key=value", 61)) == "=value")
+)lua";
+
 // A script whose allocation is refused gets a Lua error where it was, and the bindings are left whole: the same chunk
 // then runs, and at the close every native object that the scripts held is let go.
 TEST(ScriptMemory, ARefusedAllocationLeavesTheBindingsWhole) {
-    for (int64_t refusal = 0;; ++refusal) {
-        const auto gadget = New<Gadget>();
-        RefusingAllocator allocator;
-        bool refused = false;
-        {
-            Script script;
-            script.Set("gadget", gadget);
-            allocator.Install(*script.vm);
-            allocator.countdown = refusal;
-            try {
-                script.Run(UsesTheBindings);
-            } catch (const LuaError& error) {
-                EXPECT_THAT(error.what(), testing::HasSubstr("not enough memory")) << "refusal " << refusal;
+    for (const char* chunk : {UsesTheBindings, UsesTheModules})
+        for (int64_t refusal = 0;; ++refusal) {
+            const auto gadget = New<Gadget>();
+            RefusingAllocator allocator;
+            bool refused = false;
+            {
+                Script script;
+                script.Set("gadget", gadget);
+                script.vm->AddModule("rapidjson", Lua::OpenJson);
+                script.vm->AddModule("ffi", Lua::OpenFfi);
+                script.vm->AddModule("pb.conv", Lua::OpenPbConv);
+                script.vm->AddModule("pb.buffer", Lua::OpenPbBuffer);
+                script.vm->AddModule("pb.slice", Lua::OpenPbSlice);
+                allocator.Install(*script.vm);
+                allocator.countdown = refusal;
+                try {
+                    script.Run(chunk);
+                } catch (const LuaError& error) {
+                    EXPECT_THAT(error.what(), testing::HasSubstr("not enough memory")) << "refusal " << refusal;
+                }
+                refused = allocator.refused;
+                allocator.Disarm();
+                EXPECT_NO_THROW(script.Run(chunk)) << "refusal " << refusal;
+                gadget->callback = {};
+                gadget->changed.Clear();
+                gadget->listener = {};
             }
-            refused = allocator.refused;
-            allocator.Disarm();
-            EXPECT_NO_THROW(script.Run(UsesTheBindings)) << "refusal " << refusal;
-            gadget->callback = {};
-            gadget->changed.Clear();
-            gadget->listener = {};
+            EXPECT_EQ(gadget->HolderCount(), 1) << "refusal " << refusal;
+            if (!refused || HasFailure())
+                break;
         }
-        EXPECT_EQ(gadget->HolderCount(), 1) << "refusal " << refusal;
-        if (!refused || HasFailure())
-            break;
-    }
 }
 
 // A collection at every step of the scripts, callbacks, finalizers and coroutines included, frees nothing that native
