@@ -1,6 +1,7 @@
 #include "platform/Samples.h"
 #include "platform/object/Format.h"
 #include "platform/script/modules/LuaModules.h"
+#include "support/RefusingAllocator.h"
 #include "support/Script.h"
 
 #include <gmock/gmock.h>
@@ -9,39 +10,8 @@
 namespace Vesk {
 namespace {
 
+using Testing::RefusingAllocator;
 using Testing::Script;
-
-/// Wraps a state's allocator, and refuses every allocation from the one that `countdown` reaches 0 at, as Lua tries
-/// once more after a full collection. Lua lets only growth fail.
-struct RefusingAllocator {
-    lua_Alloc original = nullptr;
-    void* data = nullptr;
-    int64_t countdown = -1;
-    bool refused = false;
-    bool refusing = false;
-
-    void Disarm() {
-        countdown = -1;
-        refusing = false;
-    }
-
-    static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize) {
-        auto& allocator = *static_cast<RefusingAllocator*>(self);
-        const bool grows = newSize > (block ? oldSize : 0);
-        if (grows && (allocator.refusing || (allocator.countdown >= 0 && allocator.countdown-- == 0))) {
-            allocator.refused = allocator.refusing = true;
-            return nullptr;
-        }
-        return allocator.original(allocator.data, block, oldSize, newSize);
-    }
-
-    void Install(LuaVm& vm) {
-        vm.Protected([&](lua_State* state) {
-            original = lua_getallocf(state, &data);
-            lua_setallocf(state, Allocate, this);
-        });
-    }
-};
 
 /// Everything the scripts reach of the bindings in one chunk; `gadget` is native.
 constexpr const char* UsesTheBindings = R"lua(
@@ -98,8 +68,7 @@ TEST(ScriptMemory, ARefusedAllocationLeavesTheBindingsWhole) {
                 script.vm->AddModule("pb.conv", Lua::OpenPbConv);
                 script.vm->AddModule("pb.buffer", Lua::OpenPbBuffer);
                 script.vm->AddModule("pb.slice", Lua::OpenPbSlice);
-                allocator.Install(*script.vm);
-                allocator.countdown = refusal;
+                allocator.Arm(refusal);
                 try {
                     script.Run(chunk);
                 } catch (const LuaError& error) {
@@ -116,6 +85,27 @@ TEST(ScriptMemory, ARefusedAllocationLeavesTheBindingsWhole) {
             if (!refused || HasFailure())
                 break;
         }
+}
+
+// A state that cannot be made, or whose libraries cannot all be opened, is a Lua error, and leaves nothing behind that
+// is counted as open.
+TEST(ScriptMemory, AVmThatCannotBeMadeIsALuaError) {
+    const int64_t before = LuaVm::totalMemoryInUse();
+    RefusingAllocator allocator;
+    for (int64_t refusal = 0;; ++refusal) {
+        allocator.Arm(refusal);
+        Ref<LuaVm> vm;
+        try {
+            vm = New<LuaVm>();
+        } catch (const LuaError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr("not enough memory")) << "refusal " << refusal;
+        }
+        EXPECT_EQ(LuaVm::totalMemoryInUse() - before, vm ? vm->memoryInUse() : 0) << "refusal " << refusal;
+        if (vm)
+            vm->Dispose();
+        if ((vm && !allocator.refused) || HasFailure())
+            break;
+    }
 }
 
 // A collection at every step of the scripts, callbacks, finalizers and coroutines included, frees nothing that native
