@@ -33,6 +33,7 @@
 #include "support/Content.h"
 #include "support/DevServer.h"
 #include "support/LogCapture.h"
+#include "support/RefusingAllocator.h"
 #include "support/Script.h"
 #include "support/Served.h"
 #include "ui_presentation/loading/GameLoadingHelper.h"
@@ -257,6 +258,29 @@ TEST_F(StartUpTest, AProgressCallbackThatRaisesStillEndsTheScriptsStart) {
     EXPECT_TRUE(lua->IsPrepared());
     EXPECT_EQ(log.Count("the bar is gone"), 1);
     lua->Destroy();
+}
+
+// A VM short of memory fails anywhere from its making to the entry module and its steps, and its start still ends in
+// the completion callback that the start-up waits for: it once stopped with the error inside the script loader's
+// callback, and the loading view stayed for good.
+TEST_F(StartUpTest, AScriptStartShortOfMemoryStillEndsInItsCallback) {
+    PackGame();
+    Launch();
+    Testing::RefusingAllocator allocator;
+    for (int64_t refusal = 0;; refusal += 1 + refusal / 16) {
+        allocator.Arm(refusal);
+        int finished = 0;
+        const auto lua = New<LuaModule>();
+        lua->Init([&] { ++finished; }, nullptr);
+        RunUntil([&] { return finished > 0; }, 0.05f);
+        EXPECT_EQ(finished, 1) << "refusal " << refusal;
+        const bool refused = allocator.refused;
+        lua->Destroy();
+        allocator.Disarm();
+        if (!refused || HasFailure())
+            break;
+    }
+    EXPECT_GE(log.Count("Lua Init failed"), 1);
 }
 
 // What the first scripts set on the engine, the log and the frame-rate meter outlived them: scripts started anew, and

@@ -62,13 +62,17 @@ void LuaModule::Init(Action onInitFinished, ProgressHandler processBarUpdate) {
     if (_luaEnv)
         throw Error("The scripts are running already");
     const Ref self(this);
-    const Ref<LuaVm> vm = _curLuaEnv = _luaEnv = New<LuaVm>();
-    vm->AddLoader(LuaLoader);
-    CloseSystemSearch(*vm);
-    RegisterLuaDll(*vm);
-    vm->Globals()->Set("CS_luaHelper", New<LuaModuleHelper>(vm));
-
-    const bool hasRun = TryScript([&] { vm->DoString(Format("require '{0}'", EntryModule)); });
+    // A VM short of memory may fail at any step here; like a failed entry module, that still ends in the completion
+    // callback, which the start-up waits for.
+    Ref<LuaVm> vm;
+    const bool hasRun = TryScript([&] {
+        vm = _curLuaEnv = _luaEnv = New<LuaVm>();
+        vm->AddLoader(LuaLoader);
+        CloseSystemSearch(*vm);
+        RegisterLuaDll(*vm);
+        vm->Globals()->Set("CS_luaHelper", New<LuaModuleHelper>(vm));
+        vm->DoString(Format("require '{0}'", EntryModule));
+    });
     if (vm != _luaEnv)
         return;
     if (hasRun) {

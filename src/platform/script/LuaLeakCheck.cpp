@@ -16,13 +16,19 @@ public:
         std::string step;
         size_t size = 0;
         bool isTable;
+        /// Whether the table is one that `known` holds, and not merely one at the address of a collected one.
+        bool isKnown = false;
     };
 
-    explicit Census(LuaVm& vm) {
+    /// `known` holds the tables of the last look as its keys; when `notes`, it is given those of this one instead.
+    Census(LuaVm& vm, const LuaTable& known, bool notes) {
         vm.CollectGarbage();
         vm.Protected([&](lua_State* state) {
             kilobytes = lua_gc(state, LUA_GCCOUNT);
             lua_newtable(state);
+            known.Push(state);
+            // The census's own table, held by the registry, is no part of what it counts.
+            _seen.insert(lua_topointer(state, knownIndex));
             lua_pushglobaltable(state);
             Enqueue(state, -1, "_G");
             lua_pushvalue(state, LUA_REGISTRYINDEX);
@@ -32,6 +38,8 @@ public:
                 nodes[index].isTable ? VisitTable(state, index) : VisitFunction(state, index);
                 lua_pop(state, 1);
             }
+            if (notes)
+                NoteTables(state);
         });
     }
 
@@ -49,8 +57,9 @@ public:
     int kilobytes = 0;
 
 private:
-    /// The stack index of the table that holds the values of the nodes.
+    /// The stack indices of the table that holds the values of the nodes, and of `known`.
     static constexpr int queue = 1;
+    static constexpr int knownIndex = 2;
 
     /// Pops a value.
     void Enqueue(lua_State* state, int parent, std::string_view step) {
@@ -58,7 +67,27 @@ private:
         if ((!lua_istable(state, -1) && !lua_isfunction(state, -1)) || !_seen.insert(address).second)
             return lua_pop(state, 1);
         nodes.push_back({address, parent, std::string(step), 0, lua_istable(state, -1)});
+        if (nodes.back().isTable) {
+            lua_pushvalue(state, -1);
+            nodes.back().isKnown = lua_rawget(state, knownIndex) != LUA_TNIL;
+            lua_pop(state, 1);
+        }
         lua_rawseti(state, queue, std::ssize(nodes));
+    }
+
+    void NoteTables(lua_State* state) {
+        for (lua_pushnil(state); lua_next(state, knownIndex); lua_pop(state, 1)) {
+            lua_pushvalue(state, -2);
+            lua_pushnil(state);
+            lua_rawset(state, knownIndex);
+        }
+        for (int index = 0; index < std::ssize(nodes); ++index) {
+            if (!nodes[index].isTable)
+                continue;
+            lua_rawgeti(state, queue, index + 1);
+            lua_pushboolean(state, true);
+            lua_rawset(state, knownIndex);
+        }
     }
 
     void VisitTable(lua_State* state, int index) {
@@ -81,8 +110,11 @@ private:
 
 } // namespace
 
-LuaLeakCheck::LuaLeakCheck(LuaVm& vm) {
-    const Census census(vm);
+// A table that has been collected leaves `_known`, and one made later at its address is not in it. `_known` is made
+// before the first look, so that its own place in the registry is no growth.
+LuaLeakCheck::LuaLeakCheck(LuaVm& vm)
+    : _known(vm.DoString("return setmetatable({}, {__mode = 'k'})").front().Get<Ref<LuaTable>>()) {
+    const Census census(vm, *_known, true);
     _kilobytes = census.kilobytes;
     for (const Census::Node& node : census.nodes)
         if (node.isTable)
@@ -90,20 +122,20 @@ LuaLeakCheck::LuaLeakCheck(LuaVm& vm) {
 }
 
 int LuaLeakCheck::Check(LuaVm& vm) {
-    const Census census(vm);
+    const Census census(vm, *_known, true);
     _kilobytes = census.kilobytes;
     const auto before = std::exchange(_tables, {});
     for (const Census::Node& node : census.nodes)
-        if (const Sizes* sizes = FindValue(before, node.address); sizes && node.isTable && node.size >= sizes->last)
+        if (const Sizes* sizes = FindValue(before, node.address); sizes && node.isKnown && node.size >= sizes->last)
             _tables[node.address] = {sizes->first, node.size};
     return CountGrown();
 }
 
 std::string LuaLeakCheck::Report(LuaVm& vm, int maxLevel) const {
-    const Census census(vm);
+    const Census census(vm, *_known, false);
     std::string report = ToString();
     for (const Census::Node& node : census.nodes)
-        if (const Sizes* sizes = FindValue(_tables, node.address); sizes && sizes->last > sizes->first)
+        if (const Sizes* sizes = FindValue(_tables, node.address); sizes && node.isKnown && sizes->last > sizes->first)
             report += Format("\n{0} grew from {1} to {2}", census.PathTo(node, maxLevel), sizes->first, sizes->last);
     return report;
 }

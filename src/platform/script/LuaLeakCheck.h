@@ -26,6 +26,8 @@ private:
     int CountGrown() const;
 
     std::unordered_map<const void*, Sizes> _tables;
+    /// The tables of the last look, held weakly: an address alone may since belong to a table made anew.
+    Ref<LuaTable> _known;
     int _kilobytes = 0;
 };
 

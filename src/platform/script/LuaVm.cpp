@@ -88,12 +88,35 @@ void Wrap(lua_State* state, const char* name, lua_CFunction wrapper) {
 /// The states that are open, for the memory figures.
 std::vector<const LuaVm*> openVms;
 
+std::pair<LuaVm::Allocate, void*> allocator;
+
+lua_State* NewState() {
+    return allocator.first ? lua_newstate(allocator.first, allocator.second) : luaL_newstate();
+}
+
 } // namespace
 
-LuaVm::LuaVm() : _state(luaL_newstate()) {
+void LuaVm::UseAllocator(Allocate allocate, void* data) {
+    allocator = {allocate, data};
+}
+
+LuaVm::LuaVm() : _state(NewState()) {
+    // Out of memory, the state may not be made, or its libraries not opened: no destructor runs after a constructor
+    // that throws, so the state closes here, and is counted among the open ones only once it is whole.
+    if (!_state)
+        throw LuaError("not enough memory");
     *static_cast<LuaVm**>(lua_getextraspace(_state)) = this;
     lua_setwarnf(_state, Warn, this);
+    try {
+        Prepare();
+    } catch (...) {
+        lua_close(std::exchange(_state, nullptr));
+        throw;
+    }
     openVms.push_back(this);
+}
+
+void LuaVm::Prepare() {
     Protected([](lua_State* state) {
         luaL_openlibs(state);
         Lua::PrepareState(state);

@@ -21,7 +21,14 @@ public:
     /// Gives the source of a module, or nothing when it does not know the name.
     using Loader = Delegate<std::optional<Bytes>(const std::string& moduleName)>;
     using ModuleOpener = int (*)(lua_State* state);
+    /// Lua's allocator: frees `block` when `newSize` is 0, and otherwise gives a block of `newSize` bytes, or null.
+    using Allocate = void* (*)(void* data, void* block, size_t oldSize, size_t newSize);
 
+    /// Where the states made from now on get their memory; Lua's own allocator when `allocate` is null. A test replaces
+    /// it to refuse memory.
+    static void UseAllocator(Allocate allocate, void* data);
+
+    /// Throws LuaError when the state cannot be made.
     LuaVm();
     ~LuaVm() override;
 
@@ -67,6 +74,8 @@ private:
     static int SearchLoaders(lua_State* state);
     /// The state's warnings, an error in a finalizer among them, go to the engine's log.
     static void Warn(void* vm, const char* piece, int isContinued);
+    /// Opens the libraries and makes the built-in modules available.
+    void Prepare();
     void CloseIfIdle();
 
     lua_State* _state = nullptr;

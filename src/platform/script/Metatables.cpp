@@ -205,15 +205,14 @@ void SetMemberAccess(lua_State* state, const Type& type) {
     lua_setfield(state, -2, "__newindex");
 }
 
-/// Pushes the metatable under a key of the registry, and gives true when that is new and still to be filled.
+/// Pushes the metatable under a key of the registry, and gives true when that is new and still to be filled; `Keep`
+/// then puts it there.
 bool PushMetatable(lua_State* state, const void* key, const Type& type, bool needsCollecting) {
     if (lua_rawgetp(state, LUA_REGISTRYINDEX, key) != LUA_TNIL)
         return false;
     lua_pop(state, 1);
     luaL_checkstack(state, LUA_MINSTACK, nullptr);
     lua_newtable(state);
-    lua_pushvalue(state, -1);
-    lua_rawsetp(state, LUA_REGISTRYINDEX, key);
 
     // With `__metatable` set, a script can neither take the metamethods out nor swap them.
     for (const char* name : {"__name", "__metatable"}) {
@@ -226,11 +225,14 @@ bool PushMetatable(lua_State* state, const void* key, const Type& type, bool nee
     return true;
 }
 
-} // namespace
+/// Filling a metatable allocates at every step, and a refused allocation leaves it half made: kept, it would serve
+/// every later value of its class without the methods, or without the finalizer that lets go of the native object.
+void Keep(lua_State* state, const void* key) {
+    lua_pushvalue(state, -1);
+    lua_rawsetp(state, LUA_REGISTRYINDEX, key);
+}
 
-void PushInstanceMetatable(lua_State* state, const Type& type) {
-    if (!PushMetatable(state, &type, type, type.kind == TypeKind::Class || type.destroy))
-        return;
+void FillInstanceMetatable(lua_State* state, const Type& type) {
     if (type.items || (type.kind != TypeKind::Class && type.kind != TypeKind::Value))
         return AddContainerMetamethods(state, type.items ? TypeKind::Sequence : type.kind);
 
@@ -244,6 +246,15 @@ void PushInstanceMetatable(lua_State* state, const Type& type) {
     SetMemberAccess(state, type);
 }
 
+} // namespace
+
+void PushInstanceMetatable(lua_State* state, const Type& type) {
+    if (!PushMetatable(state, &type, type, type.kind == TypeKind::Class || type.destroy))
+        return;
+    FillInstanceMetatable(state, type);
+    Keep(state, &type);
+}
+
 void PushClassMetatable(lua_State* state, const Type& type) {
     if (!PushMetatable(state, &type.name, type, true))
         return;
@@ -255,6 +266,7 @@ void PushClassMetatable(lua_State* state, const Type& type) {
     PushMemberTable(state, type);
     AddConstants(state, type);
     SetMemberAccess(state, type);
+    Keep(state, &type.name);
 }
 
 } // namespace Vesk::Lua
