@@ -422,6 +422,10 @@ void InGameStatsServer::UpdateCameraCondition(int pi, bool au) {
 }
 
 void InGameStatsServer::Update() {
+    // A server that another `AddMe` replaced would take the overlay back from the scripts' one every frame, and undo
+    // their `RemoveCameraState`.
+    if (sInstance && sInstance.get() != this)
+        return;
     if (_alwaysUpdate)
         UpdateCamera();
 }

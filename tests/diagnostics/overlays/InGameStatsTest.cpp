@@ -274,6 +274,30 @@ TEST_F(InGameStatsTest, TheServerPicksACameraByDepth) {
     EXPECT_EQ(carrier(), "Main");
 }
 
+// A scene re-entered makes a new host and switches the overlay on again, while the first host lives on under the
+// persistent root: the scripts steer the newer one, and the older must not fight it for the cameras each frame.
+TEST_F(InGameStatsTest, AServerThatTheScriptsNoLongerHoldLeavesThePickToTheirs) {
+    camera->depth = 0;
+    const Ref high = Testing::MakeCamera("High");
+    high->depth = 5;
+    const Ref first = SceneObject::Create("Stats");
+    InGameStatsServer::AddMe(first, -1, true, 0.5f, 0.5f);
+    StepFrames(2);
+    InGameStatsServer::AddMe(SceneObject::Create("Stats again"), 0, true, 0.5f, 0.5f);
+    ASSERT_NE(InGameStatsServer::instance(), first->GetComponent<InGameStatsServer>());
+    StepFrames(2);
+    const Ref<InGameStats> shown = camera->GetComponent<InGameStats>();
+    ASSERT_TRUE(shown);
+    StepFrames(3);
+    EXPECT_EQ(camera->GetComponent<InGameStats>(), shown) << "kept, not made again each frame";
+    EXPECT_FALSE(high->GetComponent<InGameStats>());
+
+    InGameStatsServer::instance()->RemoveCameraState();
+    StepFrames(2);
+    EXPECT_FALSE(camera->GetComponent<InGameStats>());
+    EXPECT_FALSE(high->GetComponent<InGameStats>());
+}
+
 // The camera drawn last carries the statistics. One whose depth is no number draws at the default depth, and compared
 // as it stood it was neither below nor above any other: it came out last, and carried them, in front of one at depth 5.
 TEST_F(InGameStatsTest, ACameraDepthThatIsNoNumberCountsAsTheDefaultWhenTheServerPicks) {
