@@ -298,6 +298,27 @@ TEST_F(InGameStatsTest, AServerThatTheScriptsNoLongerHoldLeavesThePickToTheirs) 
     EXPECT_FALSE(high->GetComponent<InGameStats>());
 }
 
+// Cameras from templates that carried the overlay already, one of them twice: the pick and the removal left the
+// copies, which went on drawing the same digits over each other, and after the removal too.
+TEST_F(InGameStatsTest, ThePickAndTheRemovalTakeEveryCopyOfTheOverlay) {
+    camera->depth = 0;
+    const Ref high = Testing::MakeCamera("High");
+    high->depth = 5;
+    const auto copies = [](const Ref<Camera>& on) { return on->sceneObject()->GetComponents<InGameStats>().size(); };
+    for (const Ref<Camera>& each : {camera, high, high})
+        each->sceneObject()->AddComponent<InGameStats>();
+    InGameStatsServer::AddMe(SceneObject::Create("Stats"), -1, false, 0.5f, 0.5f);
+    StepFrames(2);
+    EXPECT_EQ(copies(camera), 0u);
+    EXPECT_EQ(copies(high), 1u);
+    camera->sceneObject()->AddComponent<InGameStats>();
+    high->sceneObject()->AddComponent<InGameStats>();
+    InGameStatsServer::instance()->RemoveCameraState();
+    StepFrames(2);
+    EXPECT_EQ(copies(camera), 0u);
+    EXPECT_EQ(copies(high), 0u);
+}
+
 // The camera drawn last carries the statistics. One whose depth is no number draws at the default depth, and compared
 // as it stood it was neither below nor above any other: it came out last, and carried them, in front of one at depth 5.
 TEST_F(InGameStatsTest, ACameraDepthThatIsNoNumberCountsAsTheDefaultWhenTheServerPicks) {
