@@ -392,6 +392,28 @@ TEST_F(StartUpTest, ASecondReturnToTheLauncherIsIgnored) {
     EXPECT_EQ(log.Count("No open bundle has the scene \"Driver\""), 1);
 }
 
+// A start object, or a scene loaded over the game's, that holds a copy of the main component: the copy made its own
+// persistent root over the first's and ran the start again beside the game, and its teardown took the root, and the
+// shared services, from the game that goes on.
+TEST_F(StartUpTest, ASecondMainComponentIsRefusedAndLeavesTheGameWhole) {
+    PackGame();
+    Launch();
+    const Ref<SceneObject> keepme = UMainData::keepme();
+    const Ref<SceneObject> copy = SceneObject::Create("Copy");
+    copy->AddComponent<UMain>();
+    EXPECT_EQ(log.Count("a main component runs already"), 1);
+    StepFrames(30);
+    EXPECT_FALSE(copy->GetComponent<UMain>()) << "the copy takes itself away";
+    EXPECT_EQ(UMainData::keepme(), keepme);
+    DestroyImmediate(copy);
+    StepFrames(2);
+    EXPECT_TRUE(keepme) << "the game's root outlives the copy";
+    EXPECT_EQ(UMainData::keepme(), keepme);
+    FrameLoop::Quit();
+    EXPECT_THAT(Notes(), ElementsAre("StartGame", "DestroyGame"));
+    EXPECT_FALSE(keepme);
+}
+
 // A script that stopped every task while the return waited its first frames left it remembered, and no later call
 // went back to the launcher.
 TEST_F(StartUpTest, AReturnToTheLauncherThatAScriptStoppedCanBeAskedAgain) {

@@ -575,6 +575,20 @@ TEST_F(DriverFixture, ASecondAnswerOfTheAndroidSideStartsNothing) {
     EXPECT_EQ(SceneManager::FindComponents(TypeRef(&TypeOf<AssetList>())).size(), 1u) << "one main component";
 }
 
+// A launcher scene that holds a copy of the launcher's object.
+TEST_F(DriverFixture, ASecondLauncherComponentStartsNothing) {
+    const size_t startScenes = StartScenes();
+    Start();
+    Start();
+    WaitForTheHandOver();
+    StepFrames(30);
+    EXPECT_EQ(log.Count("a launcher runs already"), 1);
+    EXPECT_EQ(first.Requests("/v2/res/" + Variant + "DriverVersion.txt").size(), 1u);
+    EXPECT_EQ(StartScenes(), startScenes + 1);
+    EXPECT_EQ(SceneManager::FindComponents(TypeRef(&TypeOf<AssetList>())).size(), 1u) << "one main component";
+    EXPECT_TRUE(SceneManager::FindComponents(TypeRef(&TypeOf<Driver>())).empty());
+}
+
 // A data folder that takes no file (here a file stands where its folder should be; on a device, a read-only file
 // system) once ended the start at 5% when the release check could not write its copies. Now each write names its
 // cause and the start goes on to the retry dialog of the launcher list, which cannot be stored either.

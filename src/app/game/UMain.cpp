@@ -57,6 +57,16 @@ void ConnectLauncher() {
 } // namespace
 
 void UMain::AwakeProc() {
+    // A start object or a scene that holds a copy of this component: two would each make the persistent root and bring
+    // the game up, and the teardown of either would take the root and the shared services from the other.
+    if (_running && !_running->IsTornDown()) {
+        ZLogger::Error("[UMain] a main component runs already, on {0}; the one on {1} removes itself",
+                       _running->sceneObject()->name(), sceneObject()->name());
+        _isRefused = true;
+        EngineObject::Destroy(Ref<EngineObject>(this));
+        return;
+    }
+    _running = this;
     ZLogger::SetLogLevels(LogLevel::WARNING | LogLevel::ERROR | LogLevel::EXCEPT | LogLevel::CRITICAL);
     UMainHelper::CheckClearCache();
     UMainData::setKeepme(SceneObject::Create(std::string(KEEPME_NAME)));
@@ -94,6 +104,8 @@ void UMain::SetUpCanvas() {
 }
 
 void UMain::StartProc() {
+    if (_isRefused)
+        return;
     ResCtrl::UpdateUrlPrefix();
     ZLogger::Info("NativeProxy Init");
     NativeProxy::Init(sceneObject())->NCallCheckUpdateDownload(AskAndroid("SdkManager.getIsDowningApk", ""));
@@ -118,6 +130,10 @@ void UMain::OnApplicationPauseProc(bool pauseStatus) {
 }
 
 void UMain::Destroy() {
+    if (_isRefused)
+        return;
+    if (_running.get() == this)
+        _running = nullptr;
     ZLogger::Info("[UMain] Destroy begin");
     UniBG::Instance()->DestroyBG(std::exchange(_canvasBG, nullptr));
     ZLogger::Info("[UMain] _canvasBG Destroy Finished");

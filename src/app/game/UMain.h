@@ -17,7 +17,8 @@
 namespace Vesk {
 
 /// The main component, which stands on the main camera's object. It creates the modules, brings the game up in a fixed
-/// order (UMainStartUp.cpp) and tears it down. No step of the start stops the next: a failure is logged.
+/// order (UMainStartUp.cpp) and tears it down. No step of the start stops the next: a failure is logged. One runs at a
+/// time: another made before its teardown logs an error and removes itself.
 class SCRIPT_CLASS("Vesk") UMain final : public AppBase {
 public:
     static constexpr std::string_view KEEPME_NAME = "keepme";
@@ -113,6 +114,10 @@ private:
 
     void ReopenScriptBundle();
     void RestartLuaModule();
+
+    /// The one that brought the game up, until its teardown. Another made meanwhile refuses and removes itself.
+    static inline Ref<UMain> _running;
+    bool _isRefused = false;
 
     Ref<BaseModule> _baseModule;
     /// Never registered: it neither ticks nor is torn down by the host, and lives as long as the component.

@@ -422,6 +422,10 @@ void InGameStatsServer::UpdateCameraCondition(int pi, bool au) {
 }
 
 void InGameStatsServer::Update() {
+    // A server that another `AddMe` replaced would take the overlay back from the scripts' one every frame, and undo
+    // their `RemoveCameraState`.
+    if (sInstance && sInstance.get() != this)
+        return;
     if (_alwaysUpdate)
         UpdateCamera();
 }
@@ -439,15 +443,16 @@ void InGameStatsServer::UpdateCamera() {
     const int n = static_cast<int>(cameras.size());
     const int chosen = _prefIdx > 0 ? std::min(_prefIdx, n - 1) : _prefIdx == 0 ? 0 : std::max(0, n + _prefIdx);
     for (int k = 0; k < n; ++k) {
-        const Ref<InGameStats> stats = cameras[k]->GetComponent<InGameStats>();
         // At once, not at the frame's end: a script that takes the overlay away and puts it back in one frame would
-        // otherwise find the doomed one and keep nothing.
-        if (k != chosen) {
-            if (stats)
-                DestroyImmediate(stats);
+        // otherwise find the doomed one and keep nothing. A camera from a template may carry copies, which would draw
+        // over each other: the chosen camera keeps its first.
+        const std::vector<Ref<InGameStats>> copies = cameras[k]->sceneObject()->GetComponents<InGameStats>();
+        for (size_t i = k == chosen ? 1 : 0; i < copies.size(); ++i)
+            DestroyImmediate(copies[i]);
+        if (k != chosen)
             continue;
-        }
-        const Ref<InGameStats> shown = stats ? stats : cameras[k]->sceneObject()->AddComponent<InGameStats>();
+        const Ref<InGameStats> shown =
+            copies.empty() ? cameras[k]->sceneObject()->AddComponent<InGameStats>() : copies.front();
         shown->X = _X;
         shown->Y = _Y;
     }
@@ -455,7 +460,7 @@ void InGameStatsServer::UpdateCamera() {
 
 void InGameStatsServer::RemoveCameraState() {
     for (const Ref<Camera>& camera : std::vector(Camera::allCameras()))
-        if (const Ref<InGameStats> stats = camera->GetComponent<InGameStats>())
+        for (const Ref<InGameStats>& stats : camera->sceneObject()->GetComponents<InGameStats>())
             DestroyImmediate(stats);
     _alwaysUpdate = false;
 }

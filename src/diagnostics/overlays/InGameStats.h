@@ -151,7 +151,7 @@ public:
     PROPERTY static Ref<InGameStatsServer> instance() { return sInstance; }
 
     /// `pi` picks the camera: from the lowest depth when 0 or above, from the highest when below; `au` picks it again
-    /// every frame.
+    /// every frame, which only the server that `instance` names does.
     static void AddMe(const Ref<SceneObject>& go, int pi, bool au, float x, float y);
     void UpdateXY(float x, float y);
     void UpdateCameraCondition(int pi, bool au);

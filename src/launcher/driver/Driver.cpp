@@ -85,6 +85,20 @@ void Driver::SetProgress(float percent) {
 }
 
 void Driver::Awake() {
+    // A launcher scene that holds a copy of this object: the two fetched every launcher file twice, and the one that
+    // the Android side did not answer stayed behind the game for good. The copy goes whole, since the answer is sent
+    // to an object by its name, which the copy shares.
+    if (_running && !_running->IsDestroyed() && _running.get() != this) {
+        ZLogger::Error("[Driver] a launcher runs already, on {0}; the copy on {1} removes itself",
+                       _running->sceneObject()->name(), sceneObject()->name());
+        _isRefused = true;
+        if (_running->sceneObject() == sceneObject())
+            EngineObject::Destroy(Ref<EngineObject>(this));
+        else
+            EngineObject::Destroy(sceneObject());
+        return;
+    }
+    _running = this;
     TPHelper::themeParkName = themeParkName;
     TPHelper::themeParkMapContent = themeParkMapContent;
     TPHelper::themeParkCustomContent = themeParkCustomContent;
@@ -156,7 +170,8 @@ void Driver::Start() {
 }
 
 void Driver::Update() {
-    ScreenResizeHelper::Update();
+    if (!_isRefused)
+        ScreenResizeHelper::Update();
 }
 
 Routine Driver::OnStart() {

@@ -72,6 +72,9 @@ private:
         {1, 536, 537, "BasicConfigDownloadFailedInfo", "下载DriverVersion失败，真实请求url：{0}，错误信息：{1}"},
         {1, 538, 539, "UpdateFailedInfo1", "下载DriverVersion中定义的资源失败，文件路径: {0}"},
     }};
+    /// The one that runs, until it is destroyed at the hand-over. Another made meanwhile refuses and removes itself.
+    static inline Ref<Driver> _running;
+    bool _isRefused = false;
     bool _isPlayingVP = false;
     Ref<RectTransform> _uDriverRootTrans;
     Ref<CanvasScaler> _uDriverRootCanvasScaler;

@@ -1,5 +1,6 @@
 #include "render/core/UltraRenderPipeline.h"
 
+#include "core/logging/ZLogger.h"
 #include "platform/device/Screen.h"
 #include "platform/device/Time.h"
 #include "platform/object/Console.h"
@@ -21,6 +22,17 @@ const Ref<UltraManager>& UltraRenderPipeline::AddUltraManager(const Ref<UltraMan
 }
 
 void UltraRenderPipeline::OnEnable() {
+    if (!Attach())
+        ZLogger::Error(
+            "[UltraRenderPipeline] {0}: another render pipeline is running; this one waits until that one stops",
+            sceneObject()->name());
+}
+
+bool UltraRenderPipeline::Attach() {
+    // The passes and managers are shared: a second pipeline would run the UI graphics and render the camera stack a
+    // second time each frame, and its disabling would switch off the passes the first one runs.
+    if (_instance && _instance.get() != this && _instance->_ultraRPContext)
+        return false;
     _ultraRPContext = New<UltraRenderPipelineContext>();
     _ultraPropertySheetFactory = New<UltraPropertySheetFactory>();
     for (const auto renderer : defaultRenderers)
@@ -33,9 +45,12 @@ void UltraRenderPipeline::OnEnable() {
     _rendererToEnable.reserve(_ultraRenderers.size());
     _rendererToDisable.reserve(_ultraRenderers.size());
     _instance = this;
+    return true;
 }
 
 void UltraRenderPipeline::OnDisable() {
+    if (!_ultraRPContext)
+        return;
     const Ref self(this);
     const Ref<UltraRenderPipelineContext> context = std::exchange(_ultraRPContext, nullptr);
     for (const Ref<UltraManager>& manager : std::exchange(_ultraRPManagers, {}))
@@ -56,6 +71,9 @@ void UltraRenderPipeline::OnDisable() {
 void UltraRenderPipeline::Update() {
     // A capture callback may disable this component, or destroy it, in the middle of the frame.
     const Ref self(this);
+    // One that waited takes over once the running one has stopped.
+    if (!_ultraRPContext && !Attach())
+        return;
     const Ref<UltraRenderPipelineContext> keep = _ultraRPContext;
     UltraRenderPipelineContext& context = *keep;
     SetTimeGlobals();
@@ -243,12 +261,12 @@ void UltraRenderPipeline::OnPostRender() {
 }
 
 void UltraRenderPipeline::LateUpdate() {
-    if (stages)
+    if (stages && _ultraRPContext)
         stages->ExcuteUILateUpate();
 }
 
 void UltraRenderPipeline::FixedUpdate() {
-    if (stages)
+    if (stages && _ultraRPContext)
         stages->ExcuteUIFixedUpdate();
 }
 

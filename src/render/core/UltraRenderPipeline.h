@@ -34,7 +34,8 @@ protected:
 /// singletons, which it collects while it is enabled.
 class SCRIPT_CLASS("Brenn.Plugins.Extend") UltraRenderPipeline final : public Component, public CameraListener {
 public:
-    /// The last one enabled; it stays set after that one is disabled.
+    /// The last one that ran; it stays set after that one is disabled. Only one runs at a time: one enabled while
+    /// another runs waits, and takes over in the first frame after that one stops.
     PROPERTY static Ref<UltraRenderPipeline> instance() { return _instance; }
 
     /// What the managers of the frame's stages install.
@@ -66,7 +67,7 @@ public:
     PATCHABLE NO_SCRIPT const Ref<UltraRendererBase>& AddUltraRenderer(const Ref<UltraRendererBase>& renderer);
     PATCHABLE NO_SCRIPT const Ref<UltraManager>& AddUltraManager(const Ref<UltraManager>& manager);
 
-    /// None while disabled.
+    /// None while disabled, and while waiting for another pipeline to stop.
     NO_SCRIPT const Ref<UltraRenderPipelineContext>& context() const { return _ultraRPContext; }
     NO_SCRIPT const Ref<UltraPropertySheetFactory>& sheetFactory() const { return _ultraPropertySheetFactory; }
 
@@ -79,6 +80,8 @@ private:
     void OnPreRender() override;
     void OnPostRender() override;
 
+    /// Collects the passes and managers and makes the context, unless another pipeline runs.
+    bool Attach();
     void SetTimeGlobals() const;
     /// Clears the frame's part of the context and fills in what comes from this component.
     void StartContext(UltraRenderPipelineContext& context) const;

@@ -1,6 +1,7 @@
 #include "ui_presentation/loading/UMainConfirmView.h"
 
 #include "core/files/TPHelper.h"
+#include "core/logging/ZLogger.h"
 #include "platform/device/Time.h"
 #include "platform/object/Console.h"
 #include "platform/object/Format.h"
@@ -21,6 +22,12 @@ Ref<T> Part(SceneObject& view, std::string_view path) {
 } // namespace
 
 void UMainConfirmView::Awake() {
+    // A template that holds a second copy: the main component uses the first, and the copy, whose first activation
+    // would hide the dialog, leaves the first's request on screen and goes.
+    if (const Ref<UMainConfirmView> first = owner().GetComponent<UMainConfirmView>(); first.get() != this) {
+        ZLogger::Error("[UMainConfirmView] {0} holds a second confirm view; the copy removes itself", owner().name());
+        return Destroy(Ref<EngineObject>(this));
+    }
     _confirmTitle = Part<Text>(owner(), "ConfirmPanel/Title");
     _confirmMsg = Part<Text>(owner(), "ConfirmPanel/Msg");
     _confirmBtnOkText = Part<Text>(owner(), "ConfirmPanel/Btns/OkBtn/Text");

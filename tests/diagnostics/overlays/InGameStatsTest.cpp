@@ -274,6 +274,51 @@ TEST_F(InGameStatsTest, TheServerPicksACameraByDepth) {
     EXPECT_EQ(carrier(), "Main");
 }
 
+// A scene re-entered makes a new host and switches the overlay on again, while the first host lives on under the
+// persistent root: the scripts steer the newer one, and the older must not fight it for the cameras each frame.
+TEST_F(InGameStatsTest, AServerThatTheScriptsNoLongerHoldLeavesThePickToTheirs) {
+    camera->depth = 0;
+    const Ref high = Testing::MakeCamera("High");
+    high->depth = 5;
+    const Ref first = SceneObject::Create("Stats");
+    InGameStatsServer::AddMe(first, -1, true, 0.5f, 0.5f);
+    StepFrames(2);
+    InGameStatsServer::AddMe(SceneObject::Create("Stats again"), 0, true, 0.5f, 0.5f);
+    ASSERT_NE(InGameStatsServer::instance(), first->GetComponent<InGameStatsServer>());
+    StepFrames(2);
+    const Ref<InGameStats> shown = camera->GetComponent<InGameStats>();
+    ASSERT_TRUE(shown);
+    StepFrames(3);
+    EXPECT_EQ(camera->GetComponent<InGameStats>(), shown) << "kept, not made again each frame";
+    EXPECT_FALSE(high->GetComponent<InGameStats>());
+
+    InGameStatsServer::instance()->RemoveCameraState();
+    StepFrames(2);
+    EXPECT_FALSE(camera->GetComponent<InGameStats>());
+    EXPECT_FALSE(high->GetComponent<InGameStats>());
+}
+
+// Cameras from templates that carried the overlay already, one of them twice: the pick and the removal left the
+// copies, which went on drawing the same digits over each other, and after the removal too.
+TEST_F(InGameStatsTest, ThePickAndTheRemovalTakeEveryCopyOfTheOverlay) {
+    camera->depth = 0;
+    const Ref high = Testing::MakeCamera("High");
+    high->depth = 5;
+    const auto copies = [](const Ref<Camera>& on) { return on->sceneObject()->GetComponents<InGameStats>().size(); };
+    for (const Ref<Camera>& each : {camera, high, high})
+        each->sceneObject()->AddComponent<InGameStats>();
+    InGameStatsServer::AddMe(SceneObject::Create("Stats"), -1, false, 0.5f, 0.5f);
+    StepFrames(2);
+    EXPECT_EQ(copies(camera), 0u);
+    EXPECT_EQ(copies(high), 1u);
+    camera->sceneObject()->AddComponent<InGameStats>();
+    high->sceneObject()->AddComponent<InGameStats>();
+    InGameStatsServer::instance()->RemoveCameraState();
+    StepFrames(2);
+    EXPECT_EQ(copies(camera), 0u);
+    EXPECT_EQ(copies(high), 0u);
+}
+
 // The camera drawn last carries the statistics. One whose depth is no number draws at the default depth, and compared
 // as it stood it was neither below nor above any other: it came out last, and carried them, in front of one at depth 5.
 TEST_F(InGameStatsTest, ACameraDepthThatIsNoNumberCountsAsTheDefaultWhenTheServerPicks) {

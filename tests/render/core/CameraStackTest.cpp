@@ -351,10 +351,14 @@ struct CountingStages final : UltraPipelineStages {
     void PreparePostEffectSystem(bool& needsDepth, const Ref<Transform>&) override { needsDepth |= wantsDepth; }
     void RenderPostEffect(bool setTargetBuffer) override { postEffects += setTargetBuffer; }
     void RenderLightCulling() override { ++lightCullings; }
+    void ExcuteUIUpdate() override { ++uiUpdates; }
+    void ExcuteUILateUpate() override { ++uiLateUpdates; }
 
     bool wantsDepth = false;
     int postEffects = 0;
     int lightCullings = 0;
+    int uiUpdates = 0;
+    int uiLateUpdates = 0;
 };
 
 TEST_F(CameraStackTest, PostEffectsTakeOverAboveAWeightOfOneHundredth) {
@@ -378,6 +382,56 @@ TEST_F(CameraStackTest, PostEffectsTakeOverAboveAWeightOfOneHundredth) {
     EXPECT_EQ(counting.postEffects, 1);
     // The post effects draw the output, so the plain pass records nothing.
     EXPECT_TRUE(DataOf(camera)->legacyCommanderFinalBlit->commands().empty());
+}
+
+TEST_F(CameraStackTest, ASecondPipelineWaitsWhileTheFirstRunsAndTakesOverAfterIt) {
+    CountingStages counting;
+    const ScopeExit restore([installed = std::exchange(UltraRenderPipeline::stages, &counting)] {
+        UltraRenderPipeline::stages = installed;
+    });
+    StartPipeline();
+    const Ref<Camera> camera = MakePipelineCamera("Main", 0, Color::black());
+    const Ref<DepthAskingPass> pass = New<DepthAskingPass>();
+    pipeline->AddUltraRenderer(pass);
+    volume->sharedProfile = New<UltraRendererProfile>();
+    volume->sharedProfile->shadowSetting->setEnabled(true);
+    StepFrames();
+
+    // A scene that holds a copy of the pipeline's object, loaded over the one that runs.
+    Ref<UltraRenderPipeline> copy;
+    {
+        LogCapture log;
+        copy = SceneObject::Create("Copy")->AddComponent<UltraRenderPipeline>();
+        EXPECT_EQ(log.Count("another render pipeline is running"), 1);
+    }
+    copy->AddUltraRenderer(pass);
+    counting = {};
+    StepFrames(3);
+    // The UI graphics and the stack advance once a frame, not once for each copy.
+    EXPECT_EQ(counting.uiUpdates, 3);
+    EXPECT_EQ(counting.uiLateUpdates, 3);
+    EXPECT_EQ(counting.lightCullings, 3);
+    EXPECT_EQ(copy->context(), nullptr);
+    EXPECT_EQ(UltraRenderPipeline::instance(), pipeline);
+
+    // The copy leaving takes nothing of the pipeline that runs.
+    copy->setEnabled(false);
+    EXPECT_EQ(pass->disables, 0);
+    EXPECT_TRUE(RenderCameraManager::Instance()->enabled());
+    const int updates = pass->updates;
+    StepFrames();
+    EXPECT_EQ(pass->updates, updates + 1);
+    EXPECT_FALSE(DataOf(camera)->legacyCommanderFinalBlit->commands().empty());
+
+    // The one that runs stopping leaves the frame to a copy that is still enabled.
+    copy->setEnabled(true);
+    pipeline->setEnabled(false);
+    counting = {};
+    StepFrames(2);
+    EXPECT_NE(copy->context(), nullptr);
+    EXPECT_EQ(UltraRenderPipeline::instance(), copy);
+    EXPECT_EQ(counting.uiUpdates, 2);
+    EXPECT_FALSE(DataOf(camera)->legacyCommanderFinalBlit->commands().empty());
 }
 
 } // namespace

@@ -179,5 +179,31 @@ TEST(ConfirmViewBeforeItsFirstActivationTest, ARequestShownBeforeTheDialogWasEve
     }
 }
 
+// A dialog template that holds a second copy of the component, of which the main component uses the first.
+TEST(ConfirmViewBeforeItsFirstActivationTest, ASecondCopyOnTheDialogLeavesTheRequestShowing) {
+    EXPECT_TRUE(TPHelper::SetI18NContent(R"({"Second": "s"})"));
+    for (const bool isParentHidden : {false, true}) {
+        const Ref<SceneObject> layer = MakeCanvas("Layer");
+        const Ref<SceneObject> dialog = AddElement<RectTransform>(layer, "Dialog", {0, 0, 400, 300})->sceneObject();
+        AddDialogParts(dialog);
+        (isParentHidden ? layer : dialog)->SetActive(false);
+        const Ref<UMainConfirmView> confirm = dialog->AddComponent<UMainConfirmView>();
+        dialog->AddComponent<UMainConfirmView>();
+        LogCapture log;
+        std::vector<std::string> confirmed;
+        confirm->ShowConfirmView(
+            "first", "", "OK", [&] { confirmed.push_back("first"); }, 0);
+        if (isParentHidden)
+            layer->SetActive(true);
+        StepFrames(2, 0.25f);
+        EXPECT_TRUE(dialog->activeInHierarchy()) << isParentHidden;
+        Tap({200, 50});
+        EXPECT_THAT(confirmed, ElementsAre("first")) << isParentHidden;
+        EXPECT_EQ(log.Count("holds a second confirm view"), 1) << isParentHidden;
+        EXPECT_EQ(dialog->GetComponents<UMainConfirmView>().size(), 1u) << isParentHidden;
+        DestroyImmediate(layer);
+    }
+}
+
 } // namespace
 } // namespace Vesk
