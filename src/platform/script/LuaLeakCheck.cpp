@@ -108,12 +108,26 @@ private:
     std::unordered_set<const void*> _seen;
 };
 
+/// A table whose keys are held weakly, made without the scripts' globals: a `setmetatable` that a script has replaced
+/// could give nothing, or a table that holds every key for good.
+Ref<LuaTable> NewWeakKeyedTable(LuaVm& vm) {
+    Ref<LuaTable> table;
+    vm.Protected([&](lua_State* state) {
+        lua_newtable(state);
+        lua_newtable(state);
+        lua_pushliteral(state, "k");
+        lua_setfield(state, -2, "__mode");
+        lua_setmetatable(state, -2);
+        table = Lua::Get<Ref<LuaTable>>(state, -1);
+    });
+    return table;
+}
+
 } // namespace
 
 // A table that has been collected leaves `_known`, and one made later at its address is not in it. `_known` is made
 // before the first look, so that its own place in the registry is no growth.
-LuaLeakCheck::LuaLeakCheck(LuaVm& vm)
-    : _known(vm.DoString("return setmetatable({}, {__mode = 'k'})").front().Get<Ref<LuaTable>>()) {
+LuaLeakCheck::LuaLeakCheck(LuaVm& vm) : _known(NewWeakKeyedTable(vm)) {
     const Census census(vm, *_known, true);
     _kilobytes = census.kilobytes;
     for (const Census::Node& node : census.nodes)

@@ -1,7 +1,11 @@
 #include "platform/script/LuaLeakCheck.h"
 
+#include "platform/object/Format.h"
+
 #include <gmock/gmock.h>
 #include <lua.hpp>
+
+#include <optional>
 
 namespace Vesk {
 namespace {
@@ -71,6 +75,29 @@ TEST(LuaLeakCheckTest, ANewTableIsNotTheCollectedOneAtItsAddress) {
     EXPECT_EQ(leaks.Check(*vm), 0);
     EXPECT_THAT(leaks.Report(*vm, 10), testing::Not(testing::HasSubstr("grew")));
     vm->Dispose();
+}
+
+// The check keeps its own table weakly and makes it itself: scripts that replace `setmetatable`, as a class library
+// may, made it crash on an empty result, or hold every table it had seen for good.
+TEST(LuaLeakCheckTest, ScriptsThatReplaceSetmetatableDoNotChangeTheCheck) {
+    for (const char* replacement : {"function(t, mt) end", "function(t, mt) return raw(t, {}) end", "nil"}) {
+        const Ref<LuaVm> vm = New<LuaVm>();
+        vm->DoString(Format(R"(
+            local raw = setmetatable
+            seen = raw({{}}, {{__mode = 'v'}})
+            Game = {{old = {{1}}}}
+            setmetatable = {0})",
+                            replacement));
+        std::optional<LuaLeakCheck> leaks;
+        ASSERT_NO_THROW(leaks.emplace(*vm)) << replacement;
+        const bool isCollected =
+            vm->DoString("seen[1], Game.old = Game.old, nil collectgarbage() return seen[1] == nil")
+                .front()
+                .Get<bool>();
+        EXPECT_TRUE(isCollected) << replacement << ": a table that the scripts let go of is held";
+        EXPECT_EQ(leaks->Check(*vm), 0) << replacement;
+        vm->Dispose();
+    }
 }
 
 } // namespace
