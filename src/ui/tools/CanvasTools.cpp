@@ -302,8 +302,13 @@ Ref<SceneObject> CanvasTools::SimpleClone(const Ref<SceneObject>& prefab) {
 void CanvasTools::Destroy(const Ref<EngineObject>& object) {
     if (!object)
         return;
-    if (const Ref<SceneObject> sceneObject = As<SceneObject>(object))
+    if (const Ref<SceneObject> sceneObject = As<SceneObject>(object)) {
+        // Out from under a hidden parent it would be shown and woken for the rest of the frame: its effects and
+        // models drawn at the root, its sounds and its scripts' start run, all for an object on its way out.
+        if (!sceneObject->activeInHierarchy())
+            sceneObject->SetActive(false);
         sceneObject->transform()->SetParent(nullptr, true);
+    }
     EngineObject::Destroy(object);
 }
 

@@ -129,6 +129,29 @@ TEST(CanvasToolsTest, ChildrenTakeTheParentsLayerAndALayerCanSkipItsOwn) {
     EXPECT_FALSE(kept);
 }
 
+/// Counts the times it is woken and enabled.
+class Wakes final : public Component {
+public:
+    int awake = 0, enabled = 0;
+
+private:
+    void Awake() override { ++awake; }
+    void OnEnable() override { ++enabled; }
+};
+
+TEST(CanvasToolsTest, AHiddenObjectIsNotWokenByItsDestruction) {
+    const Ref<SceneObject> hidden = SceneObject::Create("Hidden");
+    hidden->SetActive(false);
+    const Ref<SceneObject> popup = Child(hidden, "Popup");
+    const Ref<Wakes> wakes = popup->AddComponent<Wakes>();
+    CanvasTools::Destroy(popup);
+    EXPECT_EQ(popup->transform()->parent(), nullptr);
+    EXPECT_FALSE(popup->activeInHierarchy());
+    StepFrames();
+    EXPECT_FALSE(popup);
+    EXPECT_EQ(wakes->awake + wakes->enabled, 0);
+}
+
 TEST(CanvasToolsTest, RectanglesConvertBetweenTheWorldTheScreenAndTheCanvas) {
     Screen::SetSize(800, 600);
     const Ref<SceneObject> root = SceneObject::Create("URoot");
