@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "support/Pictures.h"
 #include "ui/tools/CanvasDepth.h"
+#include "ui/widgets/UIImageAnimation.h"
 
 #include <gmock/gmock.h>
 
@@ -150,6 +151,25 @@ TEST(CanvasToolsTest, AHiddenObjectIsNotWokenByItsDestruction) {
     StepFrames();
     EXPECT_FALSE(popup);
     EXPECT_EQ(wakes->awake + wakes->enabled, 0);
+}
+
+// Made at the root and then moved, a copy meant for a screen that is still hidden woke and ran there first. A
+// flip-book turns its image off when it wakes, which shows here whether it has.
+TEST(CanvasToolsTest, ACopyForAHiddenParentWakesOnlyWhenItIsShown) {
+    const Ref<SceneObject> hidden = SceneObject::Create("Hidden");
+    hidden->SetActive(false);
+    const Ref<SceneObject> item = SceneObject::Create("Item");
+    item->transform()->setLocalPosition({1, 2, 3});
+    item->AddComponent<UIImageAnimation>();
+    item->GetComponent<Image>()->setEnabled(true);
+    for (const bool atOrigin : {false, true}) {
+        const Ref<SceneObject> copy = CanvasTools::AddChild(hidden, item, atOrigin);
+        EXPECT_TRUE(copy->GetComponent<Image>()->enabled()) << "woken at the root, at origin " << atOrigin;
+        EXPECT_EQ(copy->transform()->localPosition(), atOrigin ? Vector3() : Vector3(1, 2, 3));
+    }
+    hidden->SetActive(true);
+    for (const Ref<SceneObject>& copy : hidden->children())
+        EXPECT_FALSE(copy->GetComponent<Image>()->enabled()) << "woken once shown";
 }
 
 TEST(CanvasToolsTest, RectanglesConvertBetweenTheWorldTheScreenAndTheCanvas) {
