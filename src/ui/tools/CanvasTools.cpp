@@ -279,10 +279,11 @@ Ref<SceneObject> CanvasTools::AddChild(const Ref<SceneObject>& parent, bool) {
 
 Ref<SceneObject> CanvasTools::AddChild(const Ref<SceneObject>& parent, const Ref<SceneObject>& prefab,
                                        bool worldPositionStays) {
-    Ref<SceneObject> child = Instantiate(prefab);
-    if (!parent || !child)
-        return child;
-    PlaceOrDestroy(child, [&] { child->transform()->SetParent(parent->transform(), false); });
+    if (!parent)
+        return Instantiate(prefab);
+    // Made in its place: made at the root and moved, a copy meant for a screen that is still hidden woke and ran
+    // there, out of any canvas, before it was hidden.
+    Ref<SceneObject> child = Instantiate(prefab, parent->transform(), false);
     // Callers that pass true expect the instance at the parent's origin, whatever the template's own pose.
     if (worldPositionStays)
         ResetLocalPose(*child->transform());
@@ -302,8 +303,13 @@ Ref<SceneObject> CanvasTools::SimpleClone(const Ref<SceneObject>& prefab) {
 void CanvasTools::Destroy(const Ref<EngineObject>& object) {
     if (!object)
         return;
-    if (const Ref<SceneObject> sceneObject = As<SceneObject>(object))
+    if (const Ref<SceneObject> sceneObject = As<SceneObject>(object)) {
+        // Out from under a hidden parent it would be shown and woken for the rest of the frame: its effects and
+        // models drawn at the root, its sounds and its scripts' start run, all for an object on its way out.
+        if (!sceneObject->activeInHierarchy())
+            sceneObject->SetActive(false);
         sceneObject->transform()->SetParent(nullptr, true);
+    }
     EngineObject::Destroy(object);
 }
 

@@ -18,9 +18,11 @@ void SkillParticleScale::SetScale(float scale) {
 }
 
 void SkillParticleScale::Apply() {
+    // Taken again at each scale: effects move parts between them while they play, and with the list of the wake a
+    // system moved in never took a scale, and one moved out to another effect went on taking this one's.
+    _pss = owner().GetComponentsInChildren<ParticleSystem>(true);
     for (const Ref<ParticleSystem>& system : _pss)
-        if (system)
-            system->transform()->setLocalScale(Vector3(1, 1, 1) * _scaleSize);
+        system->transform()->setLocalScale(Vector3(1, 1, 1) * _scaleSize);
 }
 
 } // namespace Vesk

@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "support/Pictures.h"
 #include "ui/tools/CanvasDepth.h"
+#include "ui/widgets/UIImageAnimation.h"
 
 #include <gmock/gmock.h>
 
@@ -127,6 +128,48 @@ TEST(CanvasToolsTest, ChildrenTakeTheParentsLayerAndALayerCanSkipItsOwn) {
     EXPECT_EQ(kept->transform()->parent(), nullptr);
     StepFrames();
     EXPECT_FALSE(kept);
+}
+
+/// Counts the times it is woken and enabled.
+class Wakes final : public Component {
+public:
+    int awake = 0, enabled = 0;
+
+private:
+    void Awake() override { ++awake; }
+    void OnEnable() override { ++enabled; }
+};
+
+TEST(CanvasToolsTest, AHiddenObjectIsNotWokenByItsDestruction) {
+    const Ref<SceneObject> hidden = SceneObject::Create("Hidden");
+    hidden->SetActive(false);
+    const Ref<SceneObject> popup = Child(hidden, "Popup");
+    const Ref<Wakes> wakes = popup->AddComponent<Wakes>();
+    CanvasTools::Destroy(popup);
+    EXPECT_EQ(popup->transform()->parent(), nullptr);
+    EXPECT_FALSE(popup->activeInHierarchy());
+    StepFrames();
+    EXPECT_FALSE(popup);
+    EXPECT_EQ(wakes->awake + wakes->enabled, 0);
+}
+
+// Made at the root and then moved, a copy meant for a screen that is still hidden woke and ran there first. A
+// flip-book turns its image off when it wakes, which shows here whether it has.
+TEST(CanvasToolsTest, ACopyForAHiddenParentWakesOnlyWhenItIsShown) {
+    const Ref<SceneObject> hidden = SceneObject::Create("Hidden");
+    hidden->SetActive(false);
+    const Ref<SceneObject> item = SceneObject::Create("Item");
+    item->transform()->setLocalPosition({1, 2, 3});
+    item->AddComponent<UIImageAnimation>();
+    item->GetComponent<Image>()->setEnabled(true);
+    for (const bool atOrigin : {false, true}) {
+        const Ref<SceneObject> copy = CanvasTools::AddChild(hidden, item, atOrigin);
+        EXPECT_TRUE(copy->GetComponent<Image>()->enabled()) << "woken at the root, at origin " << atOrigin;
+        EXPECT_EQ(copy->transform()->localPosition(), atOrigin ? Vector3() : Vector3(1, 2, 3));
+    }
+    hidden->SetActive(true);
+    for (const Ref<SceneObject>& copy : hidden->children())
+        EXPECT_FALSE(copy->GetComponent<Image>()->enabled()) << "woken once shown";
 }
 
 TEST(CanvasToolsTest, RectanglesConvertBetweenTheWorldTheScreenAndTheCanvas) {

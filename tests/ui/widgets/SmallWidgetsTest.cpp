@@ -272,6 +272,28 @@ TEST(SkillParticleScaleTest, EveryParticleSystemBelowTakesTheScale) {
     EXPECT_EQ(sparks->transform()->localScale(), Vector3(2, 2, 2));
 }
 
+// The systems were those found at wake: a system moved under the effect later never took its scale, and one moved
+// to another effect went on taking this one's.
+TEST(SkillParticleScaleTest, TheScaleReachesTheSystemsBelowWhenItIsSet) {
+    const auto make = [](const char* name) {
+        const Ref<SceneObject> object = SceneObject::Create(name);
+        object->AddComponent<ParticleSystem>();
+        return object;
+    };
+    const Ref<SceneObject> skill = SceneObject::Create("Skill");
+    const Ref<SceneObject> other = SceneObject::Create("Other");
+    const Ref<SceneObject> sparks = make("Sparks");
+    sparks->transform()->SetParent(skill->transform(), false);
+    const Ref<SkillParticleScale> scale = skill->AddComponent<SkillParticleScale>();
+
+    const Ref<SceneObject> hit = make("Hit");
+    hit->transform()->SetParent(skill->transform(), false);
+    sparks->transform()->SetParent(other->transform(), false);
+    scale->SetScale(2);
+    EXPECT_EQ(hit->transform()->localScale(), Vector3(2, 2, 2)) << "moved in after wake";
+    EXPECT_EQ(sparks->transform()->localScale(), Vector3(1, 1, 1)) << "moved out to another effect";
+}
+
 // Its scale was not stored: content could not author one, and a copy of a scaled effect took itself for unscaled, so
 // that setting it back to 1 left its systems at the original's scale.
 TEST(SkillParticleScaleTest, AnAuthoredScaleAppliesAndACopyKnowsItsScale) {
