@@ -192,8 +192,18 @@ TEST_F(GameVersionMgrTest, AConfigurationValueThatWouldSplitItsLineIsRefusedAndT
 TEST_F(GameVersionMgrTest, AnEntryThatWouldSplitItsLineIsRefusedAndTheListKept) {
     versions->InitLocalVersion("a,m,1,1");
     const std::vector<std::tuple<std::string, std::string, int>> unwritable = {
-        {"b\nc", "m", 1}, {"b,c", "m", 1}, {"b", "m,1", 1}, {"b", "m\r", 1},
-        {"../b", "m", 1}, {"/b", "m", 1},  {"b/", "m", 1},  {"b", "m", -1}};
+        {"b\nc", "m", 1},
+        {"b,c", "m", 1},
+        {"b", "m,1", 1},
+        {"b", "m\r", 1},
+        {"../b", "m", 1},
+        {"/b", "m", 1},
+        {"b/", "m", 1},
+        {"b", "m", -1},
+        // Read back, these would be the list's version, configuration or package lines.
+        {"#version", "9", 1},
+        {"#config", "k:1", 1},
+        {"#b", "m", 1}};
     for (const auto& [path, md5, size] : unwritable) {
         const auto entry = New<GameResVerEntry>(path, md5, size, 1, 1);
         EXPECT_THROW(versions->MarkAppendUpdatedResEntry(entry), ArgumentError) << path << " " << md5;
