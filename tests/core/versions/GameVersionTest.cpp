@@ -189,6 +189,22 @@ TEST_F(GameVersionMgrTest, AConfigurationValueThatWouldSplitItsLineIsRefusedAndT
     EXPECT_EQ(FileUtils::ReadTxtFromFile(file), "a,m,1,1\n#version,10000,0,0\n#config,k:2\n");
 }
 
+TEST_F(GameVersionMgrTest, APackagesListLineThatIsAHeadingIsSkippedAndTheRestApplied) {
+    const Testing::LogCapture log;
+    versions->InitLocalVersion("a,m,1,1\n#version,120,0,0");
+    GameVersionMgr::Resources entries;
+    int64_t total = 0;
+    versions->CollectResEntrys("#version,121,5,1\n#config,k:1,5,1\nb,m,2,1", entries, total);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->filePath, "b");
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(log.Count("文件路径不安全"), 2);
+    versions->MarkAppendUpdatedResEntry(entries);
+    versions->FlushLocalVersionFile();
+    EXPECT_EQ(Saved().major->version, "120");
+    EXPECT_FALSE(Saved().config.dataDict);
+}
+
 TEST_F(GameVersionMgrTest, AnEntryThatWouldSplitItsLineIsRefusedAndTheListKept) {
     versions->InitLocalVersion("a,m,1,1");
     const std::vector<std::tuple<std::string, std::string, int>> unwritable = {
