@@ -48,7 +48,9 @@ Ref<GameResVerEntry> GameResVerEntry::CreateFromStr(std::string_view line) {
         return nullptr;
     const auto size = ParseInt(fields[2]);
     const auto svn = ParseInt(fields[3]);
-    if (!DescribesFile(fields[0], size && *size >= 0, svn.has_value(), line))
+    // A package's own list hands every line here, and a path that starts with "#" would be written back as a heading.
+    const bool isHeading = fields[0].starts_with('#');
+    if (!DescribesFile(isHeading ? "/" : fields[0], size && *size >= 0, svn.has_value(), line))
         return nullptr;
     const int type = fields.size() > FieldCount ? ParseInt(fields[4]).value_or(RT_NECESSARY) : RT_NECESSARY;
     return New<GameResVerEntry>(std::move(fields[0]), std::move(fields[1]), *size, *svn, type);

@@ -25,10 +25,11 @@ std::mutex instanceMutex;
 Ref<GameVersionMgr> instance;
 
 /// An entry that a script made can hold what the list file cannot: it would come back as another line, or as none.
+/// A path that starts with "#" comes back as a heading: "#version" would replace the installed major version.
 void RefuseUnwritable(const GameResVerEntry& entry) {
     const auto splits = [](std::string_view text) { return text.find_first_of(",\r\n") != text.npos; };
-    if (splits(entry.filePath) || splits(entry.version) || !IsSafeRelativeFilePath(entry.filePath) ||
-        entry.byteSize < 0)
+    if (splits(entry.filePath) || splits(entry.version) || entry.filePath.starts_with('#') ||
+        !IsSafeRelativeFilePath(entry.filePath) || entry.byteSize < 0)
         throw ArgumentError(Format("The version entry \"{0}\" cannot stand in the list file", entry.ToVersionStr()));
 }
 

@@ -189,11 +189,37 @@ TEST_F(GameVersionMgrTest, AConfigurationValueThatWouldSplitItsLineIsRefusedAndT
     EXPECT_EQ(FileUtils::ReadTxtFromFile(file), "a,m,1,1\n#version,10000,0,0\n#config,k:2\n");
 }
 
+TEST_F(GameVersionMgrTest, APackagesListLineThatIsAHeadingIsSkippedAndTheRestApplied) {
+    const Testing::LogCapture log;
+    versions->InitLocalVersion("a,m,1,1\n#version,120,0,0");
+    GameVersionMgr::Resources entries;
+    int64_t total = 0;
+    versions->CollectResEntrys("#version,121,5,1\n#config,k:1,5,1\nb,m,2,1", entries, total);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->filePath, "b");
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(log.Count("文件路径不安全"), 2);
+    versions->MarkAppendUpdatedResEntry(entries);
+    versions->FlushLocalVersionFile();
+    EXPECT_EQ(Saved().major->version, "120");
+    EXPECT_FALSE(Saved().config.dataDict);
+}
+
 TEST_F(GameVersionMgrTest, AnEntryThatWouldSplitItsLineIsRefusedAndTheListKept) {
     versions->InitLocalVersion("a,m,1,1");
     const std::vector<std::tuple<std::string, std::string, int>> unwritable = {
-        {"b\nc", "m", 1}, {"b,c", "m", 1}, {"b", "m,1", 1}, {"b", "m\r", 1},
-        {"../b", "m", 1}, {"/b", "m", 1},  {"b/", "m", 1},  {"b", "m", -1}};
+        {"b\nc", "m", 1},
+        {"b,c", "m", 1},
+        {"b", "m,1", 1},
+        {"b", "m\r", 1},
+        {"../b", "m", 1},
+        {"/b", "m", 1},
+        {"b/", "m", 1},
+        {"b", "m", -1},
+        // Read back, these would be the list's version, configuration or package lines.
+        {"#version", "9", 1},
+        {"#config", "k:1", 1},
+        {"#b", "m", 1}};
     for (const auto& [path, md5, size] : unwritable) {
         const auto entry = New<GameResVerEntry>(path, md5, size, 1, 1);
         EXPECT_THROW(versions->MarkAppendUpdatedResEntry(entry), ArgumentError) << path << " " << md5;
