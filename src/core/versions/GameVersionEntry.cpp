@@ -28,7 +28,8 @@ bool DescribesFile(std::string_view path, bool hasSize, bool hasSvnVersion, std:
         ZLogger::Error("非法的版本信息字符串（文件大小格式出错{0})", line);
     else if (!hasSvnVersion)
         ZLogger::Error("非法的版本信息字符串（文件版本格式出错{0})", line);
-    else if (!IsSafeRelativeFilePath(path))
+    // A package's own list hands every line here, and a path that starts with "#" would be written back as a heading.
+    else if (!IsSafeRelativeFilePath(path) || path.starts_with('#'))
         ZLogger::Error("非法的版本信息字符串（文件路径不安全{0})", line);
     else
         return true;
@@ -48,9 +49,7 @@ Ref<GameResVerEntry> GameResVerEntry::CreateFromStr(std::string_view line) {
         return nullptr;
     const auto size = ParseInt(fields[2]);
     const auto svn = ParseInt(fields[3]);
-    // A package's own list hands every line here, and a path that starts with "#" would be written back as a heading.
-    const bool isHeading = fields[0].starts_with('#');
-    if (!DescribesFile(isHeading ? "/" : fields[0], size && *size >= 0, svn.has_value(), line))
+    if (!DescribesFile(fields[0], size && *size >= 0, svn.has_value(), line))
         return nullptr;
     const int type = fields.size() > FieldCount ? ParseInt(fields[4]).value_or(RT_NECESSARY) : RT_NECESSARY;
     return New<GameResVerEntry>(std::move(fields[0]), std::move(fields[1]), *size, *svn, type);
