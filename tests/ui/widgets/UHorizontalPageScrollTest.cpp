@@ -136,19 +136,29 @@ TEST_F(UHorizontalPageScrollTest, FivePagesGoRoundAndEachIsFilledBeforeItComesIn
 
 // A copy of a pager that had been set up moved its content a second pitch, and the page it was asked to show lay beside
 // its view.
+// So did a copy of one whose pages had turned, whose page objects stood in another order.
 TEST_F(UHorizontalPageScrollTest, ACopyOfAPagerSetUpShowsItsPageInItsView) {
     pager->ResetPage(2, 5);
-    const Ref<SceneObject> copyView = Instantiate(view, root->transform());
-    const Ref<UHorizontalPageScroll> copy = copyView->GetComponent<UHorizontalPageScroll>();
-    copy->SetNextPage = [this](int page, Ref<RectTransform> object) { filled[object.get()] = page; };
-    copy->ResetPage(4, 5);
-    StepFrames(2);
-    EXPECT_EQ(filled.at(copy->GetCurPageTrans().get()), 4);
-    const float left = copyView->transform()->position().x - 150;
-    const auto corners = copy->GetCurPageTrans()->GetWorldCorners();
-    EXPECT_NEAR(corners[0].x, left, 0.5f);
-    EXPECT_NEAR(corners[2].x, left + 300, 0.5f);
-    EXPECT_EQ(Shown(), 2) << "the pager copied stays as it was";
+    for (const int turns : {0, 1, 2}) {
+        SCOPED_TRACE(turns);
+        for (int i = 0; i < turns; ++i) {
+            Tap({125, 425});
+            StepFrames(120);
+        }
+        const int shown = Shown();
+        const Ref<SceneObject> copyView = Instantiate(view, root->transform());
+        const Ref<UHorizontalPageScroll> copy = copyView->GetComponent<UHorizontalPageScroll>();
+        copy->SetNextPage = [this](int page, Ref<RectTransform> object) { filled[object.get()] = page; };
+        copy->ResetPage(4, 5);
+        StepFrames(2);
+        EXPECT_EQ(filled.at(copy->GetCurPageTrans().get()), 4);
+        const float left = copyView->transform()->position().x - 150;
+        const auto corners = copy->GetCurPageTrans()->GetWorldCorners();
+        EXPECT_NEAR(corners[0].x, left, 0.5f);
+        EXPECT_NEAR(corners[2].x, left + 300, 0.5f);
+        EXPECT_EQ(Shown(), shown) << "the pager copied stays as it was";
+        DestroyImmediate(copyView);
+    }
 }
 
 TEST_F(UHorizontalPageScrollTest, APageWidthThatIsNoPositiveNumberIsReportedAndTurnsNoPages) {
