@@ -116,6 +116,16 @@ TEST(SmallWidgetsTest, ANumberAndAStatusSetUnderAHiddenScreenShowOnceItIsShown) 
     count->animTime = 0.29f;
     Frames(1, 0.01f);
     EXPECT_EQ(text->fontSize(), 40);
+
+    // A number that a script set before it gave the object its text shows once it wakes.
+    const Ref<SceneObject> made = AddElement<RectTransform>(screen, "Made")->sceneObject();
+    made->SetActive(false);
+    const Ref<NumberChangeAnimation> early = made->AddComponent<NumberChangeAnimation>();
+    early->SetNum(5, false);
+    const Ref<Text> late = made->AddComponent<Text>();
+    made->SetActive(true);
+    early->SetNum(7, false);
+    EXPECT_EQ(late->text(), "7");
 }
 
 TEST(GuidAnimTest, TheFingerSlidesAndStartsOverAndShortPathsStayPut) {
