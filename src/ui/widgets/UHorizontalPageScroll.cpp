@@ -36,6 +36,10 @@ Ref<Button> ButtonOn(const Ref<SceneObject>& object) {
 } // namespace
 
 void UHorizontalPageScroll::Awake() {
+    // A scroll view or content that a call before the wake did not find, while a script put the pager together, may
+    // have come since.
+    if (!_screensContainer)
+        _isSetUp = false;
     SetUp();
 }
 
