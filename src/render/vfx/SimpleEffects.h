@@ -113,7 +113,9 @@ private:
     void SetMatOffset(size_t index, float offset);
     Ref<Material> MaterialAt(size_t index) const;
 
-    bool _areDefaultsTaken = false;
+    /// A copy of a character whose offsets were taken carries them along: the shared materials may show its face by
+    /// then, which is no offset to put back.
+    STORED bool _areDefaultsTaken = false;
 };
 
 /// GPU instancing of materials.

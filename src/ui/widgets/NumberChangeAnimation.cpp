@@ -9,6 +9,9 @@
 namespace Vesk {
 
 void NumberChangeAnimation::Awake() {
+    // A text that a call before the wake did not find, while a script put the object together, may have come since.
+    if (!numTxt)
+        _isTextTaken = false;
     TakeText();
 }
 

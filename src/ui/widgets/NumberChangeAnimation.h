@@ -39,7 +39,9 @@ private:
     void TakeText();
     void Show(int number, int size);
 
-    bool _isTextTaken = false;
+    /// A copy carries it, with the text and sizes taken: taken again from the copied text, a copy made mid-swell
+    /// would take the swollen size for its own.
+    STORED bool _isTextTaken = false;
 };
 
 } // namespace Vesk

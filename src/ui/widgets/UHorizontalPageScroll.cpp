@@ -36,6 +36,10 @@ Ref<Button> ButtonOn(const Ref<SceneObject>& object) {
 } // namespace
 
 void UHorizontalPageScroll::Awake() {
+    // A scroll view or content that a call before the wake did not find, while a script put the pager together, may
+    // have come since.
+    if (!_screensContainer)
+        _isSetUp = false;
     SetUp();
 }
 
@@ -83,10 +87,22 @@ void UHorizontalPageScroll::SetUp() {
     _page1 = ChildRect(_screensContainer, 0);
     _page2 = ChildRect(_screensContainer, 1);
     _page3 = ChildRect(_screensContainer, 2);
-    _positions = {_page1->localPosition(), _page2->localPosition(), _page3->localPosition(),
-                  _screensContainer->localPosition()};
+    // A copy of a pager whose pages have turned has its page objects in another order, and its content a few pitches
+    // along: the places that set-up found, which it carries, put them back in the order that the pager knows.
+    if (_positions.size() == 4)
+        PlacePages();
+    else
+        _positions = {_page1->localPosition(), _page2->localPosition(), _page3->localPosition(),
+                      _screensContainer->localPosition()};
     _startPos = ContentX();
     _lerp = false;
+}
+
+void UHorizontalPageScroll::PlacePages() const {
+    _screensContainer->setLocalPosition(_positions[3]);
+    _page1->setLocalPosition(_positions[0]);
+    _page2->setLocalPosition(_positions[1]);
+    _page3->setLocalPosition(_positions[2]);
 }
 
 void UHorizontalPageScroll::Start() {
@@ -150,10 +166,7 @@ void UHorizontalPageScroll::ResetPage(int page, int count) {
     _cachePage.clear();
     _filledWith.clear();
 
-    _screensContainer->setLocalPosition(_positions[3]);
-    _page1->setLocalPosition(_positions[0]);
-    _page2->setLocalPosition(_positions[1]);
-    _page3->setLocalPosition(_positions[2]);
+    PlacePages();
     _startPos = ContentX();
     if (_scrollRect)
         _scrollRect->StopMovement();

@@ -56,6 +56,8 @@ private:
 
     /// Takes the scroll view, its content and the three page objects, once.
     void SetUp();
+    /// Puts the page objects and the content back where set-up found them.
+    void PlacePages() const;
 
     /// Wide enough for a neighbour of any page, as a count may be as large as an int holds.
     int Wrap(int64_t page) const { return page <= 0 ? _pageNum : page > _pageNum ? 1 : static_cast<int>(page); }
@@ -86,8 +88,8 @@ private:
     Ref<RectTransform> _screensContainer;
     Ref<GridLayoutGroup> _group;
     Ref<RectTransform> _page1, _page2, _page3;
-    /// The starting local positions of the three page objects and of the content.
-    std::vector<Vector3> _positions;
+    /// Where set-up found the three page objects and the content, in that order; a copy carries them along.
+    STORED std::vector<Vector3> _positions;
     std::vector<int> _cachePage;
     /// The page that each page object was last filled with.
     std::vector<std::pair<Ref<RectTransform>, int>> _filledWith;

@@ -21,6 +21,9 @@ int Floor(float value) {
 
 void UIEraserTexture::Awake() {
     MakeMask();
+    // An image that a call before the wake did not find, while a script put the card together, may have come since.
+    if (!_image)
+        _image = owner().GetComponent<Image>();
 }
 
 void UIEraserTexture::MakeMask() {

@@ -33,11 +33,15 @@ public:
     void Skip() override;
 
 private:
-    void Awake() override { TakeContentsOnce(); }
+    /// Contents that a call before the wake did not find may have come since.
+    void Awake() override {
+        _areContentsTaken = true;
+        EnsureContents();
+    }
     void Start() override;
 
     void EnsureContents();
-    /// What waking does: takes the contents of this object when the list is empty, once.
+    /// Takes the contents of this object when the list is empty, at the first call before the wake.
     void TakeContentsOnce();
 
     bool _areContentsTaken = false;

@@ -190,6 +190,21 @@ TEST_F(SmallEffectsTest, ToonEmotionShiftsAndRestoresSharedOffsetsAndSkipsMissin
         DestroyImmediate(emotion);
         EXPECT_EQ(shared->mainTextureOffset(), Vector2(0.1f, 0));
     }
+
+    // A copy of a character showing a face puts back what the original found, whichever of the two goes last.
+    for (const bool isCopyLast : {false, true}) {
+        SCOPED_TRACE(isCopyLast);
+        const Ref<OrrinToonEmotion> emotion = character->AddComponent<OrrinToonEmotion>();
+        emotion->SetMatOffset1(0.5f);
+        const Ref<SceneObject> copy = Instantiate(character);
+        StepFrames();
+        DestroyImmediate(isCopyLast ? character->GetComponent<OrrinToonEmotion>()
+                                    : copy->GetComponent<OrrinToonEmotion>());
+        DestroyImmediate(isCopyLast ? copy->GetComponent<OrrinToonEmotion>()
+                                    : character->GetComponent<OrrinToonEmotion>());
+        EXPECT_EQ(shared->mainTextureOffset(), Vector2(0.1f, 0));
+        DestroyImmediate(copy);
+    }
 }
 
 TEST_F(SmallEffectsTest, SkeletonBlockSendsOnlyChangesAndSkipsUnnamedSlots) {

@@ -58,6 +58,38 @@ TEST(NumberChangeAnimationTest, ACountSwellsAndEndsOnTheNumberAskedFor) {
     EXPECT_EQ(text->fontSize(), 30);
 }
 
+// A copy of a number that was set up keeps its sizes: taken again from the copied text, a copy made mid-swell ended its
+// counts swollen, and one made at rest lost the swell it was given.
+TEST(NumberChangeAnimationTest, ACopyOfASetUpNumberKeepsItsSizes) {
+    const Ref<SceneObject> canvas = MakeCanvas();
+    const Ref<Text> text = AddElement<Text>(canvas, "Count");
+    text->setFontSize(30);
+    const Ref<NumberChangeAnimation> count = text->sceneObject()->AddComponent<NumberChangeAnimation>();
+    count->SetTimeAndBigFont(0.5f, 40);
+    count->SetNum(10, false);
+    const auto copyOf = [&] {
+        return Instantiate(text->sceneObject(), canvas->transform())->GetComponent<NumberChangeAnimation>();
+    };
+    const Ref<NumberChangeAnimation> atRest = copyOf();
+    count->SetNum(20, true);
+    count->animTime = 0.12f;
+    Frames(1, 0.01f);
+    ASSERT_GT(text->fontSize(), 30);
+    const Ref<NumberChangeAnimation> midSwell = copyOf();
+
+    for (const Ref<NumberChangeAnimation>& copy : {atRest, midSwell}) {
+        SCOPED_TRACE(copy == atRest ? "at rest" : "mid-swell");
+        copy->SetNum(30, true);
+        copy->animTime = 0.29f;
+        Frames(1, 0.01f);
+        EXPECT_EQ(copy->numTxt->fontSize(), 40);
+        copy->animTime = 0.6f;
+        Frames(1, 0.01f);
+        EXPECT_EQ(std::pair(copy->numTxt->text(), copy->numTxt->fontSize()), std::pair(std::string("30"), 30));
+        EXPECT_NE(copy->numTxt, text);
+    }
+}
+
 // Scripts fill a screen before they show it: a number and a status set under a hidden parent, before they first woke,
 // were lost or forgotten once the screen was shown.
 TEST(SmallWidgetsTest, ANumberAndAStatusSetUnderAHiddenScreenShowOnceItIsShown) {
@@ -84,6 +116,16 @@ TEST(SmallWidgetsTest, ANumberAndAStatusSetUnderAHiddenScreenShowOnceItIsShown) 
     count->animTime = 0.29f;
     Frames(1, 0.01f);
     EXPECT_EQ(text->fontSize(), 40);
+
+    // A number that a script set before it gave the object its text shows once it wakes.
+    const Ref<SceneObject> made = AddElement<RectTransform>(screen, "Made")->sceneObject();
+    made->SetActive(false);
+    const Ref<NumberChangeAnimation> early = made->AddComponent<NumberChangeAnimation>();
+    early->SetNum(5, false);
+    const Ref<Text> late = made->AddComponent<Text>();
+    made->SetActive(true);
+    early->SetNum(7, false);
+    EXPECT_EQ(late->text(), "7");
 }
 
 TEST(GuidAnimTest, TheFingerSlidesAndStartsOverAndShortPathsStayPut) {

@@ -136,19 +136,29 @@ TEST_F(UHorizontalPageScrollTest, FivePagesGoRoundAndEachIsFilledBeforeItComesIn
 
 // A copy of a pager that had been set up moved its content a second pitch, and the page it was asked to show lay beside
 // its view.
+// So did a copy of one whose pages had turned, whose page objects stood in another order.
 TEST_F(UHorizontalPageScrollTest, ACopyOfAPagerSetUpShowsItsPageInItsView) {
     pager->ResetPage(2, 5);
-    const Ref<SceneObject> copyView = Instantiate(view, root->transform());
-    const Ref<UHorizontalPageScroll> copy = copyView->GetComponent<UHorizontalPageScroll>();
-    copy->SetNextPage = [this](int page, Ref<RectTransform> object) { filled[object.get()] = page; };
-    copy->ResetPage(4, 5);
-    StepFrames(2);
-    EXPECT_EQ(filled.at(copy->GetCurPageTrans().get()), 4);
-    const float left = copyView->transform()->position().x - 150;
-    const auto corners = copy->GetCurPageTrans()->GetWorldCorners();
-    EXPECT_NEAR(corners[0].x, left, 0.5f);
-    EXPECT_NEAR(corners[2].x, left + 300, 0.5f);
-    EXPECT_EQ(Shown(), 2) << "the pager copied stays as it was";
+    for (const int turns : {0, 1, 2}) {
+        SCOPED_TRACE(turns);
+        for (int i = 0; i < turns; ++i) {
+            Tap({125, 425});
+            StepFrames(120);
+        }
+        const int shown = Shown();
+        const Ref<SceneObject> copyView = Instantiate(view, root->transform());
+        const Ref<UHorizontalPageScroll> copy = copyView->GetComponent<UHorizontalPageScroll>();
+        copy->SetNextPage = [this](int page, Ref<RectTransform> object) { filled[object.get()] = page; };
+        copy->ResetPage(4, 5);
+        StepFrames(2);
+        EXPECT_EQ(filled.at(copy->GetCurPageTrans().get()), 4);
+        const float left = copyView->transform()->position().x - 150;
+        const auto corners = copy->GetCurPageTrans()->GetWorldCorners();
+        EXPECT_NEAR(corners[0].x, left, 0.5f);
+        EXPECT_NEAR(corners[2].x, left + 300, 0.5f);
+        EXPECT_EQ(Shown(), shown) << "the pager copied stays as it was";
+        DestroyImmediate(copyView);
+    }
 }
 
 TEST_F(UHorizontalPageScrollTest, APageWidthThatIsNoPositiveNumberIsReportedAndTurnsNoPages) {
@@ -413,34 +423,45 @@ namespace Vesk {
 namespace {
 
 // Scripts fill a screen before they show it: a pager reset under a hidden parent, before it first woke, asked for no
-// page and showed its empty page objects once shown.
+// page and showed its empty page objects once shown. One that a script reset before it gave the scroll view its
+// content was never set up at all, though the content had come by its wake.
 TEST(UHorizontalPageScrollHiddenTest, APagerResetUnderAHiddenScreenShowsItsPageOnceShown) {
-    const Ref<SceneObject> screen = AddElement<RectTransform>(MakeCanvas(), "Screen", {0, 0, 300, 200})->sceneObject();
-    screen->SetActive(false);
-    const Ref<SceneObject> view = AddElement<Image>(screen, "Pager", {0, 0, 300, 200})->sceneObject();
-    const Ref<ScrollRect> scroll = view->AddComponent<ScrollRect>();
-    scroll->content = AddElement<RectTransform>(view, "Content", {0, 0, 900, 200});
-    const Ref<GridLayoutGroup> grid = scroll->content->sceneObject()->AddComponent<GridLayoutGroup>();
-    grid->setEnabled(false);
-    grid->cellSize = {300, 200};
-    for (int i = 0; i < 3; ++i)
-        AddElement<Image>(scroll->content->sceneObject(), Format("Page{0}", i), {300.0f * i, 0, 300, 200});
-    const Ref<UHorizontalPageScroll> pager = view->AddComponent<UHorizontalPageScroll>();
-    std::map<RectTransform*, int> filled;
-    pager->SetNextPage = [&](int page, Ref<RectTransform> object) { filled[object.get()] = page; };
+    for (const bool isContentLate : {false, true}) {
+        SCOPED_TRACE(isContentLate);
+        const LogCapture log;
+        const Ref<SceneObject> screen =
+            AddElement<RectTransform>(MakeCanvas(), "Screen", {0, 0, 300, 200})->sceneObject();
+        screen->SetActive(false);
+        const Ref<SceneObject> view = AddElement<Image>(screen, "Pager", {0, 0, 300, 200})->sceneObject();
+        const Ref<ScrollRect> scroll = view->AddComponent<ScrollRect>();
+        const Ref<RectTransform> content = AddElement<RectTransform>(view, "Content", {0, 0, 900, 200});
+        const Ref<GridLayoutGroup> grid = content->sceneObject()->AddComponent<GridLayoutGroup>();
+        grid->setEnabled(false);
+        grid->cellSize = {300, 200};
+        for (int i = 0; i < 3; ++i)
+            AddElement<Image>(content->sceneObject(), Format("Page{0}", i), {300.0f * i, 0, 300, 200});
+        const Ref<UHorizontalPageScroll> pager = view->AddComponent<UHorizontalPageScroll>();
+        std::map<RectTransform*, int> filled;
+        pager->SetNextPage = [&](int page, Ref<RectTransform> object) { filled[object.get()] = page; };
 
-    pager->ResetPage(3, 5);
-    screen->SetActive(true);
-    StepFrames(2);
-    EXPECT_EQ(pager->curPage(), 3);
-    EXPECT_EQ(pager->pageNum(), 5);
-    ASSERT_TRUE(filled.contains(pager->GetCurPageTrans().get()));
-    EXPECT_EQ(filled.at(pager->GetCurPageTrans().get()), 3);
-    // The page object filled is the one in view.
-    const auto corners = pager->GetCurPageTrans()->GetWorldCorners();
-    const float left = view->transform()->position().x - 150;
-    EXPECT_NEAR(corners[0].x, left, 0.5f);
-    EXPECT_NEAR(corners[2].x, left + 300, 0.5f);
+        if (!isContentLate)
+            scroll->content = content;
+        pager->ResetPage(3, 5);
+        scroll->content = content;
+        screen->SetActive(true);
+        if (isContentLate)
+            pager->ResetPage(3, 5);
+        StepFrames(2);
+        EXPECT_EQ(pager->curPage(), 3);
+        EXPECT_EQ(pager->pageNum(), 5);
+        ASSERT_TRUE(filled.contains(pager->GetCurPageTrans().get()));
+        EXPECT_EQ(filled.at(pager->GetCurPageTrans().get()), 3);
+        // The page object filled is the one in view.
+        const auto corners = pager->GetCurPageTrans()->GetWorldCorners();
+        const float left = view->transform()->position().x - 150;
+        EXPECT_NEAR(corners[0].x, left, 0.5f);
+        EXPECT_NEAR(corners[2].x, left + 300, 0.5f);
+    }
 }
 
 } // namespace

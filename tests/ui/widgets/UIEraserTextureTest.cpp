@@ -60,6 +60,19 @@ TEST(UIEraserTextureHiddenTest, ACardSetUpUnderAHiddenScreenKeepsItsCover) {
     EXPECT_THROW(eraser->Reset(10, 10, 1), MissingObjectError);
 }
 
+// A card that a script set before it gave the card its image still shows its mask on the image once it wakes.
+TEST(UIEraserTextureHiddenTest, ACardSetBeforeItHadItsImageShowsItsMaskOnceAwake) {
+    const Ref<SceneObject> card = AddElement<RectTransform>(MakeCanvas(), "Card")->sceneObject();
+    card->SetActive(false);
+    const Ref<UIEraserTexture> eraser = card->AddComponent<UIEraserTexture>();
+    eraser->Reset(10, 10, 1);
+    const Ref<Image> image = card->AddComponent<Image>();
+    image->setMaterial(New<Material>(Shader::Find("UI/Default")));
+    card->SetActive(true);
+    eraser->Reset(10, 10, 1);
+    EXPECT_EQ(image->material()->GetTexture("_RendTex"), eraser->texture());
+}
+
 TEST_F(UIEraserTextureTest, TheMaskGrowsForLargeMapsAndBadPixelListsChangeNothing) {
     eraser->Reset(50, 50, 1);
     EXPECT_EQ(eraser->texture()->width(), 64);

@@ -212,6 +212,19 @@ TEST_F(MotionGraphics, AContentUnderAHiddenScreenSkipsAndResetsItsTargets) {
     EXPECT_EQ(other->transform()->Find("Face")->localPosition().y, 18);
 }
 
+// A player stopped while its object was being put together, before it woke and before its contents came, still takes
+// them when it wakes.
+TEST_F(MotionGraphics, APlayerStoppedBeforeItsContentsCameTakesThemAtItsWake) {
+    const Ref<SceneObject> made = SceneObject::Create("Made");
+    made->SetActive(false);
+    const Ref<UIMGConfigPlayer> player = made->AddComponent<UIMGConfigPlayer>();
+    player->Stop();
+    const Ref<UIMGConfigContent> added = made->AddComponent<UIMGConfigContent>();
+    made->SetActive(true);
+    ASSERT_EQ(player->contentList.size(), 1u);
+    EXPECT_EQ(player->contentList[0], added);
+}
+
 // A clip player looks for its clip before its first frame: played or skipped sooner, as soon as its card was made or
 // under a hidden screen, it had none and did nothing.
 TEST_F(MotionGraphics, AClipPlayerPlaysAndSkipsBeforeItsFirstFrame) {
