@@ -94,13 +94,15 @@ public:
                        const std::string&) override {
         return true;
     }
-    PkgDownloaderStatus GetStatus() override { return PkgDownloaderStatus::SUCCESS; }
+    PkgDownloaderStatus GetStatus() override { return status; }
     float GetProgress() override { return 1; }
     void ToggleDownload(bool) override {}
     void SetAllowInternet() override {}
     std::string GetFailMsg() override { return {}; }
     void CancelNotiction() override {}
     void DownloadSpeedLimit(int) override {}
+
+    PkgDownloaderStatus status = PkgDownloaderStatus::SUCCESS;
 };
 
 // A script that starts the download again while the earlier one is still checked or applied: the earlier one's end
@@ -168,7 +170,8 @@ TEST_F(PkgDownloaderManagerThreadTest, ChecksAPackageByItsDigestInEitherCase) {
 TEST_F(PkgDownloaderManagerThreadTest, HoldsThePackageFromItsDownloadToItsApply) {
     const Ref manager = PkgDownloaderManager::Instance();
     manager->InitPkgDownload();
-    manager->SetDownloader(New<FinishedDownload>());
+    const Ref download = New<FinishedDownload>();
+    manager->SetDownloader(download);
     const ScopeExit restore([&] { manager->SetDownloader(New<AndroidPkgDownloader>()); });
     manager->SetLocalConfigValue("dlcVersion", "0");
     const std::string package = PathUtils::upRoot() + "/up_d_1_x.zip";
@@ -180,6 +183,13 @@ TEST_F(PkgDownloaderManagerThreadTest, HoldsThePackageFromItsDownloadToItsApply)
     EXPECT_FALSE(manager->DownloadCurVersionPkg()) << "a package another client fetches is not written twice";
     otherClient.reset();
 
+    download->status = PkgDownloaderStatus::FAIL;
+    ASSERT_TRUE(manager->DownloadCurVersionPkg());
+    EXPECT_TRUE(LockFile::IsHeld(lock));
+    manager->GetStatus();
+    EXPECT_FALSE(LockFile::IsHeld(lock)) << "a failed download leaves its partial file to others";
+
+    download->status = PkgDownloaderStatus::SUCCESS;
     ASSERT_TRUE(manager->DownloadCurVersionPkg());
     WriteFileAtomically(temporary, ReadFile(PathUtils::root() + "/staging/up_d_1_x.zip"));
     UMainHelper::ClearUselessPkgAndTmpFile();
