@@ -227,6 +227,8 @@ struct ListCase {
     /// What the servers give in place of the launcher list, from the list they give.
     std::function<void(DriverFixture&)> spoil;
     std::string archive;
+    /// Why the first server's list failed, as the failure line tells it; empty when it did not fail.
+    std::string cause;
 };
 
 struct DriverListTest : DriverFixture, WithParamInterface<ListCase> {};
@@ -250,6 +252,9 @@ TEST_P(DriverListTest, AnOddLauncherListStillEndsInTheHandOver) {
     EXPECT_EQ(ReadTextFile(PathUtils::GetPDResRealFilePath("arbor.jar")), GetParam().archive);
     EXPECT_LE(highest, 100);
     EXPECT_EQ(log.Count("UpdateFailedInfo1(538)"), 0);
+    // A list that is no list came with a request that succeeded, whose empty error text the line once carried.
+    if (!GetParam().cause.empty())
+        EXPECT_EQ(log.Count(Format("错误信息：{0}", GetParam().cause)), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -293,9 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "jar v2"},
            ListCase{"AnErrorPageOnTheFirstServer",
                     [](DriverFixture& test) { test.ServeList(test.first, "<html><body>Not here</body></html>"); },
-                    "jar v2"},
+                    "jar v2", "34 bytes that hold no line of a launcher list"},
            ListCase{"AnEmptyListOnTheFirstServer", [](DriverFixture& test) { test.ServeList(test.first, ""); },
-                    "jar v2"},
+                    "jar v2", "0 bytes that hold no line of a launcher list"},
            // Not the list but the install: empty folders where launcher files and their temporary copies go.
            ListCase{"WithEmptyFoldersWhereTheFilesGo",
                     [](DriverFixture&) {

@@ -141,9 +141,12 @@ Routine Driver::DownloadDriverVersionFile() {
                 if (!loop)
                     return;
                 if (ok && !ReadsAsAList(request->data())) {
-                    // Kept, it would leave every launcher file unlisted: the list is fetched again instead.
-                    ZLogger::Error("[Driver] {0} gave {1} bytes that hold no line of a launcher list", url,
-                                   request->data().size());
+                    // Kept, it would leave every launcher file unlisted: the list is fetched again instead. The
+                    // failure line and its report say why, where the request itself has no error to tell.
+                    const std::string cause =
+                        Format("{0} bytes that hold no line of a launcher list", request->data().size());
+                    ZLogger::Error("[Driver] {0} gave {1}", url, cause);
+                    request->RejectContent(cause);
                     ok = false;
                 }
                 if (!ok)

@@ -56,22 +56,51 @@ bool PkgDownloaderManager::DownloadCurVersionPkg() {
         return false;
     const Ref<GameUpdatePkgVerEntry>& package = _pkgList[static_cast<size_t>(level)];
     const std::string name = std::filesystem::path(package->filePath).filename().string();
+    const std::string target = PathUtils::upRoot() + "/" + name;
+    // The same package asked for again keeps the lock it has: a check or apply of the earlier request may still run.
+    if (!_held || target != _pkgFilePath) {
+        _held.reset();
+        try {
+            _held = LockFile::TryTake(UMainHelper::PackageLockPath(target));
+            if (!_held) {
+                ZLogger::Warning("[PkgDownloaderManager] package {0} is in use by another client", package->filePath);
+                return false;
+            }
+        } catch (const std::exception& error) {
+            // A folder where nothing can be written fails the download itself, which says why.
+            ZLogger::Warning("[PkgDownloaderManager] package {0} goes on without its lock file ({1})",
+                             package->filePath, error.what());
+        }
+    }
     ++_run;
     _fileLevel = level;
     _filePath = package->filePath;
     _fileTotalByteSize = package->byteSize;
     _fileMD5 = package->version;
-    _pkgFilePath = PathUtils::upRoot() + "/" + name;
+    _pkgFilePath = target;
     _fileTempName = name + PKGDOWNLOAD_TMPEXT;
     _checkMd5Percent = _unZipPercent = 0;
     _isMd5Matched = false;
     const std::string base = DriverConfig::urlList ? DriverConfig::urlList->updatePackageUrl : std::string();
-    return _pkgDownloader->BeginDownload(Replace(base + "/" + _filePath, "{0}", "0"), _fileTempName,
-                                         std::string(PathUtils::PDUPROOT_NAME), true, _fileTotalByteSize, _fileMD5);
+    const bool started =
+        _pkgDownloader->BeginDownload(Replace(base + "/" + _filePath, "{0}", "0"), _fileTempName,
+                                      std::string(PathUtils::PDUPROOT_NAME), true, _fileTotalByteSize, _fileMD5);
+    if (!started)
+        LetGo(_run);
+    return started;
+}
+
+void PkgDownloaderManager::LetGo(int run) {
+    if (run == _run)
+        _held.reset();
 }
 
 PkgDownloaderStatus PkgDownloaderManager::GetStatus() {
-    return _pkgDownloader ? _pkgDownloader->GetStatus() : PkgDownloaderStatus::FAIL;
+    const PkgDownloaderStatus status = _pkgDownloader ? _pkgDownloader->GetStatus() : PkgDownloaderStatus::FAIL;
+    // A download that has ended without its package leaves the partial file to the clean-up and to other clients.
+    if (status == PkgDownloaderStatus::FAIL || status == PkgDownloaderStatus::CANCEL)
+        LetGo(_run);
+    return status;
 }
 
 float PkgDownloaderManager::GetProgress() {
@@ -104,11 +133,11 @@ void PkgDownloaderManager::DownloadSpeedLimit(int limitBytes) {
 
 bool PkgDownloaderManager::VerifyGenFileMD5() {
     BaseCoroutineHelper::Instance()->StartCoroutine(
-        Verify(PathUtils::upRoot() + "/" + _fileTempName, _fileMD5, _pkgFilePath, _run));
+        Verify(PathUtils::upRoot() + "/" + _fileTempName, _fileMD5, _pkgFilePath, _run, _held));
     return _isMd5Matched;
 }
 
-Routine PkgDownloaderManager::Verify(std::string temporary, std::string md5, std::string target, int run) {
+Routine PkgDownloaderManager::Verify(std::string temporary, std::string md5, std::string target, int run, Held) {
     std::optional<std::string> received;
     co_await UMainHelper::VerifyGenFileMD5(
         temporary, _fileTotalByteSize,
@@ -121,12 +150,14 @@ Routine PkgDownloaderManager::Verify(std::string temporary, std::string md5, std
     if (!received || !EqualsIgnoringCase(*received, md5)) {
         ZLogger::Warning("[PkgDownloaderManager] {0} md5 is not right", temporary);
         FileUtils::DeleteFile(temporary);
+        LetGo(run);
         co_return;
     }
     std::error_code error;
     std::filesystem::rename(temporary, target, error);
     if (error) {
         ZLogger::Warning("[PkgDownloaderManager] {0} cannot be moved: {1}", temporary, error.message());
+        LetGo(run);
         co_return;
     }
     if (run != _run)
@@ -136,10 +167,10 @@ Routine PkgDownloaderManager::Verify(std::string temporary, std::string md5, std
 }
 
 void PkgDownloaderManager::UnzipAndUpdate() {
-    BaseCoroutineHelper::Instance()->StartCoroutine(Apply(_filePath, _pkgFilePath, _fileLevel, _run));
+    BaseCoroutineHelper::Instance()->StartCoroutine(Apply(_filePath, _pkgFilePath, _fileLevel, _run, _held));
 }
 
-Routine PkgDownloaderManager::Apply(std::string path, std::string package, int level, int run) {
+Routine PkgDownloaderManager::Apply(std::string path, std::string package, int level, int run, Held held) {
     co_await GameUpdater::UnzipAndUpdate(path, package, [this, run](float, float recorded) {
         if (run == _run)
             _unZipPercent = std::min(recorded, 0.99f);
@@ -152,6 +183,8 @@ Routine PkgDownloaderManager::Apply(std::string path, std::string package, int l
         if (GetCurPkgVersion() <= level)
             SetLocalConfigValue("dlcVersion", std::to_string(level + 1));
     }
+    held.reset();
+    LetGo(run);
 }
 
 } // namespace Vesk

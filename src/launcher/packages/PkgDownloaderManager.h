@@ -3,7 +3,10 @@
 #include "core/files/GameCommPaths.h"
 #include "core/versions/GameVersionMgr.h"
 #include "launcher/packages/IPkgDownloader.h"
+#include "platform/io/LockFile.h"
 #include "platform/tasks/Routine.h"
+
+#include <memory>
 
 namespace Vesk {
 
@@ -49,8 +52,12 @@ public:
     NO_SCRIPT void SetDownloader(Ref<IPkgDownloader> downloader) { _pkgDownloader = std::move(downloader); }
 
 private:
-    Routine Verify(std::string temporary, std::string md5, std::string target, int run);
-    Routine Apply(std::string path, std::string package, int level, int run);
+    using Held = std::shared_ptr<LockFile>;
+
+    Routine Verify(std::string temporary, std::string md5, std::string target, int run, Held held);
+    Routine Apply(std::string path, std::string package, int level, int run, Held held);
+    /// Lets go of the package of the run `run` when it is still the current one.
+    void LetGo(int run);
 
     GameVersionMgr::Packages _pkgList;
     Ref<IPkgDownloader> _pkgDownloader;
@@ -66,6 +73,9 @@ private:
     bool _isMd5Matched = false;
     /// Counts the downloads started, so that a check or apply of an earlier one leaves the percents of this one.
     int _run = 0;
+    /// The package's lock, from its download to its apply, so that the package folder's clean-up (of this client or
+    /// another on the same folder) keeps the package and its partial file, and no second client writes them too.
+    Held _held;
 };
 
 } // namespace Vesk

@@ -109,6 +109,13 @@ void WebRequest::AbortWith(std::string reason) {
         End(std::move(reason));
 }
 
+void WebRequest::RejectContent(std::string reason) {
+    if (!AsyncOperation::isDone() || hasFailed())
+        return;
+    _isRejected = true;
+    _error = std::move(reason);
+}
+
 void WebRequest::Dispose() {
     const Ref self(this);
     Abort();
@@ -188,6 +195,12 @@ void WebRequest::PollTransfer() {
     _expectedBytes = _transfer->ExpectedSize();
     _progress = static_cast<float>(downloadProgress());
     if (!_transfer->isDone) {
+        // An error status is known once its headers are in, and nothing the body brings changes it: a caller learns
+        // of it at once, not only when a body that stalls has timed out. A redirect still being followed is left out.
+        if (const int status = _transfer->status(); status >= 400 && _responseCode != status) {
+            _responseCode = status;
+            _error = Format("HTTP status {0}", status);
+        }
         if ((timeout > 0 && now - _sentAt >= timeout) || (stallLimit > 0 && now - _lastTrafficAt >= stallLimit))
             End("Request timeout");
         return;

@@ -47,6 +47,9 @@ public:
     void Abort();
     /// The same, with the error text that says why.
     NO_SCRIPT void AbortWith(std::string reason);
+    /// Fails a request whose answer came whole but is of no use to its caller, with the error text that says why, so
+    /// that whoever handles the failure reads the cause off the request. Nothing for one that has failed already.
+    NO_SCRIPT void RejectContent(std::string reason);
     /// Aborts, and frees the body. A bundle that was opened stays open.
     void Dispose();
 
@@ -61,10 +64,11 @@ public:
 
     /// No whole answer came, or a local file is missing.
     PROPERTY bool isNetworkError() const { return _isNetworkError; }
-    /// The answer has a status of 300 or above: one of a redirect that was not followed carries no file either.
+    /// The answer has a status of 300 or above: one of a redirect that was not followed carries no file either. A
+    /// status of 400 or above counts as soon as its headers are in, while the body still comes.
     PROPERTY bool isHttpError() const { return !_isNetworkError && _responseCode >= 300; }
-    /// Either of the two.
-    PROPERTY bool hasFailed() const { return isNetworkError() || isHttpError(); }
+    /// Either of the two, or an answer that its caller has rejected.
+    PROPERTY bool hasFailed() const { return isNetworkError() || isHttpError() || _isRejected; }
     /// Empty unless the request has failed.
     PROPERTY const std::string& error() const { return _error; }
     PROPERTY int responseCode() const { return _responseCode; }
@@ -124,6 +128,7 @@ private:
     int64_t _downloadedBytes = 0;
     int64_t _expectedBytes = -1;
     bool _isNetworkError = false;
+    bool _isRejected = false;
     std::string _error;
     int _responseCode = 0;
     Headers _responseHeaders;

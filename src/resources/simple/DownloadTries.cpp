@@ -44,6 +44,9 @@ Routine DownloadTries::RunTry(int number) {
     int64_t transferred = 0;
     double movedAt = Clock::Seconds();
     while (!request->isDone()) {
+        // An error status fails the try as soon as its headers are in, whatever its body does.
+        if (request->hasFailed())
+            co_return;
         if (onProgress)
             onProgress(static_cast<float>(request->downloadProgress()));
         if (const int64_t now = moved(); std::exchange(transferred, now) != now) {

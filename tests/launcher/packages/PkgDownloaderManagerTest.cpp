@@ -4,9 +4,11 @@
 #include "core/files/PathUtils.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/packages/AndroidPkgDownloader.h"
+#include "launcher/update/UMainHelper.h"
 #include "platform/crypto/Md5.h"
 #include "platform/device/AndroidActivity.h"
 #include "platform/io/File.h"
+#include "platform/io/LockFile.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/object/Format.h"
 #include "platform/object/ScopeExit.h"
@@ -92,13 +94,15 @@ public:
                        const std::string&) override {
         return true;
     }
-    PkgDownloaderStatus GetStatus() override { return PkgDownloaderStatus::SUCCESS; }
+    PkgDownloaderStatus GetStatus() override { return status; }
     float GetProgress() override { return 1; }
     void ToggleDownload(bool) override {}
     void SetAllowInternet() override {}
     std::string GetFailMsg() override { return {}; }
     void CancelNotiction() override {}
     void DownloadSpeedLimit(int) override {}
+
+    PkgDownloaderStatus status = PkgDownloaderStatus::SUCCESS;
 };
 
 // A script that starts the download again while the earlier one is still checked or applied: the earlier one's end
@@ -159,6 +163,48 @@ TEST_F(PkgDownloaderManagerThreadTest, ChecksAPackageByItsDigestInEitherCase) {
         EXPECT_EQ(std::filesystem::exists(package), matches);
         std::filesystem::remove(package);
     }
+}
+
+// The package folder's clean-up, run when a script starts the game update mid-game or by a second client, deleted the
+// partial file of a package download that was still being written, and the checked package before its apply.
+TEST_F(PkgDownloaderManagerThreadTest, HoldsThePackageFromItsDownloadToItsApply) {
+    const Ref manager = PkgDownloaderManager::Instance();
+    manager->InitPkgDownload();
+    const Ref download = New<FinishedDownload>();
+    manager->SetDownloader(download);
+    const ScopeExit restore([&] { manager->SetDownloader(New<AndroidPkgDownloader>()); });
+    manager->SetLocalConfigValue("dlcVersion", "0");
+    const std::string package = PathUtils::upRoot() + "/up_d_1_x.zip";
+    const std::string temporary = package + PkgDownloaderManager::PKGDOWNLOAD_TMPEXT;
+    const std::string lock = UMainHelper::PackageLockPath(package);
+
+    std::unique_ptr<LockFile> otherClient = LockFile::TryTake(lock);
+    ASSERT_TRUE(otherClient);
+    EXPECT_FALSE(manager->DownloadCurVersionPkg()) << "a package another client fetches is not written twice";
+    otherClient.reset();
+
+    download->status = PkgDownloaderStatus::FAIL;
+    ASSERT_TRUE(manager->DownloadCurVersionPkg());
+    EXPECT_TRUE(LockFile::IsHeld(lock));
+    manager->GetStatus();
+    EXPECT_FALSE(LockFile::IsHeld(lock)) << "a failed download leaves its partial file to others";
+
+    download->status = PkgDownloaderStatus::SUCCESS;
+    ASSERT_TRUE(manager->DownloadCurVersionPkg());
+    WriteFileAtomically(temporary, ReadFile(PathUtils::root() + "/staging/up_d_1_x.zip"));
+    UMainHelper::ClearUselessPkgAndTmpFile();
+    EXPECT_TRUE(std::filesystem::exists(temporary));
+    manager->VerifyGenFileMD5();
+    RunUntil([&] { return manager->getCheckMd5Percent() == 1; });
+    UMainHelper::ClearUselessPkgAndTmpFile();
+    EXPECT_TRUE(std::filesystem::exists(package));
+    EXPECT_TRUE(LockFile::IsHeld(lock));
+    manager->UnzipAndUpdate();
+    RunUntil([&] { return manager->IsCurDone(); });
+    StepFrames(3);
+    EXPECT_EQ(manager->GetCurPkgVersion(), 1);
+    EXPECT_FALSE(LockFile::IsHeld(lock)) << "the applied package is let go";
+    std::filesystem::remove(package);
 }
 
 } // namespace

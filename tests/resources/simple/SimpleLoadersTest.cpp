@@ -28,6 +28,18 @@ void RunToEnd(const Routine& routine, bool timesOut = false) {
         RunUntilServed(isOver, 0.005f);
 }
 
+/// Binds a socket to a free loopback port and listens on it; gives the server's address.
+std::string ListenOnLoopback(int listener) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    return Format("http://127.0.0.1:{0}", ntohs(address.sin_port));
+}
+
 TEST(SimpleLoaderTest, LoadsTheLastAssetOfABundleOrTheRawFileAndPrefersThePersistentCopy) {
     Pack({{"A.ab/A.txt", "first"}, {"A.ab/B.txt", "last"}, {"note.txt", "package"}});
     Pack({{"note.txt", "persistent"}}, PathUtils::resRoot());
@@ -180,14 +192,7 @@ TEST(SimpleDownloaderTest, ATryThatIsStillSendingItsFormIsNotTimedOut) {
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int small = 64 * 1024;
     setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    listen(listener, 4);
-    socklen_t length = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    const std::string url = Format("http://127.0.0.1:{0}/form", ntohs(address.sin_port));
+    const std::string url = ListenOnLoopback(listener) + "/form";
 
     // Far more than the sockets hold, so that the form goes out only as fast as the server reads it.
     const auto form = New<WebForm>();
@@ -222,6 +227,39 @@ TEST(SimpleDownloaderTest, ATryThatIsStillSendingItsFormIsNotTimedOut) {
     close(peer);
     close(listener);
     EXPECT_EQ(result, "body");
+}
+
+// The status of a try was read only once its body was complete, so a 404 whose body stalled failed after the stall as
+// "Request timeout", and a long stall limit kept the try waiting that long for a body that says nothing of use.
+TEST(SimpleDownloaderTest, AnErrorStatusFailsTheTryWithoutWaitingForItsBody) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const std::string url = ListenOnLoopback(listener) + "/list.txt";
+    const int tries = std::exchange(SimpleDownloader::MAX_RETRYTIME, 1);
+    const float stallLimit = std::exchange(SimpleDownloader::timeOutLimit, 1000.0f);
+    const LogCapture log;
+    std::optional<std::pair<int, std::string>> result;
+    const Ref<Task> task = CoroutineHelper::Instance()->StartCoroutine(
+        SimpleDownloader::DownloadFile(url, false, [&](bool ok, Ref<WebRequest> request) {
+            result.emplace(ok ? 0 : request->responseCode(), request->error());
+        }));
+
+    RunUntil([&] { return poll(std::array{pollfd{listener, POLLIN, 0}}.data(), 1, 0) > 0; }, 0);
+    const int peer = accept(listener, nullptr, nullptr);
+    const std::string head = "HTTP/1.1 404 Not Found\r\nContent-Length: 1000\r\n\r\nnot";
+    send(peer, head.data(), head.size(), MSG_NOSIGNAL);
+    // No time passes on the clock, so only the status can end the try.
+    for (int frame = 0; frame < 2000 && !result; ++frame) {
+        StepFrames(1, 0);
+        if (frame % 100 == 99)
+            poll(nullptr, 0, 1);
+    }
+    CoroutineHelper::Instance()->StopCoroutine(task);
+    SimpleDownloader::MAX_RETRYTIME = tries;
+    SimpleDownloader::timeOutLimit = stallLimit;
+    close(peer);
+    close(listener);
+    EXPECT_EQ(result, std::pair(404, std::string("HTTP status 404")));
+    EXPECT_EQ(log.Count(Format("download failed ({0})-(HTTP status 404)", url)), 1);
 }
 
 } // namespace
