@@ -388,6 +388,9 @@ void InGameStats::Draw9(int x, int y) {
 
 void InGameStatsServer::AddMe(const Ref<SceneObject>& go, int pi, bool au, float x, float y) {
     const Ref<InGameStatsServer> server = go->GetOrAddComponent<InGameStatsServer>();
+    if (sInstance && sInstance != server)
+        sInstance->_isReplaced = true;
+    server->_isReplaced = false;
     sInstance = server;
     server->_X = x;
     server->_Y = y;
@@ -423,8 +426,8 @@ void InGameStatsServer::UpdateCameraCondition(int pi, bool au) {
 
 void InGameStatsServer::Update() {
     // A server that another `AddMe` replaced would take the overlay back from the scripts' one every frame, and undo
-    // their `RemoveCameraState`.
-    if (sInstance && sInstance.get() != this)
+    // their `RemoveCameraState`; and once the scripts have closed theirs, it would put the overlay back.
+    if (_isReplaced || (sInstance && sInstance.get() != this))
         return;
     if (_alwaysUpdate)
         UpdateCamera();

@@ -171,6 +171,8 @@ private:
     float _Y = 0.25f;
     int _prefIdx = -1;
     bool _alwaysUpdate = false;
+    /// Set when a later `AddMe` named another server: this one stays out of the pick, also once that one is gone.
+    bool _isReplaced = false;
 };
 
 } // namespace Vesk

@@ -283,7 +283,8 @@ TEST_F(InGameStatsTest, AServerThatTheScriptsNoLongerHoldLeavesThePickToTheirs) 
     const Ref first = SceneObject::Create("Stats");
     InGameStatsServer::AddMe(first, -1, true, 0.5f, 0.5f);
     StepFrames(2);
-    InGameStatsServer::AddMe(SceneObject::Create("Stats again"), 0, true, 0.5f, 0.5f);
+    const Ref again = SceneObject::Create("Stats again");
+    InGameStatsServer::AddMe(again, 0, true, 0.5f, 0.5f);
     ASSERT_NE(InGameStatsServer::instance(), first->GetComponent<InGameStatsServer>());
     StepFrames(2);
     const Ref<InGameStats> shown = camera->GetComponent<InGameStats>();
@@ -296,6 +297,13 @@ TEST_F(InGameStatsTest, AServerThatTheScriptsNoLongerHoldLeavesThePickToTheirs) 
     StepFrames(2);
     EXPECT_FALSE(camera->GetComponent<InGameStats>());
     EXPECT_FALSE(high->GetComponent<InGameStats>());
+
+    // The scripts close their overlays with their host: the older server, replaced, stays out of the pick.
+    EngineObject::DestroyImmediate(again);
+    ASSERT_FALSE(InGameStatsServer::instance());
+    StepFrames(3);
+    EXPECT_FALSE(camera->GetComponent<InGameStats>());
+    EXPECT_FALSE(high->GetComponent<InGameStats>()) << "the replaced server took the overlay back";
 }
 
 // Cameras from templates that carried the overlay already, one of them twice: the pick and the removal left the
