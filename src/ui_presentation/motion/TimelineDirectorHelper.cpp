@@ -411,7 +411,8 @@ void TimelineDirectorHelper::SetReverse(Action action) {
 }
 
 void TimelineDirectorHelper::EndReverse() {
-    if (const Ref<Task> task = std::exchange(_backPlay, nullptr))
+    // One stopped from outside is only forgotten: its core may be gone, and stopping it there is an error.
+    if (const Ref<Task> task = std::exchange(_backPlay, nullptr); task && task->isRunning())
         BaseCoroutineHelper::Instance()->StopCoroutine(task);
 }
 

@@ -163,6 +163,22 @@ TEST_F(TimelineHelperTest, ReversePlayRefusesASpeedThatNeverReachesTheStart) {
     EXPECT_EQ(reversed, 1) << "a good speed plays to the start again";
 }
 
+// Scripts may stop every task of the host, the reverse play with it, or destroy its core: a play asked for then
+// only forgets the stopped reverse play, which stopped again on a core that is gone logged an error.
+TEST_F(TimelineHelperTest, APlayAfterTheReversePlayWasStoppedFromOutsideStopsNothingAgain) {
+    const Ref<SceneObject> screen = MakeScreen();
+    const auto helper = TimelineDirectorHelper::Create(screen);
+    StepFrames();
+    const LogCapture log;
+    helper->SetReverse([] {});
+    StepFrames(1, 0.25f);
+    CoroutineHelper::Instance()->DestroyCoroutineCore(BaseCoroutineHelper::DEFAULT_COROUTINEHELPER);
+    helper->OnPlay();
+    StepFrames(2, 0.25f);
+    helper->OnStop(true);
+    EXPECT_EQ(log.Count("StopCoroutine with error"), 0) << "a stopped play is not stopped again";
+}
+
 TEST_F(TimelineHelperTest, ATimeThatIsNotFiniteIsRefusedAndTheTimeStays) {
     const Ref<SceneObject> screen = MakeScreen();
     const auto helper = TimelineDirectorHelper::Create(screen);
