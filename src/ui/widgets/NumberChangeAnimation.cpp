@@ -9,10 +9,20 @@
 namespace Vesk {
 
 void NumberChangeAnimation::Awake() {
+    if (numTxt || !_isTextTaken)
+        return TakeText();
     // A text that a call before the wake did not find, while a script put the object together, may have come since.
-    if (!numTxt)
-        _isTextTaken = false;
+    // What those calls asked for goes to it: the swell's size, and the number, which would otherwise wait for the
+    // script's next call.
+    const int bigSize = maxSize;
+    _isTextTaken = false;
     TakeText();
+    if (!numTxt)
+        return;
+    if (bigSize != 0)
+        maxSize = bigSize;
+    if (lastNum != std::numeric_limits<int>::min() && !isAnim)
+        Show(lastNum, minSize);
 }
 
 void NumberChangeAnimation::TakeText() {
