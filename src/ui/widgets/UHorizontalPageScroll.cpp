@@ -41,6 +41,9 @@ void UHorizontalPageScroll::Awake() {
     if (!_screensContainer)
         _isSetUp = false;
     SetUp();
+    // Set up only now, the pager shows the page that the script asked for before.
+    if (const auto reset = std::exchange(_resetAtWake, std::nullopt); reset && _screensContainer)
+        ResetPage(reset->first, reset->second);
 }
 
 void UHorizontalPageScroll::SetUp() {
@@ -151,8 +154,11 @@ void UHorizontalPageScroll::ResetPage(int page, int count) {
     // Scripts fill a screen before they show it, and a pager under a hidden parent has not woken yet: its pages would
     // otherwise never be asked for, and it showed empty page objects once shown.
     SetUp();
-    if (!_screensContainer)
+    _resetAtWake.reset();
+    if (!_screensContainer) {
+        _resetAtWake.emplace(page, count);
         return;
+    }
     const Ref self(this);
     _fastSwipeTimer = false;
     _fastSwipeCounter = 0;

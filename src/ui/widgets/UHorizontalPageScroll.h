@@ -3,6 +3,8 @@
 #include "platform/canvas/GridLayoutGroup.h"
 #include "platform/canvas/ScrollRect.h"
 
+#include <optional>
+
 namespace Vesk {
 
 /// A horizontal pager over the scroll view on its object that shows any number of pages with three page objects,
@@ -110,6 +112,8 @@ private:
     int _selfPageCounter = 0;
     int _pageDir = 1;
     bool _isSetUp = false;
+    /// The page and count of a reset that came before the pager had its content, made once it wakes with one.
+    std::optional<std::pair<int, int>> _resetAtWake;
 
     Delegate<void()> _onNext, _onPrevious;
 };

@@ -424,10 +424,11 @@ namespace {
 
 // Scripts fill a screen before they show it: a pager reset under a hidden parent, before it first woke, asked for no
 // page and showed its empty page objects once shown. One that a script reset before it gave the scroll view its
-// content was never set up at all, though the content had come by its wake.
+// content was never set up at all, though the content had come by its wake; set up at its wake, it still showed no
+// page until the script reset it once more.
 TEST(UHorizontalPageScrollHiddenTest, APagerResetUnderAHiddenScreenShowsItsPageOnceShown) {
-    for (const bool isContentLate : {false, true}) {
-        SCOPED_TRACE(isContentLate);
+    for (const auto& [isContentLate, isResetAgain] : {std::pair(false, false), {true, true}, {true, false}}) {
+        SCOPED_TRACE(Format("content late {0}, reset again {1}", isContentLate, isResetAgain));
         const LogCapture log;
         const Ref<SceneObject> screen =
             AddElement<RectTransform>(MakeCanvas(), "Screen", {0, 0, 300, 200})->sceneObject();
@@ -449,7 +450,7 @@ TEST(UHorizontalPageScrollHiddenTest, APagerResetUnderAHiddenScreenShowsItsPageO
         pager->ResetPage(3, 5);
         scroll->content = content;
         screen->SetActive(true);
-        if (isContentLate)
+        if (isResetAgain)
             pager->ResetPage(3, 5);
         StepFrames(2);
         EXPECT_EQ(pager->curPage(), 3);
