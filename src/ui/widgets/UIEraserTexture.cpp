@@ -23,7 +23,10 @@ void UIEraserTexture::Awake() {
     MakeMask();
     // An image that a call before the wake did not find, while a script put the card together, may have come since;
     // it is given the mask that the call made, or the card shows none until the script sets it once more.
-    if (!_image && (_image = owner().GetComponent<Image>()))
+    if (_image)
+        return;
+    _image = owner().GetComponent<Image>();
+    if (_image)
         Upload();
 }
 
