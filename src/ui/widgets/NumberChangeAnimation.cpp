@@ -21,7 +21,10 @@ void NumberChangeAnimation::Awake() {
         return;
     if (bigSize != 0)
         maxSize = bigSize;
-    if (lastNum != std::numeric_limits<int>::min() && !isAnim)
+    // A count asked for meanwhile took its sizes from no text.
+    if (isAnim)
+        TakeSizeRates();
+    else if (lastNum != std::numeric_limits<int>::min())
         Show(lastNum, minSize);
 }
 
@@ -57,9 +60,7 @@ void NumberChangeAnimation::SetNum(int number, bool animated) {
     newNum = number;
     animTime = 0;
     deltaNum = static_cast<float>(int64_t(number) - int64_t(lastNum)) / onceTime;
-    // Sizes from scripts may lie at the ends of an int, so their difference is taken wider.
-    delta2BigSize = toBigTime > 0 ? static_cast<float>(int64_t{maxSize} - minSize) / toBigTime : 0;
-    delta2SmallSize = toSmallTime > 0 ? static_cast<float>(int64_t{minSize} - maxSize) / toSmallTime : 0;
+    TakeSizeRates();
     // A count too short for its rates to be numbers ends at once: in a frame of no time, such as every frame while
     // the game is paused, an endless rate times 0 gave no number to show, and raised in each of them.
     const bool hasRates = std::isfinite(deltaNum) && std::isfinite(delta2BigSize) && std::isfinite(delta2SmallSize);
@@ -68,6 +69,12 @@ void NumberChangeAnimation::SetNum(int number, bool animated) {
         Show(number, minSize);
         lastNum = number;
     }
+}
+
+void NumberChangeAnimation::TakeSizeRates() {
+    // Sizes from scripts may lie at the ends of an int, so their difference is taken wider.
+    delta2BigSize = toBigTime > 0 ? static_cast<float>(int64_t{maxSize} - minSize) / toBigTime : 0;
+    delta2SmallSize = toSmallTime > 0 ? static_cast<float>(int64_t{minSize} - maxSize) / toSmallTime : 0;
 }
 
 void NumberChangeAnimation::SetText(float value, float size) {
