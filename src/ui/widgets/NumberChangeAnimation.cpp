@@ -9,10 +9,23 @@
 namespace Vesk {
 
 void NumberChangeAnimation::Awake() {
+    if (numTxt || !_isTextTaken)
+        return TakeText();
     // A text that a call before the wake did not find, while a script put the object together, may have come since.
-    if (!numTxt)
-        _isTextTaken = false;
+    // What those calls asked for goes to it: the swell's size, and the number, which would otherwise wait for the
+    // script's next call.
+    const int bigSize = maxSize;
+    _isTextTaken = false;
     TakeText();
+    if (!numTxt)
+        return;
+    if (bigSize != 0)
+        maxSize = bigSize;
+    // A count asked for meanwhile took its sizes from no text.
+    if (isAnim)
+        TakeSizeRates();
+    else if (lastNum != std::numeric_limits<int>::min())
+        Show(lastNum, minSize);
 }
 
 void NumberChangeAnimation::TakeText() {
@@ -47,9 +60,7 @@ void NumberChangeAnimation::SetNum(int number, bool animated) {
     newNum = number;
     animTime = 0;
     deltaNum = static_cast<float>(int64_t(number) - int64_t(lastNum)) / onceTime;
-    // Sizes from scripts may lie at the ends of an int, so their difference is taken wider.
-    delta2BigSize = toBigTime > 0 ? static_cast<float>(int64_t{maxSize} - minSize) / toBigTime : 0;
-    delta2SmallSize = toSmallTime > 0 ? static_cast<float>(int64_t{minSize} - maxSize) / toSmallTime : 0;
+    TakeSizeRates();
     // A count too short for its rates to be numbers ends at once: in a frame of no time, such as every frame while
     // the game is paused, an endless rate times 0 gave no number to show, and raised in each of them.
     const bool hasRates = std::isfinite(deltaNum) && std::isfinite(delta2BigSize) && std::isfinite(delta2SmallSize);
@@ -58,6 +69,12 @@ void NumberChangeAnimation::SetNum(int number, bool animated) {
         Show(number, minSize);
         lastNum = number;
     }
+}
+
+void NumberChangeAnimation::TakeSizeRates() {
+    // Sizes from scripts may lie at the ends of an int, so their difference is taken wider.
+    delta2BigSize = toBigTime > 0 ? static_cast<float>(int64_t{maxSize} - minSize) / toBigTime : 0;
+    delta2SmallSize = toSmallTime > 0 ? static_cast<float>(int64_t{minSize} - maxSize) / toSmallTime : 0;
 }
 
 void NumberChangeAnimation::SetText(float value, float size) {

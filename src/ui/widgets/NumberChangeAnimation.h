@@ -38,6 +38,8 @@ private:
     /// Takes the text and its size, once: at wake, or at the first call if that comes first.
     void TakeText();
     void Show(int number, int size);
+    /// The rates at which a count's font swells and shrinks back, from its sizes and times.
+    void TakeSizeRates();
 
     /// A copy carries it, with the text and sizes taken: taken again from the copied text, a copy made mid-swell
     /// would take the swollen size for its own.

@@ -36,15 +36,16 @@ Ref<Button> ButtonOn(const Ref<SceneObject>& object) {
 } // namespace
 
 void UHorizontalPageScroll::Awake() {
-    // A scroll view or content that a call before the wake did not find, while a script put the pager together, may
-    // have come since.
-    if (!_screensContainer)
-        _isSetUp = false;
     SetUp();
+    // Set up only now, the pager shows the page that the script asked for before.
+    if (const auto reset = std::exchange(_resetAtWake, std::nullopt); reset && _screensContainer)
+        ResetPage(reset->first, reset->second);
 }
 
 void UHorizontalPageScroll::SetUp() {
-    if (std::exchange(_isSetUp, true))
+    // A scroll view or content that an earlier call did not find, while a script put the pager together, may have
+    // come since: set up only once found, the pager looks again at its wake and at each reset.
+    if (_screensContainer)
         return;
     // A layout's count of 0 or below turned a page as soon as each turn had ended, round and round for good. It is
     // what the scripts' way of setting it takes for off.
@@ -56,13 +57,13 @@ void UHorizontalPageScroll::SetUp() {
     }
     _scrollRect = GetComponent<ScrollRect>();
     if (!_scrollRect) {
-        Console::LogError("UHorizontalPageScroll needs a ScrollRect on its object");
+        RefuseSetUp("UHorizontalPageScroll needs a ScrollRect on its object");
         return;
     }
     _scrollRect->movementType = ScrollRect::MovementType::Unrestricted;
     _screensContainer = _scrollRect->content;
     if (!_screensContainer || _screensContainer->childCount() < 3) {
-        Console::LogError("UHorizontalPageScroll needs a content with three page objects");
+        RefuseSetUp("UHorizontalPageScroll needs a content with three page objects");
         _screensContainer = nullptr;
         return;
     }
@@ -72,7 +73,7 @@ void UHorizontalPageScroll::SetUp() {
     _cellX = _group ? _group->cellSize.x + _group->spacing.x : ChildRect(_screensContainer, 0)->rect().width;
     // Without a width to swipe across, every drag event would count as a whole page turned.
     if (!(std::isfinite(_cellX) && _cellX > 0)) {
-        Console::LogError(
+        RefuseSetUp(
             Format("UHorizontalPageScroll: the page width plus spacing must be a positive number, not {0}", _cellX));
         _screensContainer = nullptr;
         return;
@@ -96,6 +97,13 @@ void UHorizontalPageScroll::SetUp() {
                       _screensContainer->localPosition()};
     _startPos = ContentX();
     _lerp = false;
+}
+
+void UHorizontalPageScroll::RefuseSetUp(std::string reason) {
+    // Each reset tries again, and a script that resets a broken pager often would otherwise fill the log.
+    if (reason != _setUpRefusal)
+        Console::LogError(reason);
+    _setUpRefusal = std::move(reason);
 }
 
 void UHorizontalPageScroll::PlacePages() const {
@@ -151,8 +159,11 @@ void UHorizontalPageScroll::ResetPage(int page, int count) {
     // Scripts fill a screen before they show it, and a pager under a hidden parent has not woken yet: its pages would
     // otherwise never be asked for, and it showed empty page objects once shown.
     SetUp();
-    if (!_screensContainer)
+    _resetAtWake.reset();
+    if (!_screensContainer) {
+        _resetAtWake.emplace(page, count);
         return;
+    }
     const Ref self(this);
     _fastSwipeTimer = false;
     _fastSwipeCounter = 0;

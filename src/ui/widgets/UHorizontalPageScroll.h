@@ -3,6 +3,8 @@
 #include "platform/canvas/GridLayoutGroup.h"
 #include "platform/canvas/ScrollRect.h"
 
+#include <optional>
+
 namespace Vesk {
 
 /// A horizontal pager over the scroll view on its object that shows any number of pages with three page objects,
@@ -54,8 +56,10 @@ private:
     void OnDisable() override;
     void OnDestroy() override;
 
-    /// Takes the scroll view, its content and the three page objects, once.
+    /// Takes the scroll view, its content and the three page objects, once they are found.
     void SetUp();
+    /// Logs why set-up failed, unless the last try failed for the same reason.
+    void RefuseSetUp(std::string reason);
     /// Puts the page objects and the content back where set-up found them.
     void PlacePages() const;
 
@@ -109,7 +113,9 @@ private:
     bool _selfPageTimer = false;
     int _selfPageCounter = 0;
     int _pageDir = 1;
-    bool _isSetUp = false;
+    std::string _setUpRefusal;
+    /// The page and count of a reset that came before the pager had its content, made once it wakes with one.
+    std::optional<std::pair<int, int>> _resetAtWake;
 
     Delegate<void()> _onNext, _onPrevious;
 };

@@ -21,9 +21,13 @@ int Floor(float value) {
 
 void UIEraserTexture::Awake() {
     MakeMask();
-    // An image that a call before the wake did not find, while a script put the card together, may have come since.
-    if (!_image)
-        _image = owner().GetComponent<Image>();
+    // An image that a call before the wake did not find, while a script put the card together, may have come since;
+    // it is given the mask that the call made, or the card shows none until the script sets it once more.
+    if (_image)
+        return;
+    _image = owner().GetComponent<Image>();
+    if (_image)
+        Upload();
 }
 
 void UIEraserTexture::MakeMask() {

@@ -117,15 +117,34 @@ TEST(SmallWidgetsTest, ANumberAndAStatusSetUnderAHiddenScreenShowOnceItIsShown) 
     Frames(1, 0.01f);
     EXPECT_EQ(text->fontSize(), 40);
 
-    // A number that a script set before it gave the object its text shows once it wakes.
+    // A number that a script set before it gave the object its text shows once it wakes, with the swell it was given,
+    // though the script does not set it again.
     const Ref<SceneObject> made = AddElement<RectTransform>(screen, "Made")->sceneObject();
     made->SetActive(false);
     const Ref<NumberChangeAnimation> early = made->AddComponent<NumberChangeAnimation>();
+    early->SetTimeAndBigFont(0.5f, 40);
     early->SetNum(5, false);
+    const Ref<NumberChangeAnimation> counting = made->AddComponent<NumberChangeAnimation>();
+    counting->SetTimeAndBigFont(0.5f, 40);
+    counting->SetNum(1, false);
+    counting->SetNum(3, true);
     const Ref<Text> late = made->AddComponent<Text>();
+    late->setText("0");
+    late->setFontSize(30);
     made->SetActive(true);
-    early->SetNum(7, false);
-    EXPECT_EQ(late->text(), "7");
+    EXPECT_EQ(std::pair(late->text(), late->fontSize()), std::pair(std::string("5"), 30));
+    // A count asked for before the text came swells from the text's size, not from none.
+    counting->animTime = 0.29f;
+    Frames(1, 0.01f);
+    EXPECT_EQ(late->fontSize(), 40);
+    counting->SetNum(3, false);
+    early->SetNum(7, true);
+    early->animTime = 0.29f;
+    Frames(1, 0.01f);
+    EXPECT_EQ(late->fontSize(), 40);
+    early->animTime = 0.6f;
+    Frames(1, 0.01f);
+    EXPECT_EQ(std::pair(late->text(), late->fontSize()), std::pair(std::string("7"), 30));
 }
 
 TEST(GuidAnimTest, TheFingerSlidesAndStartsOverAndShortPathsStayPut) {

@@ -424,14 +424,19 @@ namespace {
 
 // Scripts fill a screen before they show it: a pager reset under a hidden parent, before it first woke, asked for no
 // page and showed its empty page objects once shown. One that a script reset before it gave the scroll view its
-// content was never set up at all, though the content had come by its wake.
+// content was never set up at all, though the content had come by its wake; set up at its wake, it still showed no
+// page until the script reset it once more. One already awake without its content never looked for it again.
 TEST(UHorizontalPageScrollHiddenTest, APagerResetUnderAHiddenScreenShowsItsPageOnceShown) {
-    for (const bool isContentLate : {false, true}) {
-        SCOPED_TRACE(isContentLate);
+    struct Case {
+        bool isContentLate, isResetAgain, isHidden;
+    };
+    for (const Case& c : {Case{false, false, true}, {true, true, true}, {true, false, true}, {true, true, false}}) {
+        const auto [isContentLate, isResetAgain, isHidden] = c;
+        SCOPED_TRACE(Format("content late {0}, reset again {1}, hidden {2}", isContentLate, isResetAgain, isHidden));
         const LogCapture log;
         const Ref<SceneObject> screen =
             AddElement<RectTransform>(MakeCanvas(), "Screen", {0, 0, 300, 200})->sceneObject();
-        screen->SetActive(false);
+        screen->SetActive(!isHidden);
         const Ref<SceneObject> view = AddElement<Image>(screen, "Pager", {0, 0, 300, 200})->sceneObject();
         const Ref<ScrollRect> scroll = view->AddComponent<ScrollRect>();
         const Ref<RectTransform> content = AddElement<RectTransform>(view, "Content", {0, 0, 900, 200});
@@ -449,7 +454,7 @@ TEST(UHorizontalPageScrollHiddenTest, APagerResetUnderAHiddenScreenShowsItsPageO
         pager->ResetPage(3, 5);
         scroll->content = content;
         screen->SetActive(true);
-        if (isContentLate)
+        if (isResetAgain)
             pager->ResetPage(3, 5);
         StepFrames(2);
         EXPECT_EQ(pager->curPage(), 3);

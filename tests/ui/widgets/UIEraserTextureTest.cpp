@@ -60,7 +60,8 @@ TEST(UIEraserTextureHiddenTest, ACardSetUpUnderAHiddenScreenKeepsItsCover) {
     EXPECT_THROW(eraser->Reset(10, 10, 1), MissingObjectError);
 }
 
-// A card that a script set before it gave the card its image still shows its mask on the image once it wakes.
+// A card that a script set before it gave the card its image still shows its mask on the image once it wakes, though
+// the script does not set it again.
 TEST(UIEraserTextureHiddenTest, ACardSetBeforeItHadItsImageShowsItsMaskOnceAwake) {
     const Ref<SceneObject> card = AddElement<RectTransform>(MakeCanvas(), "Card")->sceneObject();
     card->SetActive(false);
@@ -69,6 +70,7 @@ TEST(UIEraserTextureHiddenTest, ACardSetBeforeItHadItsImageShowsItsMaskOnceAwake
     const Ref<Image> image = card->AddComponent<Image>();
     image->setMaterial(New<Material>(Shader::Find("UI/Default")));
     card->SetActive(true);
+    EXPECT_EQ(image->material()->GetTexture("_RendTex"), eraser->texture());
     eraser->Reset(10, 10, 1);
     EXPECT_EQ(image->material()->GetTexture("_RendTex"), eraser->texture());
 }
