@@ -108,7 +108,7 @@ int64_t HttpStream::Progress() const {
         curl_easy_getinfo(curl, phase, &at);
         reached += at > 0;
     }
-    return reached + _headerBytes + _bodySize;
+    return reached + _redirectsFollowed + _bodySize;
 }
 
 template <class Ready>
@@ -150,7 +150,6 @@ void HttpStream::PumpUntil(Ready isReady, double timeout, std::string_view waiti
 
 size_t HttpStream::OnHeader(char* data, size_t, size_t size, HttpStream* self) {
     const std::string_view line(data, size);
-    self->_headerBytes += static_cast<int64_t>(size);
     if (line.starts_with("HTTP/")) {
         self->_headers.clear();
         const auto fields = Split(line, ' ');
@@ -163,6 +162,8 @@ size_t HttpStream::OnHeader(char* data, size_t, size_t size, HttpStream* self) {
             });
         if (self->_status >= 200 && !isRedirect)
             self->_headersDone = true;
+        else if (isRedirect)
+            ++self->_redirectsFollowed;
     } else if (const size_t colon = line.find(':'); colon != line.npos) {
         self->_headers.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
     }

@@ -27,8 +27,10 @@ public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
 
     /// Asks from byte `rangeStart` on when that is above 0, and waits until the answer's headers are in, for at most
-    /// `timeout` seconds without a step forward (the name found, the connection made, the request sent, bytes of the
-    /// answer). Throws HttpStreamError when no answer came or its status is 400 or above.
+    /// `timeout` seconds without a step forward (the name found, the connection made, the request sent, the answer's
+    /// first byte, a redirect followed). Once an answer has begun, its headers have `timeout` seconds to be whole: a
+    /// server that sent them a line at a time, without end, held the caller for good. Throws HttpStreamError when no
+    /// answer came or its status is 400 or above.
     HttpStream(const std::string& url, int64_t rangeStart, double timeout, std::stop_token stop);
     HttpStream(const HttpStream&) = delete;
     HttpStream& operator=(const HttpStream&) = delete;
@@ -56,7 +58,7 @@ private:
     /// Moves the transfer on until `isReady`, or throws once it has not moved for `timeout` seconds.
     template <class Ready>
     void PumpUntil(Ready isReady, double timeout, std::string_view waitingFor);
-    /// Rises with each step of the exchange and with every header line and body byte that comes in.
+    /// Rises with each step of the exchange, each redirect followed and every body byte that comes in.
     int64_t Progress() const;
     size_t TakeSpill();
 
@@ -67,7 +69,7 @@ private:
     bool _headersDone = false;
     bool _isFinished = false;
     std::string _failure;
-    int64_t _headerBytes = 0;
+    int64_t _redirectsFollowed = 0;
     int64_t _bodySize = 0;
 
     std::span<uint8_t> _target;

@@ -4,6 +4,8 @@
 #include "platform/object/Format.h"
 #include "platform/object/Text.h"
 
+#include <algorithm>
+
 namespace Vesk {
 namespace {
 
@@ -18,6 +20,9 @@ T Info(CURL* curl, CURLINFO what) {
     curl_easy_getinfo(curl, what, &value);
     return value;
 }
+
+/// The redirects that a transfer follows, and the answer after them.
+constexpr int64_t AnswersCounted = 11;
 
 /// Transfers that are neither done nor destroyed; all of them belong to the main thread.
 int waiting = 0;
@@ -87,15 +92,18 @@ int64_t HttpTransfer::ExpectedSize() const {
 }
 
 int64_t HttpTransfer::Traffic() const {
-    return _headerSize + receivedSize + Info<curl_off_t>(_curl.get(), CURLINFO_SIZE_UPLOAD_T);
+    return _answersBegun + receivedSize + Info<curl_off_t>(_curl.get(), CURLINFO_SIZE_UPLOAD_T);
 }
 
 size_t HttpTransfer::OnHeader(char* data, size_t, size_t size, HttpTransfer* self) {
     const std::string_view line(data, size);
-    self->_headerSize += static_cast<int64_t>(size);
-    if (line.starts_with("HTTP/"))
+    if (line.starts_with("HTTP/")) {
         self->responseHeaders.clear();
-    else if (const size_t colon = line.find(':'); colon != line.npos)
+        // An answer that begins moves the transfer on, as each one after a redirect does; its header lines do not, or a
+        // server that sent them one at a time without end would never be found to stand still. The count stops where
+        // the redirects that are followed end, so that interim answers without end do not move it either.
+        self->_answersBegun = std::min(self->_answersBegun + 1, AnswersCounted);
+    } else if (const size_t colon = line.find(':'); colon != line.npos)
         self->responseHeaders.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
     return size;
 }

@@ -33,7 +33,8 @@ public:
     int status() const;
     /// Negative while unknown.
     int64_t ExpectedSize() const;
-    /// Bytes in both directions, headers included: it stands still only when the transfer does.
+    /// Bytes in both directions, and each answer begun: it stands still only when the transfer does, or when an
+    /// answer's headers do not come to an end.
     int64_t Traffic() const;
 
     bool isDone = false;
@@ -57,7 +58,7 @@ private:
     curl_slist* _requestHeaders = nullptr;
     std::string _filePath;
     std::optional<File> _file;
-    int64_t _headerSize = 0;
+    int64_t _answersBegun = 0;
 };
 
 } // namespace Vesk

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -76,6 +77,51 @@ TEST(HttpStreamTest, TheTimeOutOfTheAnswerCountsOnlyTimeWithoutAStepForward) {
     close(peer);
     close(listener);
     EXPECT_EQ(outcome, "status 200");
+}
+
+// A server that sends the headers of its answer a line at a time, and never the end of them, moves the transfer on with
+// every line; counted as a step forward, each line began the time-out again and the caller waited for good.
+TEST(HttpStreamTest, HeadersThatNeverEndTimeOutAfterTheAnswerBegan) {
+    sockaddr_in address;
+    const int listener = Listen(address, 1);
+    const std::string url = Format("http://127.0.0.1:{0}/file", ntohs(address.sin_port));
+
+    std::atomic<bool> isOver = false;
+    std::string outcome;
+    std::jthread client([&](std::stop_token stop) {
+        try {
+            HttpStream stream(url, 0, 5, stop);
+            outcome = Format("status {0}", stream.status());
+        } catch (const HttpStreamError& error) {
+            outcome = error.what();
+        }
+        isOver = true;
+    });
+    ASSERT_TRUE(IsReadable(listener, 20000)) << "no connection came";
+    const int peer = accept(listener, nullptr, nullptr);
+    std::string request;
+    while (request.find("\r\n\r\n") == request.npos && IsReadable(peer, 20000)) {
+        char chunk[1024];
+        const ssize_t count = recv(peer, chunk, sizeof chunk, 0);
+        if (count <= 0)
+            break;
+        request.append(chunk, static_cast<size_t>(count));
+    }
+    const auto sendText = [&](std::string_view text) { send(peer, text.data(), text.size(), MSG_NOSIGNAL); };
+    sendText("HTTP/1.1 200 OK\r\n");
+    // A line for every second that passes, far past the time-out, and then the time to notice it.
+    for (int second = 0; second < 20 && !isOver; ++second) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        sendText(Format("X-Line-{0}: more\r\n", second));
+        Clock::Advance(1);
+    }
+    for (int wait = 0; wait < 2000 && !isOver; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    sendText("Content-Length: 0\r\n\r\n");
+    client.join();
+    close(peer);
+    close(listener);
+    EXPECT_EQ(outcome, "No answer came in time");
 }
 
 } // namespace

@@ -166,6 +166,22 @@ TEST_F(WebRequestThreadTest, ShowsProgressWithoutALengthAndGivesUpOnAStall) {
     EXPECT_TRUE(request->isNetworkError());
 }
 
+// Each header line that came was counted as traffic, so a server that sent them one at a time without end never
+// stalled the request, and whoever waited for it waited for good.
+TEST_F(WebRequestThreadTest, HeadersThatNeverEndStallTheRequest) {
+    const Ref<WebRequest> request = WebRequest::Get(http + "/endless-headers")->Send();
+    request->stallLimit = 10;
+    // Frames of a second, a few header lines apart.
+    RunUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            return request->isDone();
+        },
+        1);
+    EXPECT_TRUE(request->isNetworkError());
+    EXPECT_EQ(request->error(), "Request timeout");
+}
+
 TEST_F(WebRequestThreadTest, PostsFormsInOrder) {
     const auto form = New<WebForm>();
     form->AddField("z", "a&b c");

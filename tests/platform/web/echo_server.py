@@ -9,6 +9,7 @@ import ssl
 import subprocess
 import sys
 import threading
+import time
 
 
 BROKEN = {
@@ -49,6 +50,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.write(BROKEN[self.path])
             self.close_connection = True
             return
+        if self.path == "/endless-headers":
+            return self.endless_headers()
         if self.path not in ("/stall", "/cut"):
             return super().do_GET()
         self.send_response(200)
@@ -58,6 +61,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.wfile.write(b"some")
         if self.path == "/stall":
             threading.Event().wait()
+
+    def endless_headers(self):
+        self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+        for line in range(10000):
+            time.sleep(0.02)
+            try:
+                self.wfile.write(b"X-Line-%d: more\r\n" % line)
+                self.wfile.flush()
+            except OSError:
+                break
+        self.close_connection = True
 
     def do_POST(self):
         body = self.rfile.read(int(self.headers["Content-Length"]))
