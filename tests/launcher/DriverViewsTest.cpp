@@ -285,6 +285,30 @@ TEST(DriverDownloadStatusUtil, WithoutAViewTheCountdownStillRetries) {
     EXPECT_EQ(retries, 1);
 }
 
+TEST(DriverDownloadStatusUtil, WithoutAViewADialogWithoutACountdownIsNotLeftSilent) {
+    // An exit dialog has nothing to count down: its message takes the loading view's place for good, and nothing
+    // closes the launcher before the player can read why it stopped.
+    int exits = 0;
+    const Ref load = SceneObject::Create("Load");
+    const Ref info = SceneObject::Create("ProgInfo");
+    info->transform()->SetParent(load->transform());
+    const Ref text = info->AddComponent<Text>();
+    DriverLoadView::Instance()->Init(load);
+    DriverDownloadStatusUtil::ShowDialog(
+        "Prompt", "WriteFileFailedInfo(517)", "Exit", [&] { ++exits; }, 0);
+    DriverLoadView::Instance()->SetProgress(40);
+    StepFrames(100, 0.1f);
+    EXPECT_EQ(text->text(), "WriteFileFailedInfo(517)");
+    EXPECT_EQ(exits, 0);
+    DriverLoadView::Instance()->Destroy();
+
+    // Without the loading view too, nothing can say it, and the answer comes at once, as the game's own dialogs
+    // give it without theirs, rather than leave the launcher waiting for good.
+    DriverDownloadStatusUtil::ShowDialog(
+        "Prompt", "DownloadFailedInfo(524)", "Exit", [&] { ++exits; }, 0);
+    EXPECT_EQ(exits, 1);
+}
+
 TEST(DriverLoadView, ShowsAProgressSetBeforeItsView) {
     DriverLoadView::Instance()->SetProgress(36);
     const Ref view = SceneObject::Create("Load");

@@ -7,9 +7,12 @@
 #include "diagnostics/telemetry/LogRespondData.h"
 #include "launcher/driver/DriverConfig.h"
 #include "launcher/driver/DriverConfirmView.h"
+#include "launcher/driver/DriverLoadView.h"
 #include "platform/object/Console.h"
 #include "platform/object/Error.h"
 #include "platform/object/Format.h"
+
+#include <cmath>
 
 namespace Vesk {
 DriverDownloadStatusUtil::DownLoadTypeData DriverDownloadStatusUtil::useData;
@@ -91,8 +94,22 @@ void DriverDownloadStatusUtil::ShowDialog(std::string title, std::string msg, st
         return _awaitingView.push_back({std::move(title), std::move(msg), std::move(okLabel), okTime, std::move(okCb)});
     // Without a view nobody could press the button, so the countdown alone decides.
     ZLogger::Warning("[DriverConfirm] {0}: {1}", title, msg);
-    if (okTime > 0 && okCb)
-        BaseCoroutineHelper::Instance()->StartCoroutine(RunAfter(okTime, std::move(okCb)));
+    if (okTime > 0 && std::isfinite(okTime)) {
+        if (okCb)
+            BaseCoroutineHelper::Instance()->StartCoroutine(RunAfter(okTime, std::move(okCb)));
+        return;
+    }
+    // A dialog that waits for its button is one that the launcher cannot go on from (a file that cannot be written, an
+    // address that cannot be fetched): its message stays on the loading view, and the player can read why it stopped
+    // rather than wait on it for ever. Without that view either nothing can say it, and the answer is given at once,
+    // as the game's own dialogs do without theirs.
+    const Ref load = DriverLoadView::Instance();
+    if (load->hasText()) {
+        load->ShowNotice(std::move(msg));
+        return;
+    }
+    if (okCb)
+        Guarded(okCb);
 }
 
 void DriverDownloadStatusUtil::AwaitView() {

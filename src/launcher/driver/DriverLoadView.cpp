@@ -29,9 +29,14 @@ void DriverLoadView::SetProgress(float percent) {
     Show();
 }
 
+void DriverLoadView::ShowNotice(std::string notice) {
+    _notice = std::move(notice);
+    Show();
+}
+
 void DriverLoadView::Show() {
     if (_progInfoText)
-        _progInfoText->setText(Format("{0:F2}%", _progress));
+        _progInfoText->setText(_notice.empty() ? Format("{0:F2}%", _progress) : _notice);
 }
 
 void DriverLoadView::SetParent(const Ref<Transform>& parent) {
@@ -44,6 +49,7 @@ void DriverLoadView::Destroy() {
         EngineObject::DestroyImmediate(_viewGO);
     _viewGO = nullptr;
     _progInfoText = nullptr;
+    _notice.clear();
 }
 
 } // namespace Vesk

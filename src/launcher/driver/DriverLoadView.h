@@ -17,6 +17,11 @@ public:
     void Init(const Ref<SceneObject>& view);
     /// In percent.
     void SetProgress(float percent);
+    /// Puts a message in place of the progress while the view lasts: what a dialog would have said when there is none
+    /// to say it.
+    NO_SCRIPT void ShowNotice(std::string notice);
+    /// Whether the view has a text to show them on.
+    NO_SCRIPT bool hasText() const { return bool(_progInfoText); }
     void SetParent(const Ref<Transform>& parent);
     void Destroy();
 
@@ -26,6 +31,7 @@ private:
     void Show();
 
     float _progress = 0;
+    std::string _notice;
     Ref<SceneObject> _viewGO;
     Ref<Text> _progInfoText;
 };

@@ -32,6 +32,8 @@ struct FadeSteps {
             tween.RemoveFinishedCallback(endDithering);
         if (untilFinished && isInstant)
             tween._renderers.EndDithering();
+        if constexpr (std::is_same_v<T, TweenDither>)
+            tween._endsDithering = untilFinished && !isInstant;
     }
 };
 
@@ -50,14 +52,19 @@ Ref<T> UngroupedTweener(SceneObject& object) {
 void FadeTweener::Awake() {
     _renderers.Bind(sceneObject(), _includeChildren);
     // At 1, the default, the materials keep the alpha that they were authored with until a fade.
-    if (_value < 1)
+    if (_value < 1) {
         setValue(_value);
+        if (enabled())
+            from = _value;
+    }
 }
 
 void TweenDither::Awake() {
     FadeTweener::Awake();
     if (value() < 1)
         StartCallback();
+    if (_endsDithering && enabled())
+        AddFinishedCallback({&_renderers, &FadedRenderers::EndDithering});
 }
 
 void FadeTweener::OnUpdate(float factor, bool) {

@@ -29,6 +29,8 @@ protected:
     FadedRenderers _renderers;
 
     /// A value that a layout or a copy gave below 1 is shown at once: else the object drew opaque until its next fade.
+    /// One that wakes running fades on from there: a copy made during a fade took the run's ends but not where it
+    /// stood, and jumped back to its start.
     void Awake() override;
 
 private:
@@ -61,8 +63,14 @@ public:
     void EndCallback() { _renderers.EndDithering(); }
 
 private:
+    friend struct FadeSteps;
+
     /// A value below 1 is shown dithered, as a fade out shows it.
     void Awake() override;
+
+    /// Whether the run ends the dithering. The callback that does it is not copied, so a copy made during the run
+    /// takes its own from this.
+    STORED bool _endsDithering = false;
 };
 
 /// TweenDither as a plain object, which its owner steps.

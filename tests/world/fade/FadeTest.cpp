@@ -186,6 +186,31 @@ TEST(TweenerTest, FadedObjectsCanBeCopied) {
     EXPECT_TRUE(copy->GetComponent<TweenDither>());
 }
 
+// A copy of a wall made while it faded back in took the run's ends but not where the run stood, nor the end of
+// the dithering that the run was to bring: it jumped back to the run's start for a frame and, at alpha 1, stayed
+// dithered in the dithering queue for good.
+TEST(TweenerTest, ACopyMadeDuringAFadeInFadesOnAndEndsItsDithering) {
+    const Wall wall({});
+    TweenDither::Begin(wall.object, 0, 0.2f, true);
+    TweenDither::Begin(wall.object, 1, 1, true, true);
+    StepFrames(5, 0.1f);
+    const float reached = wall.object->GetComponent<TweenDither>()->value();
+    ASSERT_GT(reached, 0.2f);
+    ASSERT_LT(reached, 1);
+
+    const Ref<SceneObject> copy = Instantiate(wall.object);
+    const Ref<TweenDither> fade = copy->GetComponent<TweenDither>();
+    ASSERT_EQ(fade->RendererList().size(), 1u);
+    const Ref<Material> material = fade->RendererList()[0]->sharedMaterial();
+    StepFrames(1, 0.1f);
+    EXPECT_GE(fade->value(), reached) << "no jump back to where the run began";
+    StepFrames(20, 0.1f);
+    EXPECT_EQ(fade->value(), 1);
+    EXPECT_FALSE(fade->enabled());
+    EXPECT_FALSE(material->IsKeywordEnabled("DITHERING_ON"));
+    EXPECT_EQ(material->renderQueue(), material->shader->renderQueue());
+}
+
 // Neither the value a fade stands at nor its reach over the children was stored: a layout could give neither, and
 // a copy of a wall faded over its children stood opaque again and, reaching only its own renderer, faded nothing.
 // Then the value that a layout gave reached the renderers only at the next fade: a wall authored half faded drew
