@@ -52,11 +52,8 @@ Ref<T> UngroupedTweener(SceneObject& object) {
 void FadeTweener::Awake() {
     _renderers.Bind(sceneObject(), _includeChildren);
     // At 1, the default, the materials keep the alpha that they were authored with until a fade.
-    if (_value < 1) {
+    if (_value < 1)
         setValue(_value);
-        if (enabled())
-            from = _value;
-    }
 }
 
 void TweenDither::Awake() {

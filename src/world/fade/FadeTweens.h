@@ -29,8 +29,6 @@ protected:
     FadedRenderers _renderers;
 
     /// A value that a layout or a copy gave below 1 is shown at once: else the object drew opaque until its next fade.
-    /// One that wakes running fades on from there: a copy made during a fade took the run's ends but not where it
-    /// stood, and jumped back to its start.
     void Awake() override;
 
 private:
